@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test configuration (Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+build=${AE_TEST_BUILD_DIR:-build/test}
+jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+start=$(date +%s)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
+cmake --build "$build" -j "$jobs"
+echo "test build took $(( $(date +%s) - start )) s"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Widget tests draw into off-screen images; OpenGL tests need the X server below.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${run_ctest[@]}"
+else
+  "${run_ctest[@]}"
+fi
