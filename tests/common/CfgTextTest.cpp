@@ -44,8 +44,9 @@ TEST(CfgText, WritesTheFormTheTextNeedsAndReadsItBack)
         auto f = field(c.fieldSize);
         WriteCfgText(c.text.c_str(), f.data(), c.fieldSize);
         EXPECT_EQ(hasMarker(f), c.utf16) << c.name;
-        if (!c.utf16)
+        if (!c.utf16) {
             EXPECT_EQ(f.back(), 0) << c.name;
+        }
         std::vector<char16_t> out(512, u'#');
         ReadCfgText(f.data(), out.data(), c.fieldSize, 512);
         EXPECT_EQ(std::u16string(out.data()), c.readBack) << c.name;
