@@ -163,7 +163,9 @@ void COrvaneHard::loadService()
         // Size the service settings first, then copy no more than they hold.
         m_host.InitServ(static_cast<std::uint32_t>(bytes.size() / kServicePerBoard), 0);
         const std::size_t capacity = static_cast<std::size_t>(m_host.GetMaxServ()) * kServiceRecordSize;
-        m_host.SetServiceSettings(bytes.data(), std::min(bytes.size(), capacity));
+        const std::size_t size = std::min(bytes.size(), capacity);
+        if (size != 0)
+            m_host.SetServiceSettings(bytes.data(), size);
     } else {
         m_host.InitServ(GetMaxBoard(), 1);
     }

@@ -35,7 +35,8 @@ public:
     void SetServiceSettings(const std::uint8_t* data, std::size_t size) override
     {
         ASSERT_LE(size, service.size());
-        std::memcpy(service.data(), data, size);
+        if (size != 0)
+            std::memcpy(service.data(), data, size);
     }
     void MemFailed(const std::string& label, std::size_t) override { events.push_back("MemFailed " + label); }
     std::string LoadString(std::uint32_t id) override
