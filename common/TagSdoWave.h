@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/TagAeTime.h"
+
 #pragma pack(push, 1)
 // Descriptor of one recorded waveform: the oscillogram input's settings completed with the
 // acquisition fields. In a waveform file each descriptor is followed directly by its
@@ -26,8 +28,7 @@ struct TAG_SDO_WAVE {
     std::uint8_t reserved60[4];     // 60
     double mkvPerUnit;              // 64: microvolts per ADC unit
     std::uint32_t positionLow;      // 72: file position of this descriptor, low half
-    std::uint32_t timeSec;          // 76: seconds since 1970
-    std::uint32_t timeUsec;         // 80
+    TAG_AETIME time;                // 76: time of the waveform
     std::uint32_t adcRange;         // 84
     std::uint8_t reserved88[4];     // 88
     std::int32_t changed;           // 92
@@ -66,7 +67,8 @@ static_assert(offsetof(TAG_SDO_WAVE, durationUs) == 36);
 static_assert(offsetof(TAG_SDO_WAVE, thresholdDb) == 52);
 static_assert(offsetof(TAG_SDO_WAVE, mkvPerUnit) == 64);
 static_assert(offsetof(TAG_SDO_WAVE, positionLow) == 72);
-static_assert(offsetof(TAG_SDO_WAVE, timeSec) == 76);
+static_assert(offsetof(TAG_SDO_WAVE, time) == 76);
+static_assert(offsetof(TAG_SDO_WAVE, adcRange) == 84);
 static_assert(offsetof(TAG_SDO_WAVE, maxRateKHz) == 96);
 static_assert(offsetof(TAG_SDO_WAVE, positionHigh) == 108);
 static_assert(offsetof(TAG_SDO_WAVE, marker1Us) == 112);

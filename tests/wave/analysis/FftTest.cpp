@@ -47,6 +47,11 @@ struct DftCase {
     double scale;
 };
 
+void PrintTo(const DftCase& c, std::ostream* os)
+{
+    *os << "m=" << c.m << " dir=" << c.dir << " mode=" << c.mode;
+}
+
 class FftAgainstDft : public ::testing::TestWithParam<DftCase> {};
 
 TEST_P(FftAgainstDft, MatchesLongDoubleDftWithScaling)
