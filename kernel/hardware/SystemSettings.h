@@ -1,16 +1,9 @@
 #pragma once
 
+#include "kernel/CfgRecords.h" // block ids
+
 #include <cstddef>
 #include <cstdint>
-
-// Configuration blocks the hardware model owns.
-inline constexpr std::uint32_t CFG_BLOCK_MODULES = 1;
-inline constexpr std::uint32_t CFG_BLOCK_SYSTEM = 21;
-inline constexpr std::uint32_t CFG_BLOCK_SYSTEM_EXT = 22;
-inline constexpr std::uint32_t CFG_BLOCK_NET_DEVICES = 37;
-inline constexpr std::uint32_t CFG_BLOCK_EXPORT = 38;
-inline constexpr std::uint32_t CFG_BLOCK_PROFILES = 251;
-inline constexpr std::uint32_t CFG_BLOCK_SERVICE = 253;
 
 #pragma pack(push, 1)
 // The general system settings (block 21, 3112 bytes). The fields named general are edited by
