@@ -3,6 +3,7 @@
 #include "kernel/BinaryFile.h"
 #include "kernel/IConfigHost.h"
 #include "kernel/KernelStrings.h"
+#include "platform/Format.h"
 
 #include <cstring>
 #include <limits>
@@ -26,15 +27,6 @@ std::uint32_t GetU32(const std::uint8_t* in)
 {
     return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8
            | static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
-
-// TODO(format): use the checked formatter once it is in the platform layer.
-std::string FillPath(std::string text, const std::string& path)
-{
-    auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
 }
 
 } // namespace
@@ -443,7 +435,7 @@ int CConfigMan::QueryExit()
     std::error_code ec;
     while (std::filesystem::exists(target, ec)) {
         const std::string question =
-            FillPath(host_.LoadString(ids::FILE_EXISTS_OVERWRITE), target.string());
+            plat::format(host_.LoadString(ids::FILE_EXISTS_OVERWRITE), target.string());
         if (host_.YesNoMsg(question))
             break;
         if (ChooseFile(false, target) == 0)
