@@ -1,6 +1,6 @@
 #include "kernel/CConfigMan.h"
 
-#include "kernel/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "kernel/IConfigHost.h"
 #include "kernel/KernelStrings.h"
 #include "platform/Format.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/FileError.h"
+#include "platform/FileError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "kernel/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "kernel/CConfigMan.h"
 
 #include "FakeConfigHost.h"

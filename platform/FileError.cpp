@@ -1,4 +1,4 @@
-#include "kernel/FileError.h"
+#include "platform/FileError.h"
 
 #include <cerrno>
 #include <cstring>

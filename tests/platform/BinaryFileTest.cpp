@@ -1,4 +1,4 @@
-#include "kernel/BinaryFile.h"
+#include "platform/BinaryFile.h"
 
 #include "TempDir.h"
 
