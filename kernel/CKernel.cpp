@@ -24,7 +24,8 @@
 #include <cstring>
 #include <ctime>
 
-CKernel::CKernel(KernelServices services) : services_(std::move(services))
+CKernel::CKernel(KernelServices services)
+    : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services))
 {
     if (services_.currentFolder.empty()) {
         std::error_code ec;
@@ -400,22 +401,20 @@ void CKernel::Console(const std::string& textUtf8, bool keep)
         console_->DirectMsg(textUtf8, true, keep);
 }
 
-void CKernel::ShowBox(const std::string& textUtf8, unsigned type)
+void CKernel::ShowError(const std::string& textUtf8)
 {
     plat::Messenger* messenger = services_.messenger;
     if (messenger != nullptr && !messenger->isUiThread()) {
-        plat::IUserPrompt* prompt = &Prompt();
-        messenger->postCall([prompt, textUtf8, type] { prompt->messageBox(textUtf8, "", type); });
+        messenger->postCall([msg = m_MsgMan, textUtf8] { msg.ErrMsg(textUtf8); });
         return;
     }
-    Prompt().messageBox(textUtf8, "", type);
+    m_MsgMan.ErrMsg(textUtf8);
 }
 
 int CKernel::MemFailed(const std::string& label, std::size_t bytes)
 {
     const int count = static_cast<int>(std::min<std::size_t>(bytes, INT_MAX));
-    ShowBox(plat::format(Strings().get(ids::MEM_FAILED), count, label),
-            plat::MB_OK | plat::MB_ICONERROR);
+    ShowError(plat::format(Strings().get(ids::MEM_FAILED), count, label));
     return 0;
 }
 
@@ -432,7 +431,7 @@ void CKernel::ShowFileError(const std::string& pathUtf8, const FileError& error)
                                           error.osError(),
                                           Strings().get(FileErrorStringId(error.cause())));
     Console(text);
-    ShowBox(text, plat::MB_OK | plat::MB_ICONERROR);
+    ShowError(text);
 }
 
 std::string CKernel::TimeToString(TAG_AETIME time)
@@ -469,10 +468,7 @@ void CKernel::L_DirectMsg(const std::string& source, const std::string& textUtf8
 
 int CKernel::H_YesNoMsg(std::uint32_t stringId)
 {
-    return Prompt().messageBox(Strings().get(stringId), "", plat::MB_YESNO | plat::MB_ICONQUESTION)
-                   == plat::IDYES
-               ? 1
-               : 0;
+    return m_MsgMan.YesNoMsg(stringId);
 }
 
 void CKernel::SetHelpFile(const std::string& path8bit)
@@ -502,12 +498,12 @@ int CKernel::H_IsAutoSaveCfg() const
 
 void CKernel::ErrMsg(std::uint32_t stringId)
 {
-    ShowBox(Strings().get(stringId), plat::MB_OK | plat::MB_ICONERROR);
+    ShowError(Strings().get(stringId));
 }
 
 bool CKernel::YesNoMsg(const std::string& textUtf8)
 {
-    return Prompt().messageBox(textUtf8, "", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
+    return m_MsgMan.YesNoMsg(textUtf8) == 1;
 }
 
 std::string CKernel::LoadString(std::uint32_t stringId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CMsgMan.h"
 #include "common/TagAeTime.h"
 #include "kernel/IConfigHost.h"
 #include "kernel/KernelServices.h"
@@ -151,6 +152,7 @@ public:
     std::uint8_t m_szFiltersFolder[260] = {};     // text field
     char m_szHelpFile[260] = {};
     std::string m_strBuildLine;
+    CMsgMan m_MsgMan;
 
     // Per-channel work arrays, made by H_UpdateMaxChan for the current channel count.
     static constexpr std::size_t GAIN_HISTORY = 61;
@@ -173,9 +175,9 @@ private:
     void ResetStartFlags();
     void FreeStorages();
     void Console(const std::string& textUtf8, bool keep = false);
-    // A box that needs no answer; from a worker thread it is handed to the user-interface
-    // thread and the worker goes on.
-    void ShowBox(const std::string& textUtf8, unsigned type);
+    // An error box; from a worker thread it is handed to the user-interface thread and the
+    // worker goes on.
+    void ShowError(const std::string& textUtf8);
     void Send(std::uint32_t code, std::intptr_t lParam);
     void Post(std::uint32_t code, std::intptr_t lParam);
     void SendWordBlock(std::uint32_t code, unsigned value, const std::vector<std::uint32_t>* items);
