@@ -237,16 +237,21 @@ std::vector<TAG_CFG_DIR_ENTRY> CConfigMan::GetDirectory() const
 
 // Every image is written with a directory, even an empty one, so that every reader of the
 // configuration section (some always read the two directory words) finds one.
-std::vector<std::uint8_t> CConfigMan::SerializeLocked()
+TAG_CFG_HEADER CConfigMan::HeaderLocked() const
 {
-    auto& header = image_.header;
+    TAG_CFG_HEADER header = image_.header;
     header.signature = CFG_SIGNATURE;
     header.version = CFG_VERSION;
     header.reserved = 0;
-    header.directorySize = static_cast<std::uint32_t>(CFG_DIR_FIXED + kEntrySize * image_.entries.size());
+    header.directorySize =
+        static_cast<std::uint32_t>(CFG_DIR_FIXED + kEntrySize * image_.entries.size());
     std::memset(header.zero, 0, sizeof header.zero);
-    image_.hasDirectory = true;
+    return header;
+}
 
+std::vector<std::uint8_t> CConfigMan::SerializeLocked() const
+{
+    const TAG_CFG_HEADER header = HeaderLocked();
     std::vector<std::uint8_t> out;
     out.reserve(kHeaderSize + header.directorySize + image_.data.size());
     PutU32(out, header.signature);
@@ -265,11 +270,18 @@ std::vector<std::uint8_t> CConfigMan::SerializeLocked()
     return out;
 }
 
+std::vector<std::uint8_t> CConfigMan::WriteImageLocked()
+{
+    // The header as last written, and from now on the image has its (maybe empty) directory.
+    image_.header = HeaderLocked();
+    image_.hasDirectory = true;
+    return SerializeLocked();
+}
+
 std::vector<std::uint8_t> CConfigMan::GetImage() const
 {
     std::lock_guard lock(mutex_);
-    // Serialising only fills in the header fields the writer always sets.
-    return const_cast<CConfigMan*>(this)->SerializeLocked();
+    return SerializeLocked();
 }
 
 bool CConfigMan::DirectoryTilesData(const Image& image)
@@ -364,7 +376,7 @@ bool CConfigMan::WriteCfgFile(BinaryFile& file)
     std::vector<std::uint8_t> bytes;
     {
         std::lock_guard lock(mutex_);
-        bytes = SerializeLocked();
+        bytes = WriteImageLocked();
     }
     try {
         file.write(bytes.data(), bytes.size());
@@ -401,7 +413,7 @@ bool CConfigMan::Save(const std::filesystem::path& path)
     std::uint64_t written;
     {
         std::lock_guard lock(mutex_);
-        bytes = SerializeLocked();
+        bytes = WriteImageLocked();
         written = changes_;
     }
     try {

@@ -3,6 +3,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/CKernelApp.h"
 #include "kernel/IDataManager.h"
+#include "kernel/IFileChooser.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/KernelNotify.h"
 #include "kernel/OfflineHardware.h"
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -424,6 +426,71 @@ TEST_F(KernelTest, UpdateMaxChanSizesTheWorkArrays)
     EXPECT_EQ(kernel.m_GainHistory.size(), 3u * 61);
     EXPECT_EQ(kernel.m_LastHitTime.size(), 3u);
     EXPECT_EQ(calls, (Calls{"ResizeArrays"}));
+}
+
+class ScriptedChooser : public IFileChooser {
+public:
+    bool chooseFile(bool open, const std::string& filter, const std::string& ext,
+                    std::filesystem::path& path) override
+    {
+        asked.push_back({open, filter, ext, path});
+        if (!answer)
+            return false;
+        path = *answer;
+        return true;
+    }
+    struct Ask {
+        bool open;
+        std::string filter;
+        std::string extension;
+        std::filesystem::path start;
+    };
+    std::optional<std::filesystem::path> answer;
+    std::vector<Ask> asked;
+};
+
+TEST_F(KernelTest, QueryCfgFileOnlyChoosesThePath)
+{
+    ScriptedChooser chooser;
+    auto services = Services(true);
+    services.chooser = &chooser;
+    CKernel kernel(services);
+    ASSERT_EQ(kernel.InitKernel(1, dir / "a.cfg", ""), 1);
+    EXPECT_EQ(kernel.QueryCfgFile(), 0);
+    EXPECT_EQ(kernel.GetConfigMan()->GetPath(), dir / "a.cfg");
+    chooser.answer = dir / "b.cfg";
+    EXPECT_EQ(kernel.QueryCfgFile(), 1);
+    EXPECT_EQ(kernel.GetConfigMan()->GetPath(), dir / "b.cfg");
+    ASSERT_EQ(chooser.asked.size(), 2u);
+    EXPECT_TRUE(chooser.asked[0].open);
+    EXPECT_EQ(chooser.asked[0].start, dir / "a.cfg");
+    EXPECT_EQ(chooser.asked[0].extension, "*.cfg");
+    EXPECT_EQ(chooser.asked[0].filter,
+              "Configuration files (*.cfg) | *.cfg | All files ( *.* ) | *.* | |");
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.cfg"));
+}
+
+TEST_F(KernelTest, QueryStartSetsTheStartPreparedFlagOrLogsTheFailure)
+{
+    struct Refusing : IDataManager {
+        void EndCycle() override {}
+        void ResizeArrays() override {}
+        bool QueryStart() override { return false; }
+        void RecreateStorage() override {}
+    };
+    {
+        CKernel kernel(Services(true));
+        ASSERT_EQ(kernel.InitKernel(1, "", ""), 1);
+        kernel.H_QueryStart();
+        EXPECT_EQ(kernel.m_bNewMeas, 1);
+    }
+    auto services = Services(true);
+    services.createDataManager = [](CKernel&) { return std::make_unique<Refusing>(); };
+    CKernel kernel(services);
+    ASSERT_EQ(kernel.InitKernel(1, "", ""), 1);
+    kernel.H_QueryStart();
+    EXPECT_EQ(kernel.m_bNewMeas, 0);
+    EXPECT_TRUE(ConsoleHas("DataManager: DataManager failed on Query Start."));
 }
 
 TEST_F(KernelTest, MiscServices)
