@@ -286,7 +286,13 @@ bool CProcMan::LoadParamOSC(BinaryFile* file, std::uint32_t frameCount, bool log
     }
     if (progress)
         progress->setPos(0);
-    const std::uint64_t position = file->position();
+    std::uint64_t position = 0;
+    try {
+        position = file->position();
+    } catch (const FileError&) {
+        lastError_ = OscError::ArrayReadFailed;
+        return false;
+    }
     const std::uint32_t count = std::min<std::uint32_t>(frameCount, static_cast<std::uint32_t>(m_pParamFrames.size()));
     PercentShown shown(progress);
     bool done = true;
@@ -312,7 +318,11 @@ bool CProcMan::LoadParamOSC(BinaryFile* file, std::uint32_t frameCount, bool log
         if (spectral)
             StoreSpectralParams(record, buffer.data(), n, spectrum, logScale);
     }
-    file->seek(position);
+    try {
+        file->seek(position);
+    } catch (const FileError&) {
+        // Reading the frames went through; the caller's next read reports a broken file.
+    }
     return done;
 }
 

@@ -10,7 +10,7 @@
 #include "wave/analysis/Spectrum.h"
 #include "wave/analysis/TagSpectralIntervals.h"
 #include "wave/analysis/WorkPair.h"
-#include "wave/files/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "wave/files/IProgress.h"
 #include "wave/files/OscError.h"
 #include "wave/files/TagOscFrameInfo.h"

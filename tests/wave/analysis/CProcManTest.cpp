@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "OscFixture.h"
+#include "TempDir.h"
 #include "wave/files/OscFileReader.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::vector<std::int16_t> Burst(unsigned n, unsigned seed, int offset = 0)
 
 // A waveform file opened with its records handed to the manager, as the opener does.
 struct OpenFile {
-    OpenFile(const OscFixture& fx, CProcMan& pm, int f) : file(dir.file("f.osc"))
+    OpenFile(const OscFixture& fx, CProcMan& pm, int f) : file((dir / "f.osc"))
     {
         fx.write(file);
         EXPECT_EQ(reader.open(file), OscError::None);

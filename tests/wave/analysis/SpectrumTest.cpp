@@ -196,3 +196,25 @@ TEST(Spectrum, LogarithmOfSilenceHasAFloorAndTheMaximumStaysAtLeastZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Spectrum, LargestFrameUsesATransformOfTwiceItsLength)
+{
+    // 65,536 samples pad to 131,072 points: the tone on bin 2k0 of that transform.
+    const unsigned n = 65536, size = 131072, k0 = 20000;
+    const std::vector<std::int16_t> s = Tone(n, size, k0, 2000.0);
+    WorkPair work;
+    std::vector<std::int32_t> out(65536);
+    Spectrum::Input in;
+    in.samples = s.data();
+    in.n = n;
+    in.length = n;
+    in.rateKHz = 5000;
+    Spectrum::Calc(in, out.data(), work);
+    const double expected = 2000.0 * 0.5 * Spectrum::PhysicalScale / 5000;
+    EXPECT_EQ(std::max_element(out.begin(), out.end()) - out.begin(), k0);
+    EXPECT_NEAR(out[k0], expected, 1.0 + 2e-4 * expected);
+}
+
+} // namespace
