@@ -36,7 +36,7 @@ TEST_P(WavChecks, ImageAndFileGiveTheSameVerdict)
     EXPECT_EQ(WavFile::check(image), GetParam().expected)
         << WavFile::describe(WavFile::check(image));
     TempDir dir;
-    EXPECT_EQ(WavFile::checkFile(dir.write("sound.wav", image)), GetParam().expected);
+    EXPECT_EQ(WavFile::checkFile(written(dir / "sound.wav", image)), GetParam().expected);
 }
 
 std::vector<std::uint8_t> truncated()
@@ -111,7 +111,7 @@ TEST(WavFile, MissingFilesDirectoriesAndOversizedFilesAreRefused)
     EXPECT_EQ(WavFile::checkFile(dir.path() / "none.wav"), Error::Unreadable);
     EXPECT_EQ(WavFile::checkFile(dir.path()), Error::Unreadable);
     // A sparse file larger than the bound, with a valid head.
-    const auto big = dir.write("big.wav", WavBuilder::goodSound());
+    const auto big = written(dir / "big.wav", WavBuilder::goodSound());
     ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(WavFile::kMaxBytes + 1)), 0);
     EXPECT_EQ(WavFile::checkFile(big), Error::TooLarge);
 }
@@ -119,8 +119,8 @@ TEST(WavFile, MissingFilesDirectoriesAndOversizedFilesAreRefused)
 TEST(RecordingSoundPlayer, ChecksEverySoundAndRecordsTheRequests)
 {
     TempDir dir;
-    const auto good = dir.write("good.wav", WavBuilder::goodSound());
-    const auto bad = dir.write("bad.wav", truncated());
+    const auto good = written(dir / "good.wav", WavBuilder::goodSound());
+    const auto bad = written(dir / "bad.wav", truncated());
     plat::RecordingSoundPlayer player;
     EXPECT_TRUE(player.play(good));
     EXPECT_FALSE(player.play(bad));

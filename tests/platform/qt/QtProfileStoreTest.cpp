@@ -1,6 +1,6 @@
 #include "platform/qt/QtProfileStore.h"
 
-#include "tests/platform/TempDir.h"
+#include "TempDir.h"
 
 #include <QSettings>
 

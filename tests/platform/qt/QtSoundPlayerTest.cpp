@@ -1,6 +1,6 @@
 #include "platform/qt/QtSoundPlayer.h"
 
-#include "tests/platform/TempDir.h"
+#include "TempDir.h"
 #include "tests/platform/WavBuilder.h"
 
 #include <QAudioDevice>
@@ -20,8 +20,8 @@ TEST(QtSoundPlayer, RefusesFilesThatAreNotSoundWavFiles)
     TempDir dir;
     auto truncated = WavBuilder::goodSound();
     truncated.resize(truncated.size() / 2);
-    const auto notWav = dir.write("text.wav", {'h', 'e', 'l', 'l', 'o'});
-    const auto cut = dir.write("cut.wav", truncated);
+    const auto notWav = written(dir / "text.wav", {'h', 'e', 'l', 'l', 'o'});
+    const auto cut = written(dir / "cut.wav", truncated);
     plat::QtSoundPlayer player;
     EXPECT_FALSE(player.play(dir.path() / "missing.wav"));
     EXPECT_FALSE(player.play(notWav));
@@ -37,7 +37,7 @@ TEST(QtSoundPlayer, PlaysAGoodSoundWhenThereIsAnOutputDevice)
     const auto image = WavBuilder::goodSound(1600);
     EXPECT_EQ(player.playImageAndWait(image), player.hasOutputDevice());
     TempDir dir;
-    EXPECT_EQ(player.play(dir.write("good.wav", image)), player.hasOutputDevice());
+    EXPECT_EQ(player.play(written(dir / "good.wav", image)), player.hasOutputDevice());
     player.stop();
 }
 
