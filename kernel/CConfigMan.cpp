@@ -3,6 +3,7 @@
 #include "platform/BinaryFile.h"
 #include "kernel/IConfigHost.h"
 #include "kernel/KernelStrings.h"
+#include "platform/Format.h"
 
 #include <cstring>
 #include <limits>
@@ -26,15 +27,6 @@ std::uint32_t GetU32(const std::uint8_t* in)
 {
     return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8
            | static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
-
-// TODO(format): use the checked formatter once it is in the platform layer.
-std::string FillPath(std::string text, const std::string& path)
-{
-    auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, path);
-    return text;
 }
 
 } // namespace
@@ -245,16 +237,21 @@ std::vector<TAG_CFG_DIR_ENTRY> CConfigMan::GetDirectory() const
 
 // Every image is written with a directory, even an empty one, so that every reader of the
 // configuration section (some always read the two directory words) finds one.
-std::vector<std::uint8_t> CConfigMan::SerializeLocked()
+TAG_CFG_HEADER CConfigMan::HeaderLocked() const
 {
-    auto& header = image_.header;
+    TAG_CFG_HEADER header = image_.header;
     header.signature = CFG_SIGNATURE;
     header.version = CFG_VERSION;
     header.reserved = 0;
-    header.directorySize = static_cast<std::uint32_t>(CFG_DIR_FIXED + kEntrySize * image_.entries.size());
+    header.directorySize =
+        static_cast<std::uint32_t>(CFG_DIR_FIXED + kEntrySize * image_.entries.size());
     std::memset(header.zero, 0, sizeof header.zero);
-    image_.hasDirectory = true;
+    return header;
+}
 
+std::vector<std::uint8_t> CConfigMan::SerializeLocked() const
+{
+    const TAG_CFG_HEADER header = HeaderLocked();
     std::vector<std::uint8_t> out;
     out.reserve(kHeaderSize + header.directorySize + image_.data.size());
     PutU32(out, header.signature);
@@ -273,11 +270,18 @@ std::vector<std::uint8_t> CConfigMan::SerializeLocked()
     return out;
 }
 
+std::vector<std::uint8_t> CConfigMan::WriteImageLocked()
+{
+    // The header as last written, and from now on the image has its (maybe empty) directory.
+    image_.header = HeaderLocked();
+    image_.hasDirectory = true;
+    return SerializeLocked();
+}
+
 std::vector<std::uint8_t> CConfigMan::GetImage() const
 {
     std::lock_guard lock(mutex_);
-    // Serialising only fills in the header fields the writer always sets.
-    return const_cast<CConfigMan*>(this)->SerializeLocked();
+    return SerializeLocked();
 }
 
 bool CConfigMan::DirectoryTilesData(const Image& image)
@@ -372,7 +376,7 @@ bool CConfigMan::WriteCfgFile(BinaryFile& file)
     std::vector<std::uint8_t> bytes;
     {
         std::lock_guard lock(mutex_);
-        bytes = SerializeLocked();
+        bytes = WriteImageLocked();
     }
     try {
         file.write(bytes.data(), bytes.size());
@@ -409,7 +413,7 @@ bool CConfigMan::Save(const std::filesystem::path& path)
     std::uint64_t written;
     {
         std::lock_guard lock(mutex_);
-        bytes = SerializeLocked();
+        bytes = WriteImageLocked();
         written = changes_;
     }
     try {
@@ -443,7 +447,7 @@ int CConfigMan::QueryExit()
     std::error_code ec;
     while (std::filesystem::exists(target, ec)) {
         const std::string question =
-            FillPath(host_.LoadString(ids::FILE_EXISTS_OVERWRITE), target.string());
+            plat::format(host_.LoadString(ids::FILE_EXISTS_OVERWRITE), target.string());
         if (host_.YesNoMsg(question))
             break;
         if (ChooseFile(false, target) == 0)

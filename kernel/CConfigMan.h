@@ -67,7 +67,9 @@ private:
     const TAG_CFG_DIR_ENTRY* FindLocked(std::uint32_t id) const;
     int AddLocked(std::uint32_t id, const std::uint8_t* data, std::uint32_t length,
                   std::size_t* failedBytes);
-    std::vector<std::uint8_t> SerializeLocked();
+    TAG_CFG_HEADER HeaderLocked() const;
+    std::vector<std::uint8_t> SerializeLocked() const;
+    std::vector<std::uint8_t> WriteImageLocked();
     ReadResult ReadImage(BinaryFile& file, Image& image) const;
     static bool DirectoryTilesData(const Image& image);
     void MarkChangedLocked();

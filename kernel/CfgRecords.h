@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TagCfgHeader.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +9,6 @@
 // bytes back to back. The same bytes make a *.cfg file and the configuration section of
 // every data and waveform file, so the layout is fixed to the byte.
 
-inline constexpr std::uint32_t CFG_SIGNATURE = 0x1515CFCFu;
 inline constexpr std::uint32_t CFG_VERSION = 24;
 // An entry with this id belongs to no block; its bytes stay in the block data.
 inline constexpr std::uint32_t CFG_DEAD_ID = 0xFFFFFFFFu;
@@ -42,14 +43,6 @@ constexpr std::uint32_t CFG_BLOCK_WINDOW(std::uint32_t windowType, std::uint32_t
 }
 
 #pragma pack(push, 1)
-struct TAG_CFG_HEADER {
-    std::uint32_t signature;
-    std::uint32_t version;
-    std::uint32_t reserved;
-    std::uint32_t directorySize; // 8 + 12 x number of entries
-    std::uint8_t zero[80];
-};
-
 struct TAG_CFG_DIR_ENTRY {
     std::uint32_t id;
     std::uint32_t offset; // from the start of the block data
@@ -57,10 +50,8 @@ struct TAG_CFG_DIR_ENTRY {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(TAG_CFG_HEADER) == 96);
 static_assert(offsetof(TAG_CFG_HEADER, version) == 4);
 static_assert(offsetof(TAG_CFG_HEADER, reserved) == 8);
-static_assert(offsetof(TAG_CFG_HEADER, directorySize) == 12);
 static_assert(offsetof(TAG_CFG_HEADER, zero) == 16);
 static_assert(sizeof(TAG_CFG_DIR_ENTRY) == 12);
 static_assert(offsetof(TAG_CFG_DIR_ENTRY, offset) == 4);

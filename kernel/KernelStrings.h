@@ -8,6 +8,7 @@ namespace ids {
 inline constexpr std::uint32_t NEW_MEAS_PREPARATION = 11;
 // File-error descriptions, one per cause 1 … 14, and the one for any other cause.
 inline constexpr std::uint32_t FILE_ERR_FIRST = 12;
+inline constexpr std::uint32_t HARDWARE_IO_ERROR = 21;
 inline constexpr std::uint32_t FILE_ERR_UNKNOWN = 26;
 inline constexpr std::uint32_t CFG_CHANGED_SAVE = 27;
 inline constexpr std::uint32_t CFG_INVALID_FILE = 28;
