@@ -201,8 +201,11 @@ TEST_F(TopologyTest, ReadersNeverSeeAHalfBuiltTable)
     std::thread reader([&] {
         while (!stop) {
             const auto t = hard->Topology();
-            for (std::uint32_t i = 0; i < t->ChannelCount(); ++i)
+            for (std::uint32_t i = 0; i < t->ChannelCount(); ++i) {
                 seen += t->channels[i]->Cur().threshold;
+                // The threshold arrays are replaced whole when the channel count changes.
+                seen += hard->GetThresholdDb(i) >= 0.0 ? 1 : 0;
+            }
             std::uint32_t index = 0;
             if (hard->ChannelFromDevice(0x00010002, &index, nullptr, nullptr) == 0)
                 if (const auto m = hard->GetModule(index))
