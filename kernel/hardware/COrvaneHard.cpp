@@ -5,6 +5,7 @@
 #include "kernel/hardware/IDeviceApi.h"
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
+#include "platform/Format.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -864,7 +865,8 @@ int COrvaneHard::FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& reco
     };
     auto notFound = [&] {
         lock.unlock();
-        m_log.WriteReportStr(formatInts(kStrFilterNotFound, {record.moduleNumber, record.boardAddress}));
+        m_log.WriteReportStr(plat::format(m_host.LoadString(kStrFilterNotFound), record.moduleNumber,
+                                          record.boardAddress));
         return 0;
     };
     const FilterBankEntry* found = nullptr;
@@ -937,23 +939,6 @@ void COrvaneHard::resetBoardFilterBanks()
 
 // ---------------------------------------------------------------------------------------------
 // Report
-
-std::string COrvaneHard::formatInts(std::uint32_t stringId, std::initializer_list<long long> values)
-{
-    // The texts come from our own string table; each %d takes the next value.
-    const std::string text = m_host.LoadString(stringId);
-    std::string out;
-    auto next = values.begin();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && next != values.end()) {
-            out += std::to_string(*next++);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 void COrvaneHard::WriteReportStr(const std::string& text, int list)
 {

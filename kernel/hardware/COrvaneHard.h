@@ -11,7 +11,6 @@
 #include "kernel/hardware/TagChannelCfg.h"
 
 #include <atomic>
-#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -278,7 +277,6 @@ private:
     double rateOf(const CHardModule* module) const;
     double scaleOf(const CHardModule* module) const;
     void updateMaxChan(int mode);
-    std::string formatInts(std::uint32_t stringId, std::initializer_list<long long> values);
 
     IHardwareHost& m_host;
     IConfigBlocks& m_store;

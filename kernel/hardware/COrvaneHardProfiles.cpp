@@ -6,9 +6,9 @@
 #include "kernel/hardware/IConfigBlocks.h"
 #include "kernel/hardware/IDeviceApi.h"
 #include "kernel/hardware/IHardwareHost.h"
+#include "platform/Format.h"
 #include "platform/Utf.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -20,11 +20,10 @@ std::uint16_t u16At(const std::uint8_t* p)
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-std::string printf1(const char* format, long long value)
+// The separator as text; a separator of 0 is no character at all.
+std::string separatorText(char16_t separator)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return separator == 0 ? std::string() : plat::toUtf8(std::u16string(1, separator));
 }
 
 // Leading decimal digits of a text, as an unsigned value (0 when there are none).
@@ -416,19 +415,19 @@ std::string COrvaneHard::GetChanString(std::uint32_t index, std::uint32_t suffix
 {
     const auto m = GetModule(index);
     if (!m)
-        return printf1("?(%lld)", static_cast<long long>(index) + 1);
+        return plat::format("?(%d)", index + 1);
     if (numbering == -1)
         numbering = static_cast<int>(m_system.numbering);
     std::string name;
     if (numbering != 0) {
-        name = printf1(twoDigits ? "%02lld" : "%lld", static_cast<long long>(m->First().channel) + 1);
+        name = plat::format(twoDigits ? "%02d" : "%d", m->First().channel + 1);
     } else {
-        name = std::to_string(m->Cur().boardName) + plat::toUtf8(std::u16string(1, m_system.separator)) +
-               printf1("%02lld", m->First().moduleNumber);
+        name = plat::format("%d%s%02d", m->Cur().boardName, separatorText(m_system.separator),
+                            m->First().moduleNumber);
     }
     name += GetRadioName(index);
     if (suffix != 0)
-        name += printf1("(%lld)", suffix);
+        name += plat::format("(%d)", suffix);
     return name;
 }
 
@@ -437,7 +436,7 @@ std::string COrvaneHard::GetRadioName(std::uint32_t index) const
     const auto m = GetModule(index);
     if (!m || m->First().radioNumber == 0)
         return {};
-    return printf1("[R%02lld]", m->First().radioNumber);
+    return plat::format("[R%02d]", m->First().radioNumber);
 }
 
 std::string COrvaneHard::GetFilterChanString(std::uint32_t index, const std::vector<std::uint32_t>* counts,
@@ -448,9 +447,9 @@ std::string COrvaneHard::GetFilterChanString(std::uint32_t index, const std::vec
     std::uint32_t out[2] = {0, 0};
     DeviceFromChannel(index, out, counts, names);
     if (separator == 0)
-        return printf1("%02lld", static_cast<long long>(index) + 1);
+        return plat::format("%02d", index + 1);
     const auto t = Topology();
     const std::vector<std::uint32_t>& n = names ? *names : t->boardNames;
     const std::uint32_t boardName = out[1] != 0 && out[1] <= n.size() ? n[out[1] - 1] : 0;
-    return std::to_string(boardName) + plat::toUtf8(std::u16string(1, separator)) + printf1("%02lld", out[0]);
+    return plat::format("%d%s%02d", boardName, separatorText(separator), out[0]);
 }
