@@ -203,19 +203,19 @@ void CHardModule::defaultRecord(TAG_CHANNEL_CFG& r) const
         w.channel = m_index;
         w.input = n;
         w.enabled = 0;
-        w.colour = fresh.colour;
-        w.useChannelColour = 1;
+        w.color = fresh.colour;
+        w.useChannelColor = 1;
         w.recorded = 0;
         w.group = (m_index < 0 ? 0 : m_index) % groups + 1;
-        w.rate = k.rate;
-        w.maxRate = k.rate;
+        w.rateKHz = k.rate;
+        w.maxRateKHz = k.rate;
         w.samples = 1000;
-        w.lengthUs = k.lengthUs;
+        w.durationUs = k.lengthUs;
         w.preTrigger = 100;
         w.sync = 0;
-        w.followThreshold = 1;
+        w.thresholdFollows = 1;
         w.thresholdDb = kDefaultThresholdDb;
-        w.threshold = 33;
+        w.thresholdAdc = 33;
         w.adcRange = k.adcRange;
         w.bufferSize = k.bufferSize;
     }
@@ -249,8 +249,8 @@ void CHardModule::SetDefaults()
         // The microvolt scale is derived, not a setting; a fresh record carries the right one.
         const double p = std::pow(10.0, r.gain * 0.05);
         const double scale = p == 0.0 ? 1.0 : r.adcStep / p;
-        r.osc[0].scale = scale;
-        r.osc[1].scale = scale;
+        r.osc[0].mkvPerUnit = scale;
+        r.osc[1].mkvPerUnit = scale;
     }
     const TAG_CHANNEL_CFG& cur = Cur();
     if ((cur.boardFlags & 1) && m_hard) {
@@ -310,7 +310,7 @@ bool CHardModule::SameModule(const CHardModule& other) const
 
 std::int32_t CHardModule::oscThreshold(const TAG_CHANNEL_CFG& r, int input) const
 {
-    return r.osc[input].followThreshold ? r.threshold : r.osc[input].threshold;
+    return r.osc[input].thresholdFollows ? r.threshold : r.osc[input].thresholdAdc;
 }
 
 void CHardModule::sendOscSettings(std::uint32_t d, int n)
@@ -318,9 +318,9 @@ void CHardModule::sendOscSettings(std::uint32_t d, int n)
     const TAG_CHANNEL_CFG& r = Cur();
     const TAG_SDO_WAVE& w = r.osc[n];
     const std::int32_t number = w.input + 1;
-    const std::uint32_t maxRate = w.maxRate == 0 ? 1000 : w.maxRate;
+    const std::uint32_t maxRate = w.maxRateKHz == 0 ? 1000 : w.maxRateKHz;
     // A rate of 0 from a damaged record must not divide by zero.
-    const std::uint32_t rate = w.rate == 0 ? maxRate : w.rate;
+    const std::uint32_t rate = w.rateKHz == 0 ? maxRate : w.rateKHz;
     dev().Pelkor_SetOThresh(d, number, oscThreshold(r, n));
     dev().Pelkor_SetOSize(d, number, static_cast<std::int32_t>(w.samples));
     dev().Pelkor_SetOScale(d, number, static_cast<std::int32_t>(maxRate / rate));
@@ -378,7 +378,7 @@ void CHardModule::ApplySettings(bool full, bool thresholdOnly, bool oscRecording
     for (int n = 0; n < 2; ++n) {
         if (full || r.osc[n].changed)
             sendOscSettings(d, n);
-        else if (r.changedMain && r.osc[n].followThreshold)
+        else if (r.changedMain && r.osc[n].thresholdFollows)
             dev().Pelkor_SetOThresh(d, r.osc[n].input + 1, r.threshold);
     }
     if (module && (full || r.calibr.changed)) {
@@ -426,11 +426,11 @@ void CHardModule::ApplyOscThresholds(bool thresholdOnly, bool oscRecording)
             sendOscSettings(d, n);
             continue;
         }
-        if (r.osc[n].followThreshold) {
+        if (r.osc[n].thresholdFollows) {
             dev().Pelkor_SetThresh(d, r.threshold);
             dev().Pelkor_SetOThresh(d, r.osc[n].input + 1, r.threshold);
         } else {
-            dev().Pelkor_SetOThresh(d, r.osc[n].input + 1, r.osc[n].threshold);
+            dev().Pelkor_SetOThresh(d, r.osc[n].input + 1, r.osc[n].thresholdAdc);
         }
     }
     if (oscRecording)
@@ -451,11 +451,11 @@ void CHardModule::ApplyFilterBank()
         return;
     r.highPass = static_cast<std::int32_t>(entry->lowCut);
     r.lowPass = static_cast<std::int32_t>(entry->highCut);
-    r.osc[1].rate = entry->adcFrequency;
-    r.osc[0].rate = entry->adcFrequency;
+    r.osc[1].rateKHz = entry->adcFrequency;
+    r.osc[0].rateKHz = entry->adcFrequency;
     for (TAG_SDO_WAVE& w : r.osc)
-        if (w.rate != 0)
-            w.lengthUs = w.samples * 1000 / w.rate;
+        if (w.rateKHz != 0)
+            w.durationUs = w.samples * 1000 / w.rateKHz;
 }
 
 void CHardModule::StartOsc()
@@ -536,8 +536,8 @@ double CHardModule::ScaleAtGain(std::int32_t gain) const
 void CHardModule::UpdateScale()
 {
     const double scale = ScaleAtGain(Cur().gain);
-    Cur().osc[0].scale = scale;
-    Cur().osc[1].scale = scale;
+    Cur().osc[0].mkvPerUnit = scale;
+    Cur().osc[1].mkvPerUnit = scale;
 }
 
 void CHardModule::SetOscThreshold(std::uint32_t input, std::int32_t value, std::uint32_t din)
@@ -550,11 +550,11 @@ void CHardModule::SetOscThreshold(std::uint32_t input, std::int32_t value, std::
     // A Din or step of 0 (damaged settings) gives 0 dB rather than an infinity.
     if (value != 0 && ratio > 0.0 && std::isfinite(ratio))
         dB = 20.0 * std::log10(ratio) - r.gain;
-    if (r.osc[input].followThreshold) {
+    if (r.osc[input].thresholdFollows) {
         r.threshold = value;
         r.thresholdDb = static_cast<float>(dB);
     } else {
-        r.osc[input].threshold = value;
+        r.osc[input].thresholdAdc = value;
         r.osc[input].thresholdDb = static_cast<float>(dB);
     }
 }
@@ -579,7 +579,7 @@ void CHardModule::GetOscColours(std::uint32_t out[2]) const
 {
     const TAG_CHANNEL_CFG& r = Cur();
     for (int n = 0; n < 2; ++n)
-        out[n] = r.osc[n].useChannelColour ? r.colour : r.osc[n].colour;
+        out[n] = r.osc[n].useChannelColor ? r.colour : r.osc[n].color;
 }
 
 void CHardModule::SetOscInput(std::uint32_t input, const TAG_SDO_WAVE& wave)
@@ -588,8 +588,8 @@ void CHardModule::SetOscInput(std::uint32_t input, const TAG_SDO_WAVE& wave)
         return;
     TAG_SDO_WAVE& w = Cur().osc[input];
     w = wave;
-    if (w.rate > w.maxRate)
-        w.maxRate = w.rate;
+    if (w.rateKHz > w.maxRateKHz)
+        w.maxRateKHz = w.rateKHz;
 }
 
 std::int32_t CHardModule::GetPreGain() const

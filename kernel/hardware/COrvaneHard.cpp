@@ -536,7 +536,7 @@ int COrvaneHard::GetImageDeviceInfo(ImageDeviceInfo& info, bool withBoards, int 
         info.gains.push_back(r.gain);
         info.colours.push_back(r.colour);
         info.radioNumbers.push_back(static_cast<std::uint16_t>(r.radioNumber));
-        info.maxRates.push_back(r.osc[0].maxRate == 0 ? 1000 : r.osc[0].maxRate);
+        info.maxRates.push_back(r.osc[0].maxRateKHz == 0 ? 1000 : r.osc[0].maxRateKHz);
         info.boardOrdinals.push_back(r.boardKind > 1 && r.moduleNumber == 1 ? ++ordinal : 0);
         for (const TAG_PARAM_CFG& p : r.param) {
             info.k1.push_back(p.enabled ? p.k1 : 1.0);
@@ -872,7 +872,7 @@ int COrvaneHard::FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& reco
     const FilterBankEntry* found = nullptr;
     for (const FilterBankEntry& e : m_filterTable)
         if (e.lowCut == static_cast<std::uint32_t>(record.highPass) &&
-            e.highCut == static_cast<std::uint32_t>(record.lowPass) && e.adcFrequency == record.osc[0].rate &&
+            e.highCut == static_cast<std::uint32_t>(record.lowPass) && e.adcFrequency == record.osc[0].rateKHz &&
             e.kind == record.boardKind && e.type != 8) {
             found = &e;
             break;

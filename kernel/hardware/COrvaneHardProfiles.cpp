@@ -119,7 +119,7 @@ void COrvaneHard::applyChangedChannels(const std::vector<TAG_CHANNEL_CFG>& old,
     for (std::size_t i = 0; i < t->channels.size(); ++i) {
         CHardModule& m = *t->channels[i];
         const TAG_CHANNEL_CFG& r = m.Cur();
-        const bool restartOsc = sdo && (r.osc[0].changed || (r.changedMain && r.osc[0].followThreshold));
+        const bool restartOsc = sdo && (r.osc[0].changed || (r.changedMain && r.osc[0].thresholdFollows));
         if (restartOsc)
             m.StopOsc();
         m.ApplySettings(false, false, false, m_paused);
@@ -310,10 +310,10 @@ int COrvaneHard::ApplyChannelStatus(const std::uint8_t* record, std::size_t size
         return 0;
     TAG_CHANNEL_CFG& r = m->Cur();
     auto oscInput = [&](TAG_SDO_WAVE& w, bool honourPreTriggerOff) {
-        const std::uint32_t maxRate = w.maxRate == 0 ? 1000 : w.maxRate;
+        const std::uint32_t maxRate = w.maxRateKHz == 0 ? 1000 : w.maxRateKHz;
         w.enabled = 1;
-        w.threshold = w1;
-        w.rate = w2 != 0 ? maxRate / w2 : maxRate;
+        w.thresholdAdc = w1;
+        w.rateKHz = w2 != 0 ? maxRate / w2 : maxRate;
         w.samples = static_cast<std::uint32_t>(w3) * 11 / 100 * 100;
         if (!(honourPreTriggerOff && w.preTriggerOff))
             w.preTrigger = w4;

@@ -418,14 +418,14 @@ void COrvaneHard::H_StopCalibr(std::uint32_t index)
 
 double COrvaneHard::rateOf(const CHardModule* m) const
 {
-    if (!m || m->Cur().osc[0].maxRate == 0)
+    if (!m || m->Cur().osc[0].maxRateKHz == 0)
         return 1000.0;
-    return m->Cur().osc[0].maxRate;
+    return m->Cur().osc[0].maxRateKHz;
 }
 
 double COrvaneHard::scaleOf(const CHardModule* m) const
 {
-    return m ? m->Cur().osc[0].scale : 1.0;
+    return m ? m->Cur().osc[0].mkvPerUnit : 1.0;
 }
 
 double COrvaneHard::Calc_Amp_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const

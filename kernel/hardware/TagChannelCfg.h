@@ -2,7 +2,7 @@
 
 #include "kernel/hardware/TagCalibrDefMod.h"
 #include "kernel/hardware/TagParamCfg.h"
-#include "kernel/hardware/TagSdoWave.h"
+#include "common/TagSdoWave.h"
 
 #include <cstddef>
 #include <cstdint>

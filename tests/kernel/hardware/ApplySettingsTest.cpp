@@ -172,8 +172,8 @@ TEST_F(ApplySettingsTest, ThresholdOnlyAroundOscillogramCapture)
 {
     auto m = Channel(1, 1);
     m->Cur().osc[0].enabled = 1;
-    m->Cur().osc[1].followThreshold = 0;
-    m->Cur().osc[1].threshold = 50;
+    m->Cur().osc[1].thresholdFollows = 0;
+    m->Cur().osc[1].thresholdAdc = 50;
     m->ApplySettings(false, true, true, false);
     EXPECT_EQ(device.calls(), (Calls{"SetThresh(" + kD1 + ",33)", "OStopEx(" + kD1 + ",1)",
                                      "SetOThresh(" + kD1 + ",1,33)", "SetOThresh(" + kD1 + ",2,50)",

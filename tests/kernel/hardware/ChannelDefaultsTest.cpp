@@ -27,9 +27,9 @@ TEST_P(RecordDefaultsByKind, KindDependentFields)
         EXPECT_EQ(r.gain, k.gain);
         EXPECT_EQ(r.adcStep, k.step);
         for (const TAG_SDO_WAVE& w : r.osc) {
-            EXPECT_EQ(w.rate, k.rate);
-            EXPECT_EQ(w.maxRate, k.rate);
-            EXPECT_EQ(w.lengthUs, k.lengthUs);
+            EXPECT_EQ(w.rateKHz, k.rate);
+            EXPECT_EQ(w.maxRateKHz, k.rate);
+            EXPECT_EQ(w.durationUs, k.lengthUs);
             EXPECT_EQ(w.adcRange, k.adcRange);
             EXPECT_EQ(w.bufferSize, k.bufferSize);
         }
@@ -73,14 +73,14 @@ TEST(ChannelDefaults, CommonValuesAndExactBitPatterns)
         EXPECT_EQ(w.channel, 12);
         EXPECT_EQ(w.input, n);
         EXPECT_EQ(w.enabled, 0);
-        EXPECT_EQ(w.colour, r.colour);
-        EXPECT_EQ(w.useChannelColour, 1);
+        EXPECT_EQ(w.color, r.colour);
+        EXPECT_EQ(w.useChannelColor, 1);
         EXPECT_EQ(w.group, 12 % 8 + 1);
         EXPECT_EQ(w.samples, 1000u);
         EXPECT_EQ(w.preTrigger, 100);
-        EXPECT_EQ(w.followThreshold, 1);
+        EXPECT_EQ(w.thresholdFollows, 1);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(w.thresholdDb), 0x42383D71u);
-        EXPECT_EQ(w.threshold, 33);
+        EXPECT_EQ(w.thresholdAdc, 33);
     }
     EXPECT_EQ(r.calibr.stepNumerator, 40u);
     EXPECT_EQ(r.calibr.amplitude, 10);
@@ -120,7 +120,7 @@ TEST(ChannelDefaults, ConstructionLimitsFollowTheirOwnKindColumns)
     EXPECT_EQ(l.gainMin, 20);
     EXPECT_EQ(l.gainMax, 60);
     EXPECT_EQ(m.Cur().gain, 26);
-    EXPECT_EQ(m.Cur().osc[0].rate, 2000u);
+    EXPECT_EQ(m.Cur().osc[0].rateKHz, 2000u);
 
     CHardModule kind2(nullptr, 0, 1, 0, 0x00010001u, 1, 2, 0);
     EXPECT_EQ(kind2.GetLimits().gainMin, -14);

@@ -240,16 +240,16 @@ TEST_F(ChannelStatusTest, StatusCodes)
     EXPECT_EQ(Apply(4, 0, 0, 0, 0), 0);
     EXPECT_EQ(R().enabled, 0);
 
-    R().osc[0].maxRate = 0;
+    R().osc[0].maxRateKHz = 0;
     R().osc[0].preTriggerOff = 1;
     EXPECT_EQ(Apply(5, 70, 0, 1000, 250), 0);
     EXPECT_EQ(R().osc[0].enabled, 1);
-    EXPECT_EQ(R().osc[0].rate, 1000u);      // w2 = 0: the maximum rate, no division
+    EXPECT_EQ(R().osc[0].rateKHz, 1000u);      // w2 = 0: the maximum rate, no division
     EXPECT_EQ(R().osc[0].samples, 11000u);
     EXPECT_EQ(R().osc[0].preTrigger, 100);  // pre-trigger off keeps it
     R().osc[1].preTriggerOff = 1;
     EXPECT_EQ(Apply(6, 70, 4, 500, 250), 0);
-    EXPECT_EQ(R().osc[1].rate, 250u);
+    EXPECT_EQ(R().osc[1].rateKHz, 250u);
     EXPECT_EQ(R().osc[1].samples, 5500u);
     EXPECT_EQ(R().osc[1].preTrigger, 250);
 
