@@ -17,6 +17,21 @@ double RoundHalfAway(double x)
     return x >= 0.0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
 }
 
+// scores[j] += mask[first + (j - j0) * step] for j in [j0, j1) while the column lies in the
+// row; the integer form of the general loop.
+void AddStrided(std::int32_t* scores, std::int64_t j0, std::int64_t j1, const std::uint8_t* maskRow,
+                std::size_t columns, double first, std::int64_t step)
+{
+    if (first < 0.0 || first >= static_cast<double>(columns))
+        return;
+    const auto start = static_cast<std::int64_t>(first);
+    const std::int64_t fit = (static_cast<std::int64_t>(columns) - 1 - start) / step + 1;
+    const std::int64_t end = std::min(j1, j0 + fit);
+    const std::uint8_t* cell = maskRow + start;
+    for (std::int64_t j = j0; j < end; ++j, cell += step)
+        scores[j] += *cell;
+}
+
 std::int64_t StepCount(double from, double to, double stepPercent)
 {
     return static_cast<std::int64_t>(std::trunc(std::log(to / from) /
@@ -272,6 +287,12 @@ bool ModeRecognizer::ScoreMode(int mode, bool bothModes, const LambSearchGrid& g
     const std::int64_t b = bothModes ? 1 : 0;
     const auto columns = static_cast<std::size_t>(grid.columnLimit);
     const std::int32_t lastEntry = std::min(RoundToInt(grid.entries) - 1, grid.kmax);
+    // When a start-time step is a whole number of columns (1 us at 2 MHz: 2 columns) the
+    // columns of successive start times are exact integer steps.
+    const double columnStep = grid.t0step * grid.columnsPerUs;
+    const std::int64_t wholeColumnStep =
+        columnStep >= 1.0 && columnStep < 65536.0 && columnStep == std::floor(columnStep)
+            ? static_cast<std::int64_t>(columnStep) : 0;
 
     double d = grid.dmin;
     for (std::int64_t i = 0; d < grid.dmax && i < grid.nD; ++i, d = d * (100.0 + grid.dstep) * 0.01) {
@@ -319,6 +340,12 @@ bool ModeRecognizer::ScoreMode(int mode, bool bothModes, const LambSearchGrid& g
                 // truncated T * s would stall below one column per step (T * s < 1, as
                 // with 1 us steps on maps of fewer columns than microseconds) and drift
                 // otherwise. Where T * s is whole both give the same columns.
+                if (wholeColumnStep > 0) {
+                    AddStrided(scores, j0, j1, maskRow, columns,
+                               RoundHalfAway(static_cast<double>(ts + tau) * grid.columnsPerUs),
+                               wholeColumnStep);
+                    continue;
+                }
                 for (std::int64_t j = j0; j < j1; ++j) {
                     const double t = static_cast<double>(ts + tau + (j - j0) * grid.t0step);
                     const double col = RoundHalfAway(t * grid.columnsPerUs);
