@@ -8,10 +8,13 @@
 #include "kernel/IFileChooser.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/IdleDataManager.h"
+#include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
 #include "kernel/KernelStrings.h"
 #include "kernel/LumbraStrings.h"
-#include "kernel/OfflineHardware.h"
+#include "kernel/UnattachedDeviceApi.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Messenger.h"
@@ -25,7 +28,8 @@
 #include <ctime>
 
 CKernel::CKernel(KernelServices services)
-    : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services))
+    : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services)),
+      unattached_(std::make_unique<UnattachedDeviceApi>())
 {
     if (services_.currentFolder.empty()) {
         std::error_code ec;
@@ -39,6 +43,7 @@ CKernel::~CKernel()
     Console(Strings().get(ids::KERNEL_SHUTDOWN));
     // Reverse order of creation: the data manager's threads use the hardware manager, and
     // both log to the console, so each goes before what it uses.
+    radioPanel_.reset();
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -68,6 +73,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
                         const std::filesystem::path& filtersFolder)
 {
     // A second start replaces everything the first one made.
+    radioPanel_.reset();
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -96,8 +102,14 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         WriteCfgText(folder.c_str(), m_szFiltersFolder, sizeof m_szFiltersFolder);
     }
 
-    hardware_ = services_.createHardware ? services_.createHardware(*this)
-                                         : std::make_unique<OfflineHardware>(*this);
+    if (services_.createHardware) {
+        hardware_ = services_.createHardware(*this);
+    } else {
+        IDeviceApi& device = services_.device != nullptr ? *services_.device : *unattached_;
+        hardware_ = std::make_unique<KernelHardware>(*this, device);
+    }
+    if (COrvaneHard* hard = GetHardPtr())
+        hard->SetSettingsUi(services_.settingsUi);
     Console(Strings().get(ids::DATAMAN_INIT_STARTED));
     try {
         dataMan_ = services_.createDataManager ? services_.createDataManager(*this)
@@ -177,10 +189,26 @@ void CKernel::OutKernelInfo()
 void CKernel::FreeStorages()
 {
     m_HitCounters = {};
-    m_ThreshDb = {};
-    m_AdcDb = {};
     m_GainHistory = {};
     m_LastHitTime = {};
+}
+
+COrvaneHard* CKernel::GetHardPtr() const
+{
+    return hardware_ ? hardware_->GetModel() : nullptr;
+}
+
+std::int32_t CKernel::GainHistory(std::uint32_t index, std::uint32_t interval) const
+{
+    if (interval >= GAIN_HISTORY)
+        return 0;
+    const std::size_t at = static_cast<std::size_t>(index) * GAIN_HISTORY + interval;
+    return at < m_GainHistory.size() ? m_GainHistory[at] : 0;
+}
+
+std::uint32_t CKernel::BitsWithMask(std::uint32_t value, std::uint32_t mask, std::uint32_t bits)
+{
+    return (value & ~mask) | (mask & bits);
 }
 
 // --- notifications ------------------------------------------------------------------------
@@ -288,13 +316,10 @@ void CKernel::H_UpdateMaxChan(int send)
     const std::size_t channels = hardware_ ? hardware_->GetMaxChannel() : 0;
     const auto failed = [this](std::uint32_t id) { Console("KERNEL:" + Strings().get(id)); };
     try {
+        // The threshold arrays are rebuilt by the hardware model with its channel table.
         m_HitCounters.assign(channels, 0);
-        m_ThreshDb.assign(channels, 0.0);
-        m_AdcDb.assign(channels, 0.0);
     } catch (const std::bad_alloc&) {
         m_HitCounters = {};
-        m_ThreshDb = {};
-        m_AdcDb = {};
         failed(ids::ALLOC_PAINTING);
     }
     try {
