@@ -8,6 +8,7 @@
 #include "kernel/IFileChooser.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/IdleDataManager.h"
+#include "kernel/ServiceSettingsTable.h"
 #include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
 #include "kernel/KernelStrings.h"
@@ -29,7 +30,8 @@
 
 CKernel::CKernel(KernelServices services)
     : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services)),
-      unattached_(std::make_unique<UnattachedDeviceApi>())
+      unattached_(std::make_unique<UnattachedDeviceApi>()),
+      serviceFallback_(std::make_unique<ServiceSettingsTable>())
 {
     if (services_.currentFolder.empty()) {
         std::error_code ec;
@@ -44,6 +46,7 @@ CKernel::~CKernel()
     // Reverse order of creation: the data manager's threads use the hardware manager, and
     // both log to the console, so each goes before what it uses.
     radioPanel_.reset();
+    exports_ = nullptr;
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -74,6 +77,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
 {
     // A second start replaces everything the first one made.
     radioPanel_.reset();
+    exports_ = nullptr;
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -118,6 +122,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         Console(Strings().get(ids::DATAMAN_INIT_FAILED));
         return 0;
     }
+    exports_ = dynamic_cast<IDataManagerExports*>(dataMan_.get());
     Console(Strings().get(ids::DATAMAN_INIT_COMPLETED));
 
     hardware_->InitHardware();

@@ -20,8 +20,10 @@ class CConfigMan;
 class COrvaneHard;
 class IConsole;
 class IDataManager;
+class IDataManagerExports;
 class IHardwareManager;
 class IRadioPanel;
+class ServiceSettingsTable;
 class UnattachedDeviceApi;
 struct TAGCalibrDefMod;
 struct TAGClbModInfo;
@@ -139,6 +141,8 @@ public:
     COrvaneHard* GetHardPtr() const;
     IHardwareManager* GetHardwareManager() const { return hardware_.get(); }
     IDataManager* GetDataManPtr() const { return dataMan_.get(); }
+    // The data manager's side of the exports; null when the data manager offers none.
+    IDataManagerExports* GetDataExports() const { return exports_; }
     const plat::StringTable& Strings() const;
     plat::IUserPrompt& Prompt() const;
     const plat::IClock& Clock() const;
@@ -309,28 +313,34 @@ public:
     void H_InsertMarkerText(const std::string& textUtf8, std::uint32_t marker);
 
     // --- data access ---------------------------------------------------------------------
-    double* D_GetAvgAmp(std::uint32_t row);
-    double* D_GetAvgEnergy(std::uint32_t row);
-    std::uint32_t* D_GetAvgEvents(std::uint32_t row);
-    std::uint32_t* D_GetLostEvents(std::uint32_t row);
-    double* D_GetNoiseEvents(std::uint32_t row);
-    double* D_GetAvgTig(std::uint32_t row);
-    std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, int parameter);
-    double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input);
-    std::uint32_t* D_GetAvgThresh(std::uint32_t row);
-    std::int32_t* D_GetAvgGain(std::uint32_t row);
-    std::int16_t* D_GetMaxAmp(std::uint32_t row);
-    POINT* D_GetMaxMaxAmp(std::uint32_t row);
-    POINT* D_GetMaxCount(std::uint32_t row);
-    double* D_GetAvgDuration(std::uint32_t row);
-    double* D_GetAvgRiseTime(std::uint32_t row);
+    const double* D_GetAvgAmp(std::uint32_t row);
+    const double* D_GetAvgEnergy(std::uint32_t row);
+    const std::uint32_t* D_GetAvgEvents(std::uint32_t row);
+    const std::uint32_t* D_GetLostEvents(std::uint32_t row);
+    const double* D_GetNoiseEvents(std::uint32_t row);
+    const double* D_GetAvgTig(std::uint32_t row);
+    const std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, int parameter);
+    const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input);
+    const std::uint32_t* D_GetAvgThresh(std::uint32_t row);
+    const std::int32_t* D_GetAvgGain(std::uint32_t row);
+    const std::int16_t* D_GetMaxAmp(std::uint32_t row);
+    const POINT* D_GetMaxMaxAmp(std::uint32_t row);
+    const POINT* D_GetMaxCount(std::uint32_t row);
+    const double* D_GetAvgDuration(std::uint32_t row);
+    const double* D_GetAvgRiseTime(std::uint32_t row);
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
                        std::uint32_t* exponent);
     int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
                              float* deviation, float* deviationDb);
-    std::int32_t* D_GetServData(std::uint32_t row);
+    const std::int32_t* D_GetServData(std::uint32_t row);
     int InitServ(int boards, int reset);
     std::uint16_t GetMaxServ() const;
+    // The service settings as block 253 stores them, and their replacement (at most the
+    // table's size is taken).
+    void GetServiceSettings(std::vector<std::uint8_t>& out) const;
+    void SetServiceSettings(const std::uint8_t* data, std::size_t size);
+    // Clears one channel's storages after its settings changed while acquiring.
+    void ResetChannelData(std::uint32_t channel);
     int Calc_Serv(int value, std::uint32_t type) const;
     int H_IsShowedServ(std::uint32_t type) const;
     int H_IsShowedServText(std::uint32_t type) const;
@@ -469,4 +479,8 @@ private:
     std::unique_ptr<CConfigMan> config_;
     std::unique_ptr<IHardwareManager> hardware_;
     std::unique_ptr<IDataManager> dataMan_;
+    IDataManagerExports* exports_ = nullptr; // dataMan_'s exports, when it has them
+    // The boards' service settings, kept here while the data manager keeps none, so that a
+    // configuration loaded and saved again does not lose them.
+    std::unique_ptr<ServiceSettingsTable> serviceFallback_;
 };

@@ -4,7 +4,7 @@
 
 #include "common/CfgText.h"
 #include "kernel/CConfigMan.h"
-#include "kernel/IDataManager.h"
+#include "kernel/IDataManagerExports.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "platform/Cp1251.h"
@@ -169,8 +169,8 @@ std::uint32_t CKernel::GetSdoState() const
 
 void CKernel::H_RestartOSC()
 {
-    if (dataMan_)
-        dataMan_->H_RestartOSC(0);
+    if (exports_)
+        exports_->H_RestartOSC(0);
 }
 
 void CKernel::H_RestoreChannels()
@@ -335,8 +335,8 @@ void CKernel::H_ActivateOSCChannel(std::uint32_t index, int input)
         return;
     const std::int32_t group = hard->ActivateOscInput(index, static_cast<std::uint32_t>(input));
     // A prepared measurement's waveform windows of that group start over.
-    if (m_bNewMeas != 0 && dataMan_)
-        dataMan_->H_RestartOSC(static_cast<std::uint32_t>(group));
+    if (m_bNewMeas != 0 && exports_)
+        exports_->H_RestartOSC(static_cast<std::uint32_t>(group));
 }
 
 int CKernel::H_IsOSCChannelEnabled(std::uint32_t index, int input) const

@@ -2,7 +2,8 @@
 // manager, the conversions to the hardware model.
 #include "kernel/CKernel.h"
 
-#include "kernel/IDataManager.h"
+#include "kernel/IDataManagerExports.h"
+#include "kernel/ServiceSettingsTable.h"
 #include "kernel/hardware/COrvaneHard.h"
 
 #include <cstring>
@@ -163,115 +164,115 @@ double CKernel::ConvertEnergy(const TAG_EV_AVG_OUT* average) const
 
 void CKernel::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
 {
-    if (dataMan_)
-        dataMan_->D_SetMeasTime(hours, minutes);
+    if (exports_)
+        exports_->D_SetMeasTime(hours, minutes);
 }
 
 void CKernel::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs)
 {
-    if (dataMan_)
-        dataMan_->D_SetUpperLimitTime(hours, minutes, intervalUs);
+    if (exports_)
+        exports_->D_SetUpperLimitTime(hours, minutes, intervalUs);
 }
 
 void CKernel::D_SetRealLimitTime(std::int64_t startSeconds, std::int64_t endSeconds, std::uint32_t intervalUs)
 {
-    if (dataMan_)
-        dataMan_->D_SetRealLimitTime(startSeconds, endSeconds, intervalUs);
+    if (exports_)
+        exports_->D_SetRealLimitTime(startSeconds, endSeconds, intervalUs);
 }
 
 void CKernel::D_StartTime(std::int64_t seconds)
 {
-    if (dataMan_)
-        dataMan_->D_StartTime(seconds);
+    if (exports_)
+        exports_->D_StartTime(seconds);
 }
 
 void CKernel::D_SetMeasType(const std::uint32_t* limits)
 {
-    if (dataMan_ && limits != nullptr)
-        dataMan_->D_SetMeasType(limits);
+    if (exports_ && limits != nullptr)
+        exports_->D_SetMeasType(limits);
 }
 
 void CKernel::D_SetIsType(int time, int hits, int counts, int fileSize, int waveforms)
 {
-    if (dataMan_)
-        dataMan_->D_SetIsType(time, hits, counts, fileSize, waveforms);
+    if (exports_)
+        exports_->D_SetIsType(time, hits, counts, fileSize, waveforms);
 }
 
 void CKernel::D_SetRepeat(int on)
 {
-    if (dataMan_)
-        dataMan_->D_SetRepeat(on);
+    if (exports_)
+        exports_->D_SetRepeat(on);
 }
 
 void CKernel::D_SetNumSDO(std::uint32_t count)
 {
-    if (dataMan_)
-        dataMan_->D_SetNumSDO(count);
+    if (exports_)
+        exports_->D_SetNumSDO(count);
 }
 
 void CKernel::D_DontWriteData(int on)
 {
-    if (dataMan_)
-        dataMan_->D_DontWriteData(on);
+    if (exports_)
+        exports_->D_DontWriteData(on);
 }
 
 void CKernel::D_DontWritePar(int on)
 {
-    if (dataMan_)
-        dataMan_->D_DontWritePar(on);
+    if (exports_)
+        exports_->D_DontWritePar(on);
 }
 
 void CKernel::D_DontWriteNoise(int on)
 {
-    if (dataMan_)
-        dataMan_->D_DontWriteNoise(on);
+    if (exports_)
+        exports_->D_DontWriteNoise(on);
 }
 
 void CKernel::D_DontWriteSDO(int on)
 {
-    if (dataMan_)
-        dataMan_->D_DontWriteSDO(on);
+    if (exports_)
+        exports_->D_DontWriteSDO(on);
 }
 
 void CKernel::D_UsePrefilter(int on)
 {
-    if (dataMan_)
-        dataMan_->D_UsePrefilter(on);
+    if (exports_)
+        exports_->D_UsePrefilter(on);
 }
 
 void CKernel::D_SetPreFilter(const TAGPreFilterData* settings)
 {
-    if (dataMan_ && settings != nullptr)
-        dataMan_->D_SetPreFilter(settings);
+    if (exports_ && settings != nullptr)
+        exports_->D_SetPreFilter(settings);
 }
 
 void CKernel::D_StartPreFilter()
 {
-    if (dataMan_)
-        dataMan_->D_StartPreFilter();
+    if (exports_)
+        exports_->D_StartPreFilter();
 }
 
 void CKernel::H_SetDataSize(std::uint32_t size)
 {
-    if (dataMan_)
-        dataMan_->H_SetDataSize(size);
+    if (exports_)
+        exports_->H_SetDataSize(size);
 }
 
 void CKernel::H_SetTimeQuant(std::uint32_t quantum)
 {
-    if (dataMan_)
-        dataMan_->H_SetTimeQuant(quantum);
+    if (exports_)
+        exports_->H_SetTimeQuant(quantum);
 }
 
 void CKernel::H_SetOscSize(std::uint32_t size)
 {
-    if (dataMan_)
-        dataMan_->H_SetOscSize(size);
+    if (exports_)
+        exports_->H_SetOscSize(size);
 }
 
 std::uint32_t CKernel::H_GetOscSize() const
 {
-    return dataMan_ ? dataMan_->H_GetOscSize() : 0;
+    return exports_ ? exports_->H_GetOscSize() : 0;
 }
 
 std::int64_t CKernel::H_GetStartTime() const
@@ -282,266 +283,289 @@ std::int64_t CKernel::H_GetStartTime() const
 
 std::int32_t CKernel::H_InsertTimeMarker(std::uint32_t marker)
 {
-    return dataMan_ ? dataMan_->H_InsertTimeMarker(marker) : 0;
+    return exports_ ? exports_->H_InsertTimeMarker(marker) : 0;
 }
 
 void CKernel::H_InsertMarkerText(const std::string& textUtf8, std::uint32_t marker)
 {
-    if (dataMan_)
-        dataMan_->H_InsertMarkerText(textUtf8, marker);
+    if (exports_)
+        exports_->H_InsertMarkerText(textUtf8, marker);
 }
 
 // --- data access ----------------------------------------------------------------------------
 
-double* CKernel::D_GetAvgAmp(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetAvgAmp(row) : nullptr; }
-double* CKernel::D_GetAvgEnergy(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetAvgEnergy(row) : nullptr; }
-std::uint32_t* CKernel::D_GetAvgEvents(std::uint32_t row)
+const double* CKernel::D_GetAvgAmp(std::uint32_t row) { return exports_ ? exports_->D_GetAvgAmp(row) : nullptr; }
+const double* CKernel::D_GetAvgEnergy(std::uint32_t row) { return exports_ ? exports_->D_GetAvgEnergy(row) : nullptr; }
+const std::uint32_t* CKernel::D_GetAvgEvents(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetAvgEvents(row) : nullptr;
+    return exports_ ? exports_->D_GetAvgEvents(row) : nullptr;
 }
-std::uint32_t* CKernel::D_GetLostEvents(std::uint32_t row)
+const std::uint32_t* CKernel::D_GetLostEvents(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetLostEvents(row) : nullptr;
+    return exports_ ? exports_->D_GetLostEvents(row) : nullptr;
 }
-double* CKernel::D_GetNoiseEvents(std::uint32_t row)
+const double* CKernel::D_GetNoiseEvents(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetNoiseEvents(row) : nullptr;
+    return exports_ ? exports_->D_GetNoiseEvents(row) : nullptr;
 }
-double* CKernel::D_GetAvgTig(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetAvgTig(row) : nullptr; }
-std::uint32_t* CKernel::D_GetAvgRadioPar(std::uint32_t row, int parameter)
+const double* CKernel::D_GetAvgTig(std::uint32_t row) { return exports_ ? exports_->D_GetAvgTig(row) : nullptr; }
+const std::uint32_t* CKernel::D_GetAvgRadioPar(std::uint32_t row, int parameter)
 {
-    return dataMan_ ? dataMan_->D_GetAvgRadioPar(row, parameter) : nullptr;
+    return exports_ ? exports_->D_GetAvgRadioPar(row, parameter) : nullptr;
 }
-double* CKernel::D_GetAvgParamet(std::uint32_t row, std::uint32_t input)
+const double* CKernel::D_GetAvgParamet(std::uint32_t row, std::uint32_t input)
 {
-    return dataMan_ ? dataMan_->D_GetAvgParamet(row, input) : nullptr;
+    return exports_ ? exports_->D_GetAvgParamet(row, input) : nullptr;
 }
-std::uint32_t* CKernel::D_GetAvgThresh(std::uint32_t row)
+const std::uint32_t* CKernel::D_GetAvgThresh(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetAvgThresh(row) : nullptr;
+    return exports_ ? exports_->D_GetAvgThresh(row) : nullptr;
 }
-std::int32_t* CKernel::D_GetAvgGain(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetAvgGain(row) : nullptr; }
-std::int16_t* CKernel::D_GetMaxAmp(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetMaxAmp(row) : nullptr; }
-POINT* CKernel::D_GetMaxMaxAmp(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetMaxMaxAmp(row) : nullptr; }
-POINT* CKernel::D_GetMaxCount(std::uint32_t row) { return dataMan_ ? dataMan_->D_GetMaxCount(row) : nullptr; }
-double* CKernel::D_GetAvgDuration(std::uint32_t row)
+const std::int32_t* CKernel::D_GetAvgGain(std::uint32_t row) { return exports_ ? exports_->D_GetAvgGain(row) : nullptr; }
+const std::int16_t* CKernel::D_GetMaxAmp(std::uint32_t row) { return exports_ ? exports_->D_GetMaxAmp(row) : nullptr; }
+const POINT* CKernel::D_GetMaxMaxAmp(std::uint32_t row) { return exports_ ? exports_->D_GetMaxMaxAmp(row) : nullptr; }
+const POINT* CKernel::D_GetMaxCount(std::uint32_t row) { return exports_ ? exports_->D_GetMaxCount(row) : nullptr; }
+const double* CKernel::D_GetAvgDuration(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetAvgDuration(row) : nullptr;
+    return exports_ ? exports_->D_GetAvgDuration(row) : nullptr;
 }
-double* CKernel::D_GetAvgRiseTime(std::uint32_t row)
+const double* CKernel::D_GetAvgRiseTime(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetAvgRiseTime(row) : nullptr;
+    return exports_ ? exports_->D_GetAvgRiseTime(row) : nullptr;
 }
 
 void CKernel::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
                             std::uint32_t* exponent)
 {
-    if (dataMan_)
-        dataMan_->D_GetAvgParam(cycles, mantissa, measTime, exponent);
+    if (exports_)
+        exports_->D_GetAvgParam(cycles, mantissa, measTime, exponent);
 }
 
 int CKernel::D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
                                   float* deviation, float* deviationDb)
 {
-    return dataMan_ ? dataMan_->D_GetNoiseStatistics(channel, packs, mean, meanDb, deviation, deviationDb) : 0;
+    return exports_ ? exports_->D_GetNoiseStatistics(channel, packs, mean, meanDb, deviation, deviationDb) : 0;
 }
 
-std::int32_t* CKernel::D_GetServData(std::uint32_t row)
+const std::int32_t* CKernel::D_GetServData(std::uint32_t row)
 {
-    return dataMan_ ? dataMan_->D_GetServData(row) : nullptr;
+    return exports_ ? exports_->D_GetServData(row) : nullptr;
 }
 
 int CKernel::InitServ(int boards, int reset)
 {
-    return dataMan_ ? dataMan_->InitServ(boards < 0 ? 0u : static_cast<std::uint32_t>(boards), reset) : 0;
+    const std::uint32_t count = boards < 0 ? 0u : static_cast<std::uint32_t>(boards);
+    return exports_ ? exports_->InitServ(count, reset) : serviceFallback_->InitServ(count, reset);
 }
 
 std::uint16_t CKernel::GetMaxServ() const
 {
-    return dataMan_ ? dataMan_->GetMaxServ() : 0;
+    return exports_ ? exports_->GetMaxServ() : serviceFallback_->GetMaxServ();
+}
+
+void CKernel::GetServiceSettings(std::vector<std::uint8_t>& out) const
+{
+    if (exports_)
+        exports_->GetServiceSettings(out);
+    else
+        out = serviceFallback_->Bytes();
+}
+
+void CKernel::SetServiceSettings(const std::uint8_t* data, std::size_t size)
+{
+    if (exports_)
+        exports_->SetServiceSettings(data, size);
+    else
+        serviceFallback_->SetBytes(data, size);
 }
 
 int CKernel::Calc_Serv(int value, std::uint32_t type) const
 {
-    return dataMan_ ? dataMan_->Calc_Serv(value, type) : value;
+    return exports_ ? exports_->Calc_Serv(value, type) : serviceFallback_->Convert(value, type);
 }
 
 int CKernel::H_IsShowedServ(std::uint32_t type) const
 {
-    return dataMan_ ? dataMan_->H_IsShowedServ(type) : 0;
+    return exports_ ? exports_->H_IsShowedServ(type) : serviceFallback_->IsShowed(type);
 }
 
 int CKernel::H_IsShowedServText(std::uint32_t type) const
 {
-    return dataMan_ ? dataMan_->H_IsShowedServText(type) : 0;
+    return exports_ ? exports_->H_IsShowedServText(type) : serviceFallback_->IsShowedText(type);
 }
 
 std::uint32_t CKernel::H_GetServColor(std::uint32_t type) const
 {
-    return dataMan_ ? dataMan_->H_GetServColor(type) : 0xFFFFFF;
+    return exports_ ? exports_->H_GetServColor(type) : serviceFallback_->Colour(type);
+}
+
+void CKernel::ResetChannelData(std::uint32_t channel)
+{
+    if (exports_)
+        exports_->ResetChannelData(channel);
 }
 
 double CKernel::H_GetSValue(std::uint32_t n)
 {
-    return dataMan_ && n != 0 ? dataMan_->H_GetSValue(n) : 0.0;
+    return exports_ && n != 0 ? exports_->H_GetSValue(n) : 0.0;
 }
 
 double CKernel::H_GetSkValue(std::uint32_t n)
 {
-    return dataMan_ && n != 0 ? dataMan_->H_GetSkValue(n) : 0.0;
+    return exports_ && n != 0 ? exports_->H_GetSkValue(n) : 0.0;
 }
 
 std::uint64_t CKernel::H_GetSumEvents()
 {
-    return dataMan_ ? dataMan_->H_GetSumEvents() : 0;
+    return exports_ ? exports_->H_GetSumEvents() : 0;
 }
 
 std::uint32_t CKernel::D_GetOSCData(void** buffer)
 {
-    if (!dataMan_) {
+    if (!exports_) {
         if (buffer != nullptr)
             *buffer = nullptr;
         return 0;
     }
-    return dataMan_->D_GetOSCData(buffer);
+    return exports_->D_GetOSCData(buffer);
 }
 
 int CKernel::D_FreeMem(void* block)
 {
-    return dataMan_ && block != nullptr ? dataMan_->D_FreeMem(block) : 0;
+    return exports_ && block != nullptr ? exports_->D_FreeMem(block) : 0;
 }
 
 // --- handler lists and broadcasts -----------------------------------------------------------
 
 std::uint32_t CKernel::D_RegisterHandler(std::uint32_t list, Handle window, std::uint32_t message)
 {
-    return dataMan_ ? dataMan_->D_RegisterHandler(list, window, message) : 0;
+    return exports_ ? exports_->D_RegisterHandler(list, window, message) : 0;
 }
 
 void CKernel::D_UnRegisterHandler(std::uint32_t handle)
 {
-    if (dataMan_)
-        dataMan_->D_UnRegisterHandler(handle);
+    if (exports_)
+        exports_->D_UnRegisterHandler(handle);
 }
 
 void CKernel::D_UpdateShowChannel()
 {
-    if (dataMan_)
-        dataMan_->D_UpdateShowChannel();
+    if (exports_)
+        exports_->D_UpdateShowChannel();
 }
 
 void CKernel::D_UpdateShowThresh(std::uint32_t channel)
 {
-    if (dataMan_)
-        dataMan_->D_UpdateShowThresh(channel);
+    if (exports_)
+        exports_->D_UpdateShowThresh(channel);
 }
 
 void CKernel::D_UpdateColorChannel()
 {
-    if (dataMan_)
-        dataMan_->D_UpdateColorChannel();
+    if (exports_)
+        exports_->D_UpdateColorChannel();
 }
 
 void CKernel::D_SetColorToAll()
 {
-    if (dataMan_)
-        dataMan_->D_SetColorToAll();
+    if (exports_)
+        exports_->D_SetColorToAll();
 }
 
 void CKernel::D_SetBackColorToAll()
 {
-    if (dataMan_)
-        dataMan_->D_SetBackColorToAll();
+    if (exports_)
+        exports_->D_SetBackColorToAll();
 }
 
 // --- measurement files and replay -----------------------------------------------------------
 
 void CKernel::D_SetDataFilePtr(BinaryFile* file)
 {
-    if (dataMan_)
-        dataMan_->D_SetDataFilePtr(file);
+    if (exports_)
+        exports_->D_SetDataFilePtr(file);
 }
 
 void CKernel::D_SetSDOFilePtr(BinaryFile* file)
 {
-    if (dataMan_)
-        dataMan_->D_SetSDOFilePtr(file);
+    if (exports_)
+        exports_->D_SetSDOFilePtr(file);
 }
 
 int CKernel::D_WriteEvData(BinaryFile* file)
 {
-    return dataMan_ && file != nullptr ? dataMan_->D_WriteEvData(file) : 0;
+    return exports_ && file != nullptr ? exports_->D_WriteEvData(file) : 0;
 }
 
 void CKernel::D_WriteSdoWave()
 {
-    if (dataMan_)
-        dataMan_->D_WriteSdoWave();
+    if (exports_)
+        exports_->D_WriteSdoWave();
 }
 
 void CKernel::D_StopSDO()
 {
-    if (dataMan_)
-        dataMan_->D_StopSDO();
+    if (exports_)
+        exports_->D_StopSDO();
 }
 
 int CKernel::D_IsUnsavedData() const
 {
-    return dataMan_ ? dataMan_->D_IsUnsavedData() : 0;
+    return exports_ ? exports_->D_IsUnsavedData() : 0;
 }
 
 int CKernel::D_IsUnsavedSDO() const
 {
-    return dataMan_ ? dataMan_->D_IsUnsavedSDO() : 0;
+    return exports_ ? exports_->D_IsUnsavedSDO() : 0;
 }
 
 int CKernel::D_LoadData(BinaryFile* file, int contentFlags, int resume, std::vector<std::string>* markerTexts,
                         std::uint32_t windows)
 {
-    return dataMan_ && file != nullptr ? dataMan_->D_LoadData(file, contentFlags, resume, markerTexts, windows) : 0;
+    return exports_ && file != nullptr ? exports_->D_LoadData(file, contentFlags, resume, markerTexts, windows) : 0;
 }
 
 int CKernel::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)
 {
-    return dataMan_ && file != nullptr ? dataMan_->D_UpdatePostWndMassiv(file, contentFlags) : 0;
+    return exports_ && file != nullptr ? exports_->D_UpdatePostWndMassiv(file, contentFlags) : 0;
 }
 
 int CKernel::D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags)
 {
-    return dataMan_ && file != nullptr ? dataMan_->D_LoadLocalData(file, contentFlags) : 0;
+    return exports_ && file != nullptr ? exports_->D_LoadLocalData(file, contentFlags) : 0;
 }
 
 int CKernel::H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record)
 {
-    return dataMan_ && file != nullptr && record != nullptr ? dataMan_->H_ReadDataOnPosition(file, record) : 0;
+    return exports_ && file != nullptr && record != nullptr ? exports_->H_ReadDataOnPosition(file, record) : 0;
 }
 
 int CKernel::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples, int rebuild, int force)
 {
-    return dataMan_ && file != nullptr ? dataMan_->D_LoadOSC(file, position, samples, rebuild, force) : 0;
+    return exports_ && file != nullptr ? exports_->D_LoadOSC(file, position, samples, rebuild, force) : 0;
 }
 
 // --- alarms ---------------------------------------------------------------------------------
 
 int CKernel::H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms)
 {
-    if (!dataMan_)
+    if (!exports_)
         return 0;
-    return dataMan_->H_UpdateAlarmStorage(alarms != nullptr ? count : 0, alarms);
+    return exports_->H_UpdateAlarmStorage(alarms != nullptr ? count : 0, alarms);
 }
 
 void CKernel::H_SetSound(int on)
 {
-    if (dataMan_)
-        dataMan_->H_SetSound(on);
+    if (exports_)
+        exports_->H_SetSound(on);
 }
 
 int CKernel::H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located)
 {
-    return dataMan_ && hit != nullptr ? dataMan_->H_AlarmProcessing(hit, located) : 0;
+    return exports_ && hit != nullptr ? exports_->H_AlarmProcessing(hit, located) : 0;
 }
 
 int CKernel::H_CommandProcessing(std::uint32_t code)
 {
-    return dataMan_ ? dataMan_->H_CommandProcessing(code) : 0;
+    return exports_ ? exports_->H_CommandProcessing(code) : 0;
 }

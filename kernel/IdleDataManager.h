@@ -1,13 +1,14 @@
 #pragma once
 
 #include "kernel/IDataManager.h"
+#include "kernel/IDataManagerExports.h"
 #include "kernel/ServiceSettingsTable.h"
 
 // The data manager of a kernel without acquisition: no data thread, no storages and no
 // streams. Nothing is averaged or recorded, so every storage accessor answers with no array
 // and every file operation with failure. The boards' service settings are configuration,
 // not acquisition: they are kept, so that they survive a load and save of the configuration.
-class IdleDataManager : public IDataManager {
+class IdleDataManager : public IDataManager, public IDataManagerExports {
 public:
     void EndCycle() override {}
     void ResizeArrays() override {}
@@ -39,21 +40,21 @@ public:
     std::int32_t H_InsertTimeMarker(std::uint32_t) override { return 0; }
     void H_InsertMarkerText(const std::string&, std::uint32_t) override {}
 
-    double* D_GetAvgAmp(std::uint32_t) override { return nullptr; }
-    double* D_GetAvgEnergy(std::uint32_t) override { return nullptr; }
-    std::uint32_t* D_GetAvgEvents(std::uint32_t) override { return nullptr; }
-    std::uint32_t* D_GetLostEvents(std::uint32_t) override { return nullptr; }
-    double* D_GetNoiseEvents(std::uint32_t) override { return nullptr; }
-    double* D_GetAvgTig(std::uint32_t) override { return nullptr; }
-    std::uint32_t* D_GetAvgRadioPar(std::uint32_t, int) override { return nullptr; }
-    double* D_GetAvgParamet(std::uint32_t, std::uint32_t) override { return nullptr; }
-    std::uint32_t* D_GetAvgThresh(std::uint32_t) override { return nullptr; }
-    std::int32_t* D_GetAvgGain(std::uint32_t) override { return nullptr; }
-    std::int16_t* D_GetMaxAmp(std::uint32_t) override { return nullptr; }
-    POINT* D_GetMaxMaxAmp(std::uint32_t) override { return nullptr; }
-    POINT* D_GetMaxCount(std::uint32_t) override { return nullptr; }
-    double* D_GetAvgDuration(std::uint32_t) override { return nullptr; }
-    double* D_GetAvgRiseTime(std::uint32_t) override { return nullptr; }
+    const double* D_GetAvgAmp(std::uint32_t) override { return nullptr; }
+    const double* D_GetAvgEnergy(std::uint32_t) override { return nullptr; }
+    const std::uint32_t* D_GetAvgEvents(std::uint32_t) override { return nullptr; }
+    const std::uint32_t* D_GetLostEvents(std::uint32_t) override { return nullptr; }
+    const double* D_GetNoiseEvents(std::uint32_t) override { return nullptr; }
+    const double* D_GetAvgTig(std::uint32_t) override { return nullptr; }
+    const std::uint32_t* D_GetAvgRadioPar(std::uint32_t, int) override { return nullptr; }
+    const double* D_GetAvgParamet(std::uint32_t, std::uint32_t) override { return nullptr; }
+    const std::uint32_t* D_GetAvgThresh(std::uint32_t) override { return nullptr; }
+    const std::int32_t* D_GetAvgGain(std::uint32_t) override { return nullptr; }
+    const std::int16_t* D_GetMaxAmp(std::uint32_t) override { return nullptr; }
+    const POINT* D_GetMaxMaxAmp(std::uint32_t) override { return nullptr; }
+    const POINT* D_GetMaxCount(std::uint32_t) override { return nullptr; }
+    const double* D_GetAvgDuration(std::uint32_t) override { return nullptr; }
+    const double* D_GetAvgRiseTime(std::uint32_t) override { return nullptr; }
     // No cycle was averaged; the interval is the one-second default and the measurement time
     // the one last set.
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
@@ -62,7 +63,7 @@ public:
     {
         return 0;
     }
-    std::int32_t* D_GetServData(std::uint32_t) override { return nullptr; }
+    const std::int32_t* D_GetServData(std::uint32_t) override { return nullptr; }
     double H_GetSValue(std::uint32_t) override { return 0.0; }
     double H_GetSkValue(std::uint32_t) override { return 0.0; }
     std::uint64_t H_GetSumEvents() override { return 0; }

@@ -3,7 +3,6 @@
 #include "common/CfgText.h"
 #include "kernel/CConfigMan.h"
 #include "kernel/CKernel.h"
-#include "kernel/IDataManager.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
@@ -112,8 +111,7 @@ void KernelHardware::H_RestartOSC()
 
 void KernelHardware::ResetChannelData(std::uint32_t index)
 {
-    if (IDataManager* data = m_kernel.GetDataManPtr())
-        data->ResetChannelData(index);
+    m_kernel.ResetChannelData(index);
 }
 
 void KernelHardware::InitServ(std::uint32_t count, int defaults)
@@ -128,15 +126,12 @@ std::uint32_t KernelHardware::GetMaxServ()
 
 void KernelHardware::GetServiceSettings(std::vector<std::uint8_t>& out)
 {
-    out.clear();
-    if (IDataManager* data = m_kernel.GetDataManPtr())
-        data->GetServiceSettings(out);
+    m_kernel.GetServiceSettings(out);
 }
 
 void KernelHardware::SetServiceSettings(const std::uint8_t* bytes, std::size_t size)
 {
-    if (IDataManager* data = m_kernel.GetDataManPtr())
-        data->SetServiceSettings(bytes, size);
+    m_kernel.SetServiceSettings(bytes, size);
 }
 
 void KernelHardware::MemFailed(const std::string& label, std::size_t size)
