@@ -25,8 +25,10 @@ void RecordingDeviceApi::record(const char* name, std::uint32_t key, std::initia
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%08X", key);
     std::string line = std::string(name) + "(" + buffer;
-    for (long long v : values)
-        line += "," + std::to_string(v);
+    for (long long v : values) {
+        line += ',';
+        line += std::to_string(v);
+    }
     line += ")";
     recordPlain(line);
 }
