@@ -163,30 +163,30 @@ void ModuleEmulator::acceptAll() {
         if (!socket.isOpen())
             return;
         socket.setNoDelay(true);
-        auto s = std::make_unique<Session>();
-        s->socket = std::move(socket);
-        s->serial = nextSerial_++;
-        journal_.add({JournalEntry::Kind::Accepted, s->serial, 0, {}, Clock::now()});
+        sessions_.push_back(std::make_unique<Session>());
+        Session& s = *sessions_.back();
+        s.socket = std::move(socket);
+        s.serial = nextSerial_++;
+        live_ = sessions_.size();
+        journal_.add({JournalEntry::Kind::Accepted, s.serial, 0, {}, Clock::now()});
         const std::vector<std::uint8_t> zeros(4, 0);
         switch (options_.handshake) {
         case EmulatorOptions::Handshake::LockStep:
-            queueFrame(*s, 4);
+            queueFrame(s, 4);
             break;
         case EmulatorOptions::Handshake::Burst:
             // The module's whole side at once: the driver must take it apart in order.
-            queueFrame(*s, 4);
-            queueFrame(*s, 5, zeros);
-            queueFrame(*s, 16);
-            queueFrame(*s, 17);
-            queueFrame(*s, 19, deviceList());
-            s->stage = Session::Stage::Running;
+            queueFrame(s, 4);
+            queueFrame(s, 5, zeros);
+            queueFrame(s, 16);
+            queueFrame(s, 17);
+            queueFrame(s, 19, deviceList());
+            s.stage = Session::Stage::Running;
             break;
         case EmulatorOptions::Handshake::Manual:
-            s->stage = Session::Stage::Running;
+            s.stage = Session::Stage::Running;
             break;
         }
-        sessions_.push_back(std::move(s));
-        live_ = sessions_.size();
     }
 }
 
@@ -309,14 +309,20 @@ void ModuleEmulator::keepAlive() {
 }
 
 void ModuleEmulator::dropClosed() {
+    std::vector<std::uint64_t> closed;
     for (auto& s : sessions_)
         if (s->closed) {
             s->socket.close();
-            journal_.add({JournalEntry::Kind::Closed, s->serial, 0, {}, Clock::now()});
+            closed.push_back(s->serial);
         }
+    if (closed.empty())
+        return;
     sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s->closed; }),
                     sessions_.end());
+    // The count is right before anyone waiting on the journal hears of the close.
     live_ = sessions_.size();
+    for (std::uint64_t serial : closed)
+        journal_.add({JournalEntry::Kind::Closed, serial, 0, {}, Clock::now()});
 }
 
 int ModuleEmulator::pollTimeoutMs() const {
