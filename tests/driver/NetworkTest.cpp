@@ -336,3 +336,59 @@ TEST(NetworkTest, UnansweredConnectGivesUpAfterTheTimeLimit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NetworkTest, LargeCommandLeavesInPiecesAndArrivesWhole) {
+    auto emulator = GatewayHarness::startEmulator();
+    GatewayHarness gateway;
+    gateway.connectRunning(*emulator);
+    std::vector<std::uint8_t> data(0x40000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    // Two at once fill most of the send buffer: more than a socket takes in one send, so the
+    // rest of a partial send must stay queued.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(ORGM_Cmd(0x00010000, 22, static_cast<std::uint8_t>(i), static_cast<std::int32_t>(data.size()), data.data()), 1);
+    std::vector<std::uint8_t> tooBig(0x40001);
+    ASSERT_EQ(ORGM_Cmd(0x00010000, 22, 9, static_cast<std::int32_t>(tooBig.size()), tooBig.data()), 1);
+    auto command = [](const JournalEntry& e) { return e.isCommand(); };
+    ASSERT_TRUE(emulator->journal().waitFor(command, 10000, 2));
+    int n = 0;
+    for (const JournalEntry& e : emulator->journal().entries())
+        if (e.isCommand()) {
+            EXPECT_EQ(e.commandSub(), n);
+            EXPECT_TRUE(e.commandData() == data);
+            ++n;
+        }
+    EXPECT_EQ(n, 2); // the oversized one was never sent
+}
+
+TEST(NetworkTest, DoneClosesTheConnectionsStillOpen) {
+    auto emulator = GatewayHarness::startEmulator();
+    {
+        GatewayHarness gateway;
+        gateway.connectRunning(*emulator);
+        EXPECT_EQ(emulator->liveConnections(), 1u);
+    }
+    EXPECT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Closed; }, 5000));
+}
+
+TEST(NetworkTest, RequestBeyondFortyConnectionsIsReportedAsFailed) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Manual;
+    options.keepAliveMs = 0;
+    auto emulator = GatewayHarness::startEmulator(options);
+    GatewayHarness gateway;
+    std::uint32_t keys[41];
+    for (auto& key : keys)
+        key = gateway.connect(*emulator);
+    const std::uint32_t last = keys[40];
+    ASSERT_TRUE(gateway.waitFor([last](const Record& r) { return r.isStatus(13, last); }));
+    EXPECT_EQ(gateway.count([last](const Record& r) { return r.isStatus(14, last); }), 1u);
+    ASSERT_TRUE(gateway.waitFor([](const Record& r) { return r.type == 9 && r.sub == 10; }, 10000, 40));
+    EXPECT_EQ(gateway.count([last](const Record& r) { return r.isStatus(10, last); }), 0u);
+}
+
+} // namespace
