@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <pthread.h>
 
 namespace pelkor {
 
@@ -17,6 +18,9 @@ int msLeft(Steady::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
+
+// Names show in debuggers and in /proc, where the benchmark finds the network thread.
+void nameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 constexpr std::uint8_t kConnectOperation = 16;
 constexpr std::uint8_t kCloseOperation = 8;
@@ -238,6 +242,7 @@ void Gateway::drain(StopLock& lock, std::unique_ptr<RingQueue>& ring, Handler&& 
 }
 
 void Gateway::controlThread() {
+    nameThisThread("pelkor-control");
     createRing(controlLock_, controlRing_, controlReady_, controlRingMade_);
     if (plat::waitStopOr(stop_, start_, -1) == plat::WaitResult::Object) {
         auto handler = [this](const RecordHeader& h, const std::uint8_t* p) { return onControlRecord(h, p); };
@@ -252,6 +257,7 @@ void Gateway::controlThread() {
 }
 
 void Gateway::commandThread() {
+    nameThisThread("pelkor-command");
     createRing(commandLock_, commandRing_, commandReady_, commandRingMade_);
     if (plat::waitStopOr(stop_, start_, -1) == plat::WaitResult::Object) {
         auto handler = [this](const RecordHeader& h, const std::uint8_t* p) { return onCommandRecord(h, p); };
@@ -267,6 +273,7 @@ void Gateway::commandThread() {
 }
 
 void Gateway::networkThread() {
+    nameThisThread("pelkor-net");
     if (plat::waitStopOr(stop_, start_, -1) != plat::WaitResult::Object)
         return;
     while (!stop_.isSet())

@@ -16,7 +16,8 @@ std::vector<std::uint8_t> JournalEntry::commandData() const {
 
 std::string JournalEntry::describe() const {
     static const char* const kNames[] = {"accepted", "received", "sent", "closed", "broken"};
-    std::string text = "#" + std::to_string(connection) + " " + kNames[static_cast<int>(kind)];
+    std::string text = "#";
+    text.append(std::to_string(connection)).append(" ").append(kNames[static_cast<int>(kind)]);
     if (kind == Kind::Received || kind == Kind::Sent) {
         text += " code " + std::to_string(code) + " len " + std::to_string(payload.size());
         if (isCommand()) {
