@@ -40,7 +40,7 @@ bool NetworkLink::connect(std::uint32_t ipv4, std::uint16_t port, std::uint32_t 
     c->phase = DeviceConnection::Phase::Connecting;
     c->outputPending = true;
     c->immediateError = error;
-    c->connectStarted = clock_->steadyNow();
+    c->connectStarted = clock_.load()->steadyNow();
     return true;
 }
 
@@ -184,7 +184,7 @@ void NetworkLink::visitParse(DeviceConnection& c) {
 
 void NetworkLink::visitTick(DeviceConnection& c) {
     if (c.phase == DeviceConnection::Phase::Connecting) {
-        const auto waited = clock_->steadyNow() - c.connectStarted;
+        const auto waited = clock_.load()->steadyNow() - c.connectStarted;
         if (c.immediateError == 0 && !c.closeRequested &&
             waited >= std::chrono::milliseconds(connectTimeoutMs_)) {
             c.writable = false;

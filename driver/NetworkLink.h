@@ -49,7 +49,7 @@ public:
     void setDefaultPort(std::uint16_t port) { defaultPort_ = port ? port : kModulePort; }
     std::uint16_t defaultPort() const { return defaultPort_; }
     // Test hooks: the clock of the connect time-out and the poll wait of an idle pass.
-    void setClock(const plat::IClock* clock) { clock_ = clock ? clock : &plat::SystemClock::instance(); }
+    void setClock(const plat::IClock* clock) { clock_.store(clock ? clock : &plat::SystemClock::instance()); }
     void setIdleWaitMs(int ms) { idleWaitMs_ = ms; }
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
@@ -77,7 +77,7 @@ private:
     StopLock& tableLock_;
     ModuleProtocol protocol_;
     plat::WakeFd wake_;
-    const plat::IClock* clock_ = &plat::SystemClock::instance();
+    std::atomic<const plat::IClock*> clock_{&plat::SystemClock::instance()};
     // Set by callers of the export while the control thread reads it.
     std::atomic<std::uint16_t> defaultPort_{kModulePort};
     int idleWaitMs_ = kIdleWaitMs;

@@ -79,6 +79,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (withHits && hits.channels > std::uint64_t{options.deviceCount} * hits.modulesPerBoard)
+        std::fprintf(stderr, "module-emulator: warning: %u channels need more than %u devices of %u modules;"
+                             " the driver drops data of devices it was not told of\n",
+                     hits.channels, options.deviceCount, hits.modulesPerBoard);
+    if (hits.ratePerChannel < 0) {
+        usage();
+        return 2;
+    }
+
     // Wait for the end signal synchronously instead of in a handler.
     sigset_t signals;
     sigemptyset(&signals);
