@@ -34,6 +34,11 @@ Gateway& Gateway::instance() {
 
 Gateway::Gateway() : link_(table_, *this, tableLock_) {}
 
+Gateway::~Gateway() {
+    if (gatewayStarted_)
+        done();
+}
+
 int Gateway::init(plat::Event* dataEvent) {
     std::lock_guard lifecycle(lifecycle_);
     if (gatewayStarted_ || dataEvent == nullptr)

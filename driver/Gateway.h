@@ -32,6 +32,8 @@ public:
     static constexpr std::uint32_t kFirstControlKey = 0x00010203;
 
     static Gateway& instance();
+    // A process that ends without ORGM_Done still stops the threads before they lose their state.
+    ~Gateway();
 
     int init(plat::Event* dataEvent);
     int done();
