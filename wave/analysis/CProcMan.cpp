@@ -12,7 +12,6 @@
 
 namespace {
 
-
 std::int16_t Saturate16(std::int32_t v)
 {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
