@@ -11,6 +11,10 @@ jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
+# Widget tests draw into off-screen images (test discovery runs them at build time too);
+# OpenGL tests need the X server below.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
@@ -18,8 +22,6 @@ echo "test build took $(( $(date +%s) - start )) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Widget tests draw into off-screen images; OpenGL tests need the X server below.
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the kernel asks of its hardware manager. The full model of lines, modules and
+// channels with its driver start-up implements it; until then OfflineHardware does.
+class IHardwareManager {
+public:
+    virtual ~IHardwareManager() = default;
+
+    // Start-up: applies the configuration's hardware blocks and opens the report.
+    virtual void InitHardware() = 0;
+    virtual void GoOffLine() = 0;
+    // Selects and starts the driver back-end; false when none starts.
+    virtual bool StartHardware() = 0;
+    // Stops acquisition and closes the driver at exit; 0 refuses the exit.
+    virtual int QueryExit() = 0;
+    // Resets the driver and prepares the modules for a new measurement.
+    virtual void PrepareNewMeas(int restart, int osc) = 0;
+    // Stops acquisition (a limit was reached or the connection was lost).
+    virtual void StopSystem() = 0;
+    virtual bool IsAutoSaveCfg() const = 0;
+    // Stores the hardware's own blocks into the configuration image.
+    virtual void SaveConfigBlocks() = 0;
+    // Applies a configuration just opened; its result is DoOpenConfig's.
+    virtual int OpenConfig() = 0;
+    // A dated report line; list 1 also the module information list, 2 the device list.
+    virtual void WriteReportStr(const std::string& textUtf8, int list) = 0;
+    virtual void WriteReportLine(std::uint32_t stringId) = 0;
+    virtual unsigned GetMaxChannel() const = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class CKernel;
+class IConsole;
+class IDataManager;
+class IFileChooser;
+class IHardwareManager;
+
+namespace plat {
+class IClock;
+class IUserPrompt;
+class Messenger;
+} // namespace plat
+
+// What the program gives the kernel when it builds it: the window messaging, the operator's
+// boxes and file dialogs, the clock, and the makers of the console and the managers. Every
+// member may stay empty: the kernel then works headless (no notifications, the process-wide
+// prompt, the system clock, a plain console log, the off-line managers).
+struct KernelServices {
+    plat::Messenger* messenger = nullptr;
+    plat::IUserPrompt* prompt = nullptr;
+    IFileChooser* chooser = nullptr;
+    const plat::IClock* clock = nullptr;
+    // The folder that stands for the current folder (default configuration, report file).
+    std::filesystem::path currentFolder;
+
+    // May return null (the console could not be created): InitKernel then fails.
+    std::function<std::unique_ptr<IConsole>()> createConsole;
+    std::function<std::unique_ptr<IHardwareManager>(CKernel&)> createHardware;
+    // May throw: InitKernel then reports the failure and fails.
+    std::function<std::unique_ptr<IDataManager>(CKernel&)> createDataManager;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kernel/IFileChooser.h"
+
+#include <QString>
+
+class QWidget;
+
+// The kernel's file dialogs over the desktop's file dialog.
+class QtFileChooser : public IFileChooser {
+public:
+    explicit QtFileChooser(QWidget* parent = nullptr) : parent_(parent) {}
+
+    bool chooseFile(bool open, const std::string& filterUtf8, const std::string& defaultExtension,
+                    std::filesystem::path& path) override;
+
+    // "text | pattern | text | pattern | |" as the dialog's "text (pattern);;text (pattern)".
+    static QString DialogFilter(const std::string& filterUtf8);
+
+private:
+    QWidget* parent_;
+};

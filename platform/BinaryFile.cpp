@@ -1,0 +1,173 @@
+#include "platform/BinaryFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+int FlagsFor(BinaryFile::Mode mode)
+{
+    switch (mode) {
+    case BinaryFile::Mode::Read:
+        return O_RDONLY;
+    case BinaryFile::Mode::ReadWrite:
+        return O_RDWR;
+    case BinaryFile::Mode::Create:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case BinaryFile::Mode::CreateRead:
+        return O_RDWR | O_CREAT | O_TRUNC;
+    case BinaryFile::Mode::Append:
+        return O_RDWR | O_CREAT | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
+} // namespace
+
+BinaryFile::BinaryFile(const std::filesystem::path& path, Mode mode)
+{
+    open(path, mode);
+}
+
+BinaryFile::~BinaryFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_))
+{
+}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void BinaryFile::open(const std::filesystem::path& path, Mode mode)
+{
+    close();
+    path_ = path;
+    int fd = ::open(path.c_str(), FlagsFor(mode) | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(errno);
+    // A folder opens for reading on this system; as a data file it is unusable.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(EISDIR);
+    }
+    fd_ = fd;
+}
+
+void BinaryFile::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void BinaryFile::fail(int osError) const
+{
+    throw FileError::FromErrno(osError, path_);
+}
+
+void BinaryFile::requireOpen() const
+{
+    if (fd_ < 0)
+        throw FileError(FileError::invalidFile, EBADF, path_);
+}
+
+std::size_t BinaryFile::read(void* buffer, std::size_t size)
+{
+    requireOpen();
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd_, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void BinaryFile::readExact(void* buffer, std::size_t size)
+{
+    if (read(buffer, size) != size)
+        throw FileError(FileError::endOfFile, 0, path_);
+}
+
+void BinaryFile::write(const void* buffer, std::size_t size)
+{
+    requireOpen();
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd_, in + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (n == 0)
+            fail(ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::uint64_t BinaryFile::position() const
+{
+    requireOpen();
+    off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0)
+        fail(errno);
+    return static_cast<std::uint64_t>(pos);
+}
+
+void BinaryFile::seek(std::uint64_t position)
+{
+    requireOpen();
+    if (position > static_cast<std::uint64_t>(INT64_MAX))
+        fail(EINVAL);
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
+        fail(errno);
+}
+
+std::uint64_t BinaryFile::length() const
+{
+    requireOpen();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        fail(errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::uint64_t BinaryFile::remaining() const
+{
+    std::uint64_t len = length();
+    std::uint64_t pos = position();
+    return pos < len ? len - pos : 0;
+}
+
+void BinaryFile::flush()
+{
+    // Writes go straight to the system; there is no buffer of our own to push out.
+    requireOpen();
+}

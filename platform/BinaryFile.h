@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/FileError.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+// An open binary file: the system's stored records, images and streams go through it. Every
+// failure throws FileError with the cause the file-error message needs; a short read is not
+// an error by itself (read() tells how much came), readExact() turns it into endOfFile.
+class BinaryFile {
+public:
+    enum class Mode {
+        Read,        // existing file, reading only
+        ReadWrite,   // existing file, reading and writing
+        Create,      // created or truncated, writing only
+        CreateRead,  // created or truncated, reading and writing
+        Append,      // created when missing, every write at the end
+    };
+
+    BinaryFile() = default;
+    BinaryFile(const std::filesystem::path& path, Mode mode);
+    ~BinaryFile();
+
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+
+    void open(const std::filesystem::path& path, Mode mode);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // Reads up to size bytes; fewer only at the end of the file.
+    std::size_t read(void* buffer, std::size_t size);
+    // Reads exactly size bytes or throws FileError(endOfFile).
+    void readExact(void* buffer, std::size_t size);
+    void write(const void* buffer, std::size_t size);
+
+    std::uint64_t position() const;
+    void seek(std::uint64_t position);
+    std::uint64_t length() const;
+    // Bytes between the current position and the end of the file.
+    std::uint64_t remaining() const;
+    void flush();
+
+private:
+    [[noreturn]] void fail(int osError) const;
+    void requireOpen() const;
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// What a long loop over frames shows and asks while it runs. The program gives it a
+// progress dialog; tests and callers without a window pass none or a recorder.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    // Position of the bar, 0 to 100.
+    virtual void setPos(int percent) = 0;
+    // The text line "OSC frame № %i" for the frame now handled.
+    virtual void setFrame(unsigned index) { (void)index; }
+    // True when the user closed the dialog and confirmed "Complete the operation?"; a
+    // declined question clears the request and the loop goes on.
+    virtual bool stopRequested() { return false; }
+};
