@@ -3,7 +3,8 @@
 #include "driver/Gateway.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/CPelkorGateway.h"
-#include "kernel/data/CPosixStreamFile.h"
+#include "kernel/data/CBinaryStreamFile.h"
+#include "platform/BinaryFile.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
@@ -138,9 +139,7 @@ struct Rig {
         if (!::mkdtemp(pattern.data()))
             std::abort();
         dir = pattern;
-        int error = 0;
-        if (!file.Open(dir / "bench.qrd", CPosixStreamFile::Mode::Create, &error))
-            std::abort();
+        binary.open(dir / "bench.qrd", BinaryFile::Mode::CreateRead);
         CDataMan::Services services;
         services.messenger = &messenger;
         services.kernel = &kernel;
@@ -156,7 +155,7 @@ struct Rig {
     ~Rig()
     {
         dm.reset();
-        file.Close();
+        binary.close();
         std::filesystem::remove_all(dir);
     }
 
@@ -165,7 +164,8 @@ struct Rig {
     TableHardware hardware;
     CDataMan* dmPointer = nullptr;
     BenchDecoder decoder;
-    CPosixStreamFile file;
+    BinaryFile binary;
+    CBinaryStreamFile file{binary};
     std::filesystem::path dir;
     std::unique_ptr<CDataMan> dm;
 };

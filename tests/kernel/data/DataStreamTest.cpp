@@ -1,9 +1,8 @@
 #include "DataManFixture.h"
 #include "TempDir.h"
 
-#include "kernel/data/CPosixStreamFile.h"
-
-#include <fcntl.h>
+#include "kernel/data/CBinaryStreamFile.h"
+#include "platform/BinaryFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -50,12 +49,11 @@ protected:
 
 TEST_F(DataStreamTest, HitsStayBufferedUpTo4088WordsAndThe293rdWritesThemAll)
 {
-    CPosixStreamFile file;
-    int osError = 0;
     const auto path = dir.path() / "m.qrd";
-    ASSERT_TRUE(file.Open(path, CPosixStreamFile::Mode::Create, &osError));
+    BinaryFile binary(path, BinaryFile::Mode::CreateRead);
     const std::vector<std::uint8_t> header(96, 0xAB);
-    ASSERT_TRUE(file.Write(header.data(), header.size(), &osError));
+    binary.write(header.data(), header.size());
+    CBinaryStreamFile file(binary);
     dm->D_SetDataFilePtr(&file);
     EXPECT_EQ(dm->D_GetDataStart(), 96u);
 
@@ -113,11 +111,10 @@ TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)
 
 TEST_F(DataStreamTest, AFullDeviceFailsTheFlushAsDiskFull)
 {
-    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    CPosixStreamFile file;
-    file.Adopt(fd);
+    BinaryFile binary("/dev/full", BinaryFile::Mode::ReadWrite);
+    CBinaryStreamFile file(binary);
     dm->D_SetDataFilePtr(&file);
     WriteHits(293 * 3);
     EXPECT_EQ(kernel.diskFullSets.load(), 3);
@@ -227,26 +224,30 @@ TEST_F(DataStreamTest, MarkerTextsAreStoredAsEightBitTextEndingInZero)
     EXPECT_EQ(second, std::string(67, 'x'));
 }
 
-TEST(PosixStreamFile, WritesAtThePositionAndReportsLength)
+TEST(BinaryStreamFile, WritesAtThePositionAndPutsItBackAfterAFailure)
 {
     TempDir dir;
-    CPosixStreamFile file;
+    BinaryFile binary(dir.path() / "f", BinaryFile::Mode::CreateRead);
+    CBinaryStreamFile file(binary);
     int osError = 0;
-    ASSERT_TRUE(file.Open(dir.path() / "f", CPosixStreamFile::Mode::Create, &osError));
     ASSERT_TRUE(file.Write("abcdef", 6, &osError));
-    ASSERT_TRUE(file.Seek(2, &osError));
+    binary.seek(2);
     ASSERT_TRUE(file.Write("XY", 2, &osError));
-    std::uint64_t length = 0, position = 0;
+    std::uint64_t length = 0;
     ASSERT_TRUE(file.Length(&length, &osError));
-    ASSERT_TRUE(file.Position(&position, &osError));
     EXPECT_EQ(length, 6u);
-    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(binary.position(), 4u);
     EXPECT_TRUE(file.FlushToDisk(&osError));
-    file.Close();
     const auto bytes = ReadAll(dir.path() / "f");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXYef");
-    EXPECT_FALSE(file.Write("z", 1, &osError));
+
+    BinaryFile readOnly(dir.path() / "f", BinaryFile::Mode::Read);
+    readOnly.seek(3);
+    CBinaryStreamFile refusing(readOnly);
+    EXPECT_FALSE(refusing.Write("z", 1, &osError));
     EXPECT_EQ(osError, EBADF);
-    EXPECT_FALSE(file.Open(dir.path() / "missing" / "f", CPosixStreamFile::Mode::ReadWrite, &osError));
-    EXPECT_EQ(osError, ENOENT);
+    EXPECT_EQ(readOnly.position(), 3u);
+    BinaryFile closed;
+    CBinaryStreamFile none(closed);
+    EXPECT_FALSE(none.Length(&length, &osError));
 }
