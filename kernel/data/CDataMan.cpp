@@ -449,8 +449,9 @@ void CDataMan::D_SetRepeat(int repeat)
 }
 
 void CDataMan::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa,
-                             std::uint32_t* measTime, std::uint32_t* exponent) const
+                             std::uint32_t* measTime, std::uint32_t* exponent)
 {
+    std::lock_guard guard(lock_);
     settings_.D_GetAvgParam(cycles, mantissa, measTime, exponent);
 }
 

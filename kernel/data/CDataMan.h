@@ -139,7 +139,7 @@ public:
     bool IsDontWriteSDO() const { return dontWriteSdo_; }
     int D_IsUnsavedData() const { return dataSaved_ ? 0 : 1; }
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
-                       std::uint32_t* exponent) const;
+                       std::uint32_t* exponent);
     const CMeasSettings& Settings() const { return settings_; }
 
     // Writes a time marker; returns the seconds from the start to the current interval start.
@@ -287,13 +287,14 @@ private:
     // Stream and measurement.
     CDataStream stream_;
     CMeasSettings settings_;
-    bool dataSaved_ = true;
-    bool dontWriteData_ = false;
-    bool dontWritePar_ = false;
-    bool dontWriteNoise_ = false;
-    bool dontWriteSdo_ = true;
-    bool limitReached_ = false;
-    bool paused_ = false;
+    // Switches and flags that the UI thread sets while the data thread reads them.
+    std::atomic<bool> dataSaved_{true};
+    std::atomic<bool> dontWriteData_{false};
+    std::atomic<bool> dontWritePar_{false};
+    std::atomic<bool> dontWriteNoise_{false};
+    std::atomic<bool> dontWriteSdo_{true};
+    std::atomic<bool> limitReached_{false};
+    std::atomic<bool> paused_{false};
     bool firstStart_ = false;
     bool firstAvgRecord_ = false;
     std::uint32_t hitsWritten_ = 0;
