@@ -138,8 +138,9 @@ protected:
         return false;
     }
 
-    plat::LoopMessenger messenger;
+    // The prompt outlives the messenger, whose UI thread may still be showing a box.
     plat::ScriptedPrompt prompt;
+    plat::LoopMessenger messenger;
     TwoChannels hardware;
     std::atomic<int> state{SYSTEM_RUNNING};
     std::filesystem::path dir;
