@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-namespace plat {
-class StringTable;
-}
+#include "kernel/LumbraStrings.h"
 
-// The data manager's texts by identifier (resources/strings/lumbra_dataman.tsv).
-const plat::StringTable& datamanStrings();
+// The data manager's texts are the kernel's own (resources/strings/lumbra.tsv).
+inline const plat::StringTable& datamanStrings()
+{
+    return lumbraStrings();
+}
 
 namespace dataman_ids {
 
