@@ -25,8 +25,10 @@ void RecordingDeviceApi::record(const char* name, std::uint32_t key, std::initia
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%08X", key);
     std::string line = std::string(name) + "(" + buffer;
-    for (long long v : values)
-        line += "," + std::to_string(v);
+    for (long long v : values) {
+        line += ',';
+        line += std::to_string(v);
+    }
     line += ")";
     recordPlain(line);
 }
@@ -84,10 +86,17 @@ std::int32_t RecordingDeviceApi::Pelkor_SetRegs(std::uint32_t k, std::uint32_t a
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "0x%08X", k);
     line += buffer;
-    line += "," + std::to_string(address) + "," + std::to_string(count) + ",[";
+    line += ',';
+    line += std::to_string(address);
+    line += ',';
+    line += std::to_string(count);
+    line += ",[";
     const std::uint32_t n = words ? sizeBytes / 4 : 0;
-    for (std::uint32_t i = 0; i < n; ++i)
-        line += (i ? "," : "") + std::to_string(words[i]);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (i)
+            line += ',';
+        line += std::to_string(words[i]);
+    }
     line += "])";
     recordPlain(line);
     return 0;
