@@ -37,6 +37,13 @@ public:
             floating_ = static_cast<double>(value);
         } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
             setUtf16(std::u16string_view(value));
+        } else if constexpr (std::is_array_v<T> &&
+                             std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+            // A literal or a fixed text field: up to its terminator, never past its end.
+            kind_ = Kind::Text;
+            text_ = std::string_view(value, std::char_traits<char>::find(value, std::extent_v<T>, '\0')
+                                                ? std::char_traits<char>::length(value)
+                                                : std::extent_v<T>);
         } else if constexpr (std::is_same_v<std::decay_t<T>, const char*> ||
                              std::is_same_v<std::decay_t<T>, char*>) {
             kind_ = Kind::Text;

@@ -43,7 +43,8 @@ public:
     virtual Handle createTarget(Handler handler) = 0;
     // No message reaches the target after this returns. Called off the UI thread, it also
     // waits for a handler call of that target that is already running, so the caller may then
-    // free what the handler uses.
+    // free what the handler uses (so do not call it off the UI thread while that handler
+    // waits for the caller).
     virtual void destroyTarget(Handle target) = 0;
 
     // Waits until condition() is true (true) or timeoutMs has passed (false; -1 = no limit).

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Char16", "\xD0\x96", [] { return plat::format("%c", u'\u0416'); }},
         Case{"String", "a-b", [] { return plat::format("%s-%s", std::string("a"), "b"); }},
         Case{"StringView", "xyz", [] { return plat::format("%s", std::string_view("xyz")); }},
+        Case{"UnterminatedCharArrayStopsAtItsEnd", "abc",
+             [] {
+                 const char field[3] = {'a', 'b', 'c'};
+                 return plat::format("%s", field);
+             }},
         Case{"NullString", "(null)", [] { return plat::format("%s", static_cast<const char*>(nullptr)); }},
         Case{"LeftAligned", "[ab    ]", [] { return plat::format("[%-6s]", "ab"); }},
         Case{"RightAligned", "[    ab]", [] { return plat::format("[%6s]", "ab"); }},

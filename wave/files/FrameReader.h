@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/TagSdoWave.h"
-#include "wave/files/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "wave/files/OscError.h"
 
 // Reads the samples of one frame of a waveform file, found through its descriptor's own

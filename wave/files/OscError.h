@@ -15,6 +15,8 @@ enum class OscError : int {
     BadVersion = 20107,       // "Error version"
     BadType = 20108,          // "Error type"
     RecordsMemFailed = 20102, // "MemFailed in CMainFrame::DataFileOpen"
+    AveragingMemFailed = 20125, // "MemFailed in CProcMan::LoadAveragedSDO"
+    ParamsMemFailed = 20126,  // "MemFailed in CProcMan::LoadParamOSC"
     OtherSlotDiffers = 57801, // "Another opened file contains waveforms with other parameters"
     FrameTooLong = 57802,     // "This file contains the waveforms with the number of points
                               //  of% u.\nThis number is greater than the permissible %i"

@@ -55,46 +55,57 @@ OscError OscFileReader::CheckFileHeader(const TAG_FILE_HDR& header, bool spectru
 
 OscError OscFileReader::ReadFileHeader(BinaryFile& file, TAG_FILE_HDR& header, bool spectrumFile)
 {
-    file.seek(0);
-    if (!file.readExact(&header, sizeof header))
+    try {
+        file.seek(0);
+        file.readExact(&header, sizeof header);
+    } catch (const FileError&) {
         return OscError::ReadFailed;
+    }
     return CheckFileHeader(header, spectrumFile);
 }
 
 OscError OscFileReader::ReadMeasRecord(BinaryFile& file, TAG_MEAS_HEADER& header)
 {
-    file.seek(MeasHeaderOffset);
-    return file.readExact(&header, sizeof header) ? OscError::None : OscError::ReadFailed;
+    try {
+        file.seek(MeasHeaderOffset);
+        file.readExact(&header, sizeof header);
+    } catch (const FileError&) {
+        return OscError::ReadFailed;
+    }
+    return OscError::None;
 }
 
 OscError OscFileReader::ReadOscInfo(BinaryFile& file, TAG_SDO_HDR& info)
 {
     info = TAG_SDO_HDR{};
-    file.seek(SdoHeaderOffset);
-    if (!file.readExact(&info, sizeof info))
+    try {
+        file.seek(SdoHeaderOffset);
+        file.readExact(&info, sizeof info);
+        TAG_CFG_HEADER cfg{};
+        file.readExact(&cfg, sizeof cfg);
+        if (cfg.signature != CFG_SIGNATURE && cfg.signature != CfgSignatureAlt)
+            return OscError::CfgSignature;
+        TAG_CFG_DIR_HEAD dir{};
+        file.readExact(&dir, sizeof dir);
+        // The image's sizes come from the file: the frames must start inside it.
+        const std::uint64_t end = CfgImageOffset + sizeof cfg + std::uint64_t{cfg.directorySize} +
+                                  std::uint64_t{dir.dataSize};
+        if (end > file.length() || cfg.directorySize < sizeof dir)
+            return OscError::ReadFailed;
+        file.seek(end);
+    } catch (const FileError&) {
         return OscError::ReadFailed;
-    TAG_CFG_HEADER cfg{};
-    if (!file.readExact(&cfg, sizeof cfg))
-        return OscError::ReadFailed;
-    if (cfg.signature != CFG_SIGNATURE && cfg.signature != CfgSignatureAlt)
-        return OscError::CfgSignature;
-    TAG_CFG_DIR_HEAD dir{};
-    if (!file.readExact(&dir, sizeof dir))
-        return OscError::ReadFailed;
-    // The image's sizes come from the file: the frames must start inside it.
-    const std::uint64_t end = CfgImageOffset + sizeof cfg + std::uint64_t{cfg.directorySize} +
-                              std::uint64_t{dir.dataSize};
-    const std::optional<std::uint64_t> length = file.length();
-    if (!length || end > *length || cfg.directorySize < sizeof dir)
-        return OscError::ReadFailed;
-    file.seek(end);
+    }
     return OscError::None;
 }
 
 OscError OscFileReader::open(const std::filesystem::path& path, IProgress* progress)
 {
-    if (!file_.open(path, BinaryFile::Mode::Read))
+    try {
+        file_.open(path, BinaryFile::Mode::Read);
+    } catch (const FileError&) {
         return OscError::OpenFailed;
+    }
     OscError error = ReadFileHeader(file_, fileHeader_, false);
     if (error == OscError::None)
         error = ReadMeasRecord(file_, measHeader_);
@@ -111,68 +122,94 @@ OscError OscFileReader::open(const std::filesystem::path& path, IProgress* progr
 
 std::uint32_t OscFileReader::ScanOscFrames(IProgress* progress)
 {
-    const std::uint64_t start = file_.position();
-    const std::uint64_t length = file_.length().value_or(0);
-    PercentShown shown(progress);
-    if (progress)
-        progress->setPos(0);
     std::uint32_t count = 0;
-    // 64-bit positions throughout: an unfinished file longer than 2 GiB keeps all its frames.
-    while (count < UINT32_MAX) {
-        TAG_SDO_WAVE wave{};
-        if (!file_.readExact(&wave, sizeof wave))
-            break;
-        file_.seek(file_.position() + 2 * std::uint64_t{wave.samples});
-        ++count;
-        shown.show(std::min(file_.position(), length) - start, length - start);
+    try {
+        const std::uint64_t start = file_.position();
+        const std::uint64_t length = file_.length();
+        PercentShown shown(progress);
+        if (progress)
+            progress->setPos(0);
+        // 64-bit positions throughout: an unfinished file longer than 2 GiB keeps all its
+        // frames.
+        while (count < UINT32_MAX) {
+            TAG_SDO_WAVE wave{};
+            if (file_.read(&wave, sizeof wave) != sizeof wave)
+                break;
+            const std::uint64_t next = file_.position() + 2 * std::uint64_t{wave.samples};
+            ++count;
+            if (next >= length)
+                break;
+            file_.seek(next);
+            shown.show(next - start, length - start);
+        }
+        file_.seek(start);
+    } catch (const FileError&) {
+        // A failing file ends the count where it failed.
     }
-    file_.seek(start);
     return count;
 }
 
 OscError OscFileReader::ReadOscFrames(std::vector<TAG_OSC_FRAME_INFO>& records, std::uint32_t count,
                                       IProgress* progress)
 {
-    const std::uint64_t start = file_.position();
-    const std::uint64_t length = file_.length().value_or(0);
-    // A count from the file is believed only as far as the bytes present can hold it.
-    if (start > length || count > (length - start) / kDescriptorSize)
+    records.clear();
+    std::uint64_t start = 0;
+    try {
+        start = file_.position();
+        // A count from the file is believed only as far as the bytes present can hold it.
+        if (count > file_.remaining() / kDescriptorSize)
+            return OscError::ReadFailed;
+    } catch (const FileError&) {
         return OscError::ReadFailed;
+    }
     try {
         records.assign(count, TAG_OSC_FRAME_INFO{});
     } catch (const std::bad_alloc&) {
         return OscError::RecordsMemFailed;
     }
-    PercentShown shown(progress);
-    if (progress)
-        progress->setPos(0);
-    std::map<std::uint32_t, std::uint32_t> firstOfChannel;
-    OscError result = OscError::None;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (progress && progress->stopRequested()) {
-            result = OscError::Stopped;
-            break;
-        }
-        TAG_SDO_WAVE& wave = records[i].wave;
-        if (!file_.readExact(&wave, sizeof wave)) {
-            result = OscError::ReadFailed;
-            break;
-        }
-        file_.seek(file_.position() + 2 * std::uint64_t{wave.samples});
-        firstOfChannel.try_emplace(wave.channel, i);
-        shown.show(i + 1, count);
+    const OscError result = ReadDescriptors(records, progress);
+    try {
+        file_.seek(start);
+    } catch (const FileError&) {
     }
-    file_.seek(start);
     if (result != OscError::None) {
         records.clear();
         return result;
     }
+    ShareChannelMarkers(records);
+    return OscError::None;
+}
+
+OscError OscFileReader::ReadDescriptors(std::vector<TAG_OSC_FRAME_INFO>& records, IProgress* progress)
+{
+    PercentShown shown(progress);
+    if (progress)
+        progress->setPos(0);
+    try {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (progress && progress->stopRequested())
+                return OscError::Stopped;
+            TAG_SDO_WAVE& wave = records[i].wave;
+            file_.readExact(&wave, sizeof wave);
+            file_.seek(file_.position() + 2 * std::uint64_t{wave.samples});
+            shown.show(i + 1, records.size());
+        }
+    } catch (const FileError&) {
+        return OscError::ReadFailed;
+    }
+    return OscError::None;
+}
+
+void OscFileReader::ShareChannelMarkers(std::vector<TAG_OSC_FRAME_INFO>& records)
+{
+    std::map<std::uint32_t, std::size_t> firstOfChannel;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        firstOfChannel.try_emplace(records[i].wave.channel, i);
     for (TAG_OSC_FRAME_INFO& record : records) {
         const TAG_SDO_WAVE& first = records[firstOfChannel[record.wave.channel]].wave;
         record.wave.marker1Us = first.marker1Us;
         record.wave.marker2Us = first.marker2Us;
     }
-    return OscError::None;
 }
 
 bool OscFileReader::HasMixedFrames(std::span<const TAG_OSC_FRAME_INFO> records)

@@ -9,7 +9,7 @@
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
-#include "wave/files/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "wave/files/IProgress.h"
 #include "wave/files/OscError.h"
 #include "wave/files/TagOscFrameInfo.h"
@@ -62,6 +62,9 @@ public:
     std::uint32_t frameCount() const { return frameCount_; }
 
 private:
+    OscError ReadDescriptors(std::vector<TAG_OSC_FRAME_INFO>& records, IProgress* progress);
+    static void ShareChannelMarkers(std::vector<TAG_OSC_FRAME_INFO>& records);
+
     BinaryFile file_;
     TAG_FILE_HDR fileHeader_{};
     TAG_MEAS_HEADER measHeader_{};

@@ -24,19 +24,30 @@ OscFrameSaver::Status OscFrameSaver::SaveHdrToFile(BinaryFile& source, BinaryFil
     } catch (const std::bad_alloc&) {
         return Status::HeaderMemFailed;
     }
-    source.seek(0);
-    destination.seek(0);
     Status status = Status::Written;
-    for (std::uint64_t done = 0; done < size;) {
-        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size - done));
-        if (!source.readExact(buffer.data(), part) || !destination.write(buffer.data(), part)) {
-            status = Status::HeaderCopyFailed;
-            break;
+    try {
+        source.seek(0);
+        destination.seek(0);
+        for (std::uint64_t done = 0; done < size;) {
+            const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, size - done));
+            source.readExact(buffer.data(), part);
+            destination.write(buffer.data(), part);
+            done += part;
         }
-        done += part;
+    } catch (const FileError&) {
+        status = Status::HeaderCopyFailed;
     }
-    source.seek(size);
+    RestorePosition(source, size);
     return status;
+}
+
+void OscFrameSaver::RestorePosition(BinaryFile& file, std::uint64_t position)
+{
+    try {
+        file.seek(position);
+    } catch (const FileError&) {
+        // The file is no longer usable; its next reader reports that.
+    }
 }
 
 std::filesystem::path OscFrameSaver::FilteredDefaultName(const std::filesystem::path& source)
@@ -50,13 +61,18 @@ std::filesystem::path OscFrameSaver::FilteredDefaultName(const std::filesystem::
 OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destination, BinaryFile& out,
                                            std::vector<std::int16_t>& buffer)
 {
-    // Creating the output truncates it: it must never be the file the frames come from.
-    if (source_.isSameFile(destination))
+    // Creating the output truncates it: it must never be the file the frames come from,
+    // whatever path names it (a link, "./", another spelling).
+    std::error_code ec;
+    if (std::filesystem::equivalent(source_.path(), destination, ec))
         return Status::SameAsSource;
     if (headerLength_ < OscFileReader::CfgImageOffset)
         return Status::HeaderCopyFailed;
-    if (!out.open(destination, BinaryFile::Mode::Create))
+    try {
+        out.open(destination, BinaryFile::Mode::Create);
+    } catch (const FileError&) {
         return Status::OpenFailed;
+    }
     const Status copied = SaveHdrToFile(source_, out, headerLength_);
     if (copied != Status::Written)
         return copied;
@@ -71,25 +87,31 @@ OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destinat
     return Status::Written;
 }
 
-bool OscFrameSaver::writeFrame(BinaryFile& out, TAG_SDO_WAVE descriptor, const std::int16_t* samples)
+void OscFrameSaver::writeFrame(BinaryFile& out, TAG_SDO_WAVE descriptor, const std::int16_t* samples)
 {
     descriptor.setPosition(out.position());
-    return out.write(&descriptor, sizeof descriptor) &&
-           out.write(samples, 2 * std::size_t{descriptor.samples});
+    out.write(&descriptor, sizeof descriptor);
+    out.write(samples, 2 * std::size_t{descriptor.samples});
 }
 
-bool OscFrameSaver::writeInfo(BinaryFile& out, std::uint32_t frameCount, std::uint32_t largestFrame)
+void OscFrameSaver::writeInfo(BinaryFile& out, std::uint32_t frameCount, std::uint32_t largestFrame)
 {
     TAG_SDO_HDR info = info_;
     info.waveCount = frameCount;
     info.waveBufferSize = std::max(info.waveBufferSize, largestFrame);
     out.seek(OscFileReader::SdoHeaderOffset);
-    return out.write(&info, sizeof info);
+    out.write(&info, sizeof info);
+}
+
+void OscFrameSaver::readFrame(const TAG_SDO_WAVE& wave, std::int16_t* buffer, std::size_t capacity)
+{
+    if (FrameReader::ReadSamples(source_, wave, buffer, capacity) != OscError::None)
+        throw FileError(FileError::invalidFile, 0, source_.path());
 }
 
 OscFrameSaver::Status OscFrameSaver::finish(Status status)
 {
-    source_.seek(headerLength_);
+    RestorePosition(source_, headerLength_);
     return status;
 }
 
@@ -112,19 +134,22 @@ OscFrameSaver::Status OscFrameSaver::SaveSelectSDO(const std::filesystem::path& 
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
         return finish(started);
-    std::uint32_t written = 0;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-        if (markOf(i) != MarkSelected)
-            continue;
-        showProgress(i);
-        const TAG_SDO_WAVE& wave = frames_[i].wave;
-        std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
-        if (FrameReader::ReadSamples(source_, wave, buffer.data(), buffer.size()) != OscError::None ||
-            !writeFrame(out, wave, buffer.data()))
-            return finish(Status::FramesFailed);
-        ++written;
+    try {
+        std::uint32_t written = 0;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (markOf(i) != MarkSelected)
+                continue;
+            showProgress(i);
+            std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
+            readFrame(frames_[i].wave, buffer.data(), buffer.size());
+            writeFrame(out, frames_[i].wave, buffer.data());
+            ++written;
+        }
+        writeInfo(out, written, 0);
+    } catch (const FileError&) {
+        return finish(Status::FramesFailed);
     }
-    return finish(writeInfo(out, written, 0) ? Status::Written : Status::FramesFailed);
+    return finish(Status::Written);
 }
 
 OscFrameSaver::Status OscFrameSaver::SaveFilteredSDO(const std::filesystem::path& destination,
@@ -135,35 +160,38 @@ OscFrameSaver::Status OscFrameSaver::SaveFilteredSDO(const std::filesystem::path
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
         return finish(started);
-    std::uint32_t written = 0;
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-        if (markOf(i) == MarkHidden)
-            continue;
-        showProgress(i);
-        TAG_SDO_WAVE copy = frames_[i].wave;
-        copy.mark = 2;
-        // Launching the filtered file shows these records again, marked as filtered.
-        if (launchFiltered)
-            frames_[i].wave.mark = 2;
-        std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
-        if (FrameReader::ReadSamples(source_, copy, buffer.data(), buffer.size()) != OscError::None)
-            return finish(Status::FramesFailed);
-        if (filter)
-            filter(buffer.data(), copy.samples);
-        if (!writeFrame(out, copy, buffer.data()))
-            return finish(Status::FramesFailed);
-        ++written;
+    try {
+        std::uint32_t written = 0;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            if (markOf(i) == MarkHidden)
+                continue;
+            showProgress(i);
+            TAG_SDO_WAVE copy = frames_[i].wave;
+            copy.mark = 2;
+            // Launching the filtered file shows these records again, marked as filtered.
+            if (launchFiltered)
+                frames_[i].wave.mark = 2;
+            std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
+            readFrame(copy, buffer.data(), buffer.size());
+            if (filter)
+                filter(buffer.data(), copy.samples);
+            writeFrame(out, copy, buffer.data());
+            ++written;
+        }
+        writeInfo(out, written, 0);
+    } catch (const FileError&) {
+        return finish(Status::FramesFailed);
     }
-    return finish(writeInfo(out, written, 0) ? Status::Written : Status::FramesFailed);
+    return finish(Status::Written);
 }
 
 OscFrameSaver::Status OscFrameSaver::SaveUnitedSDO(const std::filesystem::path& destination)
 {
-    const auto first = std::find_if(frames_.begin(), frames_.end(), [&](const TAG_OSC_FRAME_INFO& f) {
-        return markOf(static_cast<std::size_t>(&f - frames_.data())) == MarkSelected;
-    });
+    std::size_t first = 0;
+    while (first < frames_.size() && markOf(first) != MarkSelected)
+        ++first;
     // Without a selected frame there is no frame to join into; nothing is written.
-    if (first == frames_.end())
+    if (first == frames_.size())
         return finish(Status::NothingSelected);
 
     BinaryFile out;
@@ -171,28 +199,29 @@ OscFrameSaver::Status OscFrameSaver::SaveUnitedSDO(const std::filesystem::path& 
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
         return finish(started);
-
-    TAG_SDO_WAVE united = first->wave;
-    if (FrameReader::ReadSamples(source_, united, buffer.data(), buffer.size()) != OscError::None)
+    try {
+        TAG_SDO_WAVE united = frames_[first].wave;
+        readFrame(united, buffer.data(), buffer.size());
+        std::uint64_t durationSum = united.durationUs;
+        for (std::size_t i = first + 1; i < frames_.size(); ++i) {
+            const TAG_SDO_WAVE& wave = frames_[i].wave;
+            if (markOf(i) != MarkSelected || wave.channel != united.channel ||
+                std::uint64_t{wave.samples} + united.samples >= FrameReader::MaxSamples)
+                continue;
+            showProgress(i);
+            readFrame(wave, buffer.data() + united.samples, buffer.size() - united.samples);
+            united.samples += wave.samples;
+            durationSum += wave.durationUs;
+        }
+        // A frame recorded without its sampling rate keeps the sum of the joined durations.
+        united.durationUs = united.rateKHz != 0
+                                ? united.samples * 1000u / united.rateKHz
+                                : static_cast<std::uint32_t>(std::min<std::uint64_t>(durationSum, UINT32_MAX));
+        united.mark = 3;
+        writeFrame(out, united, buffer.data());
+        writeInfo(out, 1, united.samples);
+    } catch (const FileError&) {
         return finish(Status::FramesFailed);
-    std::uint64_t durationSum = united.durationUs;
-    for (std::size_t i = static_cast<std::size_t>(first - frames_.begin()) + 1; i < frames_.size(); ++i) {
-        const TAG_SDO_WAVE& wave = frames_[i].wave;
-        if (markOf(i) != MarkSelected || wave.channel != united.channel ||
-            std::uint64_t{wave.samples} + united.samples >= FrameReader::MaxSamples)
-            continue;
-        showProgress(i);
-        if (FrameReader::ReadSamples(source_, wave, buffer.data() + united.samples,
-                                     buffer.size() - united.samples) != OscError::None)
-            return finish(Status::FramesFailed);
-        united.samples += wave.samples;
-        durationSum += wave.durationUs;
     }
-    // A frame recorded without its sampling rate keeps the sum of the joined durations.
-    united.durationUs = united.rateKHz != 0
-                            ? united.samples * 1000u / united.rateKHz
-                            : static_cast<std::uint32_t>(std::min<std::uint64_t>(durationSum, UINT32_MAX));
-    united.mark = 3;
-    const bool ok = writeFrame(out, united, buffer.data()) && writeInfo(out, 1, united.samples);
-    return finish(ok ? Status::Written : Status::FramesFailed);
+    return finish(Status::Written);
 }

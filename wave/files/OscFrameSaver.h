@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/TagSdoHdr.h"
-#include "wave/files/BinaryFile.h"
+#include "platform/BinaryFile.h"
 #include "wave/files/IProgress.h"
 #include "wave/files/TagOscFrameInfo.h"
 
@@ -67,8 +67,11 @@ public:
 
 private:
     Status begin(const std::filesystem::path& destination, BinaryFile& out, std::vector<std::int16_t>& buffer);
-    bool writeFrame(BinaryFile& out, TAG_SDO_WAVE descriptor, const std::int16_t* samples);
-    bool writeInfo(BinaryFile& out, std::uint32_t frameCount, std::uint32_t largestFrame);
+    // These throw FileError; a frame that cannot be read counts as a file failure.
+    void writeFrame(BinaryFile& out, TAG_SDO_WAVE descriptor, const std::int16_t* samples);
+    void writeInfo(BinaryFile& out, std::uint32_t frameCount, std::uint32_t largestFrame);
+    void readFrame(const TAG_SDO_WAVE& wave, std::int16_t* buffer, std::size_t capacity);
+    static void RestorePosition(BinaryFile& file, std::uint64_t position);
     Status finish(Status status);
     std::uint8_t markOf(std::size_t i) const { return i < marks_.size() ? marks_[i] : 0; }
     void showProgress(std::size_t index);

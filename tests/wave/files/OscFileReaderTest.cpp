@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "OscFixture.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST(OscFileReader, OpensBothConfigurationSignatures)
         TempDir dir;
         OscFixture fx = TwoChannelFixture();
         fx.cfgSignature = signature;
-        const std::uint64_t first = fx.write(dir.file("a.osc"));
+        const std::uint64_t first = fx.write((dir / "a.osc"));
         OscFileReader reader;
-        ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None) << std::hex << signature;
+        ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None) << std::hex << signature;
         EXPECT_EQ(reader.firstFrameOffset(), first);
         EXPECT_EQ(reader.file().position(), first);
         EXPECT_EQ(reader.frameCount(), 4u);
@@ -82,9 +83,9 @@ TEST(OscFileReader, RefusesAnUnknownConfigurationSignature)
     TempDir dir;
     OscFixture fx = TwoChannelFixture();
     fx.cfgSignature = 0x1717CFCFu;
-    fx.write(dir.file("a.osm"));
+    fx.write((dir / "a.osm"));
     OscFileReader reader;
-    EXPECT_EQ(reader.open(dir.file("a.osm")), OscError::CfgSignature);
+    EXPECT_EQ(reader.open((dir / "a.osm")), OscError::CfgSignature);
 }
 
 TEST(OscFileReader, RefusesBadHeadsAndMissingFiles)
@@ -92,26 +93,26 @@ TEST(OscFileReader, RefusesBadHeadsAndMissingFiles)
     TempDir dir;
     OscFixture fx = TwoChannelFixture();
     fx.fileHeader.version = 22;
-    fx.write(dir.file("v22.osc"));
+    fx.write((dir / "v22.osc"));
     OscFileReader reader;
-    EXPECT_EQ(reader.open(dir.file("v22.osc")), OscError::BadVersion);
-    EXPECT_EQ(reader.open(dir.file("missing.osc")), OscError::OpenFailed);
-    EXPECT_EQ(reader.open(dir.file("")), OscError::OpenFailed); // a folder is no file
+    EXPECT_EQ(reader.open((dir / "v22.osc")), OscError::BadVersion);
+    EXPECT_EQ(reader.open((dir / "missing.osc")), OscError::OpenFailed);
+    EXPECT_EQ(reader.open((dir / "")), OscError::OpenFailed); // a folder is no file
 }
 
 TEST(OscFileReader, TruncatedHeadsAreReadErrors)
 {
     TempDir dir;
-    const std::filesystem::path path = dir.file("full.osc");
+    const std::filesystem::path path = (dir / "full.osc");
     const std::uint64_t first = TwoChannelFixture().write(path);
-    const std::vector<std::uint8_t> bytes = OscFixture::readAll(path);
+    const std::vector<std::uint8_t> bytes = TempDir::ReadAll(path);
     // Cut inside the file header, the measurement header, the block, the configuration head
     // and the configuration data.
     for (std::uint64_t cut : {std::uint64_t{50}, std::uint64_t{1000}, std::uint64_t{3990}, std::uint64_t{4100}, first - 1}) {
-        std::ofstream(dir.file("cut.osc"), std::ios::binary | std::ios::trunc)
+        std::ofstream((dir / "cut.osc"), std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(cut));
         OscFileReader reader;
-        EXPECT_EQ(reader.open(dir.file("cut.osc")), OscError::ReadFailed) << cut;
+        EXPECT_EQ(reader.open((dir / "cut.osc")), OscError::ReadFailed) << cut;
     }
 }
 
@@ -121,9 +122,9 @@ TEST(OscFileReader, ConfigurationSizesBeyondTheFileAreRefused)
     OscFixture fx = TwoChannelFixture();
     fx.cfgDeclaredDataSize = 0xFFFFFFF0u; // the frames would start far past the end
     fx.frames.clear();
-    fx.write(dir.file("a.osc"));
+    fx.write((dir / "a.osc"));
     OscFileReader reader;
-    EXPECT_EQ(reader.open(dir.file("a.osc")), OscError::ReadFailed);
+    EXPECT_EQ(reader.open((dir / "a.osc")), OscError::ReadFailed);
 }
 
 TEST(OscFileReader, UnfinishedFileIsCountedByScanningWithATruncatedLastFrame)
@@ -132,12 +133,12 @@ TEST(OscFileReader, UnfinishedFileIsCountedByScanningWithATruncatedLastFrame)
     OscFixture fx = TwoChannelFixture();
     fx.storedCount = 0;
     fx.frames.push_back({0, 2000, OscFixture::ramp(10, 5), 0, 0, 500}); // samples cut short
-    fx.write(dir.file("a.osc"));
+    fx.write((dir / "a.osc"));
     // A further descriptor cut inside itself is no frame.
-    std::ofstream(dir.file("a.osc"), std::ios::binary | std::ios::app).write("\x01\x02\x03", 3);
+    std::ofstream((dir / "a.osc"), std::ios::binary | std::ios::app).write("\x01\x02\x03", 3);
 
     OscFileReader reader;
-    ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None);
+    ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None);
     EXPECT_EQ(reader.frameCount(), 5u);
 
     std::vector<TAG_OSC_FRAME_INFO> records;
@@ -161,9 +162,9 @@ TEST(OscFileReader, StoredCountsBeyondTheFramesPresentAreRefused)
         TempDir dir;
         OscFixture fx = TwoChannelFixture();
         fx.storedCount = stored;
-        fx.write(dir.file("a.osc"));
+        fx.write((dir / "a.osc"));
         OscFileReader reader;
-        ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None);
+        ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None);
         std::vector<TAG_OSC_FRAME_INFO> records;
         EXPECT_EQ(reader.ReadOscFrames(records, reader.frameCount()), OscError::ReadFailed) << stored;
         EXPECT_TRUE(records.empty());
@@ -173,9 +174,9 @@ TEST(OscFileReader, StoredCountsBeyondTheFramesPresentAreRefused)
 TEST(OscFileReader, EveryFrameOfAChannelTakesTheMarkersOfItsFirstFrame)
 {
     TempDir dir;
-    TwoChannelFixture().write(dir.file("a.osc"));
+    TwoChannelFixture().write((dir / "a.osc"));
     OscFileReader reader;
-    ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None);
+    ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None);
     std::vector<TAG_OSC_FRAME_INFO> records;
     ASSERT_EQ(reader.ReadOscFrames(records, 4), OscError::None);
     const std::uint32_t expected[4][2] = {{11, 12}, {21, 22}, {11, 12}, {21, 22}};
@@ -196,9 +197,9 @@ public:
 TEST(OscFileReader, UserCanStopReadingTheFrameList)
 {
     TempDir dir;
-    TwoChannelFixture().write(dir.file("a.osc"));
+    TwoChannelFixture().write((dir / "a.osc"));
     OscFileReader reader;
-    ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None);
+    ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None);
     StopAtSecond progress;
     std::vector<TAG_OSC_FRAME_INFO> records;
     EXPECT_EQ(reader.ReadOscFrames(records, 4, &progress), OscError::Stopped);
@@ -212,9 +213,9 @@ TEST(OscFileReader, FramesOverTheBufferAreFoundAndRefused)
     OscFixture fx;
     fx.frames = {{0, 2000, OscFixture::ramp(100, 1)},
                  {0, 2000, std::vector<std::int16_t>(65537, 3)}};
-    fx.write(dir.file("a.osc"));
+    fx.write((dir / "a.osc"));
     OscFileReader reader;
-    ASSERT_EQ(reader.open(dir.file("a.osc")), OscError::None);
+    ASSERT_EQ(reader.open((dir / "a.osc")), OscError::None);
     std::vector<TAG_OSC_FRAME_INFO> records;
     ASSERT_EQ(reader.ReadOscFrames(records, 2), OscError::None);
     EXPECT_EQ(OscFileReader::FindTooLongFrame(records), 65537u);
@@ -255,7 +256,7 @@ TEST(FrameReader, ReadsAFramePast4GiBInASparseFile)
     OscFixture fx;
     // Frame 0 declares 2^31 samples (4 GiB, left sparse); frame 1 then starts past 4 GiB.
     fx.frames = {{0, 2000, {}, 0, 0, 0x80000000ll}};
-    const std::uint64_t first = fx.write(dir.file("big.osc"));
+    const std::uint64_t first = fx.write((dir / "big.osc"));
     const std::uint64_t second = first + 160 + (std::uint64_t{1} << 32);
     TAG_SDO_WAVE wave{};
     wave.channel = 3;
@@ -264,7 +265,7 @@ TEST(FrameReader, ReadsAFramePast4GiBInASparseFile)
     wave.setPosition(second);
     const std::int16_t samples[4] = {10, -20, 30, -40};
     {
-        std::fstream file(dir.file("big.osc"), std::ios::binary | std::ios::in | std::ios::out);
+        std::fstream file((dir / "big.osc"), std::ios::binary | std::ios::in | std::ios::out);
         file.seekp(static_cast<std::streamoff>(second));
         file.write(reinterpret_cast<const char*>(&wave), sizeof wave);
         file.write(reinterpret_cast<const char*>(samples), sizeof samples);
@@ -272,7 +273,7 @@ TEST(FrameReader, ReadsAFramePast4GiBInASparseFile)
             GTEST_SKIP() << "no sparse files here";
     }
     OscFileReader reader;
-    ASSERT_EQ(reader.open(dir.file("big.osc")), OscError::None);
+    ASSERT_EQ(reader.open((dir / "big.osc")), OscError::None);
     EXPECT_EQ(reader.frameCount(), 1u); // the stored count; scan it instead
     EXPECT_EQ(reader.ScanOscFrames(), 2u);
     std::vector<TAG_OSC_FRAME_INFO> records;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OscFixture.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using Status = OscFrameSaver::Status;
 
 // An opened source with its frame records, as the header dialog holds them.
 struct Source {
-    explicit Source(const OscFixture& fx) : path(dir.file("source.osc"))
+    explicit Source(const OscFixture& fx) : path((dir / "source.osc"))
     {
         first = fx.write(path);
         EXPECT_EQ(reader.open(path), OscError::None);
@@ -74,7 +75,7 @@ TEST(OscFrameSaver, SelectSaverWritesTheSelectedFramesThatReopen)
 {
     Source src(FourFrames());
     src.marks = {1, 0, 1, 2};
-    const std::filesystem::path out = src.dir.file("selected.osc");
+    const std::filesystem::path out = (src.dir / "selected.osc");
     EXPECT_EQ(src.saver().SaveSelectSDO(out), Status::Written);
     EXPECT_EQ(src.reader.file().position(), src.first);
 
@@ -85,7 +86,7 @@ TEST(OscFrameSaver, SelectSaverWritesTheSelectedFramesThatReopen)
     EXPECT_EQ(Samples(reader, records[1]), OscFixture::ramp(48, -500));
 
     // Everything before the first descriptor is the source's, except the block's count.
-    const std::vector<std::uint8_t> a = OscFixture::readAll(src.path), b = OscFixture::readAll(out);
+    const std::vector<std::uint8_t> a = TempDir::ReadAll(src.path), b = TempDir::ReadAll(out);
     EXPECT_TRUE(std::equal(a.begin(), a.begin() + 3960, b.begin()));
     EXPECT_TRUE(std::equal(a.begin() + 3964, a.begin() + static_cast<long>(src.first), b.begin() + 3964));
     std::uint32_t count = 0;
@@ -96,7 +97,7 @@ TEST(OscFrameSaver, SelectSaverWritesTheSelectedFramesThatReopen)
 TEST(OscFrameSaver, SelectSaverWithoutSelectionWritesTheHeadWithCountZero)
 {
     Source src(FourFrames());
-    const std::filesystem::path out = src.dir.file("none.osc");
+    const std::filesystem::path out = (src.dir / "none.osc");
     EXPECT_EQ(src.saver().SaveSelectSDO(out), Status::Written);
     OscFileReader reader;
     EXPECT_TRUE(Reopen(out, reader).empty());
@@ -108,7 +109,7 @@ TEST(OscFrameSaver, FilteredSaverSkipsHiddenFramesAndMarksTheRestFiltered)
     for (bool launch : {false, true}) {
         Source src(FourFrames());
         src.marks = {2, 1, 0, 0};
-        const std::filesystem::path out = src.dir.file("f.osc");
+        const std::filesystem::path out = (src.dir / "f.osc");
         const auto negate = [](std::int16_t* s, std::uint32_t n) {
             for (std::uint32_t i = 0; i < n; ++i)
                 s[i] = static_cast<std::int16_t>(-s[i]);
@@ -144,7 +145,7 @@ TEST(OscFrameSaver, UnitedSaverJoinsOneChannelBelowTheLimit)
     Source src(fx);
     src.marks = {1, 1, 1, 1, 1, 1};
     src.marks[0] = 0;
-    const std::filesystem::path out = src.dir.file("united.osc");
+    const std::filesystem::path out = (src.dir / "united.osc");
     EXPECT_EQ(src.saver().SaveUnitedSDO(out), Status::Written);
 
     OscFileReader reader;
@@ -166,7 +167,7 @@ TEST(OscFrameSaver, UnitedSaverJoinsOneChannelBelowTheLimit)
 TEST(OscFrameSaver, UnitedSaverWithoutSelectionWritesNothing)
 {
     Source src(FourFrames());
-    const std::filesystem::path out = src.dir.file("u.osc");
+    const std::filesystem::path out = (src.dir / "u.osc");
     EXPECT_EQ(src.saver().SaveUnitedSDO(out), Status::NothingSelected);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
@@ -175,18 +176,18 @@ TEST(OscFrameSaver, NeverWritesOverItsOwnSource)
 {
     Source src(FourFrames());
     src.marks = {1, 1, 1, 1};
-    const std::vector<std::uint8_t> before = OscFixture::readAll(src.path);
-    std::filesystem::create_hard_link(src.path, src.dir.file("link.osc"));
+    const std::vector<std::uint8_t> before = TempDir::ReadAll(src.path);
+    std::filesystem::create_hard_link(src.path, (src.dir / "link.osc"));
     EXPECT_EQ(src.saver().SaveSelectSDO(src.path), Status::SameAsSource);
-    EXPECT_EQ(src.saver().SaveSelectSDO(src.dir.file("link.osc")), Status::SameAsSource);
-    EXPECT_EQ(src.saver().SaveUnitedSDO(src.dir.file(".") / "source.osc"), Status::SameAsSource);
-    EXPECT_EQ(OscFixture::readAll(src.path), before);
+    EXPECT_EQ(src.saver().SaveSelectSDO((src.dir / "link.osc")), Status::SameAsSource);
+    EXPECT_EQ(src.saver().SaveUnitedSDO((src.dir / ".") / "source.osc"), Status::SameAsSource);
+    EXPECT_EQ(TempDir::ReadAll(src.path), before);
 }
 
 TEST(OscFrameSaver, UnopenableDestinationIsReported)
 {
     Source src(FourFrames());
-    EXPECT_EQ(src.saver().SaveSelectSDO(src.dir.file("no-such-folder") / "x.osc"), Status::OpenFailed);
+    EXPECT_EQ(src.saver().SaveSelectSDO((src.dir / "no-such-folder") / "x.osc"), Status::OpenFailed);
     EXPECT_EQ(src.reader.file().position(), src.first);
 }
 
@@ -196,7 +197,7 @@ TEST(OscFrameSaver, ABadFrameEndsTheSaveAndKeepsWhatWasWritten)
     fx.frames.push_back({0, 2000, OscFixture::ramp(4, 0), 0, 0, 70000}); // over the buffer
     Source src(fx);
     src.marks = {1, 0, 0, 0, 1};
-    const std::filesystem::path out = src.dir.file("bad.osc");
+    const std::filesystem::path out = (src.dir / "bad.osc");
     EXPECT_EQ(src.saver().SaveSelectSDO(out), Status::FramesFailed);
     EXPECT_EQ(src.reader.file().position(), src.first);
     EXPECT_EQ(std::filesystem::file_size(out), src.first + 160 + 2 * 64);
@@ -215,7 +216,7 @@ TEST(OscFrameSaver, ProgressNamesEachFrameFromZero)
     Source src(FourFrames());
     src.marks = {1, 0, 1, 1};
     Recorder progress;
-    EXPECT_EQ(src.saver(&progress).SaveSelectSDO(src.dir.file("p.osc")), Status::Written);
+    EXPECT_EQ(src.saver(&progress).SaveSelectSDO((src.dir / "p.osc")), Status::Written);
     EXPECT_EQ(progress.frames, (std::vector<unsigned>{0, 2, 3}));
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 50, 75}));
 }

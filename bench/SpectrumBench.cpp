@@ -1,0 +1,60 @@
+// Spectra per second for 16,384-sample frames: what a user waits for when stepping through
+// frames or computing the frame table's spectral columns.
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wave/analysis/Spectrum.h"
+
+namespace {
+
+std::vector<std::int16_t> Frame(unsigned n)
+{
+    std::mt19937 gen(1);
+    std::normal_distribution<double> noise(0.0, 2000.0);
+    std::vector<std::int16_t> s(n);
+    for (unsigned t = 0; t < n; ++t)
+        s[t] = static_cast<std::int16_t>(std::lround(noise(gen) * std::exp(-double(t) / 3000.0)));
+    return s;
+}
+
+void Run(benchmark::State& state, int window, bool stats)
+{
+    const unsigned n = 16384;
+    const std::vector<std::int16_t> samples = Frame(n);
+    std::vector<std::int32_t> out(65536);
+    WorkPair work;
+    SpectralStats result;
+    TAG_SPECTRAL_INTERVALS intervals{};
+    intervals.count = 7;
+    for (int q = 0; q < 7; ++q) {
+        intervals.begin[q] = 50000u * q;
+        intervals.end[q] = 50000u * (q + 1) - 1;
+    }
+    Spectrum::Input in;
+    in.samples = samples.data();
+    in.n = n;
+    in.length = n;
+    in.window = window;
+    in.mkvPerUnit = 0.5;
+    in.rateKHz = 2000;
+    const float df = static_cast<float>(Spectrum::GetFreqStep(n, 2000));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Spectrum::Calc(in, out.data(), work, stats ? &result : nullptr, &intervals, df));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["spectra/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Spectrum16384(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, false); }
+void BM_Spectrum16384Hann(benchmark::State& state) { Run(state, Spectrum::WindowHann, false); }
+void BM_Spectrum16384WithStats(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, true); }
+
+} // namespace
+
+BENCHMARK(BM_Spectrum16384);
+BENCHMARK(BM_Spectrum16384Hann);
+BENCHMARK(BM_Spectrum16384WithStats);

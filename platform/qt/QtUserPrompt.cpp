@@ -1,0 +1,110 @@
+#include "platform/qt/QtUserPrompt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QString>
+
+namespace plat {
+
+namespace {
+
+constexpr std::uint32_t kAsk = 1;
+constexpr unsigned kButtonsMask = 0x0F;
+constexpr unsigned kIconMask = 0xF0;
+
+struct Question {
+    const std::string& text;
+    const std::string& caption;
+    unsigned type;
+};
+
+QMessageBox::StandardButtons buttonsFor(unsigned type)
+{
+    switch (type & kButtonsMask) {
+    case MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon iconFor(unsigned type)
+{
+    switch (type & kIconMask) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The first button is the default one, as on the desktop system.
+QMessageBox::StandardButton defaultButtonFor(unsigned type)
+{
+    const unsigned buttons = type & kButtonsMask;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? QMessageBox::Yes : QMessageBox::Ok;
+}
+
+int answerFor(int button, unsigned type)
+{
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return QtUserPrompt::cautiousAnswer(type);
+    }
+}
+
+} // namespace
+
+QtUserPrompt::QtUserPrompt(Messenger& messenger)
+    : messenger_(messenger),
+      target_(messenger.createTarget([](std::uint32_t msg, Messenger::WParam wParam,
+                                        Messenger::LParam) -> Messenger::LResult {
+          if (msg != kAsk)
+              return 0;
+          const auto* question = reinterpret_cast<const Question*>(wParam);
+          return ask(question->text, question->caption, question->type);
+      }))
+{
+}
+
+QtUserPrompt::~QtUserPrompt()
+{
+    messenger_.destroyTarget(target_);
+}
+
+int QtUserPrompt::messageBox(const std::string& textUtf8, const std::string& captionUtf8,
+                             unsigned type)
+{
+    if (messenger_.isUiThread())
+        return ask(textUtf8, captionUtf8, type);
+    const Question question{textUtf8, captionUtf8, type};
+    const auto answer = messenger_.send(target_, kAsk, reinterpret_cast<Messenger::WParam>(&question), 0);
+    return answer == 0 ? cautiousAnswer(type) : static_cast<int>(answer);
+}
+
+int QtUserPrompt::cautiousAnswer(unsigned type)
+{
+    const unsigned buttons = type & kButtonsMask;
+    if (buttons == MB_YESNO)
+        return IDNO;
+    if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)
+        return IDCANCEL;
+    return IDOK;
+}
+
+int QtUserPrompt::ask(const std::string& text, const std::string& caption, unsigned type)
+{
+    const QString title = caption.empty() ? QGuiApplication::applicationDisplayName()
+                                          : QString::fromStdString(caption);
+    QMessageBox box(iconFor(type), title, QString::fromStdString(text), buttonsFor(type),
+                    QApplication::activeWindow());
+    box.setDefaultButton(defaultButtonFor(type));
+    return answerFor(box.exec(), type);
+}
+
+} // namespace plat

@@ -1,0 +1,142 @@
+#include "platform/qt/QtMessenger.h"
+#include "platform/qt/QtUserPrompt.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using plat::QtUserPrompt;
+
+// What the operator saw, and the button they pressed.
+struct Seen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Watches for the message box and answers it with `press` as an operator would.
+class Operator {
+public:
+    explicit Operator(QMessageBox::StandardButton press) : press_(press)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    const Seen& seen() const { return seen_; }
+    int boxes() const { return boxes_; }
+
+private:
+    void answer()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            seen_ = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     box->defaultButton() ? box->standardButton(box->defaultButton())
+                                          : QMessageBox::NoButton};
+            ++boxes_;
+            box->button(press_)->click();
+        }
+    }
+
+    QMessageBox::StandardButton press_;
+    QTimer timer_;
+    Seen seen_;
+    int boxes_ = 0;
+};
+
+TEST(QtUserPrompt, ShowsTheBoxOnTheUiThreadAndGivesTheWin32Answer)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    Operator op(QMessageBox::No);
+    const int answer = prompt.messageBox("Overwrite the file?", "Saving",
+                                         plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+    EXPECT_EQ(answer, plat::IDNO);
+    EXPECT_EQ(op.seen().title, "Saving");
+    EXPECT_EQ(op.seen().text, "Overwrite the file?");
+    EXPECT_EQ(op.seen().icon, QMessageBox::Question);
+    EXPECT_EQ(op.seen().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(op.seen().defaultButton, QMessageBox::Yes);
+}
+
+struct Kind {
+    const char* name;
+    unsigned type;
+    QMessageBox::StandardButton press;
+    int answer;
+    QMessageBox::Icon icon;
+};
+
+class QtUserPromptKinds : public testing::TestWithParam<Kind> {};
+
+TEST_P(QtUserPromptKinds, MapButtonsIconsAndAnswers)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    Operator op(GetParam().press);
+    EXPECT_EQ(prompt.messageBox("Text", "", GetParam().type), GetParam().answer);
+    EXPECT_EQ(op.seen().icon, GetParam().icon);
+    EXPECT_EQ(op.seen().title, QApplication::applicationDisplayName());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QtUserPromptKinds,
+    testing::Values(Kind{"OkError", plat::MB_OK | plat::MB_ICONERROR, QMessageBox::Ok, plat::IDOK,
+                         QMessageBox::Critical},
+                    Kind{"OkCancelWarning", plat::MB_OKCANCEL | plat::MB_ICONWARNING, QMessageBox::Cancel,
+                         plat::IDCANCEL, QMessageBox::Warning},
+                    Kind{"YesNoInformation", plat::MB_YESNO | plat::MB_ICONINFORMATION, QMessageBox::Yes,
+                         plat::IDYES, QMessageBox::Information},
+                    Kind{"YesNoCancelNoIcon", plat::MB_YESNOCANCEL, QMessageBox::Cancel, plat::IDCANCEL,
+                         QMessageBox::NoIcon}),
+    [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+TEST(QtUserPrompt, AQuestionFromAnotherThreadIsShownOnTheUiThread)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    Operator op(QMessageBox::Yes);
+    std::atomic<int> answer{0};
+    std::thread asker([&] {
+        answer = prompt.messageBox("Stop the measurement?", "Kernel", plat::MB_YESNO);
+        messenger.wake();
+    });
+    EXPECT_TRUE(messenger.waitPumping([&] { return answer.load() != 0; }, 20000));
+    asker.join();
+    EXPECT_EQ(answer, plat::IDYES);
+    EXPECT_EQ(op.boxes(), 1);
+    EXPECT_EQ(op.seen().text, "Stop the measurement?");
+}
+
+TEST(QtUserPrompt, AfterShutdownAQuestionFromAnotherThreadGetsTheCautiousAnswer)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    messenger.shutdown();
+    int answers[3] = {};
+    std::thread asker([&] {
+        answers[0] = prompt.messageBox("Exit?", "", plat::MB_YESNO);
+        answers[1] = prompt.messageBox("Save?", "", plat::MB_YESNOCANCEL);
+        answers[2] = prompt.messageBox("Done.", "", plat::MB_OK);
+    });
+    asker.join();
+    EXPECT_EQ(answers[0], plat::IDNO);
+    EXPECT_EQ(answers[1], plat::IDCANCEL);
+    EXPECT_EQ(answers[2], plat::IDOK);
+}
+
+} // namespace

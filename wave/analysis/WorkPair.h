@@ -1,0 +1,17 @@
+#pragma once
+
+#include "wave/analysis/Fft.h"
+#include "wave/analysis/FloatBuffer.h"
+
+// The real and imaginary arrays one transform works in, large enough for the biggest
+// transform any frame needs (a 65,536-sample frame padded to twice its length).
+struct WorkPair {
+    FloatBuffer re{Fft::MaxSize};
+    FloatBuffer im{Fft::MaxSize};
+
+    void zero()
+    {
+        re.zero();
+        im.zero();
+    }
+};
