@@ -1,7 +1,7 @@
 #include "wave/analysis/DwtFilter.h"
 
 #include "wave/analysis/Db10Filters.h"
-#include "wave/analysis/MapRounding.h"
+#include "wave/analysis/SampleRounding.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wave/analysis/TfMapView.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
     const float* Data() const { return cells_.data(); }
     float* Row(std::size_t r) { return cells_.data() + r * RowPitch; }
     const float* Row(std::size_t r) const { return cells_.data() + r * RowPitch; }
+
+    // The map as the outlining and mode recognition read it (not owning the cells).
+    TfMapView View() { return TfMapView{cells_.data(), static_cast<int>(rows_), static_cast<int>(RowPitch)}; }
 
 private:
     std::vector<float> cells_;

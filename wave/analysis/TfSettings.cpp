@@ -1,12 +1,12 @@
 #include "wave/analysis/TfSettings.h"
 
-#include "wave/analysis/MapRounding.h"
+#include "common/RoundToInt.h"
 
 std::int32_t TfSettings::WaveletLines() const
 {
     if (FreqResolution == 0)
         return 0;
-    return RoundHalfAway(static_cast<double>(MaxSpectrum) / FreqResolution);
+    return RoundToInt(static_cast<double>(MaxSpectrum) / FreqResolution);
 }
 
 std::string TfSettings::Refusal(int mapType) const
