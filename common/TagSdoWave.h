@@ -6,17 +6,18 @@
 #include "common/TagAeTime.h"
 
 #pragma pack(push, 1)
-// Descriptor of one recorded waveform: the oscillogram input's settings completed with the
-// acquisition fields. In a waveform file each descriptor is followed directly by its
-// `samples` signed 16-bit samples. Fields nobody interprets are carried unchanged.
+// One oscillogram input of a channel and, once a waveform is taken, its descriptor: the
+// input's settings (kept in every channel record) completed with the acquisition fields. In a
+// waveform file each descriptor is followed directly by its `samples` signed 16-bit samples.
+// Fields nobody interprets are carried unchanged.
 struct TAG_SDO_WAVE {
-    std::uint32_t channel;          // 0: channel identifier (module << 16 | channel)
+    std::int32_t channel;           // 0: channel index
     std::int32_t input;             // 4: oscillogram input, 0 or 1
     std::int32_t enabled;           // 8
     std::uint32_t color;            // 12: RGB
     std::int32_t useChannelColor;   // 16
     std::int32_t recorded;          // 20
-    std::int32_t window;            // 24: oscillogram group / window number
+    std::int32_t group;             // 24: oscillogram group, from 1 (the window it shows in)
     std::uint32_t rateKHz;          // 28: sampling rate, kHz; 0 when not recorded
     std::uint32_t samples;          // 32: number of samples n
     std::uint32_t durationUs;       // 36
@@ -60,7 +61,7 @@ struct TAG_SDO_WAVE {
 #pragma pack(pop)
 
 static_assert(sizeof(TAG_SDO_WAVE) == 160);
-static_assert(offsetof(TAG_SDO_WAVE, window) == 24);
+static_assert(offsetof(TAG_SDO_WAVE, group) == 24);
 static_assert(offsetof(TAG_SDO_WAVE, rateKHz) == 28);
 static_assert(offsetof(TAG_SDO_WAVE, samples) == 32);
 static_assert(offsetof(TAG_SDO_WAVE, durationUs) == 36);

@@ -8,28 +8,9 @@
 #include "wave/analysis/Fft.h"
 #include "wave/analysis/SignalCorrelation.h"
 #include "wave/files/FrameReader.h"
+#include "wave/files/PercentShown.h"
 
 namespace {
-
-// Shows whole percentages, and each only once.
-class PercentShown {
-public:
-    explicit PercentShown(IProgress* progress) : progress_(progress) {}
-    void show(std::uint64_t done, std::uint64_t total)
-    {
-        if (!progress_ || total == 0)
-            return;
-        const int percent = static_cast<int>(done * 100 / total);
-        if (percent != last_) {
-            last_ = percent;
-            progress_->setPos(percent);
-        }
-    }
-
-private:
-    IProgress* progress_;
-    int last_ = 0;
-};
 
 std::int16_t Saturate16(std::int32_t v)
 {
@@ -161,7 +142,7 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
 
     const std::uint32_t count = std::min<std::uint32_t>(frameCount, static_cast<std::uint32_t>(m_pFrames[f].size()));
     const std::vector<std::uint8_t>& marks = m_pFrameMarks[f];
-    PercentShown shown(progress);
+    PercentShown shown(progress, 0);
     std::uint32_t added = 0, visited = 0;
     for (std::uint32_t k = 0; k < count; ++k) {
         if (k >= marks.size() || marks[k] != MarkSelected)
@@ -294,7 +275,7 @@ bool CProcMan::LoadParamOSC(BinaryFile* file, std::uint32_t frameCount, bool log
         return false;
     }
     const std::uint32_t count = std::min<std::uint32_t>(frameCount, static_cast<std::uint32_t>(m_pParamFrames.size()));
-    PercentShown shown(progress);
+    PercentShown shown(progress, 0);
     bool done = true;
     for (std::uint32_t k = 0; k < count && done; ++k) {
         if (progress) {

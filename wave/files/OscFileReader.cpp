@@ -6,32 +6,13 @@
 
 #include "common/TagCfgHeader.h"
 #include "wave/files/FrameReader.h"
+#include "wave/files/PercentShown.h"
 
 static_assert(std::endian::native == std::endian::little, "stored records are little-endian");
 
 namespace {
 
 constexpr std::uint64_t kDescriptorSize = sizeof(TAG_SDO_WAVE);
-
-// Calls setPos only when the whole percentage changes, as the dialog expects.
-class PercentShown {
-public:
-    explicit PercentShown(IProgress* progress) : progress_(progress) {}
-    void show(std::uint64_t done, std::uint64_t total)
-    {
-        if (!progress_ || total == 0)
-            return;
-        const int percent = static_cast<int>(done * 100 / total);
-        if (percent != last_) {
-            last_ = percent;
-            progress_->setPos(percent);
-        }
-    }
-
-private:
-    IProgress* progress_;
-    int last_ = -1;
-};
 
 } // namespace
 

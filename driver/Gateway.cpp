@@ -1,0 +1,326 @@
+#include "driver/Gateway.h"
+
+#include "driver/ByteOrder.h"
+#include "driver/DriverLog.h"
+#include "platform/StopWait.h"
+
+#include <chrono>
+#include <cstring>
+#include <pthread.h>
+
+namespace pelkor {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+int msLeft(Steady::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Names show in debuggers and in /proc, where the benchmark finds the network thread.
+void nameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+constexpr std::uint8_t kConnectOperation = 16;
+constexpr std::uint8_t kCloseOperation = 8;
+
+} // namespace
+
+Gateway& Gateway::instance() {
+    static Gateway gateway;
+    return gateway;
+}
+
+Gateway::Gateway() : link_(table_, *this, tableLock_) {}
+
+Gateway::~Gateway() {
+    if (gatewayStarted_)
+        done();
+}
+
+int Gateway::init(plat::Event* dataEvent) {
+    std::lock_guard lifecycle(lifecycle_);
+    if (gatewayStarted_ || dataEvent == nullptr)
+        return -1;
+    // No thread runs now: the table is ours.
+    table_.reset();
+    if (!startQueues())
+        return -1;
+    {
+        // The caller's event is read by the ring's notifier under the same lock.
+        if (!dataLock_.acquireIgnoringStop(kAllThreadsWaitMs)) {
+            stopQueues();
+            return -1;
+        }
+        dataEvent_ = dataEvent;
+        dataLock_.release();
+    }
+    queueText(record::kTextInit, "ORGM:Init");
+    gatewayStarted_ = true;
+    return 0;
+}
+
+bool Gateway::startQueues() {
+    if (queuesStarted_)
+        return false;
+    stop_.reset();
+    start_.reset();
+    controlReady_.reset();
+    commandReady_.reset();
+    controlRingMade_.reset();
+    commandRingMade_.reset();
+    if (dataLock_.acquireIgnoringStop(kAllThreadsWaitMs)) {
+        // A storage failure is no refusal: such a ring refuses every append.
+        dataRing_ = std::make_unique<RingQueue>(RingQueue::kGatewayCapacity, [this] {
+            if (dataEvent_)
+                dataEvent_->set();
+        });
+        dataLock_.release();
+    } else {
+        DriverLog::write("data ring busy, cannot start");
+        return false;
+    }
+    controlThread_ = std::make_unique<plat::StoppableThread>();
+    commandThread_ = std::make_unique<plat::StoppableThread>();
+    networkThread_ = std::make_unique<plat::StoppableThread>();
+    const bool threads = controlThread_->start([this](plat::Event&) { controlThread(); }) &&
+                         commandThread_->start([this](plat::Event&) { commandThread(); }) &&
+                         networkThread_->start([this](plat::Event&) { networkThread(); });
+    const auto deadline = Steady::now() + std::chrono::milliseconds(kAllThreadsWaitMs);
+    const bool rings = threads && controlRingMade_.wait(msLeft(deadline)) &&
+                       commandRingMade_.wait(msLeft(deadline));
+    if (!rings) {
+        DriverLog::write("cannot start the gateway threads");
+        queuesStarted_ = true;
+        stopQueues();
+        return false;
+    }
+    start_.set();
+    queuesStarted_ = true;
+    return true;
+}
+
+void Gateway::stopQueues() {
+    stop_.set();
+    link_.wake();
+    std::unique_ptr<plat::StoppableThread>* threads[3] = {&controlThread_, &commandThread_, &networkThread_};
+    const int eachMs[3] = {kControlThreadWaitMs, kCommandThreadWaitMs, kNetworkThreadWaitMs};
+    const char* names[3] = {"control", "command", "network"};
+
+    const auto deadline = Steady::now() + std::chrono::milliseconds(kAllThreadsWaitMs);
+    for (auto* thread : threads)
+        if (*thread)
+            (*thread)->join(msLeft(deadline));
+    stop_.set();
+    bool allEnded = true;
+    for (int i = 0; i < 3; ++i) {
+        auto& thread = *threads[i];
+        if (!thread || thread->join(eachMs[i])) {
+            thread.reset();
+            continue;
+        }
+        // Threads are never killed. One that ignores the stop keeps its object (and the
+        // state it may touch) for the life of the process.
+        DriverLog::write(std::string(names[i]) + " thread did not stop in time; left running");
+        (void)thread.release();
+        allEnded = false;
+    }
+    if (allEnded && tableLock_.acquireIgnoringStop(kNetworkThreadWaitMs)) {
+        // Nothing serves the connections any more: close the sockets rather than leak them.
+        table_.reset();
+        tableLock_.release();
+    }
+    if (dataLock_.acquireIgnoringStop(kControlThreadWaitMs)) {
+        dataRing_.reset();
+        dataEvent_ = nullptr;
+        dataLock_.release();
+    } else {
+        DriverLog::write("data ring still in use; freed at the next start");
+    }
+    queuesStarted_ = false;
+}
+
+int Gateway::done() {
+    std::lock_guard lifecycle(lifecycle_);
+    if (!gatewayStarted_)
+        return -1;
+    stopQueues();
+    gatewayStarted_ = false;
+    return 0;
+}
+
+void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
+                          const void* payload, std::uint32_t length) {
+    if (!dataLock_.acquire(stop_, -1))
+        return;
+    const int result = dataRing_ ? dataRing_->append(type, sub, id, payload, length) : -1;
+    dataLock_.release();
+    if (result < 0)
+        refused_.fetch_add(1);
+}
+
+int Gateway::ctrl(std::int32_t type, std::int32_t sub, std::int32_t length, const void* payload,
+                  std::uint32_t* key) {
+    if (!gatewayStarted_ || length < 0 || (length > 0 && payload == nullptr))
+        return -1;
+    const std::uint32_t id = nextControlKey_.fetch_add(1);
+    if (!controlLock_.acquire(stop_, -1))
+        return -1;
+    if (key)
+        *key = id;
+    const int result = controlRing_ ? controlRing_->append(static_cast<std::uint8_t>(type),
+                                                           static_cast<std::uint8_t>(sub), id,
+                                                           payload, static_cast<std::uint32_t>(length))
+                                    : -1;
+    controlLock_.release();
+    return result;
+}
+
+int Gateway::cmd(std::uint32_t id, std::int32_t type, std::int32_t sub, std::int32_t length,
+                 const void* payload) {
+    if (!gatewayStarted_ || length < 0 || (length > 0 && payload == nullptr))
+        return -1;
+    if (!commandLock_.acquire(stop_, -1))
+        return -1;
+    const int result = commandRing_ ? commandRing_->append(static_cast<std::uint8_t>(type),
+                                                           static_cast<std::uint8_t>(sub), id,
+                                                           payload, static_cast<std::uint32_t>(length))
+                                    : -1;
+    commandLock_.release();
+    return result;
+}
+
+int Gateway::getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
+                     std::uint32_t* length, void* buffer, std::int32_t size) {
+    if (!gatewayStarted_ || !id || !type || !sub || !length || !buffer || size <= 0)
+        return -1;
+    if (!dataLock_.acquire(stop_, -1))
+        return -1;
+    int result = -1;
+    if (dataRing_) {
+        result = dataRing_->pop([&](const RecordHeader& header, const std::uint8_t* payload) {
+            // Too large for the caller: the record is lost all the same.
+            if (header.length > static_cast<std::uint32_t>(size))
+                return -1;
+            *id = header.id;
+            *type = header.type;
+            *sub = header.sub;
+            *length = header.length;
+            if (header.length)
+                std::memcpy(buffer, payload, header.length);
+            return 1;
+        });
+    }
+    dataLock_.release();
+    return result;
+}
+
+bool Gateway::createRing(StopLock& lock, std::unique_ptr<RingQueue>& ring, plat::Event& ready,
+                         plat::Event& made) {
+    if (!lock.acquire(stop_, -1))
+        return false;
+    ring = std::make_unique<RingQueue>(RingQueue::kGatewayCapacity, [&ready] { ready.set(); });
+    lock.release();
+    made.set();
+    return true;
+}
+
+void Gateway::freeRing(StopLock& lock, std::unique_ptr<RingQueue>& ring) {
+    // The stop is set by now; the lock is held by callers for one record at most.
+    if (lock.acquireIgnoringStop(kControlThreadWaitMs)) {
+        ring.reset();
+        lock.release();
+    }
+}
+
+template <class Handler>
+void Gateway::drain(StopLock& lock, std::unique_ptr<RingQueue>& ring, Handler&& handler) {
+    for (;;) {
+        if (!lock.acquire(stop_, -1))
+            return;
+        const int result = ring ? ring->pop(handler) : 0;
+        lock.release();
+        if (result <= 0)
+            return;
+    }
+}
+
+void Gateway::controlThread() {
+    nameThisThread("pelkor-control");
+    createRing(controlLock_, controlRing_, controlReady_, controlRingMade_);
+    if (plat::waitStopOr(stop_, start_, -1) == plat::WaitResult::Object) {
+        auto handler = [this](const RecordHeader& h, const std::uint8_t* p) { return onControlRecord(h, p); };
+        for (;;) {
+            const auto woke = plat::waitStopOr(stop_, controlReady_, kControlDrainPeriodMs);
+            if (woke == plat::WaitResult::Stop)
+                break;
+            drain(controlLock_, controlRing_, handler);
+        }
+    }
+    freeRing(controlLock_, controlRing_);
+}
+
+void Gateway::commandThread() {
+    nameThisThread("pelkor-command");
+    createRing(commandLock_, commandRing_, commandReady_, commandRingMade_);
+    if (plat::waitStopOr(stop_, start_, -1) == plat::WaitResult::Object) {
+        auto handler = [this](const RecordHeader& h, const std::uint8_t* p) { return onCommandRecord(h, p); };
+        for (;;) {
+            const auto woke = plat::waitStopOr(stop_, commandReady_, kControlDrainPeriodMs);
+            if (woke == plat::WaitResult::Stop)
+                break;
+            if (woke == plat::WaitResult::Object)
+                drain(commandLock_, commandRing_, handler);
+        }
+    }
+    freeRing(commandLock_, commandRing_);
+}
+
+void Gateway::networkThread() {
+    nameThisThread("pelkor-net");
+    if (plat::waitStopOr(stop_, start_, -1) != plat::WaitResult::Object)
+        return;
+    while (!stop_.isSet())
+        link_.runPass(stop_);
+}
+
+int Gateway::onControlRecord(const RecordHeader& header, const std::uint8_t* payload) {
+    // The kernel reads every control record back from the data ring.
+    queueRecord(header.type, header.sub, header.id, payload, header.length);
+    if (header.type != record::kControl || header.length < 6)
+        return 1;
+    const std::uint8_t operation = payload[0];
+    const std::uint32_t address = getBe32(payload + 2);
+    if (operation != kConnectOperation && operation != kCloseOperation)
+        return 1;
+    StopLockHold table(tableLock_, stop_, kRequestTableWaitMs);
+    if (!table) {
+        DriverLog::write("connection table busy, control request " + std::to_string(header.id) + " dropped");
+        return 1;
+    }
+    if (operation == kConnectOperation) {
+        // An optional big-endian port after the address; 0 or absent means the module port.
+        const std::uint16_t port = header.length >= 8 ? getBe16(payload + 6) : 0;
+        link_.connect(address, port, header.id);
+    } else {
+        link_.requestClose(address);
+    }
+    link_.wake();
+    return 1;
+}
+
+int Gateway::onCommandRecord(const RecordHeader& header, const std::uint8_t* payload) {
+    if (!ModuleProtocol::isCommandType(header.type))
+        return 1;
+    StopLockHold table(tableLock_, stop_, kRequestTableWaitMs);
+    if (!table) {
+        DriverLog::write("connection table busy, command dropped");
+        return 1;
+    }
+    if (link_.protocol().sendCommand(header.id, header.type, header.sub, payload, header.length))
+        link_.wake();
+    return 1;
+}
+
+} // namespace pelkor

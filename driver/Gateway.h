@@ -1,0 +1,109 @@
+#pragma once
+
+#include "driver/ConnectionTable.h"
+#include "driver/NetworkLink.h"
+#include "driver/RecordSink.h"
+#include "driver/RingQueue.h"
+#include "driver/StopLock.h"
+#include "platform/Event.h"
+#include "platform/StoppableThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace pelkor {
+
+// The gateway between the kernel and the network: three rings (control requests, device
+// commands, received records), their locks, and the control, command and network threads.
+// One instance per process, behind the ORGM_* exports.
+//
+// Lock order: control or command ring, then the connection table, then the data ring. The
+// data ring's lock is never held while another is taken. Every wait is paired with the
+// stop event, so a stop releases every thread and ORGM_Done always completes.
+class Gateway : public RecordSink {
+public:
+    static constexpr int kAllThreadsWaitMs = 7500;
+    static constexpr int kControlThreadWaitMs = 2400;
+    static constexpr int kCommandThreadWaitMs = 2400;
+    static constexpr int kNetworkThreadWaitMs = 4500;
+    static constexpr int kRequestTableWaitMs = 1800;
+    static constexpr int kControlDrainPeriodMs = 900;
+    static constexpr std::uint32_t kFirstControlKey = 0x00010203;
+
+    static Gateway& instance();
+    // A process that ends without ORGM_Done still stops the threads before they lose their state.
+    ~Gateway();
+
+    int init(plat::Event* dataEvent);
+    int done();
+    int ctrl(std::int32_t type, std::int32_t sub, std::int32_t length, const void* payload,
+             std::uint32_t* key);
+    int cmd(std::uint32_t id, std::int32_t type, std::int32_t sub, std::int32_t length,
+            const void* payload);
+    int getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub, std::uint32_t* length,
+                void* buffer, std::int32_t size);
+
+    // Appends to the data ring (every producer inside the driver); a record that does not
+    // fit is dropped and counted.
+    void queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
+                     std::uint32_t length) override;
+
+    bool started() const { return gatewayStarted_.load(); }
+    // Records the data ring refused since the library was loaded (benchmarks, tests).
+    std::uint64_t dataRecordsRefused() const { return refused_.load(); }
+    NetworkLink& link() { return link_; }
+    // Test hooks: the locks a test may hold to stall the driver's threads.
+    StopLock& dataLock() { return dataLock_; }
+    StopLock& tableLock() { return tableLock_; }
+
+private:
+    Gateway();
+
+    bool startQueues();
+    void stopQueues();
+    void controlThread();
+    void commandThread();
+    void networkThread();
+    // Takes records one per lock hold until the ring is empty or the stop comes.
+    template <class Handler>
+    void drain(StopLock& lock, std::unique_ptr<RingQueue>& ring, Handler&& handler);
+    int onControlRecord(const RecordHeader& header, const std::uint8_t* payload);
+    int onCommandRecord(const RecordHeader& header, const std::uint8_t* payload);
+    bool createRing(StopLock& lock, std::unique_ptr<RingQueue>& ring, plat::Event& ready,
+                    plat::Event& made);
+    void freeRing(StopLock& lock, std::unique_ptr<RingQueue>& ring);
+
+    plat::Event stop_{plat::Event::Reset::Manual};
+    plat::Event start_{plat::Event::Reset::Manual};
+    plat::Event controlReady_{plat::Event::Reset::Auto};
+    plat::Event commandReady_{plat::Event::Reset::Auto};
+    // Set by each queue thread once its ring exists; the start waits for both, so that a
+    // request made right after ORGM_Init is never refused for want of a ring.
+    plat::Event controlRingMade_{plat::Event::Reset::Manual};
+    plat::Event commandRingMade_{plat::Event::Reset::Manual};
+    StopLock dataLock_;
+    StopLock controlLock_;
+    StopLock commandLock_;
+    StopLock tableLock_;
+
+    std::unique_ptr<RingQueue> dataRing_;
+    std::unique_ptr<RingQueue> controlRing_;
+    std::unique_ptr<RingQueue> commandRing_;
+
+    ConnectionTable table_;
+    NetworkLink link_;
+    std::unique_ptr<plat::StoppableThread> controlThread_;
+    std::unique_ptr<plat::StoppableThread> commandThread_;
+    std::unique_ptr<plat::StoppableThread> networkThread_;
+
+    plat::Event* dataEvent_ = nullptr; // guarded by the data ring's lock
+    std::atomic<bool> gatewayStarted_{false};
+    bool queuesStarted_ = false;
+    std::atomic<std::uint32_t> nextControlKey_{kFirstControlKey};
+    std::atomic<std::uint64_t> refused_{0};
+    // Serialises ORGM_Init and ORGM_Done against each other.
+    std::mutex lifecycle_;
+};
+
+} // namespace pelkor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kernel/data/IStreamFile.h"
+
+class BinaryFile;
+
+// The main program's open data file (a BinaryFile) as the data stream appends to it.
+class CBinaryStreamFile : public IStreamFile {
+public:
+    explicit CBinaryStreamFile(BinaryFile& file) : file_(file) {}
+
+    // A write that fails part-way puts the position back where it began, so that the next
+    // records replace the partial bytes and the stream stays whole.
+    bool Write(const void* data, std::size_t size, int* osError) override;
+    bool Length(std::uint64_t* length, int* osError) const override;
+    bool FlushToDisk(int* osError) override;
+
+private:
+    BinaryFile& file_;
+};

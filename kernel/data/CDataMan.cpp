@@ -1,0 +1,794 @@
+#include "kernel/data/CDataMan.h"
+
+#include "kernel/data/AeTimeMath.h"
+#include "kernel/data/CAutoThreshold.h"
+#include "kernel/data/DataManCodes.h"
+#include "kernel/data/DataManStrings.h"
+#include "kernel/data/IBoardSource.h"
+#include "kernel/data/ICycleAlarms.h"
+#include "kernel/data/IDataHardware.h"
+#include "kernel/data/IDataKernel.h"
+#include "kernel/data/IDeviceRecordSink.h"
+#include "kernel/data/IGatewaySource.h"
+#include "kernel/data/IRecordDecoder.h"
+#include "platform/Cp1251.h"
+#include "platform/StopWait.h"
+#include "platform/StringTable.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+constexpr const char* kLogSource = "DATAMAN:";
+constexpr std::uint32_t kDefaultMaxAmplitude = 8192;
+
+std::uint16_t readU16(const std::uint8_t* p)
+{
+    std::uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t readU32(const std::uint8_t* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t readBigU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+const std::string& text(std::uint32_t id) { return datamanStrings().get(id); }
+
+} // namespace
+
+CDataMan::CDataMan(const Services& services)
+    : messenger_(services.messenger),
+      kernel_(services.kernel),
+      hardware_(services.hardware),
+      devices_(services.devices),
+      decoder_(services.decoder),
+      alarms_(services.alarms)
+{
+    window_ = messenger_->createTarget(
+        [this](std::uint32_t msg, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam) {
+            return onWindowMessage(msg, wParam, lParam);
+        });
+}
+
+CDataMan::~CDataMan()
+{
+    messenger_->destroyTarget(window_);
+    StopDataThread();
+    if (dataEvent_ && gateway_)
+        gateway_->Done();
+    dataEvent_.reset();
+}
+
+plat::Messenger::LResult CDataMan::onWindowMessage(std::uint32_t msg,
+                                                   plat::Messenger::WParam wParam,
+                                                   plat::Messenger::LParam lParam)
+{
+    // A board driver's error or reply goes to the hardware manager as it came.
+    if (msg == WM_AE_ERR_MESSAGE && devices_)
+        devices_->OnDeviceMessage(static_cast<std::uint32_t>(wParam),
+                                  static_cast<std::uint32_t>(lParam));
+    return 0;
+}
+
+// ---- Handler lists and broadcasts ----
+
+std::uint32_t CDataMan::RegisterHandler(int list, plat::Messenger::Handle window,
+                                        std::uint32_t message)
+{
+    return lists_.Register(list, window, message);
+}
+
+void CDataMan::UnRegisterHandler(std::uint32_t handle) { lists_.UnRegister(handle); }
+
+bool CDataMan::GetHandlerList(int list, std::vector<CHandlerLists::Entry>* entries) const
+{
+    return lists_.GetHandlerList(list, entries);
+}
+
+int CDataMan::walkList(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam)
+{
+    DataManLock::Release release(lock_);
+    int zeroAnswers = 0;
+    CHandlerLists::Entry entry;
+    for (std::size_t i = 0; lists_.EntryAt(list, i, &entry); ++i) {
+        if (entry.window == 0 || !messenger_->isWindow(entry.window))
+            continue;
+        if (messenger_->send(entry.window, entry.message, wParam, lParam) == 0)
+            ++zeroAnswers;
+    }
+    return zeroAnswers;
+}
+
+void CDataMan::Broadcast(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam)
+{
+    walkList(list, wParam, lParam);
+}
+
+int CDataMan::BroadcastChecked(int list, plat::Messenger::WParam wParam,
+                               plat::Messenger::LParam lParam)
+{
+    return walkList(list, wParam, lParam);
+}
+
+void CDataMan::D_UpdateShowChannel()
+{
+    Broadcast(HLIST_GRAPH, SHOWCHANNEL, 0);
+    Broadcast(HLIST_OSC, SHOWCHANNEL, 0);
+}
+
+void CDataMan::D_UpdateShowThresh(plat::Messenger::LParam value)
+{
+    Broadcast(HLIST_THRESH, SHOWCHANNEL, value);
+}
+
+void CDataMan::D_UpdateColorChannel()
+{
+    Broadcast(HLIST_GDI, COLORCHANNEL, 0);
+    Broadcast(HLIST_GRAPH, COLORCHANNEL, 0);
+    Broadcast(HLIST_OSC, COLORCHANNEL, 0);
+}
+
+void CDataMan::D_SetColorToAll()
+{
+    Broadcast(HLIST_GRAPH, COLORTOALL, 0);
+    BroadcastChecked(HLIST_OSC, COLORTOALL, 0);
+}
+
+void CDataMan::D_SetBackColorToAll()
+{
+    Broadcast(HLIST_GRAPH, BACKCOLORTOALL, 0);
+    BroadcastChecked(HLIST_OSC, BACKCOLORTOALL, 0);
+}
+
+void CDataMan::BroadcastOscRestart(plat::Messenger::LParam value)
+{
+    BroadcastChecked(HLIST_OSC, QUERYSTART, value);
+}
+
+void CDataMan::broadcastQueryStart()
+{
+    for (int list : {7, 1, 2, 3, 5, 4, 6})
+        BroadcastChecked(list, QUERYSTART, 0);
+}
+
+void CDataMan::callKernel(const std::function<void()>& call)
+{
+    DataManLock::Release release(lock_);
+    call();
+}
+
+void CDataMan::log(std::uint32_t stringId)
+{
+    callKernel([&] { kernel_->L_DirectMsg(kLogSource, text(stringId), 1); });
+}
+
+// ---- Data threads and dispatch ----
+
+int CDataMan::InitGateway(IGatewaySource* gateway)
+{
+    if (!gateway)
+        return -1;
+    gateway_ = gateway;
+    dataEvent_ = std::make_unique<plat::Event>(plat::Event::Reset::Auto, false);
+    return gateway_->Init(dataEvent_.get());
+}
+
+bool CDataMan::StartGatewayThread()
+{
+    if (!gateway_ || !dataEvent_)
+        return false;
+    return thread_.start([this](plat::Event& stop) { gatewayThreadProc(stop); });
+}
+
+bool CDataMan::StartBoardThread(IBoardSource* board)
+{
+    if (!board)
+        return false;
+    return thread_.start([this, board](plat::Event& stop) { boardThreadProc(stop, board); });
+}
+
+void CDataMan::StopDataThread()
+{
+    thread_.requestStop();
+    // The thread may be waiting in a send to a window: the UI thread serves it while it waits.
+    if (messenger_->isUiThread())
+        messenger_->waitPumping([this] { return !thread_.running(); }, -1);
+    thread_.join(-1);
+}
+
+void CDataMan::H_SetDataSize(std::uint32_t stride)
+{
+    if (stride != 0)
+        stride_ = stride;
+}
+
+void CDataMan::gatewayThreadProc(plat::Event& stop)
+{
+    std::vector<std::uint8_t> buffer(kReceiveBufferSize);
+    for (;;) {
+        switch (plat::waitStopOr(stop, *dataEvent_, kGatewayWaitMs)) {
+        case plat::WaitResult::Stop:
+            return;
+        case plat::WaitResult::Object:
+            drainGateway(stop, buffer.data());
+            break;
+        case plat::WaitResult::Timeout:
+            break;
+        }
+    }
+}
+
+void CDataMan::drainGateway(plat::Event& stop, std::uint8_t* buffer)
+{
+    std::int32_t result = 0;
+    do {
+        std::uint32_t source = 0;
+        std::uint32_t length = 0;
+        std::uint8_t type = 0;
+        std::uint8_t sub = 0;
+        result = gateway_->GetData(&source, &type, &sub, &length, buffer, kReceiveBufferSize);
+        // A length beyond the buffer cannot have been copied into it.
+        if (result >= 1 && length <= kReceiveBufferSize)
+            DispatchGatewayRecord(source, type, sub, length, buffer);
+    } while (result >= 1 && !stop.isSet());
+    if (result < 0)
+        log(dataman_ids::ERROR_RECEIVING_DATA);
+}
+
+void CDataMan::boardThreadProc(plat::Event& stop, IBoardSource* board)
+{
+    // Records are read up to 32 bytes from their start, also the last one of a full buffer.
+    std::vector<std::uint8_t> buffer(kReceiveBufferSize + 32, 0);
+    while (!stop.isSet()) {
+        std::uint32_t count = 0;
+        if (board->GetData(buffer.data(), kReceiveBufferSize, &count) == 0 && count != 0) {
+            DispatchBoardRecords(buffer.data(), count, kReceiveBufferSize);
+            continue;
+        }
+        stop.wait(1);
+    }
+}
+
+void CDataMan::DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, std::uint8_t,
+                                     std::uint32_t length, const std::uint8_t* payload)
+{
+    switch (type) {
+    case GW_STATUS:
+        if (devices_)
+            devices_->OnGatewayStatus(source, length, payload);
+        break;
+    case GW_DEVICE_INFO:
+        if (devices_)
+            devices_->OnDeviceInfo(source, length, payload);
+        break;
+    case GW_DEVICE_DATA: {
+        std::lock_guard guard(lock_);
+        DecodeDeviceRecord(source, length, payload);
+        break;
+    }
+    case GW_DEVICE_MESSAGE:
+        if (devices_ && length >= 4)
+            devices_->OnDeviceMessage(readBigU32(payload), source);
+        break;
+    case GW_OSC_DATA: {
+        std::lock_guard guard(lock_);
+        if (decoder_)
+            decoder_->OnOscData(source, length, payload);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CDataMan::DispatchBoardRecords(const std::uint8_t* records, std::uint32_t count,
+                                    std::uint32_t bufferSize)
+{
+    const std::uint32_t stride = stride_.load();
+    // Never walk past the buffer, whatever count the driver reported.
+    count = std::min<std::uint32_t>(count, bufferSize / stride);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::lock_guard guard(lock_);
+        DispatchParameterRecord(records + std::size_t(i) * stride);
+    }
+}
+
+void CDataMan::DecodeDeviceRecord(std::uint32_t source, std::uint32_t length,
+                                  const std::uint8_t* payload)
+{
+    if (length < 30)
+        return;
+    std::uint8_t record[32];
+    std::memcpy(record, &source, 4);
+    for (int k = 0; k < 14; ++k) {
+        const std::uint16_t word = std::uint16_t(payload[2 * k] << 8 | payload[2 * k + 1]);
+        std::memcpy(record + 4 + 2 * k, &word, 2);
+    }
+    DispatchParameterRecord(record);
+}
+
+void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
+{
+    const std::uint16_t code = readU16(record + 4);
+    if (code == TAG_HW_BOARD_ACK) {
+        const std::uint32_t source = readU32(record);
+        const std::uint16_t slot = readU16(record + 14);
+        const std::uint16_t modules = readU16(record + 16);
+        DataManLock::Release release(lock_);
+        if (devices_)
+            devices_->OnBoardAck(source, slot, modules);
+        return;
+    }
+    if (!decoder_)
+        return;
+    switch (code) {
+    case TAG_HW_HIT: decoder_->OnHit(record); break;
+    case TAG_HW_MODULE_STATE: decoder_->OnModuleState(record); break;
+    case TAG_HW_CHAN_STATUS: decoder_->OnChanStatus(record); break;
+    case TAG_HW_AVG_AE: decoder_->OnAvgData(record); break;
+    case TAG_HW_COUNTERS: decoder_->OnCounters(record); break;
+    case TAG_HW_AVG_AUX: decoder_->OnAvgAux(record); break;
+    case TAG_HW_RADIO_PLAN: decoder_->OnRadioPlan(record); break;
+    case TAG_HW_SERVICE: decoder_->OnServiceRecord(record); break;
+    default: break;
+    }
+}
+
+// ---- Data stream ----
+
+void CDataMan::D_SetDataFilePtr(IStreamFile* file)
+{
+    std::lock_guard guard(lock_);
+    stream_.SetFile(file);
+}
+
+int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
+{
+    CDataStream::FlushFailure failure;
+    const auto result = stream_.Append(kind, body, &failure);
+    if (result == CDataStream::AppendResult::Refused)
+        return 0;
+    if (result == CDataStream::AppendResult::FlushFailed)
+        reportFlushFailure(failure);
+    if (result == CDataStream::AppendResult::Flushed && !dontWriteData_ &&
+        settings_.IsLimitOn(CMeasSettings::LIMIT_FILE_SIZE)) {
+        std::uint64_t length = 0;
+        if (stream_.FileLength(&length) &&
+            length >= std::uint64_t(settings_.FileSizeLimit()) * 1000)
+            stopOrRepeat(3, 4);
+    }
+    return 1;
+}
+
+int CDataMan::FlushData()
+{
+    CDataStream::FlushFailure failure;
+    if (stream_.Flush(&failure))
+        return 1;
+    reportFlushFailure(failure);
+    return 0;
+}
+
+void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
+{
+    callKernel([&] {
+        kernel_->SetDiskFull();
+        if (failure.report)
+            kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), failure.osError);
+    });
+}
+
+void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
+{
+    limitReached_ = true;
+    const bool repeat = settings_.Repeat();
+    callKernel([&] {
+        if (repeat)
+            kernel_->N_RepeatSystem(repeatReason);
+        else
+            kernel_->N_StopSystem(stopReason);
+    });
+}
+
+void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetMeasTime(hours, minutes);
+}
+
+bool CDataMan::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes,
+                                   std::uint32_t intervalUs)
+{
+    std::lock_guard guard(lock_);
+    return settings_.D_SetUpperLimitTime(hours, minutes, intervalUs);
+}
+
+bool CDataMan::D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec,
+                                  std::uint32_t intervalUs)
+{
+    std::lock_guard guard(lock_);
+    return settings_.D_SetRealLimitTime(startSec, endSec, intervalUs);
+}
+
+void CDataMan::D_StartTime(std::int64_t seconds)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_StartTime(seconds);
+}
+
+void CDataMan::D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit,
+                             std::uint32_t fileSizeLimit, std::uint32_t waveformLimit)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetMeasType(hitLimit, countsLimit, fileSizeLimit, waveformLimit);
+}
+
+void CDataMan::D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetIsType(timeOn, hitsOn, countsOn, fileSizeOn, waveformsOn);
+}
+
+void CDataMan::D_SetRepeat(int repeat)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_SetRepeat(repeat);
+}
+
+void CDataMan::D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa,
+                             std::uint32_t* measTime, std::uint32_t* exponent)
+{
+    std::lock_guard guard(lock_);
+    settings_.D_GetAvgParam(cycles, mantissa, measTime, exponent);
+}
+
+std::int32_t CDataMan::H_InsertTimeMarker(std::uint32_t value)
+{
+    std::lock_guard guard(lock_);
+    const TAG_AETIME intervalStart = settings_.IntervalStart();
+    TAG_TIME_MARKER_OUT marker{};
+    marker.sec = intervalStart.sec;
+    marker.usec = static_cast<std::uint32_t>(intervalStart.usec);
+    marker.value = value;
+    if (!dontWriteData_) {
+        WriteRecord(&marker, KIND_TIME_MARKER);
+        dataSaved_ = false;
+    }
+    return static_cast<std::int32_t>(intervalStart.sec - settings_.StartTime().sec);
+}
+
+void CDataMan::H_InsertMarkerText(const std::string& textUtf8, std::uint32_t value)
+{
+    TAG_MARKER_TEXT_OUT marker{};
+    marker.value = value;
+    // The loaders read the field as 8-bit text, so the text is stored that way ('?' for what
+    // the code page cannot hold), never in the 16-bit form that the last byte would spoil.
+    const std::string bytes = plat::Cp1251::fromUtf16(plat::toUtf16(textUtf8));
+    std::memcpy(marker.text, bytes.data(), std::min(bytes.size(), sizeof marker.text - 1));
+    marker.text[sizeof marker.text - 1] = 0;
+    std::lock_guard guard(lock_);
+    if (!dontWriteData_) {
+        WriteRecord(&marker, KIND_MARKER_TEXT);
+        dataSaved_ = false;
+    }
+}
+
+void CDataMan::OnStart()
+{
+    std::lock_guard guard(lock_);
+    paused_ = false;
+    dataSaved_ = true;
+    if (firstStart_ && kernel_->GetSystemState() == SYSTEM_RUNNING) {
+        firstStart_ = false;
+        settings_.StartAt(hardware_->GetStartTime());
+    }
+}
+
+void CDataMan::OnPause()
+{
+    std::lock_guard guard(lock_);
+    paused_ = true;
+    if (!dontWriteData_)
+        FlushData();
+}
+
+void CDataMan::OnStop()
+{
+    std::lock_guard guard(lock_);
+    paused_ = false;
+    if (limitReached_)
+        limitReached_ = false;
+    else
+        OnCycleEnd(1);
+    if (!dontWriteData_) {
+        FlushData();
+        int osError = 0;
+        if (!stream_.SyncFile(&osError))
+            callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+        dataSaved_ = true;
+    }
+    stream_.SetFile(nullptr);
+}
+
+void CDataMan::OnCycleEnd(int stopLoc)
+{
+    computeInterval();
+    if (kernel_->GetSystemState() == SYSTEM_STOPPED)
+        return;
+    Broadcast(HLIST_GRAPH, 0, 0);
+    if (kernel_->GetSystemState() == SYSTEM_RUNNING && alarms_)
+        alarms_->OnAlarmCycleEnd();
+    callKernel([&] {
+        if (stopLoc)
+            kernel_->N_StopLoc(0);
+        else
+            kernel_->N_ReadyNew(0);
+    });
+    hits_.ResetCycle();
+    loaded_.Clear();
+    ++cycles_;
+    if (cycles_ < settings_.CyclesInLimit())
+        return;
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_TIME)) {
+        stopOrRepeat(0, 1);
+    } else {
+        cycles_ = 0;
+        Broadcast(HLIST_GRAPH, QUERYSTART, 1);
+    }
+}
+
+bool CDataMan::IsIntervalOver(TAG_AETIME t) const
+{
+    return AeTimeToMicros(t) >=
+           AeTimeToMicros(settings_.IntervalStart()) + settings_.HalfIntervalUs();
+}
+
+void CDataMan::EndInterval(TAG_AETIME t)
+{
+    for (ChannelState& channel : channels_) {
+        if (channel.current.avgRecords == 0 || channel.current.auxRecords == 0)
+            channel.current = channel.previous;
+    }
+    OnCycleEnd(0);
+    settings_.SetIntervalStart(t);
+    AutosaveCheck(t.sec);
+}
+
+void CDataMan::AutosaveCheck(std::uint32_t seconds)
+{
+    const TAG_AETIME next = settings_.NextAutosave();
+    if (std::int64_t(seconds) * 1000000 < AeTimeToMicros(next))
+        return;
+    settings_.SetNextAutosave(
+        AeTimeAddMicros(next, std::int64_t(CMeasSettings::kAutosaveSeconds) * 1000000));
+    if (dontWriteData_ || kernel_->IsDataFileView())
+        return;
+    int osError = 0;
+    if (!stream_.SyncFile(&osError))
+        callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+    dataSaved_ = true;
+}
+
+void CDataMan::OnHitWritten(std::uint16_t counts)
+{
+    ++hitsWritten_;
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && hitsWritten_ >= settings_.HitLimit())
+        stopOrRepeat(1, 2);
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_COUNTS)) {
+        countsWritten_ += counts;
+        if (countsWritten_ >= settings_.CountsLimit())
+            stopOrRepeat(2, 3);
+    }
+}
+
+// ---- Storages ----
+
+int CDataMan::QueryStart()
+{
+    std::lock_guard guard(lock_);
+    stream_.SetDataStart(0);
+    maxAmplitude_ = hardware_->GetMaxChannel() == 0 ? kDefaultMaxAmplitude
+                                                    : hardware_->GetMaxAmplitude();
+    callKernel([&] { kernel_->ClearHitStatistics(); });
+    stream_.SetFile(nullptr);
+    firstStart_ = true;
+    firstAvgRecord_ = true;
+    hitsWritten_ = 0;
+    countsWritten_ = 0;
+    cycles_ = 0;
+    settings_.ResetForStart();
+    if (!stream_.Allocate()) {
+        callKernel([&] {
+            kernel_->MemFailed(text(dataman_ids::WRITE_BUFFER_FAILED),
+                               CDataStream::kBufferWords * 4);
+        });
+        return 0;
+    }
+    stream_.Empty();
+    broadcastQueryStart();
+    callKernel([&] { kernel_->N_ReadyLoc(); });
+    hits_.ResetCycle();
+    loaded_.Clear();
+    if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
+        log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
+        return 0;
+    }
+    clearChannelStates();
+    service_.ClearSlots();
+    return 1;
+}
+
+int CDataMan::CreateAvgStorage()
+{
+    std::lock_guard guard(lock_);
+    firstAvgRecord_ = true;
+    cycles_ = 0;
+    broadcastQueryStart();
+    const std::uint32_t rows = kernel_->IsReplayHistory() ? CAvgStorage::kReplayRows : 1;
+    if (!avg_.Create(rows, ChannelCount(), service_.GetMaxServ())) {
+        log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
+        return 0;
+    }
+    return 1;
+}
+
+void CDataMan::H_UpdateMaxChan()
+{
+    std::lock_guard guard(lock_);
+    const std::uint32_t count = hardware_->GetMaxChannel();
+    hits_.Free();
+    channels_.clear();
+    channels_.shrink_to_fit();
+    if (count == 0)
+        return;
+    if (!hits_.Create(count))
+        log(dataman_ids::LOCATION_NOT_AVAILABLE);
+    if (!createChannelStorages(count))
+        log(dataman_ids::AVERAGING_NOT_AVAILABLE);
+}
+
+bool CDataMan::createChannelStorages(std::uint32_t count)
+{
+    try {
+        channels_.resize(count);
+    } catch (const std::bad_alloc&) {
+        channels_.clear();
+        return false;
+    }
+    if (!service_.CreateSlots())
+        return false;
+    // Windows read K elements per row: averages made for another channel count are rebuilt
+    // with the rows they had.
+    if (avg_.Rows() > 0 && avg_.Channels() != count)
+        return avg_.Create(avg_.Rows(), count, service_.GetMaxServ());
+    return true;
+}
+
+void CDataMan::clearChannelStates()
+{
+    for (ChannelState& channel : channels_)
+        channel = ChannelState{};
+}
+
+void CDataMan::computeInterval()
+{
+    const std::uint32_t flags = kernel_->GetFlagWord();
+    const bool restartCounts = (flags & (FLAG_COUNT_INTERVALS | FLAG_INTERVALS_COUNTED)) == 0;
+    const bool liveThreshold = !kernel_->IsDataFileView();
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t ch = 0; ch < ChannelCount(); ++ch) {
+        avg_.StoreChannel(ch, channels_[ch].current, channels_[ch].previous, restartCounts);
+        if (liveThreshold)
+            applyAutoThreshold(ch, &changed);
+    }
+    avg_.StoreService(service_.Slots());
+    if (restartCounts)
+        kernel_->SetFlagWord(flags | FLAG_INTERVALS_COUNTED);
+    avg_.SetIntervalCount(avg_.IntervalCount() + 1);
+    for (std::uint32_t ch = 0; ch < ChannelCount(); ++ch) {
+        ChannelState& channel = channels_[ch];
+        channel.previous = channel.current;
+        channel.current = ChannelAccumulator{};
+        avg_.StoreParametric(ch, channel.parametric);
+        channel.parametric = ParametricAccumulator{};
+    }
+    // The windows hear of new thresholds once the storages are consistent again.
+    for (std::uint32_t ch : changed)
+        D_UpdateShowThresh(static_cast<plat::Messenger::LParam>(ch) + 1);
+}
+
+void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* changed)
+{
+    if (!hardware_->IsAutoThreshold(ch))
+        return;
+    CAutoThreshold::Channel channel;
+    hardware_->GetThresholdRange(ch, &channel.low, &channel.high);
+    channel.current = hardware_->GetChannelThreshold(ch);
+    channel.microVoltsPerAdc = hardware_->GetMicroVoltsPerAdc(ch);
+    const auto threshold = CAutoThreshold::Compute(hardware_->GetAutoThresholdSettings(), channel,
+                                                   channels_[ch].noise);
+    if (!threshold)
+        return;
+    hardware_->ApplyThreshold(ch, *threshold);
+    changed->push_back(ch);
+}
+
+bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
+{
+    const auto result = hits_.Add(hit, filePosition);
+    if (result == CHitStorage::AddResult::NoMemory)
+        log(dataman_ids::LOCATION_NOT_AVAILABLE);
+    return result == CHitStorage::AddResult::Added;
+}
+
+ChannelState* CDataMan::Channel(std::uint32_t channel)
+{
+    return channel < channels_.size() ? &channels_[channel] : nullptr;
+}
+
+int CDataMan::D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean,
+                                   float* meanDb, float* deviation, float* deviationDb) const
+{
+    if (channel >= channels_.size() || packs == 0)
+        return 0;
+    const CNoiseHistory::Statistics s = channels_[channel].noise.Compute(packs);
+    if (mean)
+        *mean = s.mean;
+    if (meanDb)
+        *meanDb = s.meanDb;
+    if (deviation)
+        *deviation = s.deviation;
+    if (deviationDb)
+        *deviationDb = s.deviationDb;
+    return 1;
+}
+
+namespace {
+
+template <class T>
+const T* records(const std::vector<T>& array, std::uint32_t* count)
+{
+    if (count)
+        *count = static_cast<std::uint32_t>(array.size());
+    return array.data();
+}
+
+} // namespace
+
+const TAG_EV_AVG_OUT* CDataMan::D_GetAvgRecords(std::uint32_t* count) const
+{
+    return records(loaded_.avg, count);
+}
+
+const TAG_COUNTERS_OUT* CDataMan::D_GetParRecords(std::uint32_t* count) const
+{
+    return records(loaded_.par, count);
+}
+
+const TAG_CHAN_STATUS_OUT* CDataMan::D_GetStatusRecords(std::uint32_t* count) const
+{
+    return records(loaded_.status, count);
+}
+
+const TAG_TIME_MARKER_OUT* CDataMan::D_GetTimeMarkers(std::uint32_t* count) const
+{
+    return records(loaded_.markers, count);
+}
+
+const TAG_EXT_RECORD* CDataMan::D_GetExtRecords(std::uint32_t* count) const
+{
+    return records(loaded_.ext, count);
+}

@@ -1,0 +1,312 @@
+#pragma once
+
+#include "kernel/data/CAvgStorage.h"
+#include "kernel/data/CDataStream.h"
+#include "kernel/data/CEnergyStatistics.h"
+#include "kernel/data/CHandlerLists.h"
+#include "kernel/data/CHitStorage.h"
+#include "kernel/data/CMeasSettings.h"
+#include "kernel/data/CServiceData.h"
+#include "kernel/data/ChannelState.h"
+#include "kernel/data/DataManLock.h"
+#include "kernel/data/LoaderRecords.h"
+#include "platform/Event.h"
+#include "platform/Messenger.h"
+#include "platform/StoppableThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IBoardSource;
+class ICycleAlarms;
+class IDataHardware;
+class IDataKernel;
+class IDeviceRecordSink;
+class IGatewaySource;
+class IRecordDecoder;
+class IStreamFile;
+
+// The kernel's data manager: the eight handler lists that tell windows about new data, the
+// data thread that drains the driver and dispatches its records, the record stream of the
+// open data file, the per-channel storages and averages, and the measurement limits.
+//
+// Threads. The data thread holds the data manager's lock while it decodes a record; code on
+// the UI thread that changes the stream or the storages takes it too. Every send to a window
+// or to the main frame releases the lock for its duration (the handler may call back), so the
+// data thread re-reads the channel count and storages after each send. Windows read the
+// storages without the lock while they handle a message that the data thread sends, because
+// the data thread waits meanwhile.
+class CDataMan {
+public:
+    struct Services {
+        plat::Messenger* messenger = nullptr;
+        IDataKernel* kernel = nullptr;
+        IDataHardware* hardware = nullptr;
+        IDeviceRecordSink* devices = nullptr;
+        IRecordDecoder* decoder = nullptr;
+        ICycleAlarms* alarms = nullptr;
+    };
+
+    // The messages a board driver posts to the data manager's window.
+    static constexpr std::uint32_t WM_AE_SDO_MESSAGE = 0xC101;
+    static constexpr std::uint32_t WM_AE_ERR_MESSAGE = 0xC102;
+
+    static constexpr std::uint32_t kReceiveBufferSize = 0x10000;
+    static constexpr std::uint32_t kDefaultBoardStride = 24;
+    static constexpr int kGatewayWaitMs = 1000;
+
+    // messenger, kernel and hardware are required.
+    explicit CDataMan(const Services& services);
+    // Stops and joins the data thread, then stops the driver's gateway, before anything the
+    // thread uses is freed.
+    ~CDataMan();
+    CDataMan(const CDataMan&) = delete;
+    CDataMan& operator=(const CDataMan&) = delete;
+
+    void SetDecoder(IRecordDecoder* decoder) { decoder_ = decoder; }
+    void SetAlarms(ICycleAlarms* alarms) { alarms_ = alarms; }
+    void SetDeviceSink(IDeviceRecordSink* devices) { devices_ = devices; }
+    DataManLock& Lock() { return lock_; }
+    // The data manager's own target: board drivers post their messages to it.
+    plat::Messenger::Handle WindowHandle() const { return window_; }
+
+    // ---- Handler lists and broadcasts ----
+    std::uint32_t RegisterHandler(int list, plat::Messenger::Handle window, std::uint32_t message);
+    void UnRegisterHandler(std::uint32_t handle);
+    bool GetHandlerList(int list, std::vector<CHandlerLists::Entry>* entries) const;
+    // Sends to every live window of the list in index order (results ignored).
+    void Broadcast(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam);
+    // The same; returns how many live windows answered 0.
+    int BroadcastChecked(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam);
+    void D_UpdateShowChannel();
+    void D_UpdateShowThresh(plat::Messenger::LParam value);
+    void D_UpdateColorChannel();
+    void D_SetColorToAll();
+    void D_SetBackColorToAll();
+    // QUERYSTART with the caller's value to the oscilloscope windows (restart of waveforms).
+    void BroadcastOscRestart(plat::Messenger::LParam value);
+
+    // ---- Data threads and dispatch ----
+    // Creates the data-available event and starts the gateway with it: the gateway's result
+    // (0 started).
+    int InitGateway(IGatewaySource* gateway);
+    bool StartGatewayThread();
+    bool StartBoardThread(IBoardSource* board);
+    // Asks the data thread to end and waits for it (serving the UI's sends meanwhile).
+    void StopDataThread();
+    bool IsDataThreadRunning() const { return thread_.running(); }
+    // The board record stride; 0 is refused (every record would be the first one).
+    void H_SetDataSize(std::uint32_t stride);
+    std::uint32_t DataSize() const { return stride_.load(); }
+
+    void DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, std::uint8_t sub,
+                               std::uint32_t length, const std::uint8_t* payload);
+    // bufferSize bounds the walk: records beyond it are not read, whatever count says. The
+    // buffer must stay readable 32 bytes past bufferSize (a record is read up to offset 31).
+    void DispatchBoardRecords(const std::uint8_t* records, std::uint32_t count,
+                              std::uint32_t bufferSize);
+    // A device record of the gateway (type 29): 14 big-endian words into a parameter record.
+    void DecodeDeviceRecord(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload);
+    // A parameter record of at least 32 bytes to the handler of its code (lock held).
+    void DispatchParameterRecord(const std::uint8_t* record);
+
+    // ---- Data stream ----
+    void D_SetDataFilePtr(IStreamFile* file);
+    // Appends a record (lock held); 1, or 0 when it was refused (no buffer, bad kind).
+    int WriteRecord(const void* body, std::uint16_t kind);
+    // Writes the buffered words (lock held); 0 when the write failed.
+    int FlushData();
+    std::size_t BufferedWords() const { return stream_.WordCount(); }
+
+    void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes);
+    bool D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs);
+    bool D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec, std::uint32_t intervalUs);
+    void D_StartTime(std::int64_t seconds);
+    void D_SetMeasType(std::uint32_t hitLimit, std::uint32_t countsLimit, std::uint32_t fileSizeLimit,
+                       std::uint32_t waveformLimit);
+    void D_SetIsType(int timeOn, int hitsOn, int countsOn, int fileSizeOn, int waveformsOn);
+    void D_SetRepeat(int repeat);
+    void D_DontWriteData(int on) { dontWriteData_ = on != 0; }
+    void D_DontWritePar(int on) { dontWritePar_ = on != 0; }
+    void D_DontWriteNoise(int on) { dontWriteNoise_ = on != 0; }
+    void D_DontWriteSDO(int on) { dontWriteSdo_ = on != 0; }
+    bool IsDontWriteData() const { return dontWriteData_; }
+    bool IsDontWritePar() const { return dontWritePar_; }
+    bool IsDontWriteSDO() const { return dontWriteSdo_; }
+    int D_IsUnsavedData() const { return dataSaved_ ? 0 : 1; }
+    void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
+                       std::uint32_t* exponent);
+    const CMeasSettings& Settings() const { return settings_; }
+
+    // Writes a time marker; returns the seconds from the start to the current interval start.
+    std::int32_t H_InsertTimeMarker(std::uint32_t value);
+    void H_InsertMarkerText(const std::string& textUtf8, std::uint32_t value);
+
+    // The data manager's part of starting, pausing and stopping the system (UI thread).
+    void OnStart();
+    void OnPause();
+    void OnStop();
+    bool IsPaused() const { return paused_; }
+
+    // End of an averaging cycle (lock held): averages, windows, main frame, time limit.
+    void OnCycleEnd(int stopLoc);
+    // Whether an averaged record of time t ends the interval.
+    bool IsIntervalOver(TAG_AETIME t) const;
+    // An interval is over at time t (lock held): channels lacking one of the two averaged
+    // records take the previous interval's, the cycle ends, the next interval starts at t and
+    // the autosave check runs.
+    void EndInterval(TAG_AETIME t);
+    // The autosave check with the seconds of the record that ended the interval (lock held).
+    void AutosaveCheck(std::uint32_t seconds);
+    // A hit was written (lock held): counts it and tests the hit and counts limits.
+    void OnHitWritten(std::uint16_t counts);
+    // Marks the data unsaved after a decoder wrote a record.
+    void MarkDataUnsaved() { dataSaved_ = false; }
+
+    // ---- Storages ----
+    // Prepares a measurement: resets the stream and the storages and tells every window.
+    // 0 when an allocation failed.
+    int QueryStart();
+    // Re-creates the averages (61 rows while the replay history is on), telling every window.
+    int CreateAvgStorage();
+    // Rebuilds the per-channel storages for the hardware's channel count.
+    void H_UpdateMaxChan();
+    std::uint32_t ChannelCount() const { return static_cast<std::uint32_t>(channels_.size()); }
+    std::uint16_t MaxAmplitude() const { return maxAmplitude_; }
+    bool IsFirstAvgRecord() const { return firstAvgRecord_; }
+    void SetFirstAvgRecord(bool first) { firstAvgRecord_ = first; }
+
+    // Keeps a hit of the current cycle (lock held); false when it could not be kept.
+    bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
+    // Per-channel state for the decoders; null beyond the channel count.
+    ChannelState* Channel(std::uint32_t channel);
+    CServiceData& Service() { return service_; }
+    CEnergyStatistics& EnergyStatistics() { return energy_; }
+    LoaderRecords& Loaded() { return loaded_; }
+
+    // ---- Data access (pointers valid while the caller handles a message) ----
+    const CAvgStorage& Averages() const { return avg_; }
+    const double* D_GetAvgAmp(std::uint32_t row) const { return avg_.D_GetAvgAmp(row); }
+    const double* D_GetAvgEnergy(std::uint32_t row) const { return avg_.D_GetAvgEnergy(row); }
+    const double* D_GetAvgRiseTime(std::uint32_t row) const { return avg_.D_GetAvgRiseTime(row); }
+    const double* D_GetAvgDuration(std::uint32_t row) const { return avg_.D_GetAvgDuration(row); }
+    const std::uint32_t* D_GetAvgEvents(std::uint32_t row) const { return avg_.D_GetAvgEvents(row); }
+    const std::uint32_t* D_GetLostEvents(std::uint32_t row) const { return avg_.D_GetLostEvents(row); }
+    const double* D_GetNoiseEvents(std::uint32_t row) const { return avg_.D_GetNoiseEvents(row); }
+    const double* D_GetAvgTig(std::uint32_t row) const { return avg_.D_GetAvgTig(row); }
+    const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) const
+    {
+        return avg_.D_GetAvgParamet(row, input);
+    }
+    const std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, std::uint32_t value) const
+    {
+        return avg_.D_GetAvgRadioPar(row, value);
+    }
+    const std::uint32_t* D_GetAvgThresh(std::uint32_t row) const { return avg_.D_GetAvgThresh(row); }
+    const std::int32_t* D_GetAvgGain(std::uint32_t row) const { return avg_.D_GetAvgGain(row); }
+    const std::int16_t* D_GetMaxAmp(std::uint32_t row) const { return avg_.D_GetMaxAmp(row); }
+    const AvgPoint* D_GetMaxMaxAmp(std::uint32_t row) const { return avg_.D_GetMaxMaxAmp(row); }
+    const AvgPoint* D_GetMaxCount(std::uint32_t row) const { return avg_.D_GetMaxCount(row); }
+    const std::int32_t* D_GetServData(std::uint32_t row) const { return avg_.D_GetServData(row); }
+    // Noise statistics of a channel over the first packs entries of its history; 0 for a
+    // channel beyond the count or packs 0. Null outputs are skipped.
+    int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
+                             float* deviation, float* deviationDb) const;
+
+    int InitServ(std::int32_t boards, int reset) { return service_.InitServ(boards, reset); }
+    std::uint16_t GetMaxServ() const { return service_.GetMaxServ(); }
+
+    void D_SetDataSaved() { dataSaved_ = true; }
+    std::uint64_t D_GetDataStart() const { return stream_.DataStart(); }
+    void D_SetDataStart(std::uint64_t offset) { stream_.SetDataStart(offset); }
+    const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const
+    {
+        return hits_.Hits(channel, count);
+    }
+    std::uint32_t D_GetEvCapacity(std::uint32_t channel) const { return hits_.Capacity(channel); }
+    const std::uint32_t* D_GetEvPos(std::uint32_t channel, std::uint32_t* count) const
+    {
+        return hits_.Positions(channel, count);
+    }
+    const std::uint16_t* D_GetEvOrder(std::uint32_t* count) const { return hits_.Order(count); }
+    const TAG_EV_AVG_OUT* D_GetAvgRecords(std::uint32_t* count) const;
+    const TAG_COUNTERS_OUT* D_GetParRecords(std::uint32_t* count) const;
+    const TAG_CHAN_STATUS_OUT* D_GetStatusRecords(std::uint32_t* count) const;
+    const TAG_TIME_MARKER_OUT* D_GetTimeMarkers(std::uint32_t* count) const;
+    const TAG_EXT_RECORD* D_GetExtRecords(std::uint32_t* count) const;
+    double H_GetSValue(std::uint32_t n) const { return energy_.H_GetSValue(n); }
+    double H_GetSkValue(std::uint32_t n) const { return energy_.H_GetSkValue(n); }
+
+    // Counters of the measurement.
+    std::uint32_t HitsWritten() const { return hitsWritten_; }
+    std::uint32_t CyclesCounted() const { return cycles_; }
+    bool IsLimitReached() const { return limitReached_; }
+
+private:
+    plat::Messenger::LResult onWindowMessage(std::uint32_t msg, plat::Messenger::WParam wParam,
+                                             plat::Messenger::LParam lParam);
+    int walkList(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam);
+    // QUERYSTART to list 7, then 1, 2, 3, 5, 4 and 6.
+    void broadcastQueryStart();
+    // Runs a call to the kernel without the lock.
+    void callKernel(const std::function<void()>& call);
+    void log(std::uint32_t stringId);
+    void reportFlushFailure(const CDataStream::FlushFailure& failure);
+    void stopOrRepeat(int stopReason, int repeatReason);
+
+    void gatewayThreadProc(plat::Event& stop);
+    void drainGateway(plat::Event& stop, std::uint8_t* buffer);
+    void boardThreadProc(plat::Event& stop, IBoardSource* board);
+
+    bool createChannelStorages(std::uint32_t channels);
+    void clearChannelStates();
+    void computeInterval();
+    void applyAutoThreshold(std::uint32_t channel, std::vector<std::uint32_t>* changed);
+
+    plat::Messenger* messenger_;
+    IDataKernel* kernel_;
+    IDataHardware* hardware_;
+    IDeviceRecordSink* devices_;
+    IRecordDecoder* decoder_;
+    ICycleAlarms* alarms_;
+    plat::Messenger::Handle window_ = 0;
+
+    DataManLock lock_;
+    CHandlerLists lists_;
+
+    // Data thread.
+    IGatewaySource* gateway_ = nullptr;
+    std::unique_ptr<plat::Event> dataEvent_;
+    plat::StoppableThread thread_;
+    std::atomic<std::uint32_t> stride_{kDefaultBoardStride};
+
+    // Stream and measurement.
+    CDataStream stream_;
+    CMeasSettings settings_;
+    // Switches and flags that the UI thread sets while the data thread reads them.
+    std::atomic<bool> dataSaved_{true};
+    std::atomic<bool> dontWriteData_{false};
+    std::atomic<bool> dontWritePar_{false};
+    std::atomic<bool> dontWriteNoise_{false};
+    std::atomic<bool> dontWriteSdo_{true};
+    std::atomic<bool> limitReached_{false};
+    std::atomic<bool> paused_{false};
+    bool firstStart_ = false;
+    bool firstAvgRecord_ = false;
+    std::uint32_t hitsWritten_ = 0;
+    std::uint32_t countsWritten_ = 0;
+    std::uint32_t cycles_ = 0;
+
+    // Storages.
+    std::vector<ChannelState> channels_;
+    CHitStorage hits_;
+    CAvgStorage avg_;
+    CServiceData service_;
+    CEnergyStatistics energy_;
+    LoaderRecords loaded_;
+    std::uint16_t maxAmplitude_ = 0;
+};

@@ -1,0 +1,77 @@
+#include "kernel/data/CDataStream.h"
+
+#include "kernel/data/IStreamFile.h"
+
+#include <cstring>
+#include <new>
+
+bool CDataStream::Allocate()
+{
+    if (!buffer_)
+        buffer_.reset(new (std::nothrow) std::uint32_t[kBufferWords]);
+    return buffer_ != nullptr;
+}
+
+CDataStream::AppendResult CDataStream::Append(std::uint16_t kind, const void* body,
+                                              FlushFailure* failure)
+{
+    const std::size_t bodySize = RecordBodySize(kind);
+    // A body that is not whole words (kind 8) cannot be kept aligned in the stream.
+    if (!buffer_ || bodySize == 0 || bodySize % 4 != 0)
+        return AppendResult::Refused;
+    // Flushing at 4,096 words keeps every record within the 5,120 words; the check stands
+    // guard should that ever change.
+    if (words_ + 1 + bodySize / 4 > kBufferWords)
+        return AppendResult::Refused;
+    buffer_[words_++] = RecordTag(kind);
+    std::memcpy(&buffer_[words_], body, bodySize);
+    words_ += bodySize / 4;
+    if (words_ < kFlushWords)
+        return AppendResult::Buffered;
+    return Flush(failure) ? AppendResult::Flushed : AppendResult::FlushFailed;
+}
+
+bool CDataStream::Flush(FlushFailure* failure)
+{
+    const std::size_t bytes = words_ * 4;
+    words_ = 0;
+    if (!file_ || bytes == 0)
+        return true;
+    int osError = 0;
+    if (file_->Write(buffer_.get(), bytes, &osError)) {
+        failureReported_ = false;
+        return true;
+    }
+    if (failure) {
+        failure->osError = osError;
+        failure->report = !failureReported_;
+    }
+    failureReported_ = true;
+    return false;
+}
+
+void CDataStream::SetFile(IStreamFile* file)
+{
+    file_ = file;
+    failureReported_ = false;
+    std::uint64_t length = 0;
+    if (file)
+        dataStart_ = file->Length(&length, nullptr) ? length : 0;
+}
+
+bool CDataStream::SyncFile(int* osError)
+{
+    if (!file_)
+        return true;
+    if (!file_->FlushToDisk(osError))
+        return false;
+    std::uint64_t length = 0;
+    if (file_->Length(&length, osError))
+        dataStart_ = length;
+    return true;
+}
+
+bool CDataStream::FileLength(std::uint64_t* length) const
+{
+    return file_ && file_->Length(length, nullptr);
+}

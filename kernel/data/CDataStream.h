@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kernel/data/DataRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class IStreamFile;
+
+// The record stream of the open data file: a buffer of 32-bit words that records are appended
+// to, written to the file once it holds 4,096 words or more. The caller serialises every
+// access (the data manager's lock).
+class CDataStream {
+public:
+    static constexpr std::size_t kBufferWords = 5120; // 20,480 bytes
+    static constexpr std::size_t kFlushWords = 4096;
+
+    enum class AppendResult {
+        Refused,     // no buffer, or a kind that cannot be kept word-aligned
+        Buffered,    // appended, nothing written
+        Flushed,     // appended and the buffer written (or dropped without a file)
+        FlushFailed, // appended, the write failed and the buffered words were dropped
+    };
+
+    struct FlushFailure {
+        int osError = 0;
+        // True for the first failure since the last good write or the last file handed over:
+        // a failing disk is reported once, not at every flush.
+        bool report = false;
+    };
+
+    // Allocates the buffer when there is none; false when that failed.
+    bool Allocate();
+    bool HasBuffer() const { return buffer_ != nullptr; }
+    void Empty() { words_ = 0; }
+    std::size_t WordCount() const { return words_; }
+    const std::uint32_t* Words() const { return buffer_.get(); }
+
+    // Appends the tag and body of a record of the kind (body length from the kind's size).
+    AppendResult Append(std::uint16_t kind, const void* body, FlushFailure* failure);
+    // Writes the buffered words to the file. The buffer is empty afterwards whatever
+    // happened: without a file the words are dropped, and so they are after a failed write,
+    // so that the buffer can never overrun. False when the write failed.
+    bool Flush(FlushFailure* failure);
+
+    // The file that receives the records (not owned); its length becomes the data start.
+    // Null forgets the file and keeps the data start.
+    void SetFile(IStreamFile* file);
+    IStreamFile* File() const { return file_; }
+    // Pushes the file to the disk and moves the data start to its end.
+    bool SyncFile(int* osError);
+    bool FileLength(std::uint64_t* length) const;
+
+    std::uint64_t DataStart() const { return dataStart_; }
+    void SetDataStart(std::uint64_t offset) { dataStart_ = offset; }
+
+private:
+    std::unique_ptr<std::uint32_t[]> buffer_;
+    std::size_t words_ = 0;
+    IStreamFile* file_ = nullptr;
+    std::uint64_t dataStart_ = 0;
+    bool failureReported_ = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// Energies of the hits read from a data file: the last 200 (newest first) and the ten
+// largest (ascending).
+class CEnergyStatistics {
+public:
+    static constexpr std::uint32_t kHistory = 200;
+    static constexpr std::uint32_t kLargest = 10;
+
+    void Clear();
+    void Add(double energy);
+    // Sum of the ten largest / n; 0 for n = 0.
+    double H_GetSValue(std::uint32_t n) const;
+    // Sum of the newest n (at most 200) / n; 0 for n = 0.
+    double H_GetSkValue(std::uint32_t n) const;
+
+private:
+    double history_[kHistory] = {};
+    double largest_[kLargest] = {};
+};

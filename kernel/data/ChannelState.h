@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/TagAeTime.h"
+#include "kernel/data/CNoiseHistory.h"
+#include "kernel/data/DataRecords.h"
+
+#include <cstdint>
+
+// What the decoders add up for one channel during an averaging interval.
+struct ChannelAccumulator {
+    std::uint32_t avgRecords = 0;   // 0xAF31 records
+    std::uint32_t auxRecords = 0;   // 0xAF51 records
+    std::uint32_t lastAvgTicks = 0;
+    std::uint32_t lastAuxTicks = 0;
+    double energy = 0;
+    std::int16_t maxAmplitude = 0;
+    std::uint32_t amplitudeSum = 0;
+    std::uint32_t events = 0;
+    std::uint32_t durationSum = 0;
+    std::uint32_t riseTimeSum = 0;
+    std::uint32_t tigSum = 0;
+    std::uint32_t noiseSum = 0;
+    std::uint32_t noiseSamples = 0;
+    std::uint32_t waveforms = 0;
+    std::uint32_t lostEvents = 0;
+    std::int32_t hitMaxAmplitude = 0;       // the hit with the largest amplitude …
+    std::int32_t hitMaxAmplitudeCounts = 0; // … and its counts
+    std::int32_t hitMaxCountsAmplitude = 0; // the hit with the most counts: its amplitude …
+    std::int32_t hitMaxCounts = 0;          // … and its counts
+    std::uint16_t radio[5] = {};
+};
+
+// Sums of the four parametric inputs and their sample counts.
+struct ParametricAccumulator {
+    std::uint32_t count[4] = {};
+    std::uint32_t sum[4] = {};
+};
+
+// The time of the last averaged record of one code (0xAF31 or 0xAF51) and the one before.
+struct ContinuityPair {
+    TAG_AETIME current{};
+    TAG_AETIME previous{};
+};
+
+// Everything the data manager keeps per channel besides the hits and the averages.
+struct ChannelState {
+    ChannelAccumulator current;
+    ChannelAccumulator previous;
+    ParametricAccumulator parametric;
+    TAG_EV_AVG_OUT building{}; // the averaged record under construction
+    ContinuityPair continuity[2];
+    CNoiseHistory noise;
+};

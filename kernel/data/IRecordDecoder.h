@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// The decoders of acquisition records. Each parameter-record handler receives a record of at
+// least 32 bytes: u32 device identifier, u16 code, thirteen u16 words (host byte order).
+//
+// Called on the data thread with the data manager's lock held: a decoder may change the
+// storages, and sends to windows or the main frame only through the data manager (which
+// releases the lock around every send). After such a send a decoder re-reads the channel
+// count and storages, because the handler may have rebuilt them.
+class IRecordDecoder {
+public:
+    virtual ~IRecordDecoder() = default;
+
+    virtual void OnHit(const std::uint8_t* record) = 0;
+    virtual void OnModuleState(const std::uint8_t* record) = 0;
+    virtual void OnChanStatus(const std::uint8_t* record) = 0;
+    virtual void OnAvgData(const std::uint8_t* record) = 0;
+    virtual void OnCounters(const std::uint8_t* record) = 0;
+    virtual void OnAvgAux(const std::uint8_t* record) = 0;
+    virtual void OnRadioPlan(const std::uint8_t* record) = 0;
+    virtual void OnServiceRecord(const std::uint8_t* record) = 0;
+    // Gateway record type 31: an oscillogram, payload as received (big-endian).
+    virtual void OnOscData(std::uint32_t source, std::uint32_t length,
+                           const std::uint8_t* payload) = 0;
+};

@@ -1,0 +1,970 @@
+#include "kernel/hardware/COrvaneHard.h"
+
+#include "common/CfgText.h"
+#include "kernel/hardware/IConfigBlocks.h"
+#include "kernel/hardware/IDeviceApi.h"
+#include "kernel/hardware/IHardLog.h"
+#include "kernel/hardware/IHardwareHost.h"
+#include "platform/Format.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+// String-table entries the model uses.
+constexpr std::uint32_t kStrParamName1 = 20220;
+constexpr std::uint32_t kStrProfileGeneral = 68;
+constexpr std::uint32_t kStrProgramLaunching = 35;
+constexpr std::uint32_t kStrLoadingSettings = 36;
+constexpr std::uint32_t kStrFilterNotFound = 20007;
+
+constexpr std::uint32_t kNetDeviceSize = 88;
+constexpr std::uint32_t kServiceRecordSize = 40;
+constexpr std::uint32_t kServicePerBoard = 960;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+COrvaneHard::COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& device, IHardLog& log)
+    : m_host(host), m_store(store), m_device(device), m_log(log), m_boardAck(device)
+{
+    m_topology.store(std::make_shared<const HardTopology>());
+    m_thresholds.store(std::make_shared<ThresholdArrays>(0));
+    SetSystemDefaults();
+}
+
+COrvaneHard::~COrvaneHard() = default;
+
+int COrvaneHard::OscGroupCount() const
+{
+    const int groups = m_host.GetOscGroupCount();
+    return groups > 0 ? groups : 1;
+}
+
+void COrvaneHard::SetSystemDefaults()
+{
+    m_system = SystemSettings{};
+    for (int i = 0; i < 4; ++i) {
+        const std::u16string name = plat::toUtf16(m_host.LoadString(kStrParamName1 + i));
+        WriteCfgText(name.c_str(), m_system.paramNames[i], 256);
+    }
+    m_system.pageSize = 1000;
+    m_system.din = 1000;
+    m_system.numbering = 0;
+    m_system.separator = '/';
+    m_system.separator2 = '-';
+    m_system.autoSaveCfg = 1;
+    m_system.oscAutoScale = 0;
+    m_system.general1048 = 0;
+    m_system.onlineSpectrum = 1;
+    m_system.general1056 = 1;
+    m_system.totalColour = 255;
+    m_system.infoTimeout = 1000;
+    m_system.general1094 = 1000;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Publishing the tables
+
+std::shared_ptr<const HardTopology> COrvaneHard::Topology() const
+{
+    return m_topology.load();
+}
+
+std::shared_ptr<HardTopology> COrvaneHard::copyTopology() const
+{
+    return std::make_shared<HardTopology>(*m_topology.load());
+}
+
+void COrvaneHard::publish(std::shared_ptr<HardTopology> topology)
+{
+    m_topology.store(std::move(topology));
+}
+
+void COrvaneHard::updateMaxChan(int mode)
+{
+    RefreshThresholdArrays();
+    m_host.H_UpdateMaxChan(mode);
+}
+
+void COrvaneHard::SetBoardTables(const std::vector<std::uint16_t>& addresses, const std::vector<std::uint32_t>& names,
+                                 const std::vector<std::uint32_t>& channelCounts,
+                                 const std::vector<std::uint16_t>& kinds, const std::vector<std::uint32_t>& flags,
+                                 const std::vector<std::uint32_t>& filterStates)
+{
+    std::lock_guard lock(m_writeLock);
+    auto t = copyTopology();
+    t->boardAddresses = addresses;
+    t->boardNames = names;
+    t->boardChannels = channelCounts;
+    t->boardKinds = kinds;
+    t->boardFlags = flags;
+    publish(std::move(t));
+    std::lock_guard filterLock(m_filterLock);
+    m_filterStates = filterStates;
+}
+
+std::vector<std::uint32_t> COrvaneHard::BoardFilterStates() const
+{
+    std::lock_guard lock(m_filterLock);
+    return m_filterStates;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Configuration blocks
+
+bool COrvaneHard::readSystemBlock()
+{
+    SystemSettings fresh{};
+    if (!m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &fresh, sizeof fresh))
+        return false;
+    m_system = fresh;
+    return true;
+}
+
+void COrvaneHard::fixGeneralTimeouts()
+{
+    if (m_system.infoTimeout == 0)
+        m_system.infoTimeout = 1000;
+    if (m_system.general1094 == 0)
+        m_system.general1094 = 1000;
+}
+
+void COrvaneHard::loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing)
+{
+    AdditionalSettings fresh{};
+    if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM_EXT, &fresh, sizeof fresh)) {
+        target = fresh;
+    } else if (defaultsWhenMissing) {
+        target = AdditionalSettings{};
+        const std::uint32_t defaults[5] = {12, 12, 16, 1, 6};
+        std::copy(defaults, defaults + 5, target.athParams);
+    }
+}
+
+void COrvaneHard::loadNetDevices()
+{
+    std::vector<std::uint8_t> bytes;
+    if (!m_store.CopyConfigBlock(CFG_BLOCK_NET_DEVICES, bytes))
+        bytes.clear();
+    // Only whole device records are kept.
+    bytes.resize(bytes.size() / kNetDeviceSize * kNetDeviceSize);
+    m_netDevices = std::move(bytes);
+}
+
+void COrvaneHard::loadService()
+{
+    std::vector<std::uint8_t> bytes;
+    if (m_store.CopyConfigBlock(CFG_BLOCK_SERVICE, bytes) && bytes.size() >= kServiceRecordSize) {
+        // Size the service settings first, then copy no more than they hold.
+        m_host.InitServ(static_cast<std::uint32_t>(bytes.size() / kServicePerBoard), 0);
+        const std::size_t capacity = static_cast<std::size_t>(m_host.GetMaxServ()) * kServiceRecordSize;
+        const std::size_t size = std::min(bytes.size(), capacity);
+        if (size != 0)
+            m_host.SetServiceSettings(bytes.data(), size);
+    } else {
+        m_host.InitServ(GetMaxBoard(), 1);
+    }
+}
+
+void COrvaneHard::storeBlock(std::uint32_t id, const void* data, std::uint32_t length)
+{
+    // Stored by update: bytes equal to the stored ones leave the image unmodified, so an
+    // unchanged configuration asks nothing at exit. Only a change of length removes first,
+    // which keeps dead bytes out of the image.
+    std::vector<std::uint8_t> existing;
+    const bool present = m_store.CopyConfigBlock(id, existing);
+    if (length == 0 || !data) {
+        if (present)
+            m_store.RemoveBlock(id);
+        return;
+    }
+    if (present && existing.size() != length)
+        m_store.RemoveBlock(id);
+    m_store.UpdateConfigBlock(id, data, length);
+}
+
+std::vector<std::shared_ptr<CHardModule>> COrvaneHard::readBlockModules(const std::vector<std::uint8_t>& block,
+                                                                        std::uint32_t profileCount,
+                                                                        std::uint32_t current)
+{
+    std::vector<std::shared_ptr<CHardModule>> modules;
+    const std::size_t stride = static_cast<std::size_t>(profileCount) * CHANNEL_CFG_SIZE;
+    if (profileCount == 0 || block.empty() || block.size() % stride != 0)
+        return modules;
+    const std::size_t count = block.size() / stride;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto module = std::make_shared<CHardModule>(this, static_cast<std::int32_t>(i), profileCount, current,
+                                                    std::nullopt, 0, 0, 0);
+        module->LoadRecords(block.data() + i * stride, 0, 0, 0, false);
+        modules.push_back(std::move(module));
+    }
+    return modules;
+}
+
+int COrvaneHard::InitHardware()
+{
+    std::lock_guard lock(m_writeLock);
+    LoadProfileCfg(1, nullptr, nullptr);
+    InitService(0);
+    loadNetDevices();
+    LoadExportData();
+    updateMaxChan(1);
+    if (!readSystemBlock())
+        SetSystemDefaults();
+    fixGeneralTimeouts();
+    m_log.OpenReport(kStrProgramLaunching);
+    loadAdditional(m_additional, true);
+    RefreshThresholdArrays();
+    return 1;
+}
+
+int COrvaneHard::InitService(int deleteOld)
+{
+    (void)deleteOld; // Channel objects are shared: the saved tables keep theirs alive.
+    std::lock_guard lock(m_writeLock);
+    loadService();
+
+    std::vector<std::uint8_t> block;
+    if (!m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block) || block.empty())
+        return 0;
+    const std::uint32_t profiles = m_profileCount;
+    const std::size_t stride = static_cast<std::size_t>(profiles) * CHANNEL_CFG_SIZE;
+    // Block 1 is cut by the profile count of block 251: both must agree, or neither is used.
+    if (m_profilesRefused || profiles == 0 || block.size() % stride != 0) {
+        WriteReportStr("Channel settings block does not match the profiles block; not loaded.", 0);
+        return 0;
+    }
+
+    auto t = copyTopology();
+    t->channels = readBlockModules(block, profiles, m_curProfile);
+    t->boardChannels.clear();
+    t->boardNames.clear();
+    for (const auto& module : t->channels) {
+        const TAG_CHANNEL_CFG& r = module->Cur();
+        const auto it = std::find(t->boardNames.begin(), t->boardNames.end(), r.boardName);
+        if (it != t->boardNames.end())
+            t->boardChannels[static_cast<std::size_t>(it - t->boardNames.begin())] = r.moduleNumber;
+        else {
+            t->boardChannels.push_back(1);
+            t->boardNames.push_back(r.boardName);
+        }
+    }
+    publish(std::move(t));
+    updateMaxChan(1);
+    return 1;
+}
+
+void COrvaneHard::RebuildChannels(std::uint32_t channelCount)
+{
+    std::lock_guard lock(m_writeLock);
+    const auto live = Topology();
+    std::vector<std::shared_ptr<CHardModule>> fromBlock;
+    std::vector<std::uint8_t> block;
+    if (m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block) && !m_profilesRefused)
+        fromBlock = readBlockModules(block, m_profileCount, m_curProfile);
+    const std::vector<std::uint32_t> filterStates = BoardFilterStates();
+
+    auto takeFrom = [](const std::vector<std::shared_ptr<CHardModule>>& list, const CHardModule& fresh) {
+        for (const auto& candidate : list)
+            if (candidate && candidate->SameModule(fresh) && candidate->RecordCount() == fresh.RecordCount())
+                return candidate;
+        return std::shared_ptr<CHardModule>();
+    };
+
+    std::vector<std::shared_ptr<CHardModule>> created;
+    const std::size_t boards = std::min({live->boardChannels.size(), live->boardAddresses.size(),
+                                         live->boardNames.size(), live->boardKinds.size(), filterStates.size()});
+    for (std::size_t i = 0; i < boards; ++i) {
+        const std::uint32_t address = live->boardAddresses[i];
+        const std::uint32_t name = live->boardNames[i];
+        const std::uint16_t kind = live->boardKinds[i];
+        const auto flags = static_cast<std::uint16_t>(filterStates[i]);
+        for (std::uint32_t k = 1; k <= live->boardChannels[i] && k <= 0xFFFF; ++k) {
+            auto fresh = std::make_shared<CHardModule>(this, static_cast<std::int32_t>(created.size()),
+                                                       m_profileCount, m_curProfile, (address << 16) | k, name,
+                                                       kind, flags);
+            auto source = takeFrom(live->channels, *fresh);
+            if (!source)
+                source = takeFrom(fromBlock, *fresh);
+            if (source)
+                fresh->LoadRecords(reinterpret_cast<const std::uint8_t*>(source->Records().data()), name, kind,
+                                   flags, true);
+            else
+                fresh->SetDefaults();
+            created.push_back(std::move(fresh));
+        }
+    }
+    // Board name, then module number; the sort is stable, as the exchange sort it replaces.
+    std::stable_sort(created.begin(), created.end(), [](const auto& a, const auto& b) {
+        if (a->Cur().boardName != b->Cur().boardName)
+            return a->Cur().boardName < b->Cur().boardName;
+        return a->First().moduleNumber < b->First().moduleNumber;
+    });
+    for (std::size_t i = 0; i < created.size(); ++i)
+        created[i]->SetIndex(static_cast<std::int32_t>(i));
+    if (created.size() != channelCount)
+        WriteReportStr("Channel count " + std::to_string(channelCount) + " differs from the boards' " +
+                           std::to_string(created.size()) + "; the boards' count is used.",
+                       0);
+    auto t = copyTopology();
+    t->channels = std::move(created);
+    publish(std::move(t));
+    updateMaxChan(0);
+}
+
+int COrvaneHard::OpenConfig()
+{
+    std::lock_guard lock(m_writeLock);
+    LoadProfileCfg(1, nullptr, nullptr);
+    if (!InitService(0)) {
+        auto t = copyTopology();
+        t->channels.clear();
+        t->boardChannels.clear();
+        t->boardNames.clear();
+        publish(std::move(t));
+    }
+    LoadExportData();
+    if (readSystemBlock())
+        for (int i = 0; i < 4; ++i)
+            m_host.N_UpdateNamePar(i);
+    fixGeneralTimeouts();
+    m_log.OpenReport(kStrLoadingSettings);
+    loadAdditional(m_additional, false);
+    for (const auto& module : Topology()->channels)
+        m_device.Pelkor_SetFilterBank(module->DeviceId(),
+                                      static_cast<std::int32_t>(GetDefaultFilterBank(module->Cur().boardKind)));
+    updateMaxChan(1);
+    RefreshScales();
+    m_host.ClearMeasurementFlag();
+    return 1;
+}
+
+int COrvaneHard::OpenConfigData(int keep, int withSystem)
+{
+    std::lock_guard lock(m_writeLock);
+    if (keep == 0) {
+        m_saved = Topology();
+        m_savedProfiles = m_profiles;
+        m_haveSaved = true;
+    }
+    LoadProfileCfg(1, nullptr, nullptr);
+    if (!InitService(keep))
+        return 0;
+    if (withSystem) {
+        // A received file never chooses where the kernel writes its report: the live report
+        // switch and path stay whatever the file says.
+        const std::uint32_t reportOn = m_system.reportOn;
+        std::uint8_t reportPath[256];
+        std::memcpy(reportPath, m_system.reportPath, sizeof reportPath);
+        if (readSystemBlock()) {
+            m_system.reportOn = reportOn;
+            std::memcpy(m_system.reportPath, reportPath, sizeof reportPath);
+            for (int i = 0; i < 4; ++i)
+                m_host.N_UpdateNamePar(i);
+        }
+        m_log.OpenReport(kStrLoadingSettings);
+        fixGeneralTimeouts();
+    }
+    loadAdditional(m_dataFileAdditional, false);
+    updateMaxChan(1);
+    RefreshScales();
+    RefreshThresholdArrays();
+    return 1;
+}
+
+void COrvaneHard::RestoreChannels()
+{
+    std::lock_guard lock(m_writeLock);
+    // Nothing put aside: the live model is already shown.
+    if (!m_haveSaved)
+        return;
+    m_profiles = m_savedProfiles;
+    m_profileCount = m_profiles ? m_profiles->Count() : 1;
+    m_curProfile = m_profiles ? m_profiles->Current() : 0;
+    m_profilesRefused = false;
+    auto t = copyTopology();
+    t->channels = m_saved->channels;
+    t->boardChannels = m_saved->boardChannels;
+    t->boardNames = m_saved->boardNames;
+    publish(std::move(t));
+    m_saved.reset();
+    m_savedProfiles.reset();
+    m_haveSaved = false;
+    updateMaxChan(1);
+}
+
+void COrvaneHard::DeleteChannels()
+{
+    std::lock_guard lock(m_writeLock);
+    auto t = copyTopology();
+    t->channels.clear();
+    publish(std::move(t));
+}
+
+int COrvaneHard::SaveConfigBlocks()
+{
+    std::lock_guard lock(m_writeLock);
+    storeBlock(CFG_BLOCK_NET_DEVICES, m_netDevices.data(), static_cast<std::uint32_t>(m_netDevices.size()));
+    if (m_export)
+        storeBlock(CFG_BLOCK_EXPORT, m_export->data(), ExportBlock::Word(*m_export, 0));
+    m_store.UpdateConfigBlock(CFG_BLOCK_SYSTEM, &m_system, sizeof m_system);
+    m_store.UpdateConfigBlock(CFG_BLOCK_SYSTEM_EXT, &m_additional, sizeof m_additional);
+    SaveHardWareCfg();
+    std::vector<std::uint8_t> service;
+    m_host.GetServiceSettings(service);
+    service.resize(static_cast<std::size_t>(m_host.GetMaxServ()) * kServiceRecordSize);
+    storeBlock(CFG_BLOCK_SERVICE, service.data(), static_cast<std::uint32_t>(service.size()));
+    return 1;
+}
+
+void COrvaneHard::SaveHardWareCfg()
+{
+    std::lock_guard lock(m_writeLock);
+    const auto t = Topology();
+    std::size_t total = 0;
+    for (const auto& module : t->channels)
+        total += module->RecordCount() * static_cast<std::size_t>(CHANNEL_CFG_SIZE);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(total);
+    } catch (const std::bad_alloc&) {
+        m_host.MemFailed("COrvaneHard::SaveHardWareCfg", total);
+        return;
+    }
+    std::size_t at = 0;
+    for (const auto& module : t->channels) {
+        const std::size_t size = module->RecordCount() * static_cast<std::size_t>(CHANNEL_CFG_SIZE);
+        std::memcpy(bytes.data() + at, module->Records().data(), size);
+        at += size;
+    }
+    storeBlock(CFG_BLOCK_MODULES, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (m_profiles)
+        storeBlock(CFG_BLOCK_PROFILES, m_profiles->Bytes().data(),
+                   static_cast<std::uint32_t>(m_profiles->Bytes().size()));
+}
+
+bool COrvaneHard::imageProfiles(std::uint32_t* count, std::uint32_t* current)
+{
+    std::vector<std::uint8_t> bytes;
+    *count = 1;
+    *current = 0;
+    if (!m_store.CopyConfigBlock(CFG_BLOCK_PROFILES, bytes))
+        return true;
+    const auto block = ProfilesBlock::FromBytes(bytes);
+    if (!block)
+        return false;
+    *count = block->Count();
+    *current = block->Current();
+    return true;
+}
+
+int COrvaneHard::GetImageChannelCount(std::uint32_t* channels, std::uint32_t* maxBoardAddress, double* din,
+                                      std::uint32_t* pageSize, int fromImage)
+{
+    SystemSettings system = m_system;
+    if (fromImage) {
+        SystemSettings image{};
+        if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &image, sizeof image))
+            system = image;
+    }
+    if (din)
+        *din = system.din;
+    if (pageSize)
+        *pageSize = system.pageSize;
+    std::uint32_t count = 1;
+    std::uint32_t current = 0;
+    std::vector<std::uint8_t> block;
+    if (!imageProfiles(&count, &current) || !m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block))
+        return 0;
+    const std::size_t stride = static_cast<std::size_t>(count) * CHANNEL_CFG_SIZE;
+    if (block.size() % stride != 0)
+        return 0;
+    const std::size_t n = block.size() / stride;
+    std::uint32_t maxAddress = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        TAG_CHANNEL_CFG r;
+        std::memcpy(&r, block.data() + i * stride, sizeof r);
+        maxAddress = std::max<std::uint32_t>(maxAddress, r.boardAddress);
+    }
+    if (channels)
+        *channels = static_cast<std::uint32_t>(n);
+    if (maxBoardAddress)
+        *maxBoardAddress = maxAddress;
+    return 1;
+}
+
+int COrvaneHard::GetImageDeviceInfo(ImageDeviceInfo& info, bool withBoards, int fromImage)
+{
+    SystemSettings system = m_system;
+    if (fromImage) {
+        SystemSettings image{};
+        if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &image, sizeof image))
+            system = image;
+    }
+    std::uint32_t count = 1;
+    std::uint32_t current = 0;
+    std::vector<std::uint8_t> block;
+    if (!imageProfiles(&count, &current) || !m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block))
+        return 0;
+    const std::size_t stride = static_cast<std::size_t>(count) * CHANNEL_CFG_SIZE;
+    if (block.size() % stride != 0)
+        return 0;
+    const std::size_t n = block.size() / stride;
+
+    info = ImageDeviceInfo{};
+    info.separator = system.numbering ? std::string() : plat::toUtf8(std::u16string(1, system.separator));
+    std::vector<TAG_CHANNEL_CFG> records(n);
+    std::uint32_t maxAddress = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::memcpy(&records[i], block.data() + i * stride + current * CHANNEL_CFG_SIZE, CHANNEL_CFG_SIZE);
+        maxAddress = std::max<std::uint32_t>(maxAddress, records[i].boardAddress);
+    }
+    // The board arrays are sized by the largest address found, so no address can overrun them.
+    if (withBoards) {
+        info.boardChannels.assign(maxAddress, 0);
+        info.boardNames.assign(maxAddress, 0);
+    }
+    std::uint32_t ordinal = 0;
+    for (const TAG_CHANNEL_CFG& r : records) {
+        info.adcSteps.push_back(r.adcStep);
+        info.gains.push_back(r.gain);
+        info.colours.push_back(r.colour);
+        info.radioNumbers.push_back(static_cast<std::uint16_t>(r.radioNumber));
+        info.maxRates.push_back(r.osc[0].maxRateKHz == 0 ? 1000 : r.osc[0].maxRateKHz);
+        info.boardOrdinals.push_back(r.boardKind > 1 && r.moduleNumber == 1 ? ++ordinal : 0);
+        for (const TAG_PARAM_CFG& p : r.param) {
+            info.k1.push_back(p.enabled ? p.k1 : 1.0);
+            info.k2.push_back(p.enabled ? p.k2 : 0.0);
+        }
+        if (withBoards) {
+            if (r.boardAddress == 0)
+                return 0;
+            info.boardChannels[r.boardAddress - 1] = r.moduleNumber;
+            info.boardNames[r.boardAddress - 1] = r.boardName ? r.boardName : r.boardAddress;
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Topology
+
+std::uint32_t COrvaneHard::GetMaxChannel() const
+{
+    return Topology()->ChannelCount();
+}
+
+std::uint32_t COrvaneHard::GetMaxBoard() const
+{
+    const auto t = Topology();
+    return static_cast<std::uint32_t>(
+        std::count_if(t->boardChannels.begin(), t->boardChannels.end(), [](std::uint32_t c) { return c != 0; }));
+}
+
+std::shared_ptr<CHardModule> COrvaneHard::GetModule(std::uint32_t index) const
+{
+    const auto t = Topology();
+    return index < t->channels.size() ? t->channels[index] : nullptr;
+}
+
+std::shared_ptr<CHardModule> COrvaneHard::FindModule(std::uint32_t deviceId) const
+{
+    for (const auto& module : Topology()->channels)
+        if (module->DeviceId() == deviceId)
+            return module;
+    return nullptr;
+}
+
+int COrvaneHard::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index,
+                                   const std::vector<std::uint32_t>* counts,
+                                   const std::vector<std::uint32_t>* names) const
+{
+    const auto t = Topology();
+    const std::vector<std::uint32_t>& c = counts ? *counts : t->boardChannels;
+    const std::vector<std::uint32_t>& n = names ? *names : t->boardNames;
+    const std::uint32_t upper = deviceId >> 16;
+    const std::uint32_t lower = deviceId & 0xFFFF;
+    const std::size_t boards = std::min(c.size(), n.size());
+    std::uint32_t result = 0;
+    int failed = 1;
+    // A module number beyond its board's count would name another board's channel.
+    if (upper != 0 && lower != 0 && upper <= boards && lower <= c[upper - 1]) {
+        const std::size_t p = upper - 1;
+        std::uint64_t before = 0;
+        for (std::size_t q = 0; q < boards; ++q)
+            if (n[q] < n[p] || (n[q] == n[p] && q < p))
+                before += c[q];
+        result = static_cast<std::uint32_t>(lower + before - 1);
+        failed = 0;
+    }
+    if (index)
+        *index = result;
+    return failed;
+}
+
+bool COrvaneHard::DeviceFromChannel(std::uint32_t index, std::uint32_t out[2],
+                                    const std::vector<std::uint32_t>* counts,
+                                    const std::vector<std::uint32_t>* names) const
+{
+    const auto t = Topology();
+    const std::vector<std::uint32_t>& c = counts ? *counts : t->boardChannels;
+    const std::vector<std::uint32_t>& n = names ? *names : t->boardNames;
+    const std::size_t boards = std::min(c.size(), n.size());
+    // Boards in channel order: by name, boards of one name by position. Every board is
+    // visited once, so the walk ends for any index and any set of names.
+    std::vector<std::size_t> order(boards);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&n](std::size_t a, std::size_t b) { return n[a] < n[b]; });
+    std::uint64_t before = 0;
+    out[0] = 0;
+    out[1] = 0;
+    for (std::size_t p : order) {
+        if (c[p] == 0)
+            continue;
+        if (index < before + c[p]) {
+            out[0] = static_cast<std::uint32_t>(index - before + 1);
+            out[1] = static_cast<std::uint32_t>(p + 1);
+            return true;
+        }
+        before += c[p];
+        // Beyond the last channel: clamp to it.
+        out[0] = c[p];
+        out[1] = static_cast<std::uint32_t>(p + 1);
+    }
+    return false;
+}
+
+std::uint32_t COrvaneHard::GetBoardChannels(std::uint32_t deviceId) const
+{
+    const std::uint32_t lower = deviceId & 0xFFFF;
+    if (lower == 0)
+        return 0;
+    const auto t = Topology();
+    for (std::size_t p = 0; p < t->boardAddresses.size(); ++p)
+        if (t->boardAddresses[p] == lower)
+            return p < t->boardChannels.size() ? t->boardChannels[p] : 0;
+    return 0;
+}
+
+std::uint32_t COrvaneHard::GetModuleId(std::uint32_t n) const
+{
+    const auto t = Topology();
+    return n != 0 && n <= t->boardNames.size() ? t->boardNames[n - 1] : 0;
+}
+
+std::uint32_t COrvaneHard::GetModuleOrder(std::uint32_t n) const
+{
+    const auto t = Topology();
+    if (n == 0 || n > t->boardNames.size())
+        return 0;
+    const std::uint32_t name = t->boardNames[n - 1];
+    return static_cast<std::uint32_t>(
+        std::count_if(t->boardNames.begin(), t->boardNames.end(), [name](std::uint32_t v) { return v < name; }));
+}
+
+std::uint32_t COrvaneHard::GetChanBoard(std::uint32_t index, std::uint16_t* address, std::uint16_t* module,
+                                        std::int32_t* radio, std::uint32_t* name, std::uint16_t* kind) const
+{
+    const auto t = Topology();
+    if (index >= t->channels.size())
+        return 0;
+    const CHardModule& m = *t->channels[index];
+    if (address)
+        *address = m.First().boardAddress;
+    if (radio)
+        *radio = m.First().radioNumber;
+    if (name)
+        *name = m.Cur().boardName;
+    if (kind)
+        *kind = m.Cur().boardKind;
+    if (module)
+        *module = m_system.numbering ? static_cast<std::uint16_t>(index + 1) : m.First().moduleNumber;
+    auto at = [&t](std::size_t p) { return p < t->boardChannels.size() ? t->boardChannels[p] : 0u; };
+    const std::uint32_t boardName = m.Cur().boardName;
+    auto it = std::find(t->boardNames.begin(), t->boardNames.end(), boardName);
+    if (it != t->boardNames.end())
+        return at(static_cast<std::size_t>(it - t->boardNames.begin()));
+    if (m_saved) {
+        it = std::find(m_saved->boardNames.begin(), m_saved->boardNames.end(), boardName);
+        if (it != m_saved->boardNames.end())
+            return at(static_cast<std::size_t>(it - m_saved->boardNames.begin()));
+    }
+    const std::uint16_t boardAddress = m.Cur().boardAddress;
+    return boardAddress != 0 ? at(boardAddress - 1u) : 0;
+}
+
+int COrvaneHard::IsBoardEqual(std::uint32_t i, std::uint32_t j) const
+{
+    const auto a = GetModule(i);
+    const auto b = GetModule(j);
+    return a && b && a->Cur().boardAddress == b->Cur().boardAddress ? 1 : 0;
+}
+
+int COrvaneHard::FindRadioModule(std::int32_t radio, std::uint32_t* index) const
+{
+    const auto t = Topology();
+    for (std::size_t i = 0; i < t->channels.size(); ++i)
+        if (t->channels[i]->First().radioNumber == radio) {
+            if (index)
+                *index = static_cast<std::uint32_t>(i);
+            return 1;
+        }
+    return 0;
+}
+
+std::uint16_t COrvaneHard::GetSystemType() const
+{
+    const auto module = GetModule(0);
+    return module ? module->Cur().boardKind : 0;
+}
+
+int COrvaneHard::IsRadioModuleSystem() const
+{
+    for (const auto& module : Topology()->channels)
+        if (module->Cur().radioNumber != 0)
+            return 1;
+    return 0;
+}
+
+int COrvaneHard::GetFastAbility() const
+{
+    const auto t = Topology();
+    for (std::uint32_t flags : t->boardFlags)
+        if (!(flags & 2))
+            return 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State and single modules
+
+int COrvaneHard::GetSystemState() const
+{
+    if (!m_running)
+        return 0;
+    return m_paused ? 3 : 1;
+}
+
+void COrvaneHard::SetRunning(bool running, bool paused)
+{
+    m_running = running;
+    m_paused = paused;
+}
+
+std::uint32_t COrvaneHard::GetContrVersion() const
+{
+    return m_host.IsDataFileShown() ? m_fileContrVersion : m_driverVersion;
+}
+
+std::int16_t COrvaneHard::GetTimeCorrection(std::uint32_t index) const
+{
+    const auto module = GetModule(index);
+    if (!module)
+        return 0;
+    return static_cast<std::int16_t>(module->ModuleTimeOffset() + module->TimeCorrection());
+}
+
+void COrvaneHard::ComputeTimeCorrections()
+{
+    const auto t = Topology();
+    for (const auto& module : t->channels)
+        module->ComputeTimeCorrection(t->channels);
+}
+
+void COrvaneHard::StopModule(std::uint32_t index)
+{
+    if (const auto module = GetModule(index))
+        m_device.Pelkor_Stop(module->DeviceId());
+}
+
+int COrvaneHard::ToggleCalibrator(std::uint32_t index)
+{
+    const auto module = GetModule(index);
+    if (!module)
+        return -1;
+    TAG_CHANNEL_CFG& r = module->Cur();
+    r.calibr.on = !r.calibr.on;
+    if (r.calibr.on) {
+        m_device.Pelkor_CStart(DeviceIdOf(r));
+        return 1;
+    }
+    m_device.Pelkor_CStop(DeviceIdOf(r));
+    module->StopOsc();
+    module->StartOsc();
+    return 0;
+}
+
+std::uint32_t COrvaneHard::GetOscSamples(std::uint32_t index, std::uint32_t input) const
+{
+    const auto module = GetModule(index);
+    return module && input < 2 ? module->Cur().osc[input].samples : 0;
+}
+
+int COrvaneHard::IsOscEnabled(std::uint32_t index, std::uint32_t input) const
+{
+    const auto module = GetModule(index);
+    return module && input < 2 ? module->Cur().osc[input].enabled : 0;
+}
+
+void COrvaneHard::SetModuleFirmware(std::uint32_t index, std::uint32_t value)
+{
+    if (const auto module = GetModule(index)) {
+        module->SetFirmware(value);
+        module->Cur().firmware = static_cast<std::int16_t>(value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter banks
+
+void COrvaneHard::SetFilterTable(std::vector<FilterBankEntry> table)
+{
+    std::lock_guard lock(m_filterLock);
+    m_filterTable = std::move(table);
+}
+
+std::uint32_t COrvaneHard::GetDefaultFilterBank(std::uint16_t kind) const
+{
+    std::lock_guard lock(m_filterLock);
+    for (const FilterBankEntry& e : m_filterTable)
+        if (e.bank != 0 && e.kind == kind)
+            return e.slot;
+    for (const FilterBankEntry& e : m_filterTable)
+        if (e.lowCut == 30 && e.highCut == 500 && e.kind == kind)
+            return e.slot;
+    return 0;
+}
+
+std::optional<FilterBankEntry> COrvaneHard::FilterEntryBySlot(std::uint32_t slot) const
+{
+    std::lock_guard lock(m_filterLock);
+    for (const FilterBankEntry& e : m_filterTable)
+        if (e.slot == slot)
+            return e;
+    return std::nullopt;
+}
+
+int COrvaneHard::FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& record, bool queryOnly)
+{
+    const auto t = Topology();
+    std::unique_lock lock(m_filterLock);
+    if (!slot || m_filterTable.empty() || t->boardAddresses.empty())
+        return 0;
+    auto markBoard = [&](std::uint32_t bits) {
+        for (std::size_t p = 0; p < t->boardAddresses.size() && p < m_filterStates.size(); ++p)
+            if (t->boardAddresses[p] == record.boardAddress) {
+                m_filterStates[p] |= bits;
+                return;
+            }
+    };
+    auto notFound = [&] {
+        lock.unlock();
+        m_log.WriteReportStr(plat::format(m_host.LoadString(kStrFilterNotFound), record.moduleNumber,
+                                          record.boardAddress));
+        return 0;
+    };
+    const FilterBankEntry* found = nullptr;
+    for (const FilterBankEntry& e : m_filterTable)
+        if (e.lowCut == static_cast<std::uint32_t>(record.highPass) &&
+            e.highCut == static_cast<std::uint32_t>(record.lowPass) && e.adcFrequency == record.osc[0].rateKHz &&
+            e.kind == record.boardKind && e.type != 8) {
+            found = &e;
+            break;
+        }
+    if (!found)
+        return notFound();
+    if (queryOnly) {
+        *slot = found->slot;
+        return 0;
+    }
+    if (*slot == found->slot)
+        return 0;
+    if (found->type == 3) {
+        if (m_running)
+            return 0;
+        *slot = found->slot;
+        markBoard(8);
+        return 1;
+    }
+    if (found->type == 11) {
+        const FilterBankEntry* present = nullptr;
+        const FilterBankEntry* companion = nullptr;
+        for (const FilterBankEntry& e : m_filterTable) {
+            if (!present && e.slot == *slot)
+                present = &e;
+            if (e.type == 8 && e.adcFrequency == found->adcFrequency)
+                companion = &e;
+        }
+        if (present && present->adcFrequency == found->adcFrequency) {
+            *slot = found->slot;
+            markBoard(16);
+            return 1;
+        }
+        if (m_running)
+            return 0;
+        if (companion) {
+            *slot = companion->slot;
+            markBoard(8 | 16);
+            return 1;
+        }
+        return notFound();
+    }
+    return 0;
+}
+
+void COrvaneHard::resetBoardFilterBanks()
+{
+    std::vector<std::pair<std::uint32_t, std::int32_t>> commands;
+    {
+        std::lock_guard lock(m_filterLock);
+        for (std::size_t i = 0; i < m_filterStates.size(); ++i) {
+            const std::uint32_t id = static_cast<std::uint32_t>(i + 1) << 16;
+            if (m_filterStates[i] & 8) {
+                commands.emplace_back(id, 0);
+            } else if (m_filterStates[i] & 16) {
+                commands.emplace_back(id, -1);
+                m_filterStates[i] &= ~16u;
+            }
+        }
+    }
+    for (const auto& [id, value] : commands)
+        m_device.Pelkor_SetFilterBank(id, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report
+
+void COrvaneHard::WriteReportStr(const std::string& text, int list)
+{
+    {
+        std::lock_guard lock(m_listLock);
+        if (list == 1)
+            m_moduleInfo.push_back(text);
+        else if (list == 2)
+            m_deviceInfo.push_back(text);
+    }
+    m_log.WriteReportStr(text);
+}
+
+void COrvaneHard::WriteReportLine(std::uint32_t stringId)
+{
+    m_log.WriteReportLine(stringId);
+}
+
+std::vector<std::string> COrvaneHard::GetModuleStrArray() const
+{
+    std::lock_guard lock(m_listLock);
+    return m_moduleInfo;
+}
+
+std::vector<std::string> COrvaneHard::GetDeviceStrArray() const
+{
+    std::lock_guard lock(m_listLock);
+    return m_deviceInfo;
+}

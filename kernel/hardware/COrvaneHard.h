@@ -1,0 +1,327 @@
+#pragma once
+
+#include "common/TagAeTime.h"
+#include "kernel/hardware/BoardAck.h"
+#include "kernel/hardware/CHardModule.h"
+#include "kernel/hardware/ExportBlock.h"
+#include "kernel/hardware/FilterBankEntry.h"
+#include "kernel/hardware/HardTopology.h"
+#include "kernel/hardware/ProfilesBlock.h"
+#include "kernel/hardware/SystemSettings.h"
+#include "kernel/hardware/TagChannelCfg.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class IConfigBlocks;
+class IDeviceApi;
+class IHardLog;
+class IHardwareHost;
+
+// The kernel's model of the acquisition system: boards, their modules (one channel object
+// per module), every channel's settings in every hardware profile, and the general system
+// settings; the configuration blocks it owns; the conversions of raw values into units; and
+// the commands that carry changed settings to the modules.
+//
+// Threads: the channel list and board tables are published as immutable snapshots
+// (HardTopology); changes are serialised by one writer lock. The data thread reads through
+// Topology() and never sees a half-built table.
+class COrvaneHard {
+public:
+    static constexpr std::uint32_t kDriverVersion = 0x01006202;
+
+    // What GetImageDeviceInfo reports for each channel of the image (current profile).
+    struct ImageDeviceInfo {
+        std::vector<float> adcSteps;
+        std::vector<std::uint32_t> maxRates;
+        std::vector<std::int32_t> gains;
+        std::vector<std::uint32_t> colours;
+        std::vector<std::uint32_t> boardChannels;   // by board address - 1
+        std::vector<std::uint32_t> boardNames;      // by board address - 1
+        std::vector<double> k1;                     // 4 per channel
+        std::vector<double> k2;                     // 4 per channel
+        std::vector<std::uint32_t> boardOrdinals;
+        std::vector<std::uint16_t> radioNumbers;
+        std::string separator;                      // UTF-8, empty under continuous numbering
+    };
+
+    COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& device, IHardLog& log);
+    virtual ~COrvaneHard();
+    COrvaneHard(const COrvaneHard&) = delete;
+    COrvaneHard& operator=(const COrvaneHard&) = delete;
+
+    IDeviceApi& Device() { return m_device; }
+    int OscGroupCount() const;
+
+    // ---- Model and configuration blocks ----
+    void SetSystemDefaults();
+    int InitHardware();
+    int InitService(int deleteOld);
+    void RebuildChannels(std::uint32_t channelCount);
+    int OpenConfig();
+    int OpenConfigData(int keep, int withSystem);
+    void RestoreChannels();
+    int SaveConfigBlocks();
+    void SaveHardWareCfg();
+    int GetImageChannelCount(std::uint32_t* channels, std::uint32_t* maxBoardAddress, double* din,
+                             std::uint32_t* pageSize, int fromImage);
+    int GetImageDeviceInfo(ImageDeviceInfo& info, bool withBoards, int fromImage);
+    void DeleteChannels();
+
+    // Board tables as the driver start-up and the gateway report them (by board position).
+    void SetBoardTables(const std::vector<std::uint16_t>& addresses, const std::vector<std::uint32_t>& names,
+                        const std::vector<std::uint32_t>& channelCounts, const std::vector<std::uint16_t>& kinds,
+                        const std::vector<std::uint32_t>& flags, const std::vector<std::uint32_t>& filterStates);
+    std::vector<std::uint32_t> BoardFilterStates() const;
+
+    // ---- Topology ----
+    std::shared_ptr<const HardTopology> Topology() const;
+    std::uint32_t GetMaxChannel() const;
+    std::uint32_t GetMaxBoard() const;
+    std::shared_ptr<CHardModule> GetModule(std::uint32_t index) const;
+    std::shared_ptr<CHardModule> FindModule(std::uint32_t deviceId) const;
+    int ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index, const std::vector<std::uint32_t>* counts,
+                          const std::vector<std::uint32_t>* names) const;
+    bool DeviceFromChannel(std::uint32_t index, std::uint32_t out[2], const std::vector<std::uint32_t>* counts,
+                           const std::vector<std::uint32_t>* names) const;
+    std::uint32_t GetBoardChannels(std::uint32_t deviceId) const;
+    std::uint32_t GetModuleId(std::uint32_t boardPosition1) const;
+    std::uint32_t GetModuleOrder(std::uint32_t boardPosition1) const;
+    std::uint32_t GetChanBoard(std::uint32_t index, std::uint16_t* address, std::uint16_t* module,
+                               std::int32_t* radio, std::uint32_t* name, std::uint16_t* kind) const;
+    int IsBoardEqual(std::uint32_t i, std::uint32_t j) const;
+    int FindRadioModule(std::int32_t radio, std::uint32_t* index) const;
+    std::uint16_t GetSystemType() const;
+    int IsRadioModuleSystem() const;
+    int GetFastAbility() const;
+
+    // ---- State ----
+    int GetSystemState() const;
+    int GetSdoState() const { return m_sdoRecording.load(); }
+    void SetSdoState(int on) { m_sdoRecording = on; }
+    void SetRunning(bool running, bool paused);
+    bool IsRunning() const { return m_running.load(); }
+    bool IsPaused() const { return m_paused.load(); }
+    int IsOffline() const { return m_offline.load(); }
+    void SetOffline(int offline) { m_offline = offline; }
+    TAG_AETIME GetStartTime() const { return m_startTime; }
+    void SetStartTime(TAG_AETIME t) { m_startTime = t; }
+    std::uint32_t GetContrVersion() const;
+    std::uint32_t GetContrCPIIDVersion() const { return m_boardTypeCode; }
+    void SetContrCPIIDVersion(std::uint32_t code) { m_boardTypeCode = code; }
+    void SetDriverVersion(std::uint32_t version) { m_driverVersion = version; }
+    std::uint32_t GetLengthUnit() const { return m_system.lengthUnit; }
+    void SetFileContrVersion(std::uint32_t version) { m_fileContrVersion = version; }
+
+    SystemSettings& System() { return m_system; }
+    const SystemSettings& System() const { return m_system; }
+    AdditionalSettings& Additional() { return m_additional; }
+    const AdditionalSettings& DataFileAdditional() const { return m_dataFileAdditional; }
+    std::vector<std::uint8_t>& NetDevices() { return m_netDevices; }
+
+    // ---- One module ----
+    std::int16_t GetTimeCorrection(std::uint32_t index) const;
+    void ComputeTimeCorrections();
+    void StopModule(std::uint32_t index);
+    int ToggleCalibrator(std::uint32_t index);
+    std::uint32_t GetOscSamples(std::uint32_t index, std::uint32_t input) const;
+    int IsOscEnabled(std::uint32_t index, std::uint32_t input) const;
+    void SetModuleFirmware(std::uint32_t index, std::uint32_t value);
+    BoardAck& BoardAcknowledge() { return m_boardAck; }
+
+    // ---- Filter banks ----
+    void SetFilterTable(std::vector<FilterBankEntry> table);
+    std::uint32_t GetDefaultFilterBank(std::uint16_t kind) const;
+    int FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& record, bool queryOnly);
+    std::optional<FilterBankEntry> FilterEntryBySlot(std::uint32_t slot) const;
+
+    // ---- Channel getters (index out of range: the documented fallback) ----
+    std::int32_t H_GetChannelGain(std::uint32_t index) const;
+    std::int32_t H_GetChannelThresh(std::int32_t index) const;
+    float H_GetChanneldBThresh(std::uint32_t index) const;
+    float H_GetChannelDadc(std::uint32_t index) const;
+    int H_IsChannelEnabled(std::uint32_t index) const;
+    int H_IsShowedChannel(std::int32_t index) const;
+    int H_IsChannelCalibrated(std::uint32_t index) const;
+    std::uint32_t H_GetChannelColor(std::uint32_t index) const;
+    void H_GetOSCColor(std::uint32_t index, std::uint32_t out[2]) const;
+    int H_IsOSCChannelEnabled(std::uint32_t index, std::uint32_t input) const;
+    int IsOscRecorded(std::uint32_t index, std::uint32_t input) const;
+    bool GetOscInput(std::uint32_t index, std::uint32_t input, TAG_SDO_WAVE& out) const;
+    void SetOscInput(std::uint32_t index, std::uint32_t input, const TAG_SDO_WAVE& wave);
+    int H_GetNumOSC(std::int32_t group) const;
+    std::vector<TAG_SDO_WAVE> H_GetOSCInfo(std::int32_t group) const;
+    int H_GetParEnabled(std::uint32_t index, std::uint32_t input) const;
+    double H_GetParChanK1(std::uint32_t index, std::uint32_t input) const;
+    double H_GetParChanK2(std::uint32_t index, std::uint32_t input) const;
+    bool H_GetParScale(std::uint32_t index, std::uint32_t input, std::int32_t* minimum, std::int32_t* maximum) const;
+    std::u16string H_GetParName(std::uint32_t input) const;
+    std::uint32_t H_GetTotalColor() const { return m_system.totalColour; }
+    std::uint32_t H_GetLineThickness() const { return m_system.lineThickness * 4; }
+    std::uint32_t H_GetDin() const { return m_system.din; }
+    std::uint32_t H_GetPageSize() const { return m_system.pageSize; }
+    int H_IsAutoSaveCfg() const { return m_system.autoSaveCfg != 0; }
+    int H_IsOSCAutoScale() const { return m_system.oscAutoScale != 0; }
+    int H_IsRMSOff() const { return m_system.rmsOff != 0; }
+    int H_IsOnLineSpect() const { return m_system.onlineSpectrum != 0 || IsOffline(); }
+    std::uint32_t H_GetSdoMaxADCBit() const;
+    std::uint32_t H_GetSdoMaxBuf() const;
+    double H_Get_K_mkV_sdo(std::uint32_t index) const;
+    int IsEnableParametChan(std::uint32_t index) const;
+    int IsEnableParamChan(std::uint32_t index, std::uint32_t input) const;
+    int H_IsAutoThreshold() const;
+    bool GetThresholdLimits(std::uint32_t index, std::int32_t* minimum, std::int32_t* maximum) const;
+    std::uint32_t GetFirmware(std::uint32_t index) const;
+    std::int32_t GetPreGain(std::uint32_t index) const;
+    std::uint16_t GetHighPassAt(std::uint32_t index, std::uint32_t position) const;
+    std::uint16_t GetLowPassAt(std::uint32_t index, std::uint32_t position) const;
+    int GetEnergyMode(std::uint32_t index) const;
+
+    // ---- Channel setters ----
+    void H_SetChannelColor(std::uint32_t index, std::uint32_t colour);
+    void H_ShowChannel(std::uint32_t index);
+    void H_ActivateChannel(std::uint32_t index);
+    int H_SwitchCalibr(std::uint32_t index);
+    void H_SetChannelGain(std::int32_t gain, std::uint32_t index);
+    void H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gainOffset);
+    void SetChannelThreshold(std::uint32_t index, std::int32_t value);
+    void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value);
+    std::uint32_t H_SetAutoThreshold(std::int32_t value);
+    void H_GetAThParams(std::uint32_t* p1, std::uint32_t* p2, std::uint32_t* p3, std::uint32_t* p4,
+                        std::uint32_t* p5) const;
+    void H_SetAThParams(std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint32_t p5);
+    int H_SetCalibParams(std::uint32_t index, std::uint32_t amplitude);
+    int H_GetCalibStruct(std::uint32_t index, TAGCalibrDefMod* def, TAGClbModInfo* info) const;
+    void H_StopCalibr(std::uint32_t index);
+
+    // ---- Conversions ----
+    double Calc_Amp_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
+    double Calc_Exact_Amp_dB(double x, std::uint32_t index, std::int32_t gain) const;
+    double Calc_Ener_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
+    double Calc_Exact_Ener_dB(double x, std::uint32_t index, std::int32_t gain) const;
+    double Calc_Exact_Ener_MARSE(double x, std::uint32_t index) const;
+    double Calc_Exact_Ener_J(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
+    double Calc_Exact_AmpRms_dB(double x, std::uint32_t count, std::uint32_t index, std::int32_t gain,
+                                double* rms) const;
+    std::int32_t Calc_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const;
+    double Calc_Exact_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const;
+    double H_Calc_sdo_dB(std::uint32_t x, std::uint32_t index) const;
+    double Calc_Param(double x, std::uint32_t index, std::uint32_t input) const;
+
+    // The per-channel threshold arrays (threshold in dB, dB of one ADC unit). They are
+    // replaced whole when the channel count changes, like the channel table.
+    double GetThresholdDb(std::uint32_t index) const;
+    double GetDbPerAdc(std::uint32_t index) const;
+    void RefreshThresholdArrays();
+    void RefreshThreshold(std::uint32_t index);
+    void RefreshScales();
+
+    // ---- Replay and names ----
+    int ApplyChannelStatus(const std::uint8_t* record, std::size_t size, std::uint32_t* output);
+    std::uint32_t H_GetChanFromString(const std::string& text, const std::vector<std::uint32_t>* counts,
+                                      const std::vector<std::uint32_t>* names, const char16_t* separator) const;
+    std::string GetChanString(std::uint32_t index, std::uint32_t suffix, int twoDigits, int numbering) const;
+    std::string GetRadioName(std::uint32_t index) const;
+    std::string GetFilterChanString(std::uint32_t index, const std::vector<std::uint32_t>* counts,
+                                    const std::vector<std::uint32_t>* names, char16_t separator) const;
+
+    // ---- Profiles and export ----
+    int LoadProfileCfg(int keep, std::uint32_t* count, std::uint32_t* current);
+    std::uint32_t H_GetProfileNums() const;
+    int H_GetProfileNames(std::vector<std::u16string>& names) const;
+    void H_SetCurProfile(std::uint32_t n);
+    void SetCurProfile(std::uint32_t n, const std::vector<TAG_CHANNEL_CFG>* oldRecords);
+    std::u16string OR_CopyProfile(const std::u16string& name, int create, int makeCurrent);
+    // What the profiles dialog hands back on OK: the names, the chosen profile and every
+    // channel's records for all profiles (channel-major).
+    void ApplyProfileSettings(const std::vector<std::u16string>& names, std::uint32_t chosen,
+                              const std::vector<TAG_CHANNEL_CFG>& records);
+    std::uint32_t ProfileCount() const { return m_profileCount; }
+    std::uint32_t CurrentProfile() const { return m_curProfile; }
+    void LoadExportData();
+    std::uint8_t* GetExportInfo() { return m_export ? m_export->data() : nullptr; }
+
+    // ---- Settings sheet hand-off ----
+    // Applies the channel sheet's records (one per channel, channel order), its four names
+    // and its additional settings.
+    void ApplyChannelSettings(const std::vector<TAG_CHANNEL_CFG>& records, const std::u16string names[4],
+                              const AdditionalSettings& additional);
+
+    // ---- Report ----
+    void WriteReportStr(const std::string& text, int list);
+    void WriteReportLine(std::uint32_t stringId);
+    std::vector<std::string> GetModuleStrArray() const;
+    std::vector<std::string> GetDeviceStrArray() const;
+
+private:
+    using Tables = std::shared_ptr<const HardTopology>;
+
+    void publish(std::shared_ptr<HardTopology> topology);
+    std::shared_ptr<HardTopology> copyTopology() const;
+    bool readSystemBlock();
+    void fixGeneralTimeouts();
+    void loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing);
+    void loadNetDevices();
+    void loadService();
+    void storeBlock(std::uint32_t id, const void* data, std::uint32_t length);
+    std::vector<std::shared_ptr<CHardModule>> readBlockModules(const std::vector<std::uint8_t>& block,
+                                                               std::uint32_t profileCount, std::uint32_t current);
+    bool imageProfiles(std::uint32_t* count, std::uint32_t* current);
+    void applyChangedChannels(const std::vector<TAG_CHANNEL_CFG>& old, const std::vector<std::int32_t>& oldGains);
+    void resetBoardFilterBanks();
+    double rateOf(const CHardModule* module) const;
+    double scaleOf(const CHardModule* module) const;
+    void updateMaxChan(int mode);
+
+    IHardwareHost& m_host;
+    IConfigBlocks& m_store;
+    IDeviceApi& m_device;
+    IHardLog& m_log;
+
+    mutable std::recursive_mutex m_writeLock;
+    std::atomic<Tables> m_topology;
+    Tables m_saved;                                  // live tables while a data file's are shown
+    std::optional<ProfilesBlock> m_profiles;
+    std::optional<ProfilesBlock> m_savedProfiles;
+    bool m_haveSaved = false;
+    bool m_profilesRefused = false;
+    std::atomic<std::uint32_t> m_profileCount{0};
+    std::atomic<std::uint32_t> m_curProfile{0};
+
+    struct ThresholdArrays {
+        explicit ThresholdArrays(std::size_t n) : dB(n), dBOne(n) {}
+        std::vector<std::atomic<double>> dB;
+        std::vector<std::atomic<double>> dBOne;
+    };
+    std::atomic<std::shared_ptr<ThresholdArrays>> m_thresholds;
+
+    mutable std::mutex m_filterLock;
+    std::vector<FilterBankEntry> m_filterTable;
+    std::vector<std::uint32_t> m_filterStates;
+
+    SystemSettings m_system{};
+    AdditionalSettings m_additional{};
+    AdditionalSettings m_dataFileAdditional{};
+    std::optional<ExportBlock::Bytes> m_export;
+    std::vector<std::uint8_t> m_netDevices;
+
+    std::atomic<int> m_sdoRecording{0};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<int> m_offline{0};
+    TAG_AETIME m_startTime{};
+    std::uint32_t m_driverVersion = kDriverVersion;
+    std::uint32_t m_fileContrVersion = 0;
+    std::uint32_t m_boardTypeCode = 0;
+
+    BoardAck m_boardAck;
+
+    mutable std::mutex m_listLock;
+    std::vector<std::string> m_moduleInfo;
+    std::vector<std::string> m_deviceInfo;
+};

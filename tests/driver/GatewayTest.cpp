@@ -1,0 +1,222 @@
+#include "GatewayHarness.h"
+
+#include "driver/Gateway.h"
+#include "driver/Pelkor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Record = GatewayHarness::Record;
+
+TEST(GatewayTest, ExportsRefuseOutsideInitAndDone) {
+    std::uint32_t id = 0, length = 0;
+    std::uint8_t type = 0, sub = 0;
+    std::uint8_t buffer[64];
+    const std::uint8_t payload[4] = {1, 2, 3, 4};
+    std::uint32_t key = 0;
+    EXPECT_EQ(ORGM_Done(), -1);
+    EXPECT_EQ(ORGM_Ctrl(1, 0, 4, payload, &key), -1);
+    EXPECT_EQ(ORGM_Cmd(0, 28, 0, 4, payload), -1);
+    EXPECT_EQ(ORGM_GetData(&id, &type, &sub, &length, buffer, sizeof buffer), -1);
+    EXPECT_EQ(ORGM_Init(nullptr), -1);
+
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    EXPECT_EQ(ORGM_Init(&event), -1);
+    // The start announces itself.
+    ASSERT_TRUE(event.wait(5000));
+    ASSERT_EQ(ORGM_GetData(&id, &type, &sub, &length, buffer, sizeof buffer), 1);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(sub, 0);
+    EXPECT_EQ(id, 0u);
+    ASSERT_EQ(length, 10u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(buffer), "ORGM:Init");
+    EXPECT_EQ(ORGM_GetData(&id, &type, &sub, &length, buffer, sizeof buffer), 0);
+    EXPECT_EQ(ORGM_GetData(nullptr, &type, &sub, &length, buffer, sizeof buffer), -1);
+    EXPECT_EQ(ORGM_GetData(&id, &type, &sub, &length, buffer, 0), -1);
+    EXPECT_EQ(ORGM_Ctrl(1, 0, 4, nullptr, &key), -1);
+    EXPECT_EQ(ORGM_Cmd(0, 28, 0, 4, nullptr), -1);
+
+    EXPECT_EQ(ORGM_Done(), 0);
+    EXPECT_EQ(ORGM_Done(), -1);
+    EXPECT_EQ(ORGM_Ctrl(1, 0, 4, payload, &key), -1);
+    EXPECT_EQ(ORGM_GetData(&id, &type, &sub, &length, buffer, sizeof buffer), -1);
+    // And it starts again after a stop.
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    EXPECT_EQ(ORGM_Done(), 0);
+}
+
+TEST(GatewayTest, ControlKeysCountFrom66051AndEveryRecordIsEchoed) {
+    GatewayHarness gateway;
+    std::uint32_t key = 0;
+    // A length without payload fails the checks and does not use a key.
+    EXPECT_EQ(ORGM_Ctrl(1, 0, 4, nullptr, &key), -1);
+    const std::uint8_t payload[3] = {7, 8, 9};
+    std::uint32_t keys[3] = {};
+    for (auto& k : keys)
+        ASSERT_EQ(ORGM_Ctrl(1, 2, 3, payload, &k), 1);
+    EXPECT_EQ(keys[0], 66051u);
+    EXPECT_EQ(keys[1], 66052u);
+    EXPECT_EQ(keys[2], 66053u);
+    ASSERT_TRUE(gateway.waitFor([](const Record& r) { return r.type == 1; }, 10000, 3));
+    int seen = 0;
+    for (const Record& r : gateway.records)
+        if (r.type == 1) {
+            EXPECT_EQ(r.id, keys[seen++]);
+            EXPECT_EQ(r.sub, 2);
+            EXPECT_EQ(r.payload, (std::vector<std::uint8_t>{7, 8, 9}));
+        }
+}
+
+TEST(GatewayTest, TooSmallBufferLosesTheRecordAndTheNextComesIntact) {
+    GatewayHarness gateway;
+    gateway.waitFor([](const Record& r) { return r.isText("ORGM:Init"); });
+    std::vector<std::uint8_t> big(100, 0x5A);
+    const std::uint8_t small[5] = {1, 2, 3, 4, 5};
+    ASSERT_EQ(ORGM_Ctrl(1, 0, 100, big.data(), nullptr), 1);
+    ASSERT_EQ(ORGM_Ctrl(2, 0, 5, small, nullptr), 1);
+
+    std::uint32_t id = 0, length = 0;
+    std::uint8_t type = 0, sub = 0;
+    std::uint8_t buffer[64];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    int result = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((result = ORGM_GetData(&id, &type, &sub, &length, buffer, 64)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(buffer[0], 0xEE); // nothing was written
+    while ((result = ORGM_GetData(&id, &type, &sub, &length, buffer, 64)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(type, 2);
+    ASSERT_EQ(length, 5u);
+    EXPECT_EQ(std::memcmp(buffer, small, 5), 0);
+}
+
+TEST(GatewayTest, CommandsOfAnyTypeAreQueuedAndOnlyKnownTypesSent) {
+    GatewayHarness gateway;
+    const std::uint8_t word[4] = {0, 0, 0, 5};
+    EXPECT_EQ(ORGM_Cmd(0, 28, 1, 4, word), 1);
+    EXPECT_EQ(ORGM_Cmd(0, 99, 1, 4, word), 1);
+    EXPECT_EQ(ORGM_Cmd(0, 28, 1, 0, nullptr), 1);
+}
+
+// Producers the driver cannot serve (the data ring is held) must not keep ORGM_Done from
+// finishing: every wait gives way to the stop.
+TEST(GatewayTest, DoneReturnsWithinItsBoundsWhileProducersAreBlocked) {
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    pelkor::Gateway& gateway = pelkor::Gateway::instance();
+    plat::Event never(plat::Event::Reset::Manual);
+    ASSERT_TRUE(gateway.dataLock().acquire(never, -1));
+
+    const std::uint8_t payload[4] = {1, 2, 3, 4};
+    // Taken by the control thread, whose echo then waits for the data ring while it holds
+    // the control ring.
+    ASSERT_EQ(ORGM_Ctrl(1, 0, 4, payload, nullptr), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    std::atomic<int> ctrlResult{99}, dataResult{99};
+    std::thread producer([&] { ctrlResult = ORGM_Ctrl(1, 0, 4, payload, nullptr); });
+    std::thread consumer([&] {
+        std::uint32_t id, length;
+        std::uint8_t type, sub, buffer[64];
+        dataResult = ORGM_GetData(&id, &type, &sub, &length, buffer, sizeof buffer);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ctrlResult.load(), 99); // still blocked
+    EXPECT_EQ(dataResult.load(), 99);
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(ORGM_Done(), 0);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    producer.join();
+    consumer.join();
+    EXPECT_LT(took, std::chrono::milliseconds(7500 + 2400 + 2400 + 4500));
+    EXPECT_EQ(ctrlResult.load(), -1);
+    EXPECT_EQ(dataResult.load(), -1);
+    gateway.dataLock().release();
+}
+
+std::uint32_t checksum(const std::uint8_t* data, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+// Several kernel threads queue control records at once; the driver echoes each into the data
+// ring; one consumer takes them. Every record arrives once, in its producer's order, intact.
+TEST(GatewayTest, ManyProducersOneConsumerLoseNothing) {
+    constexpr int kProducers = 4;
+    constexpr std::uint32_t kPerProducer = 3000;
+    constexpr std::uint32_t kWindow = 300; // records in flight per producer
+    GatewayHarness gateway;
+    const std::uint64_t refusedBefore = pelkor::Gateway::instance().dataRecordsRefused();
+
+    std::atomic<std::uint32_t> received[kProducers] = {};
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back([&, p] {
+            std::vector<std::uint8_t> payload;
+            std::uint32_t state = 12345u + p;
+            for (std::uint32_t seq = 0; seq < kPerProducer; ++seq) {
+                while (seq >= received[p].load() + kWindow)
+                    std::this_thread::yield();
+                state = state * 1103515245u + 12345u;
+                const std::size_t size = 8 + (state >> 16) % 500;
+                payload.assign(size, 0);
+                payload[0] = static_cast<std::uint8_t>(seq >> 24);
+                payload[1] = static_cast<std::uint8_t>(seq >> 16);
+                payload[2] = static_cast<std::uint8_t>(seq >> 8);
+                payload[3] = static_cast<std::uint8_t>(seq);
+                for (std::size_t i = 4; i < size - 4; ++i)
+                    payload[i] = static_cast<std::uint8_t>(state >> (i % 24));
+                const std::uint32_t sum = checksum(payload.data(), size - 4);
+                std::memcpy(payload.data() + size - 4, &sum, 4);
+                while (ORGM_Ctrl(1, p, static_cast<std::int32_t>(size), payload.data(), nullptr) != 1)
+                    std::this_thread::yield(); // the control ring is full: try again
+            }
+        });
+
+    std::uint32_t expected[kProducers] = {};
+    std::uint32_t total = 0, corrupted = 0, outOfOrder = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (total < kProducers * kPerProducer && std::chrono::steady_clock::now() < deadline) {
+        gateway.pump(50);
+        for (const Record& r : gateway.records) {
+            if (r.type != 1 || r.sub >= kProducers || r.payload.size() < 8)
+                continue;
+            const std::size_t n = r.payload.size();
+            std::uint32_t sum;
+            std::memcpy(&sum, r.payload.data() + n - 4, 4);
+            corrupted += sum != checksum(r.payload.data(), n - 4);
+            const std::uint32_t seq = std::uint32_t{r.payload[0]} << 24 | r.payload[1] << 16 |
+                                      r.payload[2] << 8 | r.payload[3];
+            outOfOrder += seq != expected[r.sub];
+            expected[r.sub] = seq + 1;
+            received[r.sub] = seq + 1;
+            ++total;
+        }
+        gateway.records.clear();
+    }
+    for (auto& t : producers)
+        t.join();
+    EXPECT_EQ(total, kProducers * kPerProducer);
+    EXPECT_EQ(corrupted, 0u);
+    EXPECT_EQ(outOfOrder, 0u);
+    EXPECT_EQ(gateway.getDataErrors, 0);
+    EXPECT_EQ(pelkor::Gateway::instance().dataRecordsRefused(), refusedBefore);
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "DataManFixture.h"
+#include "TempDir.h"
+
+#include "kernel/data/CBinaryStreamFile.h"
+#include "platform/BinaryFile.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace datatest;
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+class DataStreamTest : public DataManTest {
+protected:
+    void SetUp() override
+    {
+        DataManTest::SetUp();
+        dm->H_UpdateMaxChan();
+        ASSERT_EQ(dm->QueryStart(), 1);
+    }
+
+    void WriteHits(int n)
+    {
+        std::lock_guard guard(dm->Lock());
+        for (int i = 0; i < n; ++i) {
+            const TAG_EV_DATA_OUT hit = MakeHit(std::uint16_t(i % 4), std::uint16_t(i));
+            ASSERT_EQ(dm->WriteRecord(&hit, KIND_EV_DATA), 1);
+        }
+    }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DataStreamTest, HitsStayBufferedUpTo4088WordsAndThe293rdWritesThemAll)
+{
+    const auto path = dir.path() / "m.qrd";
+    BinaryFile binary(path, BinaryFile::Mode::CreateRead);
+    const std::vector<std::uint8_t> header(96, 0xAB);
+    binary.write(header.data(), header.size());
+    CBinaryStreamFile file(binary);
+    dm->D_SetDataFilePtr(&file);
+    EXPECT_EQ(dm->D_GetDataStart(), 96u);
+
+    WriteHits(292);
+    EXPECT_EQ(dm->BufferedWords(), 4088u);
+    EXPECT_EQ(ReadAll(path).size(), 96u);
+
+    WriteHits(1);
+    EXPECT_EQ(dm->BufferedWords(), 0u);
+    const auto bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 96u + 16408u);
+    // Each record: tag (kind 5, 52 body bytes), then the body.
+    EXPECT_EQ(U32At(bytes, 96), 0x00340005u);
+    EXPECT_EQ(U32At(bytes, 96 + 56), 0x00340005u);
+    TAG_EV_DATA_OUT last;
+    std::memcpy(&last, bytes.data() + 96 + 292 * 56 + 4, sizeof last);
+    EXPECT_EQ(last.amplitude, 0); // the 293rd write's hit (index 0 of its batch)
+    TAG_EV_DATA_OUT before;
+    std::memcpy(&before, bytes.data() + 96 + 291 * 56 + 4, sizeof before);
+    EXPECT_EQ(before.amplitude, 291);
+    EXPECT_EQ(before.channel, 291 % 4);
+}
+
+TEST_F(DataStreamTest, WithoutADataFileRecordsAreDroppedAtTheFlush)
+{
+    WriteHits(293);
+    EXPECT_EQ(dm->BufferedWords(), 0u);
+    EXPECT_EQ(kernel.diskFullSets.load(), 0);
+}
+
+TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)
+{
+    MemoryStreamFile file;
+    file.failWrites = true;
+    dm->D_SetDataFilePtr(&file);
+    // Far more than the 5,120-word buffer holds, each flush failing.
+    WriteHits(293 * 40);
+    EXPECT_LT(dm->BufferedWords(), CDataStream::kFlushWords);
+    EXPECT_EQ(file.writes, 40);
+    EXPECT_EQ(kernel.diskFullSets.load(), 40);
+    const auto reports = kernel.NoticesNamed("ShowFileError:Event data");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].value, ENOSPC);
+
+    // Once the disk takes data again, whole records follow one another.
+    file.failWrites = false;
+    WriteHits(293);
+    ASSERT_EQ(file.bytes.size(), 16408u);
+    EXPECT_EQ(U32At(file.bytes, 0), 0x00340005u);
+    // A new failure episode is reported again.
+    file.failWrites = true;
+    WriteHits(293);
+    EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Event data").size(), 2u);
+}
+
+TEST_F(DataStreamTest, AFullDeviceFailsTheFlushAsDiskFull)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    BinaryFile binary("/dev/full", BinaryFile::Mode::ReadWrite);
+    CBinaryStreamFile file(binary);
+    dm->D_SetDataFilePtr(&file);
+    WriteHits(293 * 3);
+    EXPECT_EQ(kernel.diskFullSets.load(), 3);
+    const auto reports = kernel.NoticesNamed("ShowFileError:Event data");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].value, ENOSPC);
+}
+
+TEST_F(DataStreamTest, TheFileSizeLimitIsTestedAfterAFlushAndStopsOrRepeats)
+{
+    for (const bool repeat : {false, true}) {
+        kernel.ClearNotices();
+        MemoryStreamFile file;
+        dm->D_SetDataFilePtr(&file);
+        dm->D_SetMeasType(0, 0, 32, 0); // 32,000 bytes
+        dm->D_SetIsType(0, 0, 0, 1, 0);
+        dm->D_SetRepeat(repeat ? 1 : 0);
+        WriteHits(293);
+        EXPECT_TRUE(kernel.NoticesNamed("N_StopSystem").empty());
+        EXPECT_TRUE(kernel.NoticesNamed("N_RepeatSystem").empty());
+        WriteHits(293); // 32,816 bytes after the second flush
+        const auto stops = kernel.NoticesNamed(repeat ? "N_RepeatSystem" : "N_StopSystem");
+        ASSERT_EQ(stops.size(), 1u) << repeat;
+        EXPECT_EQ(stops[0].value, repeat ? 4 : 3);
+        EXPECT_TRUE(dm->IsLimitReached());
+        dm->OnStop();
+        EXPECT_FALSE(dm->IsLimitReached());
+        ASSERT_EQ(dm->QueryStart(), 1);
+    }
+}
+
+TEST_F(DataStreamTest, StopFlushesTheBufferSyncsTheFileAndForgetsIt)
+{
+    MemoryStreamFile file;
+    dm->D_SetDataFilePtr(&file);
+    WriteHits(3);
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->MarkDataUnsaved();
+    }
+    EXPECT_EQ(dm->D_IsUnsavedData(), 1);
+    kernel.state = SYSTEM_STOPPED;
+    dm->OnStop();
+    EXPECT_EQ(file.bytes.size(), 3u * 56);
+    EXPECT_EQ(file.syncs, 1);
+    EXPECT_EQ(dm->D_GetDataStart(), 3u * 56);
+    EXPECT_EQ(dm->D_IsUnsavedData(), 0);
+    WriteHits(293);
+    EXPECT_EQ(file.bytes.size(), 3u * 56); // forgotten: later records are not written to it
+}
+
+TEST_F(DataStreamTest, PauseFlushesTheBufferUnlessDataIsNotWritten)
+{
+    MemoryStreamFile file;
+    dm->D_SetDataFilePtr(&file);
+    dm->D_DontWriteData(1);
+    WriteHits(2);
+    dm->OnPause();
+    EXPECT_TRUE(file.bytes.empty());
+    dm->D_DontWriteData(0);
+    dm->OnPause();
+    EXPECT_EQ(file.bytes.size(), 2u * 56);
+    EXPECT_TRUE(dm->IsPaused());
+}
+
+TEST_F(DataStreamTest, ATimeMarkerRecordsTheIntervalStartAndReturnsItsOffsetFromTheStart)
+{
+    dm->D_StartTime(5000);
+    dm->D_SetUpperLimitTime(0, 0, 1000000);
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->EndInterval(TAG_AETIME{5060, 250000});
+    }
+    // However late the marker comes, it counts from the start of its interval.
+    EXPECT_EQ(dm->H_InsertTimeMarker(77), 60);
+    ASSERT_EQ(dm->BufferedWords(), 4u);
+    MemoryStreamFile file;
+    dm->D_SetDataFilePtr(&file);
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->FlushData();
+    }
+    ASSERT_EQ(file.bytes.size(), 16u);
+    EXPECT_EQ(U32At(file.bytes, 0), 0x000C0006u);
+    EXPECT_EQ(U32At(file.bytes, 4), 5060u);
+    EXPECT_EQ(U32At(file.bytes, 8), 250000u);
+    EXPECT_EQ(U32At(file.bytes, 12), 77u);
+}
+
+TEST_F(DataStreamTest, MarkerTextsAreStoredAsEightBitTextEndingInZero)
+{
+    MemoryStreamFile file;
+    dm->D_SetDataFilePtr(&file);
+    dm->H_InsertMarkerText("Crack \xE2\x84\x96" "5 \xE4\xB8\xAD", 9); // № is in the code page, 中 is not
+    dm->H_InsertMarkerText(std::string(100, 'x'), 10);
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->FlushData();
+    }
+    ASSERT_EQ(file.bytes.size(), 2u * 76);
+    EXPECT_EQ(U32At(file.bytes, 0), 0x00480007u);
+    EXPECT_EQ(U32At(file.bytes, 4), 9u);
+    const std::string first(reinterpret_cast<const char*>(file.bytes.data() + 8));
+    EXPECT_EQ(first, "Crack \xB9" "5 ?");
+    EXPECT_EQ(file.bytes[8 + 67], 0);
+    const std::string second(reinterpret_cast<const char*>(file.bytes.data() + 76 + 8));
+    EXPECT_EQ(second, std::string(67, 'x'));
+}
+
+TEST(BinaryStreamFile, WritesAtThePositionAndPutsItBackAfterAFailure)
+{
+    TempDir dir;
+    BinaryFile binary(dir.path() / "f", BinaryFile::Mode::CreateRead);
+    CBinaryStreamFile file(binary);
+    int osError = 0;
+    ASSERT_TRUE(file.Write("abcdef", 6, &osError));
+    binary.seek(2);
+    ASSERT_TRUE(file.Write("XY", 2, &osError));
+    std::uint64_t length = 0;
+    ASSERT_TRUE(file.Length(&length, &osError));
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(binary.position(), 4u);
+    EXPECT_TRUE(file.FlushToDisk(&osError));
+    const auto bytes = ReadAll(dir.path() / "f");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXYef");
+
+    BinaryFile readOnly(dir.path() / "f", BinaryFile::Mode::Read);
+    readOnly.seek(3);
+    CBinaryStreamFile refusing(readOnly);
+    EXPECT_FALSE(refusing.Write("z", 1, &osError));
+    EXPECT_EQ(osError, EBADF);
+    EXPECT_EQ(readOnly.position(), 3u);
+    BinaryFile closed;
+    CBinaryStreamFile none(closed);
+    EXPECT_FALSE(none.Length(&length, &osError));
+}

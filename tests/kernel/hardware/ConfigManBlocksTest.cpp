@@ -1,0 +1,76 @@
+// The hardware model over the kernel's configuration store and a real *.cfg file.
+#include "HardwareFixture.h"
+
+#include "kernel/CConfigMan.h"
+#include "tests/kernel/FakeConfigHost.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// What the kernel plugs into the model: the store's block methods, one to one.
+class ConfigManBlocks : public IConfigBlocks {
+public:
+    explicit ConfigManBlocks(CConfigMan& store) : m_store(store) {}
+    int QueryBlock(std::uint32_t id) override { return m_store.QueryBlock(id); }
+    int GetConfigBlock(std::uint32_t id, void* buffer, std::uint32_t length) override
+    {
+        return m_store.GetConfigBlock(id, buffer, length);
+    }
+    bool CopyConfigBlock(std::uint32_t id, std::vector<std::uint8_t>& out) override
+    {
+        auto copy = m_store.CopyBlock(id);
+        if (!copy)
+            return false;
+        out = std::move(*copy);
+        return true;
+    }
+    void UpdateConfigBlock(std::uint32_t id, const void* data, std::uint32_t length) override
+    {
+        m_store.UpdateConfigBlock(id, data, length);
+    }
+    int RemoveBlock(std::uint32_t id) override { return m_store.RemoveBlock(id); }
+    std::int32_t LengthCfgBlock() override { return static_cast<std::int32_t>(m_store.LengthCfgBlock()); }
+
+private:
+    CConfigMan& m_store;
+};
+
+TEST(ConfigManBlocks, ModelSavedToAFileLoadsBackAndSavesUnchanged)
+{
+    TempDir dir;
+    const auto file = dir / "model.cfg";
+    FakeHost host;
+    RecordingDeviceApi device;
+    FakeLog log;
+    FakeConfigHost configHost;
+    {
+        CConfigMan store(configHost);
+        ConfigManBlocks blocks(store);
+        COrvaneHard hard(host, blocks, device, log);
+        hard.InitHardware();
+        hard.SetBoardTables({1, 2}, {1, 2}, {3, 2}, {1, 3}, {0, 0}, {0, 0});
+        hard.RebuildChannels(5);
+        hard.OR_CopyProfile(u"Second", 1, 1);
+        hard.GetModule(4)->Cur().threshold = 77;
+        hard.SaveConfigBlocks();
+        ASSERT_TRUE(store.Save(file));
+    }
+    const auto written = TempDir::ReadAll(file);
+
+    CConfigMan store(configHost);
+    ASSERT_EQ(store.Open(file), 1);
+    ConfigManBlocks blocks(store);
+    COrvaneHard hard(host, blocks, device, log);
+    hard.InitHardware();
+    ASSERT_EQ(hard.GetMaxChannel(), 5u);
+    EXPECT_EQ(hard.ProfileCount(), 2u);
+    EXPECT_EQ(hard.CurrentProfile(), 1u);
+    EXPECT_EQ(hard.GetModule(4)->Cur().threshold, 77);
+    EXPECT_EQ(hard.GetChanString(3, 0, 0, -1), "2/01");
+
+    hard.SaveConfigBlocks();
+    EXPECT_FALSE(store.IsModified());
+    EXPECT_EQ(store.GetImage(), written);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "tools/module-emulator/HitGenerator.h"
+#include "tools/module-emulator/WireFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using emu::DeviceRecord;
+using emu::HitGenerator;
+using emu::HitOptions;
+using Clock = HitGenerator::Clock;
+
+std::uint16_t word(const DeviceRecord& r, int k) { return emu::loadBe16(r.data.data() + 2 * k); }
+std::uint32_t longAt(const DeviceRecord& r, int k) { return word(r, k) | std::uint32_t{word(r, k + 1)} << 16; }
+
+TEST(HitGeneratorTest, HitRecordsHaveTheAcquisitionLayout) {
+    HitOptions options;
+    options.channels = 6;
+    options.modulesPerBoard = 4;
+    options.ratePerChannel = 0; // flat out
+    options.maxHits = 600;
+    options.threshold = 40;
+    options.tickUs = 10;
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    EXPECT_EQ(generator.generate(start + std::chrono::seconds(1), 10000, records), 600u);
+    EXPECT_TRUE(generator.finished());
+    std::map<std::pair<int, int>, int> perDevice;
+    for (const DeviceRecord& r : records) {
+        EXPECT_EQ(word(r, 0), 0xAF01);
+        EXPECT_EQ(word(r, 1), 0);
+        EXPECT_EQ(word(r, 13), 0);
+        EXPECT_EQ(word(r, 14), 0);
+        const emu::HitValues hit = HitGenerator::decodeHit(r.data.data());
+        EXPECT_EQ(hit.ticks, longAt(r, 3));
+        EXPECT_GE(hit.duration, 1);
+        EXPECT_GE(hit.amplitude, 40);
+        EXPECT_LE(hit.amplitude, 8191);
+        EXPECT_LE(hit.rise, hit.duration + 2);
+        EXPECT_GT(hit.energy, 0u);
+        EXPECT_LT(hit.energy, std::uint64_t{1} << 48);
+        ++perDevice[{r.group, r.module}];
+    }
+    // Six channels: modules 1-4 of board 1, modules 1-2 of board 2, evenly served.
+    ASSERT_EQ(perDevice.size(), 6u);
+    EXPECT_EQ((perDevice[{1, 4}]), 100);
+    EXPECT_EQ((perDevice[{2, 2}]), 100);
+    EXPECT_EQ(perDevice.count({2, 3}), 0u);
+}
+
+TEST(HitGeneratorTest, SameSeedSameHits) {
+    HitOptions options;
+    options.ratePerChannel = 500;
+    const auto start = Clock::now();
+    HitGenerator a(options, start), b(options, start);
+    std::vector<DeviceRecord> ra, rb;
+    a.generate(start + std::chrono::milliseconds(500), 100000, ra);
+    b.generate(start + std::chrono::milliseconds(500), 100000, rb);
+    ASSERT_EQ(ra.size(), rb.size());
+    for (std::size_t i = 0; i < ra.size(); ++i)
+        EXPECT_EQ(ra[i].data, rb[i].data);
+    options.seed = 2;
+    HitGenerator c(options, start);
+    std::vector<DeviceRecord> rc;
+    c.generate(start + std::chrono::milliseconds(500), 100000, rc);
+    EXPECT_FALSE(rc.size() == ra.size() && rc[0].data == ra[0].data);
+}
+
+TEST(HitGeneratorTest, RateAndTimeStampsFollowTheClock) {
+    HitOptions options;
+    options.channels = 4;
+    options.ratePerChannel = 200;
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::seconds(2), 1000000, records);
+    // 4 channels x 200/s x 2 s = 1600 on average; a Poisson count stays well within this.
+    EXPECT_GT(records.size(), 1400u);
+    EXPECT_LT(records.size(), 1800u);
+    for (const DeviceRecord& r : records)
+        EXPECT_LE(HitGenerator::decodeHit(r.data.data()).ticks, 2000000u);
+    EXPECT_GT(generator.nextDue(), start + std::chrono::seconds(2));
+}
+
+TEST(HitGeneratorTest, AveragedRecordsCloseEachPeriodAfterItsHits) {
+    HitOptions options;
+    options.channels = 2;
+    options.modulesPerBoard = 2;
+    options.ratePerChannel = 50;
+    options.averagePeriodMs = 1000;
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::milliseconds(2500), 100000, records);
+    std::vector<std::uint32_t> hitsInPeriod(2, 0);
+    int boundaries = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const DeviceRecord& r = records[i];
+        const int channel = r.module - 1;
+        if (word(r, 0) == 0xAF01) {
+            EXPECT_LT(HitGenerator::decodeHit(r.data.data()).ticks, (boundaries / 4 + 1) * 1000000u);
+            ++hitsInPeriod[channel];
+        } else if (word(r, 0) == 0xAF31) {
+            EXPECT_EQ(longAt(r, 2), (boundaries / 4 + 1) * 1000000u);
+            EXPECT_EQ(word(r, 7), hitsInPeriod[channel]); // events of the period
+            ASSERT_LT(i + 1, records.size());
+            EXPECT_EQ(word(records[i + 1], 0), 0xAF51);
+            EXPECT_EQ(longAt(records[i + 1], 2), longAt(r, 2)); // same time in both
+            hitsInPeriod[channel] = 0;
+            boundaries += 2;
+        }
+    }
+    EXPECT_EQ(boundaries, 8); // two periods x two channels x two records
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using emu::EmulatorOptions;
+using emu::JournalEntry;
+using emu::WireFrame;
+
+std::string uniqueAddress() {
+    static unsigned counter = 0;
+    const unsigned n = static_cast<unsigned>(::getpid()) * 16 + counter++;
+    return "127." + std::to_string((n / 254 >> 8) & 0xFF) + "." + std::to_string((n / 254) & 0xFF) +
+           "." + std::to_string(n % 254 + 1);
+}
+
+// A plain TCP client that plays the driver's side by hand.
+class Client {
+public:
+    explicit Client(const emu::ModuleEmulator& emulator) {
+        EXPECT_TRUE(socket_.open());
+        socket_.connect(emulator.ipv4(), emulator.port());
+        std::vector<pollfd> fds{{socket_.fd(), POLLOUT, 0}};
+        EXPECT_EQ(plat::pollFds(fds, 5000), 1);
+        EXPECT_EQ(socket_.pendingError(), 0);
+    }
+
+    void send(std::uint8_t code, const std::vector<std::uint8_t>& payload = {}) {
+        sendRaw(WireFrame::encode(code, payload));
+    }
+    void sendRaw(const std::vector<std::uint8_t>& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const plat::IoResult r = socket_.send(bytes.data() + done, bytes.size() - done);
+            ASSERT_NE(r.status, plat::IoResult::Status::Error);
+            done += r.bytes;
+        }
+    }
+    // The next frame, or a frame with code 255 after the time-out or a close.
+    WireFrame next(int timeoutMs = 5000) {
+        WireFrame frame;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!reader_.next(frame)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            std::vector<pollfd> fds{{socket_.fd(), POLLIN, 0}};
+            if (left.count() <= 0 || plat::pollFds(fds, static_cast<int>(left.count())) != 1)
+                return WireFrame{255, {}};
+            std::uint8_t buffer[4096];
+            const plat::IoResult r = socket_.receive(buffer, sizeof buffer);
+            if (r.status == plat::IoResult::Status::Closed || r.status == plat::IoResult::Status::Error)
+                return WireFrame{255, {}};
+            reader_.feed(buffer, r.bytes);
+        }
+        return frame;
+    }
+    void close() { socket_.close(); }
+
+private:
+    plat::TcpSocket socket_;
+    emu::WireFrameReader reader_;
+};
+
+std::unique_ptr<emu::ModuleEmulator> start(EmulatorOptions options) {
+    options.address = uniqueAddress();
+    options.port = 0;
+    auto emulator = std::make_unique<emu::ModuleEmulator>(options);
+    std::string error;
+    EXPECT_TRUE(emulator->start(&error)) << error;
+    EXPECT_NE(emulator->port(), 0);
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, ListensOnLoopbackOnly) {
+    EmulatorOptions options;
+    options.address = "10.0.0.1";
+    options.port = 0;
+    emu::ModuleEmulator emulator(options);
+    std::string error;
+    EXPECT_FALSE(emulator.start(&error));
+    EXPECT_NE(error.find("loopback"), std::string::npos);
+    options.address = "not an address";
+    emu::ModuleEmulator other(options);
+    EXPECT_FALSE(other.start(&error));
+}
+
+TEST(ModuleEmulatorTest, LockStepHandshakeAnswersEachStep) {
+    EmulatorOptions options;
+    options.deviceCount = 3;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    Client client(*emulator);
+    EXPECT_EQ(client.next().code, 4);
+    client.send(4);
+    client.send(5, {0, 0, 0, 0});
+    WireFrame f = client.next();
+    EXPECT_EQ(f.code, 5);
+    EXPECT_EQ(f.payload.size(), 4u);
+    client.send(16);
+    EXPECT_EQ(client.next().code, 16);
+    client.send(17);
+    EXPECT_EQ(client.next().code, 17);
+    client.send(19, {0, 0, 0, 0});
+    f = client.next();
+    EXPECT_EQ(f.code, 19);
+    EXPECT_EQ(f.payload, (std::vector<std::uint8_t>{0, 0, 0, 3}));
+    EXPECT_TRUE(emulator->waitRunning(1000));
+    // Running: keep-alives are answered, commands journalled, nothing else answered.
+    client.send(0);
+    EXPECT_EQ(client.next().code, 1);
+    client.send(48, {28, 2, 0, 1, 0, 9, 0, 0, 0, 45, 0, 0, 0, 120});
+    client.send(12, {7});
+    ASSERT_TRUE(emulator->journal().waitFor([](const JournalEntry& e) { return e.code == 12; }, 5000));
+    bool sawCommand = false;
+    for (const JournalEntry& e : emulator->journal().entries())
+        if (e.isCommand()) {
+            sawCommand = true;
+            EXPECT_EQ(e.commandType(), 28);
+            EXPECT_EQ(e.commandSub(), 2);
+            EXPECT_EQ(e.commandIndex(), 1);
+            EXPECT_EQ(e.commandValue(), 9);
+            EXPECT_EQ(e.commandData(), (std::vector<std::uint8_t>{0, 0, 0, 45, 0, 0, 0, 120}));
+        }
+    EXPECT_TRUE(sawCommand);
+    EXPECT_EQ(client.next(200).code, 255); // no reply to 48 or 12
+}
+
+TEST(ModuleEmulatorTest, BurstSendsTheWholeHandshakeAtOnce) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.deviceCount = 2;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    Client client(*emulator);
+    const std::vector<std::uint8_t> expected = {4, 5, 16, 17, 19};
+    for (std::uint8_t code : expected)
+        EXPECT_EQ(client.next().code, code);
+}
+
+TEST(ModuleEmulatorTest, AcceptsSuccessiveConnectionsWithFreshSessions) {
+    EmulatorOptions options;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    for (int round = 0; round < 3; ++round) {
+        Client client(*emulator);
+        EXPECT_EQ(client.next().code, 4);
+        client.send(5, {0, 0, 0, 0});
+        EXPECT_EQ(client.next().code, 5);
+        client.close();
+        ASSERT_TRUE(emulator->journal().waitFor(
+            [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Closed; }, 5000, round + 1));
+    }
+    EXPECT_EQ(emulator->journal().count([](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Accepted; }), 3u);
+    EXPECT_EQ(emulator->liveConnections(), 0u);
+}
+
+TEST(ModuleEmulatorTest, SendsKeepAliveAfterSilence) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Manual;
+    options.keepAliveMs = 50;
+    auto emulator = start(options);
+    Client client(*emulator);
+    EXPECT_EQ(client.next().code, 0);
+}
+
+TEST(ModuleEmulatorTest, OversizedFrameFromThePeerEndsTheSession) {
+    EmulatorOptions options;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    Client client(*emulator);
+    client.sendRaw({0x00, 0x04, 0x00, 0x41, 48, 0});
+    ASSERT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Broken; }, 5000));
+    WireFrame f;
+    do
+        f = client.next(2000);
+    while (f.code != 255);
+}
+
+TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 3;
+    hits.ratePerChannel = 0;
+    hits.maxHits = 500;
+    emulator->startHits(hits);
+    Client client(*emulator);
+    int data = 0;
+    for (;;) {
+        const WireFrame f = client.next(3000);
+        if (f.code == 255)
+            break;
+        if (f.code != 49)
+            continue;
+        ASSERT_EQ(f.payload.size(), 36u);
+        EXPECT_EQ(f.payload[0], 29);
+        EXPECT_EQ(emu::loadBe16(f.payload.data() + 6), 0xAF01);
+        ++data;
+        if (data == 500)
+            break;
+    }
+    EXPECT_EQ(data, 500);
+    EXPECT_EQ(emulator->hitsSent(), 500u);
+}
+
+TEST(ModuleEmulatorTest, DeviceDataOnRequest) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Manual;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    Client client(*emulator);
+    ASSERT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Accepted; }, 5000));
+    emulator->sendDeviceData(30, 1, 2, 0x0304, {0, 0, 0x10, 0x14});
+    const WireFrame f = client.next();
+    EXPECT_EQ(f.code, 49);
+    EXPECT_EQ(f.payload, (std::vector<std::uint8_t>{30, 1, 0, 2, 3, 4, 0, 0, 0x10, 0x14}));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "tools/module-emulator/HitGenerator.h"
+
+#include "tools/module-emulator/WireFrame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace emu {
+
+namespace {
+
+constexpr std::uint16_t kCodeHit = 0xAF01;
+constexpr std::uint16_t kCodeAverage = 0xAF31;
+constexpr std::uint16_t kCodeAverageAux = 0xAF51;
+constexpr std::uint16_t kMaxAmplitude = 8191;
+
+void putWord(DeviceRecord& r, int word, std::uint16_t value) { storeBe16(r.data.data() + 2 * word, value); }
+
+void putLong(DeviceRecord& r, int word, std::uint32_t value) {
+    // 32-bit values go low word first.
+    putWord(r, word, static_cast<std::uint16_t>(value & 0xFFFF));
+    putWord(r, word + 1, static_cast<std::uint16_t>(value >> 16));
+}
+
+} // namespace
+
+HitGenerator::HitGenerator(const HitOptions& options, Clock::time_point start)
+    : options_(options), start_(start), random_(options.seed) {
+    if (options_.channels == 0)
+        options_.channels = 1;
+    if (options_.modulesPerBoard == 0)
+        options_.modulesPerBoard = 1;
+    if (options_.tickUs == 0)
+        options_.tickUs = 1;
+    nextHit_.assign(options_.channels, start_);
+    perChannel_.assign(options_.channels, 0);
+    sums_.assign(options_.channels, PeriodSums{});
+    if (options_.ratePerChannel > 0) {
+        std::exponential_distribution<double> gap(options_.ratePerChannel);
+        for (auto& t : nextHit_)
+            t = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
+    }
+}
+
+std::uint16_t HitGenerator::groupOf(std::uint32_t channel) const {
+    return static_cast<std::uint16_t>(channel / options_.modulesPerBoard + 1);
+}
+
+std::uint16_t HitGenerator::moduleOf(std::uint32_t channel) const {
+    return static_cast<std::uint16_t>(channel % options_.modulesPerBoard + 1);
+}
+
+std::uint32_t HitGenerator::ticksAt(Clock::time_point t) const {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - start_).count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(us < 0 ? 0 : us) / options_.tickUs);
+}
+
+HitValues HitGenerator::randomHit(std::uint32_t ticks) {
+    HitValues hit;
+    hit.ticks = ticks;
+    std::lognormal_distribution<double> amplitude(std::log(std::max<double>(options_.threshold, 1) * 2.0), 0.6);
+    hit.amplitude = static_cast<std::uint16_t>(
+        std::clamp<double>(amplitude(random_), options_.threshold, kMaxAmplitude));
+    hit.duration = static_cast<std::uint16_t>(std::uniform_int_distribution<int>(50, 5000)(random_));
+    hit.rise = static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, hit.duration)(random_));
+    hit.counts = static_cast<std::uint16_t>(std::max(1, hit.duration / 10));
+    hit.energy = std::uint64_t{hit.amplitude} * hit.duration / 4 + 1;
+    hit.flags = 0;
+    return hit;
+}
+
+DeviceRecord HitGenerator::hitRecord(std::uint16_t group, std::uint16_t module, const HitValues& hit) {
+    DeviceRecord r;
+    r.group = group;
+    r.module = module;
+    putWord(r, 0, kCodeHit);
+    putWord(r, 2, 0); // fraction
+    putLong(r, 3, hit.ticks);
+    putWord(r, 5, hit.duration);
+    putWord(r, 6, hit.amplitude);
+    putWord(r, 7, hit.rise);
+    putWord(r, 8, hit.counts);
+    putWord(r, 9, static_cast<std::uint16_t>(hit.energy & 0xFFFF));
+    putWord(r, 10, static_cast<std::uint16_t>((hit.energy >> 16) & 0xFFFF));
+    putWord(r, 11, static_cast<std::uint16_t>((hit.energy >> 32) & 0xFFFF));
+    putWord(r, 12, hit.flags);
+    return r;
+}
+
+HitValues HitGenerator::decodeHit(const std::uint8_t* data) {
+    auto word = [data](int k) { return loadBe16(data + 2 * k); };
+    HitValues hit;
+    hit.ticks = std::uint32_t{word(3)} | std::uint32_t{word(4)} << 16;
+    hit.duration = word(5);
+    hit.amplitude = word(6);
+    hit.rise = word(7);
+    hit.counts = word(8);
+    hit.energy = std::uint64_t{word(9)} | std::uint64_t{word(10)} << 16 | std::uint64_t{word(11)} << 32;
+    hit.flags = word(12);
+    return hit;
+}
+
+void HitGenerator::addAverages(std::uint64_t periodIndex, std::vector<DeviceRecord>& out) {
+    const std::uint64_t us = periodIndex * options_.averagePeriodMs * 1000ull;
+    const auto ticks = static_cast<std::uint32_t>(us / options_.tickUs);
+    for (std::uint32_t c = 0; c < options_.channels; ++c) {
+        PeriodSums& s = sums_[c];
+        DeviceRecord avg;
+        avg.group = groupOf(c);
+        avg.module = moduleOf(c);
+        putWord(avg, 0, kCodeAverage);
+        putLong(avg, 2, ticks);
+        putWord(avg, 4, 100);  // noise sample count
+        putWord(avg, 5, 20);   // noise level
+        putWord(avg, 6, 0);    // gain offset
+        putWord(avg, 7, static_cast<std::uint16_t>(std::min<std::uint32_t>(s.events, 0xFFFF)));
+        putWord(avg, 8, 0);    // lost events
+        putLong(avg, 9, static_cast<std::uint32_t>(s.energy));
+        putLong(avg, 11, static_cast<std::uint32_t>(s.energy >> 32));
+        out.push_back(avg);
+
+        DeviceRecord aux;
+        aux.group = avg.group;
+        aux.module = avg.module;
+        putWord(aux, 0, kCodeAverageAux);
+        putLong(aux, 2, ticks);
+        putLong(aux, 4, s.duration);
+        putLong(aux, 6, s.amplitude);
+        putLong(aux, 8, s.rise);
+        putLong(aux, 10, s.duration); // the Tig sum follows the durations
+        putWord(aux, 12, s.maxAmplitude);
+        out.push_back(aux);
+        s = PeriodSums{};
+    }
+}
+
+HitGenerator::Clock::time_point HitGenerator::nextDue() const {
+    if (options_.ratePerChannel <= 0)
+        return start_;
+    Clock::time_point due = *std::min_element(nextHit_.begin(), nextHit_.end());
+    if (options_.averagePeriodMs)
+        due = std::min(due, start_ + std::chrono::milliseconds(options_.averagePeriodMs * (periodsDone_ + 1)));
+    return due;
+}
+
+std::size_t HitGenerator::generate(Clock::time_point now, std::size_t limit, std::vector<DeviceRecord>& out) {
+    const std::size_t before = out.size();
+    std::exponential_distribution<double> gap(options_.ratePerChannel > 0 ? options_.ratePerChannel : 1.0);
+    while (out.size() - before < limit && !finished()) {
+        // The earliest due event: a period boundary (after that period's hits) or a hit.
+        std::uint32_t channel = 0;
+        Clock::time_point when;
+        if (options_.ratePerChannel > 0) {
+            channel = static_cast<std::uint32_t>(std::min_element(nextHit_.begin(), nextHit_.end()) - nextHit_.begin());
+            when = nextHit_[channel];
+        } else {
+            channel = roundRobin_++ % options_.channels;
+            when = now;
+        }
+        if (options_.averagePeriodMs) {
+            const auto boundary = start_ + std::chrono::milliseconds(options_.averagePeriodMs * (periodsDone_ + 1));
+            if (boundary <= now && boundary <= when) {
+                addAverages(++periodsDone_, out);
+                continue;
+            }
+        }
+        if (when > now)
+            break;
+        const HitValues hit = randomHit(ticksAt(when));
+        out.push_back(hitRecord(groupOf(channel), moduleOf(channel), hit));
+        PeriodSums& s = sums_[channel];
+        ++s.events;
+        s.duration += hit.duration;
+        s.amplitude += hit.amplitude;
+        s.rise += hit.rise;
+        s.energy += hit.energy;
+        s.maxAmplitude = std::max(s.maxAmplitude, hit.amplitude);
+        ++perChannel_[channel];
+        ++hits_;
+        if (options_.ratePerChannel > 0)
+            nextHit_[channel] += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
+    }
+    return out.size() - before;
+}
+
+} // namespace emu

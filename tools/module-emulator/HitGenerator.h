@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace emu {
+
+// Settings of the synthetic acquisition.
+struct HitOptions {
+    std::uint32_t channels = 4;
+    // Channel c is module (c % modulesPerBoard) + 1 of board (c / modulesPerBoard) + 1.
+    std::uint32_t modulesPerBoard = 4;
+    // Mean hits per second and channel (Poisson); 0 = as fast as the connection takes them.
+    double ratePerChannel = 100.0;
+    // Stop after this many hits in all; 0 = no limit.
+    std::uint64_t maxHits = 0;
+    // Microseconds per hardware tick of the time stamps.
+    std::uint32_t tickUs = 1;
+    // Smallest amplitude sent (ADC units).
+    std::uint16_t threshold = 33;
+    // Averaged records (codes 0xAF31 and 0xAF51) for every channel at this period; 0 = none.
+    std::uint32_t averagePeriodMs = 0;
+    std::uint64_t seed = 1;
+};
+
+// One acquisition record for the wire: addressed by board (group) and module, 30 bytes of
+// big-endian 16-bit words led by the record code.
+struct DeviceRecord {
+    static constexpr std::size_t kSize = 30;
+    std::uint16_t group = 0;
+    std::uint16_t module = 0;
+    std::array<std::uint8_t, kSize> data{};
+};
+
+// The values of one hit, as a test may want to check them after decoding.
+struct HitValues {
+    std::uint32_t ticks = 0;
+    std::uint16_t duration = 1;
+    std::uint16_t amplitude = 0;
+    std::uint16_t rise = 0;
+    std::uint16_t counts = 0;
+    std::uint64_t energy = 0; // 48 bits
+    std::uint16_t flags = 0;
+};
+
+// Makes synthetic hits (and averaged records) on a number of channels with seeded random
+// values, so runs can be repeated.
+class HitGenerator {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    HitGenerator(const HitOptions& options, Clock::time_point start);
+
+    // Appends the records due by `now`, at most `limit`, in time order per channel.
+    std::size_t generate(Clock::time_point now, std::size_t limit, std::vector<DeviceRecord>& out);
+    // When the next record falls due (now for the unlimited rate).
+    Clock::time_point nextDue() const;
+    bool finished() const { return options_.maxHits != 0 && hits_ >= options_.maxHits; }
+    std::uint64_t hits() const { return hits_; }
+    const std::vector<std::uint64_t>& hitsPerChannel() const { return perChannel_; }
+
+    static DeviceRecord hitRecord(std::uint16_t group, std::uint16_t module, const HitValues& hit);
+    static HitValues decodeHit(const std::uint8_t* data);
+
+private:
+    HitValues randomHit(std::uint32_t ticks);
+    void addAverages(std::uint64_t periodIndex, std::vector<DeviceRecord>& out);
+    std::uint32_t ticksAt(Clock::time_point t) const;
+    std::uint16_t groupOf(std::uint32_t channel) const;
+    std::uint16_t moduleOf(std::uint32_t channel) const;
+
+    HitOptions options_;
+    Clock::time_point start_;
+    std::mt19937_64 random_;
+    std::vector<Clock::time_point> nextHit_;
+    std::vector<std::uint64_t> perChannel_;
+    // Per channel, the period's sums for the averaged records.
+    struct PeriodSums {
+        std::uint32_t events = 0;
+        std::uint32_t duration = 0, amplitude = 0, rise = 0;
+        std::uint16_t maxAmplitude = 0;
+        std::uint64_t energy = 0;
+    };
+    std::vector<PeriodSums> sums_;
+    std::uint64_t periodsDone_ = 0;
+    std::uint64_t hits_ = 0;
+    std::uint32_t roundRobin_ = 0;
+};
+
+} // namespace emu

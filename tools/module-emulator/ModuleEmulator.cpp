@@ -1,0 +1,372 @@
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <poll.h>
+
+namespace emu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bytes a connection may have waiting before the hit generator holds back.
+constexpr std::size_t kOutputHighWater = 1 << 20;
+constexpr std::uint8_t kCodeDeviceData = 49;
+constexpr std::uint8_t kKindAcquisition = 29;
+constexpr std::size_t kReadChunk = 65536;
+
+} // namespace
+
+struct ModuleEmulator::Session {
+    enum class Stage { AwaitParameters, AwaitStart, AwaitList, AwaitDevices, Running };
+
+    plat::TcpSocket socket;
+    std::uint64_t serial = 0;
+    WireFrameReader reader;
+    std::vector<std::uint8_t> out;
+    std::size_t outStart = 0;
+    Stage stage = Stage::AwaitParameters;
+    bool closed = false;
+    Clock::time_point lastSent = Clock::now();
+
+    std::size_t waiting() const { return out.size() - outStart; }
+};
+
+ModuleEmulator::ModuleEmulator(EmulatorOptions options) : options_(std::move(options)) {}
+
+ModuleEmulator::~ModuleEmulator() { stop(); }
+
+bool ModuleEmulator::start(std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!plat::parseIpv4(options_.address, ipv4_))
+        return fail("not an IPv4 address: " + options_.address);
+    if (!plat::isLoopback(ipv4_))
+        return fail("the emulator listens on loopback addresses only: " + options_.address);
+    if (!wake_.valid())
+        return fail("no eventfd");
+    if (!listener_.listen(ipv4_, options_.port))
+        return fail("cannot listen on " + options_.address + ":" + std::to_string(options_.port) +
+                    ": error " + std::to_string(listener_.lastError()));
+    port_ = listener_.port();
+    if (!thread_.start([this](plat::Event& stop) { run(stop); }))
+        return fail("cannot start the emulator thread");
+    return true;
+}
+
+void ModuleEmulator::stop() {
+    thread_.requestStop();
+    wake_.signal();
+    thread_.join(-1);
+    sessions_.clear();
+    live_ = 0;
+    listener_.close();
+}
+
+void ModuleEmulator::post(Action action) {
+    {
+        std::lock_guard lock(actionsMutex_);
+        actions_.push_back(std::move(action));
+    }
+    wake_.signal();
+}
+
+void ModuleEmulator::sendFrame(std::uint8_t code, std::vector<std::uint8_t> payload) {
+    post([this, code, payload = std::move(payload)] {
+        for (auto& s : sessions_)
+            queueFrame(*s, code, payload);
+    });
+}
+
+void ModuleEmulator::sendRaw(std::vector<std::uint8_t> bytes) {
+    post([this, bytes = std::move(bytes)] {
+        for (auto& s : sessions_) {
+            s->out.insert(s->out.end(), bytes.begin(), bytes.end());
+            journal_.add({JournalEntry::Kind::Sent, s->serial, 0xFF, bytes, Clock::now()});
+        }
+    });
+}
+
+void ModuleEmulator::sendDeviceData(std::uint8_t kind, std::uint8_t sub, std::uint16_t group,
+                                    std::uint16_t module, std::vector<std::uint8_t> data) {
+    std::vector<std::uint8_t> payload(6);
+    payload[0] = kind;
+    payload[1] = sub;
+    storeBe16(payload.data() + 2, group);
+    storeBe16(payload.data() + 4, module);
+    payload.insert(payload.end(), data.begin(), data.end());
+    sendFrame(kCodeDeviceData, std::move(payload));
+}
+
+void ModuleEmulator::closeConnections() {
+    post([this] {
+        for (auto& s : sessions_) {
+            flush(*s);
+            s->closed = true;
+        }
+        dropClosed();
+    });
+}
+
+void ModuleEmulator::startHits(const HitOptions& options) {
+    post([this, options] {
+        hitOptions_ = options;
+        hits_.reset();
+        pending_.clear();
+    });
+}
+
+void ModuleEmulator::stopHits() {
+    post([this] {
+        hitOptions_.reset();
+        hits_.reset();
+        pending_.clear();
+    });
+}
+
+bool ModuleEmulator::waitRunning(int timeoutMs, std::size_t count) {
+    return journal_.waitFor(
+        [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Sent && e.code == 19; },
+        timeoutMs, count);
+}
+
+std::vector<std::uint8_t> ModuleEmulator::deviceList() const {
+    std::vector<std::uint8_t> payload(4);
+    storeBe32(payload.data(), options_.deviceCount);
+    return payload;
+}
+
+void ModuleEmulator::queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload,
+                                bool journal) {
+    WireFrame::encode(s.out, code, payload.data(), payload.size());
+    if (journal)
+        journal_.add({JournalEntry::Kind::Sent, s.serial, code, payload, Clock::now()});
+}
+
+void ModuleEmulator::runActions() {
+    std::deque<Action> actions;
+    {
+        std::lock_guard lock(actionsMutex_);
+        actions.swap(actions_);
+    }
+    for (auto& action : actions)
+        action();
+}
+
+void ModuleEmulator::acceptAll() {
+    for (;;) {
+        plat::TcpSocket socket = listener_.accept();
+        if (!socket.isOpen())
+            return;
+        socket.setNoDelay(true);
+        sessions_.push_back(std::make_unique<Session>());
+        Session& s = *sessions_.back();
+        s.socket = std::move(socket);
+        s.serial = nextSerial_++;
+        live_ = sessions_.size();
+        journal_.add({JournalEntry::Kind::Accepted, s.serial, 0, {}, Clock::now()});
+        const std::vector<std::uint8_t> zeros(4, 0);
+        switch (options_.handshake) {
+        case EmulatorOptions::Handshake::LockStep:
+            queueFrame(s, 4);
+            break;
+        case EmulatorOptions::Handshake::Burst:
+            // The module's whole side at once: the driver must take it apart in order.
+            queueFrame(s, 4);
+            queueFrame(s, 5, zeros);
+            queueFrame(s, 16);
+            queueFrame(s, 17);
+            queueFrame(s, 19, deviceList());
+            s.stage = Session::Stage::Running;
+            break;
+        case EmulatorOptions::Handshake::Manual:
+            s.stage = Session::Stage::Running;
+            break;
+        }
+    }
+}
+
+void ModuleEmulator::onFrame(Session& s, const WireFrame& frame) {
+    journal_.add({JournalEntry::Kind::Received, s.serial, frame.code, frame.payload, Clock::now()});
+    if (frame.code == 0) {
+        queueFrame(s, 1);
+        return;
+    }
+    if (options_.handshake != EmulatorOptions::Handshake::LockStep)
+        return;
+    using Stage = Session::Stage;
+    const std::vector<std::uint8_t> zeros(4, 0);
+    if (s.stage == Stage::AwaitParameters && frame.code == 5) {
+        queueFrame(s, 5, zeros);
+        s.stage = Stage::AwaitStart;
+    } else if (s.stage == Stage::AwaitStart && frame.code == 16) {
+        queueFrame(s, 16);
+        s.stage = Stage::AwaitList;
+    } else if (s.stage == Stage::AwaitList && frame.code == 17) {
+        queueFrame(s, 17);
+        s.stage = Stage::AwaitDevices;
+    } else if (s.stage == Stage::AwaitDevices && frame.code == 19) {
+        queueFrame(s, 19, deviceList());
+        s.stage = Stage::Running;
+    }
+}
+
+void ModuleEmulator::readSession(Session& s) {
+    std::uint8_t buffer[kReadChunk];
+    for (;;) {
+        const plat::IoResult r = s.socket.receive(buffer, sizeof buffer);
+        if (r.status == plat::IoResult::Status::WouldBlock)
+            break;
+        if (r.status != plat::IoResult::Status::Done) {
+            s.closed = true;
+            break;
+        }
+        s.reader.feed(buffer, r.bytes);
+        if (r.bytes < sizeof buffer)
+            break;
+    }
+    WireFrame frame;
+    while (s.reader.next(frame))
+        onFrame(s, frame);
+    if (s.reader.broken()) {
+        journal_.add({JournalEntry::Kind::Broken, s.serial, 0, {}, Clock::now()});
+        s.closed = true;
+    }
+}
+
+void ModuleEmulator::flush(Session& s) {
+    while (s.waiting() > 0 && !s.closed) {
+        const plat::IoResult r = s.socket.send(s.out.data() + s.outStart, s.waiting());
+        if (r.status == plat::IoResult::Status::WouldBlock)
+            break;
+        if (r.status != plat::IoResult::Status::Done) {
+            s.closed = true;
+            break;
+        }
+        s.outStart += r.bytes;
+        s.lastSent = Clock::now();
+    }
+    if (s.outStart == s.out.size()) {
+        s.out.clear();
+        s.outStart = 0;
+    } else if (s.outStart > kOutputHighWater) {
+        s.out.erase(s.out.begin(), s.out.begin() + static_cast<std::ptrdiff_t>(s.outStart));
+        s.outStart = 0;
+    }
+}
+
+void ModuleEmulator::produceHits() {
+    if (!hitOptions_)
+        return;
+    std::vector<Session*> running;
+    for (auto& s : sessions_)
+        if (s->stage == Session::Stage::Running && !s->closed)
+            running.push_back(s.get());
+    if (running.empty())
+        return;
+    const auto now = Clock::now();
+    if (!hits_)
+        hits_.emplace(*hitOptions_, now);
+    for (;;) {
+        // Hold back while any connection is full: records wait, they are not dropped.
+        for (Session* s : running)
+            if (s->waiting() >= kOutputHighWater)
+                return;
+        if (pending_.empty() && hits_->generate(now, 4096, pending_) == 0)
+            return;
+        std::vector<std::uint8_t> payload(6 + DeviceRecord::kSize);
+        for (const DeviceRecord& r : pending_) {
+            payload[0] = kKindAcquisition;
+            payload[1] = 0;
+            storeBe16(payload.data() + 2, r.group);
+            storeBe16(payload.data() + 4, r.module);
+            std::copy(r.data.begin(), r.data.end(), payload.begin() + 6);
+            for (Session* s : running)
+                queueFrame(*s, kCodeDeviceData, payload, false);
+            recordsSent_.fetch_add(1);
+            if (loadBe16(r.data.data()) == 0xAF01)
+                hitsSent_.fetch_add(1);
+        }
+        pending_.clear();
+        for (Session* s : running)
+            flush(*s);
+    }
+}
+
+void ModuleEmulator::keepAlive() {
+    if (options_.keepAliveMs <= 0)
+        return;
+    const auto now = Clock::now();
+    for (auto& s : sessions_)
+        if (s->waiting() == 0 && now - s->lastSent >= std::chrono::milliseconds(options_.keepAliveMs)) {
+            queueFrame(*s, 0);
+            s->lastSent = now;
+        }
+}
+
+void ModuleEmulator::dropClosed() {
+    std::vector<std::uint64_t> closed;
+    for (auto& s : sessions_)
+        if (s->closed) {
+            s->socket.close();
+            closed.push_back(s->serial);
+        }
+    if (closed.empty())
+        return;
+    sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s->closed; }),
+                    sessions_.end());
+    // The count is right before anyone waiting on the journal hears of the close.
+    live_ = sessions_.size();
+    for (std::uint64_t serial : closed)
+        journal_.add({JournalEntry::Kind::Closed, serial, 0, {}, Clock::now()});
+}
+
+int ModuleEmulator::pollTimeoutMs() const {
+    int timeout = 100;
+    if (hits_ && !hits_->finished() && !sessions_.empty()) {
+        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(hits_->nextDue() - Clock::now()).count();
+        timeout = static_cast<int>(std::clamp<long long>(due, 0, timeout));
+        bool full = false;
+        for (const auto& s : sessions_)
+            full = full || s->waiting() >= kOutputHighWater;
+        if (full)
+            timeout = 100; // woken by POLLOUT when the driver reads
+    }
+    return timeout;
+}
+
+void ModuleEmulator::run(plat::Event& stop) {
+    std::vector<pollfd> fds;
+    while (!stop.isSet()) {
+        runActions();
+        produceHits();
+        keepAlive();
+        for (auto& s : sessions_)
+            flush(*s);
+        dropClosed();
+
+        fds.clear();
+        fds.push_back({wake_.fd(), POLLIN, 0});
+        fds.push_back({listener_.fd(), POLLIN, 0});
+        for (auto& s : sessions_)
+            fds.push_back({s->socket.fd(), static_cast<short>(POLLIN | (s->waiting() ? POLLOUT : 0)), 0});
+        if (plat::pollFds(fds, pollTimeoutMs()) <= 0)
+            continue;
+        if (fds[0].revents)
+            wake_.drain();
+        if (fds[1].revents & POLLIN)
+            acceptAll();
+        for (std::size_t i = 0; i + 2 < fds.size() && i < sessions_.size(); ++i) {
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))
+                readSession(*sessions_[i]);
+            if (fds[i + 2].revents & POLLOUT)
+                flush(*sessions_[i]);
+        }
+    }
+}
+
+} // namespace emu

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "tools/module-emulator/EmulatorJournal.h"
+#include "tools/module-emulator/HitGenerator.h"
+#include "tools/module-emulator/WireFrame.h"
+#include "platform/StoppableThread.h"
+#include "platform/TcpListener.h"
+#include "platform/WakeFd.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+struct EmulatorOptions {
+    enum class Handshake {
+        LockStep, // answer each of the driver's handshake frames in turn
+        Burst,    // send the module's whole handshake in one write on accept
+        Manual,   // send nothing by itself: the test drives the conversation
+    };
+
+    // Loopback only (127.0.0.0/8).
+    std::string address = "127.0.0.1";
+    // 0 = an ephemeral port (read it back with port()).
+    std::uint16_t port = 3820;
+    Handshake handshake = Handshake::LockStep;
+    // Devices (boards) announced by the device list frame.
+    std::uint32_t deviceCount = 1;
+    // A keep-alive (code 0) after this much silence on our side; 0 = never.
+    int keepAliveMs = 10000;
+};
+
+// Plays networked acquisition modules on a loopback address for tests and demos: accepts
+// any number of connections (one after another or side by side), speaks the handshake,
+// answers keep-alives, journals every frame it receives, and sends device data on request or
+// as synthetic hits. Runs on its own thread; every public function may be called from any
+// thread.
+class ModuleEmulator {
+public:
+    explicit ModuleEmulator(EmulatorOptions options = {});
+    ModuleEmulator(const ModuleEmulator&) = delete;
+    ModuleEmulator& operator=(const ModuleEmulator&) = delete;
+    ~ModuleEmulator();
+
+    // Binds and starts serving; false with the reason in *error.
+    bool start(std::string* error = nullptr);
+    void stop();
+    std::uint16_t port() const { return port_; }
+    std::uint32_t ipv4() const { return ipv4_; }
+    const EmulatorOptions& options() const { return options_; }
+    EmulatorJournal& journal() { return journal_; }
+
+    // Actions on every live connection (run on the emulator's thread, in call order).
+    void sendFrame(std::uint8_t code, std::vector<std::uint8_t> payload = {});
+    void sendRaw(std::vector<std::uint8_t> bytes);
+    void sendDeviceData(std::uint8_t kind, std::uint8_t sub, std::uint16_t group, std::uint16_t module,
+                        std::vector<std::uint8_t> data);
+    void closeConnections();
+    // Synthetic hits on every connection whose handshake is done.
+    void startHits(const HitOptions& options);
+    void stopHits();
+
+    std::uint64_t hitsSent() const { return hitsSent_.load(); }
+    std::uint64_t recordsSent() const { return recordsSent_.load(); }
+    std::size_t liveConnections() const { return live_.load(); }
+    // Waits until `count` connections have finished the handshake (the device list sent).
+    bool waitRunning(int timeoutMs, std::size_t count = 1);
+
+private:
+    struct Session;
+    using Action = std::function<void()>;
+
+    void post(Action action);
+    void run(plat::Event& stop);
+    void runActions();
+    void acceptAll();
+    void readSession(Session& s);
+    void onFrame(Session& s, const WireFrame& frame);
+    void queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload = {},
+                    bool journal = true);
+    void flush(Session& s);
+    void produceHits();
+    void keepAlive();
+    void dropClosed();
+    int pollTimeoutMs() const;
+    std::vector<std::uint8_t> deviceList() const;
+
+    EmulatorOptions options_;
+    std::uint32_t ipv4_ = 0;
+    std::uint16_t port_ = 0;
+    plat::TcpListener listener_;
+    plat::WakeFd wake_;
+    plat::StoppableThread thread_;
+    EmulatorJournal journal_;
+
+    std::mutex actionsMutex_;
+    std::deque<Action> actions_;
+
+    // Emulator thread only.
+    std::vector<std::unique_ptr<Session>> sessions_;
+    std::uint64_t nextSerial_ = 1;
+    // The generator's clock starts when the first connection is ready for data.
+    std::optional<HitOptions> hitOptions_;
+    std::optional<HitGenerator> hits_;
+    std::vector<DeviceRecord> pending_;
+
+    std::atomic<std::uint64_t> hitsSent_{0};
+    std::atomic<std::uint64_t> recordsSent_{0};
+    std::atomic<std::size_t> live_{0};
+};
+
+} // namespace emu

@@ -1,0 +1,121 @@
+// module-emulator: plays acquisition modules on a loopback address for demos and manual runs.
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: module-emulator [options]\n"
+                 "  --address A        loopback address to listen on (default 127.0.0.1)\n"
+                 "  --port P           TCP port (default 3820, 0 = any free port)\n"
+                 "  --devices N        devices announced in the device list (default 1)\n"
+                 "  --burst            send the whole handshake at once instead of in lock-step\n"
+                 "  --keepalive-ms T   keep-alive after T ms of silence (default 10000, 0 = off)\n"
+                 "  --channels N       synthetic hits on N channels (default: no hits)\n"
+                 "  --modules M        modules per device for the channel numbering (default 4)\n"
+                 "  --rate R           hits per second and channel (default 100, 0 = flat out)\n"
+                 "  --max-hits H       stop after H hits (default: no limit)\n"
+                 "  --average-ms L     averaged records every L ms (default 1000, 0 = none)\n"
+                 "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
+                 "  --seed S           random seed (default 1)\n"
+                 "  --quiet            do not print the journal\n");
+}
+
+bool number(const char* text, unsigned long long& value) {
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 10);
+    return end && *end == '\0' && end != text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    emu::EmulatorOptions options;
+    emu::HitOptions hits;
+    hits.averagePeriodMs = 1000;
+    bool withHits = false;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        unsigned long long n = 0;
+        auto take = [&]() { return hasValue && number(argv[++i], n); };
+        if (arg == "--address" && hasValue) {
+            options.address = argv[++i];
+        } else if (arg == "--port" && take() && n <= 65535) {
+            options.port = static_cast<std::uint16_t>(n);
+        } else if (arg == "--devices" && take() && n <= 320) {
+            options.deviceCount = static_cast<std::uint32_t>(n);
+        } else if (arg == "--burst") {
+            options.handshake = emu::EmulatorOptions::Handshake::Burst;
+        } else if (arg == "--keepalive-ms" && take() && n <= 3600000) {
+            options.keepAliveMs = static_cast<int>(n);
+        } else if (arg == "--channels" && take() && n >= 1 && n <= 2560) {
+            hits.channels = static_cast<std::uint32_t>(n);
+            withHits = true;
+        } else if (arg == "--modules" && take() && n >= 1 && n <= 65535) {
+            hits.modulesPerBoard = static_cast<std::uint32_t>(n);
+        } else if (arg == "--rate" && hasValue) {
+            hits.ratePerChannel = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--max-hits" && take()) {
+            hits.maxHits = n;
+        } else if (arg == "--average-ms" && take() && n <= 3600000) {
+            hits.averagePeriodMs = static_cast<std::uint32_t>(n);
+        } else if (arg == "--tick-us" && take() && n >= 1 && n <= 1000000) {
+            hits.tickUs = static_cast<std::uint32_t>(n);
+        } else if (arg == "--seed" && take()) {
+            hits.seed = n;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    if (withHits && hits.channels > std::uint64_t{options.deviceCount} * hits.modulesPerBoard)
+        std::fprintf(stderr, "module-emulator: warning: %u channels need more than %u devices of %u modules;"
+                             " the driver drops data of devices it was not told of\n",
+                     hits.channels, options.deviceCount, hits.modulesPerBoard);
+    if (hits.ratePerChannel < 0) {
+        usage();
+        return 2;
+    }
+
+    // Wait for the end signal synchronously instead of in a handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    emu::ModuleEmulator emulator(options);
+    if (!quiet)
+        emulator.journal().setObserver([](const emu::JournalEntry& e) {
+            std::printf("%s\n", e.describe().c_str());
+            std::fflush(stdout);
+        });
+    std::string error;
+    if (!emulator.start(&error)) {
+        std::fprintf(stderr, "module-emulator: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("module-emulator listening on %s:%u\n", options.address.c_str(), emulator.port());
+    std::fflush(stdout);
+    if (withHits)
+        emulator.startHits(hits);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    emulator.stop();
+    std::printf("module-emulator: %llu hits, %llu records sent\n",
+                static_cast<unsigned long long>(emulator.hitsSent()),
+                static_cast<unsigned long long>(emulator.recordsSent()));
+    return 0;
+}
