@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AcqRecordEncoder.h"
+#include "tools/module-emulator/AcqRecordEncoder.h"
 #include "kernel/acquisition/IAcqHost.h"
 #include "kernel/acquisition/ParamRecord.h"
 

@@ -1,4 +1,4 @@
-#include "AcqRecordEncoder.h"
+#include "tools/module-emulator/AcqRecordEncoder.h"
 #include "kernel/acquisition/ParamRecord.h"
 
 #include <gtest/gtest.h>

@@ -157,6 +157,30 @@ TEST(AlarmFiring, SwitchingTheSoundOffDuringPlaybackEmptiesTheQueue)
     EXPECT_EQ(player.started().size(), 1u);
 }
 
+TEST(AlarmFiring, NewAlarmsDuringPlaybackLeaveThePlayingSoundIntact)
+{
+    TempDir dir;
+    const auto sound = WavBuilder::goodSound(3000);
+    TempDir::WriteAll(dir / "a.wav", sound);
+    FakeAlarmNotify notify;
+    FakeConversions conversions;
+    GatedSoundPlayer player;
+    CAlarmStorage storage(notify, conversions, player, alarmStrings());
+    const std::vector<TAG_ALARM> alarms{AlarmBuilder().atLeast(0, 3, 100).sound(dir / "a.wav")};
+    storage.H_UpdateAlarmStorage(1, alarms.data());
+    storage.H_SetSound(1);
+    storage.H_AlarmProcessing(Hit(150, 10), 0);
+    ASSERT_TRUE(player.waitStarted(1));
+    // The main program hands over new alarms while the old sound plays.
+    storage.H_UpdateAlarmStorage(0, nullptr);
+    player.release();
+    ASSERT_TRUE(storage.Sounds().WaitIdle(20000));
+    std::uint64_t expected = 0;
+    for (std::uint8_t b : sound)
+        expected += b;
+    EXPECT_EQ(player.imageSums(), std::vector<std::uint64_t>{expected});
+}
+
 TEST(AlarmStorage, KernelWordsAreClearedAndBadSoundsAreReported)
 {
     TempDir dir;

@@ -22,7 +22,15 @@ public:
     bool playAndWait(const std::filesystem::path& file) override { return playing(file.filename().string()); }
     bool playImageAndWait(std::span<const std::uint8_t> image) override
     {
-        return playing("image:" + std::to_string(image.size()));
+        playing("image:" + std::to_string(image.size()));
+        // Reads the image after "playing" it, as a real device would while it plays: a sound
+        // freed meanwhile shows up under the address sanitizer.
+        std::uint64_t sum = 0;
+        for (std::uint8_t b : image)
+            sum += b;
+        std::lock_guard lock(mutex_);
+        imageSums_.push_back(sum);
+        return true;
     }
     void stop() override
     {
@@ -45,6 +53,11 @@ public:
     {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, kWait, [&] { return started_.size() >= count; });
+    }
+    std::vector<std::uint64_t> imageSums() const
+    {
+        std::lock_guard lock(mutex_);
+        return imageSums_;
     }
     std::vector<std::string> started() const
     {
@@ -72,6 +85,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> started_;
+    std::vector<std::uint64_t> imageSums_;
     int releases_ = 0;
     int stops_ = 0;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
-// Encoder of the modules' acquisition records, for tests and for the module emulator.
+// Encoder of the modules' acquisition records, for the module emulator and for tests of the
+// kernel's decoders. Header only, no dependency: an emulator DeviceRecord takes a payload as
+// `std::copy_n(payload.bytes().begin(), DeviceRecord::kSize, record.data.begin())` with the
+// board position as its group and the module number as its module.
 //
 // On the wire a module sends each acquisition record as a device record (gateway record type
 // 29) whose payload is 15 big-endian 16-bit words (30 bytes; the kernel refuses fewer than
