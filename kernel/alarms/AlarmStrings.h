@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-namespace plat {
-class StringTable;
-}
+#include "kernel/LumbraStrings.h"
 
-// The alarm storage's texts, compiled in from resources/strings/lumbra_alarms.tsv (the
-// identifiers are the kernel's; the table joins the kernel's one when the two are merged).
-const plat::StringTable& alarmStrings();
+// The alarm storage's texts are the kernel's own (resources/strings/lumbra.tsv).
+inline const plat::StringTable& alarmStrings()
+{
+    return lumbraStrings();
+}
 
 namespace ids {
 inline constexpr std::uint32_t ALARMS_ALLOC_FAILED = 20138;
