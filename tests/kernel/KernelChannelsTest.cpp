@@ -2,6 +2,8 @@
 // masks, energy conversion, the waveform-recording query and the radio status panel.
 #include "KernelInterfaceFixture.h"
 
+#include "common/TagEvAvgOut.h"
+#include "common/TagEvDataOut.h"
 #include "kernel/IDataManager.h"
 #include "kernel/IdleDataManager.h"
 #include "kernel/KernelHardware.h"
@@ -27,20 +29,15 @@ TEST(BitsWithMask, ReplacesTheMaskedBits)
         EXPECT_EQ(CKernel::BitsWithMask(c.value, c.mask, c.bits), c.result) << std::hex << c.value;
 }
 
-// A hit record as the acquisition builds it: duration at 12, counts at 20, the 48-bit
-// energy at 24, lowest word first.
-std::vector<std::uint8_t> Hit(std::uint16_t channel, std::uint32_t duration, std::uint16_t counts,
-                              std::uint64_t energy48)
+TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint32_t duration, std::uint16_t counts, std::uint64_t energy48)
 {
-    std::vector<std::uint8_t> r(52, 0);
-    std::memcpy(r.data() + 8, &channel, 2);
-    std::memcpy(r.data() + 12, &duration, 4);
-    std::memcpy(r.data() + 20, &counts, 2);
-    for (int w = 0; w < 3; ++w) {
-        const auto word = static_cast<std::uint16_t>(energy48 >> (16 * w));
-        std::memcpy(r.data() + 24 + 2 * w, &word, 2);
-    }
-    return r;
+    TAG_EV_DATA_OUT hit{};
+    hit.channel = channel;
+    hit.duration = duration;
+    hit.counts = counts;
+    for (int w = 0; w < 3; ++w)
+        hit.energy[w] = static_cast<std::uint16_t>(energy48 >> (16 * w));
+    return hit;
 }
 
 TEST_F(ChannelsTest, HitEnergyIsScaledByTheChannelsEnergyMode)
@@ -52,9 +49,7 @@ TEST_F(ChannelsTest, HitEnergyIsScaledByTheChannelsEnergyMode)
     ASSERT_EQ(Hard().GetEnergyMode(0), 1);
     ASSERT_EQ(Hard().GetEnergyMode(1), 0);
 
-    auto energy = [this](const std::vector<std::uint8_t>& hit) {
-        return kernel->ConvertEnergy(reinterpret_cast<const TAG_EV_DATA_OUT*>(hit.data()));
-    };
+    auto energy = [this](const TAG_EV_DATA_OUT& hit) { return kernel->ConvertEnergy(&hit); };
     EXPECT_DOUBLE_EQ(energy(Hit(0, 100, 10, 0x000100000002)), 4294967298.0 * 5.0);
     EXPECT_DOUBLE_EQ(energy(Hit(0, 100, 0, 8)), 8.0);          // no counts: factor 1
     EXPECT_DOUBLE_EQ(energy(Hit(1, 100, 10, 8)), 16.0);        // mode 0: factor 2
@@ -65,20 +60,14 @@ TEST_F(ChannelsTest, HitEnergyIsScaledByTheChannelsEnergyMode)
 TEST_F(ChannelsTest, AveragedEnergyIsPerHit)
 {
     MakeBoards({1}, {1}, {1}, 2); // energy mode 1
-    std::vector<std::uint8_t> avg(72, 0);
-    const std::uint16_t events = 4;
-    const double sum = 1000.0;
-    const std::uint32_t duration = 300;
-    const std::uint32_t tig = 100;
-    std::memcpy(avg.data() + 16, &events, 2);
-    std::memcpy(avg.data() + 24, &sum, 8);
-    std::memcpy(avg.data() + 32, &duration, 4);
-    std::memcpy(avg.data() + 44, &tig, 4);
-    const auto* record = reinterpret_cast<const TAG_EV_AVG_OUT*>(avg.data());
-    EXPECT_DOUBLE_EQ(kernel->ConvertEnergy(record), 250.0 * 1.5);
-    const std::uint16_t none = 0;
-    std::memcpy(avg.data() + 16, &none, 2);
-    EXPECT_EQ(kernel->ConvertEnergy(record), 0.0);
+    TAG_EV_AVG_OUT avg{};
+    avg.events = 4;
+    avg.energy = 1000.0;
+    avg.durationSum = 300;
+    avg.tigSum = 100;
+    EXPECT_DOUBLE_EQ(kernel->ConvertEnergy(&avg), 250.0 * 1.5);
+    avg.events = 0;
+    EXPECT_EQ(kernel->ConvertEnergy(&avg), 0.0);
 }
 
 TEST_F(ChannelsTest, WaveformRecordingQueryLooksAtEveryChannel)
