@@ -421,6 +421,10 @@ public:
     std::int32_t m_bResultOnlyK = 0;
     std::int32_t m_nOscFileVersion = 0;
     std::int32_t m_nOscDin = 0;
+    // The location description of the loaded data (scheme type and extents), set by the
+    // program from the file's measurement header.
+    std::int32_t m_nLocType = 0;
+    std::int32_t m_LocExtent[6] = {};
     std::int32_t m_bAutoThrAllowed = 0;
     std::int32_t m_nWndManValue = 0;
     std::int32_t m_bMaxAmpWnd = 0;
