@@ -128,6 +128,10 @@ public:
     void WriteReportStr(const std::string& textUtf8);
     void L_DirectMsg(const std::string& source, const std::string& textUtf8, int endLine);
     int H_YesNoMsg(std::uint32_t stringId);
+    // Serves the messages waiting for the user-interface thread (a long operation on that
+    // thread keeps its windows alive); nothing while the replay-history option is set or on
+    // another thread.
+    void CheckUserMessage();
     void SetHelpFile(const std::string& path8bit);
     void ChangeTray(int state, int show);
     static int IsFileExist(const std::filesystem::path& path);

@@ -7,6 +7,9 @@
 #include "kernel/IDataManager.h"
 #include "kernel/IdleDataManager.h"
 #include "kernel/KernelHardware.h"
+#include "platform/LoopMessenger.h"
+
+#include <atomic>
 
 #include <cstring>
 
@@ -352,6 +355,48 @@ TEST(KernelHardwareForTheDataManager, AnswersFromTheModelAndAppliesThresholdsQui
     // A change made by the program is announced as before.
     kernel.H_SetChannelThresh(70.0f, 2, 0);
     EXPECT_EQ(data->announced, (std::vector<std::uint32_t>{3}));
+}
+
+} // namespace
+
+namespace {
+
+// On the user-interface thread, a message posted before CheckUserMessage is served by it,
+// unless the replay-history option holds the messages back.
+TEST(CheckUserMessage, ServesWaitingMessagesOnTheUserInterfaceThread)
+{
+    TempDir dir;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    plat::LoopMessenger messenger;
+    KernelServices s;
+    s.prompt = &prompt;
+    s.messenger = &messenger;
+    s.currentFolder = dir.path();
+    CKernel kernel(s);
+    std::atomic<int> served{0};
+    const auto target = messenger.createTarget([&served](std::uint32_t, std::uintptr_t, std::intptr_t) {
+        ++served;
+        return plat::Messenger::LResult(0);
+    });
+    std::atomic<int> seenDuring{-1};
+    std::atomic<int> seenHeldBack{-1};
+    std::atomic<bool> done{false};
+    messenger.postCall([&] {
+        kernel.m_bReplayHistory = 1;
+        messenger.post(target, 1, 0, 0);
+        kernel.CheckUserMessage();
+        seenHeldBack = served.load();
+        kernel.m_bReplayHistory = 0;
+        kernel.CheckUserMessage();
+        seenDuring = served.load();
+        done = true;
+    });
+    ASSERT_TRUE(messenger.waitPumping([&] { return done.load(); }, 10000));
+    EXPECT_EQ(seenHeldBack, 0);
+    EXPECT_EQ(seenDuring, 1);
+    kernel.CheckUserMessage(); // not the user-interface thread: nothing, no wait
+    messenger.destroyTarget(target);
+    messenger.shutdown();
 }
 
 } // namespace
