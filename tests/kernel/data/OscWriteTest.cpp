@@ -261,3 +261,16 @@ TEST_F(OscTest, WaveformStateBeforeTheStartIsThatOfConstruction)
     dm->OnStartSdo();
     EXPECT_FALSE(dm->IsSdoStopMarked());
 }
+
+TEST_F(OscTest, AtTheLastCountableWaveformRecordingEndsAsOnAFullDisk)
+{
+    OpenWaveFile();
+    dm->D_SetNumSDO(0xFFFFFFFFu);
+    dm->D_SetSDONum(0xFFFFFFFEu);
+    SendOsc(0, 1, Ramp(kSamples, 1));
+    EXPECT_TRUE(WavesInFile().empty());
+    EXPECT_EQ(oscKernel.Values("H_SetOSCRecFlag"), (std::vector<int>{0}));
+    EXPECT_FALSE(oscKernel.recording);
+    EXPECT_EQ(kernel.diskFullSets.load(), 1);
+    EXPECT_EQ(dm->D_GetSDONum(), 0xFFFFFFFEu);
+}
