@@ -8,10 +8,14 @@
 #include "kernel/IFileChooser.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/IdleDataManager.h"
+#include "kernel/ServiceSettingsTable.h"
+#include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
 #include "kernel/KernelStrings.h"
 #include "kernel/LumbraStrings.h"
-#include "kernel/OfflineHardware.h"
+#include "kernel/UnattachedDeviceApi.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Messenger.h"
@@ -25,7 +29,9 @@
 #include <ctime>
 
 CKernel::CKernel(KernelServices services)
-    : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services))
+    : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services)),
+      unattached_(std::make_unique<UnattachedDeviceApi>()),
+      serviceFallback_(std::make_unique<ServiceSettingsTable>())
 {
     if (services_.currentFolder.empty()) {
         std::error_code ec;
@@ -39,6 +45,8 @@ CKernel::~CKernel()
     Console(Strings().get(ids::KERNEL_SHUTDOWN));
     // Reverse order of creation: the data manager's threads use the hardware manager, and
     // both log to the console, so each goes before what it uses.
+    radioPanel_.reset();
+    exports_ = nullptr;
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -68,6 +76,8 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
                         const std::filesystem::path& filtersFolder)
 {
     // A second start replaces everything the first one made.
+    radioPanel_.reset();
+    exports_ = nullptr;
     dataMan_.reset();
     hardware_.reset();
     config_.reset();
@@ -96,8 +106,14 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         WriteCfgText(folder.c_str(), m_szFiltersFolder, sizeof m_szFiltersFolder);
     }
 
-    hardware_ = services_.createHardware ? services_.createHardware(*this)
-                                         : std::make_unique<OfflineHardware>(*this);
+    if (services_.createHardware) {
+        hardware_ = services_.createHardware(*this);
+    } else {
+        IDeviceApi& device = services_.device != nullptr ? *services_.device : *unattached_;
+        hardware_ = std::make_unique<KernelHardware>(*this, device);
+    }
+    if (COrvaneHard* hard = GetHardPtr())
+        hard->SetSettingsUi(services_.settingsUi);
     Console(Strings().get(ids::DATAMAN_INIT_STARTED));
     try {
         dataMan_ = services_.createDataManager ? services_.createDataManager(*this)
@@ -106,6 +122,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         Console(Strings().get(ids::DATAMAN_INIT_FAILED));
         return 0;
     }
+    exports_ = dynamic_cast<IDataManagerExports*>(dataMan_.get());
     Console(Strings().get(ids::DATAMAN_INIT_COMPLETED));
 
     hardware_->InitHardware();
@@ -177,10 +194,26 @@ void CKernel::OutKernelInfo()
 void CKernel::FreeStorages()
 {
     m_HitCounters = {};
-    m_ThreshDb = {};
-    m_AdcDb = {};
     m_GainHistory = {};
     m_LastHitTime = {};
+}
+
+COrvaneHard* CKernel::GetHardPtr() const
+{
+    return hardware_ ? hardware_->GetModel() : nullptr;
+}
+
+std::int32_t CKernel::GainHistory(std::uint32_t index, std::uint32_t interval) const
+{
+    if (interval >= GAIN_HISTORY)
+        return 0;
+    const std::size_t at = static_cast<std::size_t>(index) * GAIN_HISTORY + interval;
+    return at < m_GainHistory.size() ? m_GainHistory[at] : 0;
+}
+
+std::uint32_t CKernel::BitsWithMask(std::uint32_t value, std::uint32_t mask, std::uint32_t bits)
+{
+    return (value & ~mask) | (mask & bits);
 }
 
 // --- notifications ------------------------------------------------------------------------
@@ -288,13 +321,10 @@ void CKernel::H_UpdateMaxChan(int send)
     const std::size_t channels = hardware_ ? hardware_->GetMaxChannel() : 0;
     const auto failed = [this](std::uint32_t id) { Console("KERNEL:" + Strings().get(id)); };
     try {
+        // The threshold arrays are rebuilt by the hardware model with its channel table.
         m_HitCounters.assign(channels, 0);
-        m_ThreshDb.assign(channels, 0.0);
-        m_AdcDb.assign(channels, 0.0);
     } catch (const std::bad_alloc&) {
         m_HitCounters = {};
-        m_ThreshDb = {};
-        m_AdcDb = {};
         failed(ids::ALLOC_PAINTING);
     }
     try {

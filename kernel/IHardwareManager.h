@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-// What the kernel asks of its hardware manager. The full model of lines, modules and
-// channels with its driver start-up implements it; until then OfflineHardware does.
+class COrvaneHard;
+
+// What the kernel asks of its hardware manager. KernelHardware, the hardware model wired to
+// the kernel's store, report and windows, implements it.
 class IHardwareManager {
 public:
     virtual ~IHardwareManager() = default;
@@ -29,4 +31,6 @@ public:
     virtual void WriteReportStr(const std::string& textUtf8, int list) = 0;
     virtual void WriteReportLine(std::uint32_t stringId) = 0;
     virtual unsigned GetMaxChannel() const = 0;
+    // The model of boards, channels and settings behind the manager; null when there is none.
+    virtual COrvaneHard* GetModel() = 0;
 };

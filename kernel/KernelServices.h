@@ -7,8 +7,10 @@
 class CKernel;
 class IConsole;
 class IDataManager;
+class IDeviceApi;
 class IFileChooser;
 class IHardwareManager;
+class ISettingsUi;
 
 namespace plat {
 class IClock;
@@ -19,7 +21,8 @@ class Messenger;
 // What the program gives the kernel when it builds it: the window messaging, the operator's
 // boxes and file dialogs, the clock, and the makers of the console and the managers. Every
 // member may stay empty: the kernel then works headless (no notifications, the process-wide
-// prompt, the system clock, a plain console log, the off-line managers).
+// prompt, the system clock, a plain console log, the hardware model over no driver, the
+// idle data manager, no settings dialogs).
 struct KernelServices {
     plat::Messenger* messenger = nullptr;
     plat::IUserPrompt* prompt = nullptr;
@@ -27,6 +30,10 @@ struct KernelServices {
     const plat::IClock* clock = nullptr;
     // The folder that stands for the current folder (default configuration, report file).
     std::filesystem::path currentFolder;
+    // The driver's device functions for the hardware model; none: every command goes nowhere.
+    IDeviceApi* device = nullptr;
+    // The kernel's settings dialogs and the radio status panel; none: they are not shown.
+    ISettingsUi* settingsUi = nullptr;
 
     // May return null (the console could not be created): InitKernel then fails.
     std::function<std::unique_ptr<IConsole>()> createConsole;

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "common/TagChanStatusOut.h"
+#include "common/TagCountersOut.h"
+#include "common/TagEvAvgOut.h"
+#include "common/TagEvDataOut.h"
+#include "common/TagModuleStateOut.h"
+#include "common/TagRadioPlanOut.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -42,81 +49,6 @@ inline constexpr std::uint32_t RecordTag(std::uint16_t kind)
 
 #pragma pack(push, 1)
 
-// One AE hit.
-struct TAG_EV_DATA_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    std::uint16_t amplitude;
-    std::uint32_t duration;
-    std::uint32_t riseTime;
-    std::uint16_t counts;
-    std::uint16_t reserved1;
-    std::uint16_t energy[3]; // 48-bit, lowest word first
-    std::uint16_t flags;
-    std::uint16_t reserved2;
-    std::uint16_t reserved3;
-    float x;
-    float y;
-    float z;
-    std::int32_t gain;
-};
-
-// The averaged values of one channel and averaging period.
-struct TAG_EV_AVG_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    std::uint16_t noiseSamples;
-    std::uint32_t noiseLevel;
-    std::uint16_t events;
-    std::uint16_t lostEvents;
-    std::uint32_t reserved1;
-    double energy;
-    std::uint32_t durationSum;
-    std::uint32_t amplitudeSum;
-    std::uint32_t riseTimeSum;
-    std::uint32_t tigSum;
-    std::uint16_t maxAmplitude;
-    std::uint16_t status;
-    std::uint16_t gain;
-    std::uint8_t reserved2[18];
-};
-
-struct TAG_CHAN_STATUS_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    std::uint16_t statusType;
-    std::uint32_t value[4];
-};
-
-struct TAG_COUNTERS_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    std::uint16_t sampleCount;
-    std::uint16_t inputSum[4];
-};
-
-// A board state (sub-kind 6) or service record (sub-kind 9).
-struct TAG_MODULE_STATE_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t board;
-    std::uint8_t subKind;
-    std::uint8_t boardName;
-    std::uint32_t value[6];
-};
-
-struct TAG_RADIO_PLAN_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    std::uint16_t word1;
-    std::uint32_t value[2];
-};
-
 struct TAG_TIME_MARKER_OUT {
     std::uint32_t sec;
     std::uint32_t usec;
@@ -130,38 +62,6 @@ struct TAG_MARKER_TEXT_OUT {
 
 #pragma pack(pop)
 
-static_assert(sizeof(TAG_EV_DATA_OUT) == 52);
-static_assert(offsetof(TAG_EV_DATA_OUT, channel) == 8);
-static_assert(offsetof(TAG_EV_DATA_OUT, amplitude) == 10);
-static_assert(offsetof(TAG_EV_DATA_OUT, duration) == 12);
-static_assert(offsetof(TAG_EV_DATA_OUT, riseTime) == 16);
-static_assert(offsetof(TAG_EV_DATA_OUT, counts) == 20);
-static_assert(offsetof(TAG_EV_DATA_OUT, energy) == 24);
-static_assert(offsetof(TAG_EV_DATA_OUT, flags) == 30);
-static_assert(offsetof(TAG_EV_DATA_OUT, x) == 36);
-static_assert(offsetof(TAG_EV_DATA_OUT, z) == 44);
-static_assert(offsetof(TAG_EV_DATA_OUT, gain) == 48);
-
-static_assert(sizeof(TAG_EV_AVG_OUT) == 72);
-static_assert(offsetof(TAG_EV_AVG_OUT, noiseSamples) == 10);
-static_assert(offsetof(TAG_EV_AVG_OUT, noiseLevel) == 12);
-static_assert(offsetof(TAG_EV_AVG_OUT, events) == 16);
-static_assert(offsetof(TAG_EV_AVG_OUT, energy) == 24);
-static_assert(offsetof(TAG_EV_AVG_OUT, durationSum) == 32);
-static_assert(offsetof(TAG_EV_AVG_OUT, tigSum) == 44);
-static_assert(offsetof(TAG_EV_AVG_OUT, maxAmplitude) == 48);
-static_assert(offsetof(TAG_EV_AVG_OUT, status) == 50);
-static_assert(offsetof(TAG_EV_AVG_OUT, gain) == 52);
-
-static_assert(sizeof(TAG_CHAN_STATUS_OUT) == 28);
-static_assert(offsetof(TAG_CHAN_STATUS_OUT, value) == 12);
-static_assert(sizeof(TAG_COUNTERS_OUT) == 20);
-static_assert(offsetof(TAG_COUNTERS_OUT, inputSum) == 12);
-static_assert(sizeof(TAG_MODULE_STATE_OUT) == 36);
-static_assert(offsetof(TAG_MODULE_STATE_OUT, subKind) == 10);
-static_assert(offsetof(TAG_MODULE_STATE_OUT, value) == 12);
-static_assert(sizeof(TAG_RADIO_PLAN_OUT) == 20);
-static_assert(offsetof(TAG_RADIO_PLAN_OUT, value) == 12);
 static_assert(sizeof(TAG_TIME_MARKER_OUT) == 12);
 static_assert(sizeof(TAG_MARKER_TEXT_OUT) == 72);
 

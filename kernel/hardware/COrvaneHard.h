@@ -20,8 +20,10 @@
 
 class IConfigBlocks;
 class IDeviceApi;
+class IGatewayLink;
 class IHardLog;
 class IHardwareHost;
+class ISettingsUi;
 
 // The kernel's model of the acquisition system: boards, their modules (one channel object
 // per module), every channel's settings in every hardware profile, and the general system
@@ -252,6 +254,43 @@ public:
     void ApplyChannelSettings(const std::vector<TAG_CHANNEL_CFG>& records, const std::u16string names[4],
                               const AdditionalSettings& additional);
 
+    // ---- The kernel's settings dialogs ----
+    // Change bits of the general settings.
+    static constexpr std::uint32_t kChangedTotalColour = 0x1;
+    static constexpr std::uint32_t kChangedDin = 0x2;
+    static constexpr std::uint32_t kChangedNumbering = 0x4;
+    static constexpr std::uint32_t kChangedGeneral1056 = 0x8;
+    static constexpr std::uint32_t kChangedOscAutoScale = 0x10;
+    static constexpr std::uint32_t kChangedOnlineSpectrum = 0x20;
+    static constexpr std::uint32_t kChangedRmsOff = 0x40;
+    static constexpr std::uint32_t kChangedLengthUnit = 0x80;
+    // A thickness change redraws everything that the colour, spectrum and scaling bits do.
+    static constexpr std::uint32_t kChangedLineThickness = 0x119;
+    static constexpr std::uint32_t kChangedExportView = 0x200;
+    static constexpr std::uint32_t kChangedExportSync = 0x400;
+
+    // Where the dialogs run, and the gateway whose connections the general settings renew;
+    // without them the dialogs are not shown and no connection is touched.
+    void SetSettingsUi(ISettingsUi* ui) { m_ui = ui; }
+    ISettingsUi* SettingsUi() const { return m_ui; }
+    void SetGatewayLink(IGatewayLink* link) { m_gateway = link; }
+    // The configuration wizard: replaces the whole hardware description.
+    void OnCreateConfig();
+    // The channel settings sheet on a start page. Without records the result is applied;
+    // with records (the profiles dialog's working copy) the sheet's records are copied back
+    // into them, as far as they reach, and nothing is applied. 1 after OK.
+    int OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records);
+    // The general settings sheet; the change bits, 0 after Cancel.
+    std::uint32_t OnGeneralSettings();
+    int OnServSettings();
+    // The hardware profiles dialog (mode 1 after the configuration wizard).
+    void OnProfilesettings(int mode);
+    // Switches one oscillogram input of a channel; the oscillogram group of the channel's
+    // first input (0 for a channel or input that does not exist).
+    std::int32_t ActivateOscInput(std::uint32_t index, std::uint32_t input);
+    std::int32_t ChannelSheetOption() const { return m_channelSheetOption; }
+    void SetChannelSheetOption(std::int32_t value) { m_channelSheetOption = value; }
+
     // ---- Report ----
     void WriteReportStr(const std::string& text, int list);
     void WriteReportLine(std::uint32_t stringId);
@@ -320,6 +359,10 @@ private:
     std::uint32_t m_boardTypeCode = 0;
 
     BoardAck m_boardAck;
+
+    ISettingsUi* m_ui = nullptr;
+    IGatewayLink* m_gateway = nullptr;
+    std::int32_t m_channelSheetOption = 1;
 
     mutable std::mutex m_listLock;
     std::vector<std::string> m_moduleInfo;

@@ -6,7 +6,9 @@
 #include "kernel/IFileChooser.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/KernelNotify.h"
-#include "kernel/OfflineHardware.h"
+#include "kernel/IdleDataManager.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "platform/Clock.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
@@ -67,6 +69,7 @@ public:
         calls_.push_back("ReportLine " + std::to_string(id));
     }
     unsigned GetMaxChannel() const override { return 3; }
+    COrvaneHard* GetModel() override { return nullptr; }
 
 private:
     Calls& calls_;
@@ -74,7 +77,7 @@ private:
     int exitAnswer_;
 };
 
-class FakeDataMan : public IDataManager {
+class FakeDataMan : public IdleDataManager {
 public:
     explicit FakeDataMan(Calls& calls) : calls_(calls) {}
     void EndCycle() override { calls_.push_back("EndCycle"); }
@@ -182,9 +185,10 @@ TEST_F(KernelTest, OffLineWithMissingConfigurationStartsEmpty)
     EXPECT_EQ(kernel.m_bOscRecording, 0);
     EXPECT_EQ(kernel.m_bDataLoaded, 0);
     EXPECT_EQ(kernel.m_nCalibrFlags, -1);
-    auto* hard = dynamic_cast<OfflineHardware*>(kernel.GetHardPtr());
-    ASSERT_NE(hard, nullptr);
-    EXPECT_TRUE(hard->IsOffLine());
+    ASSERT_NE(dynamic_cast<KernelHardware*>(kernel.GetHardwareManager()), nullptr);
+    ASSERT_NE(kernel.GetHardPtr(), nullptr);
+    EXPECT_EQ(kernel.IsOffline(), 1);
+    EXPECT_EQ(kernel.H_GetMaxChannel(), 0u);
     EXPECT_TRUE(ConsoleHas("System works in Off-Line mode."));
 }
 
@@ -201,8 +205,11 @@ TEST_F(KernelTest, OffLineWithValidConfigurationLoadsItAndOpensTheReport)
         EXPECT_EQ(kernel.tolmar_get_cfg_ver_maj(), 24u);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(kernel.m_szFiltersFolder)),
                   "/data/Filters");
-        EXPECT_EQ(kernel.QueryExit(), 1); // unchanged: no question
-        EXPECT_EQ(prompt.count(), 0u);
+        // The hardware model adds its own blocks to this minimal image: that is a change, and
+        // the answer No lets the program close.
+        EXPECT_EQ(kernel.QueryExit(), 1);
+        ASSERT_EQ(prompt.count(), 1u);
+        EXPECT_EQ(prompt.questions()[0].text, "Configuration data was changed.\nDo you want to save it?");
     }
     auto bytes = TempDir::ReadAll(dir / "report.txt");
     const std::string report(bytes.begin(), bytes.end());
@@ -212,6 +219,20 @@ TEST_F(KernelTest, OffLineWithValidConfigurationLoadsItAndOpensTheReport)
     EXPECT_NE(report.find("01/01/20 00:00:00. System works in Off-Line mode.\r\n"),
               std::string::npos);
     EXPECT_NE(report.find("Close current report session."), std::string::npos);
+}
+
+TEST_F(KernelTest, ConfigurationSavedByTheKernelIsUnchangedAtTheNextExit)
+{
+    const auto cfg = WriteConfig(SystemBlock(false));
+    {
+        CKernel kernel(Services(false));
+        ASSERT_EQ(kernel.InitKernel(1, cfg, ""), 1);
+        ASSERT_EQ(kernel.DoSaveConfig(cfg), 1);
+    }
+    CKernel kernel(Services(false));
+    ASSERT_EQ(kernel.InitKernel(1, cfg, ""), 1);
+    EXPECT_EQ(kernel.QueryExit(), 1);
+    EXPECT_EQ(prompt.count(), 0u);
 }
 
 TEST_F(KernelTest, OnLineWithoutADriverFailsWithAKeptConsoleLine)
@@ -421,8 +442,6 @@ TEST_F(KernelTest, UpdateMaxChanSizesTheWorkArrays)
     calls.clear();
     kernel.H_UpdateMaxChan(0);
     EXPECT_EQ(kernel.m_HitCounters.size(), 3u);
-    EXPECT_EQ(kernel.m_ThreshDb.size(), 3u);
-    EXPECT_EQ(kernel.m_AdcDb.size(), 3u);
     EXPECT_EQ(kernel.m_GainHistory.size(), 3u * 61);
     EXPECT_EQ(kernel.m_LastHitTime.size(), 3u);
     EXPECT_EQ(calls, (Calls{"ResizeArrays"}));
@@ -472,11 +491,8 @@ TEST_F(KernelTest, QueryCfgFileOnlyChoosesThePath)
 
 TEST_F(KernelTest, QueryStartSetsTheStartPreparedFlagOrLogsTheFailure)
 {
-    struct Refusing : IDataManager {
-        void EndCycle() override {}
-        void ResizeArrays() override {}
+    struct Refusing : IdleDataManager {
         bool QueryStart() override { return false; }
-        void RecreateStorage() override {}
     };
     {
         CKernel kernel(Services(true));

@@ -1,6 +1,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/IDataManager.h"
+#include "kernel/IdleDataManager.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/KernelNotify.h"
 #include "platform/LoopMessenger.h"
@@ -81,7 +82,7 @@ protected:
     }
 
     // Forwards both manager roles to one shared counter.
-    struct Manager : IHardwareManager, IDataManager {
+    struct Manager : IHardwareManager, IdleDataManager {
         explicit Manager(StopCounter& c) : c(c) {}
         void InitHardware() override {}
         void GoOffLine() override {}
@@ -95,6 +96,7 @@ protected:
         void WriteReportStr(const std::string&, int) override {}
         void WriteReportLine(std::uint32_t) override {}
         unsigned GetMaxChannel() const override { return 2; }
+        COrvaneHard* GetModel() override { return nullptr; }
         void EndCycle() override { ++c.cycles; }
         void ResizeArrays() override {}
         bool QueryStart() override { return true; }

@@ -20,12 +20,8 @@ std::string JournalEntry::describe() const {
     text.append(std::to_string(connection)).append(" ").append(kNames[static_cast<int>(kind)]);
     if (kind == Kind::Received || kind == Kind::Sent) {
         text += " code " + std::to_string(code) + " len " + std::to_string(payload.size());
-        if (isCommand()) {
-            char head[64];
-            std::snprintf(head, sizeof head, " command type %u sub %u index %u value %u",
-                          commandType(), commandSub(), commandIndex(), commandValue());
-            text += head;
-        }
+        if (command)
+            text += " command " + command->describe();
         const std::size_t shown = std::min<std::size_t>(payload.size(), 32);
         if (shown)
             text += " :";
@@ -41,6 +37,8 @@ std::string JournalEntry::describe() const {
 }
 
 void EmulatorJournal::add(JournalEntry entry) {
+    if (entry.isCommand() && !entry.command)
+        entry.command = DecodedCommand::decode(entry.payload);
     Observer observer;
     {
         std::lock_guard lock(mutex_);

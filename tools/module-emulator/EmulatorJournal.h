@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tools/module-emulator/DecodedCommand.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ struct JournalEntry {
     std::uint8_t code = 0;
     std::vector<std::uint8_t> payload;
     std::chrono::steady_clock::time_point time{};
+    // Set for every command frame received (filled in when the entry is added).
+    std::optional<DecodedCommand> command;
 
     // Code 48 from the driver: the command's sub-header and data.
     bool isCommand() const { return kind == Kind::Received && code == 48 && payload.size() >= 6; }

@@ -14,6 +14,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kOutputHighWater = 1 << 20;
 constexpr std::uint8_t kCodeDeviceData = 49;
 constexpr std::uint8_t kKindAcquisition = 29;
+constexpr std::uint8_t kKindInformation = 17;
+constexpr std::uint8_t kCodeCommand = 48;
+constexpr std::uint8_t kCommandInfo = 16;
 constexpr std::size_t kReadChunk = 65536;
 
 } // namespace
@@ -33,7 +36,8 @@ struct ModuleEmulator::Session {
     std::size_t waiting() const { return out.size() - outStart; }
 };
 
-ModuleEmulator::ModuleEmulator(EmulatorOptions options) : options_(std::move(options)) {}
+ModuleEmulator::ModuleEmulator(EmulatorOptions options)
+    : options_(std::move(options)), info_(options_.modulesPerDevice) {}
 
 ModuleEmulator::~ModuleEmulator() { stop(); }
 
@@ -86,7 +90,7 @@ void ModuleEmulator::sendRaw(std::vector<std::uint8_t> bytes) {
     post([this, bytes = std::move(bytes)] {
         for (auto& s : sessions_) {
             s->out.insert(s->out.end(), bytes.begin(), bytes.end());
-            journal_.add({JournalEntry::Kind::Sent, s->serial, 0xFF, bytes, Clock::now()});
+            journal_.add({JournalEntry::Kind::Sent, s->serial, 0xFF, bytes, Clock::now(), std::nullopt});
         }
     });
 }
@@ -144,7 +148,7 @@ void ModuleEmulator::queueFrame(Session& s, std::uint8_t code, const std::vector
                                 bool journal) {
     WireFrame::encode(s.out, code, payload.data(), payload.size());
     if (journal)
-        journal_.add({JournalEntry::Kind::Sent, s.serial, code, payload, Clock::now()});
+        journal_.add({JournalEntry::Kind::Sent, s.serial, code, payload, Clock::now(), std::nullopt});
 }
 
 void ModuleEmulator::runActions() {
@@ -168,7 +172,7 @@ void ModuleEmulator::acceptAll() {
         s.socket = std::move(socket);
         s.serial = nextSerial_++;
         live_ = sessions_.size();
-        journal_.add({JournalEntry::Kind::Accepted, s.serial, 0, {}, Clock::now()});
+        journal_.add({JournalEntry::Kind::Accepted, s.serial, 0, {}, Clock::now(), std::nullopt});
         const std::vector<std::uint8_t> zeros(4, 0);
         switch (options_.handshake) {
         case EmulatorOptions::Handshake::LockStep:
@@ -191,9 +195,13 @@ void ModuleEmulator::acceptAll() {
 }
 
 void ModuleEmulator::onFrame(Session& s, const WireFrame& frame) {
-    journal_.add({JournalEntry::Kind::Received, s.serial, frame.code, frame.payload, Clock::now()});
+    journal_.add({JournalEntry::Kind::Received, s.serial, frame.code, frame.payload, Clock::now(), std::nullopt});
     if (frame.code == 0) {
         queueFrame(s, 1);
+        return;
+    }
+    if (frame.code == kCodeCommand) {
+        onCommand(s, frame);
         return;
     }
     if (options_.handshake != EmulatorOptions::Handshake::LockStep)
@@ -215,6 +223,26 @@ void ModuleEmulator::onFrame(Session& s, const WireFrame& frame) {
     }
 }
 
+void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
+    // Commands are never answered on the wire, except information queries, which get one
+    // device information record each (unless the test withholds it).
+    const std::vector<std::uint8_t>& p = frame.payload;
+    if (p.size() < 6 + 4 || p[0] != kCommandInfo)
+        return;
+    const std::uint16_t index = loadBe16(p.data() + 2);
+    const std::uint16_t value = loadBe16(p.data() + 4);
+    const auto data = info_.reply(index, value, loadBe32(p.data() + 6));
+    if (!data)
+        return;
+    std::vector<std::uint8_t> payload(6);
+    payload[0] = kKindInformation;
+    payload[1] = 0;
+    storeBe16(payload.data() + 2, index);
+    storeBe16(payload.data() + 4, value);
+    payload.insert(payload.end(), data->begin(), data->end());
+    queueFrame(s, kCodeDeviceData, payload);
+}
+
 void ModuleEmulator::readSession(Session& s) {
     std::uint8_t buffer[kReadChunk];
     for (;;) {
@@ -233,7 +261,7 @@ void ModuleEmulator::readSession(Session& s) {
     while (s.reader.next(frame))
         onFrame(s, frame);
     if (s.reader.broken()) {
-        journal_.add({JournalEntry::Kind::Broken, s.serial, 0, {}, Clock::now()});
+        journal_.add({JournalEntry::Kind::Broken, s.serial, 0, {}, Clock::now(), std::nullopt});
         s.closed = true;
     }
 }
@@ -322,7 +350,7 @@ void ModuleEmulator::dropClosed() {
     // The count is right before anyone waiting on the journal hears of the close.
     live_ = sessions_.size();
     for (std::uint64_t serial : closed)
-        journal_.add({JournalEntry::Kind::Closed, serial, 0, {}, Clock::now()});
+        journal_.add({JournalEntry::Kind::Closed, serial, 0, {}, Clock::now(), std::nullopt});
 }
 
 int ModuleEmulator::pollTimeoutMs() const {

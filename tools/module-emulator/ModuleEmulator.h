@@ -2,6 +2,7 @@
 
 #include "tools/module-emulator/EmulatorJournal.h"
 #include "tools/module-emulator/HitGenerator.h"
+#include "tools/module-emulator/InfoTable.h"
 #include "tools/module-emulator/WireFrame.h"
 #include "platform/StoppableThread.h"
 #include "platform/TcpListener.h"
@@ -33,14 +34,16 @@ struct EmulatorOptions {
     Handshake handshake = Handshake::LockStep;
     // Devices (boards) announced by the device list frame.
     std::uint32_t deviceCount = 1;
+    // Modules of each device (the answer to the module count query).
+    std::uint32_t modulesPerDevice = 4;
     // A keep-alive (code 0) after this much silence on our side; 0 = never.
     int keepAliveMs = 10000;
 };
 
 // Plays networked acquisition modules on a loopback address for tests and demos: accepts
 // any number of connections (one after another or side by side), speaks the handshake,
-// answers keep-alives, journals every frame it receives, and sends device data on request or
-// as synthetic hits. Runs on its own thread; every public function may be called from any
+// answers keep-alives and information queries, journals every frame it receives (commands
+// decoded), and sends device data on request or as synthetic hits. Runs on its own thread; every public function may be called from any
 // thread.
 class ModuleEmulator {
 public:
@@ -56,6 +59,8 @@ public:
     std::uint32_t ipv4() const { return ipv4_; }
     const EmulatorOptions& options() const { return options_; }
     EmulatorJournal& journal() { return journal_; }
+    // The answers to information queries; tests change or withhold them at any time.
+    InfoTable& info() { return info_; }
 
     // Actions on every live connection (run on the emulator's thread, in call order).
     void sendFrame(std::uint8_t code, std::vector<std::uint8_t> payload = {});
@@ -83,6 +88,7 @@ private:
     void acceptAll();
     void readSession(Session& s);
     void onFrame(Session& s, const WireFrame& frame);
+    void onCommand(Session& s, const WireFrame& frame);
     void queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload = {},
                     bool journal = true);
     void flush(Session& s);
@@ -99,6 +105,7 @@ private:
     plat::WakeFd wake_;
     plat::StoppableThread thread_;
     EmulatorJournal journal_;
+    InfoTable info_;
 
     std::mutex actionsMutex_;
     std::deque<Action> actions_;

@@ -18,7 +18,7 @@ void usage() {
                  "  --burst            send the whole handshake at once instead of in lock-step\n"
                  "  --keepalive-ms T   keep-alive after T ms of silence (default 10000, 0 = off)\n"
                  "  --channels N       synthetic hits on N channels (default: no hits)\n"
-                 "  --modules M        modules per device for the channel numbering (default 4)\n"
+                 "  --modules M        modules per device (channel numbering, module count answer; default 4)\n"
                  "  --rate R           hits per second and channel (default 100, 0 = flat out)\n"
                  "  --max-hits H       stop after H hits (default: no limit)\n"
                  "  --average-ms L     averaged records every L ms (default 1000, 0 = none)\n"
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
             withHits = true;
         } else if (arg == "--modules" && take() && n >= 1 && n <= 65535) {
             hits.modulesPerBoard = static_cast<std::uint32_t>(n);
+            options.modulesPerDevice = hits.modulesPerBoard;
         } else if (arg == "--rate" && hasValue) {
             hits.ratePerChannel = std::strtod(argv[++i], nullptr);
         } else if (arg == "--max-hits" && take()) {
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     emu::ModuleEmulator emulator(options);
+    // The kernel takes its time quantum from the boards' answer: keep it in step with the
+    // ticks of the time stamps.
+    emu::InfoAnswer quantum;
+    quantum.value = 1000000 / hits.tickUs;
+    emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
     if (!quiet)
         emulator.journal().setObserver([](const emu::JournalEntry& e) {
             std::printf("%s\n", e.describe().c_str());

@@ -20,12 +20,7 @@ std::uint32_t CKernelHeadHost::GetContrVersion()
 
 int CKernelHeadHost::DoSaveConfigData(BinaryFile& file)
 {
-    CConfigMan* config = kernel_.GetConfigMan();
-    if (config == nullptr)
-        return 0;
-    if (IHardwareManager* hardware = kernel_.GetHardPtr())
-        hardware->SaveConfigBlocks();
-    return config->WriteCfgFile(file) ? 1 : 0;
+    return kernel_.DoSaveConfigData(&file);
 }
 
 void CKernelHeadHost::ShowFileError(const std::string& pathUtf8, const FileError& error)

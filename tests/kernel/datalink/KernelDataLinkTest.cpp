@@ -36,6 +36,7 @@ public:
     void WriteReportStr(const std::string&, int) override {}
     void WriteReportLine(std::uint32_t) override {}
     unsigned GetMaxChannel() const override { return 2; }
+    COrvaneHard* GetModel() override { return nullptr; }
     std::atomic<int> stops{0};
 };
 

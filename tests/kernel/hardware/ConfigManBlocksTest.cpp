@@ -2,38 +2,11 @@
 #include "HardwareFixture.h"
 
 #include "kernel/CConfigMan.h"
+#include "kernel/ConfigManBlocks.h"
 #include "tests/kernel/FakeConfigHost.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// What the kernel plugs into the model: the store's block methods, one to one.
-class ConfigManBlocks : public IConfigBlocks {
-public:
-    explicit ConfigManBlocks(CConfigMan& store) : m_store(store) {}
-    int QueryBlock(std::uint32_t id) override { return m_store.QueryBlock(id); }
-    int GetConfigBlock(std::uint32_t id, void* buffer, std::uint32_t length) override
-    {
-        return m_store.GetConfigBlock(id, buffer, length);
-    }
-    bool CopyConfigBlock(std::uint32_t id, std::vector<std::uint8_t>& out) override
-    {
-        auto copy = m_store.CopyBlock(id);
-        if (!copy)
-            return false;
-        out = std::move(*copy);
-        return true;
-    }
-    void UpdateConfigBlock(std::uint32_t id, const void* data, std::uint32_t length) override
-    {
-        m_store.UpdateConfigBlock(id, data, length);
-    }
-    int RemoveBlock(std::uint32_t id) override { return m_store.RemoveBlock(id); }
-    std::int32_t LengthCfgBlock() override { return static_cast<std::int32_t>(m_store.LengthCfgBlock()); }
-
-private:
-    CConfigMan& m_store;
-};
 
 TEST(ConfigManBlocks, ModelSavedToAFileLoadsBackAndSavesUnchanged)
 {

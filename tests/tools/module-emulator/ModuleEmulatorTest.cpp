@@ -222,4 +222,39 @@ TEST(ModuleEmulatorTest, DeviceDataOnRequest) {
     EXPECT_EQ(f.payload, (std::vector<std::uint8_t>{30, 1, 0, 2, 3, 4, 0, 0, 0x10, 0x14}));
 }
 
+TEST(ModuleEmulatorTest, AnswersInformationQueriesByAddressUnlessWithheld) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Manual;
+    options.keepAliveMs = 0;
+    options.modulesPerDevice = 6;
+    auto emulator = start(options);
+    emulator->info().withhold(0x1000010);
+    Client client(*emulator);
+    // Board 2 (module 0) asks for its module count; module 3 of board 2 for its limits.
+    client.send(48, {16, 0, 0, 2, 0, 0, 0, 0x10, 0x20, 0x10});
+    WireFrame f = client.next();
+    ASSERT_EQ(f.code, 49);
+    EXPECT_EQ(f.payload, (std::vector<std::uint8_t>{17, 0, 0, 2, 0, 0, 0, 0x10, 0x20, 0x10, 0, 0, 0, 0,
+                                                    0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 6}));
+    client.send(48, {16, 0, 0, 2, 0, 3, 0x01, 0x00, 0x00, 0x10}); // withheld
+    client.send(48, {16, 0, 0, 2, 0, 3, 0x01, 0x20, 0x00, 0x10});
+    f = client.next();
+    ASSERT_EQ(f.code, 49);
+    ASSERT_EQ(f.payload.size(), 6u + 24u);
+    EXPECT_EQ(emu::loadBe16(f.payload.data() + 2), 2);
+    EXPECT_EQ(emu::loadBe16(f.payload.data() + 4), 3);
+    EXPECT_EQ(emu::loadBe32(f.payload.data() + 6), 0x1200010u);
+    EXPECT_EQ(emu::loadBe32(f.payload.data() + 6 + 16), 1u);
+    EXPECT_EQ(emu::loadBe32(f.payload.data() + 6 + 20), 65535u);
+    // Other commands are journalled, decoded, and never answered.
+    client.send(48, {28, 3, 0, 1, 0, 2, 0, 0, 0, 44, 0, 0, 0, 1, 0, 0, 0x01, 0});
+    EXPECT_EQ(client.next(200).code, 255);
+    const auto entries = emulator->journal().entries();
+    const JournalEntry& last = entries.back();
+    ASSERT_TRUE(last.command.has_value());
+    EXPECT_EQ(last.command->name(), "SetMaxDur");
+    EXPECT_EQ(last.command->words, (std::vector<std::uint32_t>{44, 1, 256}));
+    EXPECT_NE(last.describe().find("SetMaxDur sub 3 index 1 value 2 words 44 1 256"), std::string::npos);
+}
+
 } // namespace

@@ -1,0 +1,325 @@
+// COrvaneHard, part four: the kernel's own settings dialogs. The model fills each dialog with
+// copies of its settings, runs it and, after OK, takes the results back and carries their
+// consequences to the hardware, the report and the windows.
+#include "kernel/hardware/COrvaneHard.h"
+
+#include "common/CfgText.h"
+#include "kernel/hardware/IHardLog.h"
+#include "kernel/hardware/IHardwareHost.h"
+#include "kernel/hardware/ISettingsUi.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kStrChangingReport = 37;
+constexpr std::uint32_t kStrSettingsChanged = 67;
+constexpr std::uint32_t kStrOscStarted = 70;
+constexpr std::uint32_t kStrOscStopped = 71;
+constexpr std::uint32_t kStrChannelSheet = 20005;
+constexpr std::uint32_t kStrGeneralSheet = 20006;
+
+constexpr std::size_t kNetDeviceSize = 88;
+constexpr std::size_t kReportPathChars = 255;
+
+// Board kinds the wizard may create: its type index 0 to 3 gives kinds 1 to 4; kind 5 is
+// accepted too, as the model knows it.
+constexpr std::int32_t kLargestTypeIndex = 4;
+
+std::u16string oneCharacter(std::uint16_t code)
+{
+    return code == 0 ? std::u16string() : std::u16string(1, static_cast<char16_t>(code));
+}
+
+std::uint16_t firstCharacter(const std::u16string& text)
+{
+    return text.empty() ? 0 : static_cast<std::uint16_t>(text[0]);
+}
+
+bool sectionDiffers(const ExportBlock::Bytes& a, const ExportBlock::Bytes& b, int section)
+{
+    const std::size_t base = 8 + 256 * static_cast<std::size_t>(section);
+    return std::memcmp(a.data() + base, b.data() + base, 256) != 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Configuration wizard
+
+void COrvaneHard::OnCreateConfig()
+{
+    if (!m_ui)
+        return;
+    ISettingsUi::Wizard wizard;
+    if (!m_ui->RunConfigWizard(wizard))
+        return;
+    if (wizard.systemTypeIndex < 0 || wizard.systemTypeIndex > kLargestTypeIndex)
+        return;
+    std::uint32_t boardsWithChannels = 0;
+    {
+        std::lock_guard lock(m_writeLock);
+        m_system.numbering = wizard.systemTypeIndex <= 0 ? 0 : 1;
+        const auto old = Topology();
+        const std::vector<std::uint16_t> oldAddresses = old->boardAddresses;
+        const std::vector<std::uint32_t> oldNames = old->boardNames;
+
+        auto t = copyTopology();
+        t->channels.clear();
+        t->boardChannels.clear();
+        t->boardNames.clear();
+        t->boardAddresses.clear();
+        const auto kind = static_cast<std::uint16_t>(wizard.systemTypeIndex + 1);
+        const std::uint16_t flags = kind > 2 ? 7 : 0;
+        // A board address and a module number are 16-bit values.
+        const std::size_t boards = std::min<std::size_t>(wizard.channelsPerBoard.size(), 0xFFFF);
+        for (std::size_t d = 0; d < boards; ++d) {
+            const std::uint32_t count = std::min<std::uint32_t>(wizard.channelsPerBoard[d], 0xFFFF);
+            const std::uint16_t address = d < oldAddresses.size() ? oldAddresses[d] : static_cast<std::uint16_t>(d + 1);
+            const std::uint32_t name = d < oldNames.size() ? oldNames[d] : static_cast<std::uint32_t>(d + 1);
+            t->boardChannels.push_back(count);
+            t->boardAddresses.push_back(address);
+            t->boardNames.push_back(name);
+            if (count != 0)
+                ++boardsWithChannels;
+            for (std::uint32_t k = 1; k <= count; ++k) {
+                auto module = std::make_shared<CHardModule>(this, static_cast<std::int32_t>(t->channels.size()),
+                                                            m_profileCount, m_curProfile,
+                                                            (static_cast<std::uint32_t>(address) << 16) | k, name,
+                                                            kind, flags);
+                module->SetDefaults();
+                t->channels.push_back(std::move(module));
+            }
+        }
+        publish(std::move(t));
+    }
+    m_host.InitServ(boardsWithChannels, 1);
+    updateMaxChan(1);
+    RefreshScales();
+    OnProfilesettings(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channel settings sheet
+
+int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
+{
+    if (!m_ui)
+        return 0;
+    ISettingsUi::ChannelSheet sheet;
+    sheet.caption = m_host.LoadString(kStrChannelSheet);
+    sheet.startPage = page;
+    sheet.mode = mode;
+    sheet.inverseOption = m_channelSheetOption ? 0 : 1;
+    sheet.additional = m_host.IsDataFileShown() ? m_dataFileAdditional : m_additional;
+    sheet.fromProfiles = records != nullptr;
+    const auto t = Topology();
+    if (records) {
+        sheet.records = *records;
+    } else {
+        sheet.records.reserve(t->channels.size());
+        for (const auto& module : t->channels)
+            sheet.records.push_back(module->Cur());
+    }
+    for (int i = 0; i < 4; ++i)
+        sheet.names[i] = ReadCfgText(m_system.paramNames[i], 256);
+
+    if (!m_ui->RunChannelSheet(sheet))
+        return 0;
+    if (!records) {
+        ApplyChannelSettings(sheet.records, sheet.names, sheet.additional);
+        m_log.WriteReportLine(kStrSettingsChanged);
+    } else {
+        // The caller's buffer holds a record per channel; nothing beyond it is written.
+        const std::size_t n = std::min({t->channels.size(), records->size(), sheet.records.size()});
+        std::copy(sheet.records.begin(), sheet.records.begin() + static_cast<std::ptrdiff_t>(n), records->begin());
+    }
+    m_channelSheetOption = sheet.inverseOption ? 0 : 1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// General settings sheet
+
+std::uint32_t COrvaneHard::OnGeneralSettings()
+{
+    if (!m_ui)
+        return 0;
+    ISettingsUi::GeneralSheet sheet;
+    SystemSettings before;
+    std::vector<std::uint8_t> netBefore;
+    {
+        std::lock_guard lock(m_writeLock);
+        before = m_system;
+        netBefore = m_netDevices;
+    }
+    sheet.caption = m_host.LoadString(kStrGeneralSheet);
+    sheet.systemRunning = IsRunning();
+    sheet.lengthUnit = before.lengthUnit;
+    sheet.autoSaveCfg = before.autoSaveCfg;
+    sheet.numbering = before.numbering;
+    sheet.separator = oneCharacter(before.separator);
+    sheet.separator2 = oneCharacter(before.separator2);
+    sheet.parametricOn = before.paramOff ? 0 : 1;
+    sheet.din = before.din;
+    sheet.pageSize = before.pageSize;
+    sheet.infoTimeout = before.infoTimeout;
+    sheet.general1048 = before.general1048;
+    sheet.general1056 = before.general1056;
+    sheet.general1084 = before.general1084;
+    sheet.general1094 = before.general1094;
+    sheet.general1096 = before.general1096;
+    sheet.general1100 = before.general1100;
+    sheet.general1104 = before.general1104;
+    sheet.totalColour = before.totalColour;
+    sheet.oscAutoScale = before.oscAutoScale;
+    sheet.rmsOff = before.rmsOff;
+    sheet.onlineSpectrum = before.onlineSpectrum;
+    sheet.reportOn = before.reportOn;
+    sheet.pauseOption = before.pauseOption;
+    sheet.reportPath = ReadCfgText(before.reportPath, sizeof before.reportPath);
+    sheet.lineThickness = before.lineThickness;
+    sheet.netDevices = netBefore;
+    sheet.hasExport = m_export.has_value();
+    const ExportBlock::Bytes exportBefore = m_export ? *m_export : ExportBlock::Bytes{};
+    sheet.exportBlock = exportBefore;
+
+    if (!m_ui->RunGeneralSheet(sheet))
+        return 0;
+
+    SystemSettings after;
+    {
+        std::lock_guard lock(m_writeLock);
+        SystemSettings& s = m_system;
+        s.lengthUnit = sheet.lengthUnit;
+        s.autoSaveCfg = sheet.autoSaveCfg;
+        s.numbering = sheet.numbering;
+        s.separator = firstCharacter(sheet.separator);
+        s.separator2 = firstCharacter(sheet.separator2);
+        s.paramOff = sheet.parametricOn ? 0 : 1;
+        s.din = sheet.din;
+        s.pageSize = sheet.pageSize;
+        s.infoTimeout = sheet.infoTimeout;
+        s.general1048 = sheet.general1048;
+        s.general1056 = sheet.general1056;
+        s.general1084 = sheet.general1084;
+        s.general1094 = sheet.general1094;
+        s.general1096 = sheet.general1096;
+        s.general1100 = sheet.general1100;
+        s.general1104 = sheet.general1104;
+        s.totalColour = sheet.totalColour;
+        s.oscAutoScale = sheet.oscAutoScale;
+        s.rmsOff = sheet.rmsOff;
+        s.onlineSpectrum = sheet.onlineSpectrum;
+        s.reportOn = sheet.reportOn;
+        s.pauseOption = sheet.pauseOption;
+        const std::u16string path = sheet.reportPath.substr(0, kReportPathChars);
+        std::memset(s.reportPath, 0, sizeof s.reportPath);
+        WriteCfgText(path.c_str(), s.reportPath, sizeof s.reportPath);
+        s.lineThickness = sheet.lineThickness;
+        if (sheet.hasExport)
+            m_export = sheet.exportBlock;
+        after = s;
+    }
+
+    std::uint32_t bits = 0;
+    if (after.totalColour != before.totalColour)
+        bits |= kChangedTotalColour;
+    if (after.din != before.din)
+        bits |= kChangedDin;
+    if (after.numbering != before.numbering || after.separator != before.separator)
+        bits |= kChangedNumbering;
+    if (after.general1056 != before.general1056)
+        bits |= kChangedGeneral1056;
+    if (after.oscAutoScale != before.oscAutoScale)
+        bits |= kChangedOscAutoScale;
+    if (after.onlineSpectrum != before.onlineSpectrum)
+        bits |= kChangedOnlineSpectrum;
+    if (after.rmsOff != before.rmsOff)
+        bits |= kChangedRmsOff;
+    if (after.lengthUnit != before.lengthUnit)
+        bits |= kChangedLengthUnit;
+    if (after.lineThickness != before.lineThickness)
+        bits |= kChangedLineThickness;
+    if (sheet.hasExport) {
+        if (sectionDiffers(exportBefore, sheet.exportBlock, 5))
+            bits |= kChangedExportView;
+        if (sectionDiffers(exportBefore, sheet.exportBlock, 6))
+            bits |= kChangedExportSync;
+    }
+
+    if (after.reportOn != before.reportOn ||
+        ReadCfgText(after.reportPath, sizeof after.reportPath) !=
+            ReadCfgText(before.reportPath, sizeof before.reportPath))
+        m_log.OpenReport(kStrChangingReport);
+
+    // Only whole device records make a table.
+    std::vector<std::uint8_t> net = std::move(sheet.netDevices);
+    net.resize(net.size() / kNetDeviceSize * kNetDeviceSize);
+    if (net != netBefore) {
+        // The old connections are closed before the table they belong to is replaced, and the
+        // new table's devices are connected only once it is in place.
+        if (m_gateway)
+            m_gateway->DisconnectAll();
+        {
+            std::lock_guard lock(m_writeLock);
+            m_netDevices = std::move(net);
+        }
+        if (m_gateway)
+            m_gateway->ConnectAll();
+    }
+    return bits;
+}
+
+int COrvaneHard::OnServSettings()
+{
+    if (m_ui)
+        m_ui->RunServiceSettings();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hardware profiles dialog
+
+void COrvaneHard::OnProfilesettings(int mode)
+{
+    if (!m_ui)
+        return;
+    ISettingsUi::ProfilesSheet sheet;
+    sheet.mode = mode;
+    sheet.chosen = static_cast<std::uint32_t>(std::max(0, H_GetProfileNames(sheet.names)));
+    const std::size_t profiles = sheet.names.size();
+    for (const auto& module : Topology()->channels) {
+        // Every channel holds one record per profile; a short one is padded with its current.
+        for (std::size_t p = 0; p < profiles; ++p) {
+            const TAG_CHANNEL_CFG* r = module->Record(static_cast<std::uint32_t>(p));
+            sheet.records.push_back(r ? *r : module->Cur());
+        }
+    }
+    if (!m_ui->RunProfiles(sheet))
+        return;
+    ApplyProfileSettings(sheet.names, sheet.chosen, sheet.records);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One oscillogram input
+
+std::int32_t COrvaneHard::ActivateOscInput(std::uint32_t index, std::uint32_t input)
+{
+    const auto module = GetModule(index);
+    if (!module || input > 1)
+        return 0;
+    const bool recording = m_sdoRecording != 0;
+    if (recording)
+        module->StopOsc();
+    TAG_SDO_WAVE& wave = module->Cur().osc[input];
+    wave.enabled = wave.enabled ? 0 : 1;
+    if (recording) {
+        const std::string name = GetChanString(index, 0, 1, -1);
+        WriteReportStr(plat::format(m_host.LoadString(wave.enabled ? kStrOscStarted : kStrOscStopped), name), 0);
+        module->StartOsc();
+    }
+    return module->Cur().osc[0].group;
+}

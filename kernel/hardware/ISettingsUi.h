@@ -1,0 +1,119 @@
+#pragma once
+
+#include "kernel/hardware/ExportBlock.h"
+#include "kernel/hardware/SystemSettings.h"
+#include "kernel/hardware/TagChannelCfg.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The radio status panel: one slot of five 16-bit words per radio station (16 slots).
+// SetSlot and Invalidate are called from the kernel's data thread; an implementation hands
+// the repaint to its user-interface thread.
+class IRadioPanel {
+public:
+    virtual ~IRadioPanel() = default;
+
+    virtual bool IsVisible() const = 0;
+    virtual void Show(bool visible) = 0;
+    virtual void SetSlot(int slot, const std::uint16_t words[5]) = 0;
+    virtual void Invalidate() = 0;
+};
+
+// The kernel's own settings dialogs as the hardware model runs them: it fills a sheet with
+// copies of its settings, runs the dialog modally and, after OK, takes the sheet's values
+// back. The dialogs themselves (pages, controls, validation) belong to the program's user
+// interface; tests script them.
+class ISettingsUi {
+public:
+    virtual ~ISettingsUi() = default;
+
+    // The configuration wizard. On Finish the system type index (0 to 3) and, per board in
+    // order, its number of channels.
+    struct Wizard {
+        std::int32_t systemTypeIndex = 0;
+        std::vector<std::uint32_t> channelsPerBoard;
+    };
+    virtual bool RunConfigWizard(Wizard& wizard) = 0;
+
+    // The channel settings sheet. Its working records are one per channel in channel order;
+    // the sheet edits them, the four parameter names and the additional settings.
+    struct ChannelSheet {
+        std::string caption;
+        int startPage = 0;       // 0 main, 1 oscilloscope, 2 time definitions, 3 calibrator, 4 parametric inputs
+        int mode = 0;
+        std::int32_t inverseOption = 0; // the inverse of the model's channel-sheet option
+        bool fromProfiles = false;        // the records are the profiles dialog's working copy
+        AdditionalSettings additional{};
+        std::vector<TAG_CHANNEL_CFG> records;
+        std::u16string names[4];
+    };
+    virtual bool RunChannelSheet(ChannelSheet& sheet) = 0;
+
+    // The general settings sheet, filled with copies of the system settings, the network
+    // device table and the export block.
+    struct GeneralSheet {
+        std::string caption;
+        bool systemRunning = false; // Din and the separator are not editable while acquiring
+        std::uint32_t lengthUnit = 0;
+        std::uint32_t autoSaveCfg = 0;
+        std::uint32_t numbering = 0;
+        std::u16string separator;   // one character
+        std::u16string separator2;  // one character
+        std::uint32_t parametricOn = 0; // the inverse of the parametric-inputs-off switch
+        std::uint32_t din = 0;
+        std::uint32_t pageSize = 0;
+        std::uint16_t infoTimeout = 0;
+        std::uint32_t general1048 = 0;
+        std::uint32_t general1056 = 0;
+        std::uint32_t general1084 = 0;
+        std::uint16_t general1094 = 0;
+        std::uint32_t general1096 = 0;
+        std::uint32_t general1100 = 0;
+        std::uint32_t general1104 = 0;
+        std::uint32_t totalColour = 0;
+        std::uint32_t oscAutoScale = 0;
+        std::uint32_t rmsOff = 0;
+        std::uint32_t onlineSpectrum = 0;
+        std::uint32_t reportOn = 0;
+        std::uint32_t pauseOption = 0;
+        std::u16string reportPath;
+        std::uint32_t lineThickness = 0;
+        std::vector<std::uint8_t> netDevices; // 88-byte device records
+        bool hasExport = false;
+        ExportBlock::Bytes exportBlock{};
+    };
+    virtual bool RunGeneralSheet(GeneralSheet& sheet) = 0;
+
+    // The controller (service) settings dialog; it edits the data manager's service settings
+    // itself.
+    virtual void RunServiceSettings() = 0;
+
+    // The hardware profiles dialog: names, the chosen profile and every channel's records for
+    // all profiles, channel-major.
+    struct ProfilesSheet {
+        int mode = 0; // 1 when the configuration wizard opens it
+        std::vector<std::u16string> names;
+        std::uint32_t chosen = 0;
+        std::vector<TAG_CHANNEL_CFG> records;
+    };
+    virtual bool RunProfiles(ProfilesSheet& sheet) = 0;
+
+    // The radio status panel for a module of this firmware version; null when it cannot be
+    // created.
+    virtual std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t moduleVersion) = 0;
+};
+
+// The gateway's connections to the network devices, which the general settings close and
+// reopen when the network device table changed.
+class IGatewayLink {
+public:
+    virtual ~IGatewayLink() = default;
+
+    // Asks the gateway to close every connection that is not closed; 1 when it asked any.
+    virtual int DisconnectAll() = 0;
+    // Asks the gateway to connect every device of the present table.
+    virtual void ConnectAll() = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// Progress of a map computation for the status bar: the text of the running step (a
+// string-table identifier) and a bar that moves one step per line, column or sample.
+class TfProgress {
+public:
+    // String-table identifiers of the step texts.
+    static constexpr std::uint32_t TextWavelet = 23;      // "Wait...loading wavelet spectrogram"
+    static constexpr std::uint32_t TextChoiWilliams = 24; // "Wait...loading Choi–Williams spectrogram"
+    static constexpr std::uint32_t TextWigner = 25;       // "Wait...loading Wigner spectrogram"
+
+    virtual ~TfProgress() = default;
+    virtual void Begin(std::uint32_t textId, std::int32_t range) = 0;
+    virtual void Step() = 0;
+    // The computation is over: the bar goes and the status text returns to "Ready".
+    virtual void End() = 0;
+};
