@@ -37,7 +37,8 @@ class IStreamFile;
 
 // The kernel's data manager: the eight handler lists that tell windows about new data, the
 // data thread that drains the driver and dispatches its records, the record stream of the
-// open data file, the per-channel storages and averages, and the measurement limits.
+// open data file, the per-channel storages and averages, the measurement limits, and the
+// waveforms: capture into the sample buffer, the waveform stream and browsing a waveform file.
 //
 // Threads. The data thread holds the data manager's lock while it decodes a record; code on
 // the UI thread that changes the stream or the storages takes it too. Every send to a window
