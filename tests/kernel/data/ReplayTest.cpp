@@ -144,6 +144,40 @@ TEST_F(ReplayTest, RecordsNamingAMissingChannelOrBoardAreSkipped)
     EXPECT_EQ(service[0], 0);
 }
 
+TEST_F(ReplayTest, AFileCutInsideItsLastRecordReplaysUpToTheLastCompleteOne)
+{
+    StreamBuilder s;
+    for (std::uint32_t k = 0; k < 4; ++k)
+        s.Hit(TimedHit(0, kStart + k));
+    s.bytes.resize(s.bytes.size() - 30);
+    BinaryFile& file = OpenStream(s);
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(loadKernel.counters.at(0), 3u);
+    EXPECT_EQ(IntervalEnds().size(), 3u);
+    EXPECT_EQ(loadKernel.times.back(), kStart + 2);
+    EXPECT_EQ(file.position(), kHeadBytes + s.positions[3]);
+}
+
+TEST_F(ReplayTest, TheHitOptionsKeepTheIntervalsMaxima)
+{
+    loadKernel.hitMaxOption = true;
+    loadKernel.maxAmpOption = true;
+    StreamBuilder s;
+    TAG_EV_DATA_OUT loud = TimedHit(0, kStart, 0, 900);
+    loud.counts = 4;
+    TAG_EV_DATA_OUT busy = TimedHit(0, kStart, 100, 300);
+    busy.counts = 40;
+    s.Hit(loud).Hit(busy).Hit(TimedHit(0, kStart, 200, 500));
+    ASSERT_EQ(Load(OpenStream(s)), 1);
+    EXPECT_EQ(dm->D_GetMaxAmp(0)[0], 900);
+    EXPECT_EQ(dm->D_GetMaxMaxAmp(0)[0].x, 900);
+    EXPECT_EQ(dm->D_GetMaxMaxAmp(0)[0].y, 4);
+    EXPECT_EQ(dm->D_GetMaxCount(0)[0].x, 300);
+    EXPECT_EQ(dm->D_GetMaxCount(0)[0].y, 40);
+    EXPECT_EQ(dm->D_GetAvgEvents(0)[0], 3u);
+    EXPECT_DOUBLE_EQ(dm->D_GetAvgAmp(0)[0], 1700.0 / 3);
+}
+
 TEST_F(ReplayTest, AHitThreeAndAHalfIntervalsLaterComesAfterThreeSteps)
 {
     WatchEvents();
