@@ -149,6 +149,29 @@ TEST(ProcManMaps, MapTypeNoneOrNoMapWindowComputesNothing)
     EXPECT_TRUE(views.calls.empty());
 }
 
+// Showing a frame while the file still holds an average (the caller has not reset the
+// state) maps the frame into the file's own map; the status bar shows the map's progress.
+TEST(ProcManMaps, FrameShownInTheAveragedStateGoesIntoTheFilesMap)
+{
+    auto pm = std::make_unique<CProcMan>();
+    pmtest::RecordingStatusBar bar;
+    pm->m_pStatusProgress = &bar;
+    OscFixture fx;
+    fx.frames = {{0, kRate, tftest::Tone(2048, 2000, 250, kRate)}};
+    OpenFile file(fx, *pm, 0);
+    pm->m_nMapType[0] = TfSettings::MapWigner;
+    pm->m_nState[0] = CProcMan::StateAveraged;
+
+    ASSERT_TRUE(pm->ProcessFrame(&file.file(), 0));
+    EXPECT_EQ(pm->m_pMap[0].Rows(), 64u);
+    EXPECT_EQ(PeakRow(pm->m_pMap[0], 1024), 16u);
+    EXPECT_EQ(pm->m_nState[0], CProcMan::StateFrame);
+    ASSERT_EQ(bar.begins.size(), 1u);
+    EXPECT_EQ(bar.begins[0].first, TfProgress::TextWigner);
+    EXPECT_EQ(bar.steps, 2048);
+    EXPECT_EQ(bar.ends, 1);
+}
+
 struct DestinationCase {
     int state;
     bool batchGiven;
