@@ -350,8 +350,8 @@ public:
     // Intervals stepped by the replay since its start (or since the history last wrapped).
     std::uint32_t ReplayRows() const { return replay_.rows; }
     std::uint64_t ResumePosition() const { return replay_.resumePosition; }
-    // Records of the last file read that were skipped because their length does not fit
-    // their kind, or whose channel or board does not exist.
+    // Records of the last file read that were skipped: their length does not fit their kind,
+    // or the channel, board or marker that they name does not exist.
     std::uint32_t LoadSkipped() const { return loadSkipped_; }
 
     // Counters of the measurement.

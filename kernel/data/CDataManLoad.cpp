@@ -198,6 +198,9 @@ int CDataMan::D_LoadData(BinaryFile* file, int location, int resume,
     pass.avgClock = loadKernel_->IsAvgClock();
     pass.coordFlags = coordFlags;
     pass.markerTexts = markerTexts;
+    // Only a replay that the main program paused can go on.
+    if (resume && !replay_.paused)
+        return 0;
     try {
         const std::uint64_t start = resume ? replay_.resumePosition : file->position();
         if (!resume && !beginReplay(pass))
@@ -242,6 +245,7 @@ bool CDataMan::beginReplay(LoadPass& pass)
     replay_.haveTime = false;
     replay_.lastTime = {};
     replay_.resumePosition = 0;
+    replay_.paused = false;
     loadKernel_->ClearHitCounters();
     hitStats_.Clear(ChannelCount());
     energy_.Clear();
@@ -267,10 +271,13 @@ int CDataMan::runReplay(LoadPass& pass, std::uint64_t start)
         if (result == RecordResult::Interrupted || !loadKernel_->IsReading()) {
             replay_.resumePosition =
                 result == RecordResult::Interrupted ? record.position : record.next;
+            replay_.paused = true;
+            loadSkipped_ += pass.reader.Skipped();
             LeaveFileAt(file, replay_.resumePosition);
             return 1;
         }
     }
+    replay_.paused = false;
     loadSkipped_ += pass.reader.Skipped();
     if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
         reportLoadReadError(file, pass.reader.ReadErrorCode());
@@ -505,7 +512,10 @@ bool CDataMan::advanceClock(LoadPass& pass, TAG_AETIME t)
         settings_.SetBoundary(0, AeTimeAddMicros(t, length));
         settings_.SetBoundary(1, AeTimeAddMicros(t, 2 * length));
     }
-    replay_.lastTime = t;
+    // The replay's clock never goes back: a record older than the latest one is counted in
+    // the current interval.
+    if (!replay_.haveTime || AeTimeToMicros(t) > AeTimeToMicros(replay_.lastTime))
+        replay_.lastTime = t;
     replay_.haveTime = true;
     // Every interval that the record has left behind is stepped before the record is taken,
     // so that the record counts in the interval of its own time.

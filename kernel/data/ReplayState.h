@@ -11,7 +11,8 @@ struct ReplayState {
     std::vector<std::int32_t> gains;       // per channel, as the file last set them
     std::uint32_t rows = 0;                // intervals stepped (the history's row counter)
     std::uint64_t resumePosition = 0;      // where a paused replay goes on
-    TAG_AETIME lastTime{};                 // time of the last record that timed the intervals
+    bool paused = false;                   // a replay stopped by the main program, to go on
+    TAG_AETIME lastTime{};                 // latest time of the records that timed the intervals
     bool haveTime = false;
 };
 

@@ -104,6 +104,26 @@ TEST_F(MeasuredFileTest, NothingIsCopiedWithoutADataFileOrOntoTheDataFileItself)
     EXPECT_EQ(dm->D_IsUnsavedData(), 1);
 }
 
+TEST_F(MeasuredFileTest, ACopyThatCannotReadTheDataFileLeavesTheMeasurementWriting)
+{
+    Write(TimedHit(0, kStart));
+    // The data file's name is gone (moved away by someone else); the file is still open.
+    const std::filesystem::path moved = dir / "moved.qrd";
+    std::filesystem::rename(measPath, moved);
+    BinaryFile copy(dir / "copy.qrd", BinaryFile::Mode::Create);
+    EXPECT_EQ(dm->D_WriteEvData(&copy), 0);
+    EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Copydata->Seek1"),
+              (std::vector<Notice>{{"ShowFileError:Copydata->Seek1", ENOENT}}));
+    EXPECT_EQ(dm->D_IsUnsavedData(), 1);
+    // The measurement goes on into its file.
+    Write(TimedHit(1, kStart));
+    {
+        std::lock_guard guard(dm->Lock());
+        ASSERT_EQ(dm->FlushData(), 1);
+    }
+    EXPECT_EQ(TempDir::ReadAll(moved).size(), firstRecord + 2 * 56);
+}
+
 TEST_F(MeasuredFileTest, AFileWrittenByTheDataStreamLoadsBackWithTheSameHits)
 {
     for (std::uint32_t k = 0; k < 700; ++k) {

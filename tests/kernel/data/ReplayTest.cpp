@@ -350,6 +350,30 @@ TEST_F(ReplayTest, APausedReplayResumesAtTheNextRecord)
     EXPECT_EQ(dm->D_GetAvgEvents(0)[0], 2u);
 }
 
+TEST_F(ReplayTest, OnlyAPausedReplayCanGoOn)
+{
+    StreamBuilder s;
+    s.Hit(TimedHit(0, kStart));
+    BinaryFile& file = OpenStream(s);
+    EXPECT_EQ(dm->D_LoadData(&file, 0, 1, nullptr, 3), 0);
+    ASSERT_EQ(Load(file), 1);
+    file.seek(kHeadBytes);
+    EXPECT_EQ(dm->D_LoadData(&file, 0, 1, nullptr, 3), 0);
+    EXPECT_EQ(loadKernel.counters.at(0), 1u);
+}
+
+TEST_F(ReplayTest, AnOlderHitCountsInTheCurrentIntervalAndTheClockKeepsItsLatestTime)
+{
+    WatchEvents();
+    StreamBuilder s;
+    s.Hit(TimedHit(0, kStart));
+    s.Hit(TimedHit(0, kStart + 1, 500000));
+    s.Hit(TimedHit(0, kStart, 900000)); // out of order
+    ASSERT_EQ(Load(OpenStream(s)), 1);
+    EXPECT_EQ(eventsSeen, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(loadKernel.times.back(), kStart + 1);
+}
+
 TEST_F(ReplayTest, APauseDuringThePacingStopsAfterTheRecord)
 {
     StreamBuilder s;
