@@ -234,12 +234,12 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     const auto data = info_.reply(index, value, loadBe32(p.data() + 6));
     if (!data)
         return;
-    std::vector<std::uint8_t> payload(6);
+    std::vector<std::uint8_t> payload(6 + data->size());
     payload[0] = kKindInformation;
     payload[1] = 0;
     storeBe16(payload.data() + 2, index);
     storeBe16(payload.data() + 4, value);
-    payload.insert(payload.end(), data->begin(), data->end());
+    std::copy(data->begin(), data->end(), payload.begin() + 6);
     queueFrame(s, kCodeDeviceData, payload);
 }
 
