@@ -24,4 +24,7 @@ public:
     // Gateway record type 31: an oscillogram, payload as received (big-endian).
     virtual void OnOscData(std::uint32_t source, std::uint32_t length,
                            const std::uint8_t* payload) = 0;
+    // The data manager reset its storages (lock held): what a decoder keeps across records of
+    // the old measurement or channel layout goes too.
+    virtual void OnStoragesReset() {}
 };
