@@ -501,6 +501,15 @@ int CKernel::H_YesNoMsg(std::uint32_t stringId)
     return m_MsgMan.YesNoMsg(stringId);
 }
 
+void CKernel::CheckUserMessage()
+{
+    plat::Messenger* messenger = services_.messenger;
+    if (m_bReplayHistory != 0 || messenger == nullptr || !messenger->isUiThread())
+        return;
+    // Never true: every message already waiting is served, then the wait times out at once.
+    messenger->waitPumping([] { return false; }, 0);
+}
+
 void CKernel::SetHelpFile(const std::string& path8bit)
 {
     std::memset(m_szHelpFile, 0, sizeof m_szHelpFile);

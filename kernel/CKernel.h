@@ -128,6 +128,10 @@ public:
     void WriteReportStr(const std::string& textUtf8);
     void L_DirectMsg(const std::string& source, const std::string& textUtf8, int endLine);
     int H_YesNoMsg(std::uint32_t stringId);
+    // Serves the messages waiting for the user-interface thread (a long operation on that
+    // thread keeps its windows alive); nothing while the replay-history option is set or on
+    // another thread.
+    void CheckUserMessage();
     void SetHelpFile(const std::string& path8bit);
     void ChangeTray(int state, int show);
     static int IsFileExist(const std::filesystem::path& path);
@@ -421,6 +425,10 @@ public:
     std::int32_t m_bResultOnlyK = 0;
     std::int32_t m_nOscFileVersion = 0;
     std::int32_t m_nOscDin = 0;
+    // The location description of the loaded data (scheme type and extents), set by the
+    // program from the file's measurement header.
+    std::int32_t m_nLocType = 0;
+    std::int32_t m_LocExtent[6] = {};
     std::int32_t m_bAutoThrAllowed = 0;
     std::int32_t m_nWndManValue = 0;
     std::int32_t m_bMaxAmpWnd = 0;

@@ -2,32 +2,14 @@
 // manager, the conversions to the hardware model.
 #include "kernel/CKernel.h"
 
+#include "common/TagEvAvgOut.h"
+#include "common/TagEvDataOut.h"
 #include "kernel/IDataManagerExports.h"
 #include "kernel/ServiceSettingsTable.h"
 #include "kernel/hardware/COrvaneHard.h"
 
-#include <cstring>
 
 namespace {
-
-// Fields of the hit and averaged records that the energy conversion reads.
-constexpr std::size_t kHitChannelAt = 8;
-constexpr std::size_t kHitDurationAt = 12;
-constexpr std::size_t kHitCountsAt = 20;
-constexpr std::size_t kHitEnergyAt = 24;
-constexpr std::size_t kAvgChannelAt = 8;
-constexpr std::size_t kAvgEventsAt = 16;
-constexpr std::size_t kAvgEnergyAt = 24;
-constexpr std::size_t kAvgDurationAt = 32;
-constexpr std::size_t kAvgTigAt = 44;
-
-template <typename T>
-T fieldAt(const std::uint8_t* record, std::size_t offset)
-{
-    T value;
-    std::memcpy(&value, record + offset, sizeof value);
-    return value;
-}
 
 // The factor of an energy mode: 2; duration / counts × 0.5 (1 without counts); 1; else 0.
 double energyFactor(int mode, double duration, double counts)
@@ -131,33 +113,24 @@ double CKernel::ConvertEnergy(const TAG_EV_DATA_OUT* hit) const
     COrvaneHard* hard = GetHardPtr();
     if (hit == nullptr || !hard)
         return 0.0;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(hit);
     // Three 16-bit words, lowest first: a signed 48-bit energy.
     std::uint64_t raw = 0;
     for (int w = 2; w >= 0; --w)
-        raw = (raw << 16) | fieldAt<std::uint16_t>(record, kHitEnergyAt + 2 * static_cast<std::size_t>(w));
+        raw = (raw << 16) | hit->energy[w];
     if (raw & (std::uint64_t{1} << 47))
         raw |= ~((std::uint64_t{1} << 48) - 1);
     const double energy = static_cast<double>(static_cast<std::int64_t>(raw));
-    const int mode = hard->GetEnergyMode(fieldAt<std::uint16_t>(record, kHitChannelAt));
-    return energy * energyFactor(mode, fieldAt<std::uint32_t>(record, kHitDurationAt),
-                                 fieldAt<std::uint16_t>(record, kHitCountsAt));
+    return energy * energyFactor(hard->GetEnergyMode(hit->channel), hit->duration, hit->counts);
 }
 
 double CKernel::ConvertEnergy(const TAG_EV_AVG_OUT* average) const
 {
     COrvaneHard* hard = GetHardPtr();
-    if (average == nullptr || !hard)
+    if (average == nullptr || !hard || average->events == 0)
         return 0.0;
-    const auto* record = reinterpret_cast<const std::uint8_t*>(average);
-    const std::uint16_t events = fieldAt<std::uint16_t>(record, kAvgEventsAt);
-    if (events == 0)
-        return 0.0;
-    const double perHit = fieldAt<double>(record, kAvgEnergyAt) / events;
     // The averaged duration over the averaged counts is the ratio of the two sums.
-    const int mode = hard->GetEnergyMode(fieldAt<std::uint16_t>(record, kAvgChannelAt));
-    return perHit * energyFactor(mode, fieldAt<std::uint32_t>(record, kAvgDurationAt),
-                                 fieldAt<std::uint32_t>(record, kAvgTigAt));
+    return average->energy / average->events *
+           energyFactor(hard->GetEnergyMode(average->channel), average->durationSum, average->tigSum);
 }
 
 // --- measurement settings -------------------------------------------------------------------

@@ -32,5 +32,5 @@ public:
     virtual void WriteReportLine(std::uint32_t stringId) = 0;
     virtual unsigned GetMaxChannel() const = 0;
     // The model of boards, channels and settings behind the manager; null when there is none.
-    virtual COrvaneHard* GetModel() = 0;
+    virtual COrvaneHard* GetModel() { return nullptr; }
 };

@@ -3,6 +3,7 @@
 #include "kernel/CReportFile.h"
 #include "kernel/ConfigManBlocks.h"
 #include "kernel/IHardwareManager.h"
+#include "kernel/data/IDataHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
@@ -13,8 +14,12 @@ class IDeviceApi;
 // The kernel's hardware manager: the hardware model over the kernel's configuration store,
 // writing its report lines to the report file and the console, and telling the kernel (and
 // through it the data manager and the windows) what changed. The driver is reached through
-// the device functions the kernel was given.
-class KernelHardware : public IHardwareManager, private IHardwareHost, private IHardLog {
+// the device functions the kernel was given. It is also what the data manager asks of the
+// hardware (IDataHardware): the program hands it to the data manager it makes.
+class KernelHardware : public IHardwareManager,
+                       public IDataHardware,
+                       private IHardwareHost,
+                       private IHardLog {
 public:
     KernelHardware(CKernel& kernel, IDeviceApi& device);
     ~KernelHardware() override;
@@ -36,10 +41,22 @@ public:
     int OpenConfig() override;
     void WriteReportStr(const std::string& textUtf8, int list) override;
     void WriteReportLine(std::uint32_t stringId) override;
-    unsigned GetMaxChannel() const override;
     COrvaneHard* GetModel() override { return &m_hard; }
 
     CReportFile& Report() { return m_report; }
+
+    // IDataHardware (called with the data manager's lock held: nothing here sends to a window)
+    std::uint32_t GetMaxChannel() const override;
+    bool ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const override;
+    std::uint16_t GetMaxAmplitude() const override;
+    TAG_AETIME GetStartTime() const override;
+    bool IsAutoThreshold(std::uint32_t channel) const override;
+    AutoThresholdSettings GetAutoThresholdSettings() const override;
+    void GetThresholdRange(std::uint32_t channel, std::uint32_t* low, std::uint32_t* high) const override;
+    std::uint32_t GetChannelThreshold(std::uint32_t channel) const override;
+    double GetMicroVoltsPerAdc(std::uint32_t channel) const override;
+    // The data manager tells the windows of the new threshold itself, once its lock is free.
+    void ApplyThreshold(std::uint32_t channel, std::uint32_t threshold) override;
 
 private:
     // IHardwareHost

@@ -32,9 +32,3 @@ void CRecordDecoderLink::OnServiceRecord(const std::uint8_t* record)
 {
     decoder_.OnServiceRecord(ParamRecord::FromBoard(record));
 }
-
-void CRecordDecoderLink::OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
-{
-    if (osc_)
-        osc_(source, length, payload);
-}
