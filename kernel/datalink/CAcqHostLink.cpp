@@ -187,7 +187,15 @@ WaveformMark::Inputs CAcqHostLink::WaveMark(std::uint32_t channel) const
     in.writeWaveforms = !dm_.IsDontWriteSDO();
     in.recordsInput1 = hardware_.RecordsOscInput1(channel);
     in.recording = kernel_.m_bOscRecording.load() != 0;
-    // The channel's last waveform, its record and pending flags: none captured yet.
+    if (const OscChannelState* osc = dm_.OscChannel(channel)) {
+        in.recordFlag = osc->record;
+        in.pending = osc->pending;
+        in.time = osc->last.time;
+        in.samples = osc->last.samples;
+        in.preTrigger = osc->last.preTrigger;
+        in.preTriggerOff = osc->last.preTriggerOff != 0;
+        in.rateKHz = osc->last.rateKHz;
+    }
     return in;
 }
 
@@ -300,4 +308,35 @@ void CAcqHostLink::SetRadioValues(std::uint32_t channel, const std::uint16_t (&v
     if (ChannelState* state = dm_.Channel(channel))
         for (int i = 0; i < 5; ++i)
             state->current.radio[i] = values[i];
+}
+
+// ---- IOscHardware ---------------------------------------------------------------------------
+
+int CAcqHostLink::GetSdoState() const { return hardware_.SdoState(); }
+
+bool CAcqHostLink::GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const
+{
+    return hardware_.GetOscInput(channel, input, block);
+}
+
+void CAcqHostLink::SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block)
+{
+    hardware_.SetOscInput(channel, input, block);
+}
+
+TAG_AETIME CAcqHostLink::ConvertOscTime(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction) const
+{
+    return HardwareTime::Convert(TimeBasis(channel), ticks, fraction);
+}
+
+std::uint32_t CAcqHostLink::GetChannelColor(std::uint32_t channel) const { return hardware_.ChannelColor(channel); }
+
+float CAcqHostLink::GetChannelThresholdDb(std::uint32_t channel) const
+{
+    return hardware_.ChannelThresholdDb(channel);
+}
+
+void CAcqHostLink::RestartOscCapture(std::uint32_t deviceId, std::int32_t input)
+{
+    hardware_.RestartOscCapture(deviceId, input);
 }

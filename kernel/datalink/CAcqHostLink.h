@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/acquisition/IAcqHost.h"
+#include "kernel/data/IOscHardware.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,9 @@ class Messenger;
 // the main frame (the alarm check, the end of an interval, the limits, a dead module) is sent
 // with the lock released; a message box is posted to the user-interface thread so that the
 // records keep flowing while it is open.
-class CAcqHostLink : public IAcqHost {
+//
+// It is also the waveform part's view of the hardware: a waveform is timed as hits are.
+class CAcqHostLink : public IAcqHost, public IOscHardware {
 public:
     struct Parts {
         CDataMan* dataMan = nullptr;
@@ -99,6 +102,15 @@ public:
     void AddParametric(std::uint32_t channel, std::uint16_t samples, const std::uint16_t (&sums)[4]) override;
     void StoreServiceSlot(std::uint32_t slot, const TAG_MODULE_STATE_OUT& state) override;
     void SetRadioValues(std::uint32_t channel, const std::uint16_t (&values)[5]) override;
+
+    // IOscHardware
+    int GetSdoState() const override;
+    bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const override;
+    void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) override;
+    TAG_AETIME ConvertOscTime(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction) const override;
+    std::uint32_t GetChannelColor(std::uint32_t channel) const override;
+    float GetChannelThresholdDb(std::uint32_t channel) const override;
+    void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) override;
 
 private:
     // Shows the dead-module box on the user-interface thread; the caller goes on at once.

@@ -4,6 +4,7 @@
 #include "kernel/datalink/CAcqHostLink.h"
 #include "kernel/datalink/CAlarmLink.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
+#include "kernel/datalink/IAcqHardware.h"
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
 
@@ -46,6 +47,7 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     alarms_ = std::make_unique<CAlarmLink>(alarms);
     host_->SetAlarms(&alarms_->Storage());
 
+    dataMan_->SetOscHosts(this, host_.get());
     std::lock_guard guard(dataMan_->Lock());
     dataMan_->SetDecoder(decoders_.get());
     dataMan_->SetAlarms(alarms_.get());
@@ -121,3 +123,37 @@ void CKernelDataLink::ShowFileError(const std::string& label, int osError)
 {
     kernel_.ShowFileError(label, FileError::FromErrno(osError, label));
 }
+
+// ---- IOscKernel -----------------------------------------------------------------------------
+
+bool CKernelDataLink::IsOscRecording() const { return kernel_.m_bOscRecording.load() != 0; }
+
+void CKernelDataLink::SetOscRecording(bool on) { kernel_.m_bOscRecording = on ? 1 : 0; }
+
+bool CKernelDataLink::IsDiskFull() const
+{
+    return kernel_.m_bDiskFull.load() != 0 || kernel_.m_bOscWriteFailed.load() != 0;
+}
+
+bool CKernelDataLink::IsOscFileView() const { return kernel_.m_bOscLoaded.load() != 0; }
+
+std::uint32_t CKernelDataLink::GetWatchChannel(int watch) const
+{
+    return watch == 0 || watch == 1 ? kernel_.m_nWatchChannel[watch] : 0;
+}
+
+void CKernelDataLink::SetWatchTime(int watch, TAG_AETIME time)
+{
+    if (watch == 0 || watch == 1)
+        kernel_.m_WatchTime[watch] = time;
+}
+
+void CKernelDataLink::H_SetOSCRecFlag(int on)
+{
+    if (acqHardware_ != nullptr)
+        acqHardware_->SetOscCapture(on != 0);
+}
+
+void CKernelDataLink::N_ReadyNewOSC() { kernel_.N_ReadyNewOSC(); }
+
+void CKernelDataLink::N_UpdateSDONum(std::uint32_t count) { kernel_.N_UpdateSDONum(count); }

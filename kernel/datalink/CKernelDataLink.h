@@ -5,6 +5,7 @@
 #include "kernel/data/CBinaryStreamFile.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/IDataKernel.h"
+#include "kernel/data/IOscKernel.h"
 
 #include <functional>
 #include <memory>
@@ -26,9 +27,12 @@ class RecordingSoundPlayer;
 // The data manager as the kernel owns it: what the kernel asks of its data manager, answered
 // by CDataMan, and what CDataMan asks of the kernel, answered by CKernel and its shared
 // members. With the hardware model's acquisition side it also owns the record decoders and the
-// alarm sets, and answers the kernel's exports that reach them. The kernel's factory makes it
-// in InitKernel.
-class CKernelDataLink : public IDataManager, public IDataManagerExports, public IDataKernel {
+// alarm sets, gives the waveform part the kernel's waveform state, and answers the kernel's
+// exports that reach them. The kernel's factory makes it in InitKernel.
+class CKernelDataLink : public IDataManager,
+                        public IDataManagerExports,
+                        public IDataKernel,
+                        public IOscKernel {
 public:
     struct Parts {
         plat::Messenger* messenger = nullptr;
@@ -161,6 +165,17 @@ public:
     int MemFailed(const std::string& label, std::size_t bytes) override;
     void ShowFileError(const std::string& label, int osError) override;
 
+    // IOscKernel
+    bool IsOscRecording() const override;
+    void SetOscRecording(bool on) override;
+    bool IsDiskFull() const override;
+    bool IsOscFileView() const override;
+    std::uint32_t GetWatchChannel(int watch) const override;
+    void SetWatchTime(int watch, TAG_AETIME time) override;
+    void H_SetOSCRecFlag(int on) override;
+    void N_ReadyNewOSC() override;
+    void N_UpdateSDONum(std::uint32_t count) override;
+
 private:
     void sendPreFilter();
 
@@ -169,7 +184,6 @@ private:
     IAcqHardware* acqHardware_;
     std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
     std::unique_ptr<CBinaryStreamFile> dataFile_;
-    std::uint32_t oscSize_ = 0;
     // Declared before the data manager, so that its thread has stopped before they go.
     std::unique_ptr<CAcqHostLink> host_;
     std::unique_ptr<CRecordDecoderLink> decoders_;

@@ -66,8 +66,7 @@ void CKernelDataLink::D_SetIsType(int time, int hits, int counts, int fileSize, 
 
 void CKernelDataLink::D_SetRepeat(int on) { dataMan_->D_SetRepeat(on); }
 
-// Waveform recording is not part of this data manager yet.
-void CKernelDataLink::D_SetNumSDO(std::uint32_t) {}
+void CKernelDataLink::D_SetNumSDO(std::uint32_t count) { dataMan_->D_SetNumSDO(count); }
 
 void CKernelDataLink::D_DontWriteData(int on) { dataMan_->D_DontWriteData(on); }
 
@@ -147,9 +146,13 @@ void CKernelDataLink::H_SetTimeQuant(std::uint32_t quantum)
         host_->SetTimeQuant(quantum);
 }
 
-void CKernelDataLink::H_SetOscSize(std::uint32_t size) { oscSize_ = size; }
+void CKernelDataLink::H_SetOscSize(std::uint32_t size)
+{
+    std::lock_guard guard(dataMan_->Lock());
+    dataMan_->H_SetOscSize(size);
+}
 
-std::uint32_t CKernelDataLink::H_GetOscSize() const { return oscSize_; }
+std::uint32_t CKernelDataLink::H_GetOscSize() const { return dataMan_->H_GetOscSize(); }
 
 std::int32_t CKernelDataLink::H_InsertTimeMarker(std::uint32_t marker)
 {
@@ -218,14 +221,16 @@ double CKernelDataLink::H_GetSValue(std::uint32_t n) { return dataMan_->H_GetSVa
 double CKernelDataLink::H_GetSkValue(std::uint32_t n) { return dataMan_->H_GetSkValue(n); }
 std::uint64_t CKernelDataLink::H_GetSumEvents() { return dataMan_->HitsWritten(); }
 
-// No waveform is kept in memory yet.
 std::uint32_t CKernelDataLink::D_GetOSCData(void** buffer)
 {
+    std::int16_t* samples = nullptr;
+    const std::uint32_t size = dataMan_->D_GetOSCData(&samples);
     if (buffer != nullptr)
-        *buffer = nullptr;
-    return 0;
+        *buffer = samples;
+    return size;
 }
 
+// Nothing the data manager hands out is the caller's to free.
 int CKernelDataLink::D_FreeMem(void*) { return 0; }
 
 // ---- service settings -------------------------------------------------------------------------
@@ -296,21 +301,27 @@ void CKernelDataLink::D_SetColorToAll() { dataMan_->D_SetColorToAll(); }
 void CKernelDataLink::D_SetBackColorToAll() { dataMan_->D_SetBackColorToAll(); }
 
 // ---- measurement files and replay -------------------------------------------------------------
-// Waveform files, copies and replays of data files are not part of this data manager yet:
-// they answer as a kernel without them.
 
-void CKernelDataLink::D_SetSDOFilePtr(BinaryFile*) {}
-int CKernelDataLink::D_WriteEvData(BinaryFile*) { return 0; }
-void CKernelDataLink::D_WriteSdoWave() {}
-void CKernelDataLink::D_StopSDO() {}
+void CKernelDataLink::D_SetSDOFilePtr(BinaryFile* file) { dataMan_->D_SetSDOFilePtr(file); }
+void CKernelDataLink::D_WriteSdoWave() { dataMan_->D_WriteSdoWave(); }
+void CKernelDataLink::D_StopSDO() { dataMan_->D_StopSDO(); }
 int CKernelDataLink::D_IsUnsavedData() const { return dataMan_->D_IsUnsavedData(); }
-int CKernelDataLink::D_IsUnsavedSDO() const { return 0; }
+int CKernelDataLink::D_IsUnsavedSDO() const { return dataMan_->D_IsUnsavedSDO(); }
+
+int CKernelDataLink::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples, int rebuild,
+                               int force)
+{
+    return dataMan_->D_LoadOSC(file, position, samples, rebuild, force);
+}
+
+// Copies and replays of data files are not part of this data manager yet: they answer as a
+// kernel without them.
+int CKernelDataLink::D_WriteEvData(BinaryFile*) { return 0; }
 
 int CKernelDataLink::D_LoadData(BinaryFile*, int, int, std::vector<std::string>*, std::uint32_t) { return 0; }
 int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) { return 0; }
 int CKernelDataLink::D_LoadLocalData(BinaryFile*, std::uint32_t) { return 0; }
 int CKernelDataLink::H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) { return 0; }
-int CKernelDataLink::D_LoadOSC(BinaryFile*, std::uint64_t, std::uint32_t, int, int) { return 0; }
 
 // ---- alarms -----------------------------------------------------------------------------------
 

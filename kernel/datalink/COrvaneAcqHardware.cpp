@@ -3,6 +3,7 @@
 #include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/HardTopology.h"
+#include "kernel/hardware/IDeviceApi.h"
 
 #include <algorithm>
 
@@ -175,6 +176,44 @@ double COrvaneAcqHardware::NoiseValue(std::uint32_t level, std::uint32_t channel
 double COrvaneAcqHardware::Parametric(double value, std::uint32_t channel, std::uint32_t input) const
 {
     return hard_.Calc_Param(value, channel, input);
+}
+
+int COrvaneAcqHardware::SdoState() const { return hard_.GetSdoState(); }
+
+bool COrvaneAcqHardware::GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const
+{
+    return block != nullptr && hard_.GetOscInput(channel, input, *block);
+}
+
+void COrvaneAcqHardware::SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block)
+{
+    hard_.SetOscInput(channel, input, block);
+}
+
+std::uint32_t COrvaneAcqHardware::ChannelColor(std::uint32_t channel) const
+{
+    return hard_.H_GetChannelColor(channel);
+}
+
+float COrvaneAcqHardware::ChannelThresholdDb(std::uint32_t channel) const
+{
+    return hard_.H_GetChanneldBThresh(channel);
+}
+
+void COrvaneAcqHardware::RestartOscCapture(std::uint32_t deviceId, std::int32_t input)
+{
+    hard_.Device().Pelkor_OStartEx(deviceId, input);
+}
+
+void COrvaneAcqHardware::SetOscCapture(bool on)
+{
+    const auto t = hard_.Topology();
+    for (const auto& module : t->channels) {
+        if (on)
+            module->StartOsc();
+        else
+            module->StopOsc();
+    }
 }
 
 bool COrvaneAcqHardware::DeviceOfChannel(std::uint32_t channel, std::uint32_t* deviceId,

@@ -55,6 +55,13 @@ public:
     double EnergySecondValue(double energy, std::uint32_t channel, std::int32_t gain) const override;
     double NoiseValue(std::uint32_t level, std::uint32_t channel, std::int32_t gain) const override;
     double Parametric(double value, std::uint32_t channel, std::uint32_t input) const override;
+    int SdoState() const override;
+    bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const override;
+    void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) override;
+    std::uint32_t ChannelColor(std::uint32_t channel) const override;
+    float ChannelThresholdDb(std::uint32_t channel) const override;
+    void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) override;
+    void SetOscCapture(bool on) override;
     bool DeviceOfChannel(std::uint32_t channel, std::uint32_t* deviceId, std::uint16_t* module) const override;
     std::uint32_t ChannelCount() const override;
     IDeviceApi& Device() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TagSdoWave.h"
+
 #include <cstdint>
 #include <string>
 
@@ -58,6 +60,19 @@ public:
     virtual double NoiseValue(std::uint32_t level, std::uint32_t channel, std::int32_t gain) const = 0;
     // Parametric input 0 … 3 of a channel in its physical unit.
     virtual double Parametric(double value, std::uint32_t channel, std::uint32_t input) const = 0;
+
+    // ---- oscillograms ----
+    // 1 while waveform capture runs.
+    virtual int SdoState() const = 0;
+    // Settings block of oscillogram input 0 or 1 of a channel; false when there is none.
+    virtual bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const = 0;
+    virtual void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) = 0;
+    virtual std::uint32_t ChannelColor(std::uint32_t channel) const = 0;
+    virtual float ChannelThresholdDb(std::uint32_t channel) const = 0;
+    // Re-arms capture of one input (from 1) of a device.
+    virtual void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) = 0;
+    // Waveform capture of every channel's enabled inputs on or off.
+    virtual void SetOscCapture(bool on) = 0;
 
     // ---- device commands ----
     // The device identifier and module number of a channel; false beyond the channels.
