@@ -124,6 +124,11 @@ void ModuleEmulator::startHits(const HitOptions& options) {
     });
 }
 
+ModuleEmulator::SentCounts ModuleEmulator::sentCounts() const {
+    std::lock_guard lock(sentMutex_);
+    return sent_;
+}
+
 void ModuleEmulator::stopHits() {
     post([this] {
         hitOptions_.reset();
@@ -316,8 +321,13 @@ void ModuleEmulator::produceHits() {
             for (Session* s : running)
                 queueFrame(*s, kCodeDeviceData, payload, false);
             recordsSent_.fetch_add(1);
-            if (loadBe16(r.data.data()) == 0xAF01)
+            const std::uint16_t code = loadBe16(r.data.data());
+            if (code == 0xAF01)
                 hitsSent_.fetch_add(1);
+            std::lock_guard lock(sentMutex_);
+            ++sent_.byCode[code];
+            if (code == 0xAF01)
+                ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
         }
         pending_.clear();
         for (Session* s : running)
