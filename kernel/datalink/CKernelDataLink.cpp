@@ -1,11 +1,18 @@
 #include "kernel/datalink/CKernelDataLink.h"
 
 #include "kernel/CKernel.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/data/CPelkorGateway.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "platform/FileError.h"
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
-    : kernel_(kernel), systemState_(parts.systemState)
+    : kernel_(kernel), systemState_(parts.systemState), gateway_(parts.gateway), board_(parts.board)
 {
+    if (gateway_ == nullptr) {
+        ownGateway_ = std::make_unique<CPelkorGateway>();
+        gateway_ = ownGateway_.get();
+    }
     CDataMan::Services services;
     services.messenger = parts.messenger;
     services.kernel = this;
@@ -15,7 +22,38 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
 }
 
 // The data manager stops its thread and the driver's gateway before this link goes.
-CKernelDataLink::~CKernelDataLink() = default;
+CKernelDataLink::~CKernelDataLink()
+{
+    dataMan_.reset();
+}
+
+std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
+                                                            IGatewaySource* gateway)
+{
+    auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    Parts parts;
+    parts.messenger = messenger;
+    parts.hardware = hardware;
+    parts.devices = hardware;
+    parts.gateway = gateway;
+    parts.systemState = [&kernel] {
+        const COrvaneHard* hard = kernel.GetHardPtr();
+        return hard ? hard->GetSystemState() : 0;
+    };
+    return std::make_unique<CKernelDataLink>(kernel, parts);
+}
+
+std::int32_t CKernelDataLink::InitGateway() { return dataMan_->InitGateway(gateway_); }
+
+bool CKernelDataLink::StartGatewayThread() { return dataMan_->StartGatewayThread(); }
+
+bool CKernelDataLink::StartBoardThread() { return board_ != nullptr && dataMan_->StartBoardThread(board_); }
+
+std::uint64_t CKernelDataLink::WindowHandle() const { return dataMan_->WindowHandle(); }
+
+void CKernelDataLink::OnStart() { dataMan_->OnStart(); }
+
+void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {
