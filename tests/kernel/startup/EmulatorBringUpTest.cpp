@@ -131,3 +131,141 @@ TEST_F(EmulatorBringUpTest, TwoBoardsOnTwoAddressesGetDistinctNamesAndChannels)
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1, 2, 3}));
 }
+
+namespace {
+
+bool IsDevice(const JournalEntry& e, std::uint32_t code, std::uint16_t index, std::uint16_t value)
+{
+    return e.command && e.command->type == DecodedCommand::kDevice && e.command->code() == code &&
+           e.command->index == index && e.command->value == value;
+}
+
+bool IsStartBlock(const JournalEntry& e)
+{
+    return e.command && e.command->type == DecodedCommand::kSetRegs && e.command->words.size() >= 7 &&
+           e.command->words[5] == 22;
+}
+
+constexpr std::uint32_t kStart = 20;
+constexpr std::uint32_t kStop = 21;
+
+// Index of the first entry from `from` on that satisfies the predicate; -1 when none.
+template <class Predicate>
+int IndexOf(const std::vector<JournalEntry>& entries, Predicate predicate, int from = 0)
+{
+    for (std::size_t i = static_cast<std::size_t>(from); i < entries.size(); ++i)
+        if (predicate(entries[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
+{
+    auto& e = AddEmulator(1, 3);
+    BringUp();
+    NewMeasurement();
+    OnUi([this] { kernel->D_SetUpperLimitTime(0, 0, 1000000); });
+
+    // Start: the register block (every board has flag bit 1), then Start to every device,
+    // then each enabled module's settings ending with its own Start.
+    e.journal().clear();
+    OnUi([this] { kernel->H_StartSystem(); });
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 3); }, 10000));
+    auto entries = e.journal().entries();
+    const int block = IndexOf(entries, IsStartBlock);
+    const int all = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStart, 0, 0); });
+    ASSERT_GE(block, 0) << Journal(0);
+    ASSERT_GT(all, block);
+    EXPECT_EQ(entries[static_cast<std::size_t>(block)].command->index, 1);
+    EXPECT_EQ(entries[static_cast<std::size_t>(block)].command->value, 0xFFFF);
+    EXPECT_EQ(entries[static_cast<std::size_t>(block)].command->words[6], 12500u) << "1 s in units of 80 us";
+    for (std::uint16_t m = 1; m <= 3; ++m)
+        EXPECT_GT(IndexOf(entries, [m](const JournalEntry& x) { return IsDevice(x, kStart, 1, m); }), all) << m;
+    EXPECT_EQ(kernel->GetSystemState(), 1u);
+    EXPECT_TRUE(ConsoleHas("Data acquisition process started."));
+
+    // Pause: the enabled modules stop; a disabled one and device 0 are left alone.
+    Hard().GetModule(1)->Cur().enabled = 0;
+    e.journal().clear();
+    OnUi([this] { kernel->H_PauseSystem(); });
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 1, 3); }, 10000));
+    entries = e.journal().entries();
+    EXPECT_GE(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 1, 1); }), 0);
+    EXPECT_EQ(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 1, 2); }), -1);
+    EXPECT_EQ(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); }), -1);
+    EXPECT_EQ(kernel->GetSystemState(), 3u);
+
+    // Continue: the enabled modules start again.
+    e.journal().clear();
+    OnUi([this] { kernel->H_ContinueSystem(); });
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 3); }, 10000));
+    entries = e.journal().entries();
+    EXPECT_GE(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStart, 1, 1); }), 0);
+    EXPECT_EQ(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStart, 1, 2); }), -1);
+    EXPECT_EQ(IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStart, 0, 0); }), -1);
+    EXPECT_EQ(kernel->GetSystemState(), 1u);
+
+    // Stop: every module, then device 0 at least 100 ms later.
+    e.journal().clear();
+    OnUi([this] { kernel->H_StopSystem(); });
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); }, 10000));
+    entries = e.journal().entries();
+    const int last = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 1, 3); });
+    const int end = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); });
+    for (std::uint16_t m = 1; m <= 3; ++m) {
+        const int at = IndexOf(entries, [m](const JournalEntry& x) { return IsDevice(x, kStop, 1, m); });
+        EXPECT_GE(at, 0) << m;
+        EXPECT_LT(at, end) << m;
+    }
+    ASSERT_GE(last, 0);
+    EXPECT_GE(entries[static_cast<std::size_t>(end)].time - entries[static_cast<std::size_t>(last)].time,
+              std::chrono::milliseconds(100));
+    EXPECT_EQ(kernel->GetSystemState(), 0u);
+}
+
+TEST_F(EmulatorBringUpTest, NoRegisterBlockWhenABoardLacksFlagBitOne)
+{
+    auto& first = AddEmulator(1, 1);
+    auto& second = AddEmulator(1, 1);
+    InfoAnswer no;
+    no.value = 0;
+    second.info().set(InfoLevel::Board, 0x201080, no);
+    BringUp();
+    NewMeasurement();
+    first.journal().clear();
+    second.journal().clear();
+    OnUi([this] { kernel->H_StartSystem(); });
+    ASSERT_TRUE(first.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 1); }, 10000));
+    ASSERT_TRUE(second.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 1); }, 10000));
+    EXPECT_EQ(first.journal().count(IsStartBlock), 0u);
+    EXPECT_EQ(second.journal().count(IsStartBlock), 0u);
+}
+
+TEST_F(EmulatorBringUpTest, AConnectionDroppedMidRunStopsWithReasonSixAndAsksToReconnect)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    NewMeasurement();
+    OnUi([this] { kernel->H_StartSystem(); });
+    ASSERT_EQ(kernel->GetSystemState(), 1u);
+    const int line = Startup().Boards().at(0).address;
+
+    e.closeConnections();
+    ASSERT_TRUE(WaitUntil([this] {
+        for (const auto& n : Notices())
+            if (n.first == KN_STOPSYSTEM && n.second == 6)
+                return true;
+        return false;
+    }));
+    const std::string address = plat::formatIpv4(e.ipv4());
+    ASSERT_TRUE(WaitUntil([&] { return Asked("Connection to network device " + address + " failed!"); }));
+    EXPECT_EQ(kernel->GetSystemState(), 0u);
+    EXPECT_TRUE(ConsoleHas("Line: " + std::to_string(line) + " invalid!"));
+    // The operator said yes: the device is connected again and its boards come back.
+    ASSERT_TRUE(WaitUntil([&] {
+        return e.journal().count([](const JournalEntry& x) { return x.kind == JournalEntry::Kind::Accepted; }) >= 2 &&
+               Startup().Boards().size() == 1 && Startup().IsHardwareReady();
+    }));
+}
