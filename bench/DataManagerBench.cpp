@@ -88,7 +88,6 @@ public:
     void OnAvgAux(const std::uint8_t*) override {}
     void OnRadioPlan(const std::uint8_t*) override {}
     void OnServiceRecord(const std::uint8_t*) override {}
-    void OnOscData(std::uint32_t, std::uint32_t, const std::uint8_t*) override {}
 
     void Decode(const std::uint8_t* r)
     {

@@ -55,7 +55,9 @@ CDataMan::CDataMan(const Services& services)
       hardware_(services.hardware),
       devices_(services.devices),
       decoder_(services.decoder),
-      alarms_(services.alarms)
+      alarms_(services.alarms),
+      oscKernel_(services.oscKernel),
+      oscHardware_(services.oscHardware)
 {
     window_ = messenger_->createTarget(
         [this](std::uint32_t msg, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam) {
@@ -172,7 +174,12 @@ void CDataMan::callKernel(const std::function<void()>& call)
 
 void CDataMan::log(std::uint32_t stringId)
 {
-    callKernel([&] { kernel_->L_DirectMsg(kLogSource, text(stringId), 1); });
+    logText(text(stringId));
+}
+
+void CDataMan::logText(const std::string& textUtf8)
+{
+    callKernel([&] { kernel_->L_DirectMsg(kLogSource, textUtf8, 1); });
 }
 
 // ---- Data threads and dispatch ----
@@ -285,8 +292,7 @@ void CDataMan::DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, st
         break;
     case GW_OSC_DATA: {
         std::lock_guard guard(lock_);
-        if (decoder_)
-            decoder_->OnOscData(source, length, payload);
+        OnOscData(source, length, payload);
         break;
     }
     default:
@@ -521,6 +527,7 @@ void CDataMan::OnStop()
         dataSaved_ = true;
     }
     stream_.SetFile(nullptr);
+    stopOsc();
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -574,12 +581,13 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
         return;
     settings_.SetNextAutosave(
         AeTimeAddMicros(next, std::int64_t(CMeasSettings::kAutosaveSeconds) * 1000000));
-    if (dontWriteData_ || kernel_->IsDataFileView())
-        return;
-    int osError = 0;
-    if (!stream_.SyncFile(&osError))
-        callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
-    dataSaved_ = true;
+    if (!dontWriteData_ && !kernel_->IsDataFileView()) {
+        int osError = 0;
+        if (!stream_.SyncFile(&osError))
+            callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+        dataSaved_ = true;
+    }
+    autosaveOsc();
 }
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
@@ -604,6 +612,8 @@ int CDataMan::QueryStart()
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
     stream_.SetFile(nullptr);
+    if (!queryStartOsc())
+        return 0;
     firstStart_ = true;
     firstAvgRecord_ = true;
     hitsWritten_ = 0;
@@ -634,6 +644,11 @@ int CDataMan::QueryStart()
 int CDataMan::CreateAvgStorage()
 {
     std::lock_guard guard(lock_);
+    return createAvgStorageLocked();
+}
+
+int CDataMan::createAvgStorageLocked()
+{
     firstAvgRecord_ = true;
     cycles_ = 0;
     broadcastQueryStart();

@@ -10,6 +10,8 @@
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
 #include "kernel/data/LoaderRecords.h"
+#include "kernel/data/COscSampleBuffer.h"
+#include "kernel/data/OscChannelState.h"
 #include "platform/Event.h"
 #include "platform/Messenger.h"
 #include "platform/StoppableThread.h"
@@ -21,18 +23,22 @@
 #include <string>
 #include <vector>
 
+class BinaryFile;
 class IBoardSource;
 class ICycleAlarms;
 class IDataHardware;
 class IDataKernel;
 class IDeviceRecordSink;
 class IGatewaySource;
+class IOscHardware;
+class IOscKernel;
 class IRecordDecoder;
 class IStreamFile;
 
 // The kernel's data manager: the eight handler lists that tell windows about new data, the
 // data thread that drains the driver and dispatches its records, the record stream of the
-// open data file, the per-channel storages and averages, and the measurement limits.
+// open data file, the per-channel storages and averages, the measurement limits, and the
+// waveforms: capture into the sample buffer, the waveform stream and browsing a waveform file.
 //
 // Threads. The data thread holds the data manager's lock while it decodes a record; code on
 // the UI thread that changes the stream or the storages takes it too. Every send to a window
@@ -49,6 +55,9 @@ public:
         IDeviceRecordSink* devices = nullptr;
         IRecordDecoder* decoder = nullptr;
         ICycleAlarms* alarms = nullptr;
+        // Both needed for waveforms; without them oscillogram records are dropped.
+        IOscKernel* oscKernel = nullptr;
+        IOscHardware* oscHardware = nullptr;
     };
 
     // The messages a board driver posts to the data manager's window.
@@ -70,6 +79,7 @@ public:
     void SetDecoder(IRecordDecoder* decoder) { decoder_ = decoder; }
     void SetAlarms(ICycleAlarms* alarms) { alarms_ = alarms; }
     void SetDeviceSink(IDeviceRecordSink* devices) { devices_ = devices; }
+    void SetOscHosts(IOscKernel* kernel, IOscHardware* hardware);
     DataManLock& Lock() { return lock_; }
     // The data manager's own target: board drivers post their messages to it.
     plat::Messenger::Handle WindowHandle() const { return window_; }
@@ -241,6 +251,58 @@ public:
     double H_GetSValue(std::uint32_t n) const { return energy_.H_GetSValue(n); }
     double H_GetSkValue(std::uint32_t n) const { return energy_.H_GetSkValue(n); }
 
+    // ---- Oscillograms and the waveform stream ----
+    // Oscillogram inputs of every channel.
+    static constexpr std::uint32_t kOscInputs = 2;
+    static constexpr std::uint32_t kDefaultOscSize = 16384;
+
+    // The waveform file that receives the waveforms (kept open by the caller), or null.
+    void D_SetSDOFilePtr(BinaryFile* file);
+    // Gateway record type 31 (lock held): the waveform into the sample buffer, to the windows
+    // and to the waveform file. A record that does not fit is dropped with a log line.
+    void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload);
+    // Writes the pending waveform when everything allows it (lock held).
+    void WriteSdoWave();
+    void D_WriteSdoWave();
+    // Reads the waveform whose descriptor lies at `position` of a waveform file and shows
+    // it, for browsing; bufferSize (samples) reallocates the sample buffer unless 0, reset
+    // then rebuilds the averages instead of restarting the windows, force restarts the
+    // windows whatever the waveform's layout. 1 shown, 0 not (after a message).
+    int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t bufferSize, int reset,
+                  int force);
+    // The sample buffer (null before its first allocation) and its reported size. Valid
+    // while the caller handles a new-waveform message.
+    std::uint32_t D_GetOSCData(std::int16_t** buffer);
+    const std::int16_t* OscSamples() const { return oscBuffer_.Data(); }
+    std::uint32_t OscBufferCapacity() const { return oscBuffer_.Capacity(); }
+    // The oscillogram size S: samples of the buffer that QueryStart allocates.
+    void H_SetOscSize(std::uint32_t samples) { oscSize_ = samples; }
+    std::uint32_t H_GetOscSize() const { return oscSize_; }
+    void D_SetNumSDO(std::uint32_t count) { numToRecord_ = count; }
+    std::uint32_t D_GetNumSDO() const { return numToRecord_; }
+    // The one-shot stop mark of the board path: D_StopSDO sets it, a start of capture clears it.
+    void D_StopSDO() { stopMark_ = true; }
+    void OnStartSdo() { stopMark_ = false; }
+    bool IsSdoStopMarked() const { return stopMark_; }
+    int D_IsUnsavedSDO() const { return oscSaved_ ? 0 : 1; }
+    void D_SetSDOSaved() { oscSaved_ = true; }
+    // Waveforms written; while browsing, the number of the waveform shown.
+    std::uint32_t D_GetSDONum() const { return oscWritten_; }
+    void D_SetSDONum(std::uint32_t count) { oscWritten_ = count; }
+    int D_IsSDONext() const { return oscNext_ ? 1 : 0; }
+    void D_SetSDONext(int flag) { oscNext_ = flag != 0; }
+    int D_IsSDOPrev() const { return oscPrev_ ? 1 : 0; }
+    void D_SetSDOPrev(int flag) { oscPrev_ = flag != 0; }
+    // The oscillogram group of the waveform in the sample buffer.
+    std::int32_t D_GetSDOGroup() const { return pendingWave_.group; }
+    // The descriptor of the waveform in the sample buffer.
+    const TAG_SDO_WAVE& PendingWave() const { return pendingWave_; }
+    bool IsWavePending() const { return wavePending_; }
+    // The channel whose record flag decides, or -1 for the kernel's waveform-recording flag.
+    std::int32_t RecordingChannel() const { return recordingChannel_; }
+    // A channel's waveform state (lock held); null beyond the channels prepared at the start.
+    const OscChannelState* OscChannel(std::uint32_t channel) const;
+
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_; }
     std::uint32_t CyclesCounted() const { return cycles_; }
@@ -255,7 +317,9 @@ private:
     // Runs a call to the kernel without the lock.
     void callKernel(const std::function<void()>& call);
     void log(std::uint32_t stringId);
+    void logText(const std::string& textUtf8);
     void reportFlushFailure(const CDataStream::FlushFailure& failure);
+    int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);
 
     void gatewayThreadProc(plat::Event& stop);
@@ -266,6 +330,22 @@ private:
     void clearChannelStates();
     void computeInterval();
     void applyAutoThreshold(std::uint32_t channel, std::vector<std::uint32_t>* changed);
+
+    // Waveforms (CDataManOsc.cpp).
+    int queryStartOsc();
+    void clearWatchTimes();
+    // Tells the windows of a new waveform; the watched channels get its time.
+    void announceWave(std::uint32_t channel, std::uint32_t input, plat::Messenger::LParam lParam,
+                      const TAG_SDO_WAVE& wave, TAG_AETIME time);
+    void stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
+    bool writeDecides() const;
+    void writePendingWave();
+    void reportOscFileError(const char* label, int osError, bool diskFull);
+    bool flushOscFile(const char* label);
+    void autosaveOsc();
+    void stopOsc();
+    bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
+    void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
 
     plat::Messenger* messenger_;
     IDataKernel* kernel_;
@@ -309,4 +389,21 @@ private:
     CEnergyStatistics energy_;
     LoaderRecords loaded_;
     std::uint16_t maxAmplitude_ = 0;
+
+    // Waveforms.
+    IOscKernel* oscKernel_ = nullptr;
+    IOscHardware* oscHardware_ = nullptr;
+    BinaryFile* oscFile_ = nullptr;
+    COscSampleBuffer oscBuffer_;
+    std::uint32_t oscSize_ = kDefaultOscSize;
+    TAG_SDO_WAVE pendingWave_{};
+    bool wavePending_ = false;
+    std::vector<OscChannelState> oscChannels_;
+    std::int32_t recordingChannel_ = -1;
+    std::atomic<std::uint32_t> oscWritten_{0};
+    std::atomic<std::uint32_t> numToRecord_{0};
+    std::atomic<bool> stopMark_{false};
+    std::atomic<bool> oscNext_{false};
+    std::atomic<bool> oscPrev_{false};
+    std::atomic<bool> oscSaved_{true};
 };

@@ -21,7 +21,5 @@ public:
     virtual void OnAvgAux(const std::uint8_t* record) = 0;
     virtual void OnRadioPlan(const std::uint8_t* record) = 0;
     virtual void OnServiceRecord(const std::uint8_t* record) = 0;
-    // Gateway record type 31: an oscillogram, payload as received (big-endian).
-    virtual void OnOscData(std::uint32_t source, std::uint32_t length,
-                           const std::uint8_t* payload) = 0;
+    // Oscillograms (gateway record type 31) are the data manager's own: CDataMan::OnOscData.
 };

@@ -5,8 +5,12 @@
 #include <new>
 
 #include "common/RoundToInt.h"
+#include "wave/analysis/DwtFilter.h"
 #include "wave/analysis/Fft.h"
 #include "wave/analysis/SignalCorrelation.h"
+#include "wave/analysis/StatusBarRecognitionProgress.h"
+#include "wave/analysis/WaveletMap.h"
+#include "wave/analysis/WignerMap.h"
 #include "wave/files/FrameReader.h"
 #include "wave/files/PercentShown.h"
 
@@ -27,6 +31,12 @@ unsigned PreTrigger(const TAG_SDO_WAVE& wave)
     return wave.preTrigger > 0 ? static_cast<unsigned>(wave.preTrigger) : 0u;
 }
 
+// A recorded rate of 0 stands for 5000 kHz throughout the program.
+unsigned RateOf(const TAG_SDO_WAVE& wave)
+{
+    return wave.rateKHz ? wave.rateKHz : 5000u;
+}
+
 } // namespace
 
 CProcMan::CProcMan() : m_pCorrWork(SignalCorrelation::CorrSize), m_Params(m_Work, m_Smoother)
@@ -37,6 +47,7 @@ CProcMan::CProcMan() : m_pCorrWork(SignalCorrelation::CorrSize), m_Params(m_Work
         m_pSpectrum[f].assign(MaxSamples, 0);
         m_EnvelopeSmoothParams[f][0] = 10;
     }
+    m_nWaveletLines = Settings().WaveletLines();
 }
 
 CProcMan::~CProcMan() = default;
@@ -52,6 +63,8 @@ void CProcMan::ClearFile(int f)
     std::fill(m_pEnvelope[f].begin(), m_pEnvelope[f].end(), std::int16_t{0});
     std::fill(m_pSamples[f].begin(), m_pSamples[f].end(), std::int16_t{0});
     std::fill(m_pSpectrum[f].begin(), m_pSpectrum[f].end(), 0);
+    if (m_pViews)
+        m_pViews->ClearMap(f);
 }
 
 const TAG_OSC_FRAME_INFO* CProcMan::CurrentRecord(int f) const
@@ -96,6 +109,13 @@ bool CProcMan::ProcessFrame(BinaryFile* file, int f)
     m_dSpectrumMax[f] = CalcSpectrum(m_pSamples[f].data(), m_pSpectrum[f].data(), f, n, m_bWholeWindow[f],
                                      m_nWindowKind[f], m_bLogSpectrum[f], record->wave.mkvPerUnit,
                                      record->wave.rateKHz, false, 1.0f);
+    // The frame's map, into the file's own map whatever the state was (a single frame
+    // never lands in a caller's buffer).
+    if (!m_pViews || m_pViews->HasMapWindow(f)) {
+        ComputeShownMap(f, m_nMapType[f]);
+        DescribeMap(f, m_nMapType[f]);
+        ShowMapWindow(f, m_nMapType[f], true, true);
+    }
     m_nState[f] = StateFrame;
     if (HasWaveform(0) && HasWaveform(1))
         m_nCorrEnd = std::min<std::int32_t>(m_nCorrEnd, static_cast<std::int32_t>(record->wave.samples / 2));
@@ -118,10 +138,14 @@ void CProcMan::AfterFrameShown(int /*f*/)
 }
 
 bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount, std::uint32_t selectedCount,
-                               IProgress* progress, std::span<const std::uint32_t> order)
+                               bool withMap, IProgress* progress, std::span<const std::uint32_t> order)
 {
     lastError_ = OscError::None;
     if (!file)
+        return false;
+    // The map sum is checked and allocated first, so that a refused map changes nothing.
+    TfMap mapSum;
+    if (withMap && !PrepareMapAverage(f, mapSum))
         return false;
     std::vector<std::int16_t> frame;
     std::vector<std::int64_t> sampleSum, spectrumSum;
@@ -136,14 +160,17 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         lastError_ = OscError::AveragingMemFailed;
         return false;
     }
-    ClearFile(f);
+    std::fill(m_pEnvelope[f].begin(), m_pEnvelope[f].end(), std::int16_t{0});
+    std::fill(m_pSamples[f].begin(), m_pSamples[f].end(), std::int16_t{0});
+    std::fill(m_pSpectrum[f].begin(), m_pSpectrum[f].end(), 0);
     if (progress)
         progress->setPos(0);
 
     const std::uint32_t count = std::min<std::uint32_t>(frameCount, static_cast<std::uint32_t>(m_pFrames[f].size()));
     const std::vector<std::uint8_t>& marks = m_pFrameMarks[f];
     PercentShown shown(progress, 0);
-    std::uint32_t added = 0, visited = 0;
+    std::uint32_t added = 0, visited = 0, mapsAdded = 0;
+    bool summingMaps = withMap;
     for (std::uint32_t k = 0; k < count; ++k) {
         if (k >= marks.size() || marks[k] != MarkSelected)
             continue;
@@ -165,6 +192,19 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         for (unsigned i = 0; i < MaxSamples; ++i)
             spectrumSum[i] += spectrum[i];
         ++added;
+        // A frame whose map is refused ends the map sum: the average is that of the maps
+        // computed, and the refusal is shown once.
+        if (summingMaps) {
+            const TfMapInfo info = RunMap(m_nMapType[f], frame.data(), record.wave.samples, RateOf(record.wave), mapSum);
+            summingMaps = info.ok();
+            if (summingMaps) {
+                KeepGrid(m_nMapType[f], f, info);
+                AddMap(mapSum, m_pMap[f]);
+                ++mapsAdded;
+            } else {
+                ShowMessage(info.refusal);
+            }
+        }
     }
     if (count > 0)
         m_nCurFrame[f] = order.size() >= count ? order[count - 1] : count - 1;
@@ -177,6 +217,10 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     }
     m_nSignalMax[f] = peak;
     AverageSpectrum(f, spectrumSum, divisor);
+    if (withMap)
+        FinishMapAverage(f, std::max<std::uint32_t>(mapsAdded, 1));
+    if (!m_pViews || m_pViews->HasMapWindow(f))
+        ShowMapWindow(f, withMap ? m_nMapType[f] : TfSettings::MapNone, true, true);
 
     m_nState[f] = StateAveraged;
     AfterFrameShown(f);
@@ -409,4 +453,496 @@ void CProcMan::CorrelateSpectra()
     m_dCorrSpectrum = hi > lo ? SignalCorrelation::CorrCoef(m_Work.re.data(), m_Work2.re.data(),
                                                             static_cast<unsigned>(lo), static_cast<int>(hi - lo))
                               : 0.0;
+}
+
+// ---- Time-frequency maps -------------------------------------------------------------
+
+void CProcMan::SetTfSettings(const TfSettings* settings)
+{
+    m_pTfSettings = settings;
+    m_nWaveletLines = Settings().WaveletLines();
+}
+
+void CProcMan::ShowMessage(const std::string& text)
+{
+    plat::IUserPrompt& prompt = m_pPrompt ? *m_pPrompt : plat::defaultUserPrompt();
+    prompt.messageBox(text, std::string(), plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+TfMapInfo CProcMan::RunMap(int type, const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, TfMap& out)
+{
+    const TfSettings& settings = Settings();
+    switch (type) {
+    case TfSettings::MapWavelet:
+        return WaveletMap::CalcWaveletMap(samples, n, rate, settings, out, m_pStatusProgress);
+    case TfSettings::MapChoiWilliams:
+        return ChoiWilliamsMap::CalcChoiWilliamsMap(samples, n, rate, settings, out, m_pStatusProgress);
+    case TfSettings::MapWigner:
+        return WignerMap::CalcWignerMap(samples, n, rate, settings, out, m_pStatusProgress);
+    default:
+        return TfMapInfo::Refused("No map type is chosen.");
+    }
+}
+
+void CProcMan::KeepGrid(int type, int f, const TfMapInfo& info)
+{
+    switch (type) {
+    case TfSettings::MapWavelet:
+        m_nWaveletLines = info.lines;
+        break;
+    case TfSettings::MapChoiWilliams:
+        m_nTfLines[f] = info.lines;
+        m_dTfFreqStep[f] = info.freqStep;
+        m_nCwTimeSteps = info.columns;
+        break;
+    case TfSettings::MapWigner:
+        m_nTfLines[f] = info.lines;
+        m_dTfFreqStep[f] = info.freqStep;
+        break;
+    default:
+        break;
+    }
+}
+
+float CProcMan::CalcTypedMap(int type, const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f,
+                             TfMap* batch)
+{
+    // Averaging passes its sum as the batch buffer; without one there is nowhere else for
+    // the map to go than the file's own.
+    TfMap& out = m_nState[f] == StateAveraged && batch ? *batch : m_pMap[f];
+    const TfMapInfo info = RunMap(type, samples, n, rate, out);
+    if (!info.ok()) {
+        ShowMessage(info.refusal);
+        return 0.0f;
+    }
+    KeepGrid(type, f, info);
+    return info.max;
+}
+
+float CProcMan::CalcWaveletMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f, TfMap* batch)
+{
+    return CalcTypedMap(TfSettings::MapWavelet, samples, n, rate, f, batch);
+}
+
+float CProcMan::CalcChoiWilliamsMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f,
+                                    TfMap* batch)
+{
+    return CalcTypedMap(TfSettings::MapChoiWilliams, samples, n, rate, f, batch);
+}
+
+float CProcMan::CalcWignerMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f, TfMap* batch)
+{
+    return CalcTypedMap(TfSettings::MapWigner, samples, n, rate, f, batch);
+}
+
+std::string CProcMan::SetChoiWilliamsSteps(int f, std::uint32_t n, std::uint32_t rate, ChoiWilliamsGrid* grid)
+{
+    ChoiWilliamsGrid g;
+    std::string why = ChoiWilliamsMap::SetChoiWilliamsSteps(n, rate, Settings(), g);
+    if (!why.empty())
+        return why;
+    m_nTfLines[f] = g.lines;
+    m_dTfFreqStep[f] = g.freqStep;
+    m_nCwTimeSteps = g.timeSteps;
+    if (grid)
+        *grid = g;
+    return {};
+}
+
+std::string CProcMan::SetWignerSteps(int f, std::uint32_t n, std::uint32_t rate)
+{
+    WignerGrid g;
+    std::string why = WignerMap::SetWignerSteps(n, rate, Settings(), g);
+    if (!why.empty())
+        return why;
+    m_nTfLines[f] = g.lines;
+    m_dTfFreqStep[f] = g.freqStep;
+    return {};
+}
+
+void CProcMan::ComputeShownMap(int f, int type)
+{
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    if (!record || type < TfSettings::MapWavelet || type > TfSettings::MapWigner)
+        return;
+    // An outline belongs to the map it was made on.
+    FreeOutlineBuffers(f);
+    m_fMapMax[f] = CalcTypedMap(type, m_pSamples[f].data(), record->wave.samples, RateOf(record->wave), f, nullptr);
+}
+
+void CProcMan::DescribeMap(int f, int type)
+{
+    switch (type) {
+    case TfSettings::MapNone:
+    case TfSettings::MapWavelet:
+        m_nMapLines[f] = m_nWaveletLines;
+        m_dMapFreqStep[f] = Settings().FreqResolution;
+        break;
+    case TfSettings::MapChoiWilliams:
+    case TfSettings::MapWigner:
+        m_nMapLines[f] = m_nTfLines[f];
+        m_dMapFreqStep[f] = m_dTfFreqStep[f];
+        break;
+    default:
+        break;
+    }
+}
+
+void CProcMan::ShowMapWindow(int f, int type, bool resetAxes, bool redraw)
+{
+    if (!m_pViews || !m_pViews->HasMapWindow(f))
+        return;
+    if (resetAxes)
+        m_pViews->UpdateMapAxes(f);
+    if (!redraw)
+        return;
+    if (type == TfSettings::MapNone)
+        m_pViews->ClearMap(f);
+    else
+        m_pViews->RedrawMap(f);
+}
+
+void CProcMan::CalcMap(int f, bool compute, bool resetAxes, bool redraw, int type)
+{
+    if (type == -1)
+        type = m_nMapType[f];
+    else if (type != m_nMapType[f])
+        return;
+    // A loaded spectrum file brings its own map and has no samples to compute one from.
+    if (compute && m_nState[f] != StateSpectrum)
+        ComputeShownMap(f, type);
+    DescribeMap(f, type);
+    ShowMapWindow(f, type, resetAxes, redraw);
+}
+
+void CProcMan::RecalcAllMaps(int type)
+{
+    for (int f = 0; f < FileCount; ++f) {
+        if (m_nState[f] == StateEmpty)
+            continue;
+        // An outline belongs to the map it was made on.
+        if (m_nMapType[f] == TfSettings::MapWavelet)
+            FreeOutlineBuffers(f);
+        CalcMap(f, m_nState[f] == StateFrame, true, true, type);
+        if (m_pViews)
+            m_pViews->RedrawSpectrum(f);
+    }
+}
+
+void CProcMan::RedrawMap(int f)
+{
+    if (m_nMapType[f] != TfSettings::MapNone && m_pViews && m_pViews->HasMapWindow(f))
+        m_pViews->RedrawMap(f);
+}
+
+void CProcMan::InvalidateMap(int f)
+{
+    if (m_pViews && m_pViews->HasMapWindow(f))
+        m_pViews->InvalidateMap(f);
+}
+
+void CProcMan::SetMapMarkers(int f)
+{
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    if (!record)
+        return;
+    const TAG_SDO_WAVE& wave = record->wave;
+    const std::int32_t time1 = wave.marker1Us != 0 ? static_cast<std::int32_t>(wave.marker1Us)
+                                                   : RoundToInt(PreTrigger(wave) * 1000.0 / RateOf(wave));
+    std::int32_t time2 = static_cast<std::int32_t>(wave.marker2Us);
+    if (time2 == 0) {
+        // The A0 arrival at the top frequency after the plate-wave arrival, per metre. A
+        // velocity the curves do not hold puts the second marker on the first.
+        const DispersionCalculator& dispersion = Dispersion();
+        const double a = dispersion.GetA0VelocityAtMaxSpectrum(Settings().MaxSpectrum);
+        const double b = dispersion.GetPlateVelocity();
+        time2 = time1 + (a > 0.0 && b > 0.0 ? RoundToInt((1.0 / a - 1.0 / b) * 1000000.0) : 0);
+    }
+    m_nMarkerTime1 = time1;
+    m_nMarkerTime2 = time2;
+    if (m_pViews && m_pViews->HasMapWindow(f))
+        m_pViews->SetMapMarkers(f, time1, time2);
+}
+
+bool CProcMan::PrepareMapAverage(int f, TfMap& sum)
+{
+    const int type = m_nMapType[f];
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    std::string why;
+    switch (type) {
+    case TfSettings::MapWavelet:
+        why = Settings().Refusal(type);
+        if (why.empty())
+            m_nWaveletLines = Settings().WaveletLines();
+        break;
+    case TfSettings::MapChoiWilliams:
+        why = record ? SetChoiWilliamsSteps(f, record->wave.samples, RateOf(record->wave)) : "The file has no frames.";
+        break;
+    case TfSettings::MapWigner:
+        why = record ? SetWignerSteps(f, record->wave.samples, RateOf(record->wave)) : "The file has no frames.";
+        break;
+    default:
+        // Averaging maps without a map type is refused as the program always has.
+        lastError_ = OscError::AveragingMemFailed;
+        return false;
+    }
+    if (!why.empty()) {
+        ShowMessage(why);
+        return false;
+    }
+    DescribeMap(f, type);
+    FreeOutlineBuffers(f);
+    const auto rows = static_cast<std::size_t>(std::max(m_nMapLines[f], 0));
+    try {
+        sum.Reset(rows);
+        m_pMap[f].Reset(rows);
+    } catch (const std::bad_alloc&) {
+        sum.Reset(0);
+        lastError_ = OscError::AveragingMemFailed;
+        return false;
+    }
+    return true;
+}
+
+void CProcMan::AddMap(const TfMap& from, TfMap& into)
+{
+    // Frames of another length can give a grid of other rows; only the rows both have add.
+    const std::size_t cells = std::min(from.Rows(), into.Rows()) * TfMap::RowPitch;
+    const float* src = from.Data();
+    float* dst = into.Data();
+    for (std::size_t i = 0; i < cells; ++i)
+        dst[i] += src[i];
+}
+
+void CProcMan::FinishMapAverage(int f, std::uint32_t frames)
+{
+    const float scale = 1.0f / static_cast<float>(frames);
+    float* cell = m_pMap[f].Data();
+    const std::size_t cells = m_pMap[f].Rows() * TfMap::RowPitch;
+    float maximum = 0.0f;
+    for (std::size_t i = 0; i < cells; ++i) {
+        cell[i] *= scale;
+        maximum = std::max(maximum, cell[i]);
+    }
+    m_fMapMax[f] = maximum;
+}
+
+// ---- Filters ---------------------------------------------------------------------------
+
+void CProcMan::FilterDWT(std::int16_t* samples, std::uint32_t n)
+{
+    DwtFilter::FilterDWT(samples, n);
+}
+
+bool CProcMan::CalcFilter(int f)
+{
+    if (!HasWaveform(f) || !CurrentRecord(f))
+        return false;
+    const std::string why = m_FilterPage[f].Calculate(m_pSamples[f].data(), CurrentSamples(f));
+    if (why.empty())
+        return true;
+    ShowMessage(why);
+    return false;
+}
+
+OscFrameSaver::Status CProcMan::SaveFilteredFrames(OscFrameSaver& saver, const std::filesystem::path& destination)
+{
+    const OscFrameSaver::Status status = saver.SaveFilteredSDO(destination, &CProcMan::FilterDWT, m_bLaunchFiltered != 0);
+    if (status == OscFrameSaver::Status::Written)
+        m_bFilteredSaved = 1;
+    return status;
+}
+
+// ---- Outlining -------------------------------------------------------------------------
+
+void CProcMan::AllocOutlineBuffers(int f)
+{
+    m_Outliner[f].Allocate(m_nWaveletLines);
+}
+
+void CProcMan::FreeOutlineBuffers(int f)
+{
+    m_Outliner[f].Release();
+}
+
+int CProcMan::WaveletBand(int f) const
+{
+    // The rows a wavelet map of the shown frame fills: lines up to half the sampling rate.
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    const std::uint32_t resolution = Settings().FreqResolution;
+    if (!record || resolution == 0)
+        return 0;
+    const auto lines = static_cast<std::int64_t>(RateOf(record->wave) / 2 / resolution);
+    return static_cast<int>(std::min<std::int64_t>(lines, m_nWaveletLines));
+}
+
+void CProcMan::OutlineMap(int f)
+{
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    if (!record)
+        return;
+    const unsigned n = CurrentSamples(f);
+    m_Outliner[f].OutlineMap(m_pMap[f].View(), static_cast<int>(n), WaveletBand(f), m_nOutlineMaxPercent[f],
+                             m_fMapMax[f], std::span<const std::int16_t>(m_pSamples[f].data(), n),
+                             RateOf(record->wave), record->wave.mkvPerUnit);
+}
+
+bool CProcMan::OutlineRegion(int f, int row, int column)
+{
+    if (!CurrentRecord(f))
+        return false;
+    if (!m_Outliner[f].OutlineRegion(m_pMap[f].View(), static_cast<int>(CurrentSamples(f)), WaveletBand(f),
+                                     m_nOutlineFillPercent[f], row, column))
+        return false;
+    RedrawMap(f);
+    return true;
+}
+
+void CProcMan::RestoreOutlinedMap(int f)
+{
+    m_Outliner[f].RestoreMap(m_pMap[f].View());
+    RedrawMap(f);
+}
+
+// ---- Dispersion overlay and mode recognition -------------------------------------------
+
+void CProcMan::AttachDispersion(DispersionCalculator* dispersion, ModeRecognizer::ThicknessSetter setter)
+{
+    m_pDispersion = dispersion;
+    m_setThickness = std::move(setter);
+}
+
+bool CProcMan::SetDispersionThickness(double thickness)
+{
+    if (m_setThickness)
+        return m_setThickness(thickness);
+    DispersionCalculator& dispersion = Dispersion();
+    const double previous = dispersion.Settings().d;
+    dispersion.Settings().d = thickness;
+    if (dispersion.Recalculate())
+        return true;
+    dispersion.Settings().d = previous;
+    return false;
+}
+
+bool CProcMan::UpdateDispOverlay(int f)
+{
+    m_bOverlayShown[f] = 1;
+    DispersionCalculator& dispersion = Dispersion();
+    bool done = true;
+    if (m_bIrregularPoint2[f] && !dispersion.CalcAllModes(m_dIrregularD2[f])) {
+        ShowMessage(dispersion.LastError());
+        done = false;
+    }
+    if (dispersion.Settings().d == m_dIrregularD1[f]) {
+        InvalidateMap(f);
+        return done;
+    }
+    if (!SetDispersionThickness(m_dIrregularD1[f])) {
+        ShowMessage(dispersion.LastError());
+        done = false;
+    }
+    // New main curves show on the maps of both files.
+    InvalidateMap(0);
+    InvalidateMap(1);
+    return done;
+}
+
+ModeRecognizer CProcMan::MakeRecognizer()
+{
+    ModeRecognizer recognizer(Dispersion());
+    if (m_setThickness)
+        recognizer.SetThicknessSetter(m_setThickness);
+    return recognizer;
+}
+
+LambFrame CProcMan::FrameOf(const TAG_OSC_FRAME_INFO& record)
+{
+    LambFrame frame;
+    frame.rateKHz = RateOf(record.wave);
+    frame.samples = static_cast<std::int32_t>(std::min(record.wave.samples, MaxSamples));
+    frame.durationUs = record.wave.durationUs;
+    frame.aeTime = record.wave.aeTimeUs;
+    frame.aeDistance = record.wave.aeDistanceMm;
+    return frame;
+}
+
+LambMap CProcMan::ShownLambMap(int f)
+{
+    const TfSettings& settings = Settings();
+    LambMap map;
+    map.view = m_pMap[f].View();
+    // The rows the shown map describes, never more than it holds; no map type, no map.
+    map.view.rows = m_nMapType[f] == TfSettings::MapNone ? 0 : std::min(std::max(m_nMapLines[f], 0), map.view.rows);
+    map.maxValue = m_fMapMax[f];
+    map.type = m_nMapType[f];
+    map.maxSpectrum = settings.MaxSpectrum;
+    map.timeResolutionCW = settings.TimeResolution_CW;
+    map.cwColumns = m_nCwTimeSteps;
+    return map;
+}
+
+ModeRecognizer::Outcome CProcMan::RecognizeModes(int f)
+{
+    // The run owns the progress dialog from here on and deletes it at its end.
+    const std::unique_ptr<RecognitionProgress> progress = std::move(m_pRecogProgress);
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    ModeRecognizer recognizer = MakeRecognizer();
+    const ModeRecognizer::Outcome outcome = recognizer.RecognizeModes(
+        m_RecogSettings[f], ShownLambMap(f), record ? FrameOf(*record) : LambFrame{}, m_Recog[f], progress.get());
+    switch (outcome) {
+    case ModeRecognizer::Outcome::Done:
+        m_bOverlayShown[f] = 1;
+        InvalidateMap(f);
+        break;
+    case ModeRecognizer::Outcome::Cancelled:
+        // Stopping the search also switches the file's automatic recognition off.
+        m_bAutoRecognize[f] = 0;
+        break;
+    case ModeRecognizer::Outcome::Refused:
+        ShowMessage(recognizer.LastError());
+        break;
+    case ModeRecognizer::Outcome::Skipped:
+        break;
+    }
+    return outcome;
+}
+
+std::string CProcMan::PrepareBatchMaps(int f, int type, std::span<const std::int16_t> samples)
+{
+    if (type != TfSettings::MapWigner)
+        return {};
+    // Whatever happens, no map of an earlier frame is left for the search to score.
+    m_BatchMap[f].Reset(0);
+    m_fBatchMapMax[f] = 0.0f;
+    const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
+    if (!record)
+        return "The file has no frames.";
+    const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(record->wave.samples, samples.size()));
+    const TfMapInfo info = RunMap(type, samples.data(), n, RateOf(record->wave), m_BatchMap[f]);
+    if (!info.ok()) {
+        m_BatchMap[f].Reset(0);
+        return info.refusal;
+    }
+    m_fBatchMapMax[f] = info.max;
+    return {};
+}
+
+ModeRecognizer::Outcome CProcMan::RecognizeModesBatch(int f, std::uint32_t k)
+{
+    if (k >= m_pFrames[f].size()) {
+        m_Recog[f] = {};
+        return ModeRecognizer::Outcome::Refused;
+    }
+    const TfSettings& settings = Settings();
+    LambMap map;
+    map.view = m_BatchMap[f].View();
+    map.maxValue = m_fBatchMapMax[f];
+    map.type = LambMap::kWigner;
+    map.maxSpectrum = settings.MaxSpectrum;
+    map.timeResolutionCW = settings.TimeResolution_CW;
+    map.cwColumns = m_nCwTimeSteps;
+    StatusBarRecognitionProgress bar(m_pStatusProgress);
+    ModeRecognizer recognizer = MakeRecognizer();
+    return recognizer.RecognizeModesBatch(m_BatchRecogSettings, map, FrameOf(m_pFrames[f][k]), m_Recog[f], &bar);
 }

@@ -2,26 +2,45 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "wave/analysis/ChoiWilliamsMap.h"
+#include "wave/analysis/DispersionCalculator.h"
+#include "wave/analysis/FilterPage.h"
 #include "wave/analysis/FrameParameters.h"
 #include "wave/analysis/GaussianSmoother.h"
+#include "wave/analysis/IProcManViews.h"
+#include "wave/analysis/MapOutliner.h"
+#include "wave/analysis/ModeRecognizer.h"
 #include "wave/analysis/Spectrum.h"
 #include "wave/analysis/TagSpectralIntervals.h"
+#include "wave/analysis/TfMap.h"
+#include "wave/analysis/TfMapInfo.h"
+#include "wave/analysis/TfProgress.h"
+#include "wave/analysis/TfSettings.h"
 #include "wave/analysis/WorkPair.h"
 #include "platform/BinaryFile.h"
+#include "platform/UserPrompt.h"
 #include "wave/files/IProgress.h"
 #include "wave/files/OscError.h"
+#include "wave/files/OscFrameSaver.h"
 #include "wave/files/TagOscFrameInfo.h"
 
 // The processing manager of the waveform program: for each of the two open files (0 =
 // "OSC-1", 1 = "OSC-2") the state, the frame now shown with its envelope and spectrum, and
 // for both together the correlations. All buffers are allocated once, at sizes that bound
-// every frame to 65,536 samples; the transforms share the two work pairs.
+// every frame to 65,536 samples; the transforms share the two work pairs. Each file also
+// has a time-frequency map, a filter page, a map outliner and the results of the Lamb-mode
+// recognition; the dispersion curves are those of the dispersion-curve calculator the
+// program attaches (one of the manager's own until it does).
 //
-// This is the numeric half: the data windows that show the results attach to it later and
-// read its members, which is why the data model is public.
+// This is the numeric half: the data windows that show the results attach to it through
+// IProcManViews and read its members, which is why the data model is public. Messages go
+// to the attached prompt, map progress to the attached status-bar progress.
 class CProcMan {
 public:
     static constexpr int FileCount = 2;
@@ -52,10 +71,12 @@ public:
     // file is null or the frame cannot be read; the state is then unchanged.
     bool ProcessFrame(BinaryFile* file, int f);
 
-    // Averages the samples and spectra of the frames marked selected. order, when given,
-    // is the display order whose last entry becomes the shown frame.
+    // Averages the samples and spectra of the frames marked selected and, withMap, their
+    // maps of the file's map type. order, when given, is the display order whose last entry
+    // becomes the shown frame.
     bool LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount, std::uint32_t selectedCount,
-                         IProgress* progress = nullptr, std::span<const std::uint32_t> order = {});
+                         bool withMap = false, IProgress* progress = nullptr,
+                         std::span<const std::uint32_t> order = {});
 
     // Computes the parameters of frames 0 .. frameCount-1 into m_pParamFrames.
     bool LoadParamOSC(BinaryFile* file, std::uint32_t frameCount, bool logScale, IProgress* progress = nullptr);
@@ -81,6 +102,71 @@ public:
     double CorrelateSignals(const std::int16_t* s1, const std::int16_t* s2);
     double CorrelateInterval(const std::int16_t* s1, const std::int16_t* s2, unsigned begin, unsigned end);
     void CorrelateSpectra();
+
+    // Time-frequency maps. Each computes the map of n samples at rate kHz for file f into
+    // *batch when the file's state is averaged (and a buffer is given), else into the file's
+    // own map, and keeps the grid in the members below. Returns the map's maximum; a setting
+    // or frame the map refuses shows why and returns 0, leaving the previous map as it was.
+    float CalcWaveletMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f, TfMap* batch);
+    float CalcChoiWilliamsMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f,
+                              TfMap* batch);
+    float CalcWignerMap(const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f, TfMap* batch);
+    // Set the grid of file f for n samples at rate kHz (also used to restore the grid of a
+    // stored map). Return why no grid can be made; empty on success.
+    std::string SetChoiWilliamsSteps(int f, std::uint32_t n, std::uint32_t rate, ChoiWilliamsGrid* grid = nullptr);
+    std::string SetWignerSteps(int f, std::uint32_t n, std::uint32_t rate);
+    // type 0..3, or -1 for the file's current type; another type than the current one does
+    // nothing. compute recomputes the map of the shown frame (never over a loaded spectrum
+    // file's map); the flags ask the map window to rebuild its axes and to redraw.
+    void CalcMap(int f, bool compute, bool resetAxes, bool redraw, int type);
+    // Recomputes (frames shown) and redraws the maps of both files after a map setting changed.
+    void RecalcAllMaps(int type);
+    void RedrawMap(int f);
+    void InvalidateMap(int f);
+    // Sets the two time markers of the file's map from the shown frame and the dispersion curves.
+    void SetMapMarkers(int f);
+
+    // Filters. FilterDWT denoises n samples in place (the filtered-frames saver runs it on
+    // every frame); CalcFilter fills the file's filter page from the shown frame and returns
+    // false, after showing why, when it cannot.
+    static void FilterDWT(std::int16_t* samples, std::uint32_t n);
+    bool CalcFilter(int f);
+    // Writes the filtered copy of a file through saver; a complete file sets m_bFilteredSaved.
+    OscFrameSaver::Status SaveFilteredFrames(OscFrameSaver& saver, const std::filesystem::path& destination);
+
+    // Outlining of the file's wavelet map: the buffers live from the outline toggle until
+    // the map changes.
+    void AllocOutlineBuffers(int f);
+    void FreeOutlineBuffers(int f);
+    void OutlineMap(int f);
+    bool OutlineRegion(int f, int row, int column);
+    // The clean command: the map as it was before outlining, no region totals.
+    void RestoreOutlinedMap(int f);
+
+    // Dispersion curves: the program attaches the calculator of its dispersion-curve dialog
+    // and a setter that changes its thickness with the dialog's fields following.
+    void AttachDispersion(DispersionCalculator* dispersion, ModeRecognizer::ThicknessSetter setter = {});
+    DispersionCalculator& Dispersion() { return m_pDispersion ? *m_pDispersion : m_OwnDispersion; }
+    // Rebuilds the overlay of the irregular-thickness view. False (after showing why) when
+    // the curves of one of its thicknesses cannot be calculated.
+    bool UpdateDispOverlay(int f);
+
+    // Lamb-mode recognition on the file's shown map, with the file's settings and the
+    // progress stored in m_pRecogProgress (which the run deletes).
+    ModeRecognizer::Outcome RecognizeModes(int f);
+    // The batch: the map of one frame's samples (type 3, Wigner, with the shown frame's
+    // sample count and rate; other types do nothing), then the search for frame k on it with
+    // the batch settings. The batch map is kept apart from the shown map. PrepareBatchMaps
+    // returns why no map was made (the search then gives zero results); empty on success.
+    std::string PrepareBatchMaps(int f, int type, std::span<const std::int16_t> samples);
+    ModeRecognizer::Outcome RecognizeModesBatch(int f, std::uint32_t k);
+
+    // The program's collaborators; any may stay null.
+    void SetTfSettings(const TfSettings* settings);
+    const TfSettings& Settings() const { return m_pTfSettings ? *m_pTfSettings : m_DefaultTfSettings; }
+    IProcManViews* m_pViews = nullptr;
+    TfProgress* m_pStatusProgress = nullptr;      // the status-bar progress of maps and the batch
+    plat::IUserPrompt* m_pPrompt = nullptr;       // the default prompt when null
 
     OscError lastError() const { return lastError_; }
     bool HasWaveform(int f) const { return (m_nState[f] & 1) != 0; }
@@ -140,7 +226,77 @@ public:
     GaussianSmoother m_Smoother;
     FrameParameters m_Params;
 
+    // Time-frequency maps: rows of frequency lines, 65536 cells each. m_nMapLines and
+    // m_dMapFreqStep describe the map now shown; m_nTfLines and m_dTfFreqStep the last
+    // Choi-Williams or Wigner grid; m_nCwTimeSteps the last Choi-Williams column count.
+    std::array<int, FileCount> m_nMapType{};      // the view bar's map type: TfSettings::Map*
+    std::array<TfMap, FileCount> m_pMap;
+    std::array<float, FileCount> m_fMapMax{};
+    std::array<std::int32_t, FileCount> m_nMapLines{};
+    std::array<double, FileCount> m_dMapFreqStep{};
+    std::array<std::int32_t, FileCount> m_nTfLines{};
+    std::array<double, FileCount> m_dTfFreqStep{};
+    std::int32_t m_nCwTimeSteps = 0;
+    std::int32_t m_nWaveletLines = 0;             // rows of a wavelet map
+    // The map of the batch recognition's current frame.
+    std::array<TfMap, FileCount> m_BatchMap;
+    std::array<float, FileCount> m_fBatchMapMax{};
+
+    // Filter pages (threshold, filtered signal, show flag) and the filtered-file flags.
+    std::array<FilterPage, FileCount> m_FilterPage;
+    int m_bLaunchFiltered = 0;     // continue with the filtered file after saving it
+    int m_bOpenFiltered = 0;       // the header dialog asks the opener for the filtered file
+    int m_bFilteredSaved = 0;      // the filtered-frames saver completed its file
+
+    // Outlining ("Max.lev,%" and "Reg.lev,%" of each file).
+    std::array<MapOutliner, FileCount> m_Outliner;
+    std::array<int, FileCount> m_nOutlineMaxPercent{};
+    std::array<int, FileCount> m_nOutlineFillPercent{};
+
+    // Dispersion overlay of the map and the irregular-thickness view.
+    std::array<int, FileCount> m_bOverlayShown{};
+    std::array<int, FileCount> m_bConstDistance{};   // "L = const": chosen times move together
+    std::int32_t m_nMarkerTime1 = 0;                 // µs, last set on a map
+    std::int32_t m_nMarkerTime2 = 0;
+    std::array<int, FileCount> m_bIrregularView{};
+    std::array<std::int32_t, FileCount> m_nIrregularT0{-100, -100};     // µs
+    std::array<std::int32_t, FileCount> m_nIrregularL1{1000, 1000};     // mm
+    std::array<std::int32_t, FileCount> m_nIrregularL2{3000, 3000};
+    std::array<double, FileCount> m_dIrregularD1{10.0, 10.0};           // mm
+    std::array<double, FileCount> m_dIrregularD2{12.0, 12.0};
+    std::array<int, FileCount> m_bIrregularPoint2{1, 1};   // the second point takes part
+    std::array<int, FileCount> m_bIrregularT0Used{1, 1};   // the start time takes part
+    std::array<std::int32_t, FileCount> m_bSpiralPaths{};
+    std::array<std::int32_t, FileCount> m_nSpiralD{1000, 1000};
+    std::array<std::int32_t, FileCount> m_nSpiralN{2, 2};
+
+    // Lamb-mode recognition: the switch of each file's page, the search settings of each
+    // file (with the A0, S0, t0, L and f switches) and of the batch, the results, and the
+    // progress dialog the caller stores before an interactive run.
+    std::array<int, FileCount> m_bAutoRecognize{};
+    std::array<LambSearchSettings, FileCount> m_RecogSettings;
+    LambSearchSettings m_BatchRecogSettings;
+    std::array<LambRecognition, FileCount> m_Recog;
+    std::unique_ptr<RecognitionProgress> m_pRecogProgress;
+
 private:
+    TfMapInfo RunMap(int type, const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, TfMap& out);
+    void KeepGrid(int type, int f, const TfMapInfo& info);
+    float CalcTypedMap(int type, const std::int16_t* samples, std::uint32_t n, std::uint32_t rate, int f,
+                       TfMap* batch);
+    void ComputeShownMap(int f, int type);
+    void DescribeMap(int f, int type);
+    void ShowMapWindow(int f, int type, bool resetAxes, bool redraw);
+    bool PrepareMapAverage(int f, TfMap& sum);
+    static void AddMap(const TfMap& from, TfMap& into);
+    void FinishMapAverage(int f, std::uint32_t frames);
+    int WaveletBand(int f) const;
+    LambMap ShownLambMap(int f);
+    static LambFrame FrameOf(const TAG_OSC_FRAME_INFO& record);
+    ModeRecognizer MakeRecognizer();
+    bool SetDispersionThickness(double thickness);
+    void ShowMessage(const std::string& text);
+
     bool ReadFrame(BinaryFile& file, const TAG_OSC_FRAME_INFO& record, std::int16_t* buffer);
     bool SpectralColumnsShown() const;
     void StoreFrameParams(TAG_OSC_FRAME_INFO& record, std::uint32_t peak, unsigned n);
@@ -151,4 +307,9 @@ private:
     unsigned CurrentSamples(int f) const;
 
     OscError lastError_ = OscError::None;
+    const TfSettings* m_pTfSettings = nullptr;
+    TfSettings m_DefaultTfSettings;
+    DispersionCalculator* m_pDispersion = nullptr;
+    DispersionCalculator m_OwnDispersion;
+    ModeRecognizer::ThicknessSetter m_setThickness;
 };

@@ -291,9 +291,7 @@ bool DispersionCalculator::Recalculate(const Progress& progress)
     m_lastError = CheckMaterial(m_settings.cL, m_settings.cT, m_settings.d);
     if (!m_lastError.empty())
         return false;
-    const double R = m_settings.cT / m_settings.cL;
-    const double x = BisectRising(kRayleigh, 1.0, 0.0, 1.0, 0.0, R);
-    m_nRayleighVelocity = RoundToInt(x * m_settings.cT);
+    CalcRayleighVelocity();
     m_nMaxVelocity = 0;
     CalcCurveSet(m_settings.d, m_mainA, m_mainS, progress);
     FindCrossing();
@@ -306,8 +304,18 @@ bool DispersionCalculator::CalcAllModes(double d, const Progress& progress)
     m_lastError = CheckMaterial(m_settings.cL, m_settings.cT, d);
     if (!m_lastError.empty())
         return false;
+    // The S0 curve ends on the Rayleigh velocity of the material, which the overlay may
+    // need before the main curves were ever calculated.
+    CalcRayleighVelocity();
     CalcCurveSet(d, m_overlayA, m_overlayS, progress);
     return true;
+}
+
+void DispersionCalculator::CalcRayleighVelocity()
+{
+    const double R = m_settings.cT / m_settings.cL;
+    const double x = BisectRising(kRayleigh, 1.0, 0.0, 1.0, 0.0, R);
+    m_nRayleighVelocity = RoundToInt(x * m_settings.cT);
 }
 
 void DispersionCalculator::CalcCurveSet(double d, CurveSet& a, CurveSet& s,

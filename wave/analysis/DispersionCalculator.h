@@ -99,6 +99,7 @@ public:
     std::int32_t GetA0VelocityAtMaxSpectrum(std::uint32_t maxSpectrum) const;
 
 private:
+    void CalcRayleighVelocity();
     void CalcCurveSet(double d, CurveSet& a, CurveSet& s, const Progress& progress);
     void StoreVelocities(bool symmetric, double F, double R, CurveSet& curves, int i);
     void FindCrossing();

@@ -220,10 +220,6 @@ public:
     void OnAvgAux(const std::uint8_t* r) override { add("OnAvgAux", r); }
     void OnRadioPlan(const std::uint8_t* r) override { add("OnRadioPlan", r); }
     void OnServiceRecord(const std::uint8_t* r) override { add("OnServiceRecord", r); }
-    void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* p) override
-    {
-        log_.Add({"OnOscData", source, std::vector<std::uint8_t>(p, p + length), 0});
-    }
 
     // Runs after each hit is logged (a test's own step on the data thread).
     std::function<void(const std::uint8_t*)> afterHit;

@@ -41,14 +41,13 @@ TEST_F(DataManTest, GatewayTypesGoToTheirHandlersAndOthersAreDropped)
 
     dm->DispatchGatewayRecord(7, GW_STATUS, 3, 5, payload);
     dm->DispatchGatewayRecord(8, GW_DEVICE_INFO, 0, 5, payload);
+    // Oscillograms are the data manager's own (their tests are OscTest's): the decoders and
+    // the hardware's record handlers never see them.
     dm->DispatchGatewayRecord(9, GW_OSC_DATA, 0, 5, payload);
     const auto all = deliveries.All();
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].handler, "OnGatewayStatus");
     EXPECT_EQ(all[1].handler, "OnDeviceInfo");
-    EXPECT_EQ(all[2].handler, "OnOscData");
-    EXPECT_EQ(all[2].source, 9u);
-    EXPECT_EQ(all[2].bytes, std::vector<std::uint8_t>(payload, payload + 5));
 }
 
 TEST_F(DataManTest, DeviceRecordsNeedThirtyBytesAndAreByteSwappedIntoAParameterRecord)

@@ -1,6 +1,7 @@
 // The data manager against the real driver: records injected into the driver's data ring,
 // and hits that a module emulator sends over a loopback connection.
 #include "DataManFixture.h"
+#include "OscFakes.h"
 
 #include "driver/Gateway.h"
 #include "driver/Pelkor.h"
@@ -67,17 +68,29 @@ std::uint32_t UniqueLoopback()
 
 TEST_F(DriverRingTest, RecordsInjectedIntoTheDriverRingAreDispatchedByType)
 {
+    // Waveforms go to the data manager's own capture, which announces them to list 2.
+    FakeOscKernel oscKernel;
+    FakeOscHardware oscHardware;
+    oscHardware.Configure(hardware.channels, 4);
+    dm->SetOscHosts(&oscKernel, &oscHardware);
+    dm->H_UpdateMaxChan();
+    ASSERT_EQ(dm->QueryStart(), 1);
+    const auto oscWindow = MakeWindow(2);
+    dm->RegisterHandler(HLIST_OSC, oscWindow, WM_QUERYOSC);
+    ClearReceived();
+
     StartGateway();
     Inject(4, 1, 0, {'h', 'i', 0});         // a driver text: dropped
     Inject(29, 0, 0x00010002, HitPayload(0x1234));
     Inject(29, 0, 0x00010003, std::vector<std::uint8_t>(28, 0)); // too short: dropped
     Inject(30, 0, 0x00010002, {0x00, 0x00, 0x01, 0x02});
     Inject(9, 12, 0x00010203, {0, 1, 2, 3, 12, 0, 0, 0});
-    Inject(31, 0, 0x00010002, {1, 2, 3});
+    Inject(31, 0, 0x00010002, OscPayload(2, {10, -20, 30, -40}));
 
-    ASSERT_TRUE(WaitUntil([&] { return Of({"OnOscData"}).size() == 1; }));
-    const auto got = Of({"OnHit", "OnDeviceMessage", "OnGatewayStatus", "OnOscData"});
-    ASSERT_EQ(got.size(), 4u);
+    ASSERT_TRUE(WaitUntil([&] { return !Received_().empty(); }));
+    EXPECT_EQ(Received_()[0].wParam, std::uintptr_t{1} << 16 | 1u);
+    const auto got = Of({"OnHit", "OnDeviceMessage", "OnGatewayStatus"});
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].handler, "OnHit");
     EXPECT_EQ(got[0].source, 0x00010002u);
     std::uint16_t amplitude;
@@ -87,8 +100,11 @@ TEST_F(DriverRingTest, RecordsInjectedIntoTheDriverRingAreDispatchedByType)
     EXPECT_EQ(got[1].value, 258u);
     EXPECT_EQ(got[2].handler, "OnGatewayStatus");
     EXPECT_EQ(got[2].source, 0x00010203u);
-    EXPECT_EQ(got[3].handler, "OnOscData");
-    EXPECT_EQ(got[3].bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    std::int16_t* samples = nullptr;
+    dm->D_GetOSCData(&samples);
+    ASSERT_NE(samples, nullptr);
+    EXPECT_EQ(std::vector<std::int16_t>(samples, samples + 4), (std::vector<std::int16_t>{10, -20, 30, -40}));
+    dm.reset(); // before the waveform hosts go
 }
 
 TEST_F(DriverRingTest, AFailedReadGivesOneLineAndTheThreadKeepsRunning)

@@ -409,6 +409,17 @@ TEST(DispersionCalculator, OverlayCurvesLeaveTheMainSetAlone)
     EXPECT_EQ(FirstEntryWithValue(calc.GetOverlayCurve(1, -1)), -1);
 }
 
+// The overlay's S0 curve ends on the Rayleigh velocity even when the main curves were never
+// calculated.
+TEST(DispersionCalculator, OverlayOfAFreshCalculatorEqualsTheMainCurves)
+{
+    DispersionCalculator calc;
+    ASSERT_TRUE(calc.CalcAllModes(10.0));
+    const auto reference = Steel(10.0);
+    EXPECT_EQ(calc.GetOverlayCurve(1, 0), reference.GetModeCurve(1, 0));
+    EXPECT_EQ(calc.GetOverlayCurve(0, 0), reference.GetModeCurve(0, 0));
+}
+
 TEST(DispersionCalculator, ProgressRunsFromZeroTo99InSteps)
 {
     DispersionCalculator calc;

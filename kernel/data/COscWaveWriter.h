@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/TagSdoWave.h"
+
+#include <cstdint>
+
+class BinaryFile;
+
+// Appends one waveform to the waveform file: its 160-byte descriptor, stamped with the
+// position it is written at (the waveform program finds the samples through it), then its
+// samples as little-endian 16-bit values, in one write.
+class COscWaveWriter {
+public:
+    // Writes wave.samples samples. A failed write throws the FileError after putting the file
+    // position back where the waveform began, so that the next waveform replaces the partial
+    // bytes and the file never holds a descriptor without its samples in the middle.
+    static void Append(BinaryFile& file, TAG_SDO_WAVE& wave, const std::int16_t* samples);
+};
