@@ -81,6 +81,9 @@ int KernelHardware::QueryExit()
     // The blocks went into the image before the store's save question; the exit now goes
     // ahead: acquisition stops, the boards are switched off and the driver is closed.
     m_startup->Shutdown();
+    // The line is written whether or not a report file is open (closing one writes it).
+    if (!m_report.IsOpen())
+        m_report.WriteReportLine(34);
     m_report.Close();
     return 1;
 }

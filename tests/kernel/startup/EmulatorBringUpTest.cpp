@@ -269,3 +269,112 @@ TEST_F(EmulatorBringUpTest, AConnectionDroppedMidRunStopsWithReasonSixAndAsksToR
                Startup().Boards().size() == 1 && Startup().IsHardwareReady();
     }));
 }
+
+namespace {
+
+// A message box that stays open until the test closes it, as an operator who takes his time.
+class HeldPrompt : public plat::IUserPrompt {
+public:
+    int messageBox(const std::string& text, const std::string&, unsigned) override
+    {
+        std::unique_lock lock(mutex_);
+        asked_.push_back(text);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        return plat::IDYES;
+    }
+    bool WaitAsked(const std::string& text)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            for (const auto& a : asked_)
+                if (a.find(text) != std::string::npos)
+                    return true;
+            return false;
+        });
+    }
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> asked_;
+    bool released_ = false;
+};
+
+} // namespace
+
+TEST_F(EmulatorBringUpTest, TheDataThreadGoesOnWhileTheOperatorThinksAboutPowerOn)
+{
+    HeldPrompt held;
+    promptOverride = &held;
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    OnUi([this] { kernel->NewMeas(1, 0); }); // returns at once: the question waits on its own
+    ASSERT_TRUE(held.WaitAsked("ATTENTION! Turn Power On?"));
+    // A record that arrives meanwhile is handled: the data thread is not held by the box.
+    e.sendDeviceMessage(1, 2, 0x4001);
+    EXPECT_TRUE(WaitConsole("Failed command processing to module dev-"));
+    held.Release();
+    ASSERT_TRUE(WaitNotice(KN_STARTSYSTEM));
+    EXPECT_EQ(Hard().GetMaxChannel(), 2u);
+    OnUi([this] { kernel.reset(); }); // before the prompt goes
+}
+
+TEST_F(EmulatorBringUpTest, ACancelledExitLeavesAWorkingSystemAndTheExitThenClosesInOrder)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    NewMeasurement();
+    OnUi([this] { kernel->H_StartSystem(); });
+    ASSERT_EQ(kernel->GetSystemState(), 1u);
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 2); }, 10000));
+
+    // Save the changed configuration? Yes. Overwrite? No, and no other file chosen: cancelled.
+    e.journal().clear();
+    prompt.queueAnswer(plat::IDYES);
+    prompt.queueAnswer(plat::IDNO);
+    int result = -1;
+    OnUi([&] { result = kernel->QueryExit(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Asked("Configuration data was changed."));
+    EXPECT_EQ(kernel->GetSystemState(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(e.journal().count([](const JournalEntry& x) { return x.isCommand(); }), 0u)
+        << "nothing was stopped or switched off";
+
+    // Now the exit goes ahead (saved over the file): stop, switch off, close.
+    prompt.queueAnswer(plat::IDYES);
+    prompt.queueAnswer(plat::IDYES);
+    OnUi([&] { result = kernel->QueryExit(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(kernel->GetSystemState(), 0u);
+    ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, 6, 0, 0); }, 10000));
+    const auto entries = e.journal().entries();
+    const int stop = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); });
+    const int off = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, 11, 1, 0); });
+    const int close = IndexOf(entries, [](const JournalEntry& x) { return IsDevice(x, 6, 0, 0); });
+    EXPECT_GE(stop, 0);
+    EXPECT_GT(off, stop);
+    EXPECT_GT(close, off);
+    EXPECT_TRUE(ConsoleHas("Close current report session."));
+}
+
+TEST_F(EmulatorBringUpTest, AnUnchangedConfigurationAsksNothingAtExit)
+{
+    AddEmulator(1, 1);
+    const auto cfg = WriteConfig();
+    KernelServices s;
+    s.prompt = &prompt;
+    s.currentFolder = dir.path();
+    CKernel offline(s);
+    ASSERT_EQ(offline.InitKernel(1, cfg, ""), 1);
+    const std::size_t before = prompt.questions().size();
+    EXPECT_EQ(offline.QueryExit(), 1);
+    EXPECT_EQ(prompt.questions().size(), before) << prompt.questions().back().text;
+}

@@ -108,7 +108,6 @@ protected:
             r.address[2] = static_cast<std::uint8_t>(a >> 8);
             r.address[3] = static_cast<std::uint8_t>(a);
             r.state = 1;
-            r.connectionKey = 0x77777777; // cleared when the table is loaded
             const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
             bytes.insert(bytes.end(), p, p + sizeof r);
         }
@@ -136,7 +135,7 @@ protected:
     {
         KernelServices s;
         s.messenger = &messenger;
-        s.prompt = &prompt;
+        s.prompt = promptOverride != nullptr ? promptOverride : &prompt;
         s.currentFolder = dir.path();
         s.device = &device;
         s.gateway = &gateway;
@@ -251,6 +250,7 @@ protected:
     TempDir dir;
     // The prompt outlives the messenger, whose UI thread may still be showing a box.
     plat::ScriptedPrompt prompt;
+    plat::IUserPrompt* promptOverride = nullptr; // set before StartKernel
     plat::LoopMessenger messenger;
     PelkorDeviceApi device;
     PelkorGatewayRequests gateway;
