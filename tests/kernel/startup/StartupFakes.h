@@ -39,7 +39,8 @@ public:
             return CHardStartup::kPending;
         }
         const std::size_t bytes = std::min<std::size_t>(it->second.second.size() * 4, size);
-        std::memcpy(answer, it->second.second.data(), bytes);
+        if (bytes != 0)
+            std::memcpy(answer, it->second.second.data(), bytes);
         if (length)
             *length = static_cast<std::uint32_t>(bytes);
         return it->second.first;

@@ -361,3 +361,66 @@ TEST_F(StartupUnitTest, TheFilterLoadingProgressRunsOnTheOperatorsSide)
     startup->OnDeviceMessage(0x2020, 0x00010000);
     EXPECT_EQ(startupHost.progress.back(), "open 25006");
 }
+
+namespace {
+
+// An answer buffer as a board driver fills it: length, flags, value, then an 8-bit text.
+std::vector<std::uint32_t> TextAnswer(std::uint32_t value, const std::string& text)
+{
+    std::vector<std::uint32_t> words = {static_cast<std::uint32_t>(4 + text.size() + 1), 0, value};
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.resize((bytes.size() / 4 + 1) * 4, 0);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, bytes.data() + i, 4);
+        words.push_back(w);
+    }
+    return words;
+}
+
+} // namespace
+
+TEST_F(StartupUnitTest, TheBoardPathEnumeratesTheBoardsThroughAnswersGivenAtOnce)
+{
+    device.Answer(0, 0x40010, {4, 0, 32});
+    device.Answer(0, 0x40020, {4, 0, 8192});
+    device.Answer(0, 0x101001, {4, 0, 2});
+    device.Answer(0, 2, TextAnswer(0x01010000, "BOARD DRIVER 1.1"));
+    device.Answer(0x00010000, 3, TextAnswer(0x300, "ORVANE_AE_PCI"));
+    device.Answer(0x00010000, 0x102021, {4, 0, 0xAF02});
+    device.Answer(0x00020000, 3, TextAnswer(0x301, "ORVANE_AE_PCI/AE_TREVO,x"));
+    device.Answer(0x00020000, 0x102021, {}, 1); // fails: the text decides
+    device.Answer(0x00010000, 0x102020, {4, 0, 42});
+    for (std::uint32_t b : {0x00010000u, 0x00020000u}) {
+        device.Answer(b, 0x201080, {4, 0, 1});
+        device.Answer(b, 0x201020, {4, 0, 0});
+        device.Answer(b, 0x1300100, {4, 0, 0});
+        device.Answer(b, 0x1300101, {4, 0, 0});
+        device.Answer(b, 0x2010a0, {4, 0, 1});
+    }
+    ASSERT_EQ(startup->InitDriver(), 1);
+    EXPECT_EQ(startupHost.oscSize, 8192u);
+    EXPECT_FALSE(startup->IsGatewayMode());
+    EXPECT_EQ(hard->DriverVersion(), 0x01010000u);
+    auto boards = startup->Boards();
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].address, 1);
+    EXPECT_EQ(boards[0].kind, 2);
+    EXPECT_EQ(boards[1].kind, 3);
+    EXPECT_EQ(boards[1].controllerVersion, 0x301u);
+    EXPECT_EQ(hard->BoardFilterStates(), (std::vector<std::uint32_t>{0, 8}));
+    EXPECT_TRUE(Has(log.lines, "#74"));
+
+    // The 8-channel board reports its filters loaded; then the boards' own answers come at
+    // once (the immediate answers of 0x201080 and 0x2010a0 set flag bits 0 and 1).
+    startup->OnDeviceMessage(0x2021, 0x00020000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!startup->IsHardwareReady() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(startup->IsHardwareReady());
+    EXPECT_TRUE(Has(log.lines, "#39"));
+    boards = startup->Boards();
+    EXPECT_EQ(boards[0].name, 42u) << "an old driver is asked the controller name";
+    EXPECT_EQ(boards[0].flags, 3u);
+    EXPECT_EQ(startup->DeviceStates(), (std::vector<std::uint32_t>{0, 0}));
+}
