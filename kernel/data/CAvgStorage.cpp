@@ -127,6 +127,18 @@ void CAvgStorage::StoreService(const std::vector<TAG_MODULE_STATE_OUT>& slots)
     }
 }
 
+void CAvgStorage::SetThreshold(std::uint32_t channel, std::uint32_t threshold)
+{
+    if (channel < channels_ && rows_ != 0)
+        thresh_[cell(channel)] = threshold;
+}
+
+void CAvgStorage::SetGain(std::uint32_t channel, std::int32_t gain)
+{
+    if (channel < channels_ && rows_ != 0)
+        gain_[cell(channel)] = gain;
+}
+
 const double* CAvgStorage::D_GetAvgParamet(std::uint32_t row, std::uint32_t input) const
 {
     return input < 4 ? at(paramet_[input], row) : nullptr;

@@ -44,6 +44,9 @@ public:
     void StoreParametric(std::uint32_t channel, const ParametricAccumulator& parametric);
     // The service row: the twelve 16-bit halves of the six values of every slot, in order.
     void StoreService(const std::vector<TAG_MODULE_STATE_OUT>& slots);
+    // A channel's threshold and gain in the fill row (a replay keeps them per interval).
+    void SetThreshold(std::uint32_t channel, std::uint32_t threshold);
+    void SetGain(std::uint32_t channel, std::int32_t gain);
 
     const double* D_GetAvgAmp(std::uint32_t row) const { return at(avgAmp_, row); }
     const double* D_GetAvgEnergy(std::uint32_t row) const { return at(avgEnergy_, row); }

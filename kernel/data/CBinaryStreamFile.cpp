@@ -48,3 +48,8 @@ bool CBinaryStreamFile::FlushToDisk(int* osError)
         return false;
     }
 }
+
+std::filesystem::path CBinaryStreamFile::Path() const
+{
+    return file_.path();
+}

@@ -14,6 +14,7 @@ public:
     bool Write(const void* data, std::size_t size, int* osError) override;
     bool Length(std::uint64_t* length, int* osError) const override;
     bool FlushToDisk(int* osError) override;
+    std::filesystem::path Path() const override;
 
 private:
     BinaryFile& file_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kernel/data/CAvgStorage.h"
+#include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/CHitStatistics.h"
 #include "kernel/data/CDataStream.h"
 #include "kernel/data/CEnergyStatistics.h"
 #include "kernel/data/CHandlerLists.h"
@@ -12,11 +14,13 @@
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/COscSampleBuffer.h"
 #include "kernel/data/OscChannelState.h"
+#include "kernel/data/ReplayState.h"
 #include "platform/Event.h"
 #include "platform/Messenger.h"
 #include "platform/StoppableThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,10 +34,15 @@ class IDataHardware;
 class IDataKernel;
 class IDeviceRecordSink;
 class IGatewaySource;
+class ILoadHardware;
+class ILoadKernel;
 class IOscHardware;
 class IOscKernel;
 class IRecordDecoder;
 class IStreamFile;
+namespace plat {
+class IClock;
+}
 
 // The kernel's data manager: the eight handler lists that tell windows about new data, the
 // data thread that drains the driver and dispatches its records, the record stream of the
@@ -303,6 +312,48 @@ public:
     // A channel's waveform state (lock held); null beyond the channels prepared at the start.
     const OscChannelState* OscChannel(std::uint32_t channel) const;
 
+    // ---- Loading and replaying data files (CDataManLoad.cpp) ----
+    // Each loader reads the file's records from its position (the main program has read the
+    // head) to its end, and refuses to run while another loader runs on the same thread
+    // (a replay serves the user interface while it paces). 1, or 0 without a file, the
+    // hosts, memory or a readable file.
+    //
+    // The kernel and the hardware model as the loaders need them; without both every loader
+    // answers 0.
+    void SetLoadHosts(ILoadKernel* kernel, ILoadHardware* hardware);
+    // The clock that paces a replay and the sleep that it waits with; null and empty: the
+    // system's clock and a real sleep.
+    void SetReplayClock(const plat::IClock* clock,
+                        std::function<void(std::chrono::nanoseconds)> sleep = {});
+    // Replays the file through the storages and the windows as if it were measured. location:
+    // the hits also go to the location manager; resume: go on where a paused replay stopped;
+    // markerTexts: the main program's marker texts that the file's marker records fill (may
+    // be null); coordFlags: which stored coordinates the hits keep (0 none, 3 all, else X and Y).
+    int D_LoadData(BinaryFile* file, int location, int resume,
+                   std::vector<std::string>* markerTexts, std::uint32_t coordFlags);
+    // Reads the file's hits and records into the hit storage and the loader arrays for
+    // location, in batches of 1,024, without intervals.
+    int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags);
+    // The hit statistics over the file's hits, and the positions of its gain records.
+    int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags);
+    // One hit at the file's position, its gain taken from the file's gain records when the
+    // record has none. 0 for another kind of record or a record cut short.
+    int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record);
+    // Copies the data file, as written so far, into target; the result is also the
+    // data-saved flag. The data file stays open and where it was.
+    int D_WriteEvData(BinaryFile* target);
+    int CopyData(BinaryFile* target);
+    // The hit statistics of the last file read (the kernel's, which the main program shows).
+    const CHitStatistics& HitStatistics() const { return hitStats_; }
+    void ClearHitStatistics() { hitStats_.Clear(ChannelCount()); }
+    bool IsLoading() const { return loading_; }
+    // Intervals stepped by the replay since its start (or since the history last wrapped).
+    std::uint32_t ReplayRows() const { return replay_.rows; }
+    std::uint64_t ResumePosition() const { return replay_.resumePosition; }
+    // Records of the last file read that were skipped: their length does not fit their kind,
+    // or the channel, board or marker that they name does not exist.
+    std::uint32_t LoadSkipped() const { return loadSkipped_; }
+
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_; }
     std::uint32_t CyclesCounted() const { return cycles_; }
@@ -346,6 +397,42 @@ private:
     void stopOsc();
     bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
     void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
+
+    // Loaders (CDataManLoad.cpp).
+    struct LoadPass;
+    enum class RecordResult { Done, Skipped, Interrupted };
+    bool loadHostsReady(BinaryFile* file) const;
+    bool allocateReader(LoadPass& pass);
+    bool sizeReplayArrays();
+    bool beginReplay(LoadPass& pass);
+    int runReplay(LoadPass& pass, std::uint64_t start);
+    RecordResult replayRecord(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayHit(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayStatus(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayCounters(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayAverage(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayTimeMarker(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayMarkerText(LoadPass& pass, const CDataFileLoader::Record& record);
+    RecordResult replayModuleState(const CDataFileLoader::Record& record);
+    RecordResult replayRadioPlan(const CDataFileLoader::Record& record);
+    RecordResult replayParamSample(LoadPass& pass, const CDataFileLoader::Record& record);
+    // The replay's clock reached t: the first time starts the intervals, then every interval
+    // that t has left behind is stepped. False when the reading was stopped meanwhile.
+    bool advanceClock(LoadPass& pass, TAG_AETIME t);
+    bool isStepDue(const LoadPass& pass, TAG_AETIME t) const;
+    void stepInterval(LoadPass& pass, std::uint32_t seconds);
+    void advanceHistoryRow();
+    void paceInterval(LoadPass& pass);
+    void finishReplay(LoadPass& pass);
+    void setReplayThreshold(std::uint32_t channel, std::uint32_t threshold);
+    void setReplayGain(std::uint32_t channel, std::int32_t gain);
+    double loadEnergyValue(const TAG_EV_DATA_OUT& hit) const;
+    void addHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    void resetLoadBatch();
+    bool localRecord(LoadPass& pass, const CDataFileLoader::Record& record);
+    void postWndRecord(LoadPass& pass, const CDataFileLoader::Record& record);
+    std::int32_t gainBefore(std::uint32_t channel, std::uint64_t position) const;
+    void reportLoadReadError(const BinaryFile& file, int osError);
 
     plat::Messenger* messenger_;
     IDataKernel* kernel_;
@@ -406,4 +493,15 @@ private:
     std::atomic<bool> oscNext_{false};
     std::atomic<bool> oscPrev_{false};
     std::atomic<bool> oscSaved_{true};
+
+    // Loaders.
+    ILoadKernel* loadKernel_ = nullptr;
+    ILoadHardware* loadHardware_ = nullptr;
+    const plat::IClock* replayClock_ = nullptr;
+    std::function<void(std::chrono::nanoseconds)> replaySleep_;
+    ReplayState replay_;
+    CHitStatistics hitStats_;
+    std::vector<GainRecordPosition> gainRecords_;
+    bool loading_ = false; // a loader runs (on the UI thread)
+    std::uint32_t loadSkipped_ = 0;
 };

@@ -48,6 +48,7 @@ public:
     TAG_AETIME NextAutosave() const { return nextAutosave_; }
     void SetStartTime(TAG_AETIME t) { start_ = t; }
     void SetIntervalStart(TAG_AETIME t) { intervalStart_ = t; }
+    void SetBoundary(int which, TAG_AETIME t) { boundary_[which & 1] = t; }
     void SetNextAutosave(TAG_AETIME t) { nextAutosave_ = t; }
     // Start time and interval start := t, next autosave := t + 67 s.
     void StartAt(TAG_AETIME t);

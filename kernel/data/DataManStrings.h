@@ -23,6 +23,7 @@ inline constexpr std::uint32_t WRITE_BUFFER_FAILED = 20122;
 inline constexpr std::uint32_t CREATE_AVG_STORAGE_FAILED = 20123;
 inline constexpr std::uint32_t POST_MESSAGE_FAILED = 20134;
 inline constexpr std::uint32_t EVENT_DATA = 20135;
+inline constexpr std::uint32_t READ_BUFFER_FAILED = 20137;
 inline constexpr std::uint32_t AVERAGING_NOT_AVAILABLE = 20142;
 // Oscillogram records and waveform-file descriptors that are refused.
 inline constexpr std::uint32_t OSC_RECORD_TOO_SHORT = 20180;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 // The open data file as the data stream appends to it: the main program creates it, writes
 // its header and hands it over; the data manager writes at the current position and never
@@ -17,4 +18,7 @@ public:
     virtual bool Length(std::uint64_t* length, int* osError) const = 0;
     // Pushes what was written to the disk.
     virtual bool FlushToDisk(int* osError) = 0;
+    // Where the file lies, so that it can be read through a descriptor of its own; empty when
+    // it lies nowhere that can be opened.
+    virtual std::filesystem::path Path() const { return {}; }
 };

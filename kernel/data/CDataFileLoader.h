@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class BinaryFile;
+
+// Reads the record stream of a data file, from a position to the end, one record at a time.
+// The file is read in pieces of 256 KiB behind the bytes that the previous piece left
+// unparsed, so that a record cut by a piece boundary is returned whole.
+//
+// Nothing read from the file is trusted: a record is returned only when all of it is in the
+// buffer, and a record whose body length does not fit its kind is skipped (and counted). A
+// record cut off by the end of the file ends the stream at the last complete record. The
+// reader keeps its own file offset and positions the file before each piece, so a caller that
+// moves the file between records (a window reading single hits) does not disturb it.
+class CDataFileLoader {
+public:
+    static constexpr std::size_t kPieceBytes = 262144;  // 65,536 words per read
+    static constexpr std::size_t kBufferBytes = 262256; // a piece behind the words left over
+    // Parametric samples, a kind beyond the data stream's size table.
+    static constexpr std::uint16_t KIND_PARAM_SAMPLE = 34;
+
+    struct Record {
+        std::uint16_t kind = 0;
+        std::uint16_t length = 0;           // body length from the tag
+        const std::uint8_t* body = nullptr; // `length` bytes; valid until the next call
+        std::uint64_t position = 0;         // file offset of the tag
+        std::uint64_t next = 0;             // file offset of the following record
+    };
+
+    enum class End {
+        None,      // records may follow
+        Complete,  // the last record ended at the end of the file
+        Truncated, // bytes of an incomplete record were left at the end of the file
+        ReadError, // the file could not be read (ReadErrorCode)
+    };
+
+    explicit CDataFileLoader(BinaryFile& file);
+    ~CDataFileLoader();
+    CDataFileLoader(const CDataFileLoader&) = delete;
+    CDataFileLoader& operator=(const CDataFileLoader&) = delete;
+
+    // Allocates the read buffer; false when memory ran out.
+    bool Allocate();
+    // Reading starts at this file offset.
+    void Start(std::uint64_t offset);
+    // The next record; false at the end of the stream (see Ended).
+    bool Next(Record* record);
+
+    End Ended() const { return ended_; }
+    int ReadErrorCode() const { return readError_; }
+    // Where the record after the last one returned (or skipped) begins.
+    std::uint64_t NextPosition() const { return bufferOffset_ + begin_; }
+    // Records skipped because their length does not fit their kind.
+    std::uint32_t Skipped() const { return skipped_; }
+
+    // The body length that a record of the kind must have; 0 for a kind of no known layout
+    // (any length, read past by the loaders).
+    static std::uint16_t ExpectedLength(std::uint16_t kind);
+    // Bytes from a record's tag to the next tag: 1 + length / 4 words, and always 12 and 14
+    // words for the hit kinds 0 and 5.
+    static std::uint32_t Advance(std::uint16_t kind, std::uint16_t length);
+
+private:
+    // Moves the unparsed bytes to the front and reads the next piece behind them; false when
+    // nothing more could be read.
+    bool fill();
+
+    BinaryFile& file_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t begin_ = 0;          // next record in the buffer
+    std::size_t size_ = 0;           // bytes held
+    std::uint64_t bufferOffset_ = 0; // file offset of buffer_[0]
+    bool atEof_ = false;
+    End ended_ = End::None;
+    int readError_ = 0;
+    std::uint32_t skipped_ = 0;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/TagAeTime.h"
+#include "common/TagEvDataOut.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// The smallest and largest value of one quantity over the hits of a file. The minimum starts
+// at the largest value of its type (1e300 for doubles), the maximum at 0.
+template <class T>
+struct HitMinMax {
+    static constexpr T Start()
+    {
+        if constexpr (std::numeric_limits<T>::is_integer)
+            return std::numeric_limits<T>::max();
+        else
+            return T(1e300);
+    }
+
+    T min = Start();
+    T max = T(0);
+
+    void Add(T value)
+    {
+        if (value < min)
+            min = value;
+        if (value > max)
+            max = value;
+    }
+};
+
+// The hit statistics of the last data file read, which the main program shows: each a minimum
+// and a maximum over the file's hits (the flags value only a maximum).
+class CHitStatistics {
+public:
+    // The hardware model's conversions of one hit, computed by the caller.
+    struct Converted {
+        double microVolts = 0;
+        double amplitudeDb = 0;
+        double energy = 0;       // in the energy unit
+        double energySecond = 0; // in the second energy unit
+        double rmsDb = 0;
+        double rms = 0;          // RMS amplitude in the unit of microVolts
+    };
+
+    // Starts again for a file of `channels` channels.
+    void Clear(std::uint32_t channels);
+    // Takes one hit into the statistics. coordFlags and coordinateSwitch decide whether the
+    // location X and Y count: X with coordFlags not 0, Y only with coordFlags 2, neither while
+    // the kernel's coordinate-statistics switch is on. A channel beyond the count set by Clear
+    // takes no part in the time between hits.
+    void Add(const TAG_EV_DATA_OUT& hit, const Converted& values, std::uint32_t coordFlags,
+             bool coordinateSwitch);
+
+    static constexpr std::uint32_t kMaxTimeBetweenHits = 0x6FFFFFFF;
+
+    HitMinMax<std::uint32_t> amplitude;
+    HitMinMax<double> amplitudeMicroVolts;
+    HitMinMax<std::int32_t> amplitudeDb;
+    HitMinMax<std::int32_t> energy;
+    HitMinMax<double> energySecond;
+    HitMinMax<std::uint32_t> duration;
+    HitMinMax<std::uint32_t> riseTime;
+    HitMinMax<std::uint32_t> counts;
+    HitMinMax<std::uint32_t> averageFrequency; // the minimum ignores 0
+    std::uint32_t flagsMax = 0;                // flags >> 4
+    HitMinMax<double> rmsDb;
+    HitMinMax<double> microVoltsPerRms;
+    HitMinMax<double> durationPerRise;
+    HitMinMax<std::int32_t> locationX;
+    HitMinMax<std::int32_t> locationY;
+    HitMinMax<std::uint32_t> timeBetweenHits; // µs, between hits of one channel
+
+private:
+    void addLocation(HitMinMax<std::int32_t>& stat, float coordinate);
+
+    struct LastHit {
+        bool seen = false;
+        TAG_AETIME time{};
+    };
+    std::vector<LastHit> lastHit_;
+};
