@@ -5,14 +5,26 @@
 #include "kernel/datalink/CAlarmLink.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
 #include "kernel/datalink/IAcqHardware.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/data/CPelkorGateway.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
 
 #include <mutex>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
-    : kernel_(kernel), systemState_(parts.systemState), acqHardware_(parts.acqHardware)
+    : kernel_(kernel)
+    , systemState_(parts.systemState)
+    , acqHardware_(parts.acqHardware)
+    , gateway_(parts.gateway)
+    , board_(parts.board)
 {
+    if (gateway_ == nullptr) {
+        ownGateway_ = std::make_unique<CPelkorGateway>();
+        gateway_ = ownGateway_.get();
+    }
     CDataMan::Services services;
     services.messenger = parts.messenger;
     services.kernel = this;
@@ -53,9 +65,47 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     dataMan_->SetAlarms(alarms_.get());
 }
 
-// The data manager stops its thread and the driver's gateway before the decoders and alarms
-// it calls go (members are destroyed in reverse order).
-CKernelDataLink::~CKernelDataLink() = default;
+// The data manager stops its thread and the driver's gateway before the decoders, alarms
+// and adapters it calls go.
+CKernelDataLink::~CKernelDataLink()
+{
+    dataMan_.reset();
+}
+
+std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
+                                                            IGatewaySource* gateway)
+{
+    auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    Parts parts;
+    parts.messenger = messenger;
+    parts.hardware = hardware;
+    parts.devices = hardware;
+    parts.gateway = gateway;
+    parts.systemState = [&kernel] {
+        const COrvaneHard* hard = kernel.GetHardPtr();
+        return hard ? hard->GetSystemState() : 0;
+    };
+    // The decoders and alarms read the kernel's own hardware model.
+    std::unique_ptr<IAcqHardware> acq;
+    if (COrvaneHard* hard = kernel.GetHardPtr())
+        acq = std::make_unique<COrvaneAcqHardware>(*hard);
+    parts.acqHardware = acq.get();
+    auto link = std::make_unique<CKernelDataLink>(kernel, parts);
+    link->ownAcqHardware_ = std::move(acq);
+    return link;
+}
+
+std::int32_t CKernelDataLink::InitGateway() { return dataMan_->InitGateway(gateway_); }
+
+bool CKernelDataLink::StartGatewayThread() { return dataMan_->StartGatewayThread(); }
+
+bool CKernelDataLink::StartBoardThread() { return board_ != nullptr && dataMan_->StartBoardThread(board_); }
+
+std::uint64_t CKernelDataLink::WindowHandle() const { return dataMan_->WindowHandle(); }
+
+void CKernelDataLink::OnStart() { dataMan_->OnStart(); }
+
+void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {

@@ -16,8 +16,10 @@ class CAlarmLink;
 class CKernel;
 class CRecordDecoderLink;
 class IAcqHardware;
+class IBoardSource;
 class IDataHardware;
 class IDeviceRecordSink;
+class IGatewaySource;
 
 namespace plat {
 class ISoundPlayer;
@@ -45,6 +47,10 @@ public:
         IAcqHardware* acqHardware = nullptr;
         // Plays the alarm sounds; none: sounds are checked and not played.
         plat::ISoundPlayer* soundPlayer = nullptr;
+        // The driver's gateway (none: the driver library's own exports) and a board back-end
+        // (none: the board path has no data thread).
+        IGatewaySource* gateway = nullptr;
+        IBoardSource* board = nullptr;
     };
 
     // The device key of the pre-filter set-up: every connection.
@@ -52,6 +58,12 @@ public:
 
     CKernelDataLink(CKernel& kernel, const Parts& parts);
     ~CKernelDataLink() override;
+
+    // The data manager of a kernel whose hardware manager is the kernel's own
+    // (KernelHardware): it answers the data manager's questions of the hardware, takes the
+    // device records and gives the system state. For KernelServices::createDataManager.
+    static std::unique_ptr<CKernelDataLink> ForKernel(CKernel& kernel, plat::Messenger* messenger,
+                                                      IGatewaySource* gateway = nullptr);
 
     CDataMan& DataMan() { return *dataMan_; }
     // Null without the hardware model's acquisition side.
@@ -64,6 +76,12 @@ public:
     void ResizeArrays() override;
     bool QueryStart() override;
     void RecreateStorage() override;
+    std::int32_t InitGateway() override;
+    bool StartGatewayThread() override;
+    bool StartBoardThread() override;
+    std::uint64_t WindowHandle() const override;
+    void OnStart() override;
+    void OnPause() override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;
@@ -183,6 +201,11 @@ private:
     std::function<int()> systemState_;
     IAcqHardware* acqHardware_;
     std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
+    // The hardware model as the decoders read it, when this link made it itself.
+    std::unique_ptr<IAcqHardware> ownAcqHardware_;
+    std::unique_ptr<IGatewaySource> ownGateway_;
+    IGatewaySource* gateway_ = nullptr;
+    IBoardSource* board_ = nullptr;
     std::unique_ptr<CBinaryStreamFile> dataFile_;
     // Declared before the data manager, so that its thread has stopped before they go.
     std::unique_ptr<CAcqHostLink> host_;
