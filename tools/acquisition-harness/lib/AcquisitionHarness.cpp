@@ -1,0 +1,367 @@
+#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+
+#include "common/TagMeasHeader.h"
+#include "common/TagSdoHdr.h"
+#include "driver/Gateway.h"
+#include "driver/Pelkor.h"
+#include "kernel/CConsoleLog.h"
+#include "kernel/CKernel.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/KernelNotify.h"
+#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/NetDeviceRecord.h"
+#include "kernel/hardware/PelkorDeviceApi.h"
+#include "kernel/hardware/PelkorGatewayRequests.h"
+#include "main/frame/heads/CFileHeadWriter.h"
+#include "main/frame/heads/CKernelHeadHost.h"
+#include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/frame/heads/OutputFileGuard.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/LoopMessenger.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/TcpSocket.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr std::uint32_t kUiCall = 0x400;
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::uint64_t SizeOf(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// Everything of one run that lives on the user-interface thread or is shared with it.
+class Session {
+public:
+    explicit Session(AcquisitionHarness::Report& report) : report_(report)
+    {
+        // Power on, save the configuration, overwrite it: the operator agrees to everything.
+        prompt_.setDefaultAnswer(plat::IDYES);
+        ui_ = messenger_.createTarget([this](std::uint32_t, plat::Messenger::WParam, plat::Messenger::LParam) {
+            if (call_)
+                call_();
+            return plat::Messenger::LResult(1);
+        });
+        frame_ = messenger_.createTarget(
+            [this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam value) {
+                if (msg == WM_KERNEL_NOTIFY)
+                    OnNotice(static_cast<int>(code), value);
+                return plat::Messenger::LResult(1);
+            });
+    }
+
+    ~Session()
+    {
+        if (kernel_)
+            OnUi([this] { kernel_.reset(); });
+        Pelkor_Close();
+        Pelkor_SetModulePort(0);
+        messenger_.shutdown();
+    }
+
+    // Runs on the user-interface thread and waits for it, as the frame's own calls do.
+    void OnUi(std::function<void()> call)
+    {
+        call_ = std::move(call);
+        messenger_.send(ui_, kUiCall, 0, 0);
+        call_ = nullptr;
+    }
+
+    // The configuration the kernel starts with: the base one (or the defaults) with the
+    // modules' address as the one network device.
+    bool WriteConfig(const std::filesystem::path& base, std::uint32_t address, const std::filesystem::path& out)
+    {
+        KernelServices s;
+        s.prompt = &prompt_;
+        s.currentFolder = out.parent_path();
+        CKernel writer(s);
+        const std::filesystem::path from = base; // empty: the defaults, asking nothing
+        if (writer.InitKernel(1, from, "") != 1)
+            return false;
+        NetDeviceRecord r{};
+        r.address[0] = static_cast<std::uint8_t>(address >> 24);
+        r.address[1] = static_cast<std::uint8_t>(address >> 16);
+        r.address[2] = static_cast<std::uint8_t>(address >> 8);
+        r.address[3] = static_cast<std::uint8_t>(address);
+        r.state = 1;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
+        writer.GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
+        return writer.DoSaveConfig(out) == 1;
+    }
+
+    bool StartKernel(const std::filesystem::path& config, const std::filesystem::path& folder)
+    {
+        KernelServices s;
+        s.messenger = &messenger_;
+        s.prompt = &prompt_;
+        s.currentFolder = folder;
+        s.device = &device_;
+        s.gateway = &gateway_;
+        s.createConsole = [this] {
+            auto log = std::make_unique<CConsoleLog>();
+            console_ = log.get();
+            return log;
+        };
+        s.createDataManager = [this](CKernel& k) {
+            auto link = CKernelDataLink::ForKernel(k, &messenger_);
+            link_ = link.get();
+            return link;
+        };
+        kernel_ = std::make_unique<CKernel>(s);
+        int result = 0;
+        OnUi([&] {
+            result = kernel_->InitKernel(0, config, folder / "filters");
+            kernel_->SetNotifyWnd(frame_, WM_KERNEL_NOTIFY);
+        });
+        return result == 1 && link_ != nullptr;
+    }
+
+    bool ConsoleHas(const std::string& text) const
+    {
+        if (console_ == nullptr)
+            return false;
+        for (const auto& line : console_->Lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::string ConsoleTail(std::size_t lines) const
+    {
+        std::string all;
+        if (console_ == nullptr)
+            return all;
+        const auto text = console_->Lines();
+        for (std::size_t i = text.size() > lines ? text.size() - lines : 0; i < text.size(); ++i)
+            all += "  " + text[i] + "\n";
+        return all;
+    }
+
+    bool Noticed(int code)
+    {
+        std::lock_guard guard(mutex_);
+        for (int c : notices_)
+            if (c == code)
+                return true;
+        return false;
+    }
+
+    std::uint64_t HitsWritten()
+    {
+        std::lock_guard guard(link_->DataMan().Lock());
+        return link_->DataMan().HitsWritten();
+    }
+
+    std::uint32_t ControllerVersion()
+    {
+        auto* hardware = dynamic_cast<KernelHardware*>(kernel_->GetHardwareManager());
+        if (hardware == nullptr)
+            return 0;
+        const auto boards = hardware->Startup().Boards();
+        return boards.empty() ? 0 : boards.front().controllerVersion;
+    }
+
+    std::vector<std::string> Questions() const
+    {
+        std::vector<std::string> out;
+        for (const auto& q : prompt_.questions())
+            out.push_back(q.text);
+        return out;
+    }
+
+    CKernel& Kernel() { return *kernel_; }
+
+private:
+    // The main frame's part: each ended cycle's hits are taken while the data thread waits.
+    void OnNotice(int code, plat::Messenger::LParam)
+    {
+        {
+            std::lock_guard guard(mutex_);
+            notices_.push_back(code);
+        }
+        if (code == KN_READYNEWOSC)
+            ++report_.waveforms;
+        if (code != KN_READYNEW && code != KN_STOPLOC)
+            return;
+        if (code == KN_READYNEW)
+            ++report_.cycles;
+        const std::uint32_t channels = kernel_->H_GetMaxChannel();
+        if (report_.hitsPerChannel.size() < channels)
+            report_.hitsPerChannel.resize(channels);
+        for (std::uint32_t ch = 0; ch < channels; ++ch) {
+            std::uint32_t count = 0;
+            link_->DataMan().D_GetEvData(ch, &count);
+            report_.hitsPerChannel[ch] += count;
+        }
+    }
+
+    AcquisitionHarness::Report& report_;
+    // The prompt outlives the messenger, whose UI thread may still be showing a box.
+    plat::ScriptedPrompt prompt_;
+    plat::LoopMessenger messenger_;
+    PelkorDeviceApi device_;
+    PelkorGatewayRequests gateway_;
+    std::unique_ptr<CKernel> kernel_;
+    CKernelDataLink* link_ = nullptr;
+    CConsoleLog* console_ = nullptr;
+    plat::Messenger::Handle ui_ = 0;
+    plat::Messenger::Handle frame_ = 0;
+    std::function<void()> call_;
+    std::mutex mutex_;
+    std::vector<int> notices_;
+};
+
+} // namespace
+
+AcquisitionHarness::AcquisitionHarness(Options options) : options_(std::move(options)) {}
+
+std::string AcquisitionHarness::Report::Summary() const
+{
+    std::ostringstream s;
+    s << (ok ? "measurement completed" : "measurement failed: " + error) << "\n";
+    std::uint64_t total = 0;
+    for (std::size_t ch = 0; ch < hitsPerChannel.size(); ++ch) {
+        s << "  channel " << ch + 1 << ": " << hitsPerChannel[ch] << " hits\n";
+        total += hitsPerChannel[ch];
+    }
+    s << "  hits stored: " << total << ", written: " << hitsWritten << "\n";
+    s << "  cycles: " << cycles << ", waveforms: " << waveforms << ", ring refusals: " << ringRefusals << "\n";
+    if (!dataFile.empty())
+        s << "  data file " << dataFile.string() << ": " << dataFileBytes << " bytes (head " << dataHeadBytes
+          << ")\n";
+    if (!oscFile.empty())
+        s << "  waveform file " << oscFile.string() << ": " << oscFileBytes << " bytes\n";
+    return s.str();
+}
+
+AcquisitionHarness::Report AcquisitionHarness::Run()
+{
+    Report report;
+    std::uint32_t address = 0;
+    if (!plat::parseIpv4(options_.address, address) || !plat::isLoopback(address)) {
+        report.error = "the modules' address must be a loopback address: " + options_.address;
+        return report;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(options_.out, made);
+    const std::filesystem::path out = std::filesystem::absolute(options_.out);
+    report.configFile = out / "harness.cfg";
+    report.dataFile = out / "harness.qrd";
+    report.oscFile = out / "harness.osc";
+    const std::uint64_t refusedBefore = pelkor::Gateway::instance().dataRecordsRefused();
+
+    auto session = std::make_unique<Session>(report);
+    // The kernel goes first, so that its threads no longer touch the report.
+    auto fail = [&](const std::string& why) {
+        report.questions = session->Questions();
+        session.reset();
+        report.error = why;
+        return report;
+    };
+    if (!session->WriteConfig(options_.config, address, report.configFile))
+        return fail("the configuration could not be written to " + report.configFile.string());
+
+    Pelkor_SetModulePort(options_.port);
+    if (!session->StartKernel(report.configFile, out))
+        return fail("the kernel did not start\n" + session->ConsoleTail(20));
+    if (!WaitUntil([&] { return session->ConsoleHas("Hardware final initialization completed."); },
+                   options_.bringUpTimeoutMs))
+        return fail("the boards did not come in\n" + session->ConsoleTail(20));
+
+    CKernel& kernel = session->Kernel();
+    session->OnUi([&] { kernel.NewMeas(1, 0); });
+    if (!WaitUntil([&] { return session->Noticed(KN_STARTSYSTEM); }, options_.bringUpTimeoutMs))
+        return fail("the modules were not configured\n" + session->ConsoleTail(20));
+
+    // The files of the measurement, with their heads, before the kernel appends to them.
+    CKernelHeadHost host(kernel, [&] { return session->ControllerVersion(); });
+    CFileHeadWriter heads(host);
+    TAG_MEAS_HEADER meas = MeasHeaderBlock::MakeDefault(report.configFile.filename().u16string());
+    TAG_SDO_HDR sdo{};
+    const std::filesystem::path sources[] = {report.configFile};
+    BinaryFile data;
+    BinaryFile osc;
+    bool filesReady = false;
+    session->OnUi([&] {
+        kernel.D_SetUpperLimitTime(0, 0, options_.averagingUs);
+        try {
+            OutputFileGuard::Create(data, report.dataFile, sources);
+            OutputFileGuard::Create(osc, report.oscFile, sources);
+        } catch (const FileError& e) {
+            kernel.ShowFileError(report.dataFile.string(), e);
+            return;
+        }
+        if (heads.WriteDataFileHeader(data, meas, false, &report.dataHeadBytes) != 1)
+            return;
+        if (heads.WriteOscFileHeader(osc, meas, sdo) != 1)
+            return;
+        kernel.D_SetDataFilePtr(&data);
+        kernel.D_SetSDOFilePtr(&osc);
+        filesReady = true;
+    });
+    if (!filesReady)
+        return fail("the measurement files could not be created");
+
+    session->OnUi([&] { kernel.H_StartSystem(); });
+    if (kernel.GetSystemState() != 1) {
+        session->OnUi([&] {
+            kernel.D_SetDataFilePtr(nullptr);
+            kernel.D_SetSDOFilePtr(nullptr);
+        });
+        return fail("acquisition did not start\n" + session->ConsoleTail(20));
+    }
+    if (options_.onStarted)
+        options_.onStarted();
+    if (options_.runUntilStop)
+        options_.runUntilStop();
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(options_.seconds));
+
+    bool rewritten = false;
+    session->OnUi([&] {
+        kernel.H_StopSystem();
+        rewritten = heads.RewriteHeads(data, meas, nullptr) == 1 && heads.RewriteHeads(osc, meas, &sdo) == 1;
+        kernel.D_SetDataFilePtr(nullptr);
+        kernel.D_SetSDOFilePtr(nullptr);
+        data.close();
+        osc.close();
+    });
+    report.hitsWritten = session->HitsWritten();
+    int exited = 0;
+    session->OnUi([&] { exited = kernel.QueryExit(); });
+    report.questions = session->Questions();
+    session.reset();
+
+    report.ringRefusals = pelkor::Gateway::instance().dataRecordsRefused() - refusedBefore;
+    report.dataFileBytes = SizeOf(report.dataFile);
+    report.oscFileBytes = SizeOf(report.oscFile);
+    if (!rewritten)
+        report.error = "the file heads could not be rewritten";
+    else if (exited != 1)
+        report.error = "the kernel refused to exit";
+    report.ok = report.error.empty();
+    return report;
+}

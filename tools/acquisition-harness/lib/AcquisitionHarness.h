@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One measurement as the main frame makes it, without a window: a configuration whose
+// network-device block lists the modules' address, the kernel over the real driver with a
+// headless user-interface thread and scripted answers to its questions, a new measurement,
+// the data file and the waveform file created with their heads and handed to the kernel,
+// start, a run of the given length, stop, the heads rewritten, the files closed.
+class AcquisitionHarness {
+public:
+    struct Options {
+        // Loopback address and port of the modules.
+        std::string address = "127.0.0.1";
+        std::uint16_t port = 3820;
+        double seconds = 10.0;
+        // Where the configuration, the data file and the waveform file go.
+        std::filesystem::path out;
+        // A configuration to start from; none: the kernel's defaults.
+        std::filesystem::path config;
+        // The averaging interval (one cycle each), microseconds.
+        std::uint32_t averagingUs = 1000000;
+        // How long the boards and the module configuration may take.
+        int bringUpTimeoutMs = 30000;
+        // Called once acquisition runs, on the caller's thread.
+        std::function<void()> onStarted;
+        // Replaces the timed run: returns when the measurement should stop.
+        std::function<void()> runUntilStop;
+    };
+
+    struct Report {
+        bool ok = false;
+        std::string error;
+        std::filesystem::path configFile;
+        std::filesystem::path dataFile;
+        std::filesystem::path oscFile;
+        // Where the data file's records begin (the length of its head).
+        std::uint64_t dataHeadBytes = 0;
+        std::uint64_t dataFileBytes = 0;
+        std::uint64_t oscFileBytes = 0;
+        // Hits the kernel's storages handed over per channel, summed over the cycles.
+        std::vector<std::uint64_t> hitsPerChannel;
+        // Hits decoded and written by the data manager.
+        std::uint64_t hitsWritten = 0;
+        // Ended averaging intervals (new-cycle notifications).
+        std::uint64_t cycles = 0;
+        // Waveforms reported ready.
+        std::uint64_t waveforms = 0;
+        std::uint64_t ringRefusals = 0;
+        // The questions the kernel asked, as they were answered.
+        std::vector<std::string> questions;
+
+        // A few lines for the operator.
+        std::string Summary() const;
+    };
+
+    explicit AcquisitionHarness(Options options);
+
+    Report Run();
+
+private:
+    Options options_;
+};

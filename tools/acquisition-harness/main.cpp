@@ -1,0 +1,66 @@
+// acquisition-harness: one measurement from the modules to a data file and a waveform file,
+// as the main frame makes it, without a window.
+#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: acquisition-harness [options]\n"
+                 "  --address A     loopback address of the modules (default 127.0.0.1)\n"
+                 "  --port P        their TCP port (default 3820)\n"
+                 "  --seconds S     how long acquisition runs (default 10)\n"
+                 "  --out DIR       folder for the configuration, data and waveform files (default .)\n"
+                 "  --config FILE   configuration to start from (default: the kernel's defaults)\n"
+                 "  --average-ms L  averaging interval in milliseconds (default 1000)\n");
+}
+
+bool number(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AcquisitionHarness::Options options;
+    options.out = ".";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        double n = 0;
+        if (arg == "--address" && hasValue) {
+            options.address = argv[++i];
+        } else if (arg == "--port" && hasValue && number(argv[++i], n) && n >= 1 && n <= 65535) {
+            options.port = static_cast<std::uint16_t>(n);
+        } else if (arg == "--seconds" && hasValue && number(argv[++i], n) && n >= 0 && n <= 86400) {
+            options.seconds = n;
+        } else if (arg == "--out" && hasValue) {
+            options.out = argv[++i];
+        } else if (arg == "--config" && hasValue) {
+            options.config = argv[++i];
+        } else if (arg == "--average-ms" && hasValue && number(argv[++i], n) && n >= 1 && n <= 3600000) {
+            options.averagingUs = static_cast<std::uint32_t>(n * 1000);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    std::printf("acquisition-harness: modules at %s:%u, %.1f s, files in %s\n", options.address.c_str(),
+                options.port, options.seconds, options.out.string().c_str());
+    std::fflush(stdout);
+    AcquisitionHarness harness(options);
+    const AcquisitionHarness::Report report = harness.Run();
+    std::printf("%s", report.Summary().c_str());
+    for (const auto& q : report.questions)
+        std::printf("  answered yes: %s\n", q.c_str());
+    return report.ok ? 0 : 1;
+}
