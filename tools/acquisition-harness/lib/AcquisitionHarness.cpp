@@ -300,6 +300,8 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     CKernelHeadHost host(kernel, [&] { return session->ControllerVersion(); });
     CFileHeadWriter heads(host);
     TAG_MEAS_HEADER meas = MeasHeaderBlock::MakeDefault(report.configFile.filename().u16string());
+    // The measurement header says how the records were averaged (its unit is microseconds).
+    meas.averagingUs = options_.averagingUs;
     TAG_SDO_HDR sdo{};
     const std::filesystem::path sources[] = {report.configFile};
     BinaryFile data;
@@ -336,7 +338,7 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     if (options_.onStarted)
         options_.onStarted();
     if (options_.runUntilStop)
-        options_.runUntilStop();
+        options_.runUntilStop([&] { return session->HitsWritten(); });
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(options_.seconds));
 

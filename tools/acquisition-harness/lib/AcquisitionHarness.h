@@ -28,8 +28,9 @@ public:
         int bringUpTimeoutMs = 30000;
         // Called once acquisition runs, on the caller's thread.
         std::function<void()> onStarted;
-        // Replaces the timed run: returns when the measurement should stop.
-        std::function<void()> runUntilStop;
+        // Replaces the timed run: returns when the measurement should stop. It may watch
+        // how many hits the data manager has decoded and written so far.
+        std::function<void(const std::function<std::uint64_t()>& hitsWritten)> runUntilStop;
     };
 
     struct Report {

@@ -1,0 +1,207 @@
+// A whole measurement as the main frame makes it, against a module emulator on a loopback
+// address of this test process: what the kernel stored and what the data file holds must be
+// exactly what the emulator sent, and both files must pass their own head checks.
+#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+
+#include "TempDir.h"
+#include "common/CMsgMan.h"
+#include "common/TagEvDataOut.h"
+#include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/DataRecords.h"
+#include "main/frame/heads/CFileHeadReader.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/BinaryFile.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/TcpSocket.h"
+#include "tools/module-emulator/AcqRecordEncoder.h"
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kChannels = 4;
+constexpr std::uint32_t kPeriodMs = 500;
+constexpr auto kRun = std::chrono::seconds(3);
+
+// A loopback address of this process's own, so that parallel test processes never meet.
+std::uint32_t UniqueLoopback()
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(::getpid());
+    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::uint32_t DeviceOf(std::uint32_t channel) { return 1u << 16 | (channel + 1); }
+
+class AcquisitionHarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        emu::EmulatorOptions options;
+        options.address = plat::formatIpv4(UniqueLoopback());
+        options.port = 0;
+        options.deviceCount = 1;
+        options.modulesPerDevice = kChannels;
+        options.keepAliveMs = 0;
+        options.respondAsBoards = true;
+        emulator = std::make_unique<emu::ModuleEmulator>(options);
+        // The kernel takes its time quantum from the board: microsecond ticks.
+        emu::InfoAnswer quantum;
+        quantum.value = 1000000;
+        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+        std::string error;
+        ASSERT_TRUE(emulator->start(&error)) << error;
+    }
+
+    void TearDown() override { emulator->stop(); }
+
+    AcquisitionHarness::Options Options()
+    {
+        AcquisitionHarness::Options o;
+        o.address = emulator->options().address;
+        o.port = emulator->port();
+        o.out = dir.path();
+        o.averagingUs = kPeriodMs * 1000;
+        return o;
+    }
+
+    TempDir dir;
+    std::unique_ptr<emu::ModuleEmulator> emulator;
+};
+
+} // namespace
+
+TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesSent)
+{
+    emu::ModuleEmulator::SentCounts sent;
+    std::chrono::steady_clock::time_point hitsFrom;
+    AcquisitionHarness::Options options = Options();
+    options.onStarted = [&] {
+        hitsFrom = std::chrono::steady_clock::now();
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 200;
+        hits.tickUs = 1;
+        hits.averagePeriodMs = kPeriodMs;
+        hits.seed = 11;
+        emulator->startHits(hits);
+    };
+    options.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
+        std::this_thread::sleep_for(kRun);
+        emulator->stopHits();
+        // The emulator's actions run in order: once this frame went out, nothing more is sent.
+        emulator->sendFrame(0);
+        ASSERT_TRUE(emulator->journal().waitFor(
+            [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; },
+            10000));
+        sent = emulator->sentCounts();
+        // One more hit on channel 0, later than every generated record: once it is written,
+        // everything sent before it (the last averaged records too) has been decoded.
+        acqenc::Hit last;
+        last.ticks = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - hitsFrom).count());
+        last.amplitude = 100;
+        emulator->sendDeviceData(acqenc::GATEWAY_TYPE_DEVICE_RECORD, 0, 1, 1, acqenc::EncodeHit(last).bytes());
+        ++sent.byCode[acqenc::CODE_HIT];
+        ++sent.hitsByDevice[DeviceOf(0)];
+        const std::uint64_t hitsSent = sent.byCode[acqenc::CODE_HIT];
+        ASSERT_TRUE(WaitUntil([&] { return hitsWritten() >= hitsSent; })) << hitsWritten() << " of " << hitsSent;
+    };
+    AcquisitionHarness harness(options);
+    const AcquisitionHarness::Report report = harness.Run();
+    ASSERT_TRUE(report.ok) << report.error;
+
+    const std::uint64_t hitsSent = sent.byCode[acqenc::CODE_HIT];
+    ASSERT_GT(hitsSent, 0u);
+    EXPECT_EQ(report.hitsWritten, hitsSent);
+    EXPECT_EQ(report.ringRefusals, 0u);
+    // The kernel's storages handed every hit over, channel by channel.
+    ASSERT_EQ(report.hitsPerChannel.size(), kChannels);
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(report.hitsPerChannel[ch], sent.hitsByDevice[DeviceOf(ch)]) << "channel " << ch;
+    // The first period's averaged records open the interval; every later period ends one.
+    const std::uint64_t periods = sent.byCode[acqenc::CODE_AVG_AE] / kChannels;
+    ASSERT_EQ(sent.byCode[acqenc::CODE_AVG_AUX], periods * kChannels);
+    ASSERT_GE(periods, 2u);
+    EXPECT_EQ(report.cycles, periods - 1);
+
+    // Both heads pass their own checks.
+    plat::ScriptedPrompt prompt;
+    CMsgMan messages(sorvikStrings(), &prompt);
+    std::int32_t oscVersion = 0;
+    CFileHeaderChecker checker(messages, &oscVersion);
+    BinaryFile data(report.dataFile, BinaryFile::Mode::Read);
+    CFileHeadReader::DataFileHead head;
+    std::int32_t flags = -1;
+    ASSERT_EQ(CFileHeadReader::ReadDataFileHead(data, checker, head, &flags), CFileHeadReader::Result::Ok);
+    EXPECT_EQ(head.firstRecord, report.dataHeadBytes);
+    EXPECT_EQ(flags, 0) << "no record gain";
+    EXPECT_EQ(head.measHeader.averagingUs, options.averagingUs);
+    BinaryFile osc(report.oscFile, BinaryFile::Mode::Read);
+    CFileHeadReader::OscFileHead oscHead;
+    ASSERT_EQ(CFileHeadReader::ReadOscFileHead(osc, checker, oscHead), CFileHeadReader::Result::Ok);
+    EXPECT_EQ(oscHead.firstWave, report.oscFileBytes) << "no waveform was armed";
+    EXPECT_EQ(prompt.count(), 0u);
+
+    // The records after the data file's head: every hit once, one averaged record per
+    // channel and period, nothing cut short.
+    CDataFileLoader loader(data);
+    ASSERT_TRUE(loader.Allocate());
+    loader.Start(head.firstRecord);
+    std::map<std::uint32_t, std::uint64_t> written;
+    std::uint64_t averages = 0;
+    CDataFileLoader::Record r;
+    while (loader.Next(&r)) {
+        if (r.kind == KIND_EV_DATA) {
+            TAG_EV_DATA_OUT hit{};
+            std::memcpy(&hit, r.body, std::min<std::size_t>(sizeof hit, r.length));
+            ++written[hit.channel];
+        } else if (r.kind == KIND_EV_AVG) {
+            ++averages;
+        }
+    }
+    EXPECT_EQ(loader.Ended(), CDataFileLoader::End::Complete);
+    EXPECT_EQ(loader.Skipped(), 0u);
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(written[ch], sent.hitsByDevice[DeviceOf(ch)]) << "channel " << ch;
+    EXPECT_EQ(averages, periods * kChannels);
+}
+
+TEST_F(AcquisitionHarnessTest, ModulesThatDoNotAnswerEndTheRunWithAReason)
+{
+    AcquisitionHarness::Options options = Options();
+    emulator->stop(); // nothing listens there any more
+    options.bringUpTimeoutMs = 3000;
+    AcquisitionHarness harness(options);
+    const AcquisitionHarness::Report report = harness.Run();
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("the boards did not come in"), std::string::npos) << report.error;
+}
+
+TEST_F(AcquisitionHarnessTest, AnAddressOutsideLoopbackIsRefused)
+{
+    AcquisitionHarness::Options options = Options();
+    options.address = "192.0.2.1";
+    const AcquisitionHarness::Report report = AcquisitionHarness(options).Run();
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("loopback"), std::string::npos) << report.error;
+}
