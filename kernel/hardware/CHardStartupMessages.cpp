@@ -211,6 +211,10 @@ void CHardStartup::onPowerOn(std::size_t p)
 {
     if (!m_startRequested.exchange(false)) {
         setDeviceState(p, kPowerGranted);
+        // The operator may have answered before this board asked (the question no longer
+        // holds the records back): it is switched on with the others.
+        if (m_powerGranted)
+            EnableBoards();
         return;
     }
     std::uint16_t kind = 0;
@@ -237,6 +241,7 @@ void CHardStartup::powerOnGranted(std::size_t p, bool asked)
     if (asked)
         reportId(ids::POWER_ON);
     setDeviceState(p, kPowerGranted);
+    m_powerGranted = true;
     EnableBoards();
     m_host.SetPowerOn();
     m_hardwareReady = false;

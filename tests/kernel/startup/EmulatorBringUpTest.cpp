@@ -209,6 +209,7 @@ TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
 
     // Stop: every module, then device 0 at least 100 ms later.
     e.journal().clear();
+    device.Clear();
     OnUi([this] { kernel->H_StopSystem(); });
     ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); }, 10000));
     entries = e.journal().entries();
@@ -220,8 +221,10 @@ TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
         EXPECT_LT(at, end) << m;
     }
     ASSERT_GE(last, 0);
-    EXPECT_GE(entries[static_cast<std::size_t>(end)].time - entries[static_cast<std::size_t>(last)].time,
-              std::chrono::milliseconds(100));
+    const auto stops = device.Stops();
+    ASSERT_EQ(stops.size(), 4u);
+    EXPECT_EQ(stops.back().first, 0u);
+    EXPECT_GE(stops[3].second - stops[2].second, std::chrono::milliseconds(100));
     EXPECT_EQ(kernel->GetSystemState(), 0u);
 }
 

@@ -31,6 +31,34 @@
 #include <unistd.h>
 #include <vector>
 
+// The real driver's functions, with the moments the kernel called Pelkor_Stop (the network
+// adds its own delays, so the spacing the kernel keeps is measured where it sends).
+class TimedDeviceApi : public PelkorDeviceApi {
+public:
+    std::int32_t Pelkor_Stop(std::uint32_t key) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stops_.push_back({key, std::chrono::steady_clock::now()});
+        }
+        return PelkorDeviceApi::Pelkor_Stop(key);
+    }
+    std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> Stops() const
+    {
+        std::lock_guard lock(mutex_);
+        return stops_;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        stops_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> stops_;
+};
+
 class StartupHarness : public ::testing::Test {
 protected:
     // Loopback addresses of this process: a test process never shares one with another.
@@ -252,7 +280,7 @@ protected:
     plat::ScriptedPrompt prompt;
     plat::IUserPrompt* promptOverride = nullptr; // set before StartKernel
     plat::LoopMessenger messenger;
-    PelkorDeviceApi device;
+    TimedDeviceApi device;
     PelkorGatewayRequests gateway;
     std::vector<std::unique_ptr<emu::ModuleEmulator>> emulators;
     std::unique_ptr<CKernel> kernel;

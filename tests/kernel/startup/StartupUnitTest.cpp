@@ -228,8 +228,12 @@ TEST_F(StartupUnitTest, LoginEnableAndDisableFollowTheDeviceStates)
     EXPECT_EQ(startup->DeviceStates()[0], CHardStartup::kSwitchedOn);
     const auto calls = device.calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Enable(0x00010000)"), calls.end());
+    // The second board asks without a question of its own; the power is already granted.
+    device.clear();
     startup->OnDeviceMessage(0x1014, 0x00020000);
-    EXPECT_EQ(startup->DeviceStates()[1], CHardStartup::kPowerGranted) << "only the first one was requested";
+    EXPECT_EQ(startupHost.asked.size(), 1u);
+    EXPECT_EQ(startup->DeviceStates()[1], CHardStartup::kSwitchedOn);
+    EXPECT_EQ(Commands(device), (std::vector<std::string>{"Enable(0x00020000)"}));
 
     // Logins: the answer comes later as a record.
     startup->OnDeviceMessage(0x1012, 0x00010000);
