@@ -381,3 +381,94 @@ TEST_F(EmulatorBringUpTest, AnUnchangedConfigurationAsksNothingAtExit)
     EXPECT_EQ(offline.QueryExit(), 1);
     EXPECT_EQ(prompt.questions().size(), before) << prompt.questions().back().text;
 }
+
+namespace {
+
+// The program's dialogs as far as the start-up uses them: the progress of the filter loading,
+// noting whether each call came on the user-interface thread.
+class ProgressUi : public ISettingsUi {
+public:
+    explicit ProgressUi(plat::Messenger& messenger) : messenger_(messenger) {}
+    bool RunConfigWizard(Wizard&) override { return false; }
+    bool RunChannelSheet(ChannelSheet&) override { return false; }
+    bool RunGeneralSheet(GeneralSheet&) override { return false; }
+    void RunServiceSettings() override {}
+    bool RunProfiles(ProfilesSheet&) override { return false; }
+    std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t) override { return nullptr; }
+    void OpenProgress(const std::string& text) override { note("open " + text); }
+    void StepProgress() override { note("step"); }
+    void CloseProgress() override { note("close"); }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool AllOnUiThread() const { return allOnUi_.load(); }
+
+private:
+    void note(const std::string& call)
+    {
+        if (!messenger_.isUiThread())
+            allOnUi_ = false;
+        std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+    }
+
+    plat::Messenger& messenger_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::atomic<bool> allOnUi_{true};
+};
+
+} // namespace
+
+TEST_F(EmulatorBringUpTest, FilterLoadingShowsItsProgressOnTheUserInterfaceThread)
+{
+    ProgressUi ui(messenger);
+    settingsUi = &ui;
+    auto& e = AddEmulator(1, 2);
+    InfoAnswer eightChannels;
+    eightChannels.value = 0xAF08;
+    e.info().set(InfoLevel::Board, 0x102021, eightChannels);
+    ASSERT_EQ(StartKernel(WriteConfig()), 1);
+    ASSERT_TRUE(WaitUntil([this] { return !Startup().Boards().empty() && Startup().Boards()[0].kind == 3; }));
+    EXPECT_FALSE(ConsoleHas("Hardware final initialization completed.")) << "the board has not loaded yet";
+
+    e.sendDeviceMessage(1, 0, 0x2020);
+    e.sendDeviceMessage(1, 0, 0x2020);
+    e.sendDeviceMessage(1, 0, 0x2021);
+    ASSERT_TRUE(WaitConsole("Hardware final initialization completed.")) << ConsoleText();
+    EXPECT_TRUE(ConsoleHas("Board N" + std::to_string(Startup().Boards()[0].address) + " has loaded."));
+    ASSERT_TRUE(WaitUntil([&] { return ui.Calls().size() == 3; }));
+    EXPECT_EQ(ui.Calls(), (std::vector<std::string>{"open Preparing to work ... Please, wait", "step", "close"}));
+    EXPECT_TRUE(ui.AllOnUiThread());
+    OnUi([this] { kernel.reset(); }); // before the dialogs go
+}
+
+TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoard)
+{
+    // Nothing on the gateway path asks a board's controller name; here no board volunteers
+    // it either, so the boards keep their addresses as names.
+    AddEmulator(1, 2).info().withhold(0x102020);
+    AddEmulator(1, 2).info().withhold(0x102020);
+    BringUp();
+    NewMeasurement();
+    const auto boards = Startup().Boards();
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].name, boards[0].address);
+    EXPECT_EQ(boards[1].name, boards[1].address);
+    IDataHardware& forData = Hardware();
+    std::vector<std::uint32_t> seen;
+    for (const auto& b : boards)
+        for (std::uint32_t m = 1; m <= 2; ++m) {
+            std::uint32_t index = 99;
+            ASSERT_TRUE(forData.ChannelFromDevice((std::uint32_t{b.address} << 16) | m, &index));
+            seen.push_back(index);
+        }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    std::uint32_t index = 0;
+    EXPECT_FALSE(forData.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 3, &index));
+    EXPECT_FALSE(forData.ChannelFromDevice(0x00630001, &index)) << "no board has address 99";
+}

@@ -12,6 +12,7 @@
 #include "kernel/KernelNotify.h"
 #include "kernel/datalink/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
@@ -167,6 +168,7 @@ protected:
         s.currentFolder = dir.path();
         s.device = &device;
         s.gateway = &gateway;
+        s.settingsUi = settingsUi;
         s.createConsole = [this] {
             auto log = std::make_unique<CConsoleLog>();
             console = log.get();
@@ -279,6 +281,7 @@ protected:
     // The prompt outlives the messenger, whose UI thread may still be showing a box.
     plat::ScriptedPrompt prompt;
     plat::IUserPrompt* promptOverride = nullptr; // set before StartKernel
+    ISettingsUi* settingsUi = nullptr;           // set before StartKernel
     plat::LoopMessenger messenger;
     TimedDeviceApi device;
     PelkorGatewayRequests gateway;
