@@ -638,6 +638,8 @@ int CDataMan::QueryStart()
     }
     clearChannelStates();
     service_.ClearSlots();
+    if (decoder_)
+        decoder_->OnStoragesReset();
     return 1;
 }
 
@@ -653,6 +655,8 @@ int CDataMan::createAvgStorageLocked()
     cycles_ = 0;
     broadcastQueryStart();
     const std::uint32_t rows = kernel_->IsReplayHistory() ? CAvgStorage::kReplayRows : 1;
+    if (decoder_)
+        decoder_->OnStoragesReset();
     if (!avg_.Create(rows, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
         return 0;
@@ -667,6 +671,8 @@ void CDataMan::H_UpdateMaxChan()
     hits_.Free();
     channels_.clear();
     channels_.shrink_to_fit();
+    if (decoder_)
+        decoder_->OnStoragesReset();
     if (count == 0)
         return;
     if (!hits_.Create(count))

@@ -198,6 +198,12 @@ public:
     std::uint16_t MaxAmplitude() const { return maxAmplitude_; }
     bool IsFirstAvgRecord() const { return firstAvgRecord_; }
     void SetFirstAvgRecord(bool first) { firstAvgRecord_ = first; }
+    // The first averaged record since the storages were reset starts the interval at t.
+    void BeginFirstInterval(TAG_AETIME t)
+    {
+        settings_.SetIntervalStart(t);
+        firstAvgRecord_ = false;
+    }
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);

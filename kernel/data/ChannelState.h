@@ -36,18 +36,12 @@ struct ParametricAccumulator {
     std::uint32_t sum[4] = {};
 };
 
-// The time of the last averaged record of one code (0xAF31 or 0xAF51) and the one before.
-struct ContinuityPair {
-    TAG_AETIME current{};
-    TAG_AETIME previous{};
-};
-
-// Everything the data manager keeps per channel besides the hits and the averages.
+// Everything the data manager keeps per channel besides the hits and the averages. (The
+// averaged record under construction and the continuity of the averaged records are the
+// decoder's own.)
 struct ChannelState {
     ChannelAccumulator current;
     ChannelAccumulator previous;
     ParametricAccumulator parametric;
-    TAG_EV_AVG_OUT building{}; // the averaged record under construction
-    ContinuityPair continuity[2];
     CNoiseHistory noise;
 };

@@ -22,4 +22,7 @@ public:
     virtual void OnRadioPlan(const std::uint8_t* record) = 0;
     virtual void OnServiceRecord(const std::uint8_t* record) = 0;
     // Oscillograms (gateway record type 31) are the data manager's own: CDataMan::OnOscData.
+    // The data manager reset its storages (lock held): what a decoder keeps across records of
+    // the old measurement or channel layout goes too.
+    virtual void OnStoragesReset() {}
 };

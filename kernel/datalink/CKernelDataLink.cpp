@@ -3,11 +3,20 @@
 #include "kernel/CKernel.h"
 #include "kernel/KernelHardware.h"
 #include "kernel/data/CPelkorGateway.h"
+#include "kernel/datalink/CAcqHostLink.h"
+#include "kernel/datalink/CAlarmLink.h"
+#include "kernel/datalink/COrvaneAcqHardware.h"
+#include "kernel/datalink/CRecordDecoderLink.h"
+#include "kernel/datalink/IAcqHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/FileError.h"
+#include "platform/RecordingSoundPlayer.h"
+
+#include <mutex>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
-    : kernel_(kernel), systemState_(parts.systemState), gateway_(parts.gateway), board_(parts.board)
+    : kernel_(kernel), systemState_(parts.systemState), gateway_(parts.gateway), board_(parts.board),
+      acqHardware_(parts.acqHardware)
 {
     if (gateway_ == nullptr) {
         ownGateway_ = std::make_unique<CPelkorGateway>();
@@ -19,28 +28,63 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     services.hardware = parts.hardware;
     services.devices = parts.devices;
     dataMan_ = std::make_unique<CDataMan>(services);
+    if (acqHardware_ == nullptr)
+        return;
+
+    CAcqHostLink::Parts host;
+    host.dataMan = dataMan_.get();
+    host.dataHardware = parts.hardware;
+    host.hardware = acqHardware_;
+    host.kernel = &kernel;
+    host.messenger = parts.messenger;
+    host.systemState = systemState_;
+    host_ = std::make_unique<CAcqHostLink>(host);
+    decoders_ = std::make_unique<CRecordDecoderLink>(*host_);
+
+    plat::ISoundPlayer* player = parts.soundPlayer;
+    if (player == nullptr) {
+        silentPlayer_ = std::make_unique<plat::RecordingSoundPlayer>();
+        player = silentPlayer_.get();
+    }
+    CAlarmLink::Parts alarms;
+    alarms.dataMan = dataMan_.get();
+    alarms.kernel = &kernel;
+    alarms.hardware = acqHardware_;
+    alarms.conversions = host_.get();
+    alarms.player = player;
+    alarms.systemState = systemState_;
+    alarms_ = std::make_unique<CAlarmLink>(alarms);
+    host_->SetAlarms(&alarms_->Storage());
+
+    dataMan_->SetOscHosts(this, host_.get());
+    std::lock_guard guard(dataMan_->Lock());
+    dataMan_->SetDecoder(decoders_.get());
+    dataMan_->SetAlarms(alarms_.get());
 }
 
-// The data manager stops its thread and the driver's gateway before this link goes.
-CKernelDataLink::~CKernelDataLink()
-{
-    dataMan_.reset();
-}
+// The data manager stops its thread and the driver's gateway before the decoders and alarms
+// it calls go (members are destroyed in reverse order).
+CKernelDataLink::~CKernelDataLink() = default;
 
 std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
                                                             IGatewaySource* gateway)
 {
     auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    COrvaneHard* hard = kernel.GetHardPtr();
+    auto acq = hard ? std::make_unique<COrvaneAcqHardware>(*hard) : nullptr;
     Parts parts;
     parts.messenger = messenger;
-    parts.hardware = hardware;
+    parts.hardware = acq ? static_cast<IDataHardware*>(acq.get()) : hardware;
+    parts.acqHardware = acq.get();
     parts.devices = hardware;
     parts.gateway = gateway;
     parts.systemState = [&kernel] {
-        const COrvaneHard* hard = kernel.GetHardPtr();
-        return hard ? hard->GetSystemState() : 0;
+        const COrvaneHard* model = kernel.GetHardPtr();
+        return model ? model->GetSystemState() : 0;
     };
-    return std::make_unique<CKernelDataLink>(kernel, parts);
+    auto link = std::make_unique<CKernelDataLink>(kernel, parts);
+    link->ownedAcq_ = std::move(acq);
+    return link;
 }
 
 std::int32_t CKernelDataLink::InitGateway() { return dataMan_->InitGateway(gateway_); }
@@ -63,6 +107,8 @@ void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
     dataFile_ = std::move(wrapper);
 }
 
+// ---- IDataManager ---------------------------------------------------------------------------
+
 void CKernelDataLink::EndCycle() { dataMan_->OnStop(); }
 
 void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
@@ -70,6 +116,8 @@ void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
 bool CKernelDataLink::QueryStart() { return dataMan_->QueryStart() == 1; }
 
 void CKernelDataLink::RecreateStorage() { dataMan_->CreateAvgStorage(); }
+
+// ---- IDataKernel ----------------------------------------------------------------------------
 
 int CKernelDataLink::GetSystemState() const { return systemState_ ? systemState_() : 0; }
 
@@ -117,3 +165,37 @@ void CKernelDataLink::ShowFileError(const std::string& label, int osError)
 {
     kernel_.ShowFileError(label, FileError::FromErrno(osError, label));
 }
+
+// ---- IOscKernel -----------------------------------------------------------------------------
+
+bool CKernelDataLink::IsOscRecording() const { return kernel_.m_bOscRecording.load() != 0; }
+
+void CKernelDataLink::SetOscRecording(bool on) { kernel_.m_bOscRecording = on ? 1 : 0; }
+
+bool CKernelDataLink::IsDiskFull() const
+{
+    return kernel_.m_bDiskFull.load() != 0 || kernel_.m_bOscWriteFailed.load() != 0;
+}
+
+bool CKernelDataLink::IsOscFileView() const { return kernel_.m_bOscLoaded.load() != 0; }
+
+std::uint32_t CKernelDataLink::GetWatchChannel(int watch) const
+{
+    return watch == 0 || watch == 1 ? kernel_.m_nWatchChannel[watch] : 0;
+}
+
+void CKernelDataLink::SetWatchTime(int watch, TAG_AETIME time)
+{
+    if (watch == 0 || watch == 1)
+        kernel_.m_WatchTime[watch] = time;
+}
+
+void CKernelDataLink::H_SetOSCRecFlag(int on)
+{
+    if (acqHardware_ != nullptr)
+        acqHardware_->SetOscCapture(on != 0);
+}
+
+void CKernelDataLink::N_ReadyNewOSC() { kernel_.N_ReadyNewOSC(); }
+
+void CKernelDataLink::N_UpdateSDONum(std::uint32_t count) { kernel_.N_UpdateSDONum(count); }

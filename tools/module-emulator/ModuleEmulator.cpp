@@ -128,6 +128,11 @@ void ModuleEmulator::startHits(const HitOptions& options) {
     });
 }
 
+ModuleEmulator::SentCounts ModuleEmulator::sentCounts() const {
+    std::lock_guard lock(sentMutex_);
+    return sent_;
+}
+
 void ModuleEmulator::stopHits() {
     post([this] {
         hitOptions_.reset();
@@ -251,12 +256,12 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     const auto data = info_.reply(index, value, loadBe32(p.data() + 6));
     if (!data)
         return;
-    std::vector<std::uint8_t> payload(6);
+    std::vector<std::uint8_t> payload(6 + data->size());
     payload[0] = kKindInformation;
     payload[1] = 0;
     storeBe16(payload.data() + 2, index);
     storeBe16(payload.data() + 4, value);
-    payload.insert(payload.end(), data->begin(), data->end());
+    std::copy(data->begin(), data->end(), payload.begin() + 6);
     queueFrame(s, kCodeDeviceData, payload);
 }
 
@@ -333,8 +338,13 @@ void ModuleEmulator::produceHits() {
             for (Session* s : running)
                 queueFrame(*s, kCodeDeviceData, payload, false);
             recordsSent_.fetch_add(1);
-            if (loadBe16(r.data.data()) == 0xAF01)
+            const std::uint16_t code = loadBe16(r.data.data());
+            if (code == 0xAF01)
                 hitsSent_.fetch_add(1);
+            std::lock_guard lock(sentMutex_);
+            ++sent_.byCode[code];
+            if (code == 0xAF01)
+                ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
         }
         pending_.clear();
         for (Session* s : running)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,6 +79,14 @@ public:
     void startHits(const HitOptions& options);
     void stopHits();
 
+    // The acquisition records queued for sending so far: records per code, and hits per
+    // device (group << 16 | module), so that a test can compare what arrived.
+    struct SentCounts {
+        std::map<std::uint16_t, std::uint64_t> byCode;
+        std::map<std::uint32_t, std::uint64_t> hitsByDevice;
+    };
+    SentCounts sentCounts() const;
+
     std::uint64_t hitsSent() const { return hitsSent_.load(); }
     std::uint64_t recordsSent() const { return recordsSent_.load(); }
     std::size_t liveConnections() const { return live_.load(); }
@@ -125,6 +134,8 @@ private:
     std::optional<HitGenerator> hits_;
     std::vector<DeviceRecord> pending_;
 
+    mutable std::mutex sentMutex_;
+    SentCounts sent_;
     std::atomic<std::uint64_t> hitsSent_{0};
     std::atomic<std::uint64_t> recordsSent_{0};
     std::atomic<std::size_t> live_{0};

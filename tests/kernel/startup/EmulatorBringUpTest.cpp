@@ -3,6 +3,7 @@
 // stops with the commands the modules expect.
 #include "StartupHarness.h"
 
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/hardware/CHardModule.h"
 
 namespace {
@@ -458,7 +459,8 @@ TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoa
     ASSERT_EQ(boards.size(), 2u);
     EXPECT_EQ(boards[0].name, boards[0].address);
     EXPECT_EQ(boards[1].name, boards[1].address);
-    IDataHardware& forData = Hardware();
+    // The hardware as the data manager's decoders read it.
+    COrvaneAcqHardware forData(Hard());
     std::vector<std::uint32_t> seen;
     for (const auto& b : boards)
         for (std::uint32_t m = 1; m <= 2; ++m) {
@@ -471,4 +473,10 @@ TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoa
     std::uint32_t index = 0;
     EXPECT_FALSE(forData.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 3, &index));
     EXPECT_FALSE(forData.ChannelFromDevice(0x00630001, &index)) << "no board has address 99";
+    // Board records (states, service data) name their board by address too.
+    EXPECT_EQ(forData.BoardChannels(boards[1].address), 2u);
+    EXPECT_EQ(forData.BoardName(boards[1].address), boards[1].name);
+    EXPECT_EQ(forData.BoardChannels(99), 0u);
+    IDataHardware& kernelSide = Hardware();
+    ASSERT_TRUE(kernelSide.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 2, &index));
 }

@@ -1,0 +1,136 @@
+// One acquisition run end to end: a module emulator on a loopback address of this test sends
+// synthetic hits and averaged records over TCP; the real driver receives them, the kernel's
+// data thread decodes them, the storages hand each cycle's hits to the main frame and the data
+// file receives the records. What arrived must be exactly what the emulator sent.
+#include "WiringFixture.h"
+
+#include "driver/Pelkor.h"
+#include "platform/TcpSocket.h"
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include <unistd.h>
+
+#include <map>
+
+using namespace wiring;
+
+namespace {
+
+constexpr std::uint32_t kChannels = 4;
+constexpr std::uint32_t kPeriodMs = 200;
+
+// A loopback address of this process's own, so that parallel test processes never meet.
+std::uint32_t UniqueLoopback()
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(::getpid());
+    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
+}
+
+class EmulatorRunTest : public WiringTest {
+protected:
+    void TearDown() override
+    {
+        WiringTest::TearDown();
+        Pelkor_SetModulePort(0);
+    }
+
+    // The hits of every ended cycle, counted per channel while the main frame handles the
+    // notification (the data thread waits meanwhile, as for every window).
+    void CountHitsPerCycle()
+    {
+        onFrame = [this](const Notice& n) {
+            if (n.code != KN_READYNEW && n.code != KN_STOPLOC)
+                return;
+            for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+                std::uint32_t count = 0;
+                link->DataMan().D_GetEvData(ch, &count);
+                stored[ch] += count;
+            }
+        };
+    }
+
+    std::uint32_t HitsDecoded()
+    {
+        std::lock_guard guard(link->DataMan().Lock());
+        return link->DataMan().HitsWritten();
+    }
+
+    std::map<std::uint32_t, std::uint64_t> stored;
+};
+
+} // namespace
+
+TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
+{
+    emu::EmulatorOptions options;
+    options.address = plat::formatIpv4(UniqueLoopback());
+    options.port = 0;
+    options.handshake = emu::EmulatorOptions::Handshake::Burst;
+    options.deviceCount = 1;
+    options.modulesPerDevice = kChannels;
+    options.keepAliveMs = 0;
+    emu::ModuleEmulator emulator(options);
+    std::string error;
+    ASSERT_TRUE(emulator.start(&error)) << error;
+
+    // The measurement starts on a whole second of the wall clock; modules count microseconds.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    Build(kChannels, {static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()), 0});
+    // Averaging interval = the modules' averaging period.
+    kernel->D_SetUpperLimitTime(0, 30, kPeriodMs * 1000);
+    OpenDataFile();
+    CountHitsPerCycle();
+    StartGateway();
+
+    // Connect to the emulator on its own port (a connect request without a port uses it).
+    Pelkor_SetModulePort(emulator.port());
+    const std::uint32_t a = emulator.ipv4();
+    const std::uint8_t request[6] = {16, 0, std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8),
+                                     std::uint8_t(a)};
+    ASSERT_EQ(ORGM_Ctrl(8, 0, sizeof request, request, nullptr), 1);
+    ASSERT_TRUE(emulator.waitRunning(10000));
+
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 250;
+    hits.tickUs = 1;
+    hits.averagePeriodMs = kPeriodMs;
+    hits.seed = 7;
+    emulator.startHits(hits);
+    // Five periods of averaged records for every channel.
+    ASSERT_TRUE(WaitUntil([&] { return emulator.sentCounts().byCode[acqenc::CODE_AVG_AUX] >= 5 * kChannels; }));
+    emulator.stopHits();
+    // The emulator's actions run in order: once this frame went out, nothing more is sent.
+    emulator.sendFrame(0);
+    ASSERT_TRUE(emulator.journal().waitFor(
+        [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; }, 10000));
+    const emu::ModuleEmulator::SentCounts sent = emulator.sentCounts();
+    const std::uint64_t hitsSent = sent.byCode.at(acqenc::CODE_HIT);
+    const std::uint64_t periods = sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels;
+    ASSERT_EQ(sent.byCode.at(acqenc::CODE_AVG_AUX), periods * kChannels);
+    ASSERT_GT(hitsSent, 0u);
+
+    // Every hit is decoded and written.
+    ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() >= hitsSent; })) << HitsDecoded() << " of " << hitsSent;
+    EXPECT_EQ(HitsDecoded(), hitsSent);
+    // The first averaged records start the interval; every later period's records end one.
+    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_READYNEW).size() >= periods - 1; }));
+    EXPECT_EQ(NoticesOf(KN_READYNEW).size(), periods - 1);
+
+    // The stop hands the last cycle to the windows and writes the buffer.
+    link->EndCycle();
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+        const std::uint32_t device = 1u << 16 | (ch + 1);
+        EXPECT_EQ(stored[ch], sent.hitsByDevice.at(device)) << "channel " << ch;
+    }
+    const auto records = FileRecords();
+    std::map<std::uint32_t, std::uint64_t> written;
+    for (const StoredRecord& r : OfKind(records, KIND_EV_DATA))
+        ++written[r.as<TAG_EV_DATA_OUT>().channel];
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(written[ch], sent.hitsByDevice.at(1u << 16 | (ch + 1))) << "channel " << ch;
+    // One averaged record per channel and period.
+    EXPECT_EQ(OfKind(records, KIND_EV_AVG).size(), periods * kChannels);
+    emulator.stop();
+}

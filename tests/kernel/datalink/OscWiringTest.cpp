@@ -1,0 +1,107 @@
+// Waveforms through the real kernel: a module's oscillogram arrives through the driver's data
+// ring, is timed as hits are, marks the hit it belongs to, goes to the waveform file, and the
+// kernel's browsing export reads it back.
+#include "WiringFixture.h"
+
+#include "kernel/data/DataManCodes.h"
+
+using namespace wiring;
+
+namespace {
+
+constexpr std::uint32_t kSamples = 8;
+
+// A module's oscillogram (gateway record type 31): sample count, flags, input from 1, fraction,
+// ticks, then the samples, all big-endian.
+std::vector<std::uint8_t> OscPayload(std::uint16_t inputFrom1, const std::vector<std::int16_t>& samples,
+                                     std::uint32_t ticks)
+{
+    std::vector<std::uint8_t> p;
+    auto u16 = [&](std::uint16_t v) {
+        p.push_back(std::uint8_t(v >> 8));
+        p.push_back(std::uint8_t(v));
+    };
+    const auto n = static_cast<std::uint32_t>(samples.size());
+    u16(std::uint16_t(n >> 16));
+    u16(std::uint16_t(n));
+    u16(0);
+    u16(inputFrom1);
+    u16(0);
+    u16(std::uint16_t(ticks));
+    u16(std::uint16_t(ticks >> 16));
+    u16(0);
+    for (std::int16_t s : samples)
+        u16(std::uint16_t(s));
+    return p;
+}
+
+class OscWiringTest : public WiringTest {
+protected:
+    void SetUp() override
+    {
+        Build(2);
+        // Input 1 of channel 0 is captured and recorded.
+        TAG_SDO_WAVE w{};
+        ASSERT_TRUE(hard->GetOscInput(0, 0, w));
+        w.enabled = 1;
+        w.recorded = 1;
+        w.group = 1;
+        w.rateKHz = 1000;
+        w.samples = kSamples;
+        hard->SetOscInput(0, 0, w);
+        hard->SetSdoState(1);
+        kernel->D_DontWriteSDO(0);
+        kernel->D_SetNumSDO(1000);
+        kernel->m_bOscRecording = 1;
+        // A new measurement with these settings.
+        kernel->H_QueryStart();
+        link->DataMan().OnStart();
+
+        waveFile = std::make_unique<BinaryFile>(dir / "w.osc", BinaryFile::Mode::CreateRead);
+        waveFile->write("HEAD", 4);
+        kernel->D_SetSDOFilePtr(waveFile.get());
+        StartGateway();
+    }
+
+    std::unique_ptr<BinaryFile> waveFile;
+};
+
+} // namespace
+
+TEST_F(OscWiringTest, AWaveformIsTimedMarkedWrittenAndBrowsedBack)
+{
+    const std::vector<std::int16_t> samples = {5, -3, 100, -100, 7, 0, 32767, -32768};
+    const auto payload = OscPayload(1, samples, 2500);
+    pelkor::Gateway::instance().queueRecord(GW_OSC_DATA, 0, acqenc::DeviceId(1, 1), payload.data(),
+                                            static_cast<std::uint32_t>(payload.size()));
+    // The module marks the hit whose waveform it captured.
+    acqenc::Hit hit;
+    hit.ticks = 2500;
+    hit.amplitude = 200;
+    hit.duration = 50;
+    hit.flags = 0x0800;
+    Inject(acqenc::EncodeHit(hit), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 1; }));
+    EXPECT_NE(Stored(0)[0].flags & HIT_FLAG_WAVEFORM, 0);
+    EXPECT_EQ(kernel->D_IsUnsavedSDO(), 1);
+
+    // The waveform file holds the descriptor, timed from the start as the hit is, and the samples.
+    waveFile->flush();
+    const std::vector<std::uint8_t> bytes = TempDir::ReadAll(dir / "w.osc");
+    ASSERT_EQ(bytes.size(), 4 + sizeof(TAG_SDO_WAVE) + 2 * kSamples);
+    TAG_SDO_WAVE written{};
+    std::memcpy(&written, bytes.data() + 4, sizeof written);
+    EXPECT_EQ(written.channel, 0);
+    EXPECT_EQ(written.samples, kSamples);
+    EXPECT_EQ(written.time.sec, Stored(0)[0].sec);
+    EXPECT_EQ(written.time.usec, static_cast<std::int32_t>(Stored(0)[0].usec));
+
+    // Browsing through the kernel's export fills the sample buffer from the file.
+    BinaryFile reader(dir / "w.osc", BinaryFile::Mode::Read);
+    ASSERT_EQ(kernel->D_LoadOSC(&reader, 4, 0, 0, 1), 1);
+    void* buffer = nullptr;
+    ASSERT_GE(kernel->D_GetOSCData(&buffer), kSamples);
+    ASSERT_NE(buffer, nullptr);
+    const auto* shown = static_cast<const std::int16_t*>(buffer);
+    EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), samples);
+}
