@@ -110,23 +110,23 @@ std::string marker(char kind, const Field& field)
 template <typename T>
 std::string printOne(const Field& field, const char* length, char conversion, T value)
 {
-    std::string spec = "%" + field.flags;
+    std::string pattern = "%" + field.flags;
     if (field.width >= 0)
-        spec += "*";
+        pattern += "*";
     if (field.precision >= 0)
-        spec += ".*";
-    spec += length;
-    spec += conversion;
+        pattern += ".*";
+    pattern += length;
+    pattern += conversion;
     const int width = field.width < 0 ? 0 : field.width;
     const int precision = field.precision < 0 ? 0 : field.precision;
     auto print = [&](char* buffer, std::size_t size) {
         if (field.width >= 0 && field.precision >= 0)
-            return std::snprintf(buffer, size, spec.c_str(), width, precision, value);
+            return std::snprintf(buffer, size, pattern.c_str(), width, precision, value);
         if (field.width >= 0)
-            return std::snprintf(buffer, size, spec.c_str(), width, value);
+            return std::snprintf(buffer, size, pattern.c_str(), width, value);
         if (field.precision >= 0)
-            return std::snprintf(buffer, size, spec.c_str(), precision, value);
-        return std::snprintf(buffer, size, spec.c_str(), value);
+            return std::snprintf(buffer, size, pattern.c_str(), precision, value);
+        return std::snprintf(buffer, size, pattern.c_str(), value);
     };
     const int needed = print(nullptr, 0);
     if (needed <= 0)

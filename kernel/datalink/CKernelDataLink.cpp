@@ -1,27 +1,24 @@
 #include "kernel/datalink/CKernelDataLink.h"
 
 #include "kernel/CKernel.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/data/CPelkorGateway.h"
 #include "kernel/datalink/CAcqHostLink.h"
 #include "kernel/datalink/CAlarmLink.h"
 #include "kernel/datalink/CLoadHardwareLink.h"
 #include "kernel/datalink/CLoadKernelLink.h"
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
 #include "kernel/datalink/IAcqHardware.h"
-#include "kernel/KernelHardware.h"
-#include "kernel/data/CPelkorGateway.h"
 #include "kernel/hardware/COrvaneHard.h"
-#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
 
 #include <mutex>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
-    : kernel_(kernel)
-    , systemState_(parts.systemState)
-    , acqHardware_(parts.acqHardware)
-    , gateway_(parts.gateway)
-    , board_(parts.board)
+    : kernel_(kernel), systemState_(parts.systemState), gateway_(parts.gateway), board_(parts.board),
+      acqHardware_(parts.acqHardware)
 {
     if (gateway_ == nullptr) {
         ownGateway_ = std::make_unique<CPelkorGateway>();
@@ -74,33 +71,28 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     dataMan_->SetAlarms(alarms_.get());
 }
 
-// The data manager stops its thread and the driver's gateway before the decoders, alarms
-// and adapters it calls go.
-CKernelDataLink::~CKernelDataLink()
-{
-    dataMan_.reset();
-}
+// The data manager stops its thread and the driver's gateway before the decoders and alarms
+// it calls go (members are destroyed in reverse order).
+CKernelDataLink::~CKernelDataLink() = default;
 
 std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
                                                             IGatewaySource* gateway)
 {
     auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    COrvaneHard* hard = kernel.GetHardPtr();
+    auto acq = hard ? std::make_unique<COrvaneAcqHardware>(*hard) : nullptr;
     Parts parts;
     parts.messenger = messenger;
-    parts.hardware = hardware;
+    parts.hardware = acq ? static_cast<IDataHardware*>(acq.get()) : hardware;
+    parts.acqHardware = acq.get();
     parts.devices = hardware;
     parts.gateway = gateway;
     parts.systemState = [&kernel] {
-        const COrvaneHard* hard = kernel.GetHardPtr();
-        return hard ? hard->GetSystemState() : 0;
+        const COrvaneHard* model = kernel.GetHardPtr();
+        return model ? model->GetSystemState() : 0;
     };
-    // The decoders and alarms read the kernel's own hardware model.
-    std::unique_ptr<IAcqHardware> acq;
-    if (COrvaneHard* hard = kernel.GetHardPtr())
-        acq = std::make_unique<COrvaneAcqHardware>(*hard);
-    parts.acqHardware = acq.get();
     auto link = std::make_unique<CKernelDataLink>(kernel, parts);
-    link->ownAcqHardware_ = std::move(acq);
+    link->ownedAcq_ = std::move(acq);
     return link;
 }
 

@@ -16,9 +16,10 @@ class CAlarmLink;
 class CKernel;
 class CLoadHardwareLink;
 class CLoadKernelLink;
+class COrvaneAcqHardware;
+class IBoardSource;
 class CRecordDecoderLink;
 class IAcqHardware;
-class IBoardSource;
 class IDataHardware;
 class IDeviceRecordSink;
 class IGatewaySource;
@@ -44,15 +45,15 @@ public:
         IDeviceRecordSink* devices = nullptr;
         // The hardware's system state: 0 stopped, 1 running, 3 paused.
         std::function<int()> systemState;
+        // The driver's gateway (none: the driver library's own exports) and a board back-end
+        // (none: the board path has no data thread).
+        IGatewaySource* gateway = nullptr;
+        IBoardSource* board = nullptr;
         // The hardware model as the decoders and alarms read it; without it records are
         // dispatched to no decoder and there are no alarms.
         IAcqHardware* acqHardware = nullptr;
         // Plays the alarm sounds; none: sounds are checked and not played.
         plat::ISoundPlayer* soundPlayer = nullptr;
-        // The driver's gateway (none: the driver library's own exports) and a board back-end
-        // (none: the board path has no data thread).
-        IGatewaySource* gateway = nullptr;
-        IBoardSource* board = nullptr;
     };
 
     // The device key of the pre-filter set-up: every connection.
@@ -213,13 +214,13 @@ private:
 
     CKernel& kernel_;
     std::function<int()> systemState_;
-    IAcqHardware* acqHardware_;
-    std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
-    // The hardware model as the decoders read it, when this link made it itself.
-    std::unique_ptr<IAcqHardware> ownAcqHardware_;
     std::unique_ptr<IGatewaySource> ownGateway_;
     IGatewaySource* gateway_ = nullptr;
     IBoardSource* board_ = nullptr;
+    IAcqHardware* acqHardware_;
+    // The hardware model's reading side when ForKernel made it.
+    std::unique_ptr<COrvaneAcqHardware> ownedAcq_;
+    std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
     std::unique_ptr<CBinaryStreamFile> dataFile_;
     // Declared before the data manager, so that its thread has stopped before they go.
     std::unique_ptr<CAcqHostLink> host_;

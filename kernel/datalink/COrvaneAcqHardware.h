@@ -67,6 +67,8 @@ public:
     IDeviceApi& Device() override;
 
 private:
+    std::uint32_t positionOf(std::uint16_t board) const;
+
     COrvaneHard& hard_;
     std::atomic<bool> serviceSwitch_{true};
 };

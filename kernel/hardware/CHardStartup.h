@@ -209,6 +209,8 @@ private:
     std::atomic<bool> m_hardwareReady{false};
     std::atomic<bool> m_reloginOnly{false};
     std::atomic<bool> m_startRequested{false};
+    // The operator granted the power of this start: boards that ask later are switched on.
+    std::atomic<bool> m_powerGranted{false};
     std::atomic<bool> m_progressOpen{false};
     std::atomic<bool> m_firstProgress{true};
     std::atomic<float> m_scaleStep{2.0f};

@@ -317,6 +317,7 @@ void CHardStartup::ReloginDevices(std::int32_t first, std::int32_t second, int s
                     m_deviceStates[i] = kCommandOutstanding;
                 commands.push_back({d, true});
                 m_startRequested = true;
+                m_powerGranted = false;
             } else if (state == kLoggedIn || state == kConfigured) {
                 m_deviceStates[i] = kCommandOutstanding;
                 commands.push_back({d, false});

@@ -186,6 +186,8 @@ bool CHardStartup::applyBoardAnswer(std::uint32_t deviceId, const InfoReply& r, 
         std::string info;
         {
             std::lock_guard lock(m_lock);
+            if (p >= m_boards.size())
+                return false;
             Board& b = m_boards[p];
             // Only the first valid answer counts.
             if (b.versionReceived)
@@ -213,7 +215,7 @@ bool CHardStartup::applyBoardAnswer(std::uint32_t deviceId, const InfoReply& r, 
         OnBoardIdent(!r.Ok(), r.Value(), p);
         {
             std::lock_guard lock(m_lock);
-            if (!m_events.empty() && p < m_events.size() && m_boards[p].kind == 1)
+            if (p < m_events.size() && p < m_boards.size() && m_boards[p].kind == 1)
                 m_events[p]->set();
         }
         break;
@@ -235,7 +237,8 @@ bool CHardStartup::applyBoardAnswer(std::uint32_t deviceId, const InfoReply& r, 
         const bool bitOne = (r.Query() == 0x201080) != immediate;
         if (set) {
             std::lock_guard lock(m_lock);
-            m_boards[p].flags |= bitOne ? 2u : 1u;
+            if (p < m_boards.size())
+                m_boards[p].flags |= bitOne ? 2u : 1u;
         }
         publishBoards();
         break;

@@ -39,14 +39,11 @@ void CHardStartup::OnDeviceMessage(std::uint32_t code, std::uint32_t value)
         return;
     const auto p = static_cast<std::size_t>(found);
     std::uint32_t name = address;
-    std::uint16_t kind = 0;
     {
         std::lock_guard lock(m_lock);
-        if (m_boards[p].name != 0)
+        if (p < m_boards.size() && m_boards[p].name != 0)
             name = m_boards[p].name;
-        kind = m_boards[p].kind;
     }
-    (void)kind;
 
     if (code == kLoadProgress || code == kBoardLoaded || code == kLoadStatus) {
         onLoadingMessage(code, p, address, module);
@@ -79,7 +76,8 @@ void CHardStartup::OnDeviceMessage(std::uint32_t code, std::uint32_t value)
     case kPowerError: {
         if (code == kPowerOnFailed) {
             std::lock_guard lock(m_lock);
-            m_boards[p].moduleCount = 0;
+            if (p < m_boards.size())
+                m_boards[p].moduleCount = 0;
         }
         const std::uint32_t id = code == kPowerOnFailed    ? ids::POWER_ON_FAILED
                                  : code == kPowerOffFailed ? ids::POWER_OFF_FAILED
@@ -117,7 +115,8 @@ void CHardStartup::onLoadingMessage(std::uint32_t code, std::size_t p, std::uint
         std::uint16_t kind = 0;
         {
             std::lock_guard lock(m_lock);
-            kind = m_boards[p].kind;
+            if (p < m_boards.size())
+                kind = m_boards[p].kind;
         }
         if (kind > 2) {
             m_progressOpen = true;
@@ -169,6 +168,8 @@ void CHardStartup::OnDeviceLogged(std::uint32_t address)
     std::uint32_t name = 0;
     {
         std::lock_guard lock(m_lock);
+        if (static_cast<std::size_t>(p) >= m_boards.size())
+            return;
         m_boards[static_cast<std::size_t>(p)].moduleCount = reply.Value();
         name = m_boards[static_cast<std::size_t>(p)].name;
     }
@@ -187,7 +188,8 @@ void CHardStartup::onNotReady(std::size_t p, std::uint32_t name)
 {
     {
         std::lock_guard lock(m_lock);
-        m_boards[p].moduleCount = 0;
+        if (p < m_boards.size())
+            m_boards[p].moduleCount = 0;
     }
     publishBoards();
     report(plat::format(text(ids::NOT_READY_POWER_ON), static_cast<unsigned>(name)));
@@ -211,12 +213,17 @@ void CHardStartup::onPowerOn(std::size_t p)
 {
     if (!m_startRequested.exchange(false)) {
         setDeviceState(p, kPowerGranted);
+        // The operator may have answered before this board asked (the question no longer
+        // holds the records back): it is switched on with the others.
+        if (m_powerGranted)
+            EnableBoards();
         return;
     }
     std::uint16_t kind = 0;
     {
         std::lock_guard lock(m_lock);
-        kind = m_boards[p].kind;
+        if (p < m_boards.size())
+            kind = m_boards[p].kind;
     }
     if (kind > 1) {
         powerOnGranted(p, false);
@@ -237,6 +244,7 @@ void CHardStartup::powerOnGranted(std::size_t p, bool asked)
     if (asked)
         reportId(ids::POWER_ON);
     setDeviceState(p, kPowerGranted);
+    m_powerGranted = true;
     EnableBoards();
     m_host.SetPowerOn();
     m_hardwareReady = false;

@@ -3,6 +3,7 @@
 // stops with the commands the modules expect.
 #include "StartupHarness.h"
 
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/hardware/CHardModule.h"
 
 namespace {
@@ -209,6 +210,7 @@ TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
 
     // Stop: every module, then device 0 at least 100 ms later.
     e.journal().clear();
+    device.Clear();
     OnUi([this] { kernel->H_StopSystem(); });
     ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); }, 10000));
     entries = e.journal().entries();
@@ -220,8 +222,10 @@ TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
         EXPECT_LT(at, end) << m;
     }
     ASSERT_GE(last, 0);
-    EXPECT_GE(entries[static_cast<std::size_t>(end)].time - entries[static_cast<std::size_t>(last)].time,
-              std::chrono::milliseconds(100));
+    const auto stops = device.Stops();
+    ASSERT_EQ(stops.size(), 4u);
+    EXPECT_EQ(stops.back().first, 0u);
+    EXPECT_GE(stops[3].second - stops[2].second, std::chrono::milliseconds(100));
     EXPECT_EQ(kernel->GetSystemState(), 0u);
 }
 
@@ -377,4 +381,102 @@ TEST_F(EmulatorBringUpTest, AnUnchangedConfigurationAsksNothingAtExit)
     const std::size_t before = prompt.questions().size();
     EXPECT_EQ(offline.QueryExit(), 1);
     EXPECT_EQ(prompt.questions().size(), before) << prompt.questions().back().text;
+}
+
+namespace {
+
+// The program's dialogs as far as the start-up uses them: the progress of the filter loading,
+// noting whether each call came on the user-interface thread.
+class ProgressUi : public ISettingsUi {
+public:
+    explicit ProgressUi(plat::Messenger& messenger) : messenger_(messenger) {}
+    bool RunConfigWizard(Wizard&) override { return false; }
+    bool RunChannelSheet(ChannelSheet&) override { return false; }
+    bool RunGeneralSheet(GeneralSheet&) override { return false; }
+    void RunServiceSettings() override {}
+    bool RunProfiles(ProfilesSheet&) override { return false; }
+    std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t) override { return nullptr; }
+    void OpenProgress(const std::string& text) override { note("open " + text); }
+    void StepProgress() override { note("step"); }
+    void CloseProgress() override { note("close"); }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool AllOnUiThread() const { return allOnUi_.load(); }
+
+private:
+    void note(const std::string& call)
+    {
+        if (!messenger_.isUiThread())
+            allOnUi_ = false;
+        std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+    }
+
+    plat::Messenger& messenger_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::atomic<bool> allOnUi_{true};
+};
+
+} // namespace
+
+TEST_F(EmulatorBringUpTest, FilterLoadingShowsItsProgressOnTheUserInterfaceThread)
+{
+    ProgressUi ui(messenger);
+    settingsUi = &ui;
+    auto& e = AddEmulator(1, 2);
+    InfoAnswer eightChannels;
+    eightChannels.value = 0xAF08;
+    e.info().set(InfoLevel::Board, 0x102021, eightChannels);
+    ASSERT_EQ(StartKernel(WriteConfig()), 1);
+    ASSERT_TRUE(WaitUntil([this] { return !Startup().Boards().empty() && Startup().Boards()[0].kind == 3; }));
+    EXPECT_FALSE(ConsoleHas("Hardware final initialization completed.")) << "the board has not loaded yet";
+
+    e.sendDeviceMessage(1, 0, 0x2020);
+    e.sendDeviceMessage(1, 0, 0x2020);
+    e.sendDeviceMessage(1, 0, 0x2021);
+    ASSERT_TRUE(WaitConsole("Hardware final initialization completed.")) << ConsoleText();
+    EXPECT_TRUE(ConsoleHas("Board N" + std::to_string(Startup().Boards()[0].address) + " has loaded."));
+    ASSERT_TRUE(WaitUntil([&] { return ui.Calls().size() == 3; }));
+    EXPECT_EQ(ui.Calls(), (std::vector<std::string>{"open Preparing to work ... Please, wait", "step", "close"}));
+    EXPECT_TRUE(ui.AllOnUiThread());
+    OnUi([this] { kernel.reset(); }); // before the dialogs go
+}
+
+TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoard)
+{
+    // Nothing on the gateway path asks a board's controller name; here no board volunteers
+    // it either, so the boards keep their addresses as names.
+    AddEmulator(1, 2).info().withhold(0x102020);
+    AddEmulator(1, 2).info().withhold(0x102020);
+    BringUp();
+    NewMeasurement();
+    const auto boards = Startup().Boards();
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].name, boards[0].address);
+    EXPECT_EQ(boards[1].name, boards[1].address);
+    // The hardware as the data manager's decoders read it.
+    COrvaneAcqHardware forData(Hard());
+    std::vector<std::uint32_t> seen;
+    for (const auto& b : boards)
+        for (std::uint32_t m = 1; m <= 2; ++m) {
+            std::uint32_t index = 99;
+            ASSERT_TRUE(forData.ChannelFromDevice((std::uint32_t{b.address} << 16) | m, &index));
+            seen.push_back(index);
+        }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    std::uint32_t index = 0;
+    EXPECT_FALSE(forData.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 3, &index));
+    EXPECT_FALSE(forData.ChannelFromDevice(0x00630001, &index)) << "no board has address 99";
+    // Board records (states, service data) name their board by address too.
+    EXPECT_EQ(forData.BoardChannels(boards[1].address), 2u);
+    EXPECT_EQ(forData.BoardName(boards[1].address), boards[1].name);
+    EXPECT_EQ(forData.BoardChannels(99), 0u);
+    IDataHardware& kernelSide = Hardware();
+    ASSERT_TRUE(kernelSide.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 2, &index));
 }

@@ -12,6 +12,7 @@
 #include "kernel/KernelNotify.h"
 #include "kernel/datalink/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
@@ -30,6 +31,34 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// The real driver's functions, with the moments the kernel called Pelkor_Stop (the network
+// adds its own delays, so the spacing the kernel keeps is measured where it sends).
+class TimedDeviceApi : public PelkorDeviceApi {
+public:
+    std::int32_t Pelkor_Stop(std::uint32_t key) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stops_.push_back({key, std::chrono::steady_clock::now()});
+        }
+        return PelkorDeviceApi::Pelkor_Stop(key);
+    }
+    std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> Stops() const
+    {
+        std::lock_guard lock(mutex_);
+        return stops_;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(mutex_);
+        stops_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::uint32_t, std::chrono::steady_clock::time_point>> stops_;
+};
 
 class StartupHarness : public ::testing::Test {
 protected:
@@ -139,6 +168,7 @@ protected:
         s.currentFolder = dir.path();
         s.device = &device;
         s.gateway = &gateway;
+        s.settingsUi = settingsUi;
         s.createConsole = [this] {
             auto log = std::make_unique<CConsoleLog>();
             console = log.get();
@@ -251,8 +281,9 @@ protected:
     // The prompt outlives the messenger, whose UI thread may still be showing a box.
     plat::ScriptedPrompt prompt;
     plat::IUserPrompt* promptOverride = nullptr; // set before StartKernel
+    ISettingsUi* settingsUi = nullptr;           // set before StartKernel
     plat::LoopMessenger messenger;
-    PelkorDeviceApi device;
+    TimedDeviceApi device;
     PelkorGatewayRequests gateway;
     std::vector<std::unique_ptr<emu::ModuleEmulator>> emulators;
     std::unique_ptr<CKernel> kernel;

@@ -2,6 +2,7 @@
 // commands, the gateway's status records and the device messages.
 #include "StartupFakes.h"
 
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/hardware/CHardModule.h"
 
 #include <algorithm>
@@ -228,8 +229,12 @@ TEST_F(StartupUnitTest, LoginEnableAndDisableFollowTheDeviceStates)
     EXPECT_EQ(startup->DeviceStates()[0], CHardStartup::kSwitchedOn);
     const auto calls = device.calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "Enable(0x00010000)"), calls.end());
+    // The second board asks without a question of its own; the power is already granted.
+    device.clear();
     startup->OnDeviceMessage(0x1014, 0x00020000);
-    EXPECT_EQ(startup->DeviceStates()[1], CHardStartup::kPowerGranted) << "only the first one was requested";
+    EXPECT_EQ(startupHost.asked.size(), 1u);
+    EXPECT_EQ(startup->DeviceStates()[1], CHardStartup::kSwitchedOn);
+    EXPECT_EQ(Commands(device), (std::vector<std::string>{"Enable(0x00020000)"}));
 
     // Logins: the answer comes later as a record.
     startup->OnDeviceMessage(0x1012, 0x00010000);
@@ -423,4 +428,27 @@ TEST_F(StartupUnitTest, TheBoardPathEnumeratesTheBoardsThroughAnswersGivenAtOnce
     EXPECT_EQ(boards[0].name, 42u) << "an old driver is asked the controller name";
     EXPECT_EQ(boards[0].flags, 3u);
     EXPECT_EQ(startup->DeviceStates(), (std::vector<std::uint32_t>{0, 0}));
+}
+
+TEST_F(StartupUnitTest, RecordsOfTheGatewayFindTheirBoardByAddressNotByPosition)
+{
+    Boards({7, 5, 9});
+    hard->SetBoardTopology({7, 5, 9}, {7, 5, 9}, {2, 2, 2}, {1, 1, 1}, {0, 0, 0}, 0);
+    hard->RebuildChannels(6);
+    ASSERT_EQ(hard->GetMaxChannel(), 6u);
+    COrvaneAcqHardware forData(*hard);
+    std::uint32_t index = 99;
+    // Channels run by board name (here the address): boards 5, 7, 9.
+    ASSERT_TRUE(forData.ChannelFromDevice(0x00050001, &index));
+    EXPECT_EQ(index, 0u);
+    ASSERT_TRUE(forData.ChannelFromDevice(0x00070002, &index));
+    EXPECT_EQ(index, 3u);
+    ASSERT_TRUE(forData.ChannelFromDevice(0x00090002, &index));
+    EXPECT_EQ(index, 5u);
+    EXPECT_FALSE(forData.ChannelFromDevice(0x00020001, &index)) << "position 2 is no address";
+    EXPECT_FALSE(forData.ChannelFromDevice(0x00050003, &index)) << "board 5 has two modules";
+    EXPECT_EQ(forData.BoardName(9), 9u);
+    EXPECT_EQ(forData.BoardChannels(5), 2u);
+    EXPECT_EQ(forData.BoardChannels(3), 0u);
+    EXPECT_EQ(forData.ModuleOrder(9), 2u);
 }
