@@ -397,6 +397,15 @@ public:
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record);
     int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples, int rebuild,
                   int force);
+    std::uint32_t D_GetSDONum() const;
+    void D_SetSDONum(std::uint32_t number);
+    int D_IsSDONext() const;
+    void D_SetSDONext(int flag);
+    int D_IsSDOPrev() const;
+    void D_SetSDOPrev(int flag);
+    void D_SetSDOSaved();
+    std::uint32_t D_GetNumSDO() const;
+    std::int32_t D_GetSDOGroup() const;
 
     // --- alarms --------------------------------------------------------------------------
     int H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms);

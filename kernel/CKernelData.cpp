@@ -522,6 +522,40 @@ int CKernel::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t s
     return exports_ && file != nullptr ? exports_->D_LoadOSC(file, position, samples, rebuild, force) : 0;
 }
 
+std::uint32_t CKernel::D_GetSDONum() const { return exports_ ? exports_->D_GetSDONum() : 0; }
+
+void CKernel::D_SetSDONum(std::uint32_t number)
+{
+    if (exports_)
+        exports_->D_SetSDONum(number);
+}
+
+int CKernel::D_IsSDONext() const { return exports_ ? exports_->D_IsSDONext() : 0; }
+
+void CKernel::D_SetSDONext(int flag)
+{
+    if (exports_)
+        exports_->D_SetSDONext(flag);
+}
+
+int CKernel::D_IsSDOPrev() const { return exports_ ? exports_->D_IsSDOPrev() : 0; }
+
+void CKernel::D_SetSDOPrev(int flag)
+{
+    if (exports_)
+        exports_->D_SetSDOPrev(flag);
+}
+
+void CKernel::D_SetSDOSaved()
+{
+    if (exports_)
+        exports_->D_SetSDOSaved();
+}
+
+std::uint32_t CKernel::D_GetNumSDO() const { return exports_ ? exports_->D_GetNumSDO() : 0; }
+
+std::int32_t CKernel::D_GetSDOGroup() const { return exports_ ? exports_->D_GetSDOGroup() : 0; }
+
 // --- alarms ---------------------------------------------------------------------------------
 
 int CKernel::H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms)

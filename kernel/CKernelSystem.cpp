@@ -2,6 +2,7 @@
 #include "kernel/CKernel.h"
 
 #include "kernel/IDataManager.h"
+#include "kernel/IDataManagerExports.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/hardware/COrvaneHard.h"
 
@@ -46,6 +47,9 @@ void CKernel::H_ContinueSystem()
 
 void CKernel::H_StartSdo()
 {
+    // A stop mark left by the last capture must not end the new one.
+    if (exports_)
+        exports_->OnStartSdo();
     if (hardware_)
         hardware_->StartOscillograms();
 }

@@ -123,6 +123,20 @@ public:
     virtual int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) = 0;
     virtual int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples,
                           int rebuild, int force) = 0;
+    // Waveform capture starts: a stop mark left from the last capture is dropped.
+    virtual void OnStartSdo() = 0;
+    // Browsing a waveform file: the number of the waveform shown (while recording, the number
+    // written), whether one follows or precedes it, the saved mark, the number to record and
+    // the oscillogram group of the waveform shown.
+    virtual std::uint32_t D_GetSDONum() const = 0;
+    virtual void D_SetSDONum(std::uint32_t number) = 0;
+    virtual int D_IsSDONext() const = 0;
+    virtual void D_SetSDONext(int flag) = 0;
+    virtual int D_IsSDOPrev() const = 0;
+    virtual void D_SetSDOPrev(int flag) = 0;
+    virtual void D_SetSDOSaved() = 0;
+    virtual std::uint32_t D_GetNumSDO() const = 0;
+    virtual std::int32_t D_GetSDOGroup() const = 0;
 
     // --- alarms -----------------------------------------------------------------------------
     virtual int H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms) = 0;

@@ -103,6 +103,16 @@ public:
     int D_LoadLocalData(BinaryFile*, std::uint32_t) override { return 0; }
     int H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) override { return 0; }
     int D_LoadOSC(BinaryFile*, std::uint64_t, std::uint32_t, int, int) override { return 0; }
+    void OnStartSdo() override {}
+    std::uint32_t D_GetSDONum() const override { return 0; }
+    void D_SetSDONum(std::uint32_t) override {}
+    int D_IsSDONext() const override { return 0; }
+    void D_SetSDONext(int) override {}
+    int D_IsSDOPrev() const override { return 0; }
+    void D_SetSDOPrev(int) override {}
+    void D_SetSDOSaved() override {}
+    std::uint32_t D_GetNumSDO() const override { return 0; }
+    std::int32_t D_GetSDOGroup() const override { return 0; }
 
     int H_UpdateAlarmStorage(std::uint32_t, const TAG_ALARM*) override { return 0; }
     void H_SetSound(int) override {}

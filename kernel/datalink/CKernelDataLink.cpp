@@ -5,6 +5,8 @@
 #include "kernel/data/CPelkorGateway.h"
 #include "kernel/datalink/CAcqHostLink.h"
 #include "kernel/datalink/CAlarmLink.h"
+#include "kernel/datalink/CLoadHardwareLink.h"
+#include "kernel/datalink/CLoadKernelLink.h"
 #include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
 #include "kernel/datalink/IAcqHardware.h"
@@ -28,8 +30,15 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     services.hardware = parts.hardware;
     services.devices = parts.devices;
     dataMan_ = std::make_unique<CDataMan>(services);
+    // A replay is paced by the kernel's clock.
+    dataMan_->SetReplayClock(&kernel.Clock());
     if (acqHardware_ == nullptr)
         return;
+    if (COrvaneHard* hard = kernel.GetHardPtr()) {
+        loadKernel_ = std::make_unique<CLoadKernelLink>(kernel);
+        loadHardware_ = std::make_unique<CLoadHardwareLink>(*hard, *acqHardware_);
+        dataMan_->SetLoadHosts(loadKernel_.get(), loadHardware_.get());
+    }
 
     CAcqHostLink::Parts host;
     host.dataMan = dataMan_.get();
@@ -137,8 +146,17 @@ void CKernelDataLink::SetFlagWord(std::uint32_t flags)
 
 void CKernelDataLink::SetDiskFull() { kernel_.m_bDiskFull = 1; }
 
-// The kernel keeps no hit statistics of its own yet; the data-file loaders will fill them.
-void CKernelDataLink::ClearHitStatistics() {}
+// The data manager asks with its lock released; a caller that holds it clears at once.
+void CKernelDataLink::ClearHitStatistics()
+{
+    DataManLock& lock = dataMan_->Lock();
+    if (lock.heldByThisThread()) {
+        dataMan_->ClearHitStatistics();
+        return;
+    }
+    std::lock_guard guard(lock);
+    dataMan_->ClearHitStatistics();
+}
 
 void CKernelDataLink::N_StopSystem(int reason) { kernel_.N_StopSystem(reason); }
 

@@ -14,6 +14,8 @@ class BinaryFile;
 class CAcqHostLink;
 class CAlarmLink;
 class CKernel;
+class CLoadHardwareLink;
+class CLoadKernelLink;
 class COrvaneAcqHardware;
 class IBoardSource;
 class CRecordDecoderLink;
@@ -67,6 +69,8 @@ public:
                                                       IGatewaySource* gateway = nullptr);
 
     CDataMan& DataMan() { return *dataMan_; }
+    // The hit statistics of the last data file read, for the main program to show.
+    const CHitStatistics& HitStatistics() const { return dataMan_->HitStatistics(); }
     // Null without the hardware model's acquisition side.
     CRecordDecoderLink* Decoders() { return decoders_.get(); }
     CAcqHostLink* AcqHost() { return host_.get(); }
@@ -162,6 +166,16 @@ public:
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) override;
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) override;
     int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t samples, int rebuild, int force) override;
+    void OnStartSdo() override;
+    std::uint32_t D_GetSDONum() const override;
+    void D_SetSDONum(std::uint32_t number) override;
+    int D_IsSDONext() const override;
+    void D_SetSDONext(int flag) override;
+    int D_IsSDOPrev() const override;
+    void D_SetSDOPrev(int flag) override;
+    void D_SetSDOSaved() override;
+    std::uint32_t D_GetNumSDO() const override;
+    std::int32_t D_GetSDOGroup() const override;
     int H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms) override;
     void H_SetSound(int on) override;
     int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override;
@@ -212,5 +226,8 @@ private:
     std::unique_ptr<CAcqHostLink> host_;
     std::unique_ptr<CRecordDecoderLink> decoders_;
     std::unique_ptr<CAlarmLink> alarms_;
+    // The data-file loaders' views of the kernel and of the hardware model.
+    std::unique_ptr<CLoadKernelLink> loadKernel_;
+    std::unique_ptr<CLoadHardwareLink> loadHardware_;
     std::unique_ptr<CDataMan> dataMan_;
 };

@@ -314,14 +314,43 @@ int CKernelDataLink::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::ui
     return dataMan_->D_LoadOSC(file, position, samples, rebuild, force);
 }
 
-// Copies and replays of data files are not part of this data manager yet: they answer as a
-// kernel without them.
-int CKernelDataLink::D_WriteEvData(BinaryFile*) { return 0; }
+void CKernelDataLink::OnStartSdo() { dataMan_->OnStartSdo(); }
 
-int CKernelDataLink::D_LoadData(BinaryFile*, int, int, std::vector<std::string>*, std::uint32_t) { return 0; }
-int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) { return 0; }
-int CKernelDataLink::D_LoadLocalData(BinaryFile*, std::uint32_t) { return 0; }
-int CKernelDataLink::H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) { return 0; }
+// Browsing a waveform file: the number shown and whether there is one after or before it.
+std::uint32_t CKernelDataLink::D_GetSDONum() const { return dataMan_->D_GetSDONum(); }
+void CKernelDataLink::D_SetSDONum(std::uint32_t number) { dataMan_->D_SetSDONum(number); }
+int CKernelDataLink::D_IsSDONext() const { return dataMan_->D_IsSDONext(); }
+void CKernelDataLink::D_SetSDONext(int flag) { dataMan_->D_SetSDONext(flag); }
+int CKernelDataLink::D_IsSDOPrev() const { return dataMan_->D_IsSDOPrev(); }
+void CKernelDataLink::D_SetSDOPrev(int flag) { dataMan_->D_SetSDOPrev(flag); }
+void CKernelDataLink::D_SetSDOSaved() { dataMan_->D_SetSDOSaved(); }
+std::uint32_t CKernelDataLink::D_GetNumSDO() const { return dataMan_->D_GetNumSDO(); }
+std::int32_t CKernelDataLink::D_GetSDOGroup() const { return dataMan_->D_GetSDOGroup(); }
+
+int CKernelDataLink::D_WriteEvData(BinaryFile* file) { return dataMan_->D_WriteEvData(file); }
+
+// The kernel's content flags say whether the hits go on to location; its window word which
+// stored coordinates the hits keep.
+int CKernelDataLink::D_LoadData(BinaryFile* file, int contentFlags, int resume,
+                                std::vector<std::string>* markerTexts, std::uint32_t windows)
+{
+    return dataMan_->D_LoadData(file, contentFlags, resume, markerTexts, windows);
+}
+
+int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)
+{
+    return dataMan_->D_UpdatePostWndMassiv(file, contentFlags);
+}
+
+int CKernelDataLink::D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags)
+{
+    return dataMan_->D_LoadLocalData(file, contentFlags);
+}
+
+int CKernelDataLink::H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record)
+{
+    return dataMan_->H_ReadDataOnPosition(file, record);
+}
 
 // ---- alarms -----------------------------------------------------------------------------------
 

@@ -105,3 +105,70 @@ TEST_F(OscWiringTest, AWaveformIsTimedMarkedWrittenAndBrowsedBack)
     const auto* shown = static_cast<const std::int16_t*>(buffer);
     EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), samples);
 }
+
+TEST_F(OscWiringTest, TheKernelBrowsesAWaveformFileBackAndForth)
+{
+    // Two waveforms of channel 0, each with the hit it belongs to.
+    const std::vector<std::int16_t> first = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::int16_t> second = {-8, -7, -6, -5, -4, -3, -2, -1};
+    std::uint32_t ticks = 3000;
+    for (const auto* samples : {&first, &second}) {
+        const auto payload = OscPayload(1, *samples, ticks);
+        pelkor::Gateway::instance().queueRecord(GW_OSC_DATA, 0, acqenc::DeviceId(1, 1), payload.data(),
+                                                static_cast<std::uint32_t>(payload.size()));
+        acqenc::Hit hit;
+        hit.ticks = ticks;
+        hit.amplitude = 300;
+        hit.duration = 40;
+        hit.flags = 0x0800;
+        Inject(acqenc::EncodeHit(hit), 1);
+        ticks += 1000;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 2; }));
+    EXPECT_EQ(kernel->D_GetSDONum(), 2u);
+    EXPECT_EQ(kernel->D_GetNumSDO(), 1000u);
+    waveFile->flush();
+    const std::uint64_t wave = sizeof(TAG_SDO_WAVE) + 2 * kSamples;
+    ASSERT_EQ(waveFile->length(), 4 + 2 * wave);
+
+    // The main program sets the number before the waveform it reads (a waveform shown counts
+    // one on); the kernel says what lies before and after it.
+    BinaryFile reader(dir / "w.osc", BinaryFile::Mode::Read);
+    struct Step {
+        std::uint32_t number;
+        std::uint64_t position;
+        const std::vector<std::int16_t>* samples;
+        int next;
+        int prev;
+    };
+    for (const Step& s : {Step{1, 4, &first, 1, 0}, Step{2, 4 + wave, &second, 0, 1}, Step{1, 4, &first, 1, 0}}) {
+        SCOPED_TRACE(s.number);
+        kernel->D_SetSDONum(s.number - 1);
+        ASSERT_EQ(kernel->D_LoadOSC(&reader, s.position, 0, 0, 0), 1);
+        EXPECT_EQ(kernel->D_GetSDONum(), s.number);
+        EXPECT_EQ(kernel->D_IsSDONext(), s.next);
+        EXPECT_EQ(kernel->D_IsSDOPrev(), s.prev);
+        EXPECT_EQ(kernel->D_GetSDOGroup(), 1);
+        void* buffer = nullptr;
+        ASSERT_GE(kernel->D_GetOSCData(&buffer), kSamples);
+        const auto* shown = static_cast<const std::int16_t*>(buffer);
+        EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), *s.samples);
+    }
+    kernel->D_SetSDONext(0);
+    EXPECT_EQ(kernel->D_IsSDONext(), 0);
+    kernel->D_SetSDOPrev(1);
+    EXPECT_EQ(kernel->D_IsSDOPrev(), 1);
+
+    // Saved: nothing of the waveform file is left unsaved.
+    EXPECT_EQ(kernel->D_IsUnsavedSDO(), 1);
+    kernel->D_SetSDOSaved();
+    EXPECT_EQ(kernel->D_IsUnsavedSDO(), 0);
+}
+
+TEST_F(OscWiringTest, StartingCaptureDropsTheStopMarkOfTheLastOne)
+{
+    kernel->D_StopSDO();
+    EXPECT_TRUE(link->DataMan().IsSdoStopMarked());
+    kernel->H_StartSdo();
+    EXPECT_FALSE(link->DataMan().IsSdoStopMarked());
+}

@@ -1,0 +1,41 @@
+#include "kernel/lib/KernelFactory.h"
+
+#include "kernel/CKernel.h"
+#include "kernel/IConsole.h"
+#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/hardware/PelkorDeviceApi.h"
+#include "kernel/hardware/PelkorGatewayRequests.h"
+
+KernelFactory::KernelFactory(const Options& options)
+    : device_(std::make_unique<PelkorDeviceApi>())
+    , gateway_(std::make_unique<PelkorGatewayRequests>())
+{
+    kernel_ = std::make_unique<CKernel>(Services(options));
+}
+
+KernelFactory::~KernelFactory()
+{
+    // The kernel's threads and data manager stop before the driver adapters go.
+    kernel_.reset();
+}
+
+KernelServices KernelFactory::Services(const Options& options)
+{
+    KernelServices services;
+    services.messenger = options.messenger;
+    services.prompt = options.prompt;
+    services.chooser = options.chooser;
+    services.clock = options.clock;
+    services.currentFolder = options.currentFolder;
+    services.settingsUi = options.settingsUi;
+    services.createConsole = options.createConsole;
+    services.device = device_.get();
+    services.gateway = gateway_.get();
+    plat::Messenger* messenger = options.messenger;
+    services.createDataManager = [this, messenger](CKernel& kernel) -> std::unique_ptr<IDataManager> {
+        auto link = CKernelDataLink::ForKernel(kernel, messenger);
+        dataLink_ = link.get();
+        return link;
+    };
+    return services;
+}

@@ -1,0 +1,98 @@
+// The kernel as the shared library builds it for a program: the real driver, the kernel's own
+// data manager, the program's messaging and boxes.
+#include "TempDir.h"
+#include "kernel/CConsoleLog.h"
+#include "kernel/CKernel.h"
+#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/lib/KernelFactory.h"
+#include "platform/BinaryFile.h"
+#include "platform/LoopMessenger.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class KernelFactoryTest : public ::testing::Test {
+protected:
+    KernelFactory::Options Options()
+    {
+        KernelFactory::Options o;
+        o.messenger = &messenger;
+        o.prompt = &prompt;
+        o.currentFolder = dir.path();
+        o.createConsole = [this] {
+            auto log = std::make_unique<CConsoleLog>();
+            console = log.get();
+            return log;
+        };
+        return o;
+    }
+
+    // Runs on the user-interface thread and waits for it, as the program's own calls do.
+    void OnUi(const std::function<void()>& call)
+    {
+        const auto target = messenger.createTarget([&call](std::uint32_t, plat::Messenger::WParam,
+                                                           plat::Messenger::LParam) {
+            call();
+            return plat::Messenger::LResult(1);
+        });
+        messenger.send(target, 0x400, 0, 0);
+        messenger.destroyTarget(target);
+    }
+
+    bool ConsoleHas(const std::string& text) const
+    {
+        if (console == nullptr)
+            return false;
+        for (const auto& line : console->Lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempDir dir;
+    plat::ScriptedPrompt prompt;
+    plat::LoopMessenger messenger;
+    CConsoleLog* console = nullptr;
+};
+
+} // namespace
+
+TEST_F(KernelFactoryTest, OffLineTheKernelRunsOnItsOwnDataManagerAndHardwareModel)
+{
+    KernelFactory factory(Options());
+    CKernel& kernel = factory.Kernel();
+    EXPECT_EQ(factory.DataLink(), nullptr);
+    ASSERT_EQ(kernel.InitKernel(1, dir / "none.cfg", ""), 1);
+
+    ASSERT_NE(factory.DataLink(), nullptr);
+    EXPECT_EQ(kernel.GetDataManPtr(), static_cast<IDataManager*>(factory.DataLink()));
+    EXPECT_EQ(kernel.GetDataExports(), static_cast<IDataManagerExports*>(factory.DataLink()));
+    EXPECT_NE(kernel.GetHardPtr(), nullptr);
+    EXPECT_EQ(kernel.IsOffline(), 1);
+    // The data-file loaders are wired: an empty data file is read to its end, where a kernel
+    // without a data manager would refuse it.
+    {
+        BinaryFile empty(dir / "empty.qrd", BinaryFile::Mode::CreateRead);
+        kernel.m_bLoading = 1;
+        EXPECT_EQ(kernel.D_LoadData(&empty, 0, 0, nullptr, 0), 1);
+        EXPECT_EQ(kernel.m_bDataLoaded.load(), 1);
+    }
+    EXPECT_EQ(kernel.QueryExit(), 1);
+}
+
+TEST_F(KernelFactoryTest, OnLineWithNoDevicesTheStartFailsCleanly)
+{
+    KernelFactory factory(Options());
+    CKernel& kernel = factory.Kernel();
+    int result = -1;
+    OnUi([&] { result = kernel.InitKernel(0, dir / "none.cfg", ""); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(ConsoleHas("Hardware final initialization failed."));
+    // The kernel is still whole and is freed with its driver adapters.
+    EXPECT_NE(factory.DataLink(), nullptr);
+}
