@@ -8,6 +8,7 @@
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
 
+#include <algorithm>
 #include <mutex>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
@@ -19,6 +20,9 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     services.hardware = parts.hardware;
     services.devices = parts.devices;
     dataMan_ = std::make_unique<CDataMan>(services);
+    dataMan_->SetReplayClock(&kernel.Clock());
+    if (parts.loadHardware != nullptr)
+        dataMan_->SetLoadHosts(this, parts.loadHardware);
     if (acqHardware_ == nullptr)
         return;
 
@@ -95,8 +99,8 @@ void CKernelDataLink::SetFlagWord(std::uint32_t flags)
 
 void CKernelDataLink::SetDiskFull() { kernel_.m_bDiskFull = 1; }
 
-// The kernel keeps no hit statistics of its own yet; the data-file loaders will fill them.
-void CKernelDataLink::ClearHitStatistics() {}
+// The hit statistics of the last data file read are the data manager's.
+void CKernelDataLink::ClearHitStatistics() { dataMan_->ClearHitStatistics(); }
 
 void CKernelDataLink::N_StopSystem(int reason) { kernel_.N_StopSystem(reason); }
 
@@ -157,3 +161,49 @@ void CKernelDataLink::H_SetOSCRecFlag(int on)
 void CKernelDataLink::N_ReadyNewOSC() { kernel_.N_ReadyNewOSC(); }
 
 void CKernelDataLink::N_UpdateSDONum(std::uint32_t count) { kernel_.N_UpdateSDONum(count); }
+
+// ---- ILoadKernel ----------------------------------------------------------------------------
+
+bool CKernelDataLink::IsReading() const { return kernel_.m_bLoading.load() != 0; }
+
+void CKernelDataLink::SetDataFileView() { kernel_.m_bDataLoaded = 1; }
+
+bool CKernelDataLink::IsAvgClock() const { return kernel_.m_bAvgClockOption.load() != 0; }
+
+bool CKernelDataLink::IsHitMaxOption() const { return kernel_.m_bHitMaxOption.load() != 0; }
+
+bool CKernelDataLink::IsMaxAmpOption() const { return kernel_.m_bMaxAmpOption.load() != 0; }
+
+bool CKernelDataLink::IsCoordStatistics() const { return kernel_.m_bCoordStatistics.load() != 0; }
+
+int CKernelDataLink::ReadSpeed() const { return kernel_.m_nReadSpeed.load(); }
+
+void CKernelDataLink::ClearHitCounters()
+{
+    std::fill(kernel_.m_HitCounters.begin(), kernel_.m_HitCounters.end(), 0u);
+}
+
+void CKernelDataLink::CountHit(std::uint32_t channel)
+{
+    // The kernel's arrays are sized for the channel count; a file may name more channels.
+    if (channel < kernel_.m_HitCounters.size())
+        ++kernel_.m_HitCounters[channel];
+}
+
+void CKernelDataLink::SetGainHistory(std::uint32_t channel, std::uint32_t row, std::int32_t gain)
+{
+    const std::size_t at = std::size_t{channel} * CKernel::GAIN_HISTORY + row;
+    if (row < CKernel::GAIN_HISTORY && at < kernel_.m_GainHistory.size())
+        kernel_.m_GainHistory[at] = gain;
+}
+
+std::int32_t CKernelDataLink::GetGainHistory(std::uint32_t channel, std::uint32_t row) const
+{
+    return kernel_.GainHistory(channel, row);
+}
+
+void CKernelDataLink::N_SendMarker(std::int32_t seconds) { kernel_.N_SendMarker(seconds); }
+
+void CKernelDataLink::N_SendTime(std::int64_t seconds) { kernel_.N_SendTime(seconds); }
+
+void CKernelDataLink::CheckUserMessage() { kernel_.CheckUserMessage(); }

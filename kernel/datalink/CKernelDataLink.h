@@ -5,6 +5,7 @@
 #include "kernel/data/CBinaryStreamFile.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/IDataKernel.h"
+#include "kernel/data/ILoadKernel.h"
 #include "kernel/data/IOscKernel.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ class CRecordDecoderLink;
 class IAcqHardware;
 class IDataHardware;
 class IDeviceRecordSink;
+class ILoadHardware;
 
 namespace plat {
 class ISoundPlayer;
@@ -27,12 +29,13 @@ class RecordingSoundPlayer;
 // The data manager as the kernel owns it: what the kernel asks of its data manager, answered
 // by CDataMan, and what CDataMan asks of the kernel, answered by CKernel and its shared
 // members. With the hardware model's acquisition side it also owns the record decoders and the
-// alarm sets, gives the waveform part the kernel's waveform state, and answers the kernel's
-// exports that reach them. The kernel's factory makes it in InitKernel.
+// alarm sets, gives the waveform part and the data-file loaders the kernel's state, and
+// answers the kernel's exports that reach them. The kernel's factory makes it in InitKernel.
 class CKernelDataLink : public IDataManager,
                         public IDataManagerExports,
                         public IDataKernel,
-                        public IOscKernel {
+                        public IOscKernel,
+                        public ILoadKernel {
 public:
     struct Parts {
         plat::Messenger* messenger = nullptr;
@@ -45,6 +48,8 @@ public:
         IAcqHardware* acqHardware = nullptr;
         // Plays the alarm sounds; none: sounds are checked and not played.
         plat::ISoundPlayer* soundPlayer = nullptr;
+        // The hardware model as the data-file loaders read it; without it they answer 0.
+        ILoadHardware* loadHardware = nullptr;
     };
 
     // The device key of the pre-filter set-up: every connection.
@@ -175,6 +180,22 @@ public:
     void H_SetOSCRecFlag(int on) override;
     void N_ReadyNewOSC() override;
     void N_UpdateSDONum(std::uint32_t count) override;
+
+    // ILoadKernel
+    bool IsReading() const override;
+    void SetDataFileView() override;
+    bool IsAvgClock() const override;
+    bool IsHitMaxOption() const override;
+    bool IsMaxAmpOption() const override;
+    bool IsCoordStatistics() const override;
+    int ReadSpeed() const override;
+    void ClearHitCounters() override;
+    void CountHit(std::uint32_t channel) override;
+    void SetGainHistory(std::uint32_t channel, std::uint32_t row, std::int32_t gain) override;
+    std::int32_t GetGainHistory(std::uint32_t channel, std::uint32_t row) const override;
+    void N_SendMarker(std::int32_t seconds) override;
+    void N_SendTime(std::int64_t seconds) override;
+    void CheckUserMessage() override;
 
 private:
     void sendPreFilter();

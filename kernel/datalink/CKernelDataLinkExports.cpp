@@ -314,14 +314,30 @@ int CKernelDataLink::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::ui
     return dataMan_->D_LoadOSC(file, position, samples, rebuild, force);
 }
 
-// Copies and replays of data files are not part of this data manager yet: they answer as a
-// kernel without them.
-int CKernelDataLink::D_WriteEvData(BinaryFile*) { return 0; }
+int CKernelDataLink::D_WriteEvData(BinaryFile* file) { return dataMan_->D_WriteEvData(file); }
 
-int CKernelDataLink::D_LoadData(BinaryFile*, int, int, std::vector<std::string>*, std::uint32_t) { return 0; }
-int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) { return 0; }
-int CKernelDataLink::D_LoadLocalData(BinaryFile*, std::uint32_t) { return 0; }
-int CKernelDataLink::H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) { return 0; }
+// The kernel's content flags say whether the hits go to location; its window flags which
+// stored coordinates the hits keep.
+int CKernelDataLink::D_LoadData(BinaryFile* file, int contentFlags, int resume, std::vector<std::string>* markerTexts,
+                                std::uint32_t windows)
+{
+    return dataMan_->D_LoadData(file, contentFlags, resume, markerTexts, windows);
+}
+
+int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)
+{
+    return dataMan_->D_UpdatePostWndMassiv(file, contentFlags);
+}
+
+int CKernelDataLink::D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags)
+{
+    return dataMan_->D_LoadLocalData(file, contentFlags);
+}
+
+int CKernelDataLink::H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record)
+{
+    return dataMan_->H_ReadDataOnPosition(file, record);
+}
 
 // ---- alarms -----------------------------------------------------------------------------------
 

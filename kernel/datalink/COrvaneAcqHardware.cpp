@@ -230,3 +230,44 @@ bool COrvaneAcqHardware::DeviceOfChannel(std::uint32_t channel, std::uint32_t* d
 std::uint32_t COrvaneAcqHardware::ChannelCount() const { return hard_.GetMaxChannel(); }
 
 IDeviceApi& COrvaneAcqHardware::Device() { return hard_.Device(); }
+
+// ---- ILoadHardware --------------------------------------------------------------------------
+
+std::int32_t COrvaneAcqHardware::GetChannelGain(std::uint32_t channel) const
+{
+    return hard_.H_GetChannelGain(channel);
+}
+
+int COrvaneAcqHardware::ApplyChannelStatus(const TAG_CHAN_STATUS_OUT& record, std::uint32_t* output)
+{
+    return hard_.ApplyChannelStatus(reinterpret_cast<const std::uint8_t*>(&record), sizeof record, output);
+}
+
+void COrvaneAcqHardware::RefreshThreshold(std::uint32_t channel) { hard_.RefreshThreshold(channel); }
+
+double COrvaneAcqHardware::AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const
+{
+    return hard_.Calc_Exact_Amp_mkV(static_cast<std::int16_t>(hit.amplitude), hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::AmplitudeDb(const TAG_EV_DATA_OUT& hit) const
+{
+    return AmplitudeDb(hit.amplitude, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::EnergyValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const
+{
+    return EnergyValue(factoredEnergy, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::EnergySecondValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const
+{
+    return EnergySecondValue(factoredEnergy, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const
+{
+    const double energy = static_cast<double>(std::uint64_t{hit.energy[0]} | std::uint64_t{hit.energy[1]} << 16 |
+                                              std::uint64_t{hit.energy[2]} << 32);
+    return hard_.Calc_Exact_AmpRms_dB(energy, hit.duration, hit.channel, hit.gain, rms);
+}

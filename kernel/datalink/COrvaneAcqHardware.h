@@ -1,16 +1,17 @@
 #pragma once
 
 #include "kernel/data/IDataHardware.h"
+#include "kernel/data/ILoadHardware.h"
 #include "kernel/datalink/IAcqHardware.h"
 
 #include <atomic>
 
 class COrvaneHard;
 
-// The hardware model as the data manager, the decoders and the alarms read it. Nothing here
-// sends to a window: a new automatic threshold is applied to the module and the data manager
-// tells the windows itself.
-class COrvaneAcqHardware : public IDataHardware, public IAcqHardware {
+// The hardware model as the data manager, the decoders, the alarms and the data-file loaders
+// read it. Nothing here sends to a window: a new automatic threshold is applied to the module
+// and the data manager tells the windows itself.
+class COrvaneAcqHardware : public IDataHardware, public IAcqHardware, public ILoadHardware {
 public:
     explicit COrvaneAcqHardware(COrvaneHard& hard) : hard_(hard) {}
 
@@ -65,6 +66,17 @@ public:
     bool DeviceOfChannel(std::uint32_t channel, std::uint32_t* deviceId, std::uint16_t* module) const override;
     std::uint32_t ChannelCount() const override;
     IDeviceApi& Device() override;
+
+    // ILoadHardware (EnergyMode, SetCurrentGain and AmplitudeDb as above for the hit's channel
+    // and gain)
+    std::int32_t GetChannelGain(std::uint32_t channel) const override;
+    int ApplyChannelStatus(const TAG_CHAN_STATUS_OUT& record, std::uint32_t* output) override;
+    void RefreshThreshold(std::uint32_t channel) override;
+    double AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const override;
+    double AmplitudeDb(const TAG_EV_DATA_OUT& hit) const override;
+    double EnergyValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const override;
+    double EnergySecondValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const override;
+    double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override;
 
 private:
     COrvaneHard& hard_;

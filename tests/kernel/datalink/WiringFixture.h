@@ -146,6 +146,7 @@ protected:
             parts.hardware = acq.get();
             parts.acqHardware = acq.get();
             parts.soundPlayer = &player;
+            parts.loadHardware = acq.get();
             COrvaneHard* hard = k.GetHardPtr();
             parts.systemState = [hard] { return hard->GetSystemState(); };
             auto l = std::make_unique<CKernelDataLink>(k, parts);
