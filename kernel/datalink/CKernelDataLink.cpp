@@ -4,12 +4,15 @@
 #include "kernel/datalink/CAcqHostLink.h"
 #include "kernel/datalink/CAlarmLink.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
+#include "kernel/datalink/COrvaneAcqHardware.h"
 #include "kernel/datalink/IAcqHardware.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     : kernel_(kernel), systemState_(parts.systemState), acqHardware_(parts.acqHardware)
@@ -55,6 +58,27 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     std::lock_guard guard(dataMan_->Lock());
     dataMan_->SetDecoder(decoders_.get());
     dataMan_->SetAlarms(alarms_.get());
+}
+
+std::unique_ptr<CKernelDataLink> CKernelDataLink::Create(CKernel& kernel, plat::Messenger* messenger,
+                                                         plat::ISoundPlayer* soundPlayer,
+                                                         IDeviceRecordSink* devices)
+{
+    COrvaneHard* hard = kernel.GetHardPtr();
+    if (hard == nullptr)
+        throw std::runtime_error("the kernel has no hardware model");
+    auto model = std::make_unique<COrvaneAcqHardware>(*hard);
+    Parts parts;
+    parts.messenger = messenger;
+    parts.hardware = model.get();
+    parts.devices = devices;
+    parts.systemState = [hard] { return hard->GetSystemState(); };
+    parts.acqHardware = model.get();
+    parts.soundPlayer = soundPlayer;
+    parts.loadHardware = model.get();
+    auto link = std::make_unique<CKernelDataLink>(kernel, parts);
+    link->ownHardware_ = std::move(model);
+    return link;
 }
 
 // The data manager stops its thread and the driver's gateway before the decoders and alarms

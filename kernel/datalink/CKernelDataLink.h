@@ -15,6 +15,7 @@ class BinaryFile;
 class CAcqHostLink;
 class CAlarmLink;
 class CKernel;
+class COrvaneAcqHardware;
 class CRecordDecoderLink;
 class IAcqHardware;
 class IDataHardware;
@@ -57,6 +58,13 @@ public:
 
     CKernelDataLink(CKernel& kernel, const Parts& parts);
     ~CKernelDataLink() override;
+
+    // The data manager of a kernel over the kernel's own hardware model, as the program's
+    // factory of the kernel makes it: the model's acquisition side is made and kept here.
+    // Throws std::runtime_error when the kernel has no hardware model.
+    static std::unique_ptr<CKernelDataLink> Create(CKernel& kernel, plat::Messenger* messenger,
+                                                   plat::ISoundPlayer* soundPlayer,
+                                                   IDeviceRecordSink* devices = nullptr);
 
     CDataMan& DataMan() { return *dataMan_; }
     // Null without the hardware model's acquisition side.
@@ -204,6 +212,7 @@ private:
     std::function<int()> systemState_;
     IAcqHardware* acqHardware_;
     std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
+    std::unique_ptr<COrvaneAcqHardware> ownHardware_;
     std::unique_ptr<CBinaryStreamFile> dataFile_;
     // Declared before the data manager, so that its thread has stopped before they go.
     std::unique_ptr<CAcqHostLink> host_;

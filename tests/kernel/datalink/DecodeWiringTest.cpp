@@ -7,6 +7,7 @@
 #include "common/TagEvAvgOut.h"
 #include "common/TagPreFilterData.h"
 #include "kernel/datalink/CRecordDecoderLink.h"
+#include "tests/platform/WavBuilder.h"
 
 using namespace wiring;
 
@@ -156,11 +157,16 @@ TEST_F(DecodeWiringTest, TheAveragedPairIsWrittenAndEndsTheCycleWithTheIntervalA
 TEST_F(DecodeWiringTest, HitAlarmsReachTheMainFrameWithTheDataManagerFree)
 {
     Build(2);
+    const std::vector<std::uint8_t> sound = WavBuilder::goodSound();
+    TempDir::WriteAll(dir / "alarm.wav", sound);
+    const std::string soundPath = (dir / "alarm.wav").string();
     TAG_ALARM alarms[2] = {};
-    // Alarm 0: amplitude of at least 500 ADC units; picture 7, a marker, no sound.
+    // Alarm 0: amplitude of at least 500 ADC units; picture 7, a marker and a sound.
     alarms[0].enabled = 1;
     alarms[0].sendMarker = 1;
     alarms[0].picture = 7;
+    alarms[0].playSound = 1;
+    std::memcpy(alarms[0].soundFile, soundPath.c_str(), soundPath.size() + 1);
     alarms[0].cond[0].key = 3;
     alarms[0].cond[0].enabled = 1;
     alarms[0].cond[0].bounds[0] = COND_LOW_BOUND;
@@ -171,6 +177,7 @@ TEST_F(DecodeWiringTest, HitAlarmsReachTheMainFrameWithTheDataManagerFree)
     alarms[1].cond[0].key = 40;
     alarms[1].cond[0].enabled = 1;
     ASSERT_EQ(kernel->H_UpdateAlarmStorage(2, alarms), 1);
+    kernel->H_SetSound(1);
     // The main frame reads the data manager while it handles the alarm: the data thread must
     // have let go of its lock for the send, or this would never return.
     std::atomic<int> reads{0};
@@ -195,6 +202,10 @@ TEST_F(DecodeWiringTest, HitAlarmsReachTheMainFrameWithTheDataManagerFree)
     EXPECT_EQ(markers[1].block, (std::vector<std::uint32_t>{0, 4, 3, 700}));
     EXPECT_EQ(reads.load(), 4);
     ASSERT_TRUE(WaitUntil([&] { return Stored(1).size() == 2; }));
+    // The alarm's sound, read when the alarms were stored, is played from memory.
+    ASSERT_TRUE(WaitUntil([&] { return !player.requests().empty(); }));
+    EXPECT_EQ(player.requests()[0].kind, plat::RecordingSoundPlayer::Request::Kind::ImageAndWait);
+    EXPECT_EQ(player.requests()[0].imageSize, sound.size());
 
     // The kernel's own exports reach the same alarm sets.
     TAG_EV_DATA_OUT hit = Stored(1)[1];

@@ -111,25 +111,31 @@ TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
     ASSERT_EQ(sent.byCode.at(acqenc::CODE_AVG_AUX), periods * kChannels);
     ASSERT_GT(hitsSent, 0u);
 
-    // Every hit is decoded and written.
-    ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() >= hitsSent; })) << HitsDecoded() << " of " << hitsSent;
-    EXPECT_EQ(HitsDecoded(), hitsSent);
+    // A last hit on channel 1, sent after everything else on the same connection: once it is
+    // decoded, every record before it has been, and the data thread rests.
+    acqenc::Hit last;
+    last.ticks = static_cast<std::uint32_t>(periods * kPeriodMs * 1000);
+    last.amplitude = 99;
+    last.duration = 10;
+    const auto lastPayload = acqenc::EncodeHit(last).bytes();
+    emulator.sendDeviceData(acqenc::GATEWAY_TYPE_DEVICE_RECORD, 0, 1, 1, lastPayload);
+    ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() >= hitsSent + 1; })) << HitsDecoded() << " of " << hitsSent;
+    // Every hit was decoded and written.
+    EXPECT_EQ(HitsDecoded(), hitsSent + 1);
     // The first averaged records start the interval; every later period's records end one.
-    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_READYNEW).size() >= periods - 1; }));
     EXPECT_EQ(NoticesOf(KN_READYNEW).size(), periods - 1);
 
     // The stop hands the last cycle to the windows and writes the buffer.
     link->EndCycle();
-    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
-        const std::uint32_t device = 1u << 16 | (ch + 1);
-        EXPECT_EQ(stored[ch], sent.hitsByDevice.at(device)) << "channel " << ch;
-    }
+    auto expected = [&](std::uint32_t ch) { return sent.hitsByDevice.at(1u << 16 | (ch + 1)) + (ch == 0 ? 1 : 0); };
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(stored[ch], expected(ch)) << "channel " << ch;
     const auto records = FileRecords();
     std::map<std::uint32_t, std::uint64_t> written;
     for (const StoredRecord& r : OfKind(records, KIND_EV_DATA))
         ++written[r.as<TAG_EV_DATA_OUT>().channel];
     for (std::uint32_t ch = 0; ch < kChannels; ++ch)
-        EXPECT_EQ(written[ch], sent.hitsByDevice.at(1u << 16 | (ch + 1))) << "channel " << ch;
+        EXPECT_EQ(written[ch], expected(ch)) << "channel " << ch;
     // One averaged record per channel and period.
     EXPECT_EQ(OfKind(records, KIND_EV_AVG).size(), periods * kChannels);
     emulator.stop();

@@ -140,16 +140,7 @@ protected:
             return log;
         };
         services.createDataManager = [this](CKernel& k) {
-            acq = std::make_unique<COrvaneAcqHardware>(*k.GetHardPtr());
-            CKernelDataLink::Parts parts;
-            parts.messenger = &messenger;
-            parts.hardware = acq.get();
-            parts.acqHardware = acq.get();
-            parts.soundPlayer = &player;
-            parts.loadHardware = acq.get();
-            COrvaneHard* hard = k.GetHardPtr();
-            parts.systemState = [hard] { return hard->GetSystemState(); };
-            auto l = std::make_unique<CKernelDataLink>(k, parts);
+            auto l = CKernelDataLink::Create(k, &messenger, &player);
             link = l.get();
             return l;
         };
@@ -289,7 +280,6 @@ protected:
     CPelkorGateway driver;
     TempDir dir;
     std::unique_ptr<BinaryFile> file;
-    std::unique_ptr<COrvaneAcqHardware> acq;
     std::unique_ptr<CKernel> kernel;
     CKernelDataLink* link = nullptr;
     COrvaneHard* hard = nullptr;
