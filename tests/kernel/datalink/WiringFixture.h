@@ -54,12 +54,13 @@ public:
         bool onUiThread;
     };
 
-    explicit GatedPrompt(plat::Messenger& messenger) : messenger_(messenger) {}
+    // The messenger whose UI thread shows the boxes.
+    void Attach(plat::Messenger* messenger) { messenger_ = messenger; }
 
     int messageBox(const std::string& text, const std::string& caption, unsigned type) override
     {
         std::unique_lock lock(mutex_);
-        questions_.push_back({text, caption, type, messenger_.isUiThread()});
+        questions_.push_back({text, caption, type, messenger_ != nullptr && messenger_->isUiThread()});
         ++open_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return !held_; });
@@ -89,7 +90,7 @@ public:
     }
 
 private:
-    plat::Messenger& messenger_;
+    plat::Messenger* messenger_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Question> questions_;
@@ -126,6 +127,7 @@ protected:
     // from `start`, module ticks in microseconds.
     void Build(std::uint32_t channels, TAG_AETIME start = {1700000000, 0})
     {
+        prompt.Attach(&messenger);
         KernelServices services;
         services.messenger = &messenger;
         services.prompt = &prompt;
@@ -272,8 +274,9 @@ protected:
         return false;
     }
 
+    // The prompt outlives the messenger, whose UI thread may still be showing a box.
+    GatedPrompt prompt;
     plat::LoopMessenger messenger;
-    GatedPrompt prompt{messenger};
     RecordingDeviceApi device;
     plat::ManualClock clock;
     plat::RecordingSoundPlayer player;
