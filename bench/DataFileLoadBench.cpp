@@ -6,6 +6,7 @@
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
+#include "bench/DataBenchFakes.h"
 #include "kernel/data/ILoadHardware.h"
 #include "kernel/data/ILoadKernel.h"
 #include "platform/BinaryFile.h"
@@ -26,43 +27,7 @@ constexpr std::uint32_t kChannels = 16;
 constexpr std::uint32_t kHits = 2000000;       // 112 MB of hit records
 constexpr std::uint32_t kHitsPerSecond = 2000; // 1,000 one-second intervals
 
-class QuietKernel : public IDataKernel {
-public:
-    int GetSystemState() const override { return SYSTEM_STOPPED; }
-    bool IsDataFileView() const override { return true; }
-    // The history keeps 61 intervals and the replay runs without pauses.
-    bool IsReplayHistory() const override { return true; }
-    std::uint32_t GetFlagWord() const override { return 0xFFFFFFFF; }
-    void SetFlagWord(std::uint32_t) override {}
-    void SetDiskFull() override {}
-    void ClearHitStatistics() override {}
-    void N_StopSystem(int) override {}
-    void N_RepeatSystem(int) override {}
-    void N_ReadyNew(unsigned) override {}
-    void N_ReadyLoc() override {}
-    void N_StopLoc(unsigned) override {}
-    void L_DirectMsg(const std::string&, const std::string&, int) override {}
-    int MemFailed(const std::string&, std::size_t) override { return 0; }
-    void ShowFileError(const std::string&, int) override {}
-};
 
-class TableHardware : public IDataHardware {
-public:
-    std::uint32_t GetMaxChannel() const override { return kChannels; }
-    bool ChannelFromDevice(std::uint32_t, std::uint32_t*) const override { return false; }
-    std::uint16_t GetMaxAmplitude() const override { return 32767; }
-    TAG_AETIME GetStartTime() const override { return {}; }
-    bool IsAutoThreshold(std::uint32_t) const override { return false; }
-    AutoThresholdSettings GetAutoThresholdSettings() const override { return {}; }
-    void GetThresholdRange(std::uint32_t, std::uint32_t* low, std::uint32_t* high) const override
-    {
-        *low = 0;
-        *high = 0;
-    }
-    std::uint32_t GetChannelThreshold(std::uint32_t) const override { return 30; }
-    double GetMicroVoltsPerAdc(std::uint32_t) const override { return 1.0; }
-    void ApplyThreshold(std::uint32_t, std::uint32_t) override {}
-};
 
 class ReplayKernel : public ILoadKernel {
 public:
@@ -196,8 +161,8 @@ void BM_LoadData(benchmark::State& state)
 {
     BenchFile& data = BenchFile::instance();
     plat::LoopMessenger messenger;
-    QuietKernel kernel;
-    TableHardware hardware;
+    BenchKernel kernel{SYSTEM_STOPPED, true, true};
+    BenchHardware hardware{kChannels, 30};
     ReplayKernel loadKernel;
     ReplayHardware loadHardware;
     CDataMan::Services services;

@@ -8,6 +8,7 @@
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
+#include "bench/DataBenchFakes.h"
 #include "kernel/data/IRecordDecoder.h"
 #include "platform/LoopMessenger.h"
 
@@ -24,53 +25,7 @@
 
 namespace {
 
-class QuietKernel : public IDataKernel {
-public:
-    int GetSystemState() const override { return SYSTEM_RUNNING; }
-    bool IsDataFileView() const override { return false; }
-    bool IsReplayHistory() const override { return false; }
-    std::uint32_t GetFlagWord() const override { return 0xFFFFFFFF; }
-    void SetFlagWord(std::uint32_t) override {}
-    void SetDiskFull() override {}
-    void ClearHitStatistics() override {}
-    void N_StopSystem(int) override {}
-    void N_RepeatSystem(int) override {}
-    void N_ReadyNew(unsigned) override {}
-    void N_ReadyLoc() override {}
-    void N_StopLoc(unsigned) override {}
-    void L_DirectMsg(const std::string&, const std::string&, int) override {}
-    int MemFailed(const std::string&, std::size_t) override { return 0; }
-    void ShowFileError(const std::string&, int) override {}
-};
 
-class TableHardware : public IDataHardware {
-public:
-    explicit TableHardware(std::uint32_t channels) : channels_(channels) {}
-    std::uint32_t GetMaxChannel() const override { return channels_; }
-    bool ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const override
-    {
-        const std::uint32_t module = deviceId & 0xFFFF;
-        if (module == 0 || module > channels_)
-            return false;
-        *index = module - 1;
-        return true;
-    }
-    std::uint16_t GetMaxAmplitude() const override { return 32767; }
-    TAG_AETIME GetStartTime() const override { return {}; }
-    bool IsAutoThreshold(std::uint32_t) const override { return false; }
-    AutoThresholdSettings GetAutoThresholdSettings() const override { return {}; }
-    void GetThresholdRange(std::uint32_t, std::uint32_t* low, std::uint32_t* high) const override
-    {
-        *low = 0;
-        *high = 0;
-    }
-    std::uint32_t GetChannelThreshold(std::uint32_t) const override { return 0; }
-    double GetMicroVoltsPerAdc(std::uint32_t) const override { return 1.0; }
-    void ApplyThreshold(std::uint32_t, std::uint32_t) override {}
-
-private:
-    std::uint32_t channels_;
-};
 
 // The least a hit decoder does: map, fill the stored record, keep it, write it; a cycle ends
 // every kHitsPerCycle hits.
@@ -132,7 +87,7 @@ std::vector<std::uint8_t> HitPayload(std::uint32_t i)
 }
 
 struct Rig {
-    explicit Rig(std::uint32_t channels) : hardware(channels), decoder(dmPointer, hardware)
+    explicit Rig(std::uint32_t channels) : hardware(channels, 0), decoder(dmPointer, hardware)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "ae-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -159,8 +114,8 @@ struct Rig {
     }
 
     plat::LoopMessenger messenger;
-    QuietKernel kernel;
-    TableHardware hardware;
+    BenchKernel kernel{SYSTEM_RUNNING, false, false};
+    BenchHardware hardware;
     CDataMan* dmPointer = nullptr;
     BenchDecoder decoder;
     BinaryFile binary;

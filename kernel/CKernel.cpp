@@ -110,7 +110,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         hardware_ = services_.createHardware(*this);
     } else {
         IDeviceApi& device = services_.device != nullptr ? *services_.device : *unattached_;
-        hardware_ = std::make_unique<KernelHardware>(*this, device);
+        hardware_ = std::make_unique<KernelHardware>(*this, device, services_.gateway);
     }
     if (COrvaneHard* hard = GetHardPtr())
         hard->SetSettingsUi(services_.settingsUi);

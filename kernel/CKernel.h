@@ -79,6 +79,22 @@ public:
     void H_UpdateMaxChan(int send);
     void H_QueryStart();
 
+    // --- system control ------------------------------------------------------------------
+    // Hardware start, then the data manager's start.
+    void H_StartSystem();
+    // The data manager's end of cycle, then the hardware stop.
+    void H_StopSystem();
+    // Oscillogram recording stopped first when it runs, then hardware and data manager.
+    void H_PauseSystem();
+    void H_ContinueSystem();
+    void H_StartSdo();
+    void H_StopSdo();
+    void H_SetUpAllGain();
+    void H_PutTuningMode(int mode);
+    // Logs every board in again without starting ("Relogin modules.").
+    void Relogin();
+    int IsEnableLogin(int relogin) const;
+
     // --- configuration store -------------------------------------------------------------
     int QueryBlock(std::uint32_t id) const;
     int GetConfigBlock(std::uint32_t id, void* buffer, std::uint32_t length) const;
@@ -151,6 +167,8 @@ public:
     plat::IUserPrompt& Prompt() const;
     const plat::IClock& Clock() const;
     const std::filesystem::path& CurrentFolder() const { return services_.currentFolder; }
+    // The program's messaging; null when the kernel runs headless.
+    plat::Messenger* GetMessenger() const { return services_.messenger; }
 
     static std::uint32_t BitsWithMask(std::uint32_t value, std::uint32_t mask, std::uint32_t bits);
 

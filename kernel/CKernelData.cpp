@@ -5,6 +5,7 @@
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/IDataManagerExports.h"
+#include "kernel/IHardwareManager.h"
 #include "kernel/ServiceSettingsTable.h"
 #include "kernel/hardware/COrvaneHard.h"
 
@@ -143,6 +144,9 @@ void CKernel::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
 
 void CKernel::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs)
 {
+    // The modules are started with the averaging interval (the start register block).
+    if (hardware_)
+        hardware_->SetUpperLimitTime(intervalUs);
     if (exports_)
         exports_->D_SetUpperLimitTime(hours, minutes, intervalUs);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What the kernel asks of its data manager. The data manager with its data thread, storages
 // and streams implements it; until then IdleDataManager does.
 class IDataManager {
@@ -14,4 +16,15 @@ public:
     virtual bool QueryStart() = 0;
     // Re-creates the averaging storage after another configuration was opened.
     virtual void RecreateStorage() = 0;
+
+    // The hardware start-up's calls; a data manager without a data thread refuses them.
+    // Creates the data event and starts the driver's gateway with it: ORGM_Init's result.
+    virtual std::int32_t InitGateway() { return -1; }
+    virtual bool StartGatewayThread() { return false; }
+    virtual bool StartBoardThread() { return false; }
+    // The data manager's own window (board drivers post their messages to it); 0 for none.
+    virtual std::uint64_t WindowHandle() const { return 0; }
+    // The data manager's part of a start and of a pause.
+    virtual void OnStart() {}
+    virtual void OnPause() {}
 };

@@ -33,4 +33,18 @@ public:
     virtual unsigned GetMaxChannel() const = 0;
     // The model of boards, channels and settings behind the manager; null when there is none.
     virtual COrvaneHard* GetModel() { return nullptr; }
+
+    // System control; a manager without hardware does nothing.
+    virtual void StartSystem() {}
+    virtual void PauseSystem() {}
+    virtual void ContinueSystem() {}
+    virtual void StartOscillograms() {}
+    virtual void StopOscillograms() {}
+    virtual void SetUpAllGain() {}
+    virtual void PutTuningMode(int) {}
+    // Logs every board in again without starting.
+    virtual void Relogin() {}
+    virtual int IsEnableLogin(int) const { return 0; }
+    // The averaging interval the modules are started with (µs).
+    virtual void SetUpperLimitTime(std::uint32_t) {}
 };

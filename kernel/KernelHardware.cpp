@@ -3,6 +3,7 @@
 #include "common/CfgText.h"
 #include "kernel/CConfigMan.h"
 #include "kernel/CKernel.h"
+#include "kernel/hardware/IGatewayRequests.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
@@ -22,23 +23,52 @@ CConfigMan& StoreOf(CKernel& kernel)
     return *kernel.GetConfigMan();
 }
 
+// No gateway given: every request is refused, as a driver whose gateway never started.
+class RefusingGateway : public IGatewayRequests {
+public:
+    std::int32_t ORGM_Ctrl(std::int32_t, std::int32_t, std::int32_t, const void*, std::uint32_t*) override
+    {
+        return -1;
+    }
+    std::int32_t ORGM_Cmd(std::uint32_t, std::int32_t, std::int32_t, std::int32_t, const void*) override
+    {
+        return -1;
+    }
+};
+
 } // namespace
 
-KernelHardware::KernelHardware(CKernel& kernel, IDeviceApi& device)
+KernelHardware::KernelHardware(CKernel& kernel, IDeviceApi& device, IGatewayRequests* gateway)
     : m_kernel(kernel), m_blocks(StoreOf(kernel)),
       m_report(kernel.Strings(), kernel.Clock(), kernel.Prompt(),
                [&kernel](const std::string& text) { kernel.L_DirectMsg("ORVANEHARD:", text, 1); }),
       m_hard(*this, m_blocks, device, *this)
 {
+    if (gateway == nullptr) {
+        m_ownGateway = std::make_unique<RefusingGateway>();
+        gateway = m_ownGateway.get();
+    }
+    m_startup = std::make_unique<CHardStartup>(m_hard, device, *gateway, static_cast<IStartupHost&>(*this));
+    m_hard.SetGatewayLink(m_startup.get());
 }
 
-KernelHardware::~KernelHardware() = default;
+KernelHardware::~KernelHardware()
+{
+    m_hard.SetGatewayLink(nullptr);
+    m_startup.reset();
+}
 
 // --- IHardwareManager -----------------------------------------------------------------------
 
 void KernelHardware::InitHardware()
 {
     m_hard.InitHardware();
+    m_startup->InitIPDevices();
+}
+
+bool KernelHardware::StartHardware()
+{
+    return m_startup->InitDriver() == 1;
 }
 
 void KernelHardware::GoOffLine()
@@ -48,8 +78,54 @@ void KernelHardware::GoOffLine()
 
 int KernelHardware::QueryExit()
 {
+    // The blocks went into the image before the store's save question; the exit now goes
+    // ahead: acquisition stops, the boards are switched off and the driver is closed.
+    m_startup->Shutdown();
+    // The line is written whether or not a report file is open (closing one writes it).
+    if (!m_report.IsOpen())
+        m_report.WriteReportLine(34);
     m_report.Close();
     return 1;
+}
+
+void KernelHardware::PrepareNewMeas(int first, int second)
+{
+    m_startup->ResetForNewMeasurement();
+    m_startup->ReloginDevices(first, second, 1);
+}
+
+void KernelHardware::StopSystem() { m_startup->StopSystem(); }
+void KernelHardware::StartSystem() { m_startup->StartSystem(); }
+void KernelHardware::PauseSystem() { m_startup->PauseSystem(); }
+void KernelHardware::ContinueSystem() { m_startup->ContinueSystem(); }
+void KernelHardware::StartOscillograms() { m_startup->StartOscillograms(); }
+void KernelHardware::StopOscillograms() { m_startup->StopOscillograms(); }
+void KernelHardware::SetUpAllGain() { m_startup->SetUpAllGain(); }
+void KernelHardware::PutTuningMode(int mode) { m_startup->PutTuningMode(mode); }
+void KernelHardware::Relogin() { m_startup->ReloginDevices(0, 0, 0); }
+int KernelHardware::IsEnableLogin(int relogin) const { return m_startup->IsEnableLogin(relogin); }
+void KernelHardware::SetUpperLimitTime(std::uint32_t intervalUs) { m_startup->SetUpperLimitTime(intervalUs); }
+
+// --- IDeviceRecordSink ----------------------------------------------------------------------
+
+void KernelHardware::OnGatewayStatus(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
+{
+    m_startup->OnGatewayStatus(source, length, payload);
+}
+
+void KernelHardware::OnDeviceInfo(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
+{
+    m_startup->OnDeviceInfo(source, length, payload);
+}
+
+void KernelHardware::OnDeviceMessage(std::uint32_t code, std::uint32_t source)
+{
+    m_startup->OnDeviceMessage(code, source);
+}
+
+void KernelHardware::OnBoardAck(std::uint32_t source, std::uint16_t slot, std::uint16_t moduleCount)
+{
+    m_hard.BoardAcknowledge().OnBoardAck(source, slot, moduleCount);
 }
 
 bool KernelHardware::IsAutoSaveCfg() const
@@ -87,7 +163,7 @@ std::uint32_t KernelHardware::GetMaxChannel() const
 
 bool KernelHardware::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const
 {
-    return m_hard.ChannelFromDevice(deviceId, index, nullptr, nullptr) == 0;
+    return m_hard.ChannelFromAddress(deviceId, index) == 0;
 }
 
 std::uint16_t KernelHardware::GetMaxAmplitude() const

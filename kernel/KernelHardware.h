@@ -4,24 +4,35 @@
 #include "kernel/ConfigManBlocks.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/data/IDataHardware.h"
+#include "kernel/data/IDeviceRecordSink.h"
+#include "kernel/hardware/CHardStartup.h"
+#include "kernel/hardware/IStartupHost.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
 
+#include <memory>
+
 class CKernel;
 class IDeviceApi;
+class IGatewayRequests;
 
 // The kernel's hardware manager: the hardware model over the kernel's configuration store,
 // writing its report lines to the report file and the console, and telling the kernel (and
 // through it the data manager and the windows) what changed. The driver is reached through
 // the device functions the kernel was given. It is also what the data manager asks of the
-// hardware (IDataHardware): the program hands it to the data manager it makes.
+// hardware (IDataHardware): the program hands it to the data manager it makes, with the
+// handlers of the device records (IDeviceRecordSink). The start-up and system control of the
+// hardware (CHardStartup) reach the data manager and the operator through it (IStartupHost).
 class KernelHardware : public IHardwareManager,
                        public IDataHardware,
+                       public IDeviceRecordSink,
                        private IHardwareHost,
-                       private IHardLog {
+                       private IHardLog,
+                       private IStartupHost {
 public:
-    KernelHardware(CKernel& kernel, IDeviceApi& device);
+    // gateway: the driver's gateway requests (ORGM_Ctrl, ORGM_Cmd); none refuses every request.
+    KernelHardware(CKernel& kernel, IDeviceApi& device, IGatewayRequests* gateway = nullptr);
     ~KernelHardware() override;
 
     KernelHardware(const KernelHardware&) = delete;
@@ -30,12 +41,21 @@ public:
     // IHardwareManager
     void InitHardware() override;
     void GoOffLine() override;
-    // The driver's start-up is not wired to the model yet: no back-end starts.
-    bool StartHardware() override { return false; }
+    // Probes the driver's back-ends and brings the hardware on line.
+    bool StartHardware() override;
     int QueryExit() override;
-    void PrepareNewMeas(int, int) override {}
-    // Without a started driver acquisition never runs, so there is nothing to stop.
-    void StopSystem() override {}
+    void PrepareNewMeas(int first, int second) override;
+    void StopSystem() override;
+    void StartSystem() override;
+    void PauseSystem() override;
+    void ContinueSystem() override;
+    void StartOscillograms() override;
+    void StopOscillograms() override;
+    void SetUpAllGain() override;
+    void PutTuningMode(int mode) override;
+    void Relogin() override;
+    int IsEnableLogin(int relogin) const override;
+    void SetUpperLimitTime(std::uint32_t intervalUs) override;
     bool IsAutoSaveCfg() const override;
     void SaveConfigBlocks() override;
     int OpenConfig() override;
@@ -44,6 +64,13 @@ public:
     COrvaneHard* GetModel() override { return &m_hard; }
 
     CReportFile& Report() { return m_report; }
+    CHardStartup& Startup() { return *m_startup; }
+
+    // IDeviceRecordSink (the data thread, without the data manager's lock)
+    void OnGatewayStatus(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload) override;
+    void OnDeviceInfo(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload) override;
+    void OnDeviceMessage(std::uint32_t code, std::uint32_t source) override;
+    void OnBoardAck(std::uint32_t source, std::uint16_t slot, std::uint16_t moduleCount) override;
 
     // IDataHardware (called with the data manager's lock held: nothing here sends to a window)
     std::uint32_t GetMaxChannel() const override;
@@ -84,8 +111,40 @@ private:
     void WriteReportStr(const std::string& text) override;
     void OpenReport(std::uint32_t eventStringId) override;
 
+    // IStartupHost
+    std::int32_t InitGateway() override;
+    bool StartGatewayThread() override;
+    bool StartBoardThread() override;
+    std::uint64_t DataWindow() override;
+    std::uint32_t SdoMessage() override;
+    std::uint32_t ErrMessage() override;
+    void RestartOscBuffers() override;
+    void H_SetDataSize(std::uint32_t size) override;
+    void H_SetOscSize(std::uint32_t size) override;
+    void H_SetTimeQuant(std::uint32_t quantum) override;
+    void H_QueryStart() override;
+    void N_StartSystem(int first, int second) override;
+    void N_StopSystem(int reason) override;
+    void N_ExitApp() override;
+    void D_StartPreFilter() override;
+    void ChangeTray(int state) override;
+    void SetPowerOn() override;
+    void ClearStartPrepared() override;
+    std::filesystem::path FiltersFolder() override;
+    std::filesystem::path CurrentFolder() override;
+    void Log(const std::string& text) override;
+    void Ask(const std::string& text, const std::string& caption, unsigned type,
+             std::function<void(int)> then) override;
+    void OpenProgress(std::uint32_t textId) override;
+    void StepProgress() override;
+    void CloseProgress() override;
+    void WaitServing(const std::function<bool()>& done) override;
+
     CKernel& m_kernel;
     ConfigManBlocks m_blocks;
     CReportFile m_report;
     COrvaneHard m_hard;
+    std::unique_ptr<IGatewayRequests> m_ownGateway;
+    // Goes first: its threads use the model and the kernel.
+    std::unique_ptr<CHardStartup> m_startup;
 };

@@ -9,6 +9,7 @@ class IConsole;
 class IDataManager;
 class IDeviceApi;
 class IFileChooser;
+class IGatewayRequests;
 class IHardwareManager;
 class ISettingsUi;
 
@@ -32,6 +33,8 @@ struct KernelServices {
     std::filesystem::path currentFolder;
     // The driver's device functions for the hardware model; none: every command goes nowhere.
     IDeviceApi* device = nullptr;
+    // The driver's gateway requests (connect and close network devices); none: refused.
+    IGatewayRequests* gateway = nullptr;
     // The kernel's settings dialogs and the radio status panel; none: they are not shown.
     ISettingsUi* settingsUi = nullptr;
 

@@ -1,10 +1,12 @@
 #include "kernel/datalink/CKernelDataLink.h"
 
 #include "kernel/CKernel.h"
+#include "kernel/KernelHardware.h"
+#include "kernel/data/CPelkorGateway.h"
 #include "kernel/datalink/CAcqHostLink.h"
 #include "kernel/datalink/CAlarmLink.h"
-#include "kernel/datalink/CRecordDecoderLink.h"
 #include "kernel/datalink/COrvaneAcqHardware.h"
+#include "kernel/datalink/CRecordDecoderLink.h"
 #include "kernel/datalink/IAcqHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/FileError.h"
@@ -12,11 +14,15 @@
 
 #include <algorithm>
 #include <mutex>
-#include <stdexcept>
 
 CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
-    : kernel_(kernel), systemState_(parts.systemState), acqHardware_(parts.acqHardware)
+    : kernel_(kernel), systemState_(parts.systemState), gateway_(parts.gateway), board_(parts.board),
+      acqHardware_(parts.acqHardware)
 {
+    if (gateway_ == nullptr) {
+        ownGateway_ = std::make_unique<CPelkorGateway>();
+        gateway_ = ownGateway_.get();
+    }
     CDataMan::Services services;
     services.messenger = parts.messenger;
     services.kernel = this;
@@ -60,30 +66,45 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     dataMan_->SetAlarms(alarms_.get());
 }
 
-std::unique_ptr<CKernelDataLink> CKernelDataLink::Create(CKernel& kernel, plat::Messenger* messenger,
-                                                         plat::ISoundPlayer* soundPlayer,
-                                                         IDeviceRecordSink* devices)
-{
-    COrvaneHard* hard = kernel.GetHardPtr();
-    if (hard == nullptr)
-        throw std::runtime_error("the kernel has no hardware model");
-    auto model = std::make_unique<COrvaneAcqHardware>(*hard);
-    Parts parts;
-    parts.messenger = messenger;
-    parts.hardware = model.get();
-    parts.devices = devices;
-    parts.systemState = [hard] { return hard->GetSystemState(); };
-    parts.acqHardware = model.get();
-    parts.soundPlayer = soundPlayer;
-    parts.loadHardware = model.get();
-    auto link = std::make_unique<CKernelDataLink>(kernel, parts);
-    link->ownHardware_ = std::move(model);
-    return link;
-}
-
 // The data manager stops its thread and the driver's gateway before the decoders and alarms
 // it calls go (members are destroyed in reverse order).
 CKernelDataLink::~CKernelDataLink() = default;
+
+std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
+                                                            IGatewaySource* gateway,
+                                                            plat::ISoundPlayer* soundPlayer)
+{
+    auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    COrvaneHard* hard = kernel.GetHardPtr();
+    auto acq = hard ? std::make_unique<COrvaneAcqHardware>(*hard) : nullptr;
+    Parts parts;
+    parts.messenger = messenger;
+    parts.hardware = acq ? static_cast<IDataHardware*>(acq.get()) : hardware;
+    parts.acqHardware = acq.get();
+    parts.loadHardware = acq.get();
+    parts.soundPlayer = soundPlayer;
+    parts.devices = hardware;
+    parts.gateway = gateway;
+    parts.systemState = [&kernel] {
+        const COrvaneHard* model = kernel.GetHardPtr();
+        return model ? model->GetSystemState() : 0;
+    };
+    auto link = std::make_unique<CKernelDataLink>(kernel, parts);
+    link->ownedAcq_ = std::move(acq);
+    return link;
+}
+
+std::int32_t CKernelDataLink::InitGateway() { return dataMan_->InitGateway(gateway_); }
+
+bool CKernelDataLink::StartGatewayThread() { return dataMan_->StartGatewayThread(); }
+
+bool CKernelDataLink::StartBoardThread() { return board_ != nullptr && dataMan_->StartBoardThread(board_); }
+
+std::uint64_t CKernelDataLink::WindowHandle() const { return dataMan_->WindowHandle(); }
+
+void CKernelDataLink::OnStart() { dataMan_->OnStart(); }
+
+void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {

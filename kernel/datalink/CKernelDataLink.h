@@ -16,10 +16,12 @@ class CAcqHostLink;
 class CAlarmLink;
 class CKernel;
 class COrvaneAcqHardware;
+class IBoardSource;
 class CRecordDecoderLink;
 class IAcqHardware;
 class IDataHardware;
 class IDeviceRecordSink;
+class IGatewaySource;
 class ILoadHardware;
 
 namespace plat {
@@ -44,6 +46,10 @@ public:
         IDeviceRecordSink* devices = nullptr;
         // The hardware's system state: 0 stopped, 1 running, 3 paused.
         std::function<int()> systemState;
+        // The driver's gateway (none: the driver library's own exports) and a board back-end
+        // (none: the board path has no data thread).
+        IGatewaySource* gateway = nullptr;
+        IBoardSource* board = nullptr;
         // The hardware model as the decoders and alarms read it; without it records are
         // dispatched to no decoder and there are no alarms.
         IAcqHardware* acqHardware = nullptr;
@@ -59,12 +65,13 @@ public:
     CKernelDataLink(CKernel& kernel, const Parts& parts);
     ~CKernelDataLink() override;
 
-    // The data manager of a kernel over the kernel's own hardware model, as the program's
-    // factory of the kernel makes it: the model's acquisition side is made and kept here.
-    // Throws std::runtime_error when the kernel has no hardware model.
-    static std::unique_ptr<CKernelDataLink> Create(CKernel& kernel, plat::Messenger* messenger,
-                                                   plat::ISoundPlayer* soundPlayer,
-                                                   IDeviceRecordSink* devices = nullptr);
+    // The data manager of a kernel whose hardware manager is the kernel's own
+    // (KernelHardware): it answers the data manager's questions of the hardware, takes the
+    // device records and gives the system state; the hardware model's reading side for the
+    // decoders, alarms and loaders is made and kept here. For KernelServices::createDataManager.
+    static std::unique_ptr<CKernelDataLink> ForKernel(CKernel& kernel, plat::Messenger* messenger,
+                                                      IGatewaySource* gateway = nullptr,
+                                                      plat::ISoundPlayer* soundPlayer = nullptr);
 
     CDataMan& DataMan() { return *dataMan_; }
     // Null without the hardware model's acquisition side.
@@ -77,6 +84,12 @@ public:
     void ResizeArrays() override;
     bool QueryStart() override;
     void RecreateStorage() override;
+    std::int32_t InitGateway() override;
+    bool StartGatewayThread() override;
+    bool StartBoardThread() override;
+    std::uint64_t WindowHandle() const override;
+    void OnStart() override;
+    void OnPause() override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;
@@ -210,9 +223,13 @@ private:
 
     CKernel& kernel_;
     std::function<int()> systemState_;
+    std::unique_ptr<IGatewaySource> ownGateway_;
+    IGatewaySource* gateway_ = nullptr;
+    IBoardSource* board_ = nullptr;
     IAcqHardware* acqHardware_;
+    // The hardware model's reading side when ForKernel made it.
+    std::unique_ptr<COrvaneAcqHardware> ownedAcq_;
     std::unique_ptr<plat::RecordingSoundPlayer> silentPlayer_;
-    std::unique_ptr<COrvaneAcqHardware> ownHardware_;
     std::unique_ptr<CBinaryStreamFile> dataFile_;
     // Declared before the data manager, so that its thread has stopped before they go.
     std::unique_ptr<CAcqHostLink> host_;

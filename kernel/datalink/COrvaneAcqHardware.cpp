@@ -13,7 +13,8 @@ std::uint32_t COrvaneAcqHardware::GetMaxChannel() const { return hard_.GetMaxCha
 
 bool COrvaneAcqHardware::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const
 {
-    return hard_.ChannelFromDevice(deviceId, index, nullptr, nullptr) == 0;
+    // The sender's board by its address (on the gateway path not a position).
+    return hard_.ChannelFromAddress(deviceId, index) == 0;
 }
 
 std::uint16_t COrvaneAcqHardware::GetMaxAmplitude() const
@@ -102,17 +103,28 @@ std::uint32_t COrvaneAcqHardware::ContrVersion() const { return hard_.GetContrVe
 
 std::uint16_t COrvaneAcqHardware::SystemType() const { return hard_.GetSystemType(); }
 
+// The 1-based board position of a board address from a record; 0 when no board has it.
+// Tables without addresses number their boards by position.
+std::uint32_t COrvaneAcqHardware::positionOf(std::uint16_t board) const
+{
+    if (hard_.Topology()->boardAddresses.empty())
+        return board;
+    const int p = hard_.BoardPositionOf(board);
+    return board != 0 && p >= 0 ? static_cast<std::uint32_t>(p) + 1 : 0;
+}
+
 std::uint32_t COrvaneAcqHardware::BoardChannels(std::uint16_t board) const
 {
     const auto t = hard_.Topology();
-    return board != 0 && board <= t->boardChannels.size() ? t->boardChannels[board - 1u] : 0;
+    const std::uint32_t n = positionOf(board);
+    return n != 0 && n <= t->boardChannels.size() ? t->boardChannels[n - 1u] : 0;
 }
 
-std::uint32_t COrvaneAcqHardware::BoardName(std::uint16_t board) const { return hard_.GetModuleId(board); }
+std::uint32_t COrvaneAcqHardware::BoardName(std::uint16_t board) const { return hard_.GetModuleId(positionOf(board)); }
 
 std::uint32_t COrvaneAcqHardware::ModuleOrder(std::uint16_t board) const
 {
-    return hard_.GetModuleOrder(board);
+    return hard_.GetModuleOrder(positionOf(board));
 }
 
 bool COrvaneAcqHardware::FindRadioModule(std::int32_t radio, std::uint32_t* channel) const

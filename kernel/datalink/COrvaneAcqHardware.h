@@ -79,6 +79,8 @@ public:
     double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override;
 
 private:
+    std::uint32_t positionOf(std::uint16_t board) const;
+
     COrvaneHard& hard_;
     std::atomic<bool> serviceSwitch_{true};
 };

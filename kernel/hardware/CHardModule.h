@@ -112,6 +112,8 @@ public:
     void SetZeroShiftChanged(bool changed) { m_zeroShiftChanged = changed; }
     bool RecordsLoaded() const { return m_recordsLoaded; }
     const Limits& GetLimits() const { return m_limits; }
+    // The limits as the module reports them (device information answers).
+    Limits& MutableLimits() { return m_limits; }
 
     // Colour of channel index i by default (80 colours, repeating).
     static std::uint32_t DefaultColour(std::int32_t index);

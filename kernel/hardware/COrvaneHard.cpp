@@ -593,9 +593,10 @@ int COrvaneHard::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index,
     const std::size_t boards = std::min(c.size(), n.size());
     std::uint32_t result = 0;
     int failed = 1;
+    const std::size_t position = upper != 0 ? upper - 1 : boards;
     // A module number beyond its board's count would name another board's channel.
-    if (upper != 0 && lower != 0 && upper <= boards && lower <= c[upper - 1]) {
-        const std::size_t p = upper - 1;
+    if (lower != 0 && position < boards && lower <= c[position]) {
+        const std::size_t p = position;
         std::uint64_t before = 0;
         for (std::size_t q = 0; q < boards; ++q)
             if (n[q] < n[p] || (n[q] == n[p] && q < p))
@@ -606,6 +607,30 @@ int COrvaneHard::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index,
     if (index)
         *index = result;
     return failed;
+}
+
+int COrvaneHard::ChannelFromAddress(std::uint32_t deviceId, std::uint32_t* index) const
+{
+    // The sender's board is found by its address: on the gateway path addresses are the
+    // driver's device numbers, which are not board positions. Tables without addresses (no
+    // start-up yet) take the address as the position, as the board path numbers them.
+    const auto t = Topology();
+    const std::uint32_t address = deviceId >> 16;
+    std::uint32_t position1 = address;
+    if (!t->boardAddresses.empty()) {
+        position1 = 0;
+        for (std::size_t p = 0; p < t->boardAddresses.size(); ++p)
+            if (address != 0 && t->boardAddresses[p] == address) {
+                position1 = static_cast<std::uint32_t>(p + 1);
+                break;
+            }
+    }
+    if (position1 == 0 || position1 > 0xFFFF) {
+        if (index)
+            *index = 0;
+        return 1;
+    }
+    return ChannelFromDevice((position1 << 16) | (deviceId & 0xFFFF), index, nullptr, nullptr);
 }
 
 bool COrvaneHard::DeviceFromChannel(std::uint32_t index, std::uint32_t out[2],
@@ -759,7 +784,7 @@ void COrvaneHard::SetRunning(bool running, bool paused)
 
 std::uint32_t COrvaneHard::GetContrVersion() const
 {
-    return m_host.IsDataFileShown() ? m_fileContrVersion : m_driverVersion;
+    return m_host.IsDataFileShown() ? m_fileContrVersion : m_driverVersion.load();
 }
 
 std::int16_t COrvaneHard::GetTimeCorrection(std::uint32_t index) const

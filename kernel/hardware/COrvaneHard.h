@@ -80,6 +80,15 @@ public:
                         const std::vector<std::uint32_t>& channelCounts, const std::vector<std::uint16_t>& kinds,
                         const std::vector<std::uint32_t>& flags, const std::vector<std::uint32_t>& filterStates);
     std::vector<std::uint32_t> BoardFilterStates() const;
+    // The boards as the start-up finds them: filter states are kept by position, boards
+    // beyond the old count start with `newFilterState`.
+    void SetBoardTopology(const std::vector<std::uint16_t>& addresses, const std::vector<std::uint32_t>& names,
+                          const std::vector<std::uint32_t>& moduleCounts, const std::vector<std::uint16_t>& kinds,
+                          const std::vector<std::uint32_t>& flags, std::uint32_t newFilterState);
+    // Clears, then sets bits of one board's filter state; the new state (0 beyond the boards).
+    std::uint32_t ChangeBoardFilterState(std::size_t position, std::uint32_t clear, std::uint32_t set);
+    // Board position of a board address; -1 when no board has it.
+    int BoardPositionOf(std::uint32_t address) const;
 
     // ---- Topology ----
     std::shared_ptr<const HardTopology> Topology() const;
@@ -89,6 +98,9 @@ public:
     std::shared_ptr<CHardModule> FindModule(std::uint32_t deviceId) const;
     int ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index, const std::vector<std::uint32_t>* counts,
                           const std::vector<std::uint32_t>* names) const;
+    // The channel of a sender's device identifier (board address << 16 | module number), the
+    // board looked up by its address; 0 found, 1 not.
+    int ChannelFromAddress(std::uint32_t deviceId, std::uint32_t* index) const;
     bool DeviceFromChannel(std::uint32_t index, std::uint32_t out[2], const std::vector<std::uint32_t>* counts,
                            const std::vector<std::uint32_t>* names) const;
     std::uint32_t GetBoardChannels(std::uint32_t deviceId) const;
@@ -117,6 +129,7 @@ public:
     std::uint32_t GetContrCPIIDVersion() const { return m_boardTypeCode; }
     void SetContrCPIIDVersion(std::uint32_t code) { m_boardTypeCode = code; }
     void SetDriverVersion(std::uint32_t version) { m_driverVersion = version; }
+    std::uint32_t DriverVersion() const { return m_driverVersion; }
     std::uint32_t GetLengthUnit() const { return m_system.lengthUnit; }
     void SetFileContrVersion(std::uint32_t version) { m_fileContrVersion = version; }
 
@@ -296,6 +309,8 @@ public:
     void WriteReportLine(std::uint32_t stringId);
     std::vector<std::string> GetModuleStrArray() const;
     std::vector<std::string> GetDeviceStrArray() const;
+    void ClearDeviceInfo();
+    void ClearModuleInfo();
 
 private:
     using Tables = std::shared_ptr<const HardTopology>;
@@ -354,7 +369,7 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_offline{0};
     TAG_AETIME m_startTime{};
-    std::uint32_t m_driverVersion = kDriverVersion;
+    std::atomic<std::uint32_t> m_driverVersion{kDriverVersion};
     std::uint32_t m_fileContrVersion = 0;
     std::uint32_t m_boardTypeCode = 0;
 

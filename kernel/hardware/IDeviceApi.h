@@ -9,6 +9,9 @@ class IDeviceApi {
 public:
     virtual ~IDeviceApi() = default;
 
+    // Selects the back-end the other functions reach (2 local controller, 3 standard network
+    // box, 4 the gateway, 0 none). A driver with one back-end only accepts any mode.
+    virtual std::int32_t Pelkor_DLL(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 0; }
     virtual std::int32_t Pelkor_Init(const std::uint32_t* parameterBlock) = 0;
     virtual std::int32_t Pelkor_Close() = 0;
     virtual std::int32_t Pelkor_Reset() = 0;

@@ -104,6 +104,12 @@ public:
     // The radio status panel for a module of this firmware version; null when it cannot be
     // created.
     virtual std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t moduleVersion) = 0;
+
+    // The modeless progress dialog of the boards' filter loading ("Preparing to work ..." or
+    // "Reloading of filters ..."), shown topmost; called on the user-interface thread.
+    virtual void OpenProgress(const std::string& /*textUtf8*/) {}
+    virtual void StepProgress() {}
+    virtual void CloseProgress() {}
 };
 
 // The gateway's connections to the network devices, which the general settings close and

@@ -223,3 +223,8 @@ std::int32_t PelkorDeviceApi::Pelkor_GetOsc(void* buffer, std::uint32_t size, st
 {
     return ::Pelkor_GetOsc(buffer, size, count);
 }
+
+std::int32_t PelkorDeviceApi::Pelkor_DLL(std::int32_t mode, std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    return ::Pelkor_DLL(mode, a, b, c);
+}

@@ -6,6 +6,7 @@
 // library's export of the same name, with the same arguments and result.
 class PelkorDeviceApi : public IDeviceApi {
 public:
+    std::int32_t Pelkor_DLL(std::int32_t mode, std::int32_t a, std::int32_t b, std::int32_t c) override;
     std::int32_t Pelkor_Init(const std::uint32_t* parameterBlock) override;
     std::int32_t Pelkor_Close() override;
     std::int32_t Pelkor_Reset() override;

@@ -33,6 +33,11 @@ void RecordingDeviceApi::record(const char* name, std::uint32_t key, std::initia
     recordPlain(line);
 }
 
+std::int32_t RecordingDeviceApi::Pelkor_DLL(std::int32_t mode, std::int32_t, std::int32_t, std::int32_t)
+{
+    recordPlain("DLL(" + std::to_string(mode) + ")");
+    return 0;
+}
 std::int32_t RecordingDeviceApi::Pelkor_Init(const std::uint32_t*) { recordPlain("Init()"); return 0; }
 std::int32_t RecordingDeviceApi::Pelkor_Close() { recordPlain("Close()"); return 0; }
 std::int32_t RecordingDeviceApi::Pelkor_Reset() { recordPlain("Reset()"); return 0; }

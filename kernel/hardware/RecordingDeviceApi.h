@@ -14,6 +14,7 @@ public:
     std::vector<std::string> calls() const;
     void clear();
 
+    std::int32_t Pelkor_DLL(std::int32_t mode, std::int32_t a, std::int32_t b, std::int32_t c) override;
     std::int32_t Pelkor_Init(const std::uint32_t* parameterBlock) override;
     std::int32_t Pelkor_Close() override;
     std::int32_t Pelkor_Reset() override;

@@ -24,13 +24,12 @@ std::vector<std::uint8_t> be32(std::uint32_t v) {
 
 // A device data frame (code 49) for group 1, module 2, carrying a sequence number.
 std::vector<std::uint8_t> dataFrame(std::uint32_t seq) {
-    std::vector<std::uint8_t> payload = {29, 0, 0, 1, 0, 2};
     const auto s = be32(seq);
-    payload.insert(payload.end(), s.begin(), s.end());
-    std::vector<std::uint8_t> frame = be32(static_cast<std::uint32_t>(payload.size()));
-    frame.push_back(49);
-    frame.push_back(0);
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    const std::uint8_t payload[] = {29, 0, 0, 1, 0, 2, s[0], s[1], s[2], s[3]};
+    const auto length = be32(sizeof payload);
+    std::vector<std::uint8_t> frame = {length[0], length[1], length[2], length[3], 49, 0};
+    for (std::uint8_t b : payload)
+        frame.push_back(b);
     return frame;
 }
 

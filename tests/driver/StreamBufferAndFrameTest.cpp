@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -17,14 +19,14 @@ struct Frame {
 };
 
 std::vector<std::uint8_t> frameBytes(std::uint8_t code, std::vector<std::uint8_t> payload) {
-    std::vector<std::uint8_t> out(6);
     const auto n = static_cast<std::uint32_t>(payload.size());
+    std::vector<std::uint8_t> out(6 + payload.size());
     out[0] = n >> 24;
     out[1] = (n >> 16) & 0xFF;
     out[2] = (n >> 8) & 0xFF;
     out[3] = n & 0xFF;
     out[4] = code;
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), out.begin() + 6);
     return out;
 }
 

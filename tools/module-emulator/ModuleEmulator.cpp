@@ -37,7 +37,7 @@ struct ModuleEmulator::Session {
 };
 
 ModuleEmulator::ModuleEmulator(EmulatorOptions options)
-    : options_(std::move(options)), info_(options_.modulesPerDevice) {}
+    : options_(std::move(options)), info_(options_.modulesPerDevice), boards_(info_, options_.modulesPerDevice) {}
 
 ModuleEmulator::~ModuleEmulator() { stop(); }
 
@@ -104,6 +104,10 @@ void ModuleEmulator::sendDeviceData(std::uint8_t kind, std::uint8_t sub, std::ui
     storeBe16(payload.data() + 4, module);
     payload.insert(payload.end(), data.begin(), data.end());
     sendFrame(kCodeDeviceData, std::move(payload));
+}
+
+void ModuleEmulator::sendDeviceMessage(std::uint16_t group, std::uint16_t module, std::uint32_t code) {
+    sendDeviceData(30, 0, group, module, BoardResponder::deviceMessage(code));
 }
 
 void ModuleEmulator::closeConnections() {
@@ -232,6 +236,19 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     // Commands are never answered on the wire, except information queries, which get one
     // device information record each (unless the test withholds it).
     const std::vector<std::uint8_t>& p = frame.payload;
+    if (options_.respondAsBoards) {
+        if (const auto command = DecodedCommand::decode(p)) {
+            for (const BoardOutput& o : boards_.respond(*command)) {
+                std::vector<std::uint8_t> payload(6);
+                payload[0] = o.kind;
+                payload[1] = 0;
+                storeBe16(payload.data() + 2, o.group);
+                storeBe16(payload.data() + 4, o.module);
+                payload.insert(payload.end(), o.data.begin(), o.data.end());
+                queueFrame(s, kCodeDeviceData, payload);
+            }
+        }
+    }
     if (p.size() < 6 + 4 || p[0] != kCommandInfo)
         return;
     const std::uint16_t index = loadBe16(p.data() + 2);
@@ -239,12 +256,12 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     const auto data = info_.reply(index, value, loadBe32(p.data() + 6));
     if (!data)
         return;
-    std::vector<std::uint8_t> payload(6);
+    std::vector<std::uint8_t> payload(6 + data->size());
     payload[0] = kKindInformation;
     payload[1] = 0;
     storeBe16(payload.data() + 2, index);
     storeBe16(payload.data() + 4, value);
-    payload.insert(payload.end(), data->begin(), data->end());
+    std::copy(data->begin(), data->end(), payload.begin() + 6);
     queueFrame(s, kCodeDeviceData, payload);
 }
 

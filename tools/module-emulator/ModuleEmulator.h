@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/module-emulator/BoardResponder.h"
 #include "tools/module-emulator/EmulatorJournal.h"
 #include "tools/module-emulator/HitGenerator.h"
 #include "tools/module-emulator/InfoTable.h"
@@ -39,6 +40,9 @@ struct EmulatorOptions {
     std::uint32_t modulesPerDevice = 4;
     // A keep-alive (code 0) after this much silence on our side; 0 = never.
     int keepAliveMs = 10000;
+    // Answer board commands as real boards do (power request on Start, name and login on
+    // Enable, board-control acknowledgements): see BoardResponder.
+    bool respondAsBoards = false;
 };
 
 // Plays networked acquisition modules on a loopback address for tests and demos: accepts
@@ -69,6 +73,8 @@ public:
     void sendDeviceData(std::uint8_t kind, std::uint8_t sub, std::uint16_t group, std::uint16_t module,
                         std::vector<std::uint8_t> data);
     void closeConnections();
+    // A device message (kind 30) from a board (group 1..n) or one of its modules.
+    void sendDeviceMessage(std::uint16_t group, std::uint16_t module, std::uint32_t code);
     // Synthetic hits on every connection whose handshake is done.
     void startHits(const HitOptions& options);
     void stopHits();
@@ -115,6 +121,7 @@ private:
     plat::StoppableThread thread_;
     EmulatorJournal journal_;
     InfoTable info_;
+    BoardResponder boards_;
 
     std::mutex actionsMutex_;
     std::deque<Action> actions_;

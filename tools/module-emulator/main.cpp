@@ -16,6 +16,7 @@ void usage() {
                  "  --port P           TCP port (default 3820, 0 = any free port)\n"
                  "  --devices N        devices announced in the device list (default 1)\n"
                  "  --burst            send the whole handshake at once instead of in lock-step\n"
+                 "  --boards           answer board commands (power request, login, board acknowledgements)\n"
                  "  --keepalive-ms T   keep-alive after T ms of silence (default 10000, 0 = off)\n"
                  "  --channels N       synthetic hits on N channels (default: no hits)\n"
                  "  --modules M        modules per device (channel numbering, module count answer; default 4)\n"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
             options.port = static_cast<std::uint16_t>(n);
         } else if (arg == "--devices" && take() && n <= 320) {
             options.deviceCount = static_cast<std::uint32_t>(n);
+        } else if (arg == "--boards") {
+            options.respondAsBoards = true;
         } else if (arg == "--burst") {
             options.handshake = emu::EmulatorOptions::Handshake::Burst;
         } else if (arg == "--keepalive-ms" && take() && n <= 3600000) {

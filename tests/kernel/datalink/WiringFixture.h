@@ -142,7 +142,7 @@ protected:
             return log;
         };
         services.createDataManager = [this](CKernel& k) {
-            auto l = CKernelDataLink::Create(k, &messenger, &player);
+            auto l = CKernelDataLink::ForKernel(k, &messenger, nullptr, &player);
             link = l.get();
             return l;
         };

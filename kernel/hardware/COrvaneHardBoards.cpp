@@ -1,0 +1,51 @@
+#include "kernel/hardware/COrvaneHard.h"
+
+// The board tables as the hardware start-up publishes them.
+
+void COrvaneHard::SetBoardTopology(const std::vector<std::uint16_t>& addresses,
+                                   const std::vector<std::uint32_t>& names,
+                                   const std::vector<std::uint32_t>& moduleCounts,
+                                   const std::vector<std::uint16_t>& kinds, const std::vector<std::uint32_t>& flags,
+                                   std::uint32_t newFilterState)
+{
+    std::lock_guard lock(m_writeLock);
+    auto t = copyTopology();
+    t->boardAddresses = addresses;
+    t->boardNames = names;
+    t->boardChannels = moduleCounts;
+    t->boardKinds = kinds;
+    t->boardFlags = flags;
+    publish(std::move(t));
+    std::lock_guard filterLock(m_filterLock);
+    m_filterStates.resize(addresses.size(), newFilterState);
+}
+
+std::uint32_t COrvaneHard::ChangeBoardFilterState(std::size_t position, std::uint32_t clear, std::uint32_t set)
+{
+    std::lock_guard lock(m_filterLock);
+    if (position >= m_filterStates.size())
+        return 0;
+    m_filterStates[position] = (m_filterStates[position] & ~clear) | set;
+    return m_filterStates[position];
+}
+
+int COrvaneHard::BoardPositionOf(std::uint32_t address) const
+{
+    const auto t = Topology();
+    for (std::size_t p = 0; p < t->boardAddresses.size(); ++p)
+        if (t->boardAddresses[p] == address)
+            return static_cast<int>(p);
+    return -1;
+}
+
+void COrvaneHard::ClearDeviceInfo()
+{
+    std::lock_guard lock(m_listLock);
+    m_deviceInfo.clear();
+}
+
+void COrvaneHard::ClearModuleInfo()
+{
+    std::lock_guard lock(m_listLock);
+    m_moduleInfo.clear();
+}

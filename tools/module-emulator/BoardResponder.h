@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/module-emulator/DecodedCommand.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace emu {
+
+class InfoTable;
+
+// One device data frame the boards send in answer to a command: its kind (17 information,
+// 29 acquisition record, 30 device message), the device group and module, and its data.
+struct BoardOutput {
+    std::uint8_t kind = 0;
+    std::uint16_t group = 0;
+    std::uint16_t module = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// How the emulated boards answer commands beyond information queries, as the kernel's
+// bring-up needs them: a board Start asks for power (device message 0x1014); Enable switches
+// the board on, which then names itself (an information answer to 0x102020) and logs in
+// (0x1012); a board-control register write is acknowledged with a 0xAF71 record for its slot.
+class BoardResponder {
+public:
+    static constexpr std::uint32_t kMessagePowerOn = 0x1014;
+    static constexpr std::uint32_t kMessageLogin = 0x1012;
+    static constexpr std::uint16_t kCodeBoardAck = 0xAF71;
+
+    BoardResponder(const InfoTable& info, std::uint32_t modulesPerDevice);
+
+    std::vector<BoardOutput> respond(const DecodedCommand& command) const;
+
+    // The data of a device message (kind 30): the code as one big-endian word.
+    static std::vector<std::uint8_t> deviceMessage(std::uint32_t code);
+    // The data of a board acknowledgement record (kind 29, 15 big-endian words).
+    static std::vector<std::uint8_t> boardAck(std::uint16_t slot, std::uint16_t moduleCount);
+
+private:
+    const InfoTable& info_;
+    std::uint32_t modulesPerDevice_;
+};
+
+} // namespace emu
