@@ -513,7 +513,16 @@ void CDataMan::OnPause()
 
 void CDataMan::OnStop()
 {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
+    // A cycle end that the data thread has under way, its lock released while a window reads
+    // the cycle's hits, would otherwise hand the same hits to the windows a second time below.
+    // Serve its sends until it has finished. The wait is bounded, for a stop asked from inside
+    // such a send (the cycle end then waits for this very call).
+    if (messenger_ != nullptr && messenger_->isUiThread() && cycleEnding_) {
+        guard.unlock();
+        messenger_->waitPumping([this] { return !cycleEnding_.load(); }, kStopWaitForCycleEndMs);
+        guard.lock();
+    }
     paused_ = false;
     if (limitReached_)
         limitReached_ = false;
@@ -535,6 +544,7 @@ void CDataMan::OnCycleEnd(int stopLoc)
     computeInterval();
     if (kernel_->GetSystemState() == SYSTEM_STOPPED)
         return;
+    cycleEnding_ = true;
     Broadcast(HLIST_GRAPH, 0, 0);
     if (kernel_->GetSystemState() == SYSTEM_RUNNING && alarms_)
         alarms_->OnAlarmCycleEnd();
@@ -545,6 +555,9 @@ void CDataMan::OnCycleEnd(int stopLoc)
             kernel_->N_ReadyNew(0);
     });
     hits_.ResetCycle();
+    cycleEnding_ = false;
+    if (messenger_ != nullptr)
+        messenger_->wake();
     loaded_.Clear();
     ++cycles_;
     if (cycles_ < settings_.CyclesInLimit())

@@ -169,6 +169,8 @@ public:
     void OnStart();
     void OnPause();
     void OnStop();
+    // Longest wait of a stop for a cycle end that the data thread has under way.
+    static constexpr int kStopWaitForCycleEndMs = 2000;
     bool IsPaused() const { return paused_; }
 
     // End of an averaging cycle (lock held): averages, windows, main frame, time limit.
@@ -468,6 +470,8 @@ private:
     std::atomic<bool> dontWriteSdo_{true};
     std::atomic<bool> limitReached_{false};
     std::atomic<bool> paused_{false};
+    // A cycle end is handing the cycle's hits to the windows (its lock released for a send).
+    std::atomic<bool> cycleEnding_{false};
     bool firstStart_ = false;
     bool firstAvgRecord_ = false;
     std::uint32_t hitsWritten_ = 0;

@@ -1,5 +1,10 @@
 #include "DataManFixture.h"
 
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
 using namespace datatest;
 
 namespace {
@@ -118,4 +123,53 @@ TEST_F(CycleEndTest, StopEndsTheCycleWithTheStopLocationCode)
     dm->OnStop();
     EXPECT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 1u);
     EXPECT_TRUE(kernel.NoticesNamed("N_ReadyNew").empty());
+}
+
+// The operator stops while the data thread is telling the main frame of a cycle's end (its
+// lock released for the notice): the stop waits for that cycle end to finish, so no window is
+// handed the same hits twice.
+TEST_F(CycleEndTest, AStopDuringACycleEndHandsEveryHitToTheWindowsOnce)
+{
+    std::vector<std::uint32_t> hitsSeen;
+    std::mutex seenMutex;
+    const plat::Messenger::Handle counter = messenger.createTarget(
+        [&](std::uint32_t, plat::Messenger::WParam w, plat::Messenger::LParam) -> plat::Messenger::LResult {
+            if (w == 0) {
+                std::uint32_t count = 0;
+                dm->D_GetEvData(0, &count);
+                std::lock_guard guard(seenMutex);
+                hitsSeen.push_back(count);
+            }
+            return 1;
+        });
+    dm->RegisterHandler(HLIST_GRAPH, counter, WM_QUERYDATA);
+    {
+        std::lock_guard guard(dm->Lock());
+        ASSERT_TRUE(dm->StoreHit(MakeHit(0), 0));
+        ASSERT_TRUE(dm->StoreHit(MakeHit(0), 0));
+    }
+
+    // While the data thread is in the main frame's notice, the operator's stop arrives on the
+    // UI thread and gets every chance to run before the notice returns.
+    std::promise<void> stopped;
+    kernel.onReadyNew = [&] {
+        kernel.onReadyNew = nullptr;
+        messenger.postCall([&] {
+            dm->OnStop();
+            stopped.set_value();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    std::thread dataThread([&] {
+        std::lock_guard guard(dm->Lock());
+        dm->OnCycleEnd(0);
+    });
+    dataThread.join();
+    ASSERT_EQ(stopped.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+    // The cycle end showed both hits; the stop's own last cycle found none left.
+    std::lock_guard guard(seenMutex);
+    EXPECT_EQ(hitsSeen, (std::vector<std::uint32_t>{2, 0}));
+    EXPECT_EQ(kernel.NoticesNamed("N_ReadyNew").size(), 1u);
+    EXPECT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 1u);
 }

@@ -71,7 +71,12 @@ public:
         if (onRepeat)
             onRepeat();
     }
-    void N_ReadyNew(unsigned value) override { add("N_ReadyNew", int(value)); }
+    void N_ReadyNew(unsigned value) override
+    {
+        add("N_ReadyNew", int(value));
+        if (onReadyNew)
+            onReadyNew();
+    }
     void N_ReadyLoc() override { add("N_ReadyLoc", 0); }
     void N_StopLoc(unsigned value) override { add("N_StopLoc", int(value)); }
 
@@ -120,6 +125,8 @@ public:
     std::uint32_t flagWord = 0xFFFFFFFF;
     std::atomic<int> diskFullSets{0};
     std::function<void()> onStop;
+    // Runs on the data thread while the data manager has let go of its lock for the notice.
+    std::function<void()> onReadyNew;
     std::function<void()> onRepeat;
 
 private:
