@@ -24,8 +24,8 @@ struct HitOptions {
     // Averaged records (codes 0xAF31 and 0xAF51) for every channel at this period; 0 = none.
     std::uint32_t averagePeriodMs = 0;
     std::uint64_t seed = 1;
-    // Send nothing until the driver's Start to all devices arrives, and hold again at its
-    // Stop to all: what a measurement receives is then exactly what was sent while it ran.
+    // Send nothing until the driver's Start of acquisition arrives, and hold again at its
+    // first Stop: what a measurement receives is then exactly what was sent while it ran.
     bool holdUntilStart = false;
 };
 

@@ -18,8 +18,8 @@ constexpr std::uint8_t kKindInformation = 17;
 constexpr std::uint8_t kCodeCommand = 48;
 constexpr std::uint8_t kCommandInfo = 16;
 constexpr std::size_t kReadChunk = 65536;
-constexpr std::uint32_t kCodeStartAll = 20;
-constexpr std::uint32_t kCodeStopAll = 21;
+constexpr std::uint32_t kCodeStart = 20;
+constexpr std::uint32_t kCodeStop = 21;
 
 } // namespace
 
@@ -315,17 +315,19 @@ void ModuleEmulator::flush(Session& s) {
 }
 
 void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
-    // Start and Stop addressed to every device (no device index) begin and end acquisition.
-    if (c.type != DecodedCommand::kDevice || c.index != 0 || c.value != 0)
+    // A Start to every device (no device index) or to a module begins acquisition (a Start to
+    // a whole board is its power-up); any Stop ends it: the driver stops the modules first.
+    if (c.type != DecodedCommand::kDevice)
         return;
-    if (c.code() == kCodeStartAll && !acquiring_) {
+    const bool startsAcquisition = c.index == 0 || c.value != 0;
+    if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
         acquiring_ = true;
         // Held hits take their time stamps from the start.
         if (hitOptions_ && hitOptions_->holdUntilStart) {
             hits_.reset();
             pending_.clear();
         }
-    } else if (c.code() == kCodeStopAll && acquiring_) {
+    } else if (c.code() == kCodeStop && acquiring_) {
         acquiring_ = false;
         if (hitOptions_ && hitOptions_->holdUntilStart) {
             hits_.reset();

@@ -25,7 +25,7 @@ void usage() {
                  "  --average-ms L     averaged records every L ms (default 1000, 0 = none)\n"
                  "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
-                 "  --hold-until-start send hits only between the driver's Start and Stop to all devices\n"
+                 "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
                  "  --quiet            do not print the journal\n");
 }
 
