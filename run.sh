@@ -28,10 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Four modules on one board, 200 hits per second each, averaged records every second; any
-# free port (the emulator prints the one it took).
+# Four modules on one board, 200 hits per second each, averaged records every second, sent
+# only while the measurement runs (so that every hit sent is stored and written); any free
+# port (the emulator prints the one it took).
 "$build/bin/module-emulator" --address 127.0.0.1 --port 0 --boards --keepalive-ms 0 \
-  --channels 4 --modules 4 --rate 200 --average-ms 1000 --quiet >"$emulator_log" 2>&1 &
+  --channels 4 --modules 4 --rate 200 --average-ms 1000 --hold-until-start --quiet >"$emulator_log" 2>&1 &
 emulator_pid=$!
 
 port=""

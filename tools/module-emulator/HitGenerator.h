@@ -24,6 +24,9 @@ struct HitOptions {
     // Averaged records (codes 0xAF31 and 0xAF51) for every channel at this period; 0 = none.
     std::uint32_t averagePeriodMs = 0;
     std::uint64_t seed = 1;
+    // Send nothing until the driver's Start of acquisition arrives, and hold again at its
+    // first Stop: what a measurement receives is then exactly what was sent while it ran.
+    bool holdUntilStart = false;
 };
 
 // One acquisition record for the wire: addressed by board (group) and module, 30 bytes of

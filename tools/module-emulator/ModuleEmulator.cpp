@@ -18,6 +18,8 @@ constexpr std::uint8_t kKindInformation = 17;
 constexpr std::uint8_t kCodeCommand = 48;
 constexpr std::uint8_t kCommandInfo = 16;
 constexpr std::size_t kReadChunk = 65536;
+constexpr std::uint32_t kCodeStart = 20;
+constexpr std::uint32_t kCodeStop = 21;
 
 } // namespace
 
@@ -236,15 +238,18 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     // Commands are never answered on the wire, except information queries, which get one
     // device information record each (unless the test withholds it).
     const std::vector<std::uint8_t>& p = frame.payload;
+    const auto decoded = DecodedCommand::decode(p);
+    if (decoded)
+        onAcquisitionCommand(*decoded);
     if (options_.respondAsBoards) {
-        if (const auto command = DecodedCommand::decode(p)) {
+        if (const auto& command = decoded) {
             for (const BoardOutput& o : boards_.respond(*command)) {
-                std::vector<std::uint8_t> payload(6);
+                std::vector<std::uint8_t> payload(6 + o.data.size());
                 payload[0] = o.kind;
                 payload[1] = 0;
                 storeBe16(payload.data() + 2, o.group);
                 storeBe16(payload.data() + 4, o.module);
-                payload.insert(payload.end(), o.data.begin(), o.data.end());
+                std::copy(o.data.begin(), o.data.end(), payload.begin() + 6);
                 queueFrame(s, kCodeDeviceData, payload);
             }
         }
@@ -309,8 +314,30 @@ void ModuleEmulator::flush(Session& s) {
     }
 }
 
+void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
+    // A Start to every device (no device index) or to a module begins acquisition (a Start to
+    // a whole board is its power-up); any Stop ends it: the driver stops the modules first.
+    if (c.type != DecodedCommand::kDevice)
+        return;
+    const bool startsAcquisition = c.index == 0 || c.value != 0;
+    if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
+        acquiring_ = true;
+        // Held hits take their time stamps from the start.
+        if (hitOptions_ && hitOptions_->holdUntilStart) {
+            hits_.reset();
+            pending_.clear();
+        }
+    } else if (c.code() == kCodeStop && acquiring_) {
+        acquiring_ = false;
+        if (hitOptions_ && hitOptions_->holdUntilStart) {
+            hits_.reset();
+            pending_.clear();
+        }
+    }
+}
+
 void ModuleEmulator::produceHits() {
-    if (!hitOptions_)
+    if (!hitOptions_ || (hitOptions_->holdUntilStart && !acquiring_))
         return;
     std::vector<Session*> running;
     for (auto& s : sessions_)

@@ -108,6 +108,7 @@ private:
                     bool journal = true);
     void flush(Session& s);
     void produceHits();
+    void onAcquisitionCommand(const DecodedCommand& command);
     void keepAlive();
     void dropClosed();
     int pollTimeoutMs() const;
@@ -133,6 +134,8 @@ private:
     std::optional<HitOptions> hitOptions_;
     std::optional<HitGenerator> hits_;
     std::vector<DeviceRecord> pending_;
+    // The driver's Start to all devices came, and no Stop to all after it.
+    bool acquiring_ = false;
 
     mutable std::mutex sentMutex_;
     SentCounts sent_;

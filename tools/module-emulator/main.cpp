@@ -25,6 +25,7 @@ void usage() {
                  "  --average-ms L     averaged records every L ms (default 1000, 0 = none)\n"
                  "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
+                 "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
                  "  --quiet            do not print the journal\n");
 }
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
             hits.tickUs = static_cast<std::uint32_t>(n);
         } else if (arg == "--seed" && take()) {
             hits.seed = n;
+        } else if (arg == "--hold-until-start") {
+            hits.holdUntilStart = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

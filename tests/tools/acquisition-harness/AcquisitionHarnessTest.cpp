@@ -94,6 +94,7 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     emu::ModuleEmulator::SentCounts sent;
     std::chrono::steady_clock::time_point hitsFrom;
     AcquisitionHarness::Options options = Options();
+    options.loadBack = true;
     options.onStarted = [&] {
         hitsFrom = std::chrono::steady_clock::now();
         emu::HitOptions hits;
@@ -184,6 +185,17 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     for (std::uint32_t ch = 0; ch < kChannels; ++ch)
         EXPECT_EQ(written[ch], sent.hitsByDevice[DeviceOf(ch)]) << "channel " << ch;
     EXPECT_EQ(averages, periods * kChannels);
+
+    // The kernel's own loader reads the same file back: the same hits per channel, nothing
+    // skipped, and the replay hands every hit over to the storages.
+    ASSERT_TRUE(report.loaded);
+    EXPECT_EQ(report.loadSkipped, 0u);
+    ASSERT_EQ(report.loadedHitsPerChannel.size(), kChannels);
+    ASSERT_EQ(report.replayedHitsPerChannel.size(), kChannels);
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+        EXPECT_EQ(report.loadedHitsPerChannel[ch], sent.hitsByDevice[DeviceOf(ch)]) << "channel " << ch;
+        EXPECT_EQ(report.replayedHitsPerChannel[ch], sent.hitsByDevice[DeviceOf(ch)]) << "channel " << ch;
+    }
 }
 
 TEST_F(AcquisitionHarnessTest, ModulesThatDoNotAnswerEndTheRunWithAReason)

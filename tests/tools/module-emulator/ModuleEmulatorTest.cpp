@@ -208,6 +208,43 @@ TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
     EXPECT_EQ(emulator->hitsSent(), 500u);
 }
 
+TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 2;
+    hits.ratePerChannel = 0;
+    hits.maxHits = 50;
+    hits.holdUntilStart = true;
+    emulator->startHits(hits);
+    Client client(*emulator);
+    // The handshake only: no data before the Start.
+    for (WireFrame f = client.next(500); f.code != 255; f = client.next(500))
+        EXPECT_NE(f.code, 49);
+    EXPECT_EQ(emulator->hitsSent(), 0u);
+    // A Start to one board is not the start of acquisition.
+    client.send(48, {28, 0, 0, 1, 0, 0, 0, 0, 0, 20});
+    EXPECT_EQ(client.next(300).code, 255);
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+    int data = 0;
+    for (WireFrame f = client.next(3000); f.code != 255 && data < 50; f = client.next(3000))
+        data += f.code == 49;
+    EXPECT_EQ(data, 50);
+    // Stop to all holds them again, and a new Start starts a fresh run.
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 21});
+    EXPECT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.command && e.command->code() == 21; }, 5000));
+    EXPECT_EQ(emulator->hitsSent(), 50u);
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+    data = 0;
+    for (WireFrame f = client.next(3000); f.code != 255 && data < 50; f = client.next(3000))
+        data += f.code == 49;
+    EXPECT_EQ(data, 50);
+    EXPECT_EQ(emulator->hitsSent(), 100u);
+}
+
 TEST(ModuleEmulatorTest, DeviceDataOnRequest) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Manual;

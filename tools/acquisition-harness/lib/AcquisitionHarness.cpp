@@ -202,21 +202,46 @@ private:
             std::lock_guard guard(mutex_);
             notices_.push_back(code);
         }
-        if (code == KN_READYNEWOSC)
+        if (code == KN_READYNEWOSC && !replaying_)
             ++report_.waveforms;
         if (code != KN_READYNEW && code != KN_STOPLOC)
             return;
-        if (code == KN_READYNEW)
+        if (code == KN_READYNEW && !replaying_)
             ++report_.cycles;
+        auto& hits = replaying_ ? report_.replayedHitsPerChannel : report_.hitsPerChannel;
         const std::uint32_t channels = kernel_->H_GetMaxChannel();
-        if (report_.hitsPerChannel.size() < channels)
-            report_.hitsPerChannel.resize(channels);
+        if (hits.size() < channels)
+            hits.resize(channels);
         for (std::uint32_t ch = 0; ch < channels; ++ch) {
             std::uint32_t count = 0;
             link_->DataMan().D_GetEvData(ch, &count);
-            report_.hitsPerChannel[ch] += count;
+            hits[ch] += count;
         }
     }
+
+public:
+    // The closed data file read back from its first record at the fastest replay speed; its
+    // notices count as the replay's, not the measurement's. Runs on the user-interface
+    // thread, where the replay's notices arrive.
+    void LoadBack(const std::filesystem::path& path, std::uint64_t firstRecord)
+    {
+        constexpr int kFastestSpeed = 9;
+        BinaryFile reader(path, BinaryFile::Mode::Read);
+        reader.seek(firstRecord);
+        replaying_ = true;
+        kernel_->m_nReadSpeed = kFastestSpeed;
+        kernel_->m_bLoading = 1;
+        std::vector<std::string> markers;
+        // Located hits go to the storages, whose content each replayed interval hands over.
+        report_.loaded = kernel_->D_LoadData(&reader, 1, 0, &markers, 0) == 1;
+        kernel_->m_bLoading = 0;
+        replaying_ = false;
+        report_.loadedHitsPerChannel.assign(kernel_->m_HitCounters.begin(), kernel_->m_HitCounters.end());
+        report_.loadSkipped = link_->DataMan().LoadSkipped();
+    }
+
+private:
+    bool replaying_ = false;
 
     AcquisitionHarness::Report& report_;
     // The prompt outlives the messenger, whose UI thread may still be showing a box.
@@ -352,6 +377,15 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         osc.close();
     });
     report.hitsWritten = session->HitsWritten();
+    if (rewritten && options_.loadBack) {
+        session->OnUi([&] {
+            try {
+                session->LoadBack(report.dataFile, report.dataHeadBytes);
+            } catch (const FileError& e) {
+                report.error = "the data file could not be read back: " + std::string(e.what());
+            }
+        });
+    }
     int exited = 0;
     session->OnUi([&] { exited = kernel.QueryExit(); });
     report.questions = session->Questions();
@@ -362,6 +396,10 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     report.oscFileBytes = SizeOf(report.oscFile);
     if (!rewritten)
         report.error = "the file heads could not be rewritten";
+    else if (!report.error.empty())
+        ; // the read-back said why
+    else if (options_.loadBack && !report.loaded)
+        report.error = "the kernel's loader refused the data file";
     else if (exited != 1)
         report.error = "the kernel refused to exit";
     report.ok = report.error.empty();

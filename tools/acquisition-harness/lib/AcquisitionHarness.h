@@ -31,6 +31,9 @@ public:
         // Replaces the timed run: returns when the measurement should stop. It may watch
         // how many hits the data manager has decoded and written so far.
         std::function<void(const std::function<std::uint64_t()>& hitsWritten)> runUntilStop;
+        // Once the files are closed, read the data file back through the kernel's loader,
+        // as the main frame does when a measurement is opened.
+        bool loadBack = false;
     };
 
     struct Report {
@@ -49,6 +52,13 @@ public:
         std::uint64_t hitsWritten = 0;
         // Ended averaging intervals (new-cycle notifications).
         std::uint64_t cycles = 0;
+        // The data file read back (loadBack): whether the loader accepted it, the hits the
+        // kernel counted per channel, and the hits its storages handed over during the replay.
+        bool loaded = false;
+        std::vector<std::uint64_t> loadedHitsPerChannel;
+        std::vector<std::uint64_t> replayedHitsPerChannel;
+        // Records the loader skipped as corrupt.
+        std::uint64_t loadSkipped = 0;
         // Waveforms reported ready.
         std::uint64_t waveforms = 0;
         std::uint64_t ringRefusals = 0;
