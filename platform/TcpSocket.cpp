@@ -12,12 +12,13 @@
 
 namespace plat {
 
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(other.release()) {}
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept : fd_(other.release()), lastError_(other.lastError_) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.release();
+        lastError_ = other.lastError_;
     }
     return *this;
 }
