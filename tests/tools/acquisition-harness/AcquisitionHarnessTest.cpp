@@ -31,7 +31,8 @@ namespace {
 
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kPeriodMs = 500;
-constexpr auto kRun = std::chrono::seconds(3);
+// The length of the measurement: 4 channels at 200 hits/s for 10 s.
+constexpr auto kRun = std::chrono::seconds(10);
 constexpr std::uint32_t kWaveSamples = 256;
 
 // A loopback address of this process's own, so that parallel test processes never meet.
