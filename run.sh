@@ -29,10 +29,12 @@ cleanup() {
 trap cleanup EXIT
 
 # Four modules on one board, 200 hits per second each, averaged records every second, sent
-# only while the measurement runs (so that every hit sent is stored and written); any free
-# port (the emulator prints the one it took).
+# only while the measurement runs (so that every hit sent is stored and written); an
+# oscillogram after every 200th hit of a module on each input whose capture the harness
+# started (about one a second); any free port (the emulator prints the one it took).
 "$build/bin/module-emulator" --address 127.0.0.1 --port 0 --boards --keepalive-ms 0 \
-  --channels 4 --modules 4 --rate 200 --average-ms 1000 --hold-until-start --quiet >"$emulator_log" 2>&1 &
+  --channels 4 --modules 4 --rate 200 --average-ms 1000 --hold-until-start \
+  --waveform-every 200 --quiet >"$emulator_log" 2>&1 &
 emulator_pid=$!
 
 port=""
@@ -51,7 +53,8 @@ echo "module emulator on 127.0.0.1:$port (4 channels, 200 hits/s each)"
 
 mkdir -p "$out"
 status=0
-"$build/bin/acquisition-harness" --address 127.0.0.1 --port "$port" --seconds "$seconds" --out "$out" || status=$?
+"$build/bin/acquisition-harness" --address 127.0.0.1 --port "$port" --seconds "$seconds" --out "$out" \
+  --waveforms 1000 || status=$?
 
 kill "$emulator_pid" 2>/dev/null || true
 wait "$emulator_pid" 2>/dev/null || true

@@ -17,7 +17,10 @@ void usage()
                  "  --seconds S     how long acquisition runs (default 10)\n"
                  "  --out DIR       folder for the configuration, data and waveform files (default .)\n"
                  "  --config FILE   configuration to start from (default: the kernel's defaults)\n"
-                 "  --average-ms L  averaging interval in milliseconds (default 1000)\n");
+                 "  --average-ms L  averaging interval in milliseconds (default 1000)\n"
+                 "  --waveforms N   record at most N waveforms of input 1 of the waveform channel\n"
+                 "                  (default 0 = no waveform recording)\n"
+                 "  --waveform-channel C  that channel, from 1 (default 1)\n");
 }
 
 bool number(const char* text, double& value)
@@ -49,6 +52,10 @@ int main(int argc, char** argv)
             options.config = argv[++i];
         } else if (arg == "--average-ms" && hasValue && number(argv[++i], n) && n >= 1 && n <= 3600000) {
             options.averagingUs = static_cast<std::uint32_t>(n * 1000);
+        } else if (arg == "--waveforms" && hasValue && number(argv[++i], n) && n >= 0 && n <= 4294967294.0) {
+            options.waveforms = static_cast<std::uint32_t>(n);
+        } else if (arg == "--waveform-channel" && hasValue && number(argv[++i], n) && n >= 1 && n <= 65536) {
+            options.waveformChannel = static_cast<std::uint32_t>(n) - 1;
         } else {
             usage();
             return 2;

@@ -27,6 +27,11 @@ struct HitOptions {
     // Send nothing until the driver's Start of acquisition arrives, and hold again at its
     // first Stop: what a measurement receives is then exactly what was sent while it ran.
     bool holdUntilStart = false;
+    // An oscillogram (device data kind 31) after every this many hits of a module, for each
+    // of its inputs the driver started capture on (OStartEx, until OStopEx); 0 = none.
+    std::uint32_t waveformEveryHits = 0;
+    // Samples per oscillogram.
+    std::uint32_t waveformSamples = 1000;
 };
 
 // One acquisition record for the wire: addressed by board (group) and module, 30 bytes of

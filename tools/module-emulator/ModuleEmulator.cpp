@@ -1,5 +1,7 @@
 #include "tools/module-emulator/ModuleEmulator.h"
 
+#include "tools/module-emulator/OscillogramRecord.h"
+
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
@@ -20,6 +22,11 @@ constexpr std::uint8_t kCommandInfo = 16;
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::uint32_t kCodeStart = 20;
 constexpr std::uint32_t kCodeStop = 21;
+constexpr std::uint32_t kCodeOscStart = 26;
+constexpr std::uint32_t kCodeOscStop = 27;
+constexpr std::uint16_t kCodeHit = 0xAF01;
+// Oscillogram inputs of a module, from 1.
+constexpr std::uint32_t kOscInputs = 2;
 
 } // namespace
 
@@ -125,6 +132,7 @@ void ModuleEmulator::closeConnections() {
 void ModuleEmulator::startHits(const HitOptions& options) {
     post([this, options] {
         hitOptions_ = options;
+        hitsSinceWave_.clear();
         hits_.reset();
         pending_.clear();
     });
@@ -319,6 +327,15 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
     // a whole board is its power-up); any Stop ends it: the driver stops the modules first.
     if (c.type != DecodedCommand::kDevice)
         return;
+    if ((c.code() == kCodeOscStart || c.code() == kCodeOscStop) && c.value != 0 && c.words.size() >= 2 &&
+        c.words[1] >= 1 && c.words[1] <= kOscInputs) {
+        const std::uint64_t input = (std::uint64_t{c.index} << 16 | c.value) << 8 | c.words[1];
+        if (c.code() == kCodeOscStart)
+            armedInputs_.insert(input);
+        else
+            armedInputs_.erase(input);
+        return;
+    }
     const bool startsAcquisition = c.index == 0 || c.value != 0;
     if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
         acquiring_ = true;
@@ -333,6 +350,39 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
             hits_.reset();
             pending_.clear();
         }
+    }
+}
+
+// Every waveformEveryHits hits of a module, an oscillogram on each of its armed inputs, timed
+// as the hit that completed the count and shaped by its amplitude.
+void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit) {
+    const std::uint32_t every = hitOptions_->waveformEveryHits;
+    if (every == 0)
+        return;
+    const std::uint32_t device = std::uint32_t{hit.group} << 16 | hit.module;
+    std::uint32_t& count = hitsSinceWave_[device];
+    if (++count < every)
+        return;
+    count = 0;
+    const HitValues values = HitGenerator::decodeHit(hit.data.data());
+    const auto peak = static_cast<std::int16_t>(std::min<std::uint32_t>(values.amplitude, 32767));
+    const std::vector<std::int16_t> samples = OscillogramRecord::burst(hitOptions_->waveformSamples, peak, 20);
+    for (std::uint32_t input = 1; input <= kOscInputs; ++input) {
+        if (armedInputs_.count(std::uint64_t{device} << 8 | input) == 0)
+            continue;
+        const std::vector<std::uint8_t> data =
+            OscillogramRecord::payload(static_cast<std::uint16_t>(input), samples, values.ticks);
+        std::vector<std::uint8_t> payload(6 + data.size());
+        payload[0] = OscillogramRecord::kKind;
+        payload[1] = 0;
+        storeBe16(payload.data() + 2, hit.group);
+        storeBe16(payload.data() + 4, hit.module);
+        std::copy(data.begin(), data.end(), payload.begin() + 6);
+        for (Session* s : running)
+            queueFrame(*s, kCodeDeviceData, payload, false);
+        waveformsSent_.fetch_add(1);
+        std::lock_guard lock(sentMutex_);
+        ++sent_.waveformsByDevice[device];
     }
 }
 
@@ -366,12 +416,16 @@ void ModuleEmulator::produceHits() {
                 queueFrame(*s, kCodeDeviceData, payload, false);
             recordsSent_.fetch_add(1);
             const std::uint16_t code = loadBe16(r.data.data());
-            if (code == 0xAF01)
+            if (code == kCodeHit)
                 hitsSent_.fetch_add(1);
-            std::lock_guard lock(sentMutex_);
-            ++sent_.byCode[code];
-            if (code == 0xAF01)
-                ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
+            {
+                std::lock_guard lock(sentMutex_);
+                ++sent_.byCode[code];
+                if (code == kCodeHit)
+                    ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
+            }
+            if (code == kCodeHit)
+                queueWaveforms(running, r);
         }
         pending_.clear();
         for (Session* s : running)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,14 @@ public:
     struct SentCounts {
         std::map<std::uint16_t, std::uint64_t> byCode;
         std::map<std::uint32_t, std::uint64_t> hitsByDevice;
+        // Oscillograms sent with the synthetic hits, per device.
+        std::map<std::uint32_t, std::uint64_t> waveformsByDevice;
     };
     SentCounts sentCounts() const;
 
     std::uint64_t hitsSent() const { return hitsSent_.load(); }
     std::uint64_t recordsSent() const { return recordsSent_.load(); }
+    std::uint64_t waveformsSent() const { return waveformsSent_.load(); }
     std::size_t liveConnections() const { return live_.load(); }
     // Waits until `count` connections have finished the handshake (the device list sent).
     bool waitRunning(int timeoutMs, std::size_t count = 1);
@@ -109,6 +113,7 @@ private:
     void flush(Session& s);
     void produceHits();
     void onAcquisitionCommand(const DecodedCommand& command);
+    void queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit);
     void keepAlive();
     void dropClosed();
     int pollTimeoutMs() const;
@@ -136,11 +141,16 @@ private:
     std::vector<DeviceRecord> pending_;
     // The driver's Start to all devices came, and no Stop to all after it.
     bool acquiring_ = false;
+    // Inputs the driver started capture on: device (group << 16 | module) << 8 | input from 1.
+    std::set<std::uint64_t> armedInputs_;
+    // Hits per device since its last oscillograms.
+    std::map<std::uint32_t, std::uint32_t> hitsSinceWave_;
 
     mutable std::mutex sentMutex_;
     SentCounts sent_;
     std::atomic<std::uint64_t> hitsSent_{0};
     std::atomic<std::uint64_t> recordsSent_{0};
+    std::atomic<std::uint64_t> waveformsSent_{0};
     std::atomic<std::size_t> live_{0};
 };
 

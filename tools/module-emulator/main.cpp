@@ -26,6 +26,9 @@ void usage() {
                  "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
                  "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
+                 "  --waveform-every N an oscillogram after every N hits of a module on each input\n"
+                 "                     the driver started capture on (default 0 = none)\n"
+                 "  --waveform-samples S samples per oscillogram (default 1000)\n"
                  "  --quiet            do not print the journal\n");
 }
 
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
             hits.seed = n;
         } else if (arg == "--hold-until-start") {
             hits.holdUntilStart = true;
+        } else if (arg == "--waveform-every" && take() && n <= 1000000000) {
+            hits.waveformEveryHits = static_cast<std::uint32_t>(n);
+        } else if (arg == "--waveform-samples" && take() && n >= 1 && n <= 16384) {
+            hits.waveformSamples = static_cast<std::uint32_t>(n);
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -126,8 +133,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     emulator.stop();
-    std::printf("module-emulator: %llu hits, %llu records sent\n",
+    std::printf("module-emulator: %llu hits, %llu records, %llu waveforms sent\n",
                 static_cast<unsigned long long>(emulator.hitsSent()),
-                static_cast<unsigned long long>(emulator.recordsSent()));
+                static_cast<unsigned long long>(emulator.recordsSent()),
+                static_cast<unsigned long long>(emulator.waveformsSent()));
     return 0;
 }

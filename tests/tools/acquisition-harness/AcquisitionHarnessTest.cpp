@@ -5,6 +5,7 @@
 
 #include "TempDir.h"
 #include "common/CMsgMan.h"
+#include "common/TagSdoWave.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/data/CDataFileLoader.h"
 #include "kernel/data/DataRecords.h"
@@ -16,6 +17,7 @@
 #include "platform/TcpSocket.h"
 #include "tools/module-emulator/AcqRecordEncoder.h"
 #include "tools/module-emulator/ModuleEmulator.h"
+#include "tools/module-emulator/OscillogramRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,9 @@ namespace {
 
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kPeriodMs = 500;
-constexpr auto kRun = std::chrono::seconds(3);
+// The length of the measurement: 4 channels at 200 hits/s for 10 s.
+constexpr auto kRun = std::chrono::seconds(10);
+constexpr std::uint32_t kWaveSamples = 256;
 
 // A loopback address of this process's own, so that parallel test processes never meet.
 std::uint32_t UniqueLoopback()
@@ -95,6 +99,10 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     std::chrono::steady_clock::time_point hitsFrom;
     AcquisitionHarness::Options options = Options();
     options.loadBack = true;
+    // One waveform is armed on input 1 of channel 0, and one is sent for it.
+    options.waveforms = 1;
+    options.waveformChannel = 0;
+    const std::vector<std::int16_t> wave = emu::OscillogramRecord::burst(kWaveSamples, 12000, 16);
     options.onStarted = [&] {
         hitsFrom = std::chrono::steady_clock::now();
         emu::HitOptions hits;
@@ -107,7 +115,13 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
         emulator->startHits(hits);
     };
     options.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
-        std::this_thread::sleep_for(kRun);
+        std::this_thread::sleep_for(kRun / 2);
+        // Sent ahead of the last hit below, so it has been taken in once that hit is written.
+        const auto waveTicks = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - hitsFrom).count());
+        emulator->sendDeviceData(emu::OscillogramRecord::kKind, 0, 1, 1,
+                                 emu::OscillogramRecord::payload(1, wave, waveTicks));
+        std::this_thread::sleep_for(kRun - kRun / 2);
         emulator->stopHits();
         // The emulator's actions run in order: once this frame went out, nothing more is sent.
         emulator->sendFrame(0);
@@ -160,8 +174,26 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     BinaryFile osc(report.oscFile, BinaryFile::Mode::Read);
     CFileHeadReader::OscFileHead oscHead;
     ASSERT_EQ(CFileHeadReader::ReadOscFileHead(osc, checker, oscHead), CFileHeadReader::Result::Ok);
-    EXPECT_EQ(oscHead.firstWave, report.oscFileBytes) << "no waveform was armed";
     EXPECT_EQ(prompt.count(), 0u);
+
+    // Right after the waveform file's head: the one waveform, its descriptor and its samples.
+    EXPECT_EQ(report.waveforms, 1u);
+    EXPECT_EQ(oscHead.firstWave, report.oscHeadBytes);
+    ASSERT_EQ(report.oscFileBytes, oscHead.firstWave + sizeof(TAG_SDO_WAVE) + 2 * kWaveSamples);
+    TAG_SDO_WAVE descriptor{};
+    osc.seek(oscHead.firstWave);
+    osc.readExact(&descriptor, sizeof descriptor);
+    EXPECT_EQ(descriptor.channel, 0);
+    EXPECT_EQ(descriptor.input, 0);
+    EXPECT_EQ(descriptor.samples, kWaveSamples);
+    EXPECT_EQ(descriptor.recorded, 1);
+    EXPECT_EQ(descriptor.position(), oscHead.firstWave);
+    std::vector<std::int16_t> stored(kWaveSamples);
+    osc.readExact(stored.data(), 2 * stored.size());
+    EXPECT_EQ(stored, wave);
+    // The kernel's browsing shows the same samples.
+    EXPECT_TRUE(report.waveLoaded);
+    EXPECT_EQ(report.loadedWaveSamples, wave);
 
     // The records after the data file's head: every hit once, one averaged record per
     // channel and period, nothing cut short.

@@ -245,6 +245,56 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     EXPECT_EQ(emulator->hitsSent(), 100u);
 }
 
+TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 2;
+    hits.ratePerChannel = 0;
+    hits.maxHits = 40;
+    hits.holdUntilStart = true;
+    hits.waveformEveryHits = 5;
+    hits.waveformSamples = 12;
+    emulator->startHits(hits);
+    Client client(*emulator);
+    for (WireFrame f = client.next(500); f.code != 255; f = client.next(500)) {
+    }
+    // Capture on input 2 of board 1's module 1, started and stopped again on input 1; then
+    // the Start of acquisition.
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 2});
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 1});
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 27, 0, 0, 0, 1});
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+    int hitsSeen = 0;
+    int waves = 0;
+    // Until the line falls silent: a waveform follows the hit that completed its count.
+    for (WireFrame f = client.next(3000); f.code != 255; f = client.next(hitsSeen < 40 ? 3000 : 500)) {
+        if (f.code != 49)
+            continue;
+        if (f.payload[0] == 29) {
+            ++hitsSeen;
+            continue;
+        }
+        ASSERT_EQ(f.payload[0], 31);
+        ++waves;
+        // Board 1, module 1; 12 samples of input 2 after the 16-byte head.
+        EXPECT_EQ(emu::loadBe16(f.payload.data() + 2), 1);
+        EXPECT_EQ(emu::loadBe16(f.payload.data() + 4), 1);
+        ASSERT_EQ(f.payload.size(), 6u + 16 + 2 * 12);
+        EXPECT_EQ(emu::loadBe16(f.payload.data() + 8), 12);
+        EXPECT_EQ(emu::loadBe16(f.payload.data() + 12), 2);
+    }
+    EXPECT_EQ(hitsSeen, 40);
+    // Module 1 had half of the 40 hits: one waveform after every fifth.
+    const std::uint64_t moduleHits = emulator->sentCounts().hitsByDevice[1u << 16 | 1];
+    EXPECT_EQ(static_cast<std::uint64_t>(waves), moduleHits / 5);
+    EXPECT_EQ(emulator->waveformsSent(), moduleHits / 5);
+    EXPECT_EQ(emulator->sentCounts().waveformsByDevice[1u << 16 | 1], moduleHits / 5);
+    EXPECT_EQ(emulator->sentCounts().waveformsByDevice.count(1u << 16 | 2), 0u);
+}
+
 TEST(ModuleEmulatorTest, DeviceDataOnRequest) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Manual;

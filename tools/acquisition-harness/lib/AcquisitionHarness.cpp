@@ -1,6 +1,7 @@
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 
 #include "common/TagMeasHeader.h"
+#include "common/TagSdoWave.h"
 #include "common/TagSdoHdr.h"
 #include "driver/Gateway.h"
 #include "driver/Pelkor.h"
@@ -23,6 +24,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/TcpSocket.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -202,8 +204,6 @@ private:
             std::lock_guard guard(mutex_);
             notices_.push_back(code);
         }
-        if (code == KN_READYNEWOSC && !replaying_)
-            ++report_.waveforms;
         if (code != KN_READYNEW && code != KN_STOPLOC)
             return;
         if (code == KN_READYNEW && !replaying_)
@@ -238,6 +238,43 @@ public:
         replaying_ = false;
         report_.loadedHitsPerChannel.assign(kernel_->m_HitCounters.begin(), kernel_->m_HitCounters.end());
         report_.loadSkipped = link_->DataMan().LoadSkipped();
+    }
+
+    // Input 1 of the channel captured and recorded, at most `count` waveforms written: what
+    // the operator sets in the oscillogram settings before the start. On the UI thread.
+    bool ArmWaveforms(std::uint32_t channel, std::uint32_t count)
+    {
+        COrvaneHard* hard = kernel_->GetHardPtr();
+        if (hard == nullptr || channel >= kernel_->H_GetMaxChannel())
+            return false;
+        if (kernel_->H_IsOSCChannelEnabled(channel, 0) == 0)
+            kernel_->H_ActivateOSCChannel(channel, 0);
+        TAG_SDO_WAVE wave{};
+        if (!hard->GetOscInput(channel, 0, wave))
+            return false;
+        wave.recorded = 1;
+        hard->SetOscInput(channel, 0, wave);
+        kernel_->D_DontWriteSDO(0);
+        kernel_->D_SetNumSDO(count);
+        return kernel_->H_IsOSCChannelEnabled(channel, 0) != 0 && kernel_->H_IsOSCRecEnable(0) != 0;
+    }
+
+    // The first waveform of the closed waveform file shown through the kernel's browsing, as
+    // the main frame does when a waveform file is opened. On the UI thread.
+    void LoadWaveBack(const std::filesystem::path& path, std::uint64_t firstWave)
+    {
+        BinaryFile reader(path, BinaryFile::Mode::Read);
+        TAG_SDO_WAVE wave{};
+        reader.seek(firstWave);
+        reader.readExact(&wave, sizeof wave);
+        kernel_->D_SetSDONum(0);
+        report_.waveLoaded = kernel_->D_LoadOSC(&reader, firstWave, 0, 0, 1) == 1;
+        void* buffer = nullptr;
+        const std::uint32_t size = kernel_->D_GetOSCData(&buffer);
+        if (report_.waveLoaded && buffer != nullptr) {
+            const auto* samples = static_cast<const std::int16_t*>(buffer);
+            report_.loadedWaveSamples.assign(samples, samples + std::min(size, wave.samples));
+        }
     }
 
 private:
@@ -345,14 +382,33 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
             return;
         if (heads.WriteOscFileHeader(osc, meas, sdo) != 1)
             return;
+        report.oscHeadBytes = osc.length();
         kernel.D_SetDataFilePtr(&data);
         kernel.D_SetSDOFilePtr(&osc);
         filesReady = true;
     });
     if (!filesReady)
         return fail("the measurement files could not be created");
+    bool armed = true;
+    if (options_.waveforms > 0)
+        session->OnUi([&] { armed = session->ArmWaveforms(options_.waveformChannel, options_.waveforms); });
+    if (!armed) {
+        session->OnUi([&] {
+            kernel.D_SetDataFilePtr(nullptr);
+            kernel.D_SetSDOFilePtr(nullptr);
+        });
+        return fail("no waveform input could be armed on channel " + std::to_string(options_.waveformChannel + 1));
+    }
 
-    session->OnUi([&] { kernel.H_StartSystem(); });
+    session->OnUi([&] {
+        kernel.H_StartSystem();
+        // Waveform recording starts with the measurement: capture on the armed inputs, and
+        // the recording flag the data manager writes by.
+        if (options_.waveforms > 0 && kernel.GetSystemState() == 1) {
+            kernel.m_bOscRecording = 1;
+            kernel.H_StartSdo();
+        }
+    });
     if (kernel.GetSystemState() != 1) {
         session->OnUi([&] {
             kernel.D_SetDataFilePtr(nullptr);
@@ -369,7 +425,11 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
 
     bool rewritten = false;
     session->OnUi([&] {
+        if (kernel.GetSdoState() != 0)
+            kernel.H_StopSdo();
+        kernel.m_bOscRecording = 0;
         kernel.H_StopSystem();
+        report.waveforms = kernel.D_GetSDONum();
         rewritten = heads.RewriteHeads(data, meas, nullptr) == 1 && heads.RewriteHeads(osc, meas, &sdo) == 1;
         kernel.D_SetDataFilePtr(nullptr);
         kernel.D_SetSDOFilePtr(nullptr);
@@ -381,6 +441,8 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         session->OnUi([&] {
             try {
                 session->LoadBack(report.dataFile, report.dataHeadBytes);
+                if (report.waveforms > 0)
+                    session->LoadWaveBack(report.oscFile, report.oscHeadBytes);
             } catch (const FileError& e) {
                 report.error = "the data file could not be read back: " + std::string(e.what());
             }
@@ -400,6 +462,8 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         ; // the read-back said why
     else if (options_.loadBack && !report.loaded)
         report.error = "the kernel's loader refused the data file";
+    else if (options_.loadBack && report.waveforms > 0 && !report.waveLoaded)
+        report.error = "the kernel refused the waveform file's first waveform";
     else if (exited != 1)
         report.error = "the kernel refused to exit";
     report.ok = report.error.empty();

@@ -34,6 +34,10 @@ public:
         // Once the files are closed, read the data file back through the kernel's loader,
         // as the main frame does when a measurement is opened.
         bool loadBack = false;
+        // Waveforms to record, as the operator arms them: input 1 of waveformChannel captured
+        // and recorded, at most this many written to the waveform file; 0 = none armed.
+        std::uint32_t waveforms = 0;
+        std::uint32_t waveformChannel = 0;
     };
 
     struct Report {
@@ -59,8 +63,13 @@ public:
         std::vector<std::uint64_t> replayedHitsPerChannel;
         // Records the loader skipped as corrupt.
         std::uint64_t loadSkipped = 0;
-        // Waveforms reported ready.
+        // Waveforms written to the waveform file, and where they begin (the length of its head).
         std::uint64_t waveforms = 0;
+        std::uint64_t oscHeadBytes = 0;
+        // With loadBack, the first waveform read back through the kernel's browsing: whether
+        // the kernel accepted it, and its samples.
+        bool waveLoaded = false;
+        std::vector<std::int16_t> loadedWaveSamples;
         std::uint64_t ringRefusals = 0;
         // The questions the kernel asked, as they were answered.
         std::vector<std::string> questions;
