@@ -100,7 +100,8 @@ public:
         s.prompt = &prompt_;
         s.currentFolder = out.parent_path();
         CKernel writer(s);
-        const std::filesystem::path from = base; // empty: the defaults, asking nothing
+        // Empty: the kernel reports its missing default file and starts from its defaults.
+        const std::filesystem::path from = base;
         if (writer.InitKernel(1, from, "") != 1)
             return false;
         NetDeviceRecord r{};
