@@ -58,6 +58,19 @@ public:
     }
     void close() { socket_.close(); }
 
+    // Reads until the line falls silent; every frame until then must be no data frame.
+    void expectNoDataUntilSilent(int silenceMs = 500) {
+        for (WireFrame f = next(silenceMs); f.code != 255; f = next(silenceMs))
+            EXPECT_NE(f.code, 49);
+    }
+    // Counts data frames until `most` of them came or the line fell silent.
+    int countDataFrames(int most, int silenceMs = 3000) {
+        int data = 0;
+        for (WireFrame f = next(silenceMs); f.code != 255 && data < most; f = next(silenceMs))
+            data += f.code == 49;
+        return data;
+    }
+
 private:
     plat::TcpSocket socket_;
     emu::WireFrameReader reader_;
@@ -221,27 +234,20 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     emulator->startHits(hits);
     Client client(*emulator);
     // The handshake only: no data before the Start.
-    for (WireFrame f = client.next(500); f.code != 255; f = client.next(500))
-        EXPECT_NE(f.code, 49);
+    client.expectNoDataUntilSilent();
     EXPECT_EQ(emulator->hitsSent(), 0u);
     // A Start to one board is not the start of acquisition.
     client.send(48, {28, 0, 0, 1, 0, 0, 0, 0, 0, 20});
     EXPECT_EQ(client.next(300).code, 255);
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
-    int data = 0;
-    for (WireFrame f = client.next(3000); f.code != 255 && data < 50; f = client.next(3000))
-        data += f.code == 49;
-    EXPECT_EQ(data, 50);
+    EXPECT_EQ(client.countDataFrames(50), 50);
     // Stop to all holds them again, and a new Start starts a fresh run.
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 21});
     EXPECT_TRUE(emulator->journal().waitFor(
         [](const JournalEntry& e) { return e.command && e.command->code() == 21; }, 5000));
     EXPECT_EQ(emulator->hitsSent(), 50u);
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
-    data = 0;
-    for (WireFrame f = client.next(3000); f.code != 255 && data < 50; f = client.next(3000))
-        data += f.code == 49;
-    EXPECT_EQ(data, 50);
+    EXPECT_EQ(client.countDataFrames(50), 50);
     EXPECT_EQ(emulator->hitsSent(), 100u);
 }
 
@@ -259,8 +265,7 @@ TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasSta
     hits.waveformSamples = 12;
     emulator->startHits(hits);
     Client client(*emulator);
-    for (WireFrame f = client.next(500); f.code != 255; f = client.next(500)) {
-    }
+    client.expectNoDataUntilSilent();
     // Capture on input 2 of board 1's module 1, started and stopped again on input 1; then
     // the Start of acquisition.
     client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 2});
