@@ -59,6 +59,18 @@ T BodyAs(const Record& record)
     return value;
 }
 
+// Appends the record to an interval list when its channel exists: the list's new length, or 0
+// for a record of a channel the configuration does not have.
+template <class T>
+std::size_t KeepForChannel(std::vector<T>& list, const Record& record, std::uint32_t channelCount)
+{
+    const T body = BodyAs<T>(record);
+    if (body.channel >= channelCount)
+        return 0;
+    list.push_back(body);
+    return list.size();
+}
+
 TAG_AETIME TimeOf(std::uint32_t sec, std::uint32_t usec)
 {
     return TAG_AETIME{sec, static_cast<std::int32_t>(usec)};
@@ -716,32 +728,24 @@ bool CDataMan::localRecord(LoadPass& pass, const Record& record)
         break;
     }
     case KIND_CHAN_STATUS: {
-        const auto status = BodyAs<TAG_CHAN_STATUS_OUT>(record);
-        if (status.channel >= ChannelCount())
+        batch = KeepForChannel(loaded_.status, record, ChannelCount());
+        if (batch == 0)
             return false;
         std::uint32_t value = 0;
-        if (status.statusType == 14)
-            loadHardware_->ApplyChannelStatus(status, &value);
-        loaded_.status.push_back(status);
-        batch = loaded_.status.size();
+        if (loaded_.status.back().statusType == 14)
+            loadHardware_->ApplyChannelStatus(loaded_.status.back(), &value);
         break;
     }
-    case KIND_COUNTERS: {
-        const auto counters = BodyAs<TAG_COUNTERS_OUT>(record);
-        if (counters.channel >= ChannelCount())
+    case KIND_COUNTERS:
+        batch = KeepForChannel(loaded_.par, record, ChannelCount());
+        if (batch == 0)
             return false;
-        loaded_.par.push_back(counters);
-        batch = loaded_.par.size();
         break;
-    }
-    case KIND_EV_AVG: {
-        const auto avg = BodyAs<TAG_EV_AVG_OUT>(record);
-        if (avg.channel >= ChannelCount())
+    case KIND_EV_AVG:
+        batch = KeepForChannel(loaded_.avg, record, ChannelCount());
+        if (batch == 0)
             return false;
-        loaded_.avg.push_back(avg);
-        batch = loaded_.avg.size();
         break;
-    }
     case KIND_TIME_MARKER: {
         const auto marker = BodyAs<TAG_TIME_MARKER_OUT>(record);
         loaded_.markers.push_back(marker);
