@@ -76,6 +76,8 @@ public:
     static constexpr std::uint32_t kReceiveBufferSize = 0x10000;
     static constexpr std::uint32_t kDefaultBoardStride = 24;
     static constexpr int kGatewayWaitMs = 1000;
+    // How long a stop waits for the data thread before it reports the delay.
+    static constexpr int kThreadEndMs = 10000;
 
     // messenger, kernel and hardware are required.
     explicit CDataMan(const Services& services);

@@ -188,7 +188,11 @@ bool CHardStartup::startWorker(plat::StoppableThread& thread, void (CHardStartup
         // A worker of an earlier round: it ends at its next wait.
         thread.requestStop();
     }
-    thread.join(-1);
+    // It may be sending to a window meanwhile: the user-interface thread serves it.
+    if (!m_host.WaitServing([&thread] { return !thread.running(); }, kWorkerEndMs) || !thread.join(kWorkerEndMs)) {
+        m_host.Log("A start-up worker of the last round did not end in time; no new one is started.");
+        return false;
+    }
     return thread.start([this, body](plat::Event& stop) { (this->*body)(stop); });
 }
 
@@ -200,10 +204,10 @@ void CHardStartup::stopWorkers(bool wait)
     if (!wait)
         return;
     // A worker may be sending to a window: the user-interface thread serves it meanwhile.
-    m_host.WaitServing([this] { return !WorkersRunning(); });
-    m_filterThread.join(-1);
-    m_waitThread.join(-1);
-    m_setupThread.join(-1);
+    if (!m_host.WaitServing([this] { return !WorkersRunning(); }, kWorkerEndMs))
+        m_host.Log("The start-up workers did not end in time.");
+    for (plat::StoppableThread* thread : {&m_filterThread, &m_waitThread, &m_setupThread})
+        thread->join(0);
 }
 
 // ---------------------------------------------------------------------------------------------

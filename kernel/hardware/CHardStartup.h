@@ -61,6 +61,8 @@ public:
 
     static constexpr std::int32_t kPending = 4099;
     static constexpr std::uint32_t kAnswerSize = 300;
+    // How long a worker asked to stop may take to reach its next wait and end.
+    static constexpr int kWorkerEndMs = 30000;
 
     CHardStartup(COrvaneHard& model, IDeviceApi& device, IGatewayRequests& gateway, IStartupHost& host);
     ~CHardStartup() override;

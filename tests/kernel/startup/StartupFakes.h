@@ -107,10 +107,15 @@ public:
     void OpenProgress(std::uint32_t id) override { progress.push_back("open " + std::to_string(id)); }
     void StepProgress() override { progress.push_back("step"); }
     void CloseProgress() override { progress.push_back("close"); }
-    void WaitServing(const std::function<bool()>& done) override
+    bool WaitServing(const std::function<bool()>& done, int timeoutMs) override
     {
-        while (!done())
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     bool AskedId(std::uint32_t id) const
