@@ -245,10 +245,14 @@ int CKernel::H_GetSingleNumber() const
 char CKernel::H_GetSep() const
 {
     COrvaneHard* hard = GetHardPtr();
-    if (!hard || hard->System().numbering != 0)
+    if (!hard)
+        return '-';
+    // Any thread asks: the settings are read whole while the settings sheet may change them.
+    const SystemSettings system = hard->SystemCopy();
+    if (system.numbering != 0)
         return '-';
     const std::string text =
-        plat::Cp1251::fromUtf16(std::u16string(1, static_cast<char16_t>(hard->System().separator)));
+        plat::Cp1251::fromUtf16(std::u16string(1, static_cast<char16_t>(system.separator)));
     return text.empty() ? '-' : text[0];
 }
 

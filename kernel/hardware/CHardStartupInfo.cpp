@@ -158,7 +158,7 @@ void CHardStartup::applyDriverAnswer(std::uint32_t deviceId, const InfoReply& r)
             m_scaleStep = static_cast<float>(r.Value() * 0.001);
         break;
     case 0x103041:
-        if (r.Ok() && m_model.System().general1096 != 0) {
+        if (r.Ok() && m_model.SystemCopy().general1096 != 0) {
             const std::string address = m_devices.GetDeviceAddress(static_cast<std::uint16_t>(deviceId & 0xFFFF), nullptr);
             report(plat::format(text(ids::DEVICE_TEMPERATURE), address, r.Text()));
         }
@@ -529,7 +529,7 @@ void CHardStartup::applyModuleAnswer(std::uint32_t deviceId, const InfoReply& r,
 
 int CHardStartup::infoTimeoutMs() const
 {
-    const std::uint16_t t = m_model.System().infoTimeout;
+    const std::uint16_t t = m_model.SystemCopy().infoTimeout;
     return t == 0 ? 1000 : t;
 }
 

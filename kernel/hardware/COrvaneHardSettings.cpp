@@ -588,6 +588,9 @@ void COrvaneHard::RefreshThreshold(std::uint32_t index)
 
 void COrvaneHard::RefreshScales()
 {
-    for (const auto& m : Topology()->channels)
-        m->UpdateScale();
+    const auto t = Topology();
+    m_host.ChangeLiveRecords([&] {
+        for (const auto& m : t->channels)
+            m->UpdateScale();
+    });
 }
