@@ -38,7 +38,7 @@ protected:
     // notification (the data thread waits meanwhile, as for every window).
     void CountHitsPerCycle()
     {
-        onFrame = [this](const Notice& n) {
+        OnFrame([this](const Notice& n) {
             if (n.code != KN_READYNEW && n.code != KN_STOPLOC)
                 return;
             for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
@@ -46,7 +46,7 @@ protected:
                 link->DataMan().D_GetEvData(ch, &count);
                 stored[ch] += count;
             }
-        };
+        });
     }
 
     std::uint32_t HitsDecoded()

@@ -298,7 +298,11 @@ protected:
     CConsoleLog* console = nullptr;
     plat::Messenger::Handle frame = 0;
     // Called by the main frame for every notification, on the UI thread.
-    std::function<void(const Notice&)> onFrame;
+    void OnFrame(std::function<void(const Notice&)> handler)
+    {
+        std::lock_guard guard(mutex);
+        onFrame = std::move(handler);
+    }
 
 private:
     plat::Messenger::LResult onNotice(std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam lParam)
@@ -312,17 +316,20 @@ private:
             const auto* words = reinterpret_cast<const std::uint32_t*>(lParam);
             n.block.assign(words, words + words[1]);
         }
+        std::function<void(const Notice&)> handler;
         {
             std::lock_guard guard(mutex);
             notices.push_back(n);
+            handler = onFrame;
         }
-        if (onFrame)
-            onFrame(n);
+        if (handler)
+            handler(n);
         return 1;
     }
 
     std::mutex mutex;
     std::vector<Notice> notices;
+    std::function<void(const Notice&)> onFrame;
 };
 
 } // namespace wiring
