@@ -153,10 +153,11 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
         return emulator.waveformsSent() >= kChannels;
     }));
 
-    // The UI thread changes settings while the records flow.
+    // The UI thread changes settings while the records flow, one change per message as a
+    // user's clicks come, so that the data thread's sends are served in between.
     std::atomic<bool> churned{false};
-    ASSERT_TRUE(messenger.postCall([&] {
-        for (int i = 1; i <= kChanges; ++i) {
+    for (int i = 1; i <= kChanges; ++i) {
+        ASSERT_TRUE(messenger.postCall([&, i] {
             switch (i % 3) {
             case 0:
                 Apply(static_cast<std::uint32_t>(i));
@@ -168,9 +169,11 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
                 kernel->H_ActivateOSCChannel(static_cast<std::uint32_t>(i) % kChannels, 1);
                 break;
             }
-        }
-        churned = true;
-    }));
+            // Paced, so that the changes are spread over the waveforms.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            churned = i == kChanges;
+        }));
+    }
     ASSERT_TRUE(WaitUntil([&] { return churned.load(); }, 300));
     emulator.stopHits();
 
@@ -196,6 +199,7 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
         EXPECT_EQ(w.marker2Us, w.durationUs);
         generations.insert(w.durationUs);
     }
-    EXPECT_GT(generations.size(), 1u) << waves.size() << " waveforms";
+
+    EXPECT_GT(generations.size(), 10u) << waves.size() << " waveforms";
     emulator.stop();
 }
