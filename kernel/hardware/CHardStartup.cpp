@@ -67,6 +67,17 @@ void CHardStartup::report(const std::string& line, int list)
     m_model.WriteReportStr(line, list);
 }
 
+void CHardStartup::applyOscSize(std::uint32_t samples)
+{
+    // The next start allocates a buffer of this size: a module's word is not trusted beyond
+    // the largest frame the system handles.
+    if (samples > kLargestOscSamples) {
+        report(plat::format(text(ids::OSC_SIZE_REFUSED), samples, kLargestOscSamples));
+        return;
+    }
+    m_host.H_SetOscSize(samples);
+}
+
 void CHardStartup::reportId(std::uint32_t id)
 {
     m_model.WriteReportStr(text(id), 0);
@@ -279,7 +290,7 @@ int CHardStartup::boardPath(std::uint32_t reportId)
     if (getInfo(0, kQueryDataSize, kAnswerSize, reply) == 0 && reply.Ok())
         m_host.H_SetDataSize(reply.Value());
     if (getInfo(0, kQueryOscSize, kAnswerSize, reply) == 0 && reply.Ok())
-        m_host.H_SetOscSize(reply.Value());
+        applyOscSize(reply.Value());
 
     std::uint32_t count = 0;
     if (getInfo(0, kQueryBoardCount, kAnswerSize, reply) == 0 && reply.Ok())
@@ -486,7 +497,7 @@ void CHardStartup::onDeviceList(std::size_t r, const std::vector<std::uint16_t>&
 
     InfoReply reply = InfoReply::Failure(0);
     if (getInfo(0, kQueryOscSize, kAnswerSize, reply) == 0 && reply.Ok())
-        m_host.H_SetOscSize(reply.Value());
+        applyOscSize(reply.Value());
 
     m_devices.SetDeviceKeys(r, keys);
     for (std::size_t j = 0; j < keys.size(); ++j) {

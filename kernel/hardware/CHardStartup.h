@@ -61,6 +61,10 @@ public:
 
     static constexpr std::int32_t kPending = 4099;
     static constexpr std::uint32_t kAnswerSize = 300;
+    // The largest oscillogram a module may announce, in samples of one input.
+    static constexpr std::uint32_t kLargestOscSamples = 65536;
+    // Radio numbers are exported as 16-bit values.
+    static constexpr std::uint32_t kLargestRadioNumber = 0xFFFF;
 
     CHardStartup(COrvaneHard& model, IDeviceApi& device, IGatewayRequests& gateway, IStartupHost& host);
     ~CHardStartup() override;
@@ -181,6 +185,8 @@ private:
     std::string text(std::uint32_t id) const;
     void report(const std::string& line, int list = 0);
     void reportId(std::uint32_t id);
+    // The oscillogram buffer size a device answered, when the system can handle it.
+    void applyOscSize(std::uint32_t samples);
     std::string notImplemented() const;
 
     // Workers.
