@@ -139,6 +139,7 @@ private:
     void StepProgress() override;
     void CloseProgress() override;
     void WaitServing(const std::function<bool()>& done) override;
+    void RunOnUi(std::function<void()> call) override;
 
     CKernel& m_kernel;
     ConfigManBlocks m_blocks;

@@ -427,6 +427,7 @@ void CHardStartup::Shutdown()
 
 void CHardStartup::ConnectAll()
 {
+    m_lastConnect = std::chrono::steady_clock::now().time_since_epoch().count();
     stopWorkers(false);
     clearBoards();
     m_model.ClearDeviceInfo();
@@ -443,6 +444,26 @@ int CHardStartup::DisconnectAll()
     return any ? 1 : 0;
 }
 
+void CHardStartup::reconnectLater()
+{
+    // Attempts are spaced: a peer that is not there is tried about once a second, not as
+    // fast as the answers come. The call also leaves the asking call's stack, so that
+    // answers never nest attempts.
+    using namespace std::chrono;
+    const auto last = steady_clock::time_point(steady_clock::duration(m_lastConnect.load()));
+    const auto wait = last + milliseconds(kReconnectSpacingMs) - steady_clock::now();
+    const int delayMs = static_cast<int>(std::max<std::int64_t>(0, duration_cast<milliseconds>(wait).count()));
+    std::weak_ptr<int> alive = m_life;
+    m_delayed.After(delayMs, [this, alive] {
+        if (alive.expired())
+            return;
+        m_host.RunOnUi([this, alive] {
+            if (!alive.expired())
+                ConnectAll();
+        });
+    });
+}
+
 void CHardStartup::askConnect(const std::string& address)
 {
     const std::string question = plat::format(text(ids::NO_CONNECTION), address);
@@ -451,7 +472,7 @@ void CHardStartup::askConnect(const std::string& address)
     m_host.Ask(question, text(ids::HARDWARE_IO_ERROR), plat::MB_YESNO | plat::MB_ICONERROR,
                [this, alive](int answer) {
                    if (!alive.expired() && answer == plat::IDYES)
-                       ConnectAll();
+                       reconnectLater();
                });
 }
 
@@ -565,7 +586,7 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
     m_host.Ask(question, text(ids::HARDWARE_IO_ERROR), plat::MB_YESNO | plat::MB_ICONERROR,
                [this, alive](int answer) {
                    if (!alive.expired() && answer == plat::IDYES)
-                       ConnectAll();
+                       reconnectLater();
                });
 }
 

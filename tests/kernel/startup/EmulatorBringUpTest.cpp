@@ -563,3 +563,19 @@ TEST_F(EmulatorBringUpTest, SwitchingWaveformCaptureOffStopsItOnEveryBoard)
                   0u);
     }
 }
+
+TEST_F(EmulatorBringUpTest, WithNobodyListeningAYesTriesAgainAboutOnceASecond)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    const std::string address = plat::formatIpv4(e.ipv4());
+    e.stop(); // the connection drops and nothing listens any more
+    ASSERT_TRUE(WaitUntil([&] { return Asked(address); }));
+    const std::size_t before = prompt.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const std::size_t asked = prompt.count() - before;
+    // Each question follows an attempt; the operator's yes comes at once every time.
+    EXPECT_GE(asked, 2u);
+    EXPECT_LE(asked, 5u);
+    EXPECT_TRUE(Asked("No connection with network device: " + address));
+}
