@@ -228,6 +228,8 @@ public:
     void H_ActivateOSCChannel(std::uint32_t index, int input);
     int H_IsOSCChannelEnabled(std::uint32_t index, int input) const;
     int H_IsOSCRecEnable(int onlyEnabled) const;
+    // Waveform capture of every device on (nonzero) or off.
+    void H_SetOSCRecFlag(int on);
     int H_IsChannelCalibrated(std::uint32_t index) const;
     int H_SwitchCalibr(int index);
     void H_ShowChannel(std::uint32_t index);

@@ -362,6 +362,20 @@ int CKernel::H_IsOSCRecEnable(int onlyEnabled) const
     return 0;
 }
 
+void CKernel::H_SetOSCRecFlag(int on)
+{
+    COrvaneHard* hard = GetHardPtr();
+    if (!hard)
+        return;
+    const auto topology = hard->Topology();
+    for (const auto& module : topology->channels) {
+        if (on != 0)
+            module->StartOsc();
+        else
+            module->StopOsc();
+    }
+}
+
 int CKernel::H_IsChannelCalibrated(std::uint32_t index) const
 {
     COrvaneHard* hard = GetHardPtr();

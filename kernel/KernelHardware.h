@@ -140,6 +140,7 @@ private:
     void StepProgress() override;
     void CloseProgress() override;
     bool WaitServing(const std::function<bool()>& done, int timeoutMs) override;
+    void RunOnUi(std::function<void()> call) override;
 
     CKernel& m_kernel;
     ConfigManBlocks m_blocks;

@@ -114,6 +114,14 @@ void KernelHardware::CloseProgress()
         messenger->postCall([ui] { ui->CloseProgress(); });
 }
 
+void KernelHardware::RunOnUi(std::function<void()> call)
+{
+    plat::Messenger* messenger = m_kernel.GetMessenger();
+    if (messenger != nullptr && !messenger->isUiThread() && messenger->postCall(call))
+        return;
+    call();
+}
+
 bool KernelHardware::WaitServing(const std::function<bool()>& done, int timeoutMs)
 {
     plat::Messenger* messenger = m_kernel.GetMessenger();

@@ -58,4 +58,6 @@ public:
     // Waits until `done` holds, serving the user-interface thread's messages meanwhile when
     // called on it; false when timeoutMs passed first.
     virtual bool WaitServing(const std::function<bool()>& done, int timeoutMs) = 0;
+    // Runs the call on the user-interface thread, later when called from another thread.
+    virtual void RunOnUi(std::function<void()> call) = 0;
 };

@@ -142,6 +142,7 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
     hits.seed = 11;
     hits.waveformEveryHits = 5;
     hits.waveformSamples = kSamples;
+    hits.holdUntilStart = false; // the gateway alone starts no acquisition
     emulator.startHits(hits);
     // The modules capture on their first input (the kernel's own commands go to a recorder).
     // A command reaches a module only once the gateway knows its board: asked again until

@@ -97,6 +97,7 @@ TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
     hits.tickUs = 1;
     hits.averagePeriodMs = kPeriodMs;
     hits.seed = 7;
+    hits.holdUntilStart = false; // the gateway alone starts no acquisition
     emulator.startHits(hits);
     // Five periods of averaged records for every channel.
     ASSERT_TRUE(WaitUntil([&] { return emulator.sentCounts().byCode[acqenc::CODE_AVG_AUX] >= 5 * kChannels; }));

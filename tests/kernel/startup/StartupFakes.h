@@ -107,6 +107,7 @@ public:
     void OpenProgress(std::uint32_t id) override { progress.push_back("open " + std::to_string(id)); }
     void StepProgress() override { progress.push_back("step"); }
     void CloseProgress() override { progress.push_back("close"); }
+    void RunOnUi(std::function<void()> call) override { call(); }
     bool WaitServing(const std::function<bool()>& done, int timeoutMs) override
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
