@@ -76,6 +76,8 @@ public:
     void SetAutoScaleX(bool automatic, bool scrolling) { ranges_.SetAutoScaleX(automatic, scrolling); }
     void SetFixedXRange(bool fixed, std::int32_t lo, std::int32_t hi) { ranges_.SetFixedXRange(fixed, lo, hi); }
     void SetFixedYRange(bool fixed, std::int32_t lo, std::int32_t hi) { ranges_.SetFixedYRange(fixed, lo, hi); }
+    void GrowBarsForValues(const std::vector<std::int32_t>& newValues) { ranges_.GrowBarsForValues(newValues); }
+    void GrowLinesForValues(std::uint32_t before) { ranges_.GrowLinesForValues(before); }
     void SetSinglePoint(std::uint32_t series, double x, double y);
     void AddHistogramValue(std::uint32_t series, double x);
     bool ClearOrRestoreData(bool clear);

@@ -218,12 +218,7 @@ void GraphRanges::RefitBothLines()
                                      lines[i].callerValue != 0;
         lines[i].shown = shown ? 1 : 0;
     }
-    const std::int32_t old = words_.yTop;
-    words_.yTop = LinesTop();
-    if (words_.autoY && words_.yTop != old)
-        RefitAlongY();
-    else
-        frame_.Repaint();
+    TakeYTop(LinesTop());
 }
 
 void GraphRanges::RefitBothBars()
@@ -233,8 +228,13 @@ void GraphRanges::RefitBothBars()
         return;
     for (std::size_t i = 0; i < bars.size(); ++i)
         bars[i].shown = kernel_.H_IsShowedChannel(static_cast<int>(i)) ? 1 : 0;
+    TakeYTop(stores_.bars.ShownTop());
+}
+
+void GraphRanges::TakeYTop(std::int32_t top)
+{
     const std::int32_t old = words_.yTop;
-    words_.yTop = stores_.bars.ShownTop();
+    words_.yTop = top;
     if (words_.autoY && words_.yTop != old)
         RefitAlongY();
     else
@@ -262,17 +262,19 @@ void GraphRanges::RefitBothScatter()
         words_.yTop = seriesRanges_.SeriesYTop();
     if (!words_.fixedX && !words_.scrolling)
         words_.xTop = seriesRanges_.SeriesXTop();
+    FinishSeriesRefit(oldY, oldX, words_.autoX && !words_.scrolling);
+}
+
+void GraphRanges::FinishSeriesRefit(std::int32_t oldY, std::int32_t oldX, bool takeXTop)
+{
     words_.xWord = words_.xTop;
     const bool yChanged = words_.autoY && words_.yTop != oldY;
     const bool xChanged = words_.autoX && words_.xTop != oldX;
-    if (!yChanged && !xChanged) {
-        frame_.Repaint();
-        return;
+    if (yChanged || xChanged) {
+        const GraphDataRect r = frame_.DataRect();
+        const std::int32_t top = words_.autoY ? words_.yTop : r.top;
+        frame_.SetRange(r.left, top, takeXTop ? words_.xTop : r.right, r.bottom, false);
     }
-    const GraphDataRect r = frame_.DataRect();
-    const std::int32_t top = words_.autoY ? words_.yTop : r.top;
-    const std::int32_t right = words_.autoX && !words_.scrolling ? words_.xTop : r.right;
-    frame_.SetRange(r.left, top, right, r.bottom, false);
     frame_.Repaint();
 }
 
@@ -287,18 +289,7 @@ void GraphRanges::RefitBothHistogram()
     const std::int32_t oldX = words_.xTop;
     words_.yTop = frame_.Axis(GraphAxis::Y).normalises ? 1000 : seriesRanges_.SeriesYTop();
     words_.xTop = seriesRanges_.SeriesXTop();
-    words_.xWord = words_.xTop;
-    const bool yChanged = words_.autoY && words_.yTop != oldY;
-    const bool xChanged = words_.autoX && words_.xTop != oldX;
-    if (!yChanged && !xChanged) {
-        frame_.Repaint();
-        return;
-    }
-    const GraphDataRect r = frame_.DataRect();
-    const std::int32_t top = words_.autoY ? words_.yTop : r.top;
-    const std::int32_t right = words_.autoX ? words_.xTop : r.right;
-    frame_.SetRange(r.left, top, right, r.bottom, false);
-    frame_.Repaint();
+    FinishSeriesRefit(oldY, oldX, words_.autoX != 0);
 }
 
 bool GraphRanges::GrowTimeWord(std::uint32_t n)
@@ -336,19 +327,73 @@ bool GraphRanges::FitTimeAxis()
     const std::int32_t old = words_.yTop;
     words_.yTop = LinesTop();
     const bool rose = words_.yTop > old;
+    SetTimeRange(rose, grew, 0);
+    return true;
+}
+
+void GraphRanges::SetTimeRange(bool rose, bool grew, std::int32_t bottom)
+{
     if (!(words_.autoY && rose) && !(words_.autoX && grew))
-        return true;
+        return;
     GraphDataRect r = frame_.DataRect();
     if (words_.autoY) {
         r.top = words_.yTop;
-        r.bottom = 0;
+        r.bottom = bottom;
     }
     if (words_.autoX) {
         r.right = words_.xWord;
         r.left = words_.scrolling ? seriesRanges_.ScrollLeft(words_.xWord) : 0;
     }
     frame_.SetRange(r.left, r.top, r.right, r.bottom, false);
-    return true;
+}
+
+void GraphRanges::GrowBarsForValues(const std::vector<std::int32_t>& newValues)
+{
+    auto& bars = stores_.bars.Bars();
+    const bool noise = kind_.kind == graph_kind::NOISE_BARS;
+    for (std::size_t i = 0; i < bars.size() && i < newValues.size(); ++i) {
+        GraphBar& bar = bars[i];
+        if (!noise && newValues[i] == 0)
+            continue;
+        RangeStepTable::RaiseTop(bar.rangeTop, bar.stepIndex, RangeStepTable::Stretch(newValues[i]));
+        if (noise) {
+            const double reference = kernel_.ThresholdDb(static_cast<std::uint32_t>(i));
+            RangeStepTable::RaiseTop(bar.rangeTop, bar.stepIndex, RangeStepTable::Stretch(reference));
+        }
+    }
+    const std::int32_t old = words_.yTop;
+    words_.yTop = stores_.bars.ShownTop();
+    if (words_.autoY && words_.yTop > old) {
+        const GraphDataRect r = frame_.DataRect();
+        const std::int32_t bottom = noise ? 0 : LogBottom(GraphAxis::Y);
+        frame_.SetRange(r.left, words_.yTop, r.right, bottom, false);
+    } else if (!frame_.IsMinimised() && !kernel_.IsReplayHistory()) {
+        frame_.Repaint();
+    }
+}
+
+void GraphRanges::GrowLinesForValues(std::uint32_t before)
+{
+    auto& lines = stores_.lines.Lines();
+    if (lines.empty() || kernel_.IsReplayHistory())
+        return;
+    for (GraphLine& line : lines)
+        if (before < line.values.size())
+            RangeStepTable::RaiseTop(line.rangeTop, line.stepIndex,
+                                     RangeStepTable::Stretch(line.values[before]));
+    const std::int32_t old = words_.yTop;
+    words_.yTop = LinesTop();
+    const std::int32_t oldWord = words_.xWord;
+    std::int64_t word = words_.XWord();
+    const std::int64_t interval = words_.Interval();
+    if (words_.scrolling) {
+        if (word / interval < std::int64_t{before} + 2)
+            word += words_.Span() / 2;
+    } else if (word / interval < static_cast<std::int64_t>(std::trunc(before * 1.1))) {
+        word *= 2;
+    }
+    words_.xWord = static_cast<std::int32_t>(std::min<std::int64_t>(word, INT32_MAX));
+    SetTimeRange(words_.yTop > old, words_.xWord > oldWord, LogBottom(GraphAxis::Y));
 }
 
 void GraphRanges::SetAvgParams(std::uint32_t interval, std::int32_t xRange)

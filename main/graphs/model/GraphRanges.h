@@ -10,6 +10,7 @@
 #include "main/graphs/model/SeriesRanges.h"
 
 #include <cstdint>
+#include <vector>
 
 // The shown range recomputed from the data for each graph kind, the growing and scrolling
 // time axis, and the switches of the automatic ranges.
@@ -34,6 +35,14 @@ public:
     void SetFixedXRange(bool fixed, std::int32_t minimum, std::int32_t maximum);
     void SetFixedYRange(bool fixed, std::int32_t minimum, std::int32_t maximum);
 
+    // Before the values of a new interval are stored and drawn: every bar of the bars kind
+    // takes in its non-zero new value, every noise bar its value and its channel's
+    // threshold; the Y range follows.
+    void GrowBarsForValues(const std::vector<std::int32_t>& newValues);
+    // The same for lines whose first new value is at index `before` (the values each line
+    // held until now); the X range word grows once for the new interval.
+    void GrowLinesForValues(std::uint32_t before);
+
     // The largest range top of the shown lines, 10 when none is shown.
     std::int32_t LinesTop() const;
     // Oscillograms and spectra: largest top of the shown buffers with points, at least 10,
@@ -55,6 +64,12 @@ private:
     // Scrolling to the window that ends at `end`, or to the X axis's own position.
     void ScrollTo(std::int32_t end);
     bool GrowTimeWord(std::uint32_t n);
+    // The time dependence's range after its top rose or its X word grew.
+    void SetTimeRange(bool rose, bool grew, std::int32_t bottom);
+    // The Y range top from the lines or bars; the range follows when automatic.
+    void TakeYTop(std::int32_t top);
+    // The end of a scatter or histogram refit with both arguments 0.
+    void FinishSeriesRefit(std::int32_t oldY, std::int32_t oldX, bool takeXTop);
     std::int32_t LogBottom(GraphAxis axis) const;
 
     RangeWords& words_;

@@ -18,6 +18,8 @@ public:
     virtual std::uint32_t H_GetSdoMaxADCBit() const = 0;
     virtual bool H_IsAutoThreshold() const = 0;
     virtual std::uint32_t H_GetChannelColor(std::uint32_t index) const = 0;
+    // The channel's threshold in decibels: the noise bars' second reference level.
+    virtual double ThresholdDb(std::uint32_t channel) const = 0;
     virtual bool IsEnableParamChan(std::uint32_t index, std::uint32_t input) const = 0;
     // 1 while acquisition runs.
     virtual std::uint32_t GetSystemState() const = 0;

@@ -42,6 +42,11 @@ std::uint32_t KernelGraphAdapter::H_GetChannelColor(std::uint32_t index) const
     return kernel_.H_GetChannelColor(index);
 }
 
+double KernelGraphAdapter::ThresholdDb(std::uint32_t channel) const
+{
+    return kernel_.ThresholdDb(channel);
+}
+
 bool KernelGraphAdapter::IsEnableParamChan(std::uint32_t index, std::uint32_t input) const
 {
     return kernel_.IsEnableParamChan(index, input) != 0;

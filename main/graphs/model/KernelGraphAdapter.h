@@ -17,6 +17,7 @@ public:
     std::uint32_t H_GetSdoMaxADCBit() const override;
     bool H_IsAutoThreshold() const override;
     std::uint32_t H_GetChannelColor(std::uint32_t index) const override;
+    double ThresholdDb(std::uint32_t channel) const override;
     bool IsEnableParamChan(std::uint32_t index, std::uint32_t input) const override;
     std::uint32_t GetSystemState() const override;
     bool IsReplayHistory() const override;

@@ -235,27 +235,27 @@ bool LocationModel::PreparePixel(const LocationLayout::Input& input)
 
 bool LocationModel::CreateLocalbarsOriginal()
 {
-    if (bars_.Bars().empty()) {
-        view_.savedExists = 0;
-        return false;
-    }
-    view_.savedExists = bars_.MakeSaved() ? 1 : 0;
-    if (!view_.savedExists)
-        s_.kernel.MemFailed("CGraphWnd::CreateLocalbarsOriginal",
-                            bars_.Bars().size() * sizeof(LocalBar));
-    return view_.savedExists != 0;
+    return MakeSavedCopy(bars_.Bars().empty(), [this] { return bars_.MakeSaved(); },
+                         "CGraphWnd::CreateLocalbarsOriginal", bars_.Bars().size() * sizeof(LocalBar));
 }
 
 bool LocationModel::CreateLocCounterOriginal()
 {
-    if (map_.Cells().empty()) {
+    return MakeSavedCopy(map_.Cells().empty(), [this] { return map_.MakeSaved(); },
+                         "CGraphWnd::CreateLocCounterOriginal",
+                         map_.Cells().size() * sizeof(ClusterCell));
+}
+
+bool LocationModel::MakeSavedCopy(bool empty, const std::function<bool()>& make,
+                                  const char* label, std::size_t bytes)
+{
+    if (empty) {
         view_.savedExists = 0;
         return false;
     }
-    view_.savedExists = map_.MakeSaved() ? 1 : 0;
+    view_.savedExists = make() ? 1 : 0;
     if (!view_.savedExists)
-        s_.kernel.MemFailed("CGraphWnd::CreateLocCounterOriginal",
-                            map_.Cells().size() * sizeof(ClusterCell));
+        s_.kernel.MemFailed(label, bytes);
     return view_.savedExists != 0;
 }
 

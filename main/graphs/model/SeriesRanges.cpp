@@ -35,40 +35,52 @@ std::int32_t SeriesRanges::ScrollEnd() const
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(end, span, INT32_MAX));
 }
 
+namespace {
+
+// The largest (or smallest) of one bound over the series that count.
+template <typename Pick>
+std::int32_t OverShown(const SeriesStore& store, std::int32_t start, std::int32_t GraphSeries::*bound,
+                       Pick pick)
+{
+    std::int32_t value = start;
+    for (const GraphSeries& s : store.Series())
+        if (s.Counts())
+            value = pick(value, s.*bound);
+    return value;
+}
+
+std::int32_t Larger(std::int32_t a, std::int32_t b)
+{
+    return std::max(a, b);
+}
+
+std::int32_t Smaller(std::int32_t a, std::int32_t b)
+{
+    return std::min(a, b);
+}
+
+} // namespace
+
 std::int32_t SeriesRanges::SeriesXTop() const
 {
-    std::int32_t top = RoundToInt(10.0 / frame_.Axis(GraphAxis::X).timeFactor);
-    for (const GraphSeries& s : store_.Series())
-        if (s.Counts())
-            top = std::max(top, s.xTop);
-    return top;
+    const std::int32_t start = RoundToInt(10.0 / frame_.Axis(GraphAxis::X).timeFactor);
+    return OverShown(store_, start, &GraphSeries::xTop, Larger);
 }
 
 std::int32_t SeriesRanges::SeriesYTop() const
 {
-    std::int32_t top = RoundToInt(10.0 / frame_.Axis(GraphAxis::Y).timeFactor);
-    for (const GraphSeries& s : store_.Series())
-        if (s.Counts())
-            top = std::max(top, s.yTop);
-    return top;
+    const std::int32_t start = RoundToInt(10.0 / frame_.Axis(GraphAxis::Y).timeFactor);
+    return OverShown(store_, start, &GraphSeries::yTop, Larger);
 }
 
 std::int32_t SeriesRanges::SeriesXBottom() const
 {
-    std::int32_t bottom = 0;
-    for (const GraphSeries& s : store_.Series())
-        if (s.Counts())
-            bottom = std::min(bottom, s.xBottom);
-    return bottom;
+    return OverShown(store_, 0, &GraphSeries::xBottom, Smaller);
 }
 
 std::int32_t SeriesRanges::SeriesYBottom() const
 {
-    std::int32_t bottom = 0;
-    for (const GraphSeries& s : store_.Series())
-        if (s.Counts())
-            bottom = std::min(bottom, s.yBottom);
-    return bottom;
+    return OverShown(store_, 0, &GraphSeries::yBottom, Smaller);
 }
 
 std::int32_t SeriesRanges::ScrollLeft(std::int32_t end)

@@ -16,6 +16,7 @@ public:
     std::uint32_t H_GetSdoMaxADCBit() const override { return 2048; }
     bool H_IsAutoThreshold() const override { return false; }
     std::uint32_t H_GetChannelColor(std::uint32_t index) const override { return 0x100 + index; }
+    double ThresholdDb(std::uint32_t) const override { return thresholdDb; }
     bool IsEnableParamChan(std::uint32_t, std::uint32_t) const override { return true; }
     std::uint32_t GetSystemState() const override { return systemState; }
     bool IsReplayHistory() const override { return replayHistory; }
@@ -28,5 +29,6 @@ public:
     bool oscAutoScale = true;
     bool replayHistory = false;
     std::uint32_t systemState = 0;
+    double thresholdDb = 0;
     std::vector<std::pair<std::string, std::size_t>> memFailed;
 };

@@ -1,5 +1,9 @@
 #include "GraphFixture.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 class GraphStoresTest : public GraphFixture {};
@@ -172,6 +176,80 @@ TEST_F(GraphStoresTest, AFileLineGetsTheSecondAxisAndWidensTheTimeAxis)
     ASSERT_FALSE(frame.secondRanges.empty());
     EXPECT_EQ(frame.secondRanges.back(), (std::pair<std::int32_t, std::int32_t>{40, 0}));
     EXPECT_EQ(model.Additional().Line().numPoints, 2);
+}
+
+} // namespace
+
+namespace {
+
+class GraphValuesTest : public GraphFixture {};
+
+TEST_F(GraphValuesTest, NewBarValuesStepTheirTopsAndTheRange)
+{
+    model.SetGraphType(2, 0);
+    ASSERT_TRUE(model.CreateBars(3, true));
+    model.GrowBarsForValues({0, 11, 30});
+    // trunc(11 x 1.05) = 11 > 10: 25; trunc(30 x 1.05) = 31 > 25: 50.
+    EXPECT_EQ(model.Bars()[0].rangeTop, 10);
+    EXPECT_EQ(model.Bars()[1].rangeTop, 25);
+    EXPECT_EQ(model.Bars()[2].rangeTop, 50);
+    EXPECT_EQ(model.Words().yTop, 50);
+    EXPECT_EQ(frame.ranges.back().yMax, 50);
+}
+
+TEST_F(GraphValuesTest, NoiseBarsMakeRoomForTheThreshold)
+{
+    model.SetGraphType(5, 0);
+    ASSERT_TRUE(model.CreateBars(1, true));
+    kernel.thresholdDb = 40;
+    model.GrowBarsForValues({5});
+    EXPECT_EQ(model.Bars()[0].rangeTop, 50);  // trunc(40 x 1.05) = 42
+}
+
+TEST_F(GraphValuesTest, NewLineValuesStepTheTopAndGrowTheTimeAxisOnce)
+{
+    model.SetGraphType(1, 0);
+    ASSERT_TRUE(model.CreateLines(1, 200, 0, false));
+    model.SetAvgParams(1, 60);
+    model.Lines()[0].values[100] = 11;
+    model.GrowLinesForValues(100);
+    EXPECT_EQ(model.Lines()[0].rangeTop, 25);
+    EXPECT_EQ(model.Words().xWord, 120);  // 60 < trunc(100 x 1.1): doubled once
+    EXPECT_EQ(frame.ranges.back(), (FakeGraphFrame::Range{0, 25, 120, 0, false}));
+
+    kernel.replayHistory = true;
+    model.Lines()[0].values[120] = 1000;
+    model.GrowLinesForValues(120);
+    EXPECT_EQ(model.Lines()[0].rangeTop, 25);
+}
+
+TEST_F(GraphValuesTest, AMissingPictureIsFoundInTheCurrentFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(AE_BINARY_DIR) / "graph-model-picture-test";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / "scheme.emf") << "x"; }
+    host.currentFolder = folder;
+    model.SetGraphType(3, 0);
+    model.SetPicture("/nowhere/scheme.emf");
+    const GraphSettings settings = model.GetGraphSettings();
+    EXPECT_EQ(std::string(settings.pictureFile), (folder / "scheme.emf").string());
+    EXPECT_EQ(settings.enhanced, 1);
+    EXPECT_EQ(settings.pictureShown, 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GraphValuesTest, SettingAMapKindTwiceLeavesAnEmptyLocationState)
+{
+    model.SetGraphType(3, 0);
+    LocationLayout::Input in;
+    in.width = 1000;
+    in.height = 1000;
+    ASSERT_TRUE(model.Location().PreparePixel(in));
+    model.Location().AddMapPoint(100, 100, 0, 0, nullptr, nullptr, nullptr);
+    model.SetGraphType(3, 0);
+    model.SetGraphType(3, 0);
+    EXPECT_EQ(model.Location().Located().Count(), 0u);
 }
 
 } // namespace

@@ -37,6 +37,16 @@ protected:
         loc().AddMapPoint(x, y, value, 0, nullptr, nullptr, nullptr);
     }
 
+    // The weights a cell in the middle of a smoothing reaches over rows dyFrom..2.
+    static double Weights(int dyFrom = -2)
+    {
+        double sum = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = dyFrom; dy <= 2; ++dy)
+                sum += std::exp(-(dx * dx + dy * dy) * 1.125);
+        return sum;
+    }
+
     std::uint32_t CellWord0(std::int32_t i, std::int32_t j) const
     {
         const ClusterMap& map = model.Location().Map();
@@ -186,40 +196,31 @@ TEST_F(LocationModelTest, OneSmoothingPassOverALoneMapCell)
     ASSERT_EQ(loc().Map().Down(), 6);
     ASSERT_TRUE(loc().FitClastMap());
     // Cell (2, 2) has all 25 neighbours within radius 2.
-    double weights = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy)
-            weights += std::exp(-(dx * dx + dy * dy) * 1.125);
-    EXPECT_EQ(CellWord0(2, 2), static_cast<std::uint32_t>(100 / weights));
+    EXPECT_EQ(CellWord0(2, 2), static_cast<std::uint32_t>(100 / Weights()));
     // Cell (2, 1) lacks the row below the map; the count lies one row above it.
-    double nearWeights = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -1; dy <= 2; ++dy)
-            nearWeights += std::exp(-(dx * dx + dy * dy) * 1.125);
-    EXPECT_EQ(CellWord0(2, 1),
-              static_cast<std::uint32_t>(100 * std::exp(-1.125) / nearWeights));
+    EXPECT_EQ(CellWord0(2, 1), static_cast<std::uint32_t>(100 * std::exp(-1.125) / Weights(-1)));
 }
 
-TEST_F(LocationModelTest, RelativeCountsToTheLargestCell)
+TEST_F(LocationModelTest, RelativeCountsInPercent)
 {
-    host.cluster.relativeMode = 2;
-    PlaneMap();
-    AddPoint(100, 100);
-    for (int i = 0; i < 4; ++i)
-        AddPoint(700, 100);
-    EXPECT_EQ(CellWord0(0, 0), 25u);
-    EXPECT_EQ(CellWord0(3, 0), 100u);
-}
-
-TEST_F(LocationModelTest, RelativeCountsToThePointsShown)
-{
-    host.cluster.relativeMode = 1;
-    PlaneMap();
-    AddPoint(100, 100);
-    for (int i = 0; i < 3; ++i)
-        AddPoint(700, 100);
-    EXPECT_EQ(CellWord0(0, 0), 25u);
-    EXPECT_EQ(CellWord0(3, 0), 75u);
+    struct Case {
+        std::int32_t mode;
+        int secondCount;
+        std::uint32_t first, second;
+    };
+    const Case cases[] = {
+        {2, 4, 25, 100},  // of the largest cell: 1 and 4 of 4
+        {1, 3, 25, 75},   // of the points shown: 1 and 3 of 4
+    };
+    for (const Case& c : cases) {
+        host.cluster.relativeMode = c.mode;
+        PlaneMap();
+        AddPoint(100, 100);
+        for (int i = 0; i < c.secondCount; ++i)
+            AddPoint(700, 100);
+        EXPECT_EQ(CellWord0(0, 0), c.first) << "mode " << c.mode;
+        EXPECT_EQ(CellWord0(3, 0), c.second) << "mode " << c.mode;
+    }
 }
 
 TEST_F(LocationModelTest, WhatArrivesDuringASmoothingPassWaitsForItsEnd)
@@ -242,11 +243,7 @@ TEST_F(LocationModelTest, WhatArrivesDuringASmoothingPassWaitsForItsEnd)
     ASSERT_TRUE(loc().FitClastMap());
     ASSERT_GT(pumps, 1);
     // The pass smoothed the map it started with; then the point went in, then the reset.
-    double weights = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = -2; dy <= 2; ++dy)
-            weights += std::exp(-(dx * dx + dy * dy) * 1.125);
-    EXPECT_EQ(CellWord0(2, 2), static_cast<std::uint32_t>(100 / weights) + 1);
+    EXPECT_EQ(CellWord0(2, 2), static_cast<std::uint32_t>(100 / Weights()) + 1);
     EXPECT_EQ(loc().Located().Count(), 0u);
     EXPECT_FALSE(loc().PassRunning());
 }
