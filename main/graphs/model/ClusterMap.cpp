@@ -71,6 +71,14 @@ void ClusterMap::Release()
     largest_ = savedLargest_ = 0;
 }
 
+int ClusterMap::Level(std::uint32_t word0, const std::uint32_t (&thresholds)[4])
+{
+    int level = 0;
+    while (level < 4 && word0 > thresholds[level])
+        ++level;
+    return level;
+}
+
 bool ClusterMap::Inside(std::int32_t x, std::int32_t y) const
 {
     return x >= rect_.left && x <= rect_.right && y >= rect_.bottom && y <= rect_.top;

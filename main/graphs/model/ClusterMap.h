@@ -29,6 +29,10 @@ public:
                 std::int32_t margin, std::int32_t cellWidth, std::int32_t cellHeight);
     void Release();
 
+    // The level of a cell or point: how many thresholds, in order, its word 0 exceeds before
+    // the first it does not (0 to 4); it picks the palette colour.
+    static int Level(std::uint32_t word0, const std::uint32_t (&thresholds)[4]);
+
     bool Inside(std::int32_t x, std::int32_t y) const;
     // The cell of a point inside the map. A point on the right or top edge belongs to the
     // last column or row: the inside test takes the edge in, and a cell one past would lie

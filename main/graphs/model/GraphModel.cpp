@@ -47,6 +47,26 @@ void GraphModel::SetGraphType(std::int32_t kind, std::int32_t subKind)
     kind_.subKind = subKind;
     if (graph_kind::IsMap(kind))
         location_.ResetLocationState();
+    else if (kind == graph_kind::PICTURE)
+        areas_.Reset();
+}
+
+void GraphModel::AddArea(IGraphArea* area)
+{
+    areas_.Add(area);
+    s_.frame.Repaint();
+}
+
+void GraphModel::RemoveArea(IGraphArea* area)
+{
+    if (areas_.Remove(area) || area == nullptr)
+        s_.frame.Repaint();
+}
+
+void GraphModel::ClearAreaMarks()
+{
+    if (kind_.kind == graph_kind::PICTURE && areas_.ClearMarks())
+        s_.frame.Repaint();
 }
 
 bool GraphModel::CreateLines(std::uint32_t count, std::uint32_t pointsPerLine,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/graphs/model/AdditionalLineModel.h"
+#include "main/graphs/model/AreaList.h"
 #include "main/graphs/model/BarStore.h"
 #include "main/graphs/model/BufferStore.h"
 #include "main/graphs/model/GraphKindState.h"
@@ -59,6 +60,11 @@ public:
     bool CreateLinesDiff(std::uint32_t count, std::uint32_t points, std::int32_t value,
                          bool growable);
     void AddPointXY(std::uint32_t series, double x, double y, std::int32_t extra);
+    // The computed points of a series made by CreateFullLines.
+    void AttachSeriesPoints(std::uint32_t series, std::vector<PointXY> points)
+    {
+        series_.Attach(series, std::move(points));
+    }
     bool CreateBuffers(std::uint32_t count);
     bool FillBuffer(std::uint32_t index, std::uint32_t numPoints, std::int32_t channel,
                     std::int32_t input, std::int32_t threshold, std::int32_t marker,
@@ -110,6 +116,12 @@ public:
     LocationModel& Location() { return location_; }
     const LocationModel& Location() const { return location_; }
 
+    // --- areas of the picture kind ---------------------------------------------------------
+    void AddArea(IGraphArea* area);
+    void RemoveArea(IGraphArea* area);
+    void ClearAreaMarks();
+    const AreaList& Areas() const { return areas_; }
+
     // --- what the windows read -------------------------------------------------------------
     const std::vector<GraphLine>& Lines() const { return lines_.Lines(); }
     const std::vector<GraphSeries>& Series() const { return series_.Series(); }
@@ -142,6 +154,7 @@ private:
     AdditionalLineModel additional_;
     ImpulseSelection selection_;
     LocationModel location_;
+    AreaList areas_;
     GraphSettings settings_{};
     std::uint32_t pointsPerLine_ = 0;
 };

@@ -14,6 +14,9 @@ struct ClusterMapSettings {
     std::int32_t cellHeight = 200;
     std::uint32_t countThresholds[4] = {2, 10, 25, 100};
     std::uint32_t valueThresholds[4] = {40, 50, 60, 70};
+    // Five colours of the cell levels, for counts and for values.
+    COLORREF countPalette[5] = {0x0080FF, 0x0000FF, 0x0000D8, 0x0000A0, 0x400080};
+    COLORREF valuePalette[5] = {0x0080FF, 0x0000FF, 0x0000D8, 0x0000A0, 0x400080};
     // 0 absolute counts, 1 percent of the points shown, 2 percent of the largest cell.
     std::int32_t relativeMode = 0;
 };
