@@ -2,11 +2,12 @@
 
 #include "common/RoundToInt.h"
 
+#include <cmath>
 #include <new>
 
 std::optional<double> HistogramBins::Add(GraphSeries& s, double x, bool cumulative)
 {
-    if (x < 0)
+    if (!(x >= 0) || std::isinf(x))  // also refuses NaN, which no bin could hold in order
         return std::nullopt;
     // Room for a new bin first, so that a value that cannot be counted changes nothing.
     try {

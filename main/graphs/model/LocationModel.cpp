@@ -75,11 +75,17 @@ void LocationModel::AddMapPointNow(std::int32_t x, std::int32_t y, std::uint32_t
         map_.AddCount(*cell);
     } else {
         map_.AddRelativeCount(*cell);
-        UpdateClusterPercent(true);
+        UpdatePercentNow(true);
     }
 }
 
 bool LocationModel::UpdateClusterPercent(bool copyToo)
+{
+    // The map is the smoothing pass's own until it ends.
+    return !guard_.Busy() && UpdatePercentNow(copyToo);
+}
+
+bool LocationModel::UpdatePercentNow(bool copyToo)
 {
     const ClusterMapSettings settings = s_.host.ClusterSettings();
     return map_.UpdatePercent(copyToo, settings.relativeMode, located_.Count(),
@@ -300,7 +306,7 @@ bool LocationModel::SmoothMap(const GaussianSmoothing& smoothing,
     const bool relative = s_.host.ClusterSettings().relativeMode != 0 && !layout_.ValueMode();
     map_.Smooth(smoothing, relative, progress);
     if (relative)
-        UpdateClusterPercent(false);
+        UpdatePercentNow(false);
     return true;
 }
 

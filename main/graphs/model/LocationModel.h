@@ -51,6 +51,8 @@ public:
     void RestoreClearedView();
     void UpdateSensorColours();
 
+    // A new layout asked for during a smoothing pass is made when the pass ends; the call
+    // then answers 1 at once.
     bool CreateLocalBars(std::uint32_t count, std::int32_t length, std::int32_t resetValue,
                          std::int32_t offset);
     void AddLocalPoint(std::uint32_t bar, std::int32_t value, std::uint32_t n,
@@ -82,6 +84,7 @@ private:
     // Steps the Y range top (and a non-zero scheme bottom) up to take in v; sets the frame's
     // range when the automatic Y range is on and the top rose.
     void RaiseBarsTop(std::int32_t v);
+    bool UpdatePercentNow(bool copyToo);
     bool SmoothBars(const GaussianSmoothing& smoothing, const GaussianSmoothing::Progress& progress);
     bool SmoothMap(const GaussianSmoothing& smoothing, const GaussianSmoothing::Progress& progress);
     std::string SmoothingCaption() const;

@@ -1,5 +1,6 @@
 #include "GraphFixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,7 +111,7 @@ TEST_F(GraphStoresTest, HistogramCountsPlainlyOrCumulatively)
     for (const Case& c : cases) {
         model.SetGraphType(7, c.subKind);
         ASSERT_TRUE(model.CreateLinesDiff(1, 0, 0, false));
-        for (const double x : {3.0, 3.0, 5.0, -1.0})
+        for (const double x : {3.0, 3.0, 5.0, -1.0, std::nan("")})
             model.AddHistogramValue(0, x);
         const GraphSeries& s = model.Series()[0];
         ASSERT_EQ(s.count, c.bins.size()) << "sub-kind " << c.subKind;
