@@ -201,6 +201,22 @@ TEST_F(LocationModelTest, OneSmoothingPassOverALoneMapCell)
     EXPECT_EQ(CellWord0(2, 1), static_cast<std::uint32_t>(100 * std::exp(-1.125) / Weights(-1)));
 }
 
+TEST_F(LocationModelTest, SmoothingRelativeCountsSmoothsTheCountsAndRecomputesPercentages)
+{
+    host.cluster.relativeMode = 2;
+    PlaneMap();
+    for (int i = 0; i < 100; ++i)
+        AddPoint(500, 500);
+    ASSERT_TRUE(loc().FitClastMap());
+    const auto centre = static_cast<std::uint32_t>(100 / Weights());
+    const auto near = static_cast<std::uint32_t>(100 * std::exp(-1.125) / Weights(-1));
+    const ClusterMap& map = loc().Map();
+    EXPECT_EQ(map.Cells()[2 * 6 + 2].word1, centre);
+    EXPECT_EQ(map.Cells()[2 * 6 + 1].word1, near);
+    EXPECT_EQ(CellWord0(2, 2), 100u);
+    EXPECT_EQ(CellWord0(2, 1), static_cast<std::uint32_t>(std::lround(near * 100.0 / centre)));
+}
+
 TEST_F(LocationModelTest, RelativeCountsInPercent)
 {
     struct Case {
