@@ -133,7 +133,10 @@ void GraphModel::AddPointXY(std::uint32_t index, double x, double y, std::int32_
     switch (series_.Add(index, x, y, extra, running)) {
     case SeriesStore::Added::Stored: break;
     case SeriesStore::Added::NoMemory:
-        s_.kernel.MemFailed("CGraphWnd::AddPointXY", sizeof(PointXY));
+        // A growable array that failed has been cleared: say so. A plain array that could
+        // not grow only drops the point.
+        if (growable)
+            s_.host.ShowMessage("Memory allocation failed in CGraphWnd::AddPointXY.");
         return;
     default: return;
     }

@@ -34,4 +34,6 @@ public:
     virtual std::filesystem::path CurrentFolder() const = 0;
     // The last folder used for pictures.
     virtual std::filesystem::path PictureFolder() const = 0;
+    // A message through the application's message boxes.
+    virtual void ShowMessage(const std::string& text) = 0;
 };

@@ -3,6 +3,8 @@
 #include "main/graphs/model/IGraphHost.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 class FakeGraphHost : public IGraphHost {
 public:
@@ -15,10 +17,12 @@ public:
     }
     std::filesystem::path CurrentFolder() const override { return currentFolder; }
     std::filesystem::path PictureFolder() const override { return pictureFolder; }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
     TAG_AMP_CRITERION criterion{};
     ClusterMapSettings cluster;
     std::map<std::int32_t, const GraphModel*> graphs;
     std::filesystem::path currentFolder;
     std::filesystem::path pictureFolder;
+    std::vector<std::string> messages;
 };
