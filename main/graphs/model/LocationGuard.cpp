@@ -7,7 +7,7 @@ LocationGuard::Pass::Pass(LocationGuard& guard) : guard_(guard)
 
 LocationGuard::Pass::~Pass()
 {
-    guard_.End();
+    guard_.busy_ = false;
 }
 
 void LocationGuard::RunOrDefer(std::function<void()> change)
@@ -18,9 +18,8 @@ void LocationGuard::RunOrDefer(std::function<void()> change)
         change();
 }
 
-void LocationGuard::End()
+void LocationGuard::RunWaiting()
 {
-    busy_ = false;
     // A change may itself start a pass; what it defers then joins the queue behind us.
     while (!waiting_.empty() && !busy_) {
         std::function<void()> change = std::move(waiting_.front());

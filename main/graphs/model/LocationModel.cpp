@@ -314,11 +314,21 @@ bool LocationModel::FitClastMap()
 {
     if (!s_.frame.IsSelectionFrame() || view_.cleared || guard_.Busy())
         return false;
-    if (!IsLinear() && !IsMapKind())
+    if (IsLinear() ? bars_.Bars().empty() : !IsMapKind() || map_.Cells().empty())
         return false;
-    // The dialog below serves messages: until this pass ends, nothing may free or change
-    // the bars, the points or the map it works on.
-    LocationGuard::Pass pass(guard_);
+    bool done = false;
+    {
+        // The dialog serves messages: until this pass ends, nothing may free or change the
+        // bars, the points or the map it works on.
+        LocationGuard::Pass pass(guard_);
+        done = SmoothingPass();
+    }
+    guard_.RunWaiting();
+    return done;
+}
+
+bool LocationModel::SmoothingPass()
+{
     ++view_.passes;
     if (s_.progress) {
         s_.progress->Open(SmoothingCaption(), 0, 100);
@@ -333,7 +343,9 @@ bool LocationModel::FitClastMap()
     if (s_.progress)
         s_.progress->Close();
     if (!done) {
-        s_.kernel.MemFailed("CGraphWnd::FitClastMap", 0);
+        const std::size_t bytes = IsLinear() ? bars_.Bars().size() * sizeof(LocalBar)
+                                             : map_.Cells().size() * sizeof(ClusterCell);
+        s_.kernel.MemFailed("CGraphWnd::FitClastMap", bytes);
         view_.savedExists = 0;
         return false;
     }

@@ -88,6 +88,7 @@ private:
     bool SmoothBars(const GaussianSmoothing& smoothing, const GaussianSmoothing::Progress& progress);
     bool SmoothMap(const GaussianSmoothing& smoothing, const GaussianSmoothing::Progress& progress);
     std::string SmoothingCaption() const;
+    bool SmoothingPass();
     // The saved copy of the bars or the map; the flag follows, a failure is reported.
     bool MakeSavedCopy(bool empty, const std::function<bool()>& make, const char* label,
                        std::size_t bytes);

@@ -323,6 +323,17 @@ TEST_F(LocationModelTest, RestoringAClearedViewDoesNothingWhileSmoothed)
     EXPECT_EQ(loc().View().smoothed, 1);
 }
 
+TEST_F(LocationModelTest, NothingToSmoothOpensNoDialogAndReportsNothing)
+{
+    model.SetGraphType(4, 0);
+    EXPECT_FALSE(loc().FitClastMap());
+    model.SetGraphType(13, 0);
+    EXPECT_FALSE(loc().FitClastMap());
+    EXPECT_TRUE(progress.caption.empty());
+    EXPECT_TRUE(kernel.memFailed.empty());
+    EXPECT_EQ(loc().View().passes, 0);
+}
+
 TEST_F(LocationModelTest, NoClearingOrSmoothingOutsideASelectionFrame)
 {
     PlaneMap();
