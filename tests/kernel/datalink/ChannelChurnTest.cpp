@@ -5,11 +5,7 @@
 // change, never a mix of both.
 #include "WiringFixture.h"
 
-#include "driver/Pelkor.h"
-#include "platform/TcpSocket.h"
-#include "tools/module-emulator/ModuleEmulator.h"
-
-#include <unistd.h>
+#include "EmulatorLink.h"
 
 #include <atomic>
 #include <set>
@@ -21,12 +17,6 @@ namespace {
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kSamples = 64;
 constexpr int kChanges = 1000;
-
-std::uint32_t UniqueLoopback()
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(::getpid());
-    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
-}
 
 class ChannelChurnTest : public WiringTest {
 protected:
@@ -98,14 +88,7 @@ protected:
 
 TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWaveformsArrive)
 {
-    emu::EmulatorOptions options;
-    options.address = plat::formatIpv4(UniqueLoopback());
-    options.port = 0;
-    options.handshake = emu::EmulatorOptions::Handshake::Burst;
-    options.deviceCount = 1;
-    options.modulesPerDevice = kChannels;
-    options.keepAliveMs = 0;
-    emu::ModuleEmulator emulator(options);
+    emu::ModuleEmulator emulator(OneBoard(kChannels));
     std::string error;
     ASSERT_TRUE(emulator.start(&error)) << error;
 
@@ -126,12 +109,7 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
     kernel->D_SetSDOFilePtr(waveFile.get());
     StartGateway();
 
-    Pelkor_SetModulePort(emulator.port());
-    const std::uint32_t a = emulator.ipv4();
-    const std::uint8_t request[6] = {16, 0, std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8),
-                                     std::uint8_t(a)};
-    ASSERT_EQ(ORGM_Ctrl(8, 0, sizeof request, request, nullptr), 1);
-    ASSERT_TRUE(emulator.waitRunning(10000));
+    ASSERT_TRUE(ConnectGateway(emulator));
     ASSERT_EQ(Pelkor_Init(nullptr), 0);
     devicesOpen = true;
     emu::HitOptions hits;

@@ -4,6 +4,7 @@
 // wired in, records arriving through the driver's real data ring, notifications delivered on
 // a headless UI thread to a main frame that records them.
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
 #include "kernel/KernelNotify.h"
@@ -32,17 +33,6 @@
 #include <vector>
 
 namespace wiring {
-
-inline bool WaitUntil(const std::function<bool()>& condition, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // A message box the test holds open until it lets go: the box is shown on the UI thread.
 class GatedPrompt : public plat::IUserPrompt {

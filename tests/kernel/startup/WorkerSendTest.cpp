@@ -3,6 +3,7 @@
 // old worker, so both rounds complete.
 #include "StartupFakes.h"
 
+#include "WaitUntil.h"
 #include "platform/LoopMessenger.h"
 
 #include <atomic>
@@ -64,17 +65,6 @@ protected:
     {
         const auto p = StatusRecord(key, status, keys);
         startup->OnGatewayStatus(0, static_cast<std::uint32_t>(p.size()), p.data());
-    }
-
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     plat::LoopMessenger messenger;
