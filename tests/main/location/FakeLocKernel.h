@@ -3,6 +3,7 @@
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocKernel.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,7 +104,12 @@ public:
     void AddModelPoint(double, double, double, int) override { ++modelPoints; }
     void RedrawMaps() override { ++redraws; }
     void LightPictureArea(std::int32_t group, std::uint32_t area) override { lit.push_back({group, area}); }
-    void WriteLocatedEvents(int flush) override { writes.push_back(flush); }
+    void WriteLocatedEvents(int flush) override
+    {
+        writes.push_back(flush);
+        if (onWrite)
+            onWrite();
+    }
 
     std::vector<std::pair<Window, LocMapLayout>> layouts;
     std::vector<Point> points;
@@ -111,6 +117,7 @@ public:
     int redraws = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> lit;
     std::vector<int> writes;
+    std::function<void()> onWrite;
 };
 
 inline TAG_EV_DATA_OUT MakeHit(std::uint16_t channel, std::uint32_t sec, std::uint32_t usec,
