@@ -84,29 +84,17 @@ std::vector<std::uint8_t> CriterionFile::Build(const std::vector<TAG_LOC_AREA>& 
 CriterionFile::Result CriterionFile::Load(const std::filesystem::path& path,
                                           std::vector<TAG_LOC_AREA>* areas)
 {
+    // The whole file is read (its own length bounds the buffer) and checked before the
+    // caller's list changes.
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
     if (error || !in)
         return Result::FileError;
-    std::uint8_t head[kHeaderSize + kCountSize];
-    const std::size_t headRead = in.read(reinterpret_cast<char*>(head), sizeof head) ? sizeof head
-                                                                                      : std::size_t(in.gcount());
-    const Result header = CheckHeader(head, headRead);
-    if (header != Result::Ok)
-        return header;
-    if (headRead < sizeof head)
-        return Result::Truncated;
-    // The count is checked against the file's length before anything is allocated.
-    const std::uint64_t count = ReadWord(head + kHeaderSize);
-    if (count * sizeof(TAG_LOC_AREA) > size - sizeof head)
-        return Result::Truncated;
-    std::vector<TAG_LOC_AREA> loaded(count);
-    if (count != 0 && !in.read(reinterpret_cast<char*>(loaded.data()),
-                               std::streamsize(count * sizeof(TAG_LOC_AREA))))
-        return Result::Truncated;
-    *areas = std::move(loaded);
-    return Result::Ok;
+    std::vector<std::uint8_t> bytes(size);
+    if (size != 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        return Result::FileError;
+    return Parse(bytes, areas);
 }
 
 CriterionFile::Result CriterionFile::Save(const std::filesystem::path& path,
