@@ -30,10 +30,7 @@ void CLocCellScheme::ProcessPair(int cell)
     }
     // The reference swaps places with the first sensor.
     std::swap(lists[0], lists[reference]);
-    if (quad)
-        MatchQuadrangleHits(lists, reference + 1, cell);
-    else
-        MatchTriangleHits(lists, reference + 1, cell);
+    MatchCellHits(lists, size, reference + 1, cell);
 }
 
 bool CLocCellScheme::Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const
@@ -41,128 +38,66 @@ bool CLocCellScheme::Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, 
     return AeTimeDiffWithin(a, b, settings_.TimeReference, std::uint32_t(timeWindowUs_), d) != 0;
 }
 
-void CLocCellScheme::MatchTriangleHits(const HitList lists[3], int reference, int cell)
+// The hits of each further sensor are scanned in arrival order against the hits already
+// picked for the earlier sensors. A hit within the window of all of them goes one level
+// deeper (or, at the last sensor, makes an attempt); a hit later than one of them by the
+// window or more ends this level's scan, since every following hit is later still. Each
+// level's scan starts after the hits of the last accepted event, for the whole call.
+void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference, int cell)
 {
     int order[4] = {};
-    LoadTriangle(order, cell, reference);
-    const HitList &R = lists[0], &S = lists[1], &T = lists[2];
-    std::uint32_t jStart = 0, kStart = 0;
-    for (std::uint32_t r = 0; r < R.count; ++r) {
-        if (!Usable(R.hits[r]))
-            continue;
-        for (std::uint32_t j = jStart; j < S.count; ++j) {
-            if (!Usable(S.hits[j]))
+    if (size == 4)
+        LoadQuadrangle(order, cell, reference);
+    else
+        LoadTriangle(order, cell, reference);
+    std::uint32_t start[4] = {};
+    std::uint32_t pick[4] = {};
+    std::int64_t fromReference[4] = {};
+    auto attempt = [&] {
+        LocAttempt a;
+        for (int i = 0; i < size; ++i) {
+            a.hit[i] = &lists[i].hits[pick[i]];
+            a.index[i] = pick[i];
+        }
+        for (int i = 1; i < size; ++i)
+            a.dt[i - 1] = double(fromReference[i]);
+        a.order = order;
+        a.cell = cell;
+        return ComputeLocation(a) != 0;
+    };
+    auto descend = [&](auto& self, int level) -> void {
+        const HitList& list = lists[level];
+        for (std::uint32_t i = start[level]; i < list.count; ++i) {
+            if (!Usable(list.hits[i]))
                 continue;
-            std::int64_t dtS = 0;
-            if (!Within(R.hits[r], S.hits[j], &dtS)) {
-                if (dtS < 0)
+            bool all = true, later = false;
+            for (int earlier = 0; earlier < level; ++earlier) {
+                std::int64_t d = 0;
+                const bool within = Within(lists[earlier].hits[pick[earlier]], list.hits[i], &d);
+                if (earlier == 0)
+                    fromReference[level] = d;
+                all = all && within;
+                later = later || (!within && d < 0);
+            }
+            if (!all) {
+                if (later)
                     break;
                 continue;
             }
-            for (std::uint32_t k = kStart; k < T.count; ++k) {
-                if (!Usable(T.hits[k]))
-                    continue;
-                std::int64_t dtT = 0, dST = 0;
-                const bool rt = Within(R.hits[r], T.hits[k], &dtT);
-                const bool st = Within(S.hits[j], T.hits[k], &dST);
-                if (!rt) {
-                    if (dtT < 0 || (!st && dST < 0))
-                        break;
-                    continue;
-                }
-                if (!st) {
-                    if (dST < 0)
-                        break;
-                    continue;
-                }
-                LocAttempt a;
-                a.dt[0] = double(dtS);
-                a.dt[1] = double(dtT);
-                a.hit[0] = &R.hits[r];
-                a.hit[1] = &S.hits[j];
-                a.hit[2] = &T.hits[k];
-                a.index[0] = r;
-                a.index[1] = j;
-                a.index[2] = k;
-                a.order = order;
-                a.cell = cell;
-                if (ComputeLocation(a)) {
-                    jStart = j + 1;
-                    kStart = k + 1;
-                }
+            pick[level] = i;
+            if (level + 1 < size) {
+                self(self, level + 1);
+            } else if (attempt()) {
+                for (int l = 1; l < size; ++l)
+                    start[l] = pick[l] + 1;
             }
         }
-    }
-}
-
-void CLocCellScheme::MatchQuadrangleHits(const HitList lists[4], int reference, int cell)
-{
-    int order[4] = {};
-    LoadQuadrangle(order, cell, reference);
-    const HitList &R = lists[0], &S = lists[1], &T = lists[2], &U = lists[3];
-    std::uint32_t jStart = 0, kStart = 0, lStart = 0;
-    for (std::uint32_t r = 0; r < R.count; ++r) {
-        if (!Usable(R.hits[r]))
+    };
+    for (std::uint32_t r = 0; r < lists[0].count; ++r) {
+        if (!Usable(lists[0].hits[r]))
             continue;
-        for (std::uint32_t j = jStart; j < S.count; ++j) {
-            if (!Usable(S.hits[j]))
-                continue;
-            std::int64_t dtS = 0;
-            if (!Within(R.hits[r], S.hits[j], &dtS)) {
-                if (dtS < 0)
-                    break;
-                continue;
-            }
-            for (std::uint32_t k = kStart; k < T.count; ++k) {
-                if (!Usable(T.hits[k]))
-                    continue;
-                std::int64_t dtT = 0, dST = 0;
-                const bool rt = Within(R.hits[r], T.hits[k], &dtT);
-                const bool st = Within(S.hits[j], T.hits[k], &dST);
-                if (!rt) {
-                    if (dtT < 0 || (!st && dST < 0))
-                        break;
-                    continue;
-                }
-                if (!st) {
-                    if (dST < 0)
-                        break;
-                    continue;
-                }
-                for (std::uint32_t l = lStart; l < U.count; ++l) {
-                    if (!Usable(U.hits[l]))
-                        continue;
-                    std::int64_t dtU = 0, dSU = 0, dTU = 0;
-                    const bool ru = Within(R.hits[r], U.hits[l], &dtU);
-                    const bool su = Within(S.hits[j], U.hits[l], &dSU);
-                    const bool tu = Within(T.hits[k], U.hits[l], &dTU);
-                    if (ru && su && tu) {
-                        LocAttempt a;
-                        a.dt[0] = double(dtS);
-                        a.dt[1] = double(dtT);
-                        a.dt[2] = double(dtU);
-                        a.hit[0] = &R.hits[r];
-                        a.hit[1] = &S.hits[j];
-                        a.hit[2] = &T.hits[k];
-                        a.hit[3] = &U.hits[l];
-                        a.index[0] = r;
-                        a.index[1] = j;
-                        a.index[2] = k;
-                        a.index[3] = l;
-                        a.order = order;
-                        a.cell = cell;
-                        if (ComputeLocation(a)) {
-                            jStart = j + 1;
-                            kStart = k + 1;
-                            lStart = l + 1;
-                        }
-                        continue;
-                    }
-                    if ((!ru && dtU < 0) || (!su && dSU < 0) || (!tu && dTU < 0))
-                        break;
-                }
-            }
-        }
+        pick[0] = r;
+        descend(descend, 1);
     }
 }
 

@@ -24,8 +24,9 @@ private:
         TAG_EV_DATA_OUT* hits;
         std::uint32_t count;
     };
-    void MatchTriangleHits(const HitList lists[3], int reference, int cell);
-    void MatchQuadrangleHits(const HitList lists[4], int reference, int cell);
+    // The hit matching of a triangle (size 3) or quadrangle (size 4); lists in reference
+    // order.
+    void MatchCellHits(const HitList* lists, int size, int reference, int cell);
     bool Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const;
     void LoadCell(int* order, const std::int32_t* sensors, int size, int reference);
 };

@@ -98,7 +98,7 @@ TEST(CellSolver, RandomSourcesLandWithinTheRoundingError)
     }
 }
 
-CellSolver Quadrangle(double v, double groupV)
+CellSolver Quadrangle(double groupV)
 {
     const P r{-300, -400}, s{1200, -500}, t{800, 1500}, u{-2000, 2100};
     CellSolver solver;
@@ -107,13 +107,12 @@ CellSolver Quadrangle(double v, double groupV)
     solver.SetVector(0, s.x - r.x, s.y - r.y);
     solver.SetVector(1, t.x - r.x, t.y - r.y);
     solver.SetVector(2, u.x - r.x, u.y - r.y);
-    (void)v;
     return solver;
 }
 
 TEST(CellSolver, QuadrangleRecoversAnExactSource)
 {
-    CellSolver solver = Quadrangle(1.0, 1.0);
+    CellSolver solver = Quadrangle(1.0);
     solver.settings.residualCheck = true;
     solver.settings.toleranceSq = 1.0;
     ASSERT_EQ(solver.SolveQuadrangle(800, 1200, 2400), 1);
@@ -143,22 +142,29 @@ TEST(CellSolver, SingularQuadrangleFallsBackToTheTriangle)
 
 TEST(CellSolver, ResidualTestWithoutSearchRejectsAfterOneEvaluation)
 {
-    CellSolver solver = Quadrangle(1.0, 1.1);
+    CellSolver solver = Quadrangle(1.1);
     solver.settings.residualCheck = true;
     solver.settings.toleranceSq = 100.0;
     EXPECT_EQ(solver.SolveQuadrangle(800, 1200, 2400), 0);
     EXPECT_EQ(solver.Rounds, 0);
 }
 
-TEST(CellSolver, VelocitySearchFindsTheVelocityWithinTightBounds)
+// Times made at 3.2 mm/µs (250, 375 and 750 µs after the reference), the group set to
+// 3.0 mm/µs, tolerance 10 mm, searching between the given velocities.
+CellSolver Searching(double lowest, double highest)
 {
-    // Times made at 3.2 mm/µs, the group set to 3.0 mm/µs, tolerance 10 mm.
-    CellSolver solver = Quadrangle(3.2, 3.0);
+    CellSolver solver = Quadrangle(3.0);
     solver.settings.residualCheck = true;
     solver.settings.velocitySearch = true;
     solver.settings.toleranceSq = 100.0;
-    solver.settings.upperSq = 4.0 * 4.0;
-    solver.settings.lowerSq = 2.0 * 2.0;
+    solver.settings.upperSq = highest * highest;
+    solver.settings.lowerSq = lowest * lowest;
+    return solver;
+}
+
+TEST(CellSolver, VelocitySearchFindsTheVelocityWithinTightBounds)
+{
+    CellSolver solver = Searching(2.0, 4.0);
     ASSERT_EQ(solver.SolveQuadrangle(250, 375, 750), 1);
     EXPECT_NEAR(solver.X - 300, 0.0, 0.1);
     EXPECT_NEAR(solver.Y - 400, 0.0, 0.1);
@@ -167,12 +173,7 @@ TEST(CellSolver, VelocitySearchFindsTheVelocityWithinTightBounds)
 
 TEST(CellSolver, VelocitySearchGivesUpAfter101RoundsWithWideBounds)
 {
-    CellSolver solver = Quadrangle(3.2, 3.0);
-    solver.settings.residualCheck = true;
-    solver.settings.velocitySearch = true;
-    solver.settings.toleranceSq = 100.0;
-    solver.settings.upperSq = 6.0 * 6.0;
-    solver.settings.lowerSq = 1.0 * 1.0;
+    CellSolver solver = Searching(1.0, 6.0);
     EXPECT_EQ(solver.SolveQuadrangle(250, 375, 750), 0);
     EXPECT_EQ(solver.Rounds, 101);
 }

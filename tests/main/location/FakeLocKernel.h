@@ -2,9 +2,11 @@
 
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocKernel.h"
+#include "main/location/TagLocGroup.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,3 +134,31 @@ inline TAG_EV_DATA_OUT MakeHit(std::uint16_t channel, std::uint32_t sec, std::ui
     h.riseTime = rise;
     return h;
 }
+
+// A linear group of sensors on channels 0, 1, … at the given X positions.
+inline TAG_LOC_GROUP LineGroup(std::vector<std::int32_t> xs, std::int32_t velocityMs = 2000)
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_LINEAR;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        g.Sensors.push_back({std::int32_t(i), 0, xs[i], 0, 0});
+    g.SensorCount = std::uint32_t(xs.size());
+    g.VelocityMs = velocityMs;
+    return g;
+}
+
+// A scheme wired to a fake kernel and a recording sink, configured and made ready.
+template <class Scheme>
+struct SchemeRig {
+    FakeLocKernel kernel{4};
+    RecordingSink sink;
+    std::unique_ptr<Scheme> scheme;
+
+    template <class... Args>
+    explicit SchemeRig(const TAG_LOC_GROUP& g, Args... args)
+    {
+        scheme = std::make_unique<Scheme>(kernel, &sink, args...);
+        scheme->Configure(g);
+        scheme->CalculateAll();
+    }
+};

@@ -12,29 +12,8 @@
 
 namespace {
 
-TAG_LOC_GROUP LinearGroup(std::vector<std::int32_t> xs, std::int32_t velocityMs)
-{
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_LINEAR;
-    for (std::size_t i = 0; i < xs.size(); ++i)
-        g.Sensors.push_back({std::int32_t(i), 0, xs[i], 0, 0});
-    g.SensorCount = std::uint32_t(xs.size());
-    g.VelocityMs = velocityMs;
-    g.LengthMm = 1000;
-    return g;
-}
-
-struct Linear {
-    FakeLocKernel kernel{4};
-    RecordingSink sink;
-    std::unique_ptr<CLocLinear> scheme;
-
-    explicit Linear(const TAG_LOC_GROUP& g)
-    {
-        scheme = std::make_unique<CLocLinear>(kernel, &sink);
-        scheme->Configure(g);
-        scheme->CalculateAll();
-    }
+struct Linear : SchemeRig<CLocLinear> {
+    using SchemeRig::SchemeRig;
     // One block with one hit per channel at the given µs after a whole second.
     void Block(std::vector<std::vector<std::uint32_t>> times, std::vector<std::uint16_t> amps = {})
     {
@@ -75,7 +54,7 @@ TEST(CLocLinear, LocatesAtTheTextbookDistance)
         {1000, 2666, 600, false, 0}, // d = 0.2 rounds to 0: refused
     };
     for (const auto& c : cases) {
-        Linear l(LinearGroup({0, 1000}, c.velocityMs));
+        Linear l(LineGroup({0, 1000}, c.velocityMs));
         l.Block({{c.t0}, {c.t1}});
         ASSERT_EQ(l.scheme->ResultCount(), c.located ? 1 : 0) << c.t0 << " " << c.t1;
         if (!c.located)
@@ -90,14 +69,14 @@ TEST(CLocLinear, LocatesAtTheTextbookDistance)
 
 TEST(CLocLinear, DecreasingSensorsNeverLocate)
 {
-    Linear l(LinearGroup({1000, 0}, 2000));
+    Linear l(LineGroup({1000, 0}, 2000));
     l.Block({{200}, {300}});
     EXPECT_EQ(l.scheme->ResultCount(), 0);
 }
 
 TEST(CLocLinear, LocatedHitsCarryTheEventAndTheMapShowsIt)
 {
-    Linear l(LinearGroup({0, 1000, 2000}, 2000));
+    Linear l(LineGroup({0, 1000, 2000}, 2000));
     l.kernel.systemState = 0;
     // Source at 1400: 400 from sensor 1, 600 from sensor 2 → arrivals 200 and 300 µs apart
     // from a common emission.
@@ -124,7 +103,7 @@ TEST(CLocLinear, LocatedHitsCarryTheEventAndTheMapShowsIt)
 
 TEST(CLocLinear, AttenuationFromTwoHitsIsTheLeastSquaresSlope)
 {
-    TAG_LOC_GROUP g = LinearGroup({0, 1000}, 2000);
+    TAG_LOC_GROUP g = LineGroup({0, 1000}, 2000);
     g.AttenuationMode = 1;
     Linear l(g);
     // Source at 200 mm: 60 dB at 0.2 m, 52 dB at 0.8 m.
@@ -143,7 +122,7 @@ TEST(CLocLinear, AttenuationFromTwoHitsIsTheLeastSquaresSlope)
 
 TEST(CLocLinear, AttenuationNearTheMiddleIsZeroAndFailsTheSpreadCheck)
 {
-    TAG_LOC_GROUP g = LinearGroup({0, 1000}, 2000);
+    TAG_LOC_GROUP g = LineGroup({0, 1000}, 2000);
     g.AttenuationMode = 1;
     Linear l(g);
     l.Block({{1000}, {1020}}, {60, 58}); // d = 480: |E| = 40 < 50
@@ -158,7 +137,7 @@ TEST(CLocLinear, AttenuationNearTheMiddleIsZeroAndFailsTheSpreadCheck)
 
 TEST(CLocLinear, AmplitudeOrderCheckRejectsAWeakerNearerSensor)
 {
-    TAG_LOC_GROUP g = LinearGroup({0, 1000}, 2000);
+    TAG_LOC_GROUP g = LineGroup({0, 1000}, 2000);
     g.AmpCheckOn = 1;
     g.AmpCheckDb = 3;
     Linear l(g);
@@ -172,7 +151,7 @@ TEST(CLocLinear, AmplitudeOrderCheckRejectsAWeakerNearerSensor)
 
 TEST(CLocLinear, AnInnerHitMatchedOnceIsNotOfferedAgain)
 {
-    Linear l(LinearGroup({0, 1000}, 2000));
+    Linear l(LineGroup({0, 1000}, 2000));
     // Sensor 1 has fewer hits and drives: its one hit matches the first hit of sensor 0.
     l.Block({{1000, 1100}, {1200}});
     ASSERT_EQ(l.scheme->ResultCount(), 1);

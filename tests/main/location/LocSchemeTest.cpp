@@ -10,36 +10,16 @@
 
 namespace {
 
-TAG_LOC_GROUP Line(std::vector<std::int32_t> xs, std::int32_t velocityMs = 2000)
-{
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_LINEAR;
-    for (std::size_t i = 0; i < xs.size(); ++i)
-        g.Sensors.push_back({std::int32_t(i), 0, xs[i], 0, 0});
-    g.SensorCount = std::uint32_t(xs.size());
-    g.VelocityMs = velocityMs;
-    return g;
-}
-
 TAG_LOC_GROUP PackLine()
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.PackParams.processing = 1;
     g.PackParams.objectSizeMm = 1000; // 500 µs at 2 mm/µs
     return g;
 }
 
-struct Engine {
-    FakeLocKernel kernel{4};
-    RecordingSink sink;
-    std::unique_ptr<CLocLinear> scheme;
-
-    explicit Engine(const TAG_LOC_GROUP& g)
-    {
-        scheme = std::make_unique<CLocLinear>(kernel, &sink);
-        scheme->Configure(g);
-        scheme->CalculateAll();
-    }
+struct Engine : SchemeRig<CLocLinear> {
+    using SchemeRig::SchemeRig;
     // Hits given as (channel, µs from a base second, amplitude dB).
     void Block(std::vector<std::tuple<int, std::uint64_t, int>> hits, int flush = 0, std::uint32_t interval = 0)
     {
@@ -108,7 +88,7 @@ TEST(CLocScheme, WeakStartHitOpensNoPack)
 
 TEST(CLocScheme, AHitInTwoEventsCarriesTheMarker)
 {
-    Engine e(Line({0, 1000, 2000}));
+    Engine e(LineGroup({0, 1000, 2000}));
     // Sensor 1's hit pairs with sensor 0 (x = 800) and with sensor 2 (x = 1100).
     e.Block({{1, 1000, 60}, {0, 1300, 60}, {2, 1400, 60}});
     ASSERT_EQ(e.scheme->ResultCount(), 2);
@@ -123,11 +103,11 @@ TEST(CLocScheme, AHitInTwoEventsCarriesTheMarker)
 
 TEST(CLocScheme, LocateRecordsGivesTheLiveResult)
 {
-    Engine live(Line({0, 1000, 2000}));
+    Engine live(LineGroup({0, 1000, 2000}));
     live.Block({{1, 1000, 60}, {0, 1300, 60}, {2, 1700, 60}});
     ASSERT_EQ(live.scheme->ResultCount(), 1);
 
-    Engine again(Line({0, 1000, 2000}));
+    Engine again(LineGroup({0, 1000, 2000}));
     std::vector<TAG_EV_DATA_OUT> records = {MakeHit(1, 1000, 1000), MakeHit(0, 1000, 1300), MakeHit(2, 1000, 1700)};
     ASSERT_EQ(again.scheme->LocateRecords(std::uint32_t(records.size()), records.data()), 1);
     for (const auto& rec : records) {
@@ -141,7 +121,7 @@ TEST(CLocScheme, LocateRecordsGivesTheLiveResult)
 
 TEST(CLocScheme, LocateRecordsTakesMoreRecordsThanTheBufferHolds)
 {
-    Engine e(Line({0, 1000}));
+    Engine e(LineGroup({0, 1000}));
     std::vector<TAG_EV_DATA_OUT> records;
     for (std::uint32_t i = 0; i < 2000; ++i) {
         records.push_back(MakeHit(0, 1000 + i, 1000));
@@ -155,7 +135,7 @@ TEST(CLocScheme, LocateRecordsTakesMoreRecordsThanTheBufferHolds)
 
 TEST(CLocScheme, GateWithRisingTrendFailsOnAFallingValue)
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.GateOn = 1;
     g.GateTrend = 1;
     g.GateFrom = 0;
@@ -179,7 +159,7 @@ TEST(CLocScheme, GateWithRisingTrendFailsOnAFallingValue)
 
 TEST(CLocScheme, CloseArrivalsOnTwoChannelsAreBothExcluded)
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.MinGapOn = 1;
     g.MinGapUs = 50;
     Engine e(g);
@@ -195,7 +175,7 @@ TEST(CLocScheme, CloseArrivalsOnTwoChannelsAreBothExcluded)
 
 TEST(CLocScheme, DeadTimeSkipsHitsAfterALocatedPair)
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.DeadTimeOn = 1;
     g.DeadTimeUs = 1000;
     Engine e(g);
@@ -225,7 +205,7 @@ TEST(CLocScheme, StartChannelRangesStayWithinTheChannels)
 
 TEST(CLocScheme, ZeroVelocityLeavesTheGroupNotReady)
 {
-    Engine e(Line({0, 1000}, 0));
+    Engine e(LineGroup({0, 1000}, 0));
     EXPECT_EQ(e.scheme->Ready(), 0);
     e.Block({{0, 1000, 60}, {1, 1100, 60}});
     EXPECT_EQ(e.scheme->ResultCount(), 0);
@@ -239,7 +219,7 @@ TEST(CLocScheme, ZeroVelocityLeavesTheGroupNotReady)
 
 TEST(CLocScheme, DelaysBeyondSixteenBitsSaturate)
 {
-    Engine e(Line({0, 200000}));
+    Engine e(LineGroup({0, 200000}));
     e.Block({{0, 1000, 60}, {1, 71000, 60}}); // Δt 70 000 µs → 30 000 mm
     ASSERT_EQ(e.scheme->ResultCount(), 1);
     EXPECT_EQ(e.scheme->Result(0).x, 30000);
@@ -249,7 +229,7 @@ TEST(CLocScheme, DelaysBeyondSixteenBitsSaturate)
 
 TEST(CLocScheme, EleventhEventOverLevelOneLightsTheAreaOnce)
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.AreasOn = 1;
     TAG_LOC_AREA everywhere = MakeDefaultLocArea();
     everywhere.integralOn[0] = 1;
@@ -279,7 +259,7 @@ TEST(CLocScheme, EleventhEventOverLevelOneLightsTheAreaOnce)
 
 TEST(CLocScheme, FilterDeletingInsideShowsAnEventOutsideOneAxis)
 {
-    TAG_LOC_GROUP g = Line({0, 1000});
+    TAG_LOC_GROUP g = LineGroup({0, 1000});
     g.FilterKeep = 1;
     g.FilterXOn = 1;
     g.FilterXMin = 0;

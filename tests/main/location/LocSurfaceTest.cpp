@@ -36,18 +36,10 @@ TAG_LOC_GROUP CellGroup(std::int32_t type, std::vector<Pt> sensors, std::int32_t
 }
 
 template <class Scheme>
-struct Surface {
-    FakeLocKernel kernel{4};
-    RecordingSink sink;
-    std::unique_ptr<Scheme> scheme;
-
-    template <class... Args>
-    explicit Surface(const TAG_LOC_GROUP& g, Args... args)
-    {
-        scheme = std::make_unique<Scheme>(kernel, &sink, args...);
-        scheme->Configure(g);
-        scheme->CalculateAll();
-    }
+struct Surface : SchemeRig<Scheme> {
+    using SchemeRig<Scheme>::SchemeRig;
+    using SchemeRig<Scheme>::kernel;
+    using SchemeRig<Scheme>::scheme;
     // One hit per sensor at the given arrival in µs after a common base.
     void Block(std::vector<std::uint32_t> arrivals)
     {
@@ -204,6 +196,56 @@ TEST(CLocPlane, ReferenceIsTheSensorWithFewestHits)
     EXPECT_EQ(s.scheme->Result(0).y, 0);
     EXPECT_EQ(s.scheme->Result(0).channel[0], 3u);
     EXPECT_EQ(s.scheme->Result(0).channel[3], 0u);
+}
+
+// Hits per channel as (second, µs) pairs.
+void SetHits(FakeLocKernel& kernel, std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> perChannel)
+{
+    kernel.ClearBlock();
+    for (std::size_t c = 0; c < perChannel.size(); ++c) {
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (auto [sec, usec] : perChannel[c])
+            hits.push_back(MakeHit(std::uint16_t(c), sec, usec));
+        kernel.SetBlock(std::uint32_t(c), hits);
+    }
+}
+
+TEST(CLocPlane, TwoEventsInSuccessionUseLaterHitsForTheSecond)
+{
+    Surface<CLocPlane> s(CellGroup(LOC_PLANE, {{0, 0}, {50, 350}, {950, 600}}, 1000), LOC_PLANE);
+    // Two emissions 20 ms apart, each from (50, 120).
+    SetHits(s.kernel, {{{500, 130}, {500, 20130}}, {{500, 230}, {500, 20230}}, {{500, 1020}, {500, 21020}}});
+    s.scheme->ProcessData(0, 0, 0);
+    ASSERT_EQ(s.scheme->ResultCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.scheme->Result(i).x, 50);
+        EXPECT_EQ(s.scheme->Result(i).y, 120);
+        EXPECT_EQ(s.scheme->Result(i).index[1], std::uint32_t(i));
+        EXPECT_EQ(s.scheme->Result(i).index[2], std::uint32_t(i));
+    }
+}
+
+TEST(CLocPlane, ExcludedHitsAndSilentChannelsGiveNothing)
+{
+    TAG_LOC_GROUP g = CellGroup(LOC_PLANE, {{0, 0}, {50, 350}, {950, 600}}, 1000);
+    g.MinGapOn = 1;
+    g.MinGapUs = 5;
+    Surface<CLocPlane> s(g, LOC_PLANE);
+    // A hit of channel 3, off the cell, 2 µs after sensor 1's hit excludes that hit.
+    SetHits(s.kernel, {{{500, 130}}, {{500, 230}}, {{500, 1020}}, {{500, 232}}});
+    s.scheme->ProcessData(0, 0, 0);
+    EXPECT_EQ(s.scheme->ResultCount(), 0);
+    SetHits(s.kernel, {{{500, 130}}, {{500, 230}}, {}});
+    s.scheme->ProcessData(0, 0, 0);
+    EXPECT_EQ(s.scheme->ResultCount(), 0);
+}
+
+TEST(CLocPlane, StampsSecondsApartAreOutOfTheWindow)
+{
+    Surface<CLocPlane> s(CellGroup(LOC_PLANE, {{0, 0}, {50, 350}, {950, 600}}, 1000), LOC_PLANE);
+    SetHits(s.kernel, {{{500, 130}}, {{503, 230}}, {{500, 1020}}});
+    s.scheme->ProcessData(0, 0, 0);
+    EXPECT_EQ(s.scheme->ResultCount(), 0);
 }
 
 TAG_LOC_GROUP BottomGroup(std::int32_t ringMm)
