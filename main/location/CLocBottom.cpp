@@ -62,3 +62,26 @@ bool CLocBottom::AcceptPoint(PlanePoint& point, int)
 {
     return InBottomDisc(point);
 }
+
+bool CLocBottom::Setup3DWindow()
+{
+    LocModelLayout layout;
+    const bool belts = settings_.CellKind == 2;
+    layout.schemeType = LOC_BOTTOM;
+    layout.cellKind = settings_.CellKind;
+    layout.sensorCount = settings_.SensorCount;
+    if (!belts) {
+        layout.originShiftX = settings_.OriginShiftXMm;
+        layout.originShiftY = settings_.OriginShiftYMm;
+    }
+    layout.sensorImageSize = settings_.SensorImageSize;
+    layout.height = settings_.HeightMm == 0 ? 10 : settings_.HeightMm; // a flat model still has a height
+    layout.scale = belts ? settings_.MinCellSizeMm : settings_.TypeScale;
+    layout.radius = bottomRadius_;
+    if (!settings_.Sensors.empty())
+        layout.sensors = settings_.Sensors;
+    else
+        for (const auto& s : settings_.Sensors3D)
+            layout.sensors.push_back({s.channel, s.kind, s.x, s.y, s.colour});
+    return sink_ == nullptr || sink_->SetupModel(layout);
+}

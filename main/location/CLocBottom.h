@@ -20,6 +20,7 @@ public:
 protected:
     LocMapLayout MapLayout() const override;
     bool SetupMapWindow(ILocGroupSink::Window window, int reset, int isAmplitude, int value) override;
+    bool Setup3DWindow() override;
     bool AcceptPoint(PlanePoint& point, int cell) override;
 
 private:

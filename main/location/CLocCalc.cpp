@@ -6,6 +6,7 @@
 #include "common/RoundToInt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -88,6 +89,18 @@ int CLocCalc::SetupWindows(int resetMap, int resetAmp)
     return ResetCounters(resetMap, resetAmp);
 }
 
+namespace {
+
+TAG_AETIME AddMicros(TAG_AETIME t, std::uint32_t micros)
+{
+    const std::int64_t usec = std::int64_t(t.usec) + micros % 1000000;
+    t.sec += micros / 1000000 + std::uint32_t(usec / 1000000);
+    t.usec = std::int32_t(usec % 1000000);
+    return t;
+}
+
+} // namespace
+
 int CLocCalc::ResetCounters(int, int)
 {
     std::fill(intervalCounts_.begin(), intervalCounts_.end(), 0u);
@@ -96,7 +109,18 @@ int CLocCalc::ResetCounters(int, int)
         area.differentialValue = 0;
         area.hitMark = 0;
     }
-    return 1;
+    if (!settings_.RunOnWindowOn)
+        return 1;
+    std::uint32_t cycles = 0, mantissa = 0, measTime = 0, power = 0;
+    kernel_.D_GetAvgParam(&cycles, &mantissa, &measTime, &power);
+    runOnIntervalUs_ = mantissa * std::uint32_t(RoundToInt(std::pow(10.0, 6.0 - double(power))));
+    nextBoundary_ = AddMicros(measurementStart_, runOnIntervalUs_);
+    return sink_ == nullptr || sink_->RestartRunOn() ? 1 : 0;
+}
+
+void CLocCalc::StartRunOn(std::uint32_t startSeconds)
+{
+    nextBoundary_ = AddMicros({startSeconds, 0}, runOnIntervalUs_);
 }
 
 std::int64_t CLocCalc::Arrival(const TAG_EV_DATA_OUT& hit) const

@@ -4,6 +4,7 @@
 #include "main/location/ILocKernel.h"
 #include "main/location/TagLocGroup.h"
 
+#include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
 
 #include <cstdint>
@@ -49,8 +50,13 @@ public:
     int PackDurationUs() const { return packDurationUs_; }
     double Velocity() const { return velocity_; }
 
-    // Zeroes the counters of the run-on intervals and of every area.
+    // Zeroes the counters of the run-on intervals and of every area; with a run-on window,
+    // starts its intervals from the measurement start.
     int ResetCounters(int resetMap, int resetAmp);
+    void SetMeasurementStart(const TAG_AETIME& start) { measurementStart_ = start; }
+    void StartRunOn(std::uint32_t startSeconds);
+    std::uint32_t RunOnIntervalUs() const { return runOnIntervalUs_; }
+    const TAG_AETIME& NextBoundary() const { return nextBoundary_; }
 
 protected:
     // Buffers the block's new hits (when the gate passes or the file wants them), resets
@@ -87,6 +93,9 @@ protected:
     std::vector<std::int32_t> sensorChannels_;
     std::vector<std::int64_t> blockTimes_; // end of each channel's dead time, µs
     std::vector<std::uint32_t> intervalCounts_;
+    std::uint32_t runOnIntervalUs_ = 0;
+    TAG_AETIME nextBoundary_{};
+    TAG_AETIME measurementStart_{};
     std::vector<std::vector<TAG_EV_DATA_OUT>> hitBuffers_;
     std::vector<std::vector<std::uint32_t>> hitValues_;
     std::vector<std::uint32_t> hitCounts_;

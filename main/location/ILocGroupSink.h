@@ -20,6 +20,20 @@ struct LocMapLayout {
     std::vector<TAG_LOC_SENSOR> sensors;
 };
 
+// The layout the 3-D model window needs from its scheme.
+struct LocModelLayout {
+    std::int32_t schemeType = 0;
+    std::int32_t cellKind = 0;
+    std::uint32_t sensorCount = 0;
+    std::int32_t originShiftX = 0;
+    std::int32_t originShiftY = 0;
+    std::int32_t sensorImageSize = 0;
+    std::int32_t height = 0;
+    std::int32_t scale = 0;
+    std::int32_t radius = 0;
+    std::vector<TAG_LOC_SENSOR> sensors;
+};
+
 // What the amplitude and map windows get with a located point while no acquisition runs.
 struct LocPointDetail {
     int count = 0;
@@ -38,6 +52,9 @@ public:
 
     // Lays a map window out; false when it cannot be.
     virtual bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) = 0;
+    virtual bool SetupModel(const LocModelLayout& layout) = 0;
+    // The run-on window starts a new measurement.
+    virtual bool RestartRunOn() = 0;
     // A located point with the event's largest source amplitude; detail is null during
     // acquisition.
     virtual void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,

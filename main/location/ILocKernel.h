@@ -22,6 +22,9 @@ public:
     virtual double Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const = 0;
     // One value per channel for the averaging row, or null when the row holds none.
     virtual const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) = 0;
+    // The averaging settings: cycles, interval mantissa, measurement time, power code.
+    virtual void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
+                               std::uint32_t* exponent) = 0;
     virtual double Calc_Param(double value, std::uint32_t index, std::uint32_t input) const = 0;
     // A channel number counting from 1 for a channel's text, 0 when the text names none.
     virtual std::uint32_t H_GetChanFromString(const std::string& text) const = 0;

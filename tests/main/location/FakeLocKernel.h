@@ -49,6 +49,14 @@ public:
         return it == params_.end() ? nullptr : it->second.data();
     }
     double Calc_Param(double value, std::uint32_t, std::uint32_t) const override { return value; }
+    void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
+                       std::uint32_t* exponent) override
+    {
+        *cycles = 0;
+        *mantissa = avgMantissa;
+        *measTime = 0;
+        *exponent = avgPower;
+    }
     std::uint32_t H_GetChanFromString(const std::string& text) const override
     {
         std::uint32_t n = 0;
@@ -75,6 +83,8 @@ public:
 
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<double>> params_;
     std::uint32_t systemState = 1;
+    std::uint32_t avgMantissa = 1;
+    std::uint32_t avgPower = 0;
     std::vector<std::pair<std::uint32_t, int>> alarms;
     std::vector<std::string> memFailed;
 
@@ -98,6 +108,16 @@ public:
         layouts.push_back({window, layout});
         return true;
     }
+    bool SetupModel(const LocModelLayout& layout) override
+    {
+        models.push_back(layout);
+        return true;
+    }
+    bool RestartRunOn() override
+    {
+        ++runOnRestarts;
+        return true;
+    }
     void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
                          const LocPointDetail* detail) override
     {
@@ -116,6 +136,8 @@ public:
     std::vector<std::pair<Window, LocMapLayout>> layouts;
     std::vector<Point> points;
     int modelPoints = 0;
+    std::vector<LocModelLayout> models;
+    int runOnRestarts = 0;
     int redraws = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> lit;
     std::vector<int> writes;

@@ -98,4 +98,26 @@ TEST(CLocCalc, HitsAreSortedByArrivalAndCarryTheirCompanions)
     EXPECT_EQ(LocHit::Mark(h[0]), LocHit::kMarkNone);
 }
 
+TEST(CLocCalc, RunOnIntervalsStartFromTheMeasurementStart)
+{
+    FakeLocKernel kernel(2);
+    RecordingSink sink;
+    CLocLinear scheme(kernel, &sink);
+    TAG_LOC_GROUP g = TwoSensors();
+    g.RunOnWindowOn = 1;
+    scheme.Configure(g);
+    scheme.CalculateAll();
+    kernel.avgMantissa = 5;
+    kernel.avgPower = 1; // 5 × 10^5 µs
+    scheme.SetMeasurementStart({1000, 700000});
+    ASSERT_EQ(scheme.SetupWindows(1, 1), 1);
+    EXPECT_EQ(scheme.RunOnIntervalUs(), 500000u);
+    EXPECT_EQ(scheme.NextBoundary().sec, 1001u);
+    EXPECT_EQ(scheme.NextBoundary().usec, 200000);
+    EXPECT_EQ(sink.runOnRestarts, 1);
+    scheme.StartRunOn(2000);
+    EXPECT_EQ(scheme.NextBoundary().sec, 2000u);
+    EXPECT_EQ(scheme.NextBoundary().usec, 500000);
+}
+
 } // namespace

@@ -275,4 +275,19 @@ TEST(CLocBottom, KeepsTheRingCircleAndDropsOneMillimetreOutside)
     EXPECT_EQ(CLocBottom::MapTitle(1, "Tank"), "1. Tank - Location/Size,[mm] [Bottom]");
 }
 
+TEST(CLocBottom, FlatModelGetsAHeightOfTen)
+{
+    TAG_LOC_GROUP g = BottomGroup(0);
+    g.Show3DWindow = 1;
+    Surface<CLocBottom> s(g);
+    ASSERT_EQ(s.scheme->SetupWindows(1, 1), 1);
+    ASSERT_EQ(s.sink.models.size(), 1u);
+    EXPECT_EQ(s.sink.models[0].height, 10);
+    EXPECT_EQ(s.sink.models[0].radius, 1000);
+    EXPECT_EQ(s.sink.models[0].scale, 10000);
+    ASSERT_EQ(s.sink.layouts.size(), 1u);
+    EXPECT_EQ(s.sink.layouts[0].second.extent1, 0);
+    EXPECT_EQ(s.sink.layouts[0].second.ring, 1000);
+}
+
 } // namespace
