@@ -47,6 +47,15 @@ void CLocCalc::SetAreas(int on, const std::vector<TAG_LOC_AREA>& areas)
         settings_.Areas = areas;
 }
 
+int CLocCalc::GetArea(std::uint32_t index, TAG_LOC_AREA* area) const
+{
+    if (index >= settings_.Areas.size())
+        return 0;
+    if (area != nullptr)
+        *area = settings_.Areas[index];
+    return 1;
+}
+
 void CLocCalc::CalculateAll()
 {
     sensorChannels_.clear();

@@ -38,6 +38,8 @@ public:
     int GetVelocityMs() const;
     void SetAreas(int on, const std::vector<TAG_LOC_AREA>& areas);
     const std::vector<TAG_LOC_AREA>& Areas() const { return settings_.Areas; }
+    // 1 with the area when the index names one, else 0.
+    int GetArea(std::uint32_t index, TAG_LOC_AREA* area) const;
     const TAG_LOC_GROUP& Settings() const { return settings_; }
 
     int Ready() const { return ready_; }

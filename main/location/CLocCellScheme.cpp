@@ -8,6 +8,8 @@
 
 void CLocCellScheme::ProcessPair(int cell)
 {
+    if (!CellValid(cell))
+        return;
     const bool quad = settings_.CellKind == 0;
     const int size = quad ? 4 : 3;
     std::int32_t sensors[4] = {};

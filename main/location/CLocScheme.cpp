@@ -37,7 +37,10 @@ void CLocScheme::CalculateAll()
             for (std::size_t k = 0; k < n; ++k)
                 pairDiffs_[j * n + k] = {sensorPoints_[j].x - sensorPoints_[k].x,
                                          sensorPoints_[j].y - sensorPoints_[k].y};
-        ComputeSquares();
+        if (settings_.SchemeType != LOC_LINEAR) {
+            CheckCells();
+            ComputeSquares();
+        }
     }
     activeChannels_.clear();
     const bool kindZeroOnly = settings_.SchemeType == LOC_LINEAR || settings_.SchemeType == LOC_PLANE ||
@@ -112,18 +115,34 @@ void CLocScheme::ParsePackChannels(std::uint32_t n)
     }
 }
 
+void CLocScheme::CheckCells()
+{
+    const bool quad = settings_.CellKind == 0;
+    const std::size_t listed = quad ? settings_.Quadrangles.size() : settings_.Triangles.size();
+    // The record's count may claim more cells than its list holds.
+    cellCount_ = std::min<std::uint32_t>(cellCount_, std::uint32_t(listed));
+    cellValid_.assign(listed, true);
+    for (std::size_t c = 0; c < listed; ++c)
+        for (int i = 0; i < (quad ? 4 : 3); ++i) {
+            const std::int32_t s = quad ? settings_.Quadrangles[c].sensor[i] : settings_.Triangles[c].sensor[i];
+            if (s < 0 || std::size_t(s) >= sensorPoints_.size() || std::size_t(s) >= sensorChannels_.size())
+                cellValid_[c] = false;
+        }
+}
+
 void CLocScheme::ComputeSquares()
 {
     cellAreas_.clear();
-    if (settings_.CellKind != 0) {
-        for (const auto& t : settings_.Triangles)
-            cellAreas_.push_back(DoubledTriangleArea(SensorPoint(t.sensor[0]), SensorPoint(t.sensor[1]),
-                                                     SensorPoint(t.sensor[2])));
-    } else {
-        for (const auto& q : settings_.Quadrangles)
-            cellAreas_.push_back(
-                DoubledTriangleArea(SensorPoint(q.sensor[0]), SensorPoint(q.sensor[1]), SensorPoint(q.sensor[2])) +
-                DoubledTriangleArea(SensorPoint(q.sensor[2]), SensorPoint(q.sensor[3]), SensorPoint(q.sensor[0])));
+    for (int c = 0; c < int(cellValid_.size()); ++c) {
+        if (!CellValid(c)) {
+            cellAreas_.push_back(0);
+            continue;
+        }
+        const std::vector<PlanePoint> p = CellCorners(c);
+        std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
+        if (p.size() == 4)
+            area += DoubledTriangleArea(p[2], p[3], p[0]);
+        cellAreas_.push_back(area);
     }
 }
 
@@ -153,6 +172,8 @@ bool CLocScheme::PointInCell(PlanePoint point, int cell) const
 {
     const int cells = int(cellAreas_.size());
     for (int c = 0; c < cells; ++c) {
+        if (!CellValid(c))
+            continue;
         const std::vector<PlanePoint> corners = CellCorners(c);
         std::uint64_t sum = 0;
         for (std::size_t i = 0; i < corners.size(); ++i)
@@ -448,7 +469,7 @@ int CLocScheme::SearchPackCells(int relocate)
                                                                    : settings_.Triangles[std::size_t(c)].channel[i]);
             std::sort(cellChannels.begin(), cellChannels.begin() + size);
             if (std::equal(cellChannels.begin(), cellChannels.begin() + size, channels))
-                return PackCellMatch(c, quad, channels, indices);
+                return CellValid(c) ? PackCellMatch(c, quad, channels, indices) : 0;
         }
         return 0;
     };

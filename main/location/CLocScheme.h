@@ -80,12 +80,16 @@ protected:
     PlanePoint SensorPoint(int i) const { return sensorPoints_.at(std::size_t(i)); }
     bool PackProcessing() const { return settings_.PackParams.processing != 0; }
     std::vector<PlanePoint> CellCorners(int cell) const;
+    // A cell whose sensor positions lie outside the sensor list (a damaged configuration)
+    // takes no part in location.
+    bool CellValid(int cell) const { return cell >= 0 && std::size_t(cell) < cellValid_.size() && cellValid_[std::size_t(cell)]; }
 
     CellSolver solver_; // the current cell's vectors and the solvers' results
     int sensorsPerLocation_ = 2;
 
 private:
     void ParsePackChannels(std::uint32_t channels);
+    void CheckCells();
     void ProcessPairMode(int gate, int flush, int relocate);
     void ProcessPackMode(int gate, int flush, int relocate);
     void EndOfBlock(int flush, int relocate, bool dropAll);
@@ -105,6 +109,7 @@ private:
     std::vector<PlanePoint> pairDiffs_;
     std::vector<std::int32_t> packChannelMask_;
     std::vector<std::uint64_t> cellAreas_;
+    std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;
     std::vector<std::uint32_t> packChannels_;
     std::vector<std::uint32_t> packHits_;

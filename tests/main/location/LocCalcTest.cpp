@@ -35,6 +35,28 @@ TEST(CLocCalc, VelocityAndItsSquares)
     EXPECT_EQ(scheme.GetVelocityMs(), 2500);
 }
 
+TEST(CLocCalc, SettingsComeBackAsARecordWithTheLiveAreas)
+{
+    FakeLocKernel kernel(2);
+    CLocLinear scheme(kernel, nullptr);
+    TAG_LOC_GROUP g = TwoSensors();
+    g.Name = "Pipe";
+    g.AreasOn = 1;
+    g.Areas = {MakeDefaultLocArea()};
+    scheme.Configure(g);
+    scheme.CalculateAll();
+    TAG_LOC_AREA area{};
+    ASSERT_EQ(scheme.GetArea(0, &area), 1);
+    EXPECT_EQ(area.integralThreshold[1], 10u);
+    EXPECT_EQ(scheme.GetArea(1, &area), 0);
+    const TAG_LOC_GROUP back = scheme.Settings();
+    EXPECT_EQ(back.Name, "Pipe");
+    EXPECT_EQ(back.AreaCount(), 1u);
+    scheme.SetAreas(0, {});
+    EXPECT_EQ(scheme.Settings().AreasOn, 0);
+    EXPECT_EQ(scheme.Settings().AreaCount(), 1u); // an empty list changes nothing else
+}
+
 TEST(CLocCalc, ChannelStoragesStartEmptyAtTheirCapacity)
 {
     FakeLocKernel kernel(3);

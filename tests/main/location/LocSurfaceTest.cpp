@@ -240,6 +240,19 @@ TEST(CLocPlane, ExcludedHitsAndSilentChannelsGiveNothing)
     EXPECT_EQ(s.scheme->ResultCount(), 0);
 }
 
+TEST(CLocPlane, CellsNamingMissingSensorsTakeNoPart)
+{
+    TAG_LOC_GROUP g = CellGroup(LOC_PLANE, {{0, 0}, {50, 350}, {950, 600}}, 1000);
+    g.Triangles.insert(g.Triangles.begin(), TAG_LOC_TRIANGLE{{0, 7, -1}, {0, 1, 2}});
+    g.CellCount = 9; // more than the list holds
+    Surface<CLocPlane> s(g, LOC_PLANE);
+    s.Block({130, 230, 1020});
+    ASSERT_EQ(s.scheme->ResultCount(), 1);
+    EXPECT_EQ(s.scheme->Result(0).x, 50);
+    EXPECT_EQ(s.scheme->CellAreas()[0], 0u);
+    EXPECT_FALSE(s.scheme->PointInCell({50, 120}, 0));
+}
+
 TEST(CLocPlane, StampsSecondsApartAreOutOfTheWindow)
 {
     Surface<CLocPlane> s(CellGroup(LOC_PLANE, {{0, 0}, {50, 350}, {950, 600}}, 1000), LOC_PLANE);
