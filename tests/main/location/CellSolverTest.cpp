@@ -71,6 +71,7 @@ TEST(CellSolver, RandomSourcesLandWithinTheRoundingError)
     const double v = 3.0;
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> unit(0.05, 0.9);
+    int solved = 0;
     for (int n = 0; n < 200; ++n) {
         double a = unit(rng), b = unit(rng);
         if (a + b > 0.95) {
@@ -93,9 +94,11 @@ TEST(CellSolver, RandomSourcesLandWithinTheRoundingError)
         CellSolver rounded = Triangle(r, s, t, v);
         if (rounded.SolveTriangle(std::round(exact1), std::round(exact2)) == 0)
             continue; // rounding can push a source near an edge out of the possible set
+        ++solved;
         EXPECT_LE(std::hypot(rounded.X + r.x - src.x, rounded.Y + r.y - src.y), bound * 1.05 + 1e-6)
             << src.x << "," << src.y;
     }
+    EXPECT_GE(solved, 190);
 }
 
 CellSolver Quadrangle(double groupV)
