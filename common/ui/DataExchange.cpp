@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 #include <charconv>
 #include <cstdlib>
@@ -119,6 +120,32 @@ void DataExchange::number(int id, double& value, double min, double max)
     if (min <= max && (*read < min || *read > max))
         fail(id, ddx::kEnterNumberBetween, numberText(min), numberText(max));
     value = *read;
+}
+
+void DataExchange::number(int id, float& value, float min, float max)
+{
+    constexpr int kFloatDigits = 6;
+    if (!saving_) {
+        setFieldText(id, numberText(value, kFloatDigits));
+        return;
+    }
+    const auto read = parseWhole<float>(fieldText(id));
+    if (!read)
+        fail(id, ddx::kEnterNumber);
+    if (min <= max && (*read < min || *read > max))
+        fail(id, ddx::kEnterNumberBetween, numberText(min, kFloatDigits), numberText(max, kFloatDigits));
+    value = *read;
+}
+
+void DataExchange::comboIndex(int id, int& index)
+{
+    auto* combo = qobject_cast<QComboBox*>(&field(id));
+    if (!combo)
+        return;
+    if (saving_)
+        index = combo->currentIndex();
+    else
+        combo->setCurrentIndex(index);
 }
 
 void DataExchange::text(int id, std::string& value, int maxChars)
