@@ -48,6 +48,8 @@ public:
     };
 
 private:
+    template <typename T>
+    void whole(int id, T& value, T min, T max, std::uint32_t notNumberMessage);
     QWidget& field(int id) const;
     std::string fieldText(int id) const;
     void setFieldText(int id, const std::string& text);
