@@ -136,8 +136,12 @@ bool CPrintSetupDlg::onInitDialog()
     setWindowTitle(QString::fromStdString(text(25112)));
     setItemTextId(1, 25113);
     setItemTextId(2, 25114);
-    for (const ItemText& t : kTexts)
-        setItemTextId(t.id, t.text);
+    for (const ItemText& t : kTexts) {
+        if (auto* group = item<QGroupBox>(t.id))
+            group->setTitle(QString::fromStdString(text(t.text)));
+        else
+            setItemTextId(t.id, t.text);
+    }
     // What the waveform program does not use stays out of sight.
     for (int id : {IDC_PAUSE, 26059, 26053, IDC_COLOR, IDC_BLACK_WHITE, IDC_SETTINGS, IDC_PRINTER_SETUP,
                    IDC_SAVE_SETTINGS, IDC_CHANNELS, IDC_SETUP_LINE, IDC_PAGE_SETUP})

@@ -68,8 +68,12 @@ bool CAverageSpectraDlg::onInitDialog()
     const std::pair<int, std::uint32_t> texts[] = {{1, 25176},      {2, 25177},         {IDC_ADD, 25178},
                                                    {26075, 25179},  {IDC_BROWSE, 25180}, {IDC_DELETE, 25181},
                                                    {26076, 25182}};
-    for (const auto& [id, textId] : texts)
-        setItemTextId(id, textId);
+    for (const auto& [id, textId] : texts) {
+        if (auto* group = item<QGroupBox>(id))
+            group->setTitle(QString::fromStdString(text(textId)));
+        else
+            setItemTextId(id, textId);
+    }
     QStringList headers;
     for (std::uint32_t id = 20002; id <= 20010; ++id)
         headers << QString::fromStdString(text(id));

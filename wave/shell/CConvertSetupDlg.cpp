@@ -90,8 +90,12 @@ bool CConvertSetupDlg::onInitDialog()
         {26066, 25164}, {IDC_PATTERN_BROWSE, 25165},    {26067, 25166}, {26068, 25167}, {26069, 25168},
         {26070, 25169}, {26071, 25170}, {IDC_NORMALIZE, 25171},          {IDC_PLAY, 25172},
         {26073, 25173}, {26074, 25174}};
-    for (const auto& [id, textId] : texts)
-        setItemTextId(id, textId);
+    for (const auto& [id, textId] : texts) {
+        if (auto* group = item<QGroupBox>(id))
+            group->setTitle(QString::fromStdString(text(textId)));
+        else
+            setItemTextId(id, textId);
+    }
     updateData(false);
     for (int id : {IDC_SOURCE, IDC_PATTERN, IDC_PATTERN_BROWSE, IDC_RATE, IDC_GAIN, IDC_NORMALIZE, IDC_PLAY,
                    IDC_FRAME})
