@@ -104,8 +104,9 @@ void CPrintSetupDlg::Build()
         });
         moves->addWidget(button);
     }
-    moves->addWidget(addItem(IDC_CLEAR, new QPushButton));
-    connect(qobject_cast<QPushButton*>(item(IDC_CLEAR)), &QPushButton::clicked, this, [this] { MoveAll(false); });
+    auto* clear = addItem(IDC_CLEAR, new QPushButton);
+    connect(clear, &QPushButton::clicked, this, [this] { MoveAll(false); });
+    moves->addWidget(clear);
     grid->addLayout(moves, 1, 1);
     root->addWidget(graphs);
 

@@ -13,6 +13,7 @@ CKembraApp::~CKembraApp()
 {
     // The frame writes the profile as it goes, before the services it uses.
     m_pMainFrame.reset();
+    plat::setDefaultUserPrompt(nullptr);
 }
 
 bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::filesystem::path& profileFile)

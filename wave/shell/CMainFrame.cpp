@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -117,7 +118,9 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     m_ProcMan.m_RecogSettings = m_Settings.recognition;
     m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
     m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
-    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (m_Services.profile)
+        m_Recent.Load(*m_Services.profile);
+    UpdateRecentMenu();
     UpdateViewBar();
     setWindowTitle(Q(Title()));
     UpdateCommandUI();
@@ -137,7 +140,9 @@ void CMainFrame::Message(std::uint32_t id)
 
 QAction* CMainFrame::AddAction(int id)
 {
-    auto* a = new QAction(Q(Text(static_cast<std::uint32_t>(id))), this);
+    // Tool-bar buttons without a menu entry have no text of their own.
+    const auto textId = static_cast<std::uint32_t>(id);
+    auto* a = new QAction(m_Services.strings->contains(textId) ? Q(Text(textId)) : QString(), this);
     a->setObjectName(QString("action%1").arg(id));
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_Actions[id] = a;
@@ -190,6 +195,9 @@ void CMainFrame::BuildMenus()
     file->addSeparator();
     for (int id : {C::PrinterSetup, C::Print, C::Average, C::Convert})
         file->addAction(m_Actions[id]);
+    file->addSeparator();
+    for (int id = C::RecentFirst; id <= C::RecentLast; ++id)
+        file->addAction(AddAction(id));
     file->addSeparator();
     file->addAction(m_Actions[C::Exit]);
 
@@ -425,10 +433,38 @@ void CMainFrame::OnCommand(int id)
         m_Services.prompt->messageBox(Text(57344), Text(57344), plat::MB_OK | plat::MB_ICONINFORMATION);
         break;
     default:
-        RunSlotCommand(id);
+        if (id >= C::RecentFirst && id <= C::RecentLast)
+            OnOpenRecentFile(id);
+        else
+            RunSlotCommand(id);
         break;
     }
     UpdateCommandUI();
+}
+
+void CMainFrame::UpdateRecentMenu()
+{
+    const auto& paths = m_Recent.Paths();
+    for (int id = C::RecentFirst; id <= C::RecentLast; ++id) {
+        const auto i = static_cast<std::size_t>(id - C::RecentFirst);
+        QAction* a = m_Actions[id];
+        a->setVisible(i < paths.size() || i == 0);
+        a->setText(i < paths.size() ? QString("&%1 %2").arg((i + 1) % 10).arg(Q(paths[i].string()))
+                                    : Q(Text(27036)));
+    }
+}
+
+void CMainFrame::OnOpenRecentFile(int id)
+{
+    const auto i = static_cast<std::size_t>(id - C::RecentFirst);
+    if (i >= m_Recent.Paths().size())
+        return;
+    // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
+    m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
+    if (m_Slots[m_nTarget]->overlayChanged)
+        SaveFrameOverlays(m_nTarget);
+    const std::filesystem::path path = m_Recent.Paths()[i];
+    DataFileOpen(path);
 }
 
 void CMainFrame::RunSlotCommand(int id)
@@ -548,6 +584,8 @@ bool CMainFrame::DataFileOpen(const std::filesystem::path& path)
     slot.navigator.Open(static_cast<std::uint32_t>(slot.records.size()), &m_ProcMan.m_pFrameMarks[s],
                         [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
     slot.navigator.ResetVisibleRange(true);
+    m_Recent.Add(path);
+    UpdateRecentMenu();
     m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
     m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
     UpdateViewBar();
@@ -832,26 +870,38 @@ void CMainFrame::OnPrint()
     };
     for (int copy = 1; copy <= settings.copies; ++copy) {
         if (!m_pdfBase.empty()) {
-            m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
-            m_pPrinter->setOutputFileName(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
+            QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
+            pdf.setResolution(600);
+            if (FramePrinter::PrintPages(pdf, settings, title, render))
+                ++m_nPrintJobs;
+            continue;
         }
-        if (!m_pPrinter->isValid()) {
+        QPrinter& printer = Printer();
+        if (!printer.isValid()) {
             Message(20114);
             continue;
         }
-        if (FramePrinter::PrintPages(*m_pPrinter, settings, title, render))
+        if (FramePrinter::PrintPages(printer, settings, title, render))
             ++m_nPrintJobs;
     }
 }
 
 void CMainFrame::OnPrinterSetup()
 {
-    QPrintDialog dialog(m_pPrinter.get(), this);
+    QPrintDialog dialog(&Printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
+}
+
+QPrinter& CMainFrame::Printer()
+{
+    // Made when first needed: asking the print system for its printers takes time.
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
 }
 
 bool CMainFrame::DestroyWindow()
@@ -865,6 +915,7 @@ bool CMainFrame::DestroyWindow()
     if (m_Services.profile) {
         m_Settings.SaveSettings(*m_Services.profile);
         m_Settings.SaveIntervalSettings(*m_Services.profile);
+        m_Recent.Save(*m_Services.profile);
     }
     return true;
 }

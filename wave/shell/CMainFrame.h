@@ -14,11 +14,13 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/KembraServices.h"
 #include "wave/shell/KembraSettings.h"
+#include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
 
 class CViewBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QPrinter;
 
@@ -78,6 +80,7 @@ public:
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
+    const RecentFileList& RecentFiles() const { return m_Recent; }
 
     // What the destruction of the frame does first: overlays offered for saving, the
     // profile written.
@@ -103,6 +106,9 @@ private:
     void Message(std::uint32_t id);
     std::string Text(std::uint32_t id) const;
     void ChannelAndTime(int s);
+    void UpdateRecentMenu();
+    QPrinter& Printer();
+    void OnOpenRecentFile(int id);
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -125,4 +131,5 @@ private:
     PrintSettings m_lastPrint;
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
+    RecentFileList m_Recent;
 };

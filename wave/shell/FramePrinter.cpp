@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace {
@@ -58,12 +59,15 @@ std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSiz
     return rects;
 }
 
-bool FramePrinter::PrintPages(QPrinter& printer, const PrintSettings& settings, const QString& title,
+bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const PrintSettings& settings, const QString& title,
                               const Render& render)
 {
     const int perPage = settings.graphsPerPage == 2 || settings.graphsPerPage == 4 ? settings.graphsPerPage : 1;
     printer.setPageOrientation(perPage == 2 ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer.setDocName(title);
+    if (auto* p = dynamic_cast<QPrinter*>(&printer))
+        p->setDocName(title);
+    else if (auto* pdf = dynamic_cast<QPdfWriter*>(&printer))
+        pdf->setTitle(title);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -9,7 +9,7 @@
 #include "common/ui/PrintSettings.h"
 
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 // The pages of one print job: one, two or four graphs per page (two per page in portrait,
@@ -27,6 +27,7 @@ public:
 
     // One copy of every window set in settings.windows as one job. False when the job cannot
     // start.
-    static bool PrintPages(QPrinter& printer, const PrintSettings& settings, const QString& title,
+    // The device is a printer, or a PDF writer.
+    static bool PrintPages(QPagedPaintDevice& printer, const PrintSettings& settings, const QString& title,
                            const Render& render);
 };

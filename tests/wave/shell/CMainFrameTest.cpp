@@ -188,3 +188,25 @@ TEST(CMainFrameTest, ProfileIsWrittenWhenTheFrameGoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CMainFrameTest, RecentFileOpensIntoTheSecondSlotWhenTheFirstHoldsData)
+{
+    ShellFixture f;
+    const auto a = f.WriteOsc("a.osc", 2);
+    const auto b = f.WriteOsc("b.osc", 2);
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(a));
+    ASSERT_TRUE(f.frame->DataFileOpen(b));
+    ASSERT_EQ(f.frame->RecentFiles().Paths(), (std::vector<std::filesystem::path>{b, a}));
+    EXPECT_EQ(f.frame->action(C::RecentFirst + 1)->text().toStdString(), "&2 " + a.string());
+    f.frame->OnCommand(C::RecentFirst + 1);
+    EXPECT_EQ(f.frame->Slot(1).path, a);
+    EXPECT_EQ(f.frame->Slot(0).path, b);
+    f.frame.reset();
+    EXPECT_EQ(f.profile.getString("Recent File List", "File1"), a.string());
+    EXPECT_EQ(f.profile.getString("Recent File List", "File2"), b.string());
+}
+
+} // namespace

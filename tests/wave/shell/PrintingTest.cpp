@@ -9,7 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -125,9 +125,8 @@ TEST(PrintingTest, NothingChosenPrintsNothingAndCancelKeepsTheSettings)
 TEST(PrintingTest, FourGraphsFillTheirQuarters)
 {
     TempDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((dir / "q.pdf").string()));
+    QPdfWriter printer(QString::fromStdString((dir / "q.pdf").string()));
+    printer.setResolution(600);
     PrintSettings settings;
     settings.graphsPerPage = 4;
     std::vector<QLabel> windows(4);
