@@ -122,16 +122,28 @@ TEST(CAverageSpectraDlgTest, ANonSpectrumFileIsNotListed)
     EXPECT_EQ(prompt.questions().front().text, "Invalid file type. \nFailed to load data.");
 }
 
+// The conversion dialog over a one-frame waveform file, its file names from a queue.
+struct ConvertDialog {
+    ConvertDialog() : dlg(kembraStrings(), &prompt)
+    {
+        OscFixture osc;
+        osc.frames = {{0, 2000, OscFixture::ramp(10, 0)}};
+        osc.write(dir / "a.osc");
+        dlg.browse = [this](std::filesystem::path& p, bool, std::uint32_t, std::uint32_t) { return names.next(p); };
+    }
+    TempDir dir;
+    plat::ScriptedPrompt prompt;
+    Names names;
+    CConvertSetupDlg dlg;
+};
+
 TEST(CConvertSetupDlgTest, ControlsOpenUpAsNamesAreChosen)
 {
-    TempDir dir;
-    OscFixture osc;
-    osc.frames = {{0, 2000, OscFixture::ramp(10, 0)}};
-    osc.write(dir / "a.osc");
-    plat::ScriptedPrompt prompt;
-    CConvertSetupDlg dlg(kembraStrings(), &prompt);
-    Names names;
-    dlg.browse = [&](std::filesystem::path& p, bool, std::uint32_t, std::uint32_t) { return names.next(p); };
+    ConvertDialog c;
+    auto& dlg = c.dlg;
+    auto& names = c.names;
+    auto& prompt = c.prompt;
+    const TempDir& dir = c.dir;
     int played = 0;
     dlg.play = [&](const CConvertSetupDlg& d) {
         ++played;
@@ -173,21 +185,15 @@ TEST(CConvertSetupDlgTest, ControlsOpenUpAsNamesAreChosen)
 
 TEST(CConvertSetupDlgTest, GainOutsideItsRangeIsRefused)
 {
-    TempDir dir;
-    OscFixture osc;
-    osc.frames = {{0, 2000, OscFixture::ramp(10, 0)}};
-    osc.write(dir / "a.osc");
-    plat::ScriptedPrompt prompt;
-    CConvertSetupDlg dlg(kembraStrings(), &prompt);
-    Names names;
-    names.queue = {dir / "a.osc", dir / "p.wav"};
-    dlg.browse = [&](std::filesystem::path& p, bool, std::uint32_t, std::uint32_t) { return names.next(p); };
+    ConvertDialog c;
+    auto& dlg = c.dlg;
+    c.names.queue = {c.dir / "a.osc", c.dir / "p.wav"};
     ASSERT_TRUE(dlg.initDialog());
     dlg.OnSourceBrowse();
     dlg.OnPatternBrowse();
     dlg.setItemText(CConvertSetupDlg::IDC_GAIN, "40000");
     EXPECT_EQ(DialogRunner::pressOk(dlg), 0);
-    ASSERT_EQ(prompt.count(), 1u);
+    ASSERT_EQ(c.prompt.count(), 1u);
     dlg.setItemText(CConvertSetupDlg::IDC_GAIN, "2");
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     EXPECT_EQ(dlg.Gain(), 2u);

@@ -69,44 +69,34 @@ DialogRunner::Script PrintAll(int perPage, int copies)
     };
 }
 
-TEST(PrintingTest, FiveGraphsTwoPerPageGiveThreePortraitPages)
+TEST(PrintingTest, PagesOrientationAndJobsByLayout)
 {
-    ShellFixture f;
-    AddGraphs(*f.frame, 5);
-    f.frame->SetPdfOutput(f.dir / "job");
-    DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(2, 1));
-    f.frame->OnPrint();
-    EXPECT_EQ(f.frame->PrintJobs(), 1);
-    const PdfPages pages = ReadPdf(f.dir / "job-1.pdf");
-    EXPECT_EQ(pages.count, 3);
-    EXPECT_FALSE(pages.landscape);
-    EXPECT_EQ(f.frame->LastPrintSettings().chosenNames.size(), 5u);
-    EXPECT_EQ(f.frame->LastPrintSettings().header, "Vessel 7");
-}
-
-TEST(PrintingTest, FourGraphsFourPerPageGiveOneLandscapePage)
-{
-    ShellFixture f;
-    AddGraphs(*f.frame, 4);
-    f.frame->SetPdfOutput(f.dir / "job");
-    DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(4, 1));
-    f.frame->OnPrint();
-    const PdfPages pages = ReadPdf(f.dir / "job-1.pdf");
-    EXPECT_EQ(pages.count, 1);
-    EXPECT_TRUE(pages.landscape);
-}
-
-TEST(PrintingTest, TwoCopiesAreTwoJobs)
-{
-    ShellFixture f;
-    AddGraphs(*f.frame, 1);
-    f.frame->SetPdfOutput(f.dir / "job");
-    DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 2));
-    f.frame->OnPrint();
-    EXPECT_EQ(f.frame->PrintJobs(), 2);
-    EXPECT_EQ(ReadPdf(f.dir / "job-1.pdf").count, 1);
-    EXPECT_EQ(ReadPdf(f.dir / "job-2.pdf").count, 1);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "job-3.pdf"));
+    struct Case {
+        int graphs, perPage, copies;
+        int pages;        // per job
+        bool landscape;
+    };
+    const Case cases[] = {
+        {5, 2, 1, 3, false},  // graphs 1-2, 3-4, 5; two per page print in portrait
+        {4, 4, 1, 1, true},
+        {1, 1, 2, 1, true},   // each copy is a job of its own
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        AddGraphs(*f.frame, c.graphs);
+        f.frame->SetPdfOutput(f.dir / "job");
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(c.perPage, c.copies));
+        f.frame->OnPrint();
+        EXPECT_EQ(f.frame->PrintJobs(), c.copies) << c.graphs << " at " << c.perPage;
+        for (int job = 1; job <= c.copies; ++job) {
+            const PdfPages pages = ReadPdf(f.dir / ("job-" + std::to_string(job) + ".pdf"));
+            EXPECT_EQ(pages.count, c.pages) << c.graphs << " at " << c.perPage;
+            EXPECT_EQ(pages.landscape, c.landscape) << c.graphs << " at " << c.perPage;
+        }
+        EXPECT_FALSE(std::filesystem::exists(f.dir / ("job-" + std::to_string(c.copies + 1) + ".pdf")));
+        EXPECT_EQ(f.frame->LastPrintSettings().chosenNames.size(), static_cast<std::size_t>(c.graphs));
+        EXPECT_EQ(f.frame->LastPrintSettings().header, "Vessel 7");
+    }
 }
 
 TEST(PrintingTest, NothingChosenPrintsNothingAndCancelKeepsTheSettings)
