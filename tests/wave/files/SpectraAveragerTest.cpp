@@ -88,6 +88,20 @@ TEST(SpectraAveragerTest, LogarithmicSpectraAreScaledToATopOf1000)
     EXPECT_EQ(c.spectrum[0], 250) << "bin 0 is scaled as well";
 }
 
+TEST(SpectraAveragerTest, LogarithmicSpectraWithNoPositiveBinStayAsAveraged)
+{
+    TempDir dir;
+    Source a, b;
+    a.log = b.log = true;
+    a.bins.assign(65536, -40);
+    b.bins.assign(65536, -20);
+    const std::filesystem::path sources[] = {Write(dir, "a.fft", a), Write(dir, "b.fft", b)};
+    ASSERT_EQ(SpectraAverager::Average(sources, dir / "avg.fft", kRows), OscError::None);
+    const FftFileContents c = ReadBack(dir / "avg.fft");
+    EXPECT_EQ(c.spectrum[7], -30);
+    EXPECT_EQ(c.spectrum[0], -20);
+}
+
 TEST(SpectraAveragerTest, MapsAreAveragedByTheSameWeights)
 {
     TempDir dir;
