@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/ui/GdiCanvas.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+// The canvas of a window: draws into the window's backing image (32-bit RGB), at any time,
+// inside or outside the paint handler. The window blits image() when it paints; after drawing
+// outside the paint handler it repaints takeDirty() (the device pixels touched since the last
+// call). XOR and inverting mixes work on the image's bytes, so drawing the same thing twice
+// that way leaves the image as it was.
+class ImageCanvas final : public GdiCanvas {
+public:
+    explicit ImageCanvas(QSize size = {1, 1}, COLORREF background = RGB(255, 255, 255));
+
+    // A new size starts a blank image in the background colour.
+    void resize(QSize size);
+    void clear(COLORREF color);
+    const QImage& image() const { return image_; }
+    QRect takeDirty();
+
+    static QColor toQColor(COLORREF color);
+
+protected:
+    void draw(const Primitive& primitive) override;
+
+private:
+    QPoint device(GdiPoint logical) const;
+    QRect deviceRect(const Primitive& primitive) const;
+    void preparePen(QPainter& painter, const Primitive& primitive) const;
+    void prepareBrush(QPainter& painter, const Primitive& primitive) const;
+    void drawText(QPainter& painter, const Primitive& primitive);
+    void touch(QRect rect);
+
+    QImage image_;
+    COLORREF background_;
+    QRect dirty_;
+};
