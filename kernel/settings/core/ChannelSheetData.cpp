@@ -194,13 +194,14 @@ double ChannelSheetData::RefreshOscThresholdDb(std::size_t channel, int input)
     return w.thresholdDb;
 }
 
-void ChannelSheetData::SetGain(std::size_t channel, std::int32_t shownGain, bool thresholdInDb, bool oscThresholdInDb)
+void ChannelSheetData::SetGain(std::size_t channel, std::int32_t shownGain, bool thresholdInDb, bool oscThresholdInDb,
+                               bool thresholdFollows)
 {
     if (!Valid(channel))
         return;
     TAG_CHANNEL_CFG& r = records[channel];
     r.gain = systemType > 1 ? shownGain + r.preGain : shownGain;
-    if (r.autoThreshold == 0) {
+    if (thresholdFollows) {
         if (thresholdInDb)
             r.threshold = CalcThreshADC(dialog[channel].thresholdRef, channel);
         RefreshThresholdDb(channel);

@@ -78,7 +78,10 @@ public:
     // without automatic threshold the ADC threshold follows the threshold reference in dB
     // units, and the dB threshold is recomputed; each oscilloscope channel likewise by its
     // own unit choice.
-    void SetGain(std::size_t channel, std::int32_t shownGain, bool thresholdInDb, bool oscThresholdInDb);
+    // thresholdFollows is clear while the selection has automatic thresholds: then the hit
+    // threshold is left as it is.
+    void SetGain(std::size_t channel, std::int32_t shownGain, bool thresholdInDb, bool oscThresholdInDb,
+                 bool thresholdFollows = true);
     // A threshold step's result on one channel: the ADC threshold, its dB value, the
     // threshold reference and the main changed flag.
     void SetThresholdAdc(std::size_t channel, std::int32_t adc);
