@@ -194,6 +194,8 @@ void CChanSetupMod::doDataExchange(DataExchange& dx)
 
 bool CChanSetupMod::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Detached())
+        return ChannelPageBase::eventFilter(watched, event);
     if (watched == thrDb_ && event->type() == QEvent::FocusIn)
         OnThresholdSetFocus();
     if (watched == gain_ && event->type() == QEvent::FocusOut)

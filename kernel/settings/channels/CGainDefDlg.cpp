@@ -108,6 +108,8 @@ void CGainDefDlg::UpdateControls()
 
 bool CGainDefDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Detached())
+        return ChannelPageBase::eventFilter(watched, event);
     for (Kind k : {kGpre, kShift}) {
         if (watched != Edit(k))
             continue;

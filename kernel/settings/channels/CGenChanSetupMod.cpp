@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,7 +47,16 @@ CGenChanSetupMod::CGenChanSetupMod(const ISettingsUi::ChannelSheet& input, plat:
     beep = [] { QApplication::beep(); };
 }
 
-CGenChanSetupMod::~CGenChanSetupMod() = default;
+CGenChanSetupMod::~CGenChanSetupMod()
+{
+    detachPages();
+}
+
+void CGenChanSetupMod::detachPages()
+{
+    for (ChannelPageBase* page : pages_)
+        page->Detach();
+}
 
 bool CGenChanSetupMod::onInitDialog()
 {
@@ -80,10 +91,9 @@ bool CGenChanSetupMod::onInitDialog()
     switching_ = true;
     tabs_->setCurrentIndex(startPage_);
     switching_ = false;
-    active_ = startPage_;
-    pages_[active_]->initDialog();
-    pages_[active_]->OnSetActive();
+    activate(startPage_);
     connect(tabs_, &QTabWidget::currentChanged, this, &CGenChanSetupMod::pageChanged);
+    tabs_->tabBar()->installEventFilter(this);
     resize(760, 470);
     return true;
 }
@@ -123,8 +133,23 @@ bool CGenChanSetupMod::SetActivePage(int index)
 {
     if (!tabs_ || !Page(index))
         return false;
+    if (index == active_)
+        return true;
+    // The page to be left may refuse before anything changes on the screen.
+    if (active_ >= 0 && !pages_[active_]->OnKillActive())
+        return false;
+    switching_ = true;
     tabs_->setCurrentIndex(index);
-    return active_ == index;
+    switching_ = false;
+    activate(index);
+    return true;
+}
+
+void CGenChanSetupMod::activate(int index)
+{
+    active_ = index;
+    pages_[active_]->initDialog();
+    pages_[active_]->OnSetActive();
 }
 
 void CGenChanSetupMod::pageChanged(int index)
@@ -138,9 +163,20 @@ void CGenChanSetupMod::pageChanged(int index)
         switching_ = false;
         return;
     }
-    active_ = index;
-    pages_[active_]->initDialog();
-    pages_[active_]->OnSetActive();
+    activate(index);
+}
+
+bool CGenChanSetupMod::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on another tab asks the active page first.
+    if (tabs_ && watched == tabs_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int index = tabs_->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index >= 0 && index != active_) {
+            SetActivePage(index);
+            return true;
+        }
+    }
+    return DialogBase::eventFilter(watched, event);
 }
 
 void CGenChanSetupMod::SetModified(ChannelPageBase* page)
@@ -182,11 +218,13 @@ void CGenChanSetupMod::onOK()
         if (page->initialised())
             page->OnOKStep();
     }
+    detachPages();
     endDialog(plat::IDOK);
 }
 
 void CGenChanSetupMod::onCancel()
 {
+    detachPages();
     endDialog(plat::IDCANCEL);
 }
 

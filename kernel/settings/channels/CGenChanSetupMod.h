@@ -67,9 +67,12 @@ public:
 
 protected:
     bool onInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pageChanged(int index);
+    void activate(int index);
+    void detachPages();
 
     ChannelSheetData data_;
     int startPage_;

@@ -197,6 +197,8 @@ void COSCSetupMod::doDataExchange(DataExchange& dx)
 
 bool COSCSetupMod::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Detached())
+        return ChannelPageBase::eventFilter(watched, event);
     if (watched == thrDb_ && event->type() == QEvent::FocusIn)
         OnThresholdSetFocus();
     return ChannelPageBase::eventFilter(watched, event);

@@ -286,6 +286,8 @@ void CParSetupMod::OnExponentChosen(int index)
 
 bool CParSetupMod::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Detached())
+        return ChannelPageBase::eventFilter(watched, event);
     for (int k = 0; k < 2; ++k) {
         if (watched != Coef(k))
             continue;

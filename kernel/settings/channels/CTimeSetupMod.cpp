@@ -135,6 +135,8 @@ void CTimeSetupMod::UpdateControls()
 
 bool CTimeSetupMod::eventFilter(QObject* watched, QEvent* event)
 {
+    if (Detached())
+        return ChannelPageBase::eventFilter(watched, event);
     for (Kind k : {kSceto, kDead, kMaxDur}) {
         if (watched != Edit(k))
             continue;

@@ -218,5 +218,6 @@ void ChannelPageBase::ReportRange(QLineEdit* edit, std::uint32_t textId, int low
     constexpr std::uint32_t kInputError = 52;
     prompt().messageBox(plat::format(text(textId), low, high), text(kInputError), plat::MB_OK | plat::MB_ICONWARNING);
     edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
+    // The edit's own leave step still runs after this and clears its selection.
+    QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
 }

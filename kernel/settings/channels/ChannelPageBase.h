@@ -46,6 +46,10 @@ public:
     void RestoreSelection();
     void SelectAll();
 
+    // The sheet is closing: focus changes no longer commit or report anything.
+    void Detach() { detached_ = true; }
+    bool Detached() const { return detached_; }
+
     // A page inside a sheet never closes by itself.
     void onOK() override {}
     void onCancel() override {}
@@ -115,4 +119,5 @@ private:
     ChannelList* list_ = nullptr;
     ColorStrip* strip_ = nullptr;
     std::vector<int> rowChannels_;
+    bool detached_ = false;
 };
