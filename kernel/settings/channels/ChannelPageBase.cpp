@@ -59,10 +59,13 @@ QHBoxLayout* ChannelPageBase::CreateListArea(int listId, const std::vector<Colum
         list_->headerItem()->setTextAlignment(static_cast<int>(i), columns[i].alignment | Qt::AlignVCenter);
         list_->header()->resizeSection(static_cast<int>(i), columns[i].width);
     }
-    row->addWidget(strip_);
-    row->setSpacing(2);
+    // The strip stands beside the list and is as high as it; Select all goes below both.
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(list_, 1);
+    auto* listRow = new QHBoxLayout;
+    listRow->setSpacing(2);
+    listRow->addWidget(strip_);
+    listRow->addWidget(list_, 1);
+    listColumn->addLayout(listRow, 1);
     auto* selectAll = addItem(IDC_SELECT_ALL, new QPushButton(QText(selectAllText), this));
     listColumn->addWidget(selectAll, 0, Qt::AlignLeft);
     row->addLayout(listColumn, 1);

@@ -32,8 +32,9 @@ void ColorStrip::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter p(this);
     const int w = width() - 2;
-    const int bottom = height() - 1;
     const int offset = list_->viewport()->mapTo(list_, QPoint(0, 0)).y() + list_->y() - y();
+    // Rows end where the list's rows end (above a horizontal scroll bar).
+    const int bottom = std::min(height() - 1, offset + list_->viewport()->height() - 1);
     for (int row = list_->TopRow(); row < list_->topLevelItemCount(); ++row) {
         const QRect r = list_->visualItemRect(list_->topLevelItem(row));
         const int top = std::min(r.top() + offset + 1, bottom);

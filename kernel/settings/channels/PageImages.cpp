@@ -29,12 +29,13 @@ QPixmap ChannelSwitch(bool on, bool shown)
 {
     QPixmap pixmap = blank(72);
     QPainter p(&pixmap);
+    // Under the heading " On   Show ": the switch first, the graph symbol after it.
+    drawLamp(p, 14, on);
     if (shown) {
         p.setPen(QPen(QColor(0, 0, 200), 1.5));
-        const QPointF graph[] = {{6, 11}, {10, 4}, {14, 9}, {18, 2}, {22, 8}};
+        const QPointF graph[] = {{48, 11}, {52, 4}, {56, 9}, {60, 2}, {64, 8}};
         p.drawPolyline(graph, 5);
     }
-    drawLamp(p, 44, on);
     return pixmap;
 }
 
