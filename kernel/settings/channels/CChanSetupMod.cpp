@@ -158,7 +158,6 @@ bool CChanSetupMod::onInitDialog()
     SetRowChannels(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         List()->addTopLevelItem(new QTreeWidgetItem);
-        d.RefreshThresholdDb(i);
         FillRow(static_cast<int>(i));
     }
     EnableControls(false, false);
@@ -229,8 +228,9 @@ void CChanSetupMod::WriteGainColumn(int row)
 
 void CChanSetupMod::WriteThresholdColumns(int row)
 {
-    const TAG_CHANNEL_CFG& r = Data().records[static_cast<std::size_t>(RowChannels()[row])];
-    const double dB = r.thresholdDb;
+    const std::size_t ch = static_cast<std::size_t>(RowChannels()[row]);
+    const TAG_CHANNEL_CFG& r = Data().records[ch];
+    const double dB = Data().ThresholdDbOf(ch);
     if (r.autoThreshold) {
         SetColumnText(row, 5, plat::format(Text(kStrAutoDb), dB));
         SetColumnText(row, 6, plat::format(Text(kStrAutoAdc), r.threshold));
@@ -278,7 +278,7 @@ void CChanSetupMod::UpdateControls()
         const TAG_CHANNEL_CFG& r = d.records[ch];
         const CHardModule::Limits& l = d.LimitsOf(ch);
         const std::int32_t g = d.ShownGain(ch);
-        const std::int32_t dB = roundedDb(r.thresholdDb);
+        const std::int32_t dB = roundedDb(d.ThresholdDbOf(ch));
         if (first) {
             minGain_ = maxGain_ = g;
             minAdc_ = maxAdc_ = r.threshold;
@@ -367,7 +367,6 @@ void CChanSetupMod::UpdateControls()
 void CChanSetupMod::OnSetActive()
 {
     for (int row = 0; row < List()->topLevelItemCount(); ++row) {
-        Data().RefreshThresholdDb(static_cast<std::size_t>(RowChannels()[row]));
         WriteGainColumn(row);
         WriteThresholdColumns(row);
     }

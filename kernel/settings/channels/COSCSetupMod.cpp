@@ -237,11 +237,11 @@ void COSCSetupMod::WriteThresholdColumns(int row)
             SetColumnText(row, 9, plat::format("< %d >", w.thresholdAdc));
             return;
         }
-        const double dB = Data().RefreshThresholdDb(ch);
+        const double dB = Data().ThresholdDbOf(ch);
         SetColumnText(row, 8, plat::format("< %.2f >", dB));
         SetColumnText(row, 9, plat::format("< %d >", Data().records[ch].threshold));
     } else {
-        const double dB = Data().RefreshOscThresholdDb(ch, kInput);
+        const double dB = Data().OscThresholdDbOf(ch, kInput);
         SetColumnText(row, 8, plat::format("%.2f", dB));
         SetColumnText(row, 9, plat::format("%d", w.thresholdAdc));
     }
@@ -280,7 +280,7 @@ void COSCSetupMod::UpdateControls()
         const TAG_CHANNEL_CFG& r = Data().records[ch];
         const TAG_SDO_WAVE& w = Block(row);
         const std::int32_t adc = w.thresholdFollows ? r.threshold : w.thresholdAdc;
-        const double dB = w.thresholdFollows ? r.thresholdDb : w.thresholdDb;
+        const double dB = w.thresholdFollows ? Data().ThresholdDbOf(ch) : Data().OscThresholdDbOf(ch, kInput);
         if (first) {
             minPre_ = maxPre_ = w.preTrigger;
             minAdc_ = maxAdc_ = adc;

@@ -20,6 +20,9 @@ public:
     // 5 after one second and 25 after two.
     void setAcceleration(std::vector<int> steps) { acceleration_ = std::move(steps); }
 
+    QToolButton* UpButton() const { return up_; }
+    QToolButton* DownButton() const { return down_; }
+
     // One step as a click gives it (tests and the arrow keys).
     void step(int direction);
 

@@ -32,7 +32,7 @@ void ChannelSheetData::Prepare()
 {
     dialog.assign(records.size(), ChannelDialogRecord{});
     for (std::size_t i = 0; i < records.size(); ++i)
-        dialog[i].thresholdRef = records[i].thresholdDb;
+        dialog[i].thresholdRef = static_cast<float>(ThresholdDbOf(i));
     limits.resize(records.size(), defaultLimits());
     channelNames.resize(records.size());
     storedTopChannel = 0;
@@ -157,14 +157,14 @@ std::vector<int> ChannelSheetData::ParametricChannels() const
 void ChannelSheetData::StoreThresholdRefs()
 {
     for (std::size_t i = 0; i < records.size() && i < dialog.size(); ++i)
-        dialog[i].thresholdRef = records[i].thresholdDb;
+        dialog[i].thresholdRef = static_cast<float>(ThresholdDbOf(i));
 }
 
 void ChannelSheetData::StoreOscThresholdRefs()
 {
     for (std::size_t i = 0; i < records.size() && i < dialog.size(); ++i) {
-        dialog[i].oscThresholdRef[0] = records[i].osc[0].thresholdDb;
-        dialog[i].oscThresholdRef[1] = records[i].osc[1].thresholdDb;
+        dialog[i].oscThresholdRef[0] = static_cast<float>(OscThresholdDbOf(i, 0));
+        dialog[i].oscThresholdRef[1] = static_cast<float>(OscThresholdDbOf(i, 1));
     }
 }
 
@@ -174,6 +174,21 @@ std::int32_t ChannelSheetData::ShownGain(std::size_t channel) const
         return 0;
     const TAG_CHANNEL_CFG& r = records[channel];
     return systemType > 1 ? r.gain - r.preGain : r.gain;
+}
+
+double ChannelSheetData::ThresholdDbOf(std::size_t channel) const
+{
+    if (!Valid(channel))
+        return 0;
+    // As the record stores it.
+    return static_cast<float>(CalcThreshdB(static_cast<std::uint32_t>(records[channel].threshold), channel));
+}
+
+double ChannelSheetData::OscThresholdDbOf(std::size_t channel, int input) const
+{
+    if (!Valid(channel) || input < 0 || input > 1)
+        return 0;
+    return static_cast<float>(CalcThreshdB(static_cast<std::uint32_t>(records[channel].osc[input].thresholdAdc), channel));
 }
 
 double ChannelSheetData::RefreshThresholdDb(std::size_t channel)

@@ -87,7 +87,12 @@ public:
     void SetThresholdAdc(std::size_t channel, std::int32_t adc);
     // The same for an oscilloscope channel's own threshold.
     void SetOscThresholdAdc(std::size_t channel, int input, std::int32_t adc);
-    // The dB threshold shown for a channel, recomputed from its ADC threshold and stored.
+    // The dB thresholds the pages show, computed from the ADC thresholds. The records keep
+    // what they hold until the channel is edited: Apply then finds no change in a channel the
+    // operator did not touch, and sends it nothing.
+    double ThresholdDbOf(std::size_t channel) const;
+    double OscThresholdDbOf(std::size_t channel, int input) const;
+    // The same, stored into an edited channel's record.
     double RefreshThresholdDb(std::size_t channel);
     double RefreshOscThresholdDb(std::size_t channel, int input);
 
