@@ -1,5 +1,7 @@
 #include "SheetFixture.h"
 
+#include "common/ui/DialogRunner.h"
+#include "kernel/settings/channels/CAutoThreshDlg.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/UpDownButtons.h"
 
@@ -144,6 +146,61 @@ TEST_F(MainPageTest, OnSwitchTurnsAMixedSelectionOn)
     on->click();
     EXPECT_EQ(sheet->Data().records[0].enabled, 0);
     EXPECT_EQ(sheet->Data().records[1].enabled, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainPageTest, AutoThresholdDialogEditsTheFiveParameters)
+{
+    Channels(1);
+    input.additional.athParams[0] = 6;
+    input.additional.athParams[1] = 3;
+    input.additional.athParams[2] = 12;
+    input.additional.athParams[3] = 2;
+    input.additional.athParams[4] = 20;
+    Open(0);
+    Select(Main(), {0});
+    int runs = 0;
+    DialogRunner::ScopedScript script("CAutoThreshDlg", [&runs](QDialog& dialog) {
+        auto& dlg = static_cast<CAutoThreshDlg&>(dialog);
+        ++runs;
+        EXPECT_EQ(dlg.item<QComboBox>(CAutoThreshDlg::IDC_BUFFER)->currentText(), "12");
+        EXPECT_EQ(dlg.item<QLineEdit>(CAutoThreshDlg::IDC_EXCESS)->text(), "6");
+        // Out of range: refused, the dialog stays open.
+        dlg.item<QLineEdit>(CAutoThreshDlg::IDC_EXCESS)->setText("150");
+        EXPECT_EQ(DialogRunner::pressOk(dialog), 0);
+        dlg.item<QLineEdit>(CAutoThreshDlg::IDC_EXCESS)->setText("8");
+        dlg.item<QComboBox>(CAutoThreshDlg::IDC_BUFFER)->setCurrentIndex(31);
+        return DialogRunner::pressOk(dialog);
+    });
+    Control<QPushButton>(Main(), CChanSetupMod::IDC_DETAILS)->click();
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(prompt.questions().size(), 1u);
+    EXPECT_EQ(sheet->Data().additional.athParams[0], 8u);
+    EXPECT_EQ(sheet->Data().additional.athParams[2], 32u);
+    EXPECT_EQ(sheet->Data().additional.athParams[4], 20u);
+    EXPECT_TRUE(sheet->ApplyEnabled());
+}
+
+TEST_F(MainPageTest, AutoThresholdDialogIsReadOnlyWithThePowerOff)
+{
+    Channels(1);
+    input.powerOn = false;
+    Open(0);
+    Select(Main(), {0});
+    bool checked = false;
+    DialogRunner::ScopedScript script("CAutoThreshDlg", [&checked](QDialog& dialog) {
+        auto& dlg = static_cast<CAutoThreshDlg&>(dialog);
+        for (int id : {CAutoThreshDlg::IDC_BUFFER, CAutoThreshDlg::IDC_EXCESS, CAutoThreshDlg::IDC_MINIMUM,
+                       CAutoThreshDlg::IDC_INCREASE, CAutoThreshDlg::IDC_CHANGE})
+            EXPECT_FALSE(dlg.item(id)->isEnabled()) << id;
+        checked = true;
+        return DialogRunner::pressCancel(dialog);
+    });
+    Control<QPushButton>(Main(), CChanSetupMod::IDC_DETAILS)->click();
+    EXPECT_TRUE(checked);
 }
 
 } // namespace
