@@ -28,7 +28,7 @@ constexpr std::uint32_t kStrHelp = 25155;
 
 CGenChanSetupMod::CGenChanSetupMod(const ISettingsUi::ChannelSheet& input, plat::IUserPrompt* prompt)
     : DialogBase(lumbraStrings(), prompt), startPage_(std::clamp(input.startPage, 0, kPageCount - 1)),
-      unit_(input.inverseOption ? 1 : 0), fromProfiles_(input.fromProfiles), apply_callback_(input.apply)
+      unit_(input.inverseOption ? 1 : 0), fromProfiles_(input.fromProfiles), applyStep_(input.apply)
 {
     setWindowTitle(QString::fromStdString(input.caption));
     data_.records = input.records;
@@ -197,7 +197,7 @@ bool CGenChanSetupMod::ApplyEnabled() const
 
 void CGenChanSetupMod::OnApplyNow()
 {
-    if (fromProfiles_ || !apply_callback_)
+    if (fromProfiles_ || !applyStep_)
         return;
     if (active_ >= 0 && !pages_[active_]->OnKillActive())
         return;
@@ -205,7 +205,7 @@ void CGenChanSetupMod::OnApplyNow()
         if (page->initialised())
             page->OnOKStep();
     }
-    apply_callback_(data_.records, data_.names, data_.additional);
+    applyStep_(data_.records, data_.names, data_.additional);
     std::fill(modified_.begin(), modified_.end(), false);
     apply_->setEnabled(false);
 }

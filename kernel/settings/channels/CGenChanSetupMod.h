@@ -79,7 +79,7 @@ private:
     int unit_;
     bool fromProfiles_;
     std::function<void(const std::vector<TAG_CHANNEL_CFG>&, const std::u16string (&)[4], const AdditionalSettings&)>
-        apply_callback_;
+        applyStep_;
     QTabWidget* tabs_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
