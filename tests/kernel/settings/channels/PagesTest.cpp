@@ -291,3 +291,70 @@ TEST_F(AdditionalPageTest, ShiftRangeIsChecked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SheetFixture, OscilloscopePretriggerSwitchAndChannelColour)
+{
+    Channels(2);
+    input.records[0].osc[0].preTrigger = 300;
+    input.records[1].osc[0].useChannelColor = 1;
+    Open(1);
+    auto* osc = Page<COSCSetupMod>(1);
+    Select(osc, {0});
+    auto* pretrigger = Control<QCheckBox>(osc, COSCSetupMod::IDC_PRETRIGGER_ON);
+    auto* spin = osc->item(COSCSetupMod::IDC_PRETRIGGER_SPIN);
+    EXPECT_EQ(pretrigger->checkState(), Qt::Checked);
+    pretrigger->click();
+    EXPECT_EQ(Cell(osc, 0, 6), "-  ");
+    EXPECT_EQ(sheet->Data().records[0].osc[0].preTriggerOff, 1);
+    EXPECT_FALSE(spin->isEnabled());
+    pretrigger->click();
+    EXPECT_EQ(Cell(osc, 0, 6), "300");
+    EXPECT_TRUE(spin->isEnabled());
+    // A mixed selection of own and channel colours keeps the colour button disabled.
+    Select(osc, {0, 1});
+    EXPECT_EQ(Control<QCheckBox>(osc, COSCSetupMod::IDC_CHANNEL_COLOR)->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(osc->item(COSCSetupMod::IDC_COLOR)->isEnabled());
+    EXPECT_EQ(sheet->Data().records[1].osc[0].changed, 0);
+    EXPECT_EQ(sheet->Data().records[0].osc[0].changed, 1);
+}
+
+TEST_F(SheetFixture, ParametricNameIsTheSystemsAndEditableWithThePowerOff)
+{
+    Channels(2);
+    input.powerOn = false;
+    input.names[1] = u"Pressure";
+    Open(4);
+    auto* par = Page<CParSetupMod>(4);
+    QLineEdit* name = Control(par, CParSetupMod::IDC_NAME);
+    EXPECT_TRUE(name->isEnabled());
+    emit Control<QComboBox>(par, CParSetupMod::IDC_PARAMETER)->activated(1);
+    EXPECT_EQ(name->text(), "Pressure");
+    name->selectAll();
+    QTest::keyClicks(name, "Load");
+    EXPECT_EQ(sheet->Data().names[1], u"Load");
+    // A name of more than 256 characters keeps the page.
+    name->setText(QString(257, 'x'));
+    emit name->textEdited(name->text());
+    EXPECT_FALSE(sheet->SetActivePage(0));
+    ASSERT_EQ(prompt.questions().size(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, "Please enter no more than 256 characters.");
+}
+
+TEST(UpDownButtonsTest, ClicksAndArrowKeysReportTheirDirectionWhileEnabled)
+{
+    QLineEdit buddy;
+    UpDownButtons spin(&buddy);
+    spin.setAcceleration({1, 5, 25});
+    std::vector<int> steps;
+    QObject::connect(&spin, &UpDownButtons::stepped, [&steps](int delta) { steps.push_back(delta); });
+    spin.step(-1);
+    QTest::keyClick(&buddy, Qt::Key_Up);
+    EXPECT_EQ(steps, (std::vector<int>{-1, 1}));
+    spin.setEnabled(false);
+    spin.step(1);
+    EXPECT_EQ(steps.size(), 2u);
+}
+
+} // namespace
