@@ -26,7 +26,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run_ctest[@]}"
+  # -noreset: an X server resets whenever its last client leaves, and a test that connects
+  # during the reset is refused; with one test after another that moment comes often.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${run_ctest[@]}"
 else
   "${run_ctest[@]}"
 fi
