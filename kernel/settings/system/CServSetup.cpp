@@ -107,6 +107,7 @@ void CServSetup::buildControls()
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setIconSize(QSize(50, 13));
+    list_->setMinimumSize(450, 340);
     list_->setColumnCount(5);
     const std::uint32_t heads[] = {20196, 20197, 20198, 20199, 20200};
     const int widths[] = {50, 90, 90, 100, 100};
