@@ -1,6 +1,8 @@
 #include "kernel/settings/system/CGenSetupDlg.h"
 
+#include "common/GdiTypes.h"
 #include "common/ui/DialogRunner.h"
+#include "common/ui/ImageCanvas.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
@@ -36,17 +38,6 @@ std::string utf8(const std::u16string& text)
     return plat::toUtf8(text);
 }
 
-// COLORREF order (red in the low byte) to and from QColor.
-QColor toQColor(std::uint32_t rgb)
-{
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
-}
-
-std::uint32_t fromQColor(const QColor& c)
-{
-    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
-           static_cast<std::uint32_t>(c.blue()) << 16;
-}
 
 } // namespace
 
@@ -218,9 +209,11 @@ void CGenSetupDlg::StepThickness(int delta)
 
 void CGenSetupDlg::ChooseColour()
 {
-    QColorDialog dialog(toQColor(colour_), this);
-    if (DialogRunner::run(dialog) == plat::IDOK)
-        colour_ = fromQColor(dialog.currentColor());
+    QColorDialog dialog(ImageCanvas::toQColor(colour_), this);
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    const QColor c = dialog.currentColor();
+    colour_ = RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()), static_cast<unsigned>(c.blue()));
 }
 
 void CGenSetupDlg::SelectFont()

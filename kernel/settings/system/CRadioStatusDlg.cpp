@@ -2,6 +2,7 @@
 
 #include "kernel/LumbraStrings.h"
 #include "kernel/settings/system/RadioBar.h"
+#include "kernel/settings/system/RadioScale.h"
 #include "platform/Format.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ bool CRadioStatusDlg::onInitDialog()
     for (int s = 0; s < kShown; ++s) {
         auto* group = addItem(IDC_FIRST_GROUP + s, new QGroupBox(QString::fromStdString(text(25008 + s)), this));
         auto* bars = new QHBoxLayout(group);
+        bars->addWidget(new RadioScale(group));
         for (int k = 0; k < RadioStatusWords::kBars; ++k) {
             auto* bar = addItem(IDC_FIRST_BAR + 5 * s + k,
                                 new RadioBar(kBarColours[static_cast<std::size_t>(k)], [this, s, k] { return BarTop(s, k); },

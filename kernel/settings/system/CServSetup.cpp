@@ -1,6 +1,8 @@
 #include "kernel/settings/system/CServSetup.h"
 
+#include "common/GdiTypes.h"
 #include "common/ui/DialogRunner.h"
+#include "common/ui/ImageCanvas.h"
 #include "kernel/LumbraStrings.h"
 #include "kernel/settings/system/ServiceColourStrip.h"
 #include "platform/Format.h"
@@ -64,10 +66,6 @@ std::int32_t decimalValue(const std::string& text)
     return static_cast<std::int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-QColor toQColor(std::uint32_t rgb)
-{
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -205,7 +203,7 @@ void CServSetup::setField(int row, std::size_t offset, std::int32_t value)
 
 QColor CServSetup::RowColour(int row) const
 {
-    return toQColor(static_cast<std::uint32_t>(Field(row, kColourAt)));
+    return ImageCanvas::toQColor(static_cast<std::uint32_t>(Field(row, kColourAt)));
 }
 
 void CServSetup::FillList()
@@ -323,13 +321,12 @@ void CServSetup::OnK2Changed()
 void CServSetup::OnColour()
 {
     UpdateControls();
-    QColorDialog dialog(toQColor(colour_), this);
+    QColorDialog dialog(ImageCanvas::toQColor(colour_), this);
     if (DialogRunner::run(dialog) != plat::IDOK)
         return;
     const QColor c = dialog.currentColor();
-    const auto rgb = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.red()) |
-                                               static_cast<std::uint32_t>(c.green()) << 8 |
-                                               static_cast<std::uint32_t>(c.blue()) << 16);
+    const auto rgb = static_cast<std::int32_t>(RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+                                                   static_cast<unsigned>(c.blue())));
     for (int row : selectedRows())
         setField(row, kColourAt, rgb);
     PaintStrip();

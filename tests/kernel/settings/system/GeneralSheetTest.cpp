@@ -12,6 +12,7 @@
 #include "kernel/settings/system/CTextDlg.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -71,6 +72,22 @@ TEST_F(GeneralSheetTest, OnlyTheThicknessChangedReportsItsBits)
     });
     EXPECT_EQ(bits, 0x119u);
     EXPECT_EQ(Hard().System().lineThickness, before + 1);
+}
+
+TEST_F(GeneralSheetTest, ColourAndUnitReportTheirBits)
+{
+    DialogRunner::ScopedScript colour("QColorDialog", [](QDialog& d) {
+        static_cast<QColorDialog&>(d).setCurrentColor(QColor(1, 2, 3));
+        return plat::IDOK;
+    });
+    const std::uint32_t bits = Run([](Sheet& s) {
+        s.General()->ChooseColour();
+        s.General()->item<QAbstractButton>(CGenSetupDlg::IDC_UNIT_MM + 3)->click();
+        return DialogRunner::pressOk(s);
+    });
+    EXPECT_EQ(bits, 0x81u);
+    EXPECT_EQ(Hard().System().totalColour, 0x030201u);
+    EXPECT_EQ(Hard().System().lengthUnit, 3u);
 }
 
 TEST_F(GeneralSheetTest, CancelStoresNothing)

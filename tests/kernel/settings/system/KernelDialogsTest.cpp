@@ -255,6 +255,26 @@ TEST_F(KernelDialogsTest, SetupEditsOnlyTheSelectedProfile)
     }
 }
 
+TEST_F(KernelDialogsTest, ARecordedFileLeavesOnlySetup)
+{
+    ISettingsUi::ProfilesSheet sheet;
+    sheet.names = {u"A", u"B"};
+    sheet.records.assign(4, TAG_CHANNEL_CFG{});
+    sheet.dataFileShown = true;
+    bool setupRan = false;
+    sheet.setup = [&](std::vector<TAG_CHANNEL_CFG>&) { return setupRan = true; };
+    CProfileDlg p(sheet, &prompt);
+    ASSERT_TRUE(p.initDialog());
+    p.List()->setCurrentItem(p.List()->topLevelItem(1));
+    EXPECT_FALSE(p.item(plat::IDOK)->isEnabled());
+    EXPECT_FALSE(p.item(CProfileDlg::IDC_ADD)->isEnabled());
+    EXPECT_FALSE(p.item(CProfileDlg::IDC_MAKE_CURRENT)->isEnabled());
+    EXPECT_FALSE(p.item(CProfileDlg::IDC_REMOVE)->isEnabled());
+    EXPECT_TRUE(p.item(CProfileDlg::IDC_SETUP)->isEnabled());
+    p.OnSetup();
+    EXPECT_TRUE(setupRan);
+}
+
 // --- controller settings -----------------------------------------------------------------------
 
 TEST_F(KernelDialogsTest, ControllerSelectionAndCoefficients)
@@ -322,8 +342,11 @@ TEST_F(KernelDialogsTest, ControllerShowStateOfAMixedSelection)
 {
     TwoBoards();
     std::vector<int> states;
-    DialogRunner::ScopedScript colour("QColorDialog", [](QDialog& d) {
-        static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 128, 255));
+    std::vector<QColor> startColours;
+    DialogRunner::ScopedScript colour("QColorDialog", [&](QDialog& d) {
+        auto& dialog = static_cast<QColorDialog&>(d);
+        startColours.push_back(dialog.currentColor());
+        dialog.setCurrentColor(QColor(0, 128, 255));
         return plat::IDOK;
     });
     DialogRunner::ScopedScript service("CServSetup", [&](QDialog& d) {
@@ -341,6 +364,8 @@ TEST_F(KernelDialogsTest, ControllerShowStateOfAMixedSelection)
     });
     kernel->H_ServSettings();
     EXPECT_EQ(states, (std::vector<int>{0, 2}));
+    ASSERT_EQ(startColours.size(), 1u);
+    EXPECT_EQ(startColours[0], QColor(0, 0, 0)) << "rows of different colours: the dialog starts at black";
     EXPECT_EQ(ServiceField(0, 0), 0);
     EXPECT_EQ(static_cast<std::uint32_t>(ServiceField(7, 4)), 0xFF8000u) << "every row takes the chosen colour";
 }
