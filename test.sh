@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
+# ./test.sh --fuzz SECONDS builds and runs the fuzz targets instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+
+# --fuzz SECONDS: the fuzz targets instead, each run for that long (scripts/run-fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  exec ./scripts/run-fuzz.sh "${2:?usage: ./test.sh --fuzz SECONDS}"
+fi
 
 build=${AE_TEST_BUILD_DIR:-build/test}
 jobs=${AE_JOBS:-$(nproc)}

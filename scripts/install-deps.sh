@@ -10,6 +10,7 @@ PACKAGES=(
   libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()
