@@ -17,9 +17,8 @@ jobs=${AE_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-# Widget tests draw into off-screen images (test discovery runs them at build time too);
-# OpenGL tests need the X server below.
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Widget tests pick the X server below (xcb) when a display is set and draw off-screen
+# otherwise (test discovery at build time).
 
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
@@ -27,11 +26,15 @@ cmake --build "$build" -j "$jobs"
 echo "test build took $(( $(date +%s) - start )) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# Window tests on the X server leave small leaks in system libraries at exit.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run_ctest[@]}"
+  # -noreset: an X server resets whenever its last client leaves, and a test that connects
+  # during the reset is refused; with one test after another that moment comes often.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${run_ctest[@]}"
 else
   "${run_ctest[@]}"
 fi
