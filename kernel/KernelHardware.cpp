@@ -309,6 +309,16 @@ bool KernelHardware::IsDataFileShown()
     return m_kernel.m_bDataLoaded != 0;
 }
 
+bool KernelHardware::IsPowerOn()
+{
+    return m_kernel.m_bPowerOn != 0;
+}
+
+bool KernelHardware::IsWaveFileShown()
+{
+    return m_kernel.m_bOscLoaded != 0;
+}
+
 void KernelHardware::ClearMeasurementFlag()
 {
     // An opened configuration has not seen the hardware power on yet.

@@ -103,6 +103,8 @@ private:
     std::string LoadString(std::uint32_t id) override;
     bool IsStartPrepared() override;
     bool IsDataFileShown() override;
+    bool IsPowerOn() override;
+    bool IsWaveFileShown() override;
     void ClearMeasurementFlag() override;
     bool IsExplicitGain() override;
     std::int32_t GetGainHistory(std::uint32_t index, std::uint32_t interval) override;

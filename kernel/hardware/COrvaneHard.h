@@ -6,6 +6,7 @@
 #include "kernel/hardware/ExportBlock.h"
 #include "kernel/hardware/FilterBankEntry.h"
 #include "kernel/hardware/HardTopology.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/ProfilesBlock.h"
 #include "kernel/hardware/SystemSettings.h"
 #include "kernel/hardware/TagChannelCfg.h"
@@ -23,7 +24,6 @@ class IDeviceApi;
 class IGatewayLink;
 class IHardLog;
 class IHardwareHost;
-class ISettingsUi;
 
 // The kernel's model of the acquisition system: boards, their modules (one channel object
 // per module), every channel's settings in every hardware profile, and the general system
@@ -321,6 +321,8 @@ private:
     void rebuildChannels(std::uint32_t channelCount);
     bool openConfigData(int keep, int withSystem, bool* namesRead);
     std::shared_ptr<HardTopology> copyTopology() const;
+    // What the channel sheet's pages read of the model besides the records.
+    void fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const;
     bool readSystemBlock();
     void fixGeneralTimeouts();
     void loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing);

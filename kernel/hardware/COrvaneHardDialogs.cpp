@@ -107,6 +107,25 @@ void COrvaneHard::OnCreateConfig()
 // ---------------------------------------------------------------------------------------------
 // Channel settings sheet
 
+void COrvaneHard::fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const
+{
+    sheet.limits.reserve(t.channels.size());
+    sheet.channelNames.reserve(t.channels.size());
+    for (std::size_t i = 0; i < t.channels.size(); ++i) {
+        sheet.limits.push_back(t.channels[i]->GetLimits());
+        sheet.channelNames.push_back(GetChanString(static_cast<std::uint32_t>(i), 0, 1, -1));
+    }
+    {
+        std::lock_guard lock(m_filterLock);
+        sheet.filterBanks = m_filterTable;
+    }
+    sheet.systemType = GetSystemType();
+    sheet.baseValue = static_cast<double>(m_system.din);
+    sheet.powerOn = m_host.IsPowerOn();
+    sheet.dataFileShown = m_host.IsDataFileShown();
+    sheet.waveFileShown = m_host.IsWaveFileShown();
+}
+
 int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
 {
     if (!m_ui)
@@ -128,6 +147,13 @@ int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_C
     }
     for (int i = 0; i < 4; ++i)
         sheet.names[i] = ReadCfgText(m_system.paramNames[i], 256);
+    fillSheetContext(sheet, *t);
+    if (!records) {
+        sheet.apply = [this](const std::vector<TAG_CHANNEL_CFG>& working, const std::u16string (&names)[4],
+                             const AdditionalSettings& additional) {
+            ApplyChannelSettings(working, names, additional);
+        };
+    }
 
     if (!m_ui->RunChannelSheet(sheet))
         return 0;

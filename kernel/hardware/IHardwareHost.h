@@ -41,6 +41,10 @@ public:
     virtual bool IsStartPrepared() = 0;
     // The kernel shows a data file's configuration instead of the live one.
     virtual bool IsDataFileShown() = 0;
+    // The operator granted the hardware's power; a recorded waveform file is shown. The
+    // settings sheets allow hardware edits only with the power on and no recorded file shown.
+    virtual bool IsPowerOn() { return false; }
+    virtual bool IsWaveFileShown() { return false; }
     // Clears the kernel's per-measurement flag after a configuration was opened.
     virtual void ClearMeasurementFlag() = 0;
     // The explicit-gain flag: exact conversions take the gain from their argument.
