@@ -84,6 +84,7 @@ bool CImportPictDlg::onInitDialog()
                                {28114, 23355}, {28115, 23356}, {28116, 23357}, {28117, 23358},
                                {28118, 23359}});
     if (m_b2D) {
+        m_LengthUnits.Refresh();
         if (m_bXLengths)
             m_LengthUnits.AddEdit(item<QLineEdit>(IDC_SHIFT_X), &m_nShiftX);
         if (m_bYLengths)
