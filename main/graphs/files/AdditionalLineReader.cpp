@@ -2,6 +2,7 @@
 
 #include "common/ReadDecimal.h"
 #include "main/graphs/files/DecimalScale.h"
+#include "main/graphs/files/RegularFile.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ AdditionalLineReader::Line AdditionalLineReader::Parse(const std::string& bytes)
 
 std::optional<AdditionalLineReader::Line> AdditionalLineReader::Read(const std::filesystem::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = RegularFile::OpenForReading(path);
     if (!file)
         return std::nullopt;
     std::string bytes;

@@ -3,6 +3,7 @@
 #include "common/ReadDecimal.h"
 #include "common/TextLineReader.h"
 #include "main/graphs/files/DecimalScale.h"
+#include "main/graphs/files/RegularFile.h"
 #include "platform/Utf.h"
 
 #include <array>
@@ -133,7 +134,7 @@ std::optional<LoadLineRow> LoadLineFile::ParseRow(const std::string& line)
 
 std::optional<LoadLineFile::Content> LoadLineFile::Load(const std::filesystem::path& path)
 {
-    FilePtr file = open(path, "rb");
+    FilePtr file(RegularFile::OpenForReading(path));
     if (!file)
         return std::nullopt;
     Content content;

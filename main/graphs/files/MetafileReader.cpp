@@ -2,6 +2,7 @@
 
 #include "main/graphs/files/EnhancedMetafileParser.h"
 #include "main/graphs/files/PlaceableMetafileParser.h"
+#include "main/graphs/files/RegularFile.h"
 
 #include <cstdio>
 #include <string>
@@ -15,15 +16,15 @@ std::optional<MetafilePicture> MetafileReader::Parse(std::string_view bytes)
 
 std::optional<MetafilePicture> MetafileReader::Read(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileBytes)
-        return std::nullopt;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = RegularFile::OpenForReading(path);
     if (!file)
         return std::nullopt;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileBytes) {
+        std::fclose(file);
+        return std::nullopt;
+    }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

@@ -90,6 +90,8 @@ TEST(AdditionalLineReaderTest, ReadsFilesAndReportsOnesThatDoNotOpen)
     errno = 0;
     EXPECT_FALSE(AdditionalLineReader::Read(dir / "none.nag"));
     EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(AdditionalLineReader::Read(dir.path()));
+    EXPECT_EQ(errno, EISDIR);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ TEST(LoadLineFileTest, MissingFilesAndUnwritablePlacesFail)
 {
     TempDir dir;
     EXPECT_FALSE(LoadLineFile::Load(dir / "none.nag"));
+    EXPECT_FALSE(LoadLineFile::Load(dir.path()));
     EXPECT_FALSE(LoadLineFile::Save(dir / "no-folder" / "x.nag", "n", {}));
 }
 
