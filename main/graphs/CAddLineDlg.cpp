@@ -1,5 +1,6 @@
 #include "main/graphs/CAddLineDlg.h"
 
+#include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/IParamChannelKernel.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,12 +63,7 @@ CAddLineDlg::CAddLineDlg(const plat::StringTable& strings, IGraphDialogHost& hos
     attributesRow->addWidget(addItem(IDC_COLOR, new QPushButton));
     root->addWidget(attributes);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    addItem(1, box->button(QDialogButtonBox::Ok));
-    addItem(2, box->button(QDialogButtonBox::Cancel));
-    connect(box, &QDialogButtonBox::accepted, this, &CAddLineDlg::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &CAddLineDlg::reject);
-    root->addWidget(box);
+    DialogButtons::AddOkCancel(*this, *root);
 
     connect(item<QCheckBox>(IDC_SHOWN), &QCheckBox::clicked, this, &CAddLineDlg::OnShown);
     connect(item<QRadioButton>(IDC_FROM_FILE), &QRadioButton::clicked, this, &CAddLineDlg::OnSource);

@@ -5,6 +5,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/graphs/CAddLineDlg.h"
 #include "main/graphs/CImportPictDlg.h"
+#include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/IGraphParamOwner.h"
@@ -12,7 +13,6 @@
 #include "platform/Utf.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,12 +126,7 @@ void CGraphParamDlg::BuildLayout()
     bottom->addWidget(cluster);
     root->addLayout(bottom);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    addItem(1, box->button(QDialogButtonBox::Ok));
-    addItem(2, box->button(QDialogButtonBox::Cancel));
-    connect(box, &QDialogButtonBox::accepted, this, &CGraphParamDlg::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &CGraphParamDlg::reject);
-    root->addWidget(box);
+    DialogButtons::AddOkCancel(*this, *root);
 }
 
 bool CGraphParamDlg::onInitDialog()

@@ -1,12 +1,12 @@
 #include "main/graphs/CImportPictDlg.h"
 
+#include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/files/MetafileReader.h"
 #include "platform/UserPrompt.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,12 +64,7 @@ CImportPictDlg::CImportPictDlg(const plat::StringTable& strings, IGraphDialogHos
     infoRow->addWidget(sizes);
     root->addWidget(info);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    addItem(1, box->button(QDialogButtonBox::Ok));
-    addItem(2, box->button(QDialogButtonBox::Cancel));
-    connect(box, &QDialogButtonBox::accepted, this, &CImportPictDlg::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &CImportPictDlg::reject);
-    root->addWidget(box);
+    DialogButtons::AddOkCancel(*this, *root);
 
     connect(item<QCheckBox>(IDC_SHOWN), &QCheckBox::clicked, this, &CImportPictDlg::OnCheck);
     connect(item<QCheckBox>(IDC_KEEP), &QCheckBox::clicked, this, &CImportPictDlg::OnCheck);

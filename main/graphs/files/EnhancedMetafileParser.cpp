@@ -52,20 +52,13 @@ using Object = MetafileBuilder::Object;
 
 Object penObject(int style, int width, COLORREF colour)
 {
-    Object object;
-    object.kind = Object::Kind::Pen;
-    // Styles beyond the null pen (inside-frame and the user styles) draw solid.
-    object.pen = GdiPen{style >= 0 && style <= PS_NULL ? style : PS_SOLID, width, colour & 0xFFFFFFu};
-    return object;
+    return MetafileBuilder::PenObject(style, width, colour);
 }
 
+// Hatched and pattern brushes fill with their colour.
 Object brushObject(std::uint32_t style, COLORREF colour)
 {
-    Object object;
-    object.kind = Object::Kind::Brush;
-    // Hatched and pattern brushes fill with their colour.
-    object.brush = GdiBrush{style == 1 ? BS_NULL : BS_SOLID, colour & 0xFFFFFFu};
-    return object;
+    return MetafileBuilder::BrushObject(style == 1, colour);
 }
 
 std::optional<Object> stockObject(std::uint32_t index)
@@ -269,19 +262,11 @@ void EnhancedMetafileParser::CreateBrush(const MetafileBytes& r)
 
 void EnhancedMetafileParser::CreateFont(const MetafileBytes& r)
 {
-    Object object;
-    object.kind = Object::Kind::Font;
-    const std::int32_t height = r.i32(12);
-    object.font.height = (height < 0 ? -1 : 1) * builder_.MapLength(std::abs(height), true);
-    object.font.weight = r.i32(28);
-    object.font.italic = r.u8(32) != 0;
-    object.font.underline = r.u8(33) != 0;
-    object.font.strikeOut = r.u8(34) != 0;
     std::u16string face;
     for (std::size_t i = 0; i < 32 && r.has(40 + 2 * i, 2) && r.u16(40 + 2 * i) != 0; ++i)
         face.push_back(static_cast<char16_t>(r.u16(40 + 2 * i)));
-    object.font.faceName = plat::toUtf8(face);
-    builder_.Create(r.u32(8), object);
+    builder_.Create(r.u32(8), builder_.FontObject(r.i32(12), r.i32(28), r.u8(32) != 0, r.u8(33) != 0,
+                                                  r.u8(34) != 0, plat::toUtf8(face)));
 }
 
 void EnhancedMetafileParser::TextOut(const MetafileBytes& r)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -18,6 +20,38 @@ std::int32_t clampRound(double value)
 } // namespace
 
 MetafileBuilder::MetafileBuilder(std::size_t slots) : objects_(std::min(slots, kMaxObjects)) {}
+
+MetafileBuilder::Object MetafileBuilder::PenObject(int style, std::int32_t width, COLORREF colour)
+{
+    Object object;
+    object.kind = Object::Kind::Pen;
+    object.pen = GdiPen{style >= 0 && style <= PS_NULL ? style : PS_SOLID, std::max(width, 0), colour & 0xFFFFFFu};
+    return object;
+}
+
+MetafileBuilder::Object MetafileBuilder::BrushObject(bool null, COLORREF colour)
+{
+    Object object;
+    object.kind = Object::Kind::Brush;
+    object.brush = GdiBrush{null ? BS_NULL : BS_SOLID, colour & 0xFFFFFFu};
+    return object;
+}
+
+MetafileBuilder::Object MetafileBuilder::FontObject(std::int32_t height, std::int32_t weight, bool italic,
+                                                    bool underline, bool strikeOut, std::string faceName) const
+{
+    Object object;
+    object.kind = Object::Kind::Font;
+    const std::int64_t magnitude = std::min<std::int64_t>(std::abs(std::int64_t{height}),
+                                                          std::numeric_limits<std::int32_t>::max());
+    object.font.height = (height < 0 ? -1 : 1) * MapLength(static_cast<std::int32_t>(magnitude), true);
+    object.font.weight = weight;
+    object.font.italic = italic;
+    object.font.underline = underline;
+    object.font.strikeOut = strikeOut;
+    object.font.faceName = std::move(faceName);
+    return object;
+}
 
 void MetafileBuilder::Create(std::size_t index, const Object& object)
 {
@@ -97,22 +131,23 @@ void MetafileBuilder::SetValue(MetafileCommand::Op op, std::uint32_t value)
     commands_.push_back(std::move(command));
 }
 
-void MetafileBuilder::MoveTo(std::int32_t x, std::int32_t y)
+void MetafileBuilder::Point(MetafileCommand::Op op, std::int32_t x, std::int32_t y)
 {
     current_ = {x, y};
     MetafileCommand command;
-    command.op = MetafileCommand::Op::MoveTo;
+    command.op = op;
     command.points = {Map(x, y)};
     commands_.push_back(std::move(command));
 }
 
+void MetafileBuilder::MoveTo(std::int32_t x, std::int32_t y)
+{
+    Point(MetafileCommand::Op::MoveTo, x, y);
+}
+
 void MetafileBuilder::LineTo(std::int32_t x, std::int32_t y)
 {
-    current_ = {x, y};
-    MetafileCommand command;
-    command.op = MetafileCommand::Op::LineTo;
-    command.points = {Map(x, y)};
-    commands_.push_back(std::move(command));
+    Point(MetafileCommand::Op::LineTo, x, y);
 }
 
 void MetafileBuilder::Shape(MetafileCommand::Op op, const std::vector<GdiPoint>& logical)

@@ -28,6 +28,13 @@ public:
 
     static constexpr std::size_t kMaxObjects = 65535;
 
+    // Drawing objects as the records describe them: pen styles beyond the null pen draw
+    // solid; font heights are logical units, mapped to picture units now.
+    static Object PenObject(int style, std::int32_t width, COLORREF colour);
+    static Object BrushObject(bool null, COLORREF colour);
+    Object FontObject(std::int32_t height, std::int32_t weight, bool italic, bool underline,
+                      bool strikeOut, std::string faceName) const;
+
     // Slot `index` takes the object (nothing for an index outside the table).
     void Create(std::size_t index, const Object& object);
     // The lowest free slot takes the object; none when the table is full.
@@ -60,6 +67,7 @@ public:
 
 private:
     double Scale(bool alongY) const;
+    void Point(MetafileCommand::Op op, std::int32_t x, std::int32_t y);
 
     std::vector<std::optional<Object>> objects_;
     GdiPoint windowOrg_;

@@ -167,38 +167,22 @@ void PlaceableMetafileParser::Box(Op op, const MetafileBytes& r)
 
 void PlaceableMetafileParser::CreatePen(const MetafileBytes& r)
 {
-    Object object;
-    object.kind = Object::Kind::Pen;
-    const int style = r.u16(6) & 0xF;
-    object.pen = GdiPen{style <= PS_NULL ? style : PS_SOLID,
-                        builder_.MapLength(std::max<std::int32_t>(r.i16(8), 0), false),
-                        r.u32(12) & 0xFFFFFFu};
-    builder_.CreateInFreeSlot(object);
+    builder_.CreateInFreeSlot(MetafileBuilder::PenObject(
+        r.u16(6) & 0xF, builder_.MapLength(std::max<std::int32_t>(r.i16(8), 0), false), r.u32(12)));
 }
 
 void PlaceableMetafileParser::CreateBrush(const MetafileBytes& r)
 {
-    Object object;
-    object.kind = Object::Kind::Brush;
-    object.brush = GdiBrush{r.u16(6) == 1 ? BS_NULL : BS_SOLID, r.u32(8) & 0xFFFFFFu};
-    builder_.CreateInFreeSlot(object);
+    builder_.CreateInFreeSlot(MetafileBuilder::BrushObject(r.u16(6) == 1, r.u32(8)));
 }
 
 void PlaceableMetafileParser::CreateFont(const MetafileBytes& r)
 {
-    Object object;
-    object.kind = Object::Kind::Font;
-    const std::int32_t height = r.i16(6);
-    object.font.height = (height < 0 ? -1 : 1) * builder_.MapLength(std::abs(height), true);
-    object.font.weight = r.i16(14);
-    object.font.italic = r.u8(16) != 0;
-    object.font.underline = r.u8(17) != 0;
-    object.font.strikeOut = r.u8(18) != 0;
     std::string face;
     for (std::size_t i = 24; i < 24 + 32 && r.has(i, 1) && r.u8(i) != 0; ++i)
         face.push_back(static_cast<char>(r.u8(i)));
-    object.font.faceName = text8(face);
-    builder_.CreateInFreeSlot(object);
+    builder_.CreateInFreeSlot(builder_.FontObject(r.i16(6), r.i16(14), r.u8(16) != 0, r.u8(17) != 0,
+                                                  r.u8(18) != 0, text8(face)));
 }
 
 void PlaceableMetafileParser::TextOut(const MetafileBytes& r)

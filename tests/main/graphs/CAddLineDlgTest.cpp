@@ -3,6 +3,7 @@
 #include "GraphDialogFakes.h"
 #include "GraphsTestStrings.h"
 #include "TempDir.h"
+#include "Utf16Text.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -13,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::uint8_t> utf16(const std::string& ascii)
-{
-    std::vector<std::uint8_t> bytes;
-    for (const char c : ascii) {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-        bytes.push_back(0);
-    }
-    return bytes;
-}
 
 std::vector<std::string> itemsOf(const QComboBox& combo)
 {
@@ -43,7 +34,7 @@ protected:
 
 TEST_F(CAddLineDlgTest, AFileLineIsReadOnOkAndReported)
 {
-    TempDir::WriteAll(dir / "p.nag", utf16("!Pressure\r\n2\t2.25\t\r\n1\t1.5\t\r\n0 0\r\n"));
+    TempDir::WriteAll(dir / "p.nag", Utf16Bytes("!Pressure\r\n2\t2.25\t\r\n1\t1.5\t\r\n0 0\r\n"));
     dialog.m_bShown = 1;
     dialog.m_nSource = 0;
     dialog.m_bChannelAllowed = true;

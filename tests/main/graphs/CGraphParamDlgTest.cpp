@@ -7,6 +7,7 @@
 #include "GraphDialogFakes.h"
 #include "GraphsTestStrings.h"
 #include "TempDir.h"
+#include "Utf16Text.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
 
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::uint8_t> utf16(const std::string& ascii)
-{
-    std::vector<std::uint8_t> bytes;
-    for (const char c : ascii) {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-        bytes.push_back(0);
-    }
-    return bytes;
-}
 
 std::string field(const char (&text)[260])
 {
@@ -177,8 +168,8 @@ TEST_F(CGraphParamDlgTest, APictureLeftUnchangedComesBackInAxisUnits)
 
 TEST_F(CGraphParamDlgTest, ASecondLineImportLeavesItsPointsOnlyAndAHiddenLineKeepsThem)
 {
-    TempDir::WriteAll(dir / "a.nag", utf16("!A\r\n1 1\r\n2 2\r\n3 3\r\n"));
-    TempDir::WriteAll(dir / "b.nag", utf16("!B\r\n5\t1.5\t\r\n"));
+    TempDir::WriteAll(dir / "a.nag", Utf16Bytes("!A\r\n1 1\r\n2 2\r\n3 3\r\n"));
+    TempDir::WriteAll(dir / "b.nag", Utf16Bytes("!B\r\n5\t1.5\t\r\n"));
     std::string file;
     bool shown = true;
     DialogRunner::ScopedScript script("CAddLineDlg", [&](QDialog& d) {

@@ -1,6 +1,7 @@
 #include "main/graphs/files/AdditionalLineReader.h"
 
 #include "TempDir.h"
+#include "Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 #include <limits>
 
 namespace {
-
-std::string utf16(const std::string& ascii)
-{
-    std::string bytes;
-    for (const char c : ascii) {
-        bytes.push_back(c);
-        bytes.push_back('\0');
-    }
-    return bytes;
-}
 
 std::vector<std::pair<std::int32_t, std::int32_t>> pairs(const AdditionalLineReader::Line& line)
 {
@@ -29,7 +20,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> pairs(const AdditionalLineRea
 
 TEST(AdditionalLineReaderTest, EarlierPointsScaleUpWhenALongerFractionComes)
 {
-    const auto line = AdditionalLineReader::Parse(utf16("!Pressure\r\n1 1.5\t\n2,2.25,kPa\n"));
+    const auto line = AdditionalLineReader::Parse(Utf16String("!Pressure\r\n1 1.5\t\n2,2.25,kPa\n"));
     EXPECT_EQ(line.name, "Pressure");
     EXPECT_EQ(line.exponent, 2);
     EXPECT_EQ(pairs(line), (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 150}, {2, 225}}));
@@ -39,7 +30,7 @@ TEST(AdditionalLineReaderTest, EarlierPointsScaleUpWhenALongerFractionComes)
 
 TEST(AdditionalLineReaderTest, ZeroPointsAreLeftOutAndTheRestSortsByX)
 {
-    const auto line = AdditionalLineReader::Parse(utf16("0 0\n\n0 5\n7 -2\n3\n-1 4.7.9\n"));
+    const auto line = AdditionalLineReader::Parse(Utf16String("0 0\n\n0 5\n7 -2\n3\n-1 4.7.9\n"));
     EXPECT_EQ(line.exponent, 1);
     EXPECT_EQ(pairs(line), (std::vector<std::pair<std::int32_t, std::int32_t>>{
                                {-1, 47}, {0, 50}, {3, 0}, {7, -20}}));
@@ -49,7 +40,7 @@ TEST(AdditionalLineReaderTest, ZeroPointsAreLeftOutAndTheRestSortsByX)
 
 TEST(AdditionalLineReaderTest, ACarriageReturnInTheYTokenCountsAsADecimal)
 {
-    const auto line = AdditionalLineReader::Parse(utf16("4 1.5\r\n"));
+    const auto line = AdditionalLineReader::Parse(Utf16String("4 1.5\r\n"));
     EXPECT_EQ(line.exponent, 2);
     EXPECT_EQ(pairs(line), (std::vector<std::pair<std::int32_t, std::int32_t>>{{4, 150}}));
 }
@@ -57,7 +48,7 @@ TEST(AdditionalLineReaderTest, ACarriageReturnInTheYTokenCountsAsADecimal)
 TEST(AdditionalLineReaderTest, AYWithFortyDecimalsReadsWithNineAndSaturates)
 {
     const std::string forty = "5." + std::string(40, '1');
-    const auto line = AdditionalLineReader::Parse(utf16("1 -300\n2 " + forty + "\n"));
+    const auto line = AdditionalLineReader::Parse(Utf16String("1 -300\n2 " + forty + "\n"));
     EXPECT_EQ(line.exponent, 9);
     constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
@@ -68,21 +59,21 @@ TEST(AdditionalLineReaderTest, AYWithFortyDecimalsReadsWithNineAndSaturates)
 
 TEST(AdditionalLineReaderTest, ANameAloneGivesNoPointsAndALongLineContinues)
 {
-    const auto named = AdditionalLineReader::Parse(utf16("!Only a name\r\n"));
+    const auto named = AdditionalLineReader::Parse(Utf16String("!Only a name\r\n"));
     EXPECT_EQ(named.name, "Only a name");
     EXPECT_TRUE(named.points.empty());
     EXPECT_EQ(named.minY, 0);
     EXPECT_EQ(named.maxY, 0);
 
     // 259 units per read: the blanks fill the first read, "8 9" starts the next one.
-    const auto split = AdditionalLineReader::Parse(utf16("1 2" + std::string(256, ' ') + "8 9\n"));
+    const auto split = AdditionalLineReader::Parse(Utf16String("1 2" + std::string(256, ' ') + "8 9\n"));
     EXPECT_EQ(pairs(split), (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {8, 9}}));
 }
 
 TEST(AdditionalLineReaderTest, ReadsFilesAndReportsOnesThatDoNotOpen)
 {
     TempDir dir;
-    const std::string bytes = utf16("!L\r\n10\t1.25\t\r\n");
+    const std::string bytes = Utf16String("!L\r\n10\t1.25\t\r\n");
     TempDir::WriteAll(dir / "l.nag", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     const auto line = AdditionalLineReader::Read(dir / "l.nag");
     ASSERT_TRUE(line);

@@ -1,20 +1,11 @@
 #include "main/graphs/files/LoadLineFile.h"
 
 #include "TempDir.h"
+#include "Utf16Text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::uint8_t> utf16(const std::string& ascii)
-{
-    std::vector<std::uint8_t> bytes;
-    for (const char c : ascii) {
-        bytes.push_back(static_cast<std::uint8_t>(c));
-        bytes.push_back(0);
-    }
-    return bytes;
-}
 
 TEST(LoadLineFileTest, SavesNameAndRowsAsUtf16WithDashesForEmptyCellsAndReadsThemBack)
 {
@@ -24,7 +15,7 @@ TEST(LoadLineFileTest, SavesNameAndRowsAsUtf16WithDashesForEmptyCellsAndReadsThe
     ASSERT_TRUE(LoadLineFile::Save(dir / "line.nag", "Load A", rows));
 
     EXPECT_EQ(TempDir::ReadAll(dir / "line.nag"),
-              utf16("!Load A\r\n-\t7\tnote\r\n12\t4.5\t\r\n\r\nremark\r\n3\t-\tx\r\n"));
+              Utf16Bytes("!Load A\r\n-\t7\tnote\r\n12\t4.5\t\r\n\r\nremark\r\n3\t-\tx\r\n"));
 
     const auto content = LoadLineFile::Load(dir / "line.nag");
     ASSERT_TRUE(content);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -61,6 +62,30 @@ TEST(MetafileReaderTest, TheRecordedMappingTurnsLogicalUnitsIntoPictureUnits)
     EXPECT_EQ(picture->commands[2].points, (std::vector<GdiPoint>{{50, 150}, {70, 140}}));
     EXPECT_EQ(picture->commands[3].points[0], (GdiPoint{60, 130}));
     EXPECT_EQ(picture->commands[3].text, "OK");
+}
+
+TEST(MetafileReaderTest, FontsComeWithTheirFaceAndHeightsStayInRange)
+{
+    const auto font = [](std::int32_t height) {
+        LeBytes f;
+        f.u32(3).i32(height).i32(0).i32(0).i32(0).i32(700).raw(std::string("\1\0\0\0\0\0\0\0", 8));
+        for (const char c : std::string("Serif"))
+            f.u16(static_cast<unsigned char>(c));
+        for (int i = 5; i < 32; ++i)
+            f.u16(0);
+        return f;
+    };
+    TestEmf emf(10, 10);
+    emf.record(82, font(-12)).select(3).record(82, font(std::numeric_limits<std::int32_t>::min())).select(3);
+    const auto picture = MetafileReader::Parse(emf.bytes());
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(ops(*picture), (std::vector<Op>{Op::Font, Op::Font}));
+    EXPECT_EQ(picture->commands[0].font.height, -12);
+    EXPECT_EQ(picture->commands[0].font.weight, 700);
+    EXPECT_TRUE(picture->commands[0].font.italic);
+    EXPECT_EQ(picture->commands[0].font.faceName, "Serif");
+    EXPECT_LT(picture->commands[1].font.height, 0);
+    EXPECT_GE(picture->commands[1].font.height, -(1 << 28));
 }
 
 TEST(MetafileReaderTest, LengthsAndOffsetsBeyondTheFileFailIt)
