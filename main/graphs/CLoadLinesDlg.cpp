@@ -399,6 +399,7 @@ void CLoadLinesDlg::SetRows(const std::vector<LoadLineRow>& rows)
 
 void CLoadLinesDlg::SaveFile(std::filesystem::path name, bool reset)
 {
+    initDialog();
     if (reset) {
         EmptyCells(0);
         ResetLine();

@@ -231,6 +231,23 @@ TEST_F(CLoadLinesDlgTest, ClearAllEmptiesTheTableAndTakesTheLineOut)
     EXPECT_TRUE(applied.shown);
 }
 
+TEST_F(CLoadLinesDlgTest, ANewProjectWritesAnEmptyFileAndTakesTheLineOut)
+{
+    CLoadLinesDlg fresh(graphsTestStrings(), host, [&](const CLoadLinesDlg& d) {
+        applied.shown = d.Shown();
+        applied.count = d.PointCount();
+        ++applied.calls;
+    }, &prompt);
+    fresh.SaveFile(dir / "project.nag", true);
+    EXPECT_EQ(applied.calls, 1);
+    EXPECT_FALSE(applied.shown);
+    EXPECT_EQ(applied.count, 10);
+    const auto content = LoadLineFile::Load(dir / "project.nag");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->name, "");
+    EXPECT_EQ(content->rows, std::vector<LoadLineRow>(10));
+}
+
 TEST_F(CLoadLinesDlgTest, InsertNeedsASelectedRow)
 {
     dialog.OnInsert();
