@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
 # With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
 # wiring, hardware start-up) with ThreadSanitizer in build/tsan and runs only those.
+# ./test.sh --fuzz SECONDS builds and runs the fuzz targets instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +14,11 @@ if [ "${1:-}" = "--tsan" ]; then
 fi
 
 ./scripts/install-deps.sh
+
+# --fuzz SECONDS: the fuzz targets instead, each run for that long (scripts/run-fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  exec ./scripts/run-fuzz.sh "${2:?usage: ./test.sh --fuzz SECONDS}"
+fi
 
 if [ "$tsan" = 1 ]; then
   build=${AE_TEST_BUILD_DIR:-build/tsan}

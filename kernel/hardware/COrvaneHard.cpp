@@ -16,7 +16,6 @@ namespace {
 
 // String-table entries the model uses.
 constexpr std::uint32_t kStrParamName1 = 20220;
-constexpr std::uint32_t kStrProfileGeneral = 68;
 constexpr std::uint32_t kStrProgramLaunching = 35;
 constexpr std::uint32_t kStrLoadingSettings = 36;
 constexpr std::uint32_t kStrFilterNotFound = 20007;

@@ -92,7 +92,7 @@ int CMeasurementHeads::WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint
     return result;
 }
 
-int CMeasurementHeads::RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int64_t now)
+int CMeasurementHeads::RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
 {
     meas_.stopTime = static_cast<std::int32_t>(now);
     const std::uint64_t events = kernel_.H_GetSumEvents();
@@ -101,7 +101,8 @@ int CMeasurementHeads::RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int
     if (data != nullptr && data->isOpen()) {
         // No pulse counted reads as none in the data file.
         meas_.pulsesSum = pulses == 0 ? -1 : pulses;
-        meas_.stopReason = MEAS_STOP_MANUAL;
+        if (!kernelStop)
+            meas_.stopReason = MEAS_STOP_MANUAL;
         if (writer_.RewriteHeads(*data, meas_, nullptr) != 1)
             result = 0;
     }

@@ -41,9 +41,11 @@ public:
     int WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint64_t* dataHeadLength);
 
     // Stop, right after the kernel stopped acquisition: the stop time `now` (seconds since
-    // 1970), the pulses sum of the kernel and, for the waveform file, the waveforms written
-    // and its length; each open file given gets its final headers. 1 when all were written.
-    int RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int64_t now);
+    // 1970), the pulses sum of the kernel, a manual stop's reason unless the kernel stopped
+    // the measurement itself (its reason is already in the header) and, for the waveform
+    // file, the waveforms written and its length; each open file given gets its final
+    // headers. 1 when all were written.
+    int RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop = false);
 
     // Block 27: the program's line, the kernel's build line, its devices and modules.
     void StoreBuildInfo();

@@ -76,7 +76,8 @@ TEST_F(MeasurementHeadsTest, StartWritesTheHeadsWithTheirBlocksAndStopTheFinalVa
     EXPECT_EQ(heads.Header().stopTime, 0);
     EXPECT_EQ(kernel->QueryBlock(25), 1);
     EXPECT_EQ(kernel->QueryBlock(27), 1);
-    ASSERT_EQ(heads.RewriteAtStop(&data, &osc, 1700000123), 1);
+    heads.Header().stopReason = MEAS_STOP_TIME; // the kernel stopped at the time limit
+    ASSERT_EQ(heads.RewriteAtStop(&data, &osc, 1700000123, true), 1);
     data.close();
     osc.close();
 
@@ -89,6 +90,7 @@ TEST_F(MeasurementHeadsTest, StartWritesTheHeadsWithTheirBlocksAndStopTheFinalVa
     EXPECT_EQ(recordGain, 1);
     EXPECT_EQ(dataRead.firstRecord, dataHead);
     EXPECT_EQ(dataRead.measHeader.stopTime, 1700000123);
+    EXPECT_EQ(dataRead.measHeader.stopReason, MEAS_STOP_TIME);
     // No pulse counted: none in the data file, 0 in the waveform file.
     EXPECT_EQ(dataRead.measHeader.pulsesSum, -1);
     BinaryFile oscIn(dir / "m.osc", BinaryFile::Mode::Read);
