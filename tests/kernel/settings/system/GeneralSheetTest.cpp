@@ -90,6 +90,15 @@ TEST_F(GeneralSheetTest, ColourAndUnitReportTheirBits)
     EXPECT_EQ(Hard().System().lengthUnit, 3u);
 }
 
+TEST_F(GeneralSheetTest, FontsButtonAsksTheMainProgramToChooseFonts)
+{
+    Run([](Sheet& s) {
+        s.General()->item<QAbstractButton>(CGenSetupDlg::IDC_FONTS)->click();
+        return DialogRunner::pressCancel(s);
+    });
+    EXPECT_EQ(notices, (std::vector<std::pair<int, long long>>{{KN_SELECTFONT, 0}}));
+}
+
 TEST_F(GeneralSheetTest, CancelStoresNothing)
 {
     const SystemSettings before = Hard().System();

@@ -5,10 +5,12 @@
 #include "common/ui/DialogRunner.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
+#include "kernel/KernelNotify.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/RecordingDeviceApi.h"
 #include "kernel/settings/channels/QtSettingsUi.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/qt/QtMessenger.h"
 
 #include <QImage>
 #include <QWidget>
@@ -41,6 +43,7 @@ protected:
     void SetUp() override
     {
         KernelServices s;
+        s.messenger = &messenger;
         s.prompt = &prompt;
         s.currentFolder = dir.path();
         s.device = &device;
@@ -49,6 +52,12 @@ protected:
         kernel = std::make_unique<CKernel>(s);
         ASSERT_EQ(kernel->InitKernel(1, dir / "none.cfg", ""), 1);
         Hard().SetGatewayLink(&link);
+        frame = messenger.createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam value) {
+            if (msg == WM_KERNEL_NOTIFY)
+                notices.emplace_back(static_cast<int>(code), static_cast<long long>(value));
+            return plat::Messenger::LResult(1);
+        });
+        kernel->SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
     }
 
     void TearDown() override
@@ -77,6 +86,10 @@ protected:
     }
 
     TempDir dir;
+    plat::QtMessenger messenger;
+    plat::Messenger::Handle frame = 0;
+    // The kernel's notifications to the main window: code and value.
+    std::vector<std::pair<int, long long>> notices;
     plat::ScriptedPrompt prompt{plat::IDNO};
     RecordingDeviceApi device;
     QtSettingsUi ui{&prompt};
