@@ -206,4 +206,57 @@ TEST(Fft, ThreadsPlanningTheSameSizesConcurrentlyAgree)
         EXPECT_TRUE(ok[t]) << t;
 }
 
+// The real transform gives bins 0 .. N/2 of the complex one, on aligned arrays and off
+// alignment alike, and leaves its input as it was.
+TEST(Fft, RealForwardGivesTheLowerHalfOfTheComplexTransform)
+{
+    for (const bool aligned : {true, false}) {
+        const unsigned m = 11;
+        const size_t n = size_t{1} << m;
+        std::vector<float> input(n);
+        FillRandom(input, 5);
+        std::vector<float> re(input), im(n, 0.0f);
+        ASSERT_TRUE(Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone));
+
+        FloatBuffer alignedIn(n + 1), alignedOut(n + 4);
+        float* in = alignedIn.data() + (aligned ? 0 : 1);
+        float* out = alignedOut.data() + (aligned ? 0 : 1);
+        std::copy(input.begin(), input.end(), in);
+        ASSERT_TRUE(Fft::RealForward(in, out, m));
+        for (size_t k = 0; k <= n / 2; ++k) {
+            ASSERT_NEAR(out[2 * k], re[k], 1e-6 * 1000 * n) << k << (aligned ? " aligned" : " unaligned");
+            ASSERT_NEAR(out[2 * k + 1], im[k], 1e-6 * 1000 * n) << k << (aligned ? " aligned" : " unaligned");
+        }
+        EXPECT_TRUE(std::equal(input.begin(), input.end(), in));
+    }
+    std::vector<float> x(4, 1.0f), y(6, 0.0f);
+    EXPECT_FALSE(Fft::RealForward(x.data(), y.data(), Fft::MaxOrder + 1));
+    EXPECT_FALSE(Fft::RealForward(nullptr, y.data(), 2));
+    EXPECT_EQ(y[0], 0.0f);
+}
+
+TEST(Fft, ThreadsPlanningRealTransformsConcurrentlyAgree)
+{
+    const unsigned orders[] = {10, 12, 13};
+    std::vector<std::thread> threads;
+    std::vector<int> ok(6, 0);
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([t, &orders, &ok] {
+            bool good = true;
+            for (unsigned m : orders) {
+                const size_t n = size_t{1} << m;
+                FloatBuffer in(n), out(n + 2);
+                in[0] = float(t + 1); // an impulse: flat spectrum of height t+1
+                good = good && Fft::RealForward(in.data(), out.data(), m);
+                good = good && out[2 * (n / 3)] == float(t + 1) && out[2 * (n / 5) + 1] == 0.0f;
+            }
+            ok[t] = good;
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < 6; ++t)
+        EXPECT_TRUE(ok[t]) << t;
+}
+
 } // namespace

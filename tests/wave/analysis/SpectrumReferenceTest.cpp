@@ -101,18 +101,23 @@ TEST_P(SpectrumReference, EveryBinWithinOneUnitOfTheReference)
     const double max = Spectrum::Calc(in, out.data(), work);
 
     std::int32_t wantMax = 0;
+    for (std::size_t j = 0; j < a.size(); ++j)
+        wantMax = std::max(wantMax, Stored(a[j], c.log));
+    // Both transforms run in single precision, each within about 1e-7 of the largest bin
+    // of the exact one: beyond ten million units that is more than one unit.
+    const double allowed = std::max(1.0, 2e-7 * wantMax);
     std::size_t differing = 0;
     for (std::size_t j = 0; j < a.size(); ++j) {
         const std::int32_t want = Stored(a[j], c.log);
-        wantMax = std::max(wantMax, want);
-        ASSERT_LE(std::abs(out[j] - want), 1) << "bin " << j;
+        ASSERT_LE(std::abs(out[j] - want), allowed) << "bin " << j;
         differing += out[j] != want;
     }
     // Within one unit, and that only where the amplitude lies near a rounding boundary.
-    EXPECT_LE(differing, a.size() / 100 + 1);
+    if (allowed == 1.0)
+        EXPECT_LE(differing, a.size() / 1000 + 1);
     for (std::size_t j = a.size(); j < out.size(); ++j)
         ASSERT_EQ(out[j], -7) << "bin " << j << " lies beyond the spectrum";
-    EXPECT_LE(std::abs(max - wantMax), 1.0);
+    EXPECT_LE(std::abs(max - wantMax), allowed);
 }
 
 TEST_P(SpectrumReference, IntervalMeasuresEqualTheReference)
@@ -136,12 +141,16 @@ TEST_P(SpectrumReference, IntervalMeasuresEqualTheReference)
     SpectralStats stats;
     Spectrum::Calc(in, out.data(), work, &stats, &intervals, binToFreq);
 
-    double energy = 0.0;
-    for (double v : a)
+    double energy = 0.0, largest = 0.0;
+    for (double v : a) {
         energy += v * v;
+        largest = std::max(largest, std::abs(v));
+    }
+    // Rounding of single-precision transforms, relative to the largest bin.
+    const double tolerance = 1e-5 * largest + 1e-9;
     EXPECT_NEAR(stats.specEnergy, energy, 1e-5 * energy);
     for (unsigned q = 0; q < 3; ++q) {
-        double peak = -1.0, sum = 0.0;
+        double peak = -1e20, sum = 0.0;
         std::uint32_t peakFreq = 0;
         for (std::size_t j = 0; j < a.size(); ++j) {
             const auto f = static_cast<std::uint32_t>(static_cast<double>(j) * binToFreq);
@@ -153,10 +162,10 @@ TEST_P(SpectrumReference, IntervalMeasuresEqualTheReference)
                 peakFreq = f;
             }
         }
-        EXPECT_NEAR(stats.intPeak[q], peak, 1e-5 * peak + 1e-9) << q;
+        EXPECT_NEAR(stats.intPeak[q], peak, tolerance) << q;
         EXPECT_EQ(stats.intPeakFreq[q], peakFreq) << q;
         const double k = (static_cast<double>(intervals.end[q]) + 1.0 - intervals.begin[q]) / binToFreq;
-        EXPECT_NEAR(stats.intMean[q], sum / k, 1e-5 * sum / k + 1e-9) << q;
+        EXPECT_NEAR(stats.intMean[q], sum / k, tolerance) << q;
     }
 }
 
@@ -172,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SpectrumCase{40000, 2000, Spectrum::WindowHann, true, 35000, 9000, 0.05},
                       SpectrumCase{65535, 1000, Spectrum::WindowRectangular, false, 0, 0, 0.3},
                       SpectrumCase{65536, 0, Spectrum::WindowHann, false, 0, 0, 1.0},
-                      SpectrumCase{65536, 5000, Spectrum::WindowRectangular, true, 20000, 30000, 0.7}));
+                      SpectrumCase{65536, 5000, Spectrum::WindowRectangular, true, 20000, 30000, 0.7},
+                      // Amplitudes beyond 2^21 units, and a negative scale from a damaged file.
+                      SpectrumCase{8000, 1000, Spectrum::WindowRectangular, false, 0, 0, 300.0},
+                      SpectrumCase{3000, 2000, Spectrum::WindowHann, false, 0, 0, -0.5}));
 
 } // namespace
