@@ -354,13 +354,9 @@ TfMapInfo ChoiWilliamsMap::CalcChoiWilliamsMap(const std::int16_t* samples, std:
         if (kernel.Cached())
             MidpointLagSums(midpoints.data(), places.data(), places.size(), grid.size, kernel, blockSums.data());
         for (std::int32_t s = first; s < end; ++s) {
-            if (progress) {
-                progress->Step();
-                if (progress->Cancelled()) {
-                    progress->End();
-                    out.Reset(0);
-                    return TfMapInfo::Cancelled();
-                }
+            if (TfProgress::Advance(progress)) {
+                out.Reset(0);
+                return TfMapInfo::Cancelled();
             }
             const WindowPlace place = places[static_cast<std::size_t>(s - first)];
             if (kernel.Cached()) {

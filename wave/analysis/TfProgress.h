@@ -20,4 +20,18 @@ public:
     // Asked after every step: true stops the computation there. The map is then left empty
     // and the result says it was cancelled (End is still called).
     virtual bool Cancelled() { return false; }
+
+    // Moves a bar, where there is one, `steps` steps and says whether to stop there; when it
+    // says so the bar is already closed.
+    static bool Advance(TfProgress* progress, int steps = 1)
+    {
+        if (!progress)
+            return false;
+        for (int i = 0; i < steps; ++i)
+            progress->Step();
+        if (!progress->Cancelled())
+            return false;
+        progress->End();
+        return true;
+    }
 };

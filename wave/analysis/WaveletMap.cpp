@@ -61,13 +61,9 @@ TfMapInfo WaveletMap::CalcWaveletMap(const std::int16_t* samples, std::uint32_t 
     const double w = static_cast<double>(r) * TwoPi / settings.FreqResolution;
     float max = 0.0f;
     for (std::int32_t j = 1; j <= lines; ++j) {
-        if (progress) {
-            progress->Step();
-            if (progress->Cancelled()) {
-                progress->End();
-                out.Reset(0);
-                return TfMapInfo::Cancelled();
-            }
+        if (TfProgress::Advance(progress)) {
+            out.Reset(0);
+            return TfMapInfo::Cancelled();
         }
         if (2u * static_cast<std::uint64_t>(j) * settings.FreqResolution > r)
             continue; // above half the sampling rate

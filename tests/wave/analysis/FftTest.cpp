@@ -1,8 +1,10 @@
 #include "wave/analysis/Fft.h"
 #include "wave/analysis/FloatBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
@@ -181,29 +183,33 @@ TEST(Fft, RefusesSizesBeyondTheLargestAndMissingArrays)
     EXPECT_EQ(im[0], 2.0f);
 }
 
+// Runs check(t) on `threads` threads at once; true when every one returned true.
+bool AllAgreeConcurrently(int threads, const std::function<bool(int)>& check)
+{
+    std::vector<std::thread> running;
+    std::vector<int> ok(static_cast<std::size_t>(threads), 0);
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([t, &check, &ok] { ok[static_cast<std::size_t>(t)] = check(t); });
+    for (std::thread& th : running)
+        th.join();
+    return std::all_of(ok.begin(), ok.end(), [](int good) { return good != 0; });
+}
+
 TEST(Fft, ThreadsPlanningTheSameSizesConcurrentlyAgree)
 {
     // Every thread plans and runs sizes nobody has used yet; all must get correct results.
     const unsigned orders[] = {13, 14, 15};
-    std::vector<std::thread> threads;
-    std::vector<int> ok(8, 0);
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([t, &orders, &ok] {
-            bool good = true;
-            for (unsigned m : orders) {
-                const size_t n = size_t{1} << m;
-                std::vector<float> re(n, 0.0f), im(n, 0.0f);
-                re[0] = float(t + 1); // an impulse: flat spectrum of height t+1
-                good = good && Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone);
-                good = good && re[n / 3] == float(t + 1) && im[n / 5] == 0.0f;
-            }
-            ok[t] = good;
-        });
-    }
-    for (std::thread& th : threads)
-        th.join();
-    for (int t = 0; t < 8; ++t)
-        EXPECT_TRUE(ok[t]) << t;
+    EXPECT_TRUE(AllAgreeConcurrently(8, [&orders](int t) {
+        bool good = true;
+        for (unsigned m : orders) {
+            const size_t n = size_t{1} << m;
+            std::vector<float> re(n, 0.0f), im(n, 0.0f);
+            re[0] = float(t + 1); // an impulse: flat spectrum of height t+1
+            good = good && Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone);
+            good = good && re[n / 3] == float(t + 1) && im[n / 5] == 0.0f;
+        }
+        return good;
+    }));
 }
 
 // The real transform gives bins 0 .. N/2 of the complex one, on aligned arrays and off
@@ -238,25 +244,17 @@ TEST(Fft, RealForwardGivesTheLowerHalfOfTheComplexTransform)
 TEST(Fft, ThreadsPlanningRealTransformsConcurrentlyAgree)
 {
     const unsigned orders[] = {10, 12, 13};
-    std::vector<std::thread> threads;
-    std::vector<int> ok(6, 0);
-    for (int t = 0; t < 6; ++t) {
-        threads.emplace_back([t, &orders, &ok] {
-            bool good = true;
-            for (unsigned m : orders) {
-                const size_t n = size_t{1} << m;
-                FloatBuffer in(n), out(n + 2);
-                in[0] = float(t + 1); // an impulse: flat spectrum of height t+1
-                good = good && Fft::RealForward(in.data(), out.data(), m);
-                good = good && out[2 * (n / 3)] == float(t + 1) && out[2 * (n / 5) + 1] == 0.0f;
-            }
-            ok[t] = good;
-        });
-    }
-    for (std::thread& th : threads)
-        th.join();
-    for (int t = 0; t < 6; ++t)
-        EXPECT_TRUE(ok[t]) << t;
+    EXPECT_TRUE(AllAgreeConcurrently(6, [&orders](int t) {
+        bool good = true;
+        for (unsigned m : orders) {
+            const size_t n = size_t{1} << m;
+            FloatBuffer in(n), out(n + 2);
+            in[0] = float(t + 1); // an impulse: flat spectrum of height t+1
+            good = good && Fft::RealForward(in.data(), out.data(), m);
+            good = good && out[2 * (n / 3)] == float(t + 1) && out[2 * (n / 5) + 1] == 0.0f;
+        }
+        return good;
+    }));
 }
 
 } // namespace
