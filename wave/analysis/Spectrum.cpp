@@ -5,6 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "common/RoundToInt.h"
 
 namespace {
@@ -24,32 +28,87 @@ constexpr double kLargestPlainFactor = 1e30;
 // relative to its size, so where a + 0.5 lies farther than that from an integer,
 // truncating it gives what RoundToInt gives for the double amplitude. Nearer bins (from
 // 2^21 on the margin covers every bin, and beyond 2^31 the conversion's own result is
-// negative) are rounded from the double amplitude. Made for two instruction sets, chosen
-// when the program loads, as the transform itself is. Returns the largest stored value.
-__attribute__((target_clones("avx2", "default"))) std::int32_t RoundAmplitudes(const float* bin, double factor,
-                                                                                std::size_t bins, std::int32_t* out)
+// negative) are marked -1, which no rounded amplitude can be.
+constexpr float kMargin = 4e-7f;
+
+// Bins [b, e) of the (re, im) pairs estimated into out; returns whether any is marked and
+// raises largest to the largest estimate.
+bool EstimateBins(const float* bin, float factor, std::size_t b, std::size_t e, std::int32_t* out,
+                  std::int32_t& largest)
 {
-    constexpr float kMargin = 4e-7f;
+    int doubtful = 0;
+    for (std::size_t j = b; j < e; ++j) {
+        const float re = bin[2 * j], im = bin[2 * j + 1];
+        const float r = std::sqrt(re * re + im * im) * factor + 0.5f;
+        const auto k = static_cast<std::int32_t>(r);
+        // Distance of r from the middle between two integers: near an integer when it comes
+        // within the margin of a half.
+        const float offMiddle = std::fabs(r - static_cast<float>(k) - 0.5f);
+        const int near = offMiddle > 0.5f - kMargin * r;
+        out[j] = near ? -1 : k;
+        largest = std::max(largest, out[j]);
+        doubtful |= near;
+    }
+    return doubtful != 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, eight bins at a time with the vector instructions of most processors of the
+// last decade (chosen when the program starts, as the transform's own code is): the pairs
+// are squared and summed in one step instead of being taken apart first. Identical
+// results: the same operations in the same order.
+__attribute__((target("avx2"))) bool EstimateBinsAvx2(const float* bin, float factor, std::size_t b,
+                                                      std::size_t e, std::int32_t* out, std::int32_t& largest)
+{
+    const __m256 scale = _mm256_set1_ps(factor), half = _mm256_set1_ps(0.5f), margin = _mm256_set1_ps(kMargin);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 anyNear = _mm256_setzero_ps();
+    __m256i top = _mm256_set1_epi32(largest);
+    std::size_t j = b;
+    for (; j + 8 <= e; j += 8) {
+        const __m256 low = _mm256_loadu_ps(bin + 2 * j);      // bins j .. j+3
+        const __m256 high = _mm256_loadu_ps(bin + 2 * j + 8); // bins j+4 .. j+7
+        // re² + im² of bins j, j+1, j+4, j+5 | j+2, j+3, j+6, j+7, then in order.
+        const __m256 mixed = _mm256_hadd_ps(_mm256_mul_ps(low, low), _mm256_mul_ps(high, high));
+        const __m256 power = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), 0xD8));
+        const __m256 r = _mm256_add_ps(_mm256_mul_ps(_mm256_sqrt_ps(power), scale), half);
+        const __m256i k = _mm256_cvttps_epi32(r);
+        const __m256 offMiddle = _mm256_and_ps(_mm256_sub_ps(_mm256_sub_ps(r, _mm256_cvtepi32_ps(k)), half), magnitude);
+        const __m256 near = _mm256_cmp_ps(offMiddle, _mm256_sub_ps(half, _mm256_mul_ps(margin, r)), _CMP_GT_OQ);
+        const __m256i stored = _mm256_or_si256(k, _mm256_castps_si256(near));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), stored);
+        top = _mm256_max_epi32(top, stored);
+        anyNear = _mm256_or_ps(anyNear, near);
+    }
+    alignas(32) std::int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), top);
+    largest = *std::max_element(lanes, lanes + 8);
+    const bool tail = EstimateBins(bin, factor, j, e, out, largest);
+    return tail || _mm256_movemask_ps(anyNear) != 0;
+}
+#endif
+
+// Rounded amplitudes of bins [0, bins) into out; returns the largest stored value.
+std::int32_t RoundAmplitudes(const float* bin, double factor, std::size_t bins, std::int32_t* out)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool vectors = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool vectors = false;
+#endif
     constexpr std::size_t kBlock = 256;
     const auto singleFactor = static_cast<float>(factor);
     std::int32_t largest = 0;
     for (std::size_t b = 0; b < bins; b += kBlock) {
         const std::size_t e = std::min(bins, b + kBlock);
-        int doubtful = 0;
-        for (std::size_t j = b; j < e; ++j) {
-            const float re = bin[2 * j], im = bin[2 * j + 1];
-            const float r = std::sqrt(re * re + im * im) * singleFactor + 0.5f;
-            const auto k = static_cast<std::int32_t>(r);
-            const float d = r - static_cast<float>(k);
-            const float margin = kMargin * r;
-            const int near = (d < margin) | (d > 1.0f - margin);
-            out[j] = near ? -1 : k;
-            largest = std::max(largest, out[j]);
-            doubtful |= near;
-        }
-        if (!doubtful)
-            continue;
-        for (std::size_t j = b; j < e; ++j) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        const bool doubtful = vectors ? EstimateBinsAvx2(bin, singleFactor, b, e, out, largest)
+                                      : EstimateBins(bin, singleFactor, b, e, out, largest);
+#else
+        const bool doubtful = EstimateBins(bin, singleFactor, b, e, out, largest);
+#endif
+        // The marked bins are rounded from the double-precision amplitude.
+        for (std::size_t j = b; doubtful && j < e; ++j) {
             if (out[j] >= 0)
                 continue;
             const double re = bin[2 * j], im = bin[2 * j + 1];

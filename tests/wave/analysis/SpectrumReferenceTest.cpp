@@ -113,8 +113,9 @@ TEST_P(SpectrumReference, EveryBinWithinOneUnitOfTheReference)
         differing += out[j] != want;
     }
     // Within one unit, and that only where the amplitude lies near a rounding boundary.
-    if (allowed == 1.0)
+    if (allowed == 1.0) {
         EXPECT_LE(differing, a.size() / 1000 + 1);
+    }
     for (std::size_t j = a.size(); j < out.size(); ++j)
         ASSERT_EQ(out[j], -7) << "bin " << j << " lies beyond the spectrum";
     EXPECT_LE(std::abs(max - wantMax), allowed);
