@@ -264,6 +264,11 @@ void KernelHardware::ResetChannelData(std::uint32_t index)
     m_kernel.ResetChannelData(index);
 }
 
+void KernelHardware::ChangeLiveRecords(const std::function<void()>& change)
+{
+    m_kernel.RunWithDataLocked(change);
+}
+
 void KernelHardware::InitServ(std::uint32_t count, int defaults)
 {
     m_kernel.InitServ(static_cast<int>(count), defaults);

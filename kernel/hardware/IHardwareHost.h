@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     virtual void H_RestartOSC() = 0;
     // Clears the data manager's storages of one channel after its settings changed live.
     virtual void ResetChannelData(std::uint32_t index) = 0;
+    // Runs `change` while the data thread reads no channel record: every change of a
+    // published channel object's records goes through it. `change` must not send to a window.
+    virtual void ChangeLiveRecords(const std::function<void()>& change) { change(); }
 
     // Service settings of the data manager: 40 bytes per service value.
     virtual void InitServ(std::uint32_t count, int defaults) = 0;

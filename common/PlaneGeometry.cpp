@@ -1,0 +1,184 @@
+#include "common/PlaneGeometry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Products of 64-bit numerators and 33-bit coordinate differences reach 2^96, and the
+// crossing point of two lines holds numerators of that size: 128-bit integers keep every
+// term exact.
+__extension__ typedef __int128 Wide;
+
+int SignOf(Wide v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+int SideOf(Wide u, Wide s, PlanePoint P, PlanePoint Q, Wide den)
+{
+    // H = (u·(P.y − Q.y) + s·(Q.x − P.x)) / den + (P.x·Q.y − Q.x·P.y); its sign is that of
+    // H·den times the sign of den, and H·den is an exact integer.
+    const Wide k = Wide(P.x) * Q.y - Wide(Q.x) * P.y;
+    const Wide scaled = u * (Wide(P.y) - Q.y) + s * (Wide(Q.x) - P.x) + k * den;
+    return SignOf(scaled) * SignOf(den);
+}
+
+int BoundsTest(Wide u, Wide s, const PlanePoint* points, int n, Wide den)
+{
+    if (n <= 1 || points == nullptr)
+        return 0;
+    std::int32_t minX = points[0].x, maxX = points[0].x;
+    std::int32_t minY = points[0].y, maxY = points[0].y;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    Wide xl = Wide(minX) * den, xh = Wide(maxX) * den;
+    Wide yl = Wide(minY) * den, yh = Wide(maxY) * den;
+    if (den < 0) {
+        std::swap(xl, xh);
+        std::swap(yl, yh);
+    }
+    const bool inX = xl < u && u < xh;
+    const bool inY = yl < s && s < yh;
+    if (xl == xh)
+        return inY ? 1 : 0;
+    if (yl == yh)
+        return inX ? 1 : 0;
+    return inX && inY ? 1 : 0;
+}
+
+Wide Length2(PlanePoint a, PlanePoint b)
+{
+    const Wide dx = Wide(a.x) - b.x;
+    const Wide dy = Wide(a.y) - b.y;
+    return dx * dx + dy * dy;
+}
+
+bool CollinearOverlap(PlanePoint A, PlanePoint B, PlanePoint E, PlanePoint F)
+{
+    if (PointSegmentSide(A, E, F) != 0)
+        return false;
+    const bool abLonger = Length2(A, B) >= Length2(E, F);
+    const PlanePoint r0 = abLonger ? A : E, r1 = abLonger ? B : F;
+    const PlanePoint o0 = abLonger ? E : A, o1 = abLonger ? F : B;
+    return PointInSegmentBox(o0, r0, r1) != 0 || PointInSegmentBox(o1, r0, r1) != 0;
+}
+
+} // namespace
+
+int SegmentSide(std::int64_t u, std::int64_t s, PlanePoint P, PlanePoint Q, std::int64_t den)
+{
+    return SideOf(u, s, P, Q, den);
+}
+
+int PointSegmentSide(PlanePoint X, PlanePoint P, PlanePoint Q)
+{
+    return SegmentSide(X.x, X.y, P, Q, 1);
+}
+
+int PolygonBoundsTest(std::int64_t u, std::int64_t s, const PlanePoint* points, int n,
+                      std::int64_t den)
+{
+    return BoundsTest(u, s, points, n, den);
+}
+
+int PointInSegmentBox(PlanePoint X, PlanePoint P, PlanePoint Q)
+{
+    const PlanePoint ends[2] = {P, Q};
+    return PolygonBoundsTest(X.x, X.y, ends, 2, 1);
+}
+
+int SegmentsIntersect(PlanePoint A, PlanePoint B, PlanePoint E, PlanePoint F)
+{
+    const Wide rx = Wide(B.x) - A.x, ry = Wide(B.y) - A.y;
+    const Wide tx = Wide(F.x) - E.x, ty = Wide(F.y) - E.y;
+    const Wide den = tx * ry - ty * rx;
+    if (den == 0)
+        return CollinearOverlap(A, B, E, F) ? 1 : 0;
+    const Wide cAB = Wide(A.x) * B.y - Wide(B.x) * A.y;
+    const Wide cEF = Wide(E.x) * F.y - Wide(F.x) * E.y;
+    const Wide u = tx * cAB - rx * cEF;
+    const Wide s = ty * cAB - ry * cEF;
+    const PlanePoint ends[2] = {A, B};
+    return BoundsTest(u, s, ends, 2, den) != 0 ? 1 : 0;
+}
+
+int PointInPolygon(std::int64_t u, std::int64_t s, const PlanePoint* points, int n,
+                   std::int64_t den)
+{
+    if (n <= 1 || points == nullptr)
+        return kInsidePolygon;
+    int negative = 0, zero = 0, positive = 0;
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint& p = points[i];
+        if (Wide(p.x) * den == u && Wide(p.y) * den == s)
+            return kOnPolygonVertex;
+        const int side = SegmentSide(u, s, p, points[(i + 1) % n], den);
+        (side < 0 ? negative : side == 0 ? zero : positive) += 1;
+    }
+    if (n == 2)
+        return zero == 2 && PolygonBoundsTest(u, s, points, 2, den) == 1 ? kInsidePolygon
+                                                                          : kOutsidePolygon;
+    if (negative == n || positive == n)
+        return kInsidePolygon;
+    if (zero > 0 && (negative == 0 || positive == 0))
+        return kOnPolygonEdge;
+    return kOutsidePolygon;
+}
+
+double PointDist2(PlanePoint a, PlanePoint b)
+{
+    const double dx = double(std::int64_t(a.x) - b.x);
+    const double dy = double(std::int64_t(a.y) - b.y);
+    return dy * dy + dx * dx;
+}
+
+namespace {
+
+// A corner lying on the segment between two others fixes the order at once: the pair of
+// roles (outer corner, segment ends) tells which swap, if any, puts it on a side.
+bool OrderByCollinearCorner(PlanePoint p[4])
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int m = 0; m < 4; ++m) {
+                if (i == j || i == m || j == m)
+                    continue;
+                if (PointSegmentSide(p[i], p[j], p[m]) != 0 || PointInSegmentBox(p[i], p[j], p[m]) == 0)
+                    continue;
+                const bool keep = ((i == 0 || i == 2) && j == 1 && m == 3) ||
+                                  ((i == 1 || i == 3) && j == 0 && m == 2);
+                const bool swap12 = ((i == 0 || i == 1) && j == 2) || ((i == 2 || i == 3) && m == 1);
+                if (keep)
+                    return true;
+                if (swap12)
+                    std::swap(p[1], p[2]);
+                else
+                    std::swap(p[2], p[3]);
+                return true;
+            }
+    return false;
+}
+
+bool SidesCross(const PlanePoint p[4])
+{
+    return SegmentsIntersect(p[0], p[3], p[1], p[2]) != 0 ||
+           SegmentsIntersect(p[0], p[1], p[3], p[2]) != 0;
+}
+
+} // namespace
+
+void OrderQuadPoints(PlanePoint p[4])
+{
+    if (OrderByCollinearCorner(p))
+        return;
+    if (!SidesCross(p))
+        return;
+    std::swap(p[2], p[3]);
+    if (SidesCross(p))
+        std::swap(p[1], p[2]);
+}

@@ -1,0 +1,172 @@
+#include "common/ui/CLoadProgressDlg.h"
+
+#include "platform/Format.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+int toShort(int value)
+{
+    return std::clamp(value, int{std::numeric_limits<std::int16_t>::min()},
+                      int{std::numeric_limits<std::int16_t>::max()});
+}
+
+} // namespace
+
+CLoadProgressDlg::CLoadProgressDlg(const plat::StringTable& strings, std::uint32_t textId,
+                                   bool shortRange)
+    : DialogBase(strings), m_textId(textId != 0 ? textId : kDefaultTextId),
+      m_shortRange(shortRange)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_progress = addItem(IDC_PROGRESS, new QProgressBar(this));
+    m_progress->setTextVisible(false);
+    m_progress->setMinimumWidth(260);
+    m_percent = addItem(IDC_PERCENT, new QLabel(QStringLiteral("0 %"), this));
+    m_percent->setAlignment(Qt::AlignCenter);
+    m_text = addItem(IDC_TEXT, new QLabel(this));
+    layout->addWidget(m_progress);
+    layout->addWidget(m_percent);
+    layout->addWidget(m_text);
+}
+
+CLoadProgressDlg::~CLoadProgressDlg()
+{
+    DestroyWindow();
+}
+
+bool CLoadProgressDlg::Create(QWidget* parent)
+{
+    if (parent) {
+        QWidget* owner = parent->window();
+        if (owner->isEnabled()) {
+            owner->setEnabled(false);
+            m_owner = owner;
+            m_ownerDisabled = true;
+        }
+        // A window of its own that stays above the owner: as the owner's child it would be
+        // disabled with it.
+        winId();
+        if (windowHandle() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    setModal(false);
+    show();
+    if (!isVisible()) {
+        DestroyWindow();
+        return false;
+    }
+    return true;
+}
+
+bool CLoadProgressDlg::DestroyWindow()
+{
+    if (m_ownerDisabled && m_owner)
+        m_owner->setEnabled(true);
+    m_ownerDisabled = false;
+    const bool wasShown = isVisible();
+    hide();
+    return wasShown;
+}
+
+bool CLoadProgressDlg::onInitDialog()
+{
+    ApplyRange();
+    m_progress->setValue(m_low);
+    setWindowTitle(QString::fromStdString(text(m_textId)));
+    return true;
+}
+
+void CLoadProgressDlg::SetText(const std::string& value)
+{
+    m_text->setText(QString::fromStdString(value));
+}
+
+void CLoadProgressDlg::SetRange(int low, int high)
+{
+    m_low = m_shortRange ? toShort(low) : low;
+    m_high = m_shortRange ? toShort(high) : high;
+    ApplyRange();
+}
+
+void CLoadProgressDlg::ApplyRange()
+{
+    m_progress->setRange(std::min(m_low, m_high), std::max(m_low, m_high));
+}
+
+void CLoadProgressDlg::SetStep(int step)
+{
+    m_step = step;
+}
+
+int CLoadProgressDlg::SetPos(int position)
+{
+    PumpMessages();
+    const int previous = m_progress->value();
+    m_progress->setValue(std::clamp(position, m_progress->minimum(), m_progress->maximum()));
+    ShowPercent(position);
+    return previous;
+}
+
+int CLoadProgressDlg::StepIt()
+{
+    PumpMessages();
+    const int previous = m_progress->value();
+    // Past the end the bar starts over from the beginning, as a stepped bar does.
+    std::int64_t next = std::int64_t{previous} + m_step;
+    if (next > m_progress->maximum())
+        next = m_progress->minimum() + (next - m_progress->maximum());
+    m_progress->setValue(static_cast<int>(std::clamp<std::int64_t>(
+        next, m_progress->minimum(), m_progress->maximum())));
+    ShowPercent(static_cast<int>(std::int64_t{previous} + m_step));
+    return previous;
+}
+
+void CLoadProgressDlg::PumpMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The shown number is the percentage modulo 100 (100 itself stays), so a position past the
+// end of the range wraps as it always has.
+void CLoadProgressDlg::ShowPercent(int position)
+{
+    if (m_high == m_low)
+        return;
+    const std::int64_t p = (std::int64_t{position} - m_low) * 100 / (std::int64_t{m_high} - m_low);
+    const std::int64_t shown = p == 100 ? 100 : p % 100;
+    const QString value = QString::fromStdString(plat::format("%d%c", shown, '%'));
+    if (m_percent->text() != value)
+        m_percent->setText(value);
+}
+
+std::string CLoadProgressDlg::PercentText() const
+{
+    return m_percent->text().toStdString();
+}
+
+void CLoadProgressDlg::onOK()
+{
+}
+
+void CLoadProgressDlg::onCancel()
+{
+    m_cancelled = true;
+}
+
+void CLoadProgressDlg::closeEvent(QCloseEvent* event)
+{
+    // The window's close button asks for cancellation like Escape; the caller closes it.
+    m_cancelled = true;
+    event->ignore();
+}

@@ -1,0 +1,180 @@
+#include "common/ui/DialogBase.h"
+
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSpinBox>
+
+namespace {
+
+// Control names are the identifiers in decimal; findChild looks through the whole dialog.
+QString itemName(int id)
+{
+    return QString::number(id);
+}
+
+} // namespace
+
+DialogBase::DialogBase(const plat::StringTable& strings, plat::IUserPrompt* prompt,
+                       QWidget* parent)
+    : QDialog(parent), strings_(strings), prompt_(prompt)
+{
+}
+
+DialogBase::~DialogBase() = default;
+
+QWidget* DialogBase::item(int id) const
+{
+    return findChild<QWidget*>(itemName(id));
+}
+
+void DialogBase::nameItem(int id, QWidget* control)
+{
+    control->setObjectName(itemName(id));
+}
+
+std::string DialogBase::itemText(int id) const
+{
+    QWidget* w = item(id);
+    QString text;
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text();
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        text = combo->currentText();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        text = spin->text();
+    else if (w)
+        text = w->windowTitle();
+    return text.toStdString();
+}
+
+void DialogBase::setItemText(int id, const std::string& utf8)
+{
+    QWidget* w = item(id);
+    const QString text = QString::fromStdString(utf8);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
+    else if (auto* spin = qobject_cast<QSpinBox*>(w))
+        spin->setValue(text.trimmed().toInt());
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
+        combo->setEditText(text);
+    else if (w)
+        w->setWindowTitle(text);
+}
+
+void DialogBase::setItemTextId(int id, std::uint32_t stringId)
+{
+    setItemText(id, text(stringId));
+}
+
+void DialogBase::enableItem(int id, bool enable)
+{
+    if (QWidget* w = item(id))
+        w->setEnabled(enable);
+}
+
+void DialogBase::showItem(int id, bool show)
+{
+    if (QWidget* w = item(id))
+        w->setVisible(show);
+}
+
+void DialogBase::checkItem(int id, bool checked)
+{
+    if (auto* button = item<QAbstractButton>(id))
+        button->setChecked(checked);
+}
+
+bool DialogBase::isItemChecked(int id) const
+{
+    auto* button = item<QAbstractButton>(id);
+    return button && button->isChecked();
+}
+
+bool DialogBase::initDialog()
+{
+    if (!initialised_) {
+        initialised_ = true;
+        initResult_ = onInitDialog();
+    }
+    return initResult_;
+}
+
+bool DialogBase::updateData(bool save)
+{
+    DataExchange exchange(*this, save);
+    try {
+        doDataExchange(exchange);
+    } catch (const DataExchange::Failure& failure) {
+        reportFailure(failure);
+        return false;
+    }
+    return true;
+}
+
+void DialogBase::reportFailure(const DataExchange::Failure& failure)
+{
+    prompt().messageBox(failure.message, {}, plat::MB_OK | plat::MB_ICONWARNING);
+    QWidget* w = item(failure.id);
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+}
+
+void DialogBase::onOK()
+{
+    if (updateData(true))
+        endDialog(QDialog::Accepted);
+}
+
+void DialogBase::onCancel()
+{
+    endDialog(QDialog::Rejected);
+}
+
+void DialogBase::accept()
+{
+    onOK();
+}
+
+void DialogBase::reject()
+{
+    onCancel();
+}
+
+void DialogBase::endDialog(int result)
+{
+    QDialog::done(result);
+}
+
+std::string DialogBase::text(std::uint32_t stringId) const
+{
+    return strings_.get(stringId);
+}
+
+plat::IUserPrompt& DialogBase::prompt() const
+{
+    return prompt_ ? *prompt_ : plat::defaultUserPrompt();
+}
+
+void DialogBase::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        initDialog();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/ui/GdiCanvas.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class QPainter;
+
+// The canvas of a window: draws into the window's backing image (32-bit RGB), at any time,
+// inside or outside the paint handler. The window blits image() when it paints; after drawing
+// outside the paint handler it repaints takeDirty() (the device pixels touched since the last
+// call). XOR and inverting mixes work on the image's bytes, so drawing the same thing twice
+// that way leaves the image as it was.
+class ImageCanvas final : public GdiCanvas {
+public:
+    explicit ImageCanvas(QSize size = {1, 1}, COLORREF background = RGB(255, 255, 255));
+
+    ~ImageCanvas() override;
+
+    // A new size starts a blank image in the background colour.
+    void resize(QSize size);
+    void clear(COLORREF color);
+    // The image with everything drawn so far.
+    const QImage& image() const;
+    QRect takeDirty();
+
+    static QColor toQColor(COLORREF color);
+
+protected:
+    void draw(const Primitive& primitive) override;
+
+private:
+    QPoint device(GdiPoint logical) const;
+    QRect deviceRect(const Primitive& primitive) const;
+    void preparePen(QPainter& painter, const Primitive& primitive) const;
+    void prepareBrush(QPainter& painter, const Primitive& primitive) const;
+    void drawText(QPainter& painter, const Primitive& primitive);
+    void touch(QRect rect);
+    QPainter& painter();
+    // Ends the painter that primitives share, so the image may be read or replaced.
+    void finish() const;
+
+    QImage image_;
+    // One painter serves a run of primitives: opening one per primitive would cost more than
+    // drawing most of them.
+    mutable std::unique_ptr<QPainter> painter_;
+    COLORREF background_;
+    QRect dirty_;
+};
