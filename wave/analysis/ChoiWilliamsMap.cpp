@@ -145,8 +145,8 @@ void LagSums(const float* window, std::uint32_t size, std::int64_t centre, const
 
 using Double4 = double __attribute__((vector_size(32)));
 
-// Σ_j w[j]·p[j]·q[j] for j = 0 .. count−1, four at a time in two running sums, so that an addition need not wait for the one before: the inner
-// loop of every lag sum.
+// Σ_j w[j]·p[j]·q[j] for j = 0 .. count−1, four at a time in two running sums, so that an
+// addition need not wait for the one before: the inner loop of every lag sum.
 inline double WeightedProducts(const double* w, const double* p, const double* q, std::int64_t count)
 {
     Double4 sums = {0.0, 0.0, 0.0, 0.0}, more = {0.0, 0.0, 0.0, 0.0};
