@@ -279,3 +279,16 @@ void CLocCalc::ClearBlockTimes()
 {
     std::fill(blockTimes_.begin(), blockTimes_.end(), 0);
 }
+
+void CLocCalc::MoveHeldToFront(const std::vector<int>& keepFrom)
+{
+    for (std::uint32_t c = 0; c < channelCount_; ++c) {
+        const std::uint32_t from = std::uint32_t(keepFrom[c]);
+        const std::uint32_t kept = hitCounts_[c] - from;
+        std::copy(hitBuffers_[c].begin() + from, hitBuffers_[c].begin() + hitCounts_[c], hitBuffers_[c].begin());
+        std::copy(hitValues_[c].begin() + from, hitValues_[c].begin() + hitCounts_[c], hitValues_[c].begin());
+        for (std::uint32_t i = 0; i < kept; ++i)
+            LocHit::SetMark(hitBuffers_[c][i], std::uint16_t(LocHit::Mark(hitBuffers_[c][i]) & ~LocHit::kMarkHeld));
+        hitCounts_[c] = kept;
+    }
+}

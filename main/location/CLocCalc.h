@@ -69,6 +69,9 @@ protected:
     void SortHits(std::uint32_t channel);
     bool CheckAmplitudeSpread(const std::uint16_t* values, int count) const;
     void ClearBlockTimes();
+    // Moves each channel's hits from keepFrom[channel] on to the front of its buffer with
+    // the hold-back mark cleared: they wait for the next block.
+    void MoveHeldToFront(const std::vector<int>& keepFrom);
     // Arrival time in µs: the stamp, plus the rise time when the maximum is the reference.
     std::int64_t Arrival(const TAG_EV_DATA_OUT& hit) const;
     // Room for `needed` hits on a channel, growing both buffers exactly; false (reported)

@@ -94,7 +94,6 @@ private:
     void ProcessPackMode(int gate, int flush, int relocate);
     void EndOfBlock(int flush, int relocate, bool dropAll);
     std::vector<int> HoldBack(const std::vector<int>& current, std::int64_t horizon);
-    void MoveHeldToFront(const std::vector<int>& keepFrom);
     int ClosePack(int distinct, int gate, int relocate);
     int SearchPackPairs();
     int SearchPackCells(int relocate);

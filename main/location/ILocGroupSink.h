@@ -32,6 +32,10 @@ struct LocModelLayout {
     std::int32_t scale = 0;
     std::int32_t radius = 0;
     std::vector<TAG_LOC_SENSOR> sensors;
+    // The box and spatial sensors of a three-dimensional group.
+    std::int32_t length = 0;
+    std::int32_t width = 0;
+    std::vector<TAG_LOC_SENSOR3D> sensors3D;
 };
 
 // What the amplitude and map windows get with a located point while no acquisition runs.
