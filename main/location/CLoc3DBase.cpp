@@ -3,6 +3,13 @@
 #include "main/location/LocHitFields.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+// A hit opens an event only when the block holds everything that may arrive within its
+// window: the hits of the last half second wait for the next block.
+constexpr std::int64_t kHoldBackUs = 500000;
+}
 
 void CLoc3DBase::CalculateAll()
 {
@@ -59,7 +66,7 @@ void CLoc3DBase::CarryOver(const std::vector<int>& current, std::int64_t horizon
     std::vector<int> keepFrom(channelCount_, 0);
     for (std::uint32_t c = 0; c < channelCount_; ++c) {
         std::uint32_t i = 0;
-        while (i < hitCounts_[c] && Stamp(hitBuffers_[c][i]) <= horizon)
+        while (i < hitCounts_[c] && EventTime(hitBuffers_[c][i]) <= horizon)
             ++i;
         keepFrom[c] = int(i);
     }
@@ -82,9 +89,100 @@ void CLoc3DBase::CarryOver(const std::vector<int>& current, std::int64_t horizon
 
 void CLoc3DBase::EndOfBlock(int flush)
 {
-    if (sink_ == nullptr)
-        return;
-    if (settings_.WriteFile || settings_.RunOnWindowOn || syncView_)
+    if (sink_ != nullptr && (settings_.WriteFile || settings_.RunOnWindowOn || syncView_))
         sink_->WriteLocatedEvents(flush);
-    sink_->RedrawMaps();
+    RefreshWindows();
+}
+
+std::int64_t CLoc3DBase::EventTime(const TAG_EV_DATA_OUT& hit) const
+{
+    return windowOnArrival_ ? Arrival(hit) : Stamp(hit);
+}
+
+
+
+void CLoc3DBase::MergeEvents(int gate, int flush)
+{
+    const std::int64_t deadTime = settings_.DeadTimeOn ? std::int64_t(settings_.DeadTimeUs) : 0;
+    inEvent_.assign(sensorChannels_.size(), 0);
+    const std::size_t S = sensorChannels_.size();
+    std::vector<int> current(S, -1);
+    std::int64_t newest = 0;
+    bool any = false;
+    for (std::uint32_t c = 0; c < channelCount_; ++c)
+        if (hitCounts_[c] > 0) {
+            const std::int64_t t = EventTime(hitBuffers_[c][hitCounts_[c] - 1]);
+            newest = any ? std::max(newest, t) : t;
+            any = true;
+        }
+    for (std::size_t s = 0; s < S; ++s)
+        current[s] = NextFree(s, 0);
+
+    int state = 0;
+    std::int64_t eventStart = 0;
+    auto resetEvent = [&] {
+        eventSensor_.clear();
+        eventHit_.clear();
+        eventArrival_.clear();
+        std::fill(inEvent_.begin(), inEvent_.end(), 0);
+    };
+    auto hitOf = [&](std::size_t s) -> const TAG_EV_DATA_OUT& {
+        return hitBuffers_[std::size_t(sensorChannels_[s])][std::size_t(current[s])];
+    };
+    auto add = [&](std::size_t s) {
+        inEvent_[s] = 1;
+        eventSensor_.push_back(int(s));
+        eventHit_.push_back(current[s]);
+        eventArrival_.push_back(double(Arrival(hitOf(s)) - eventStart));
+    };
+    auto advance = [&](std::size_t s) { current[s] = NextFree(s, current[s] + 1); };
+    resetEvent();
+    for (;;) {
+        std::size_t X = S;
+        for (std::size_t s = 0; s < S; ++s)
+            if (current[s] >= 0 && (X == S || Arrival(hitOf(s)) < Arrival(hitOf(X))))
+                X = s;
+        if (X == S)
+            break;
+        const std::int64_t K = EventTime(hitOf(X));
+        if (state == 0) {
+            if (!flush && newest - K <= kHoldBackUs) {
+                CarryOver(current, K);
+                return;
+            }
+            resetEvent();
+            eventStart = K;
+            add(X);
+            advance(X);
+            state = 1;
+        } else if (state == 1) {
+            if (std::llabs(K - eventStart) <= timeWindowUs_) {
+                if (!inEvent_[X])
+                    add(X);
+                advance(X);
+                continue;
+            }
+            const bool single = eventSensor_.size() == 1;
+            const bool located = CloseEvent(gate);
+            resetEvent();
+            if (single || K - eventStart > timeWindowUs_ + deadTime) {
+                state = 0;
+            } else if (located) {
+                state = 2;
+                advance(X);
+            } else {
+                state = 0;
+            }
+        } else {
+            if (K - eventStart <= timeWindowUs_ + deadTime)
+                advance(X);
+            else
+                state = 0;
+        }
+    }
+    if (state == 1)
+        CloseEvent(gate);
+    resetEvent();
+    EndOfBlock(flush);
+    std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
 }

@@ -32,6 +32,26 @@ protected:
     void CarryOver(const std::vector<int>& current, std::int64_t horizon);
     // The group's output and the window redraw at the end of a block.
     void EndOfBlock(int flush);
+    virtual void RefreshWindows()
+    {
+        if (sink_)
+            sink_->RedrawMaps();
+    }
+    // Merges the sensors' hits in time order into events of one hit per sensor within the
+    // coincidence window and hands each to CloseEvent; an accepted event's window plus the
+    // dead time is skipped. Without flush, the hits of the block's last half second wait for
+    // the next block.
+    void MergeEvents(int gate, int flush);
+    // True when the open event was accepted.
+    virtual bool CloseEvent(int gate) = 0;
+    // The time that windows events: the stamp, or the arrival with its rise time.
+    std::int64_t EventTime(const TAG_EV_DATA_OUT& hit) const;
 
     std::vector<Point3> positions_;
+    bool windowOnArrival_ = false;
+    // The open event: sensor, buffer index and arrival (µs after its first stamp) of each hit.
+    std::vector<int> eventSensor_;
+    std::vector<int> eventHit_;
+    std::vector<double> eventArrival_;
+    std::vector<char> inEvent_;
 };

@@ -15,7 +15,6 @@ constexpr double kOutsideBox = 1000000.0;
 constexpr double kBoxMargin = 5.0;
 constexpr double kConverged = 0.0001;
 constexpr double kMaxRmsUs = 1000.0;
-constexpr std::int64_t kHoldBackUs = 500000;
 }
 
 std::string CLocVolume::ModelTitle(int number, const std::string& name)
@@ -30,7 +29,6 @@ void CLocVolume::CalculateAll()
     // A search that leaves a box larger than 10 m is not lost: the bound grows with the box.
     const double side = std::max({double(settings_.LengthMm), double(settings_.WidthMm), double(settings_.HeightMm)});
     coordinateLimit_ = std::max(10000.0, side + kBoxMargin);
-    inEvent_.assign(sensorChannels_.size(), 0);
 }
 
 bool CLocVolume::Setup3DWindow()
@@ -343,86 +341,6 @@ void CLocVolume::ProcessData(std::uint32_t interval, int flush, int)
 {
     if (!ready_)
         return;
-    const std::int64_t deadTime = settings_.DeadTimeOn ? std::int64_t(settings_.DeadTimeUs) : 0;
     const int gate = PrepareLocStorage(interval);
-    const std::size_t S = sensorChannels_.size();
-    std::vector<int> current(S, -1);
-    std::int64_t newest = 0;
-    bool any = false;
-    for (std::uint32_t c = 0; c < channelCount_; ++c)
-        if (hitCounts_[c] > 0) {
-            const std::int64_t t = Stamp(hitBuffers_[c][hitCounts_[c] - 1]);
-            newest = any ? std::max(newest, t) : t;
-            any = true;
-        }
-    for (std::size_t s = 0; s < S; ++s)
-        current[s] = NextFree(s, 0);
-
-    int state = 0;
-    std::int64_t eventStart = 0;
-    auto resetEvent = [&] {
-        eventSensor_.clear();
-        eventHit_.clear();
-        eventArrival_.clear();
-        std::fill(inEvent_.begin(), inEvent_.end(), 0);
-    };
-    auto hitOf = [&](std::size_t s) -> const TAG_EV_DATA_OUT& {
-        return hitBuffers_[std::size_t(sensorChannels_[s])][std::size_t(current[s])];
-    };
-    auto add = [&](std::size_t s) {
-        inEvent_[s] = 1;
-        eventSensor_.push_back(int(s));
-        eventHit_.push_back(current[s]);
-        eventArrival_.push_back(double(Arrival(hitOf(s)) - eventStart));
-    };
-    auto advance = [&](std::size_t s) { current[s] = NextFree(s, current[s] + 1); };
-    resetEvent();
-    for (;;) {
-        std::size_t X = S;
-        for (std::size_t s = 0; s < S; ++s)
-            if (current[s] >= 0 && (X == S || Arrival(hitOf(s)) < Arrival(hitOf(X))))
-                X = s;
-        if (X == S)
-            break;
-        const std::int64_t K = Stamp(hitOf(X));
-        if (state == 0) {
-            if (!flush && newest - K <= kHoldBackUs) {
-                CarryOver(current, K);
-                return;
-            }
-            resetEvent();
-            eventStart = K;
-            add(X);
-            advance(X);
-            state = 1;
-        } else if (state == 1) {
-            if (std::llabs(K - eventStart) <= timeWindowUs_) {
-                if (!inEvent_[X])
-                    add(X);
-                advance(X);
-                continue;
-            }
-            const bool single = eventSensor_.size() == 1;
-            const bool located = CloseEvent(gate);
-            resetEvent();
-            if (single || K - eventStart > timeWindowUs_ + deadTime) {
-                state = 0;
-            } else if (located) {
-                state = 2;
-                advance(X);
-            } else {
-                state = 0;
-            }
-        } else {
-            if (K - eventStart <= timeWindowUs_ + deadTime)
-                advance(X);
-            else
-                state = 0;
-        }
-    }
-    if (state == 1)
-        CloseEvent(gate);
-    resetEvent();
-    EndOfBlock(flush);
-    std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
+    MergeEvents(gate, flush);
 }

@@ -36,16 +36,11 @@ private:
     double Objective(const Vec& p) const;
     bool InBox(const Vec& p, double margin) const;
     bool Search(Vec start, Vec* best);
-    bool CloseEvent(int gate);
+    bool CloseEvent(int gate) override;
     bool CheckAmplitudeOrder3D(const Point3& p) const;
     void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
-    // The open event.
-    std::vector<int> eventSensor_;
-    std::vector<int> eventHit_;
-    std::vector<double> eventArrival_; // µs after the event's start
-    std::vector<char> inEvent_;
     // The solver's per-hit view, ms and mm.
     std::vector<Vec> hitPos_;
     std::vector<double> hitMs_;
