@@ -56,6 +56,30 @@ int CLocCalc::GetArea(std::uint32_t index, TAG_LOC_AREA* area) const
     return 1;
 }
 
+int CLocCalc::GetAreaInfo(std::uint32_t index, std::string* name, std::uint32_t* group) const
+{
+    if (index >= settings_.Areas.size())
+        return 0;
+    const TAG_LOC_AREA& area = settings_.Areas[index];
+    if (group != nullptr)
+        *group = std::uint32_t(area.visualGroup);
+    if (name != nullptr)
+        *name = AreaDisplayName(area);
+    return 1;
+}
+
+int CLocCalc::ChooseArea(IAreaChooser& chooser, std::int32_t* index, std::string* name, std::uint32_t* group,
+                         const std::vector<std::string>& groupNames,
+                         const std::vector<std::uint32_t>& groupIndices) const
+{
+    const int chosen = chooser.ChooseArea(settings_.Areas, *index, groupNames, groupIndices);
+    if (chosen < 0 || std::size_t(chosen) >= settings_.Areas.size())
+        return 0;
+    *index = chosen;
+    GetAreaInfo(std::uint32_t(chosen), name, group);
+    return 1;
+}
+
 void CLocCalc::CalculateAll()
 {
     sensorChannels_.clear();

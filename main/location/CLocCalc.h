@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/location/IAreaChooser.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocKernel.h"
 #include "main/location/TagLocGroup.h"
@@ -42,7 +43,20 @@ public:
     int GetArea(std::uint32_t index, TAG_LOC_AREA* area) const;
     const TAG_LOC_GROUP& Settings() const { return settings_; }
 
+    // The name (display form) and picture group of one of the group's areas; 1 when the
+    // index names an area, else 0 with the outputs untouched.
+    int GetAreaInfo(std::uint32_t index, std::string* name, std::uint32_t* group) const;
+    // Lets the user pick one of the group's areas; 1 with the choice, else 0 and the
+    // outputs untouched.
+    int ChooseArea(IAreaChooser& chooser, std::int32_t* index, std::string* name, std::uint32_t* group,
+                   const std::vector<std::string>& groupNames, const std::vector<std::uint32_t>& groupIndices) const;
+    // The areas as the manager and the picture groups reach them.
+    std::vector<TAG_LOC_AREA>& MutableAreas() { return settings_.Areas; }
+
     int Ready() const { return ready_; }
+    void SetSyncView(int on) { syncView_ = on; }
+    int SyncView() const { return syncView_; }
+    void SetPage(std::uint16_t page) { settings_.Page = page; }
     std::uint32_t ChannelCount() const { return channelCount_; }
     std::uint32_t HitCount(std::uint32_t channel) const { return hitCounts_.at(channel); }
     std::uint32_t HitCapacity(std::uint32_t channel) const { return hitCapacity_.at(channel); }
