@@ -89,8 +89,11 @@ void CLoc3DBase::CarryOver(const std::vector<int>& current, std::int64_t horizon
 
 void CLoc3DBase::EndOfBlock(int flush)
 {
-    if (sink_ != nullptr && (settings_.WriteFile || settings_.RunOnWindowOn || syncView_))
-        sink_->WriteLocatedEvents(flush);
+    if (settings_.WriteFile || settings_.RunOnWindowOn || syncView_) {
+        WriteLocatedEvents(flush);
+        if (sink_)
+            sink_->WriteLocatedEvents(flush);
+    }
     RefreshWindows();
 }
 

@@ -1,5 +1,6 @@
 #include "main/location/CLocCalc.h"
 
+#include "main/location/CLocOutputFile.h"
 #include "main/location/LocHitFields.h"
 
 #include "common/NoValue.h"
@@ -315,4 +316,30 @@ void CLocCalc::MoveHeldToFront(const std::vector<int>& keepFrom)
             LocHit::SetMark(hitBuffers_[c][i], std::uint16_t(LocHit::Mark(hitBuffers_[c][i]) & ~LocHit::kMarkHeld));
         hitCounts_[c] = kept;
     }
+}
+
+CLocCalc::~CLocCalc() = default;
+
+void CLocCalc::SetOutputHost(ILocOutputHost* host)
+{
+    output_ = host != nullptr ? std::make_unique<CLocOutputFile>(*this, *host) : nullptr;
+}
+
+void CLocCalc::CreateOutputFile(const TAG_MEAS_HEADER& header, const LocFileGeometry& geometry,
+                                std::span<const std::filesystem::path> otherOutputs)
+{
+    if (output_ && settings_.WriteFile)
+        output_->Create(header, geometry, otherOutputs);
+}
+
+void CLocCalc::WriteLocatedEvents(int last)
+{
+    if (output_)
+        output_->WriteLocatedEvents(last);
+}
+
+void CLocCalc::RewriteOutputHeader(const TAG_MEAS_HEADER& header)
+{
+    if (output_)
+        output_->Rewrite(header);
 }

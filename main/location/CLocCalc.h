@@ -8,9 +8,18 @@
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
 
+#include "main/location/ILocOutputHost.h"
+
+#include "common/TagMeasHeader.h"
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+class CLocOutputFile;
 
 // The root of every object that locates sources for one location group: its copy of the
 // group's settings, the per-channel buffers of hits waiting for location, the parametric
@@ -21,7 +30,7 @@ public:
     static constexpr std::uint32_t kInitialCapacity = 1536;
 
     CLocCalc(ILocKernel& kernel, ILocGroupSink* sink);
-    virtual ~CLocCalc() = default;
+    virtual ~CLocCalc();
     CLocCalc(const CLocCalc&) = delete;
     CLocCalc& operator=(const CLocCalc&) = delete;
 
@@ -57,6 +66,17 @@ public:
     void SetSyncView(int on) { syncView_ = on; }
     int SyncView() const { return syncView_; }
     void SetPage(std::uint16_t page) { settings_.Page = page; }
+    void SetConfigName(const std::string& name) { configName_ = name; }
+    const std::string& ConfigName() const { return configName_; }
+
+    // Located-event output: the run-on counts and the synchronous view are fed once a host
+    // is attached; the file is written only between its creation and its rewrite.
+    void SetOutputHost(ILocOutputHost* host);
+    void CreateOutputFile(const TAG_MEAS_HEADER& header, const LocFileGeometry& geometry,
+                          std::span<const std::filesystem::path> otherOutputs);
+    void WriteLocatedEvents(int last);
+    void RewriteOutputHeader(const TAG_MEAS_HEADER& header);
+    const CLocOutputFile* Output() const { return output_.get(); }
     std::uint32_t ChannelCount() const { return channelCount_; }
     std::uint32_t HitCount(std::uint32_t channel) const { return hitCounts_.at(channel); }
     std::uint32_t HitCapacity(std::uint32_t channel) const { return hitCapacity_.at(channel); }
@@ -74,7 +94,11 @@ public:
     std::uint32_t RunOnIntervalUs() const { return runOnIntervalUs_; }
     const TAG_AETIME& NextBoundary() const { return nextBoundary_; }
 
+    std::uint32_t IntervalCount(std::uint32_t channel) const { return intervalCounts_.at(channel); }
+
 protected:
+    friend class CLocOutputFile; // the output merge reads the hit buffers and run-on counters
+
     // Buffers the block's new hits (when the gate passes or the file wants them), resets
     // their location words, sorts them and applies the arrival-gap filter; the gate result.
     int PrepareLocStorage(std::uint32_t interval);
@@ -119,4 +143,6 @@ protected:
     std::vector<std::vector<std::uint32_t>> hitValues_;
     std::vector<std::uint32_t> hitCounts_;
     std::vector<std::uint32_t> hitCapacity_;
+    std::string configName_;
+    std::unique_ptr<CLocOutputFile> output_;
 };

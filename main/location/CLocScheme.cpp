@@ -228,8 +228,11 @@ void CLocScheme::EndOfBlock(int flush, int relocate, bool dropAll)
         return;
     if (!results_.empty() && sink_)
         sink_->RedrawMaps();
-    if ((settings_.WriteFile || settings_.RunOnWindowOn || syncView_) && sink_)
-        sink_->WriteLocatedEvents(flush);
+    if (settings_.WriteFile || settings_.RunOnWindowOn || syncView_) {
+        WriteLocatedEvents(flush);
+        if (sink_)
+            sink_->WriteLocatedEvents(flush);
+    }
     if (dropAll)
         std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
 }

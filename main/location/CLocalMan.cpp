@@ -5,6 +5,7 @@
 #include "main/location/CLocPicture.h"
 #include "main/location/CLocPlane.h"
 #include "main/location/CLocVolume.h"
+#include "main/location/CLocOutputFile.h"
 #include "main/location/CLocZonal.h"
 
 #include <cctype>
@@ -97,6 +98,8 @@ bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
     if (copy.SchemeType == LOC_LINEAR)
         copy.CellCount = copy.SensorCount > 0 ? copy.SensorCount - 1 : 0;
     group->Configure(copy);
+    group->SetConfigName(configName_);
+    group->SetOutputHost(outputHost_);
     group->CalculateAll();
     groups_.push_back(std::move(group));
     groupNames_.push_back(record.Name);
@@ -176,6 +179,24 @@ int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DAT
     if (index < 0 || std::uint32_t(index) >= groups_.size())
         return 0;
     return groups_[std::size_t(index)]->LocateRecords(count, records);
+}
+
+void CLocalMan::CreateGroupFiles(const TAG_MEAS_HEADER& header)
+{
+    std::vector<std::filesystem::path> created;
+    for (auto& g : groups_) {
+        if (!g->Settings().WriteFile)
+            continue;
+        g->CreateOutputFile(header, LocFileGeometry{}, created);
+        if (g->Output() != nullptr && g->Output()->Writing())
+            created.push_back(g->Output()->Path());
+    }
+}
+
+void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
+{
+    for (auto& g : groups_)
+        g->RewriteOutputHeader(header);
 }
 
 void CLocalMan::SetCurrentPage(std::int32_t page, bool relayout)

@@ -33,6 +33,13 @@ public:
     void OnChannelsChanged(std::uint32_t channels);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
 
+    // Located-event output: the host is attached to every group built from now on.
+    void SetOutputHost(ILocOutputHost* host) { outputHost_ = host; }
+    // Every group that writes a file creates it from a copy of the measurement header; no
+    // group's output may be another's.
+    void CreateGroupFiles(const TAG_MEAS_HEADER& header);
+    void RewriteGroupFiles(const TAG_MEAS_HEADER& header);
+
     // Pages
     void SetCurrentPage(std::int32_t page, bool relayout);
     void SetPageNames(const std::vector<std::string>& names);
@@ -88,4 +95,5 @@ private:
     std::vector<std::uint32_t> ampWindowReset_;
     std::vector<std::string> pageNames_;
     int locationActive_ = 0;
+    ILocOutputHost* outputHost_ = nullptr;
 };

@@ -68,6 +68,6 @@ public:
     virtual void RedrawMaps() = 0;
     // An area's counter passed its first integral level: light it in its picture group.
     virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
-    // The block's hits are ready for the group's output file and run-on window.
+    // The block's hits went to the group's output file and run-on counts.
     virtual void WriteLocatedEvents(int flush) = 0;
 };
