@@ -207,7 +207,7 @@ void CLocOutputFile::WriteLocatedEvents(int last)
 
     auto hitHead = [&](std::uint32_t c, int i) {
         const TAG_EV_DATA_OUT& hit = g.hitBuffers_[c][std::size_t(i)];
-        return Head{hit, g.Arrival(hit), c, LocHit::Mark(hit)};
+        return Head{hit, g.Arrival(hit), c, LocHit::Mark(hit), c};
     };
     auto listHead = [&](int list) {
         Head h{};
@@ -216,6 +216,7 @@ void CLocOutputFile::WriteLocatedEvents(int last)
         h.time = std::int64_t(std::int32_t(h.record.sec)) * 1000000 + std::int64_t(h.record.usec);
         h.stream = n + std::uint32_t(list);
         h.kind = kLists[list].kind;
+        h.rank = n + std::uint32_t(std::find(std::begin(kListOrder), std::end(kListOrder), list) - std::begin(kListOrder));
         return h;
     };
     for (std::uint32_t c = 0; c < n; ++c) {
@@ -231,8 +232,12 @@ void CLocOutputFile::WriteLocatedEvents(int last)
 
     const bool runOn = s.RunOnWindowOn != 0;
     while (!heads.empty()) {
-        // Equal times keep their places: only a strictly later head moves behind.
-        std::stable_sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) { return a.time < b.time; });
+        // Equal times always come in one order: the channels ascending, then counters,
+        // service records, channel states, averages and time markers, however the heads
+        // were replaced before.
+        std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) {
+            return a.time != b.time ? a.time < b.time : a.rank < b.rank;
+        });
         Head& H = heads.front();
         const bool isHit = H.stream < n;
         if (runOn && H.kind != kAverageKind && g.runOnIntervalUs_ > 0) {

@@ -39,6 +39,7 @@ private:
         std::int64_t time;      // µs, the rise time added for hits when that is the reference
         std::uint32_t stream;   // a channel, or channel count + the list's stream number
         int kind;               // the hit's mark, or the kernel record's kind
+        std::uint32_t rank;     // order among heads of equal time
     };
 
     void Patch(TAG_MEAS_HEADER& header, bool final) const;
