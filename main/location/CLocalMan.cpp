@@ -8,6 +8,7 @@
 #include "main/location/CLocOutputFile.h"
 #include "main/location/CLocZonal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
@@ -153,15 +154,28 @@ bool CLocalMan::Ask(const std::string& text)
 
 void CLocalMan::OnChannelsChanged(std::uint32_t channels)
 {
-    if (!locationActive_ || channels == knownChannels_)
+    if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
         return;
+    if (velocity_) {
+        if (channels < velocityChannelBound_ &&
+            !Ask("Created velocity/distance measurement scheme contains inaccessible channels!\n Do you want to "
+                 "continue work with current scheme?")) {
+            DeleteVelGroup();
+            return;
+        }
+        velocity_->ResizeChannels();
+    }
+}
+
+bool CLocalMan::UpdateGroupChannels(std::uint32_t channels)
+{
     bool inaccessible = false;
     for (auto& g : groups_) {
         const int answer = g->UpdateMaxChan(channels);
         if (answer == 0) {
             DeleteGroups();
             host_.ClearLocatedSelection();
-            return;
+            return false;
         }
         inaccessible = inaccessible || answer == -1;
     }
@@ -169,9 +183,35 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
                              "continue work with current location?")) {
         DeleteGroups();
         host_.ClearLocatedSelection();
-        return;
+        return false;
     }
     knownChannels_ = channels;
+    return true;
+}
+
+void CLocalMan::CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink)
+{
+    velocity_ = std::make_unique<CVelocityMeas>(kernel_, sink, scheme);
+    // The channel count below which the scheme loses a channel.
+    velocityChannelBound_ = std::uint32_t(std::max(scheme.channelA, scheme.channelB) + 1);
+}
+
+void CLocalMan::DeleteVelGroup() { velocity_.reset(); }
+
+void CLocalMan::UpdateVelResult()
+{
+    if (velocity_)
+        velocity_->UpdateResult(0);
+}
+
+void CLocalMan::OnVelData(int flag, const TAG_AETIME& oscA, const TAG_AETIME& oscB)
+{
+    if (!velocity_)
+        return;
+    if (flag == 0)
+        velocity_->ProcessInterval();
+    else
+        velocity_->UpdateOscVelocity(oscA, oscB);
 }
 
 int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records)

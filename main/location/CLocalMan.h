@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/location/CLocCalc.h"
+#include "main/location/CVelocityMeas.h"
 #include "main/location/IAreaChooser.h"
 #include "main/location/ILocConfigEditor.h"
 
@@ -39,6 +40,14 @@ public:
     // group's output may be another's.
     void CreateGroupFiles(const TAG_MEAS_HEADER& header);
     void RewriteGroupFiles(const TAG_MEAS_HEADER& header);
+
+    // Velocity measurement: one at a time, beside the groups.
+    void CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink);
+    void DeleteVelGroup();
+    void UpdateVelResult();
+    // 0: the interval's hits; 1: the oscilloscope arrivals of the two channels.
+    void OnVelData(int flag, const TAG_AETIME& oscA = {}, const TAG_AETIME& oscB = {});
+    const CVelocityMeas* Velocity() const { return velocity_.get(); }
 
     // Pages
     void SetCurrentPage(std::int32_t page, bool relayout);
@@ -80,6 +89,9 @@ private:
     LocConfiguration CurrentConfiguration() const;
     void ApplyConfiguration(const LocConfiguration& config, const std::vector<std::uint32_t>& ampReset, bool takeName);
     bool Ask(const std::string& text);
+    // Every group to the new channel count, with the question when channels are lost;
+    // false when the groups were deleted.
+    bool UpdateGroupChannels(std::uint32_t channels);
 
     ILocWindowFactory& windows_;
     ILocHost& host_;
@@ -96,4 +108,6 @@ private:
     std::vector<std::string> pageNames_;
     int locationActive_ = 0;
     ILocOutputHost* outputHost_ = nullptr;
+    std::unique_ptr<CVelocityMeas> velocity_;
+    std::uint32_t velocityChannelBound_ = 0;
 };
