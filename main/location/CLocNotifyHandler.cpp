@@ -1,5 +1,6 @@
 #include "main/location/CLocNotifyHandler.h"
 
+#include "main/location/CCalibrFacet.h"
 #include "main/location/CLocalMan.h"
 
 #include "kernel/KernelNotify.h"
@@ -20,11 +21,15 @@ bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
             manager_.OnLocReady();
             manager_.CreateGroupFiles(header);
         }
+        if (CCalibrFacet* calibration = manager_.Calibration())
+            calibration->CreateCalibrFile(header);
         return true;
     case KN_READYNEW:
         if (manager_.LocationActive())
             manager_.OnNewData(sync, std::uint32_t(value), 0);
         manager_.OnVelData(0);
+        if (CCalibrFacet* calibration = manager_.Calibration())
+            calibration->OnCalibrData(sync, manager_.GroupCount(), 1);
         return true;
     case KN_STOPLOC:
         if (manager_.LocationActive()) {
@@ -33,6 +38,11 @@ bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
                 manager_.RewriteGroupFiles(header);
         }
         manager_.OnVelData(0);
+        if (CCalibrFacet* calibration = manager_.Calibration()) {
+            calibration->OnCalibrData(sync, manager_.GroupCount(), 0);
+            if (!(frame_.readingPaused && frame_.readingPaused()))
+                calibration->RewriteCalibrFile(header);
+        }
         return true;
     case KN_UPDATEMAXCHAN:
         manager_.OnChannelsChanged(kernel_.H_GetMaxChannel());

@@ -1,5 +1,6 @@
 #include "main/location/CLocalMan.h"
 
+#include "main/location/CCalibrFacet.h"
 #include "main/location/CLocBottom.h"
 #include "main/location/CLocLinear.h"
 #include "main/location/CLocPicture.h"
@@ -165,6 +166,8 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
         }
         velocity_->ResizeChannels();
     }
+    if (calibration_)
+        calibration_->UpdateMaxChan(channels);
 }
 
 bool CLocalMan::UpdateGroupChannels(std::uint32_t channels)
@@ -242,6 +245,8 @@ void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
 void CLocalMan::SetCurrentPage(std::int32_t page, bool relayout)
 {
     currentPage_ = page;
+    if (calibration_)
+        calibration_->SetPages(pageCount_, currentPage_);
     if (!relayout)
         return;
     for (auto& g : groups_)

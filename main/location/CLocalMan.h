@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CCalibrFacet;
 class CLocPicture;
 
 // Owns the location groups and passes the kernel's notifications and the user's location
@@ -40,6 +41,10 @@ public:
     // group's output may be another's.
     void CreateGroupFiles(const TAG_MEAS_HEADER& header);
     void RewriteGroupFiles(const TAG_MEAS_HEADER& header);
+
+    // The calibration group beside the location groups, when the program has one.
+    void SetCalibration(CCalibrFacet* facet) { calibration_ = facet; }
+    CCalibrFacet* Calibration() const { return calibration_; }
 
     // Velocity measurement: one at a time, beside the groups.
     void CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink);
@@ -109,5 +114,6 @@ private:
     int locationActive_ = 0;
     ILocOutputHost* outputHost_ = nullptr;
     std::unique_ptr<CVelocityMeas> velocity_;
+    CCalibrFacet* calibration_ = nullptr;
     std::uint32_t velocityChannelBound_ = 0;
 };
