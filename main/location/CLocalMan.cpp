@@ -3,6 +3,7 @@
 #include "main/location/CCalibrFacet.h"
 #include "main/location/CLocBottom.h"
 #include "main/location/CLocCone.h"
+#include "main/location/CLocCylinder.h"
 #include "main/location/CLocLinear.h"
 #include "main/location/CLocPicture.h"
 #include "main/location/CLocPlane.h"
@@ -83,6 +84,8 @@ std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std
         return std::make_unique<CLocZonal>(kernel_, sink, windows_.TableSink(int(index), record));
     case LOC_PICTURE:
         return std::make_unique<CLocPicture>(kernel_, sink, record.CellKind);
+    case LOC_CYLINDER:
+        return std::make_unique<CLocCylinder>(kernel_, sink, record.Orientation);
     case LOC_CONE:
         return std::make_unique<CLocCone>(kernel_, sink, record.Orientation);
     default:
