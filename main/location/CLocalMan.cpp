@@ -7,6 +7,7 @@
 #include "main/location/CLocLinear.h"
 #include "main/location/CLocPicture.h"
 #include "main/location/CLocPlane.h"
+#include "main/location/CLocSphere.h"
 #include "main/location/CLocVolume.h"
 #include "main/location/CLocOutputFile.h"
 #include "main/location/CLocZonal.h"
@@ -86,6 +87,8 @@ std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std
         return std::make_unique<CLocPicture>(kernel_, sink, record.CellKind);
     case LOC_CYLINDER:
         return std::make_unique<CLocCylinder>(kernel_, sink, record.Orientation);
+    case LOC_SPHERE:
+        return std::make_unique<CLocSphere>(kernel_, sink, record.Orientation);
     case LOC_CONE:
         return std::make_unique<CLocCone>(kernel_, sink, record.Orientation);
     default:
