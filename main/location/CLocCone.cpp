@@ -105,18 +105,22 @@ void CLocCone::ComputeSquares()
 
 bool CLocCone::PointInCell(PlanePoint point, int cell) const
 {
-    // Without mapped positions nothing can be tested against them.
-    for (int c = 0; c < int(mappedAreas_.size()); ++c) {
+    // On the mapped positions; without them nothing can be tested.
+    auto holds = [&](int c) {
         if (!CellValid(c))
-            continue;
+            return false;
         const std::vector<PlanePoint> corners = MappedCorners(c);
         std::uint64_t sum = 0;
         for (std::size_t i = 0; i < corners.size(); ++i)
             sum += DoubledTriangleArea(point, corners[i], corners[(i + 1) % corners.size()]);
-        if (mappedAreas_[std::size_t(c)] >= sum)
-            return c == cell;
-    }
-    return false;
+        return mappedAreas_[std::size_t(c)] >= sum;
+    };
+    if (cell < 0 || cell >= int(mappedAreas_.size()) || !holds(cell))
+        return false;
+    for (int c = 0; c < cell; ++c)
+        if (holds(c))
+            return false;
+    return true;
 }
 
 bool CLocCone::AcceptPoint(PlanePoint& point, int cell)

@@ -156,27 +156,25 @@ void CLocCylinder::LoadQuadrangle(int* order, int cell, int reference)
     LoadCellVectors(order, settings_.Quadrangles.at(std::size_t(cell)).sensor, 4, reference);
 }
 
-std::vector<PlanePoint> CLocCylinder::CellCornersOf(int cell) const { return CellCorners(cell); }
-
 bool CLocCylinder::PointInCell(PlanePoint point, int cell) const
 {
+    // Cells that hold a cover centre or lie on one joint ring never hold a shell point; of
+    // the others the first in list order that holds the point is its cell.
     const auto& areas = CellAreas();
-    for (int c = 0; c < int(areas.size()); ++c) {
+    const int size = settings_.CellKind == 0 ? 4 : 3;
+    auto holds = [&](int c) {
         if (!CellValid(c))
-            continue;
+            return false;
         bool centre = false;
         const int sum = RingSum(c, &centre);
-        const int size = settings_.CellKind == 0 ? 4 : 3;
-        if (centre || sum == size || sum == -size)
-            continue;
-        const std::vector<PlanePoint> corners = CellCornersOf(c);
-        std::uint64_t total = 0;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-            total += DoubledTriangleArea(point, corners[i], corners[(i + 1) % corners.size()]);
-        if (areas[std::size_t(c)] >= total)
-            return c == cell;
-    }
-    return false;
+        return !centre && sum != size && sum != -size && areas[std::size_t(c)] >= AreaAround(point, c);
+    };
+    if (cell < 0 || cell >= int(areas.size()) || !holds(cell))
+        return false;
+    for (int c = 0; c < cell; ++c)
+        if (holds(c))
+            return false;
+    return true;
 }
 
 bool CLocCylinder::CylinderRangeTest(PlanePoint point) const

@@ -45,7 +45,6 @@ private:
     void Wrap(PlanePoint& point) const;
     PlanePoint ToHorizontal(PlanePoint p) const { return vertical_ ? PlanePoint{-p.y, p.x} : p; }
     PlanePoint FromHorizontal(PlanePoint p) const { return vertical_ ? PlanePoint{p.y, -p.x} : p; }
-    std::vector<PlanePoint> CellCornersOf(int cell) const;
 
     bool vertical_;
     double R_ = 0, L_ = 0;
