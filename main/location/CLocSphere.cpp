@@ -27,6 +27,7 @@ void CLocSphere::CalculateAll()
     R_ = settings_.WidthMm * 0.5;
     ComputeDevelopment();
     CLocCellScheme::CalculateAll();
+    solver_.settings.earlyTravelCheck = false;
     // The sector count divides by the belt count, the grid by the radius.
     const bool sectorial = orientation_ == 0 && settings_.CellKind != 2;
     if (!(R_ > 0) || (sectorial && settings_.BeltCount == 0) || (settings_.CellKind == 2 && belts_.empty()))

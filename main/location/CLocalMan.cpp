@@ -251,6 +251,39 @@ void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
         g->RewriteOutputHeader(header);
 }
 
+std::uint32_t CLocalMan::GetSensorCount(std::uint32_t index) const
+{
+    if (index < groups_.size())
+        return groups_[index]->Settings().SensorCount;
+    if (calibration_ && calibration_->Process())
+        return std::uint32_t(calibration_->Process()->CurrentConfig().lists[0].size());
+    return 0;
+}
+
+std::int32_t CLocalMan::GetGroupType(std::uint32_t index) const
+{
+    if (index < groups_.size())
+        return groups_[index]->Settings().SchemeType;
+    return calibration_ && calibration_->Process() ? LOC_CALIBR : -1;
+}
+
+std::vector<std::uint32_t> CLocalMan::GetChannelList(std::uint32_t index) const
+{
+    std::vector<std::uint32_t> channels;
+    if (index < groups_.size()) {
+        const TAG_LOC_GROUP& s = groups_[index]->Settings();
+        if (s.UsesSpatialSensors())
+            for (std::uint32_t i = 0; i < s.SensorCount && i < s.Sensors3D.size(); ++i)
+                channels.push_back(std::uint32_t(s.Sensors3D[i].channel));
+        else
+            for (std::uint32_t i = 0; i < s.SensorCount && i < s.Sensors.size(); ++i)
+                channels.push_back(std::uint32_t(s.Sensors[i].channel));
+    } else if (calibration_ && calibration_->Process()) {
+        channels = calibration_->Process()->CurrentConfig().lists[0];
+    }
+    return channels;
+}
+
 void CLocalMan::SetCurrentPage(std::int32_t page, bool relayout)
 {
     currentPage_ = page;

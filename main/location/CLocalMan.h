@@ -54,6 +54,12 @@ public:
     void OnVelData(int flag, const TAG_AETIME& oscA = {}, const TAG_AETIME& oscB = {});
     const CVelocityMeas* Velocity() const { return velocity_.get(); }
 
+    // A group's sensor count, scheme type and channels; for an index past the groups the
+    // calibration group's (type 10), or 0, −1 and none.
+    std::uint32_t GetSensorCount(std::uint32_t index) const;
+    std::int32_t GetGroupType(std::uint32_t index) const;
+    std::vector<std::uint32_t> GetChannelList(std::uint32_t index) const;
+
     // Pages
     void SetCurrentPage(std::int32_t page, bool relayout);
     void SetPageNames(const std::vector<std::string>& names);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -173,4 +174,30 @@ TEST(CLocVolume, RecentHitsWaitForTheNextBlock)
     rig.kernel.ClearBlock();
     rig.scheme.ProcessData(0, 1, 0);
     EXPECT_EQ(rig.scheme.Located().size(), 1u);
+}
+
+TEST(CLocVolume, LongDelaysSaturateInTheirWord)
+{
+    // At 10 m/s the far sensors hear the source more than 65 535 µs after the first.
+    TAG_LOC_GROUP g = VolumeGroup(kBoxSensors, 2000, 1500, 1000);
+    g.VelocityMs = 10;
+    g.TypeScale = 5000; // a 500 ms window
+    VolumeRig rig(g);
+    std::vector<std::uint32_t> t;
+    for (const P3& s : kBoxSensors)
+        t.push_back(std::uint32_t(std::lround(std::hypot(800 - s.x, 600 - s.y, 400 - s.z) / 0.01)));
+    std::vector<std::uint16_t> delays;
+    rig.sink.onWrite = [&] {
+        for (std::uint32_t c = 0; c < 6; ++c)
+            if (rig.scheme.HitCount(c) > 0 && LocHit::Mark(rig.scheme.Hits(c)[0]) == LocHit::kMarkLocated)
+                delays.push_back(rig.scheme.Hits(c)[0].reserved2);
+    };
+    g.WriteFile = 1;
+    rig.scheme.Configure(g);
+    rig.scheme.CalculateAll();
+    rig.Block(t);
+    ASSERT_EQ(rig.scheme.Located().size(), 1u);
+    ASSERT_EQ(delays.size(), 6u);
+    EXPECT_EQ(*std::max_element(delays.begin(), delays.end()), 0xFFFF);
+    EXPECT_EQ(*std::min_element(delays.begin(), delays.end()), 0);
 }

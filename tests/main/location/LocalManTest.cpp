@@ -396,3 +396,16 @@ TEST(CLocalMan, ChoosingAnAreaCancelledChangesNothing)
     EXPECT_EQ(linked, 1u);
     EXPECT_EQ(rig.manager.GetPictureGroups(5, chooser, &index, &name, &linked), 0);
 }
+
+TEST(CLocalMan, GroupQueriesAnswerForIndicesPastTheGroups)
+{
+    ManagerRig rig;
+    rig.Apply({PlaneTriangle()});
+    EXPECT_EQ(rig.manager.GetSensorCount(0), 3u);
+    EXPECT_EQ(rig.manager.GetGroupType(0), LOC_PLANE);
+    EXPECT_EQ(rig.manager.GetChannelList(0), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(rig.manager.GetSensorCount(1), 0u);
+    EXPECT_EQ(rig.manager.GetGroupType(1), -1);
+    EXPECT_TRUE(rig.manager.GetChannelList(1).empty());
+    EXPECT_EQ(rig.manager.LocateRecords(-1, 0, nullptr), 0);
+}
