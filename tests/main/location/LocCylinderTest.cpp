@@ -172,3 +172,28 @@ TEST(CLocCylinder, NoDiameterStaysNotReady)
     SchemeRig<CLocCylinder> rig(g, 0);
     EXPECT_EQ(rig.scheme->Ready(), 0);
 }
+
+TEST(CLocCylinder, LeftCoverCellLocatesOnTheCoverDisc)
+{
+    // R 1000 mm, left head 750 mm high: the cover develops into a disc of radius 1250 mm
+    // about (1250, 0); the band starts at x = 2500. A cell of the cover's centre and two
+    // sensors on the joint ring works on the ring sensors' images on the disc's rim.
+    TAG_LOC_GROUP g = CylinderGroup({{1250, 0}, {2500, 0}, {2500, 1309}});
+    g.Sensors[0].kind = 3;
+    g.Sensors[1].kind = 1;
+    g.Sensors[2].kind = 1;
+    g.EndCap1On = 1;
+    g.EndCap1HeightMm = 750;
+    SchemeRig<CLocCylinder> rig(g, 0);
+    ASSERT_EQ(rig.scheme->Ready(), 1);
+    // The images the scheme works with: the centre, and the rim at 0° and 75°.
+    const double theta = 1309.0 / 1000.0;
+    const std::vector<PlanePoint> images = {
+        {1250, 0}, {2500, 0}, {std::int32_t(std::lround(std::cos(theta) * 1250)) + 1250, std::int32_t(std::lround(std::sin(theta) * 1250))}};
+    const PlanePoint source{1900, 300};
+    Block(rig.kernel, images, source);
+    rig.scheme->ProcessData(0, 0, 0);
+    ASSERT_EQ(rig.scheme->ResultCount(), 1);
+    EXPECT_NEAR(rig.scheme->Result(0).x, source.x, 2);
+    EXPECT_NEAR(rig.scheme->Result(0).y, source.y, 2);
+}
