@@ -210,6 +210,51 @@ void CLocalMan::CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink
 
 void CLocalMan::DeleteVelGroup() { velocity_.reset(); }
 
+void CLocalMan::RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset)
+{
+    DeleteVelGroup();
+    velocityFile_ = fileName;
+    CreateVelGroup(scheme, windows_.VelocitySink(scheme));
+    velocity_->UpdateResult(reset);
+    host_.LoadLocData(0);
+}
+
+bool CLocalMan::NewVelScheme(IVelocityEditor& editor, const std::string& name)
+{
+    VelocityScheme scheme;
+    if (!name.empty())
+        return editor.Save(name, scheme);
+    std::string file;
+    if (!editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 1);
+    return true;
+}
+
+bool CLocalMan::OpenVelScheme(IVelocityEditor& editor, const std::string& name, bool interactive)
+{
+    if (interactive && velocity_ && name == velocityFile_)
+        return EditVelScheme(editor);
+    VelocityScheme scheme;
+    std::string file;
+    if (!editor.Load(name, scheme, file))
+        return false;
+    if ((name.empty() || interactive) && !editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 1);
+    return true;
+}
+
+bool CLocalMan::EditVelScheme(IVelocityEditor& editor)
+{
+    VelocityScheme scheme = velocity_ ? velocity_->Scheme() : VelocityScheme{};
+    std::string file = velocityFile_;
+    if (!editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 0);
+    return true;
+}
+
 void CLocalMan::UpdateVelResult()
 {
     if (velocity_)

@@ -48,6 +48,14 @@ public:
 
     // Velocity measurement: one at a time, beside the groups.
     void CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink);
+    // The velocity commands: a new scheme (written to the named file, or edited and run),
+    // a scheme file opened (edited first when asked or unnamed), the running one edited, or
+    // closed. True when a measurement was built (or the file written).
+    bool NewVelScheme(IVelocityEditor& editor, const std::string& name);
+    bool OpenVelScheme(IVelocityEditor& editor, const std::string& name, bool interactive);
+    bool EditVelScheme(IVelocityEditor& editor);
+    void CloseVelScheme() { DeleteVelGroup(); }
+    const std::string& VelocityFile() const { return velocityFile_; }
     void DeleteVelGroup();
     void UpdateVelResult();
     // 0: the interval's hits; 1: the oscilloscope arrivals of the two channels.
@@ -122,4 +130,6 @@ private:
     std::unique_ptr<CVelocityMeas> velocity_;
     CCalibrFacet* calibration_ = nullptr;
     std::uint32_t velocityChannelBound_ = 0;
+    std::string velocityFile_;
+    void RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset);
 };

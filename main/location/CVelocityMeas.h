@@ -46,6 +46,18 @@ public:
     virtual void ShowOscVelocity(std::uint32_t value) = 0;
 };
 
+// The velocity scheme's dialog and file.
+class IVelocityEditor {
+public:
+    virtual ~IVelocityEditor() = default;
+    // The dialog on the scheme; true on OK, with the file name it holds.
+    virtual bool Edit(VelocityScheme& scheme, std::string& fileName) = 0;
+    // Reads a scheme file (the user picks one for an empty name); false leaves all.
+    virtual bool Load(const std::string& name, VelocityScheme& scheme, std::string& fileName) = 0;
+    // Writes the scheme to a new file.
+    virtual bool Save(const std::string& name, const VelocityScheme& scheme) = 0;
+};
+
 // Finds the wave velocity between two sensors a known distance apart (or the distance at a
 // known velocity) from pairs of hits: the closest channel hears a source first, the
 // farthest one within the coincidence window after it. Every value within the bounds goes

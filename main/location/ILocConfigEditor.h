@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/location/CVelocityMeas.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocTableSink.h"
 #include "main/location/TagLocGroup.h"
@@ -62,4 +63,6 @@ public:
     virtual ~ILocWindowFactory() = default;
     virtual ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) = 0;
     virtual ILocTableSink* TableSink(int index, const TAG_LOC_GROUP& group) = 0;
+    // The histogram windows of a velocity measurement.
+    virtual IVelocitySink* VelocitySink(const VelocityScheme&) { return nullptr; }
 };

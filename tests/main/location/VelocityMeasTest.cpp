@@ -1,12 +1,15 @@
 #include "FakeLocKernel.h"
 
+#include "main/location/CLocalMan.h"
 #include "main/location/CVelocityMeas.h"
+
+#include "platform/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class VelocitySink : public IVelocitySink {
+class RecordingVelocitySink : public IVelocitySink {
 public:
     bool SetupHistogram(Window w, const Layout& l, int) override
     {
@@ -41,7 +44,7 @@ VelocityScheme Scheme()
 
 struct VelocityRig {
     FakeLocKernel kernel{4};
-    VelocitySink sink;
+    RecordingVelocitySink sink;
     CVelocityMeas meas;
     explicit VelocityRig(const VelocityScheme& s) : meas(kernel, &sink, s) { meas.UpdateResult(1); }
     // Pairs: A's arrival, B's arrival (µs in one second).
@@ -149,4 +152,87 @@ TEST(CVelocityMeas, AmplitudeCheckAndAttenuation)
     EXPECT_EQ(rig.sink.attenuations, (std::vector<std::int32_t>{5000})); // 5 dB over 1 m
     rig.meas.UpdateOscVelocity({5, 100}, {5, 600});
     EXPECT_EQ(rig.sink.osc, (std::vector<std::uint32_t>{2000}));
+}
+
+namespace {
+
+struct VelocityEditor : IVelocityEditor {
+    bool Edit(VelocityScheme& s, std::string& file) override
+    {
+        ++edits;
+        if (change)
+            change(s);
+        file = "/cfg/edited.vfg";
+        return answer;
+    }
+    bool Load(const std::string& name, VelocityScheme& s, std::string& file) override
+    {
+        if (!stored)
+            return false;
+        s = *stored;
+        file = name;
+        return true;
+    }
+    bool Save(const std::string& name, const VelocityScheme&) override
+    {
+        saved.push_back(name);
+        return true;
+    }
+    int edits = 0;
+    bool answer = true;
+    std::function<void(VelocityScheme&)> change;
+    std::optional<VelocityScheme> stored;
+    std::vector<std::string> saved;
+};
+
+struct VelocityManagerRig {
+    FakeLocKernel kernel{4};
+    struct Windows : ILocWindowFactory {
+        ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+        ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+        IVelocitySink* VelocitySink(const VelocityScheme&) override { return &sink; }
+        RecordingVelocitySink sink;
+    } windows;
+    struct Host : ILocHost {
+        void ClearLocatedSelection() override {}
+        int LoadLocData(int) override { return ++loads; }
+        bool Selection(int, LocSelection*) const override { return false; }
+        bool SyncViewVisible() const override { return false; }
+        int loads = 0;
+    } host;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    CLocalMan manager{kernel, windows, host, prompt};
+    VelocityEditor editor;
+};
+
+} // namespace
+
+TEST(CVelocityMeas, ManagerCommandsBuildReplaceAndKeepTheMeasurement)
+{
+    VelocityManagerRig rig;
+    // A named new scheme is only written.
+    EXPECT_TRUE(rig.manager.NewVelScheme(rig.editor, "/cfg/new.vfg"));
+    EXPECT_EQ(rig.editor.saved, (std::vector<std::string>{"/cfg/new.vfg"}));
+    EXPECT_EQ(rig.manager.Velocity(), nullptr);
+    // A file opened by name runs without the dialog.
+    rig.editor.stored = Scheme();
+    EXPECT_TRUE(rig.manager.OpenVelScheme(rig.editor, "/cfg/a.vfg", false));
+    ASSERT_NE(rig.manager.Velocity(), nullptr);
+    EXPECT_EQ(rig.editor.edits, 0);
+    EXPECT_EQ(rig.manager.VelocityFile(), "/cfg/a.vfg");
+    EXPECT_EQ(rig.host.loads, 1);
+    // Opening the current file interactively edits it; cancel keeps the measurement.
+    const CVelocityMeas* before = rig.manager.Velocity();
+    rig.editor.answer = false;
+    EXPECT_FALSE(rig.manager.OpenVelScheme(rig.editor, "/cfg/a.vfg", true));
+    EXPECT_EQ(rig.editor.edits, 1);
+    EXPECT_EQ(rig.manager.Velocity(), before);
+    // The measurement counts through the manager, and its lost channel asks; No closes it.
+    rig.kernel.SetBlock(0, {MakeHit(0, 5, 1000)});
+    rig.kernel.SetBlock(1, {MakeHit(1, 5, 1500)});
+    rig.manager.OnVelData(0);
+    EXPECT_EQ(rig.windows.sink.values, (std::vector<std::int32_t>{2000}));
+    rig.manager.OnChannelsChanged(1);
+    EXPECT_EQ(rig.prompt.count(), 1u);
+    EXPECT_EQ(rig.manager.Velocity(), nullptr);
 }
