@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/location/IAreaChooser.h"
+#include "main/location/ILocFilterEditor.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocKernel.h"
 #include "main/location/TagLocGroup.h"
@@ -66,6 +67,9 @@ public:
     void SetSyncView(int on) { syncView_ = on; }
     int SyncView() const { return syncView_; }
     void SetPage(std::uint16_t page) { settings_.Page = page; }
+    // The filter, output and check options; Z limits only for a 3-D group.
+    LocFilterOptions FilterOptions() const;
+    void ApplyFilterOptions(const LocFilterOptions& options);
     void SetConfigName(const std::string& name) { configName_ = name; }
     const std::string& ConfigName() const { return configName_; }
 

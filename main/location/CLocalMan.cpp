@@ -278,6 +278,31 @@ int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DAT
     return groups_[std::size_t(index)]->LocateRecords(count, records);
 }
 
+int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName)
+{
+    if (index >= groups_.size())
+        return 0;
+    CLocCalc& group = *groups_[index];
+    LocFilterOptions options = group.FilterOptions();
+    LocSelection sel{};
+    if (host_.Selection(int(index) + 1, &sel)) {
+        options.xMin = sel.left;
+        options.xMax = sel.right;
+        options.yMin = sel.bottom;
+        options.yMax = sel.top;
+    }
+    if (!editor.Edit(options))
+        return 0;
+    group.ApplyFilterOptions(options);
+    OnLocReady();
+    locationActive_ = 1;
+    if (host_.LoadLocData(group.Settings().GateOn) == 0)
+        return 0;
+    if (outputName != nullptr)
+        *outputName = group.Settings().OutputFile;
+    return group.Settings().WriteFile;
+}
+
 void CLocalMan::CreateGroupFiles(const TAG_MEAS_HEADER& header)
 {
     std::vector<std::filesystem::path> created;

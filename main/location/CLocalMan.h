@@ -34,6 +34,10 @@ public:
     void OnLocReady();
     void OnChannelsChanged(std::uint32_t channels);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
+    // The filter dialog on one group; on OK the group takes the options and the data file is
+    // read again. The group's WriteFile (with its output name) when the reading started,
+    // else 0.
+    int FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName);
 
     // Located-event output: the host is attached to every group built from now on.
     void SetOutputHost(ILocOutputHost* host) { outputHost_ = host; }

@@ -409,3 +409,39 @@ TEST(CLocalMan, GroupQueriesAnswerForIndicesPastTheGroups)
     EXPECT_TRUE(rig.manager.GetChannelList(1).empty());
     EXPECT_EQ(rig.manager.LocateRecords(-1, 0, nullptr), 0);
 }
+
+TEST(CLocalMan, FilterGroupWritesTheEditedOptionsBack)
+{
+    struct FilterEditor : ILocFilterEditor {
+        std::vector<LocFilterOptions> seen;
+        bool answer = true;
+        bool Edit(LocFilterOptions& o) override
+        {
+            seen.push_back(o);
+            o.writeFile = 1;
+            o.outputFile = "/data/out.qrd";
+            o.zMin = -50;
+            return answer;
+        }
+    } editor;
+    ManagerRig rig;
+    TAG_LOC_GROUP line = PlaneTriangle();
+    line.SchemeType = LOC_LINEAR;
+    rig.Apply({PlaneTriangle(), line});
+    rig.host.selectedGroup = 1;
+    rig.host.selection = {1, 2, 3, 4};
+    std::string out;
+    EXPECT_EQ(rig.manager.FilterGroup(editor, 0, &out), 1);
+    ASSERT_EQ(editor.seen.size(), 1u);
+    EXPECT_EQ(editor.seen[0].axisMode, 2);
+    EXPECT_EQ(editor.seen[0].xMin, 1);
+    EXPECT_EQ(editor.seen[0].yMax, 4);
+    EXPECT_EQ(out, "/data/out.qrd");
+    EXPECT_EQ(rig.manager.Group(0)->Settings().OutputFile, "/data/out.qrd");
+    EXPECT_EQ(rig.manager.Group(0)->Settings().FilterZMin, 0); // Z limits belong to 3-D groups
+    EXPECT_EQ(rig.manager.FilterGroup(editor, 1, &out), 1);
+    EXPECT_EQ(editor.seen[1].axisMode, 1);
+    editor.answer = false;
+    EXPECT_EQ(rig.manager.FilterGroup(editor, 0, &out), 0);
+    EXPECT_EQ(rig.manager.FilterGroup(editor, 7, &out), 0);
+}
