@@ -18,6 +18,7 @@
 #include "wave/shell/SlotData.h"
 
 class CViewBar;
+class DataWindowSet;
 class QAction;
 class QLabel;
 class QMenu;
@@ -77,6 +78,8 @@ public:
 
     CProcMan& ProcMan() { return m_ProcMan; }
     CViewBar* ViewBar() const { return m_pViewBar; }
+    DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
+    bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
@@ -109,6 +112,8 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    void BuildDataWindows();
+    void OnZoom(bool in);
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -132,4 +137,5 @@ private:
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
+    std::unique_ptr<DataWindowSet> m_pDataWindows;
 };
