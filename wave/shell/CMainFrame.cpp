@@ -39,6 +39,7 @@
 #include "wave/files/TextExport.h"
 #include "wave/shell/CAverageSpectraDlg.h"
 #include "wave/shell/CConvertSetupDlg.h"
+#include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CViewBar.h"
@@ -126,6 +127,14 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     m_ProcMan.m_RecogSettings = m_Settings.recognition;
     m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
     m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
+    // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
+    m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
+    m_pDispersionDlg->Create();
+    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator());
+    m_pDispersionDlg->redrawMaps = [this] {
+        for (int f = 0; f < CProcMan::FileCount; ++f)
+            m_ProcMan.InvalidateMap(f);
+    };
     BuildDataWindows();
     if (m_Services.profile)
         m_Recent.Load(*m_Services.profile);
@@ -439,6 +448,7 @@ void CMainFrame::OnCommand(int id)
     case C::ToolBar: break;
     case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case C::ZoomIn: OnZoom(true); break;
+    case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;

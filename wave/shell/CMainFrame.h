@@ -17,6 +17,7 @@
 #include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
 
+class CDispertionCurveDlg;
 class CViewBar;
 class DataWindowSet;
 class QAction;
@@ -79,6 +80,7 @@ public:
     CProcMan& ProcMan() { return m_ProcMan; }
     CViewBar* ViewBar() const { return m_pViewBar; }
     DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
+    CDispertionCurveDlg* DispersionDialog() const { return m_pDispersionDlg; }
     bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
@@ -138,4 +140,5 @@ private:
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
+    CDispertionCurveDlg* m_pDispersionDlg = nullptr;
 };
