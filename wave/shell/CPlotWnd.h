@@ -40,8 +40,8 @@ public:
     void SetKind(int kind) { m_nKind = kind; }
     int Kind() const { return m_nKind; }
     void SetScales(CWaveAxisWnd* x, CWaveAxisWnd* y, CWaveAxisWnd* y2);
-    CWaveAxisWnd* ScaleX() const { return m_pScaleX; }
-    CWaveAxisWnd* ScaleY() const { return m_pScaleY; }
+    CWaveAxisWnd* AxisX() const { return m_pScaleX; }
+    CWaveAxisWnd* AxisY() const { return m_pScaleY; }
     bool SetSeriesCount(int n);
     void ResetSeries(int v);
     void AllocSectionCurves(int n);

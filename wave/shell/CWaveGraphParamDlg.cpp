@@ -124,7 +124,7 @@ CWaveGraphParamDlg::CWaveGraphParamDlg(const plat::StringTable& strings, plat::I
     connect(item<QCheckBox>(IDC_FIT), &QCheckBox::clicked, this, &CWaveGraphParamDlg::OnFit);
     connect(width, &QLineEdit::textEdited, this, [this] { m_bWidthTyped = true; });
     const auto axis = [this](bool x) {
-        CWaveAxisWnd* s = x ? m_pPlot->ScaleX() : m_pPlot->ScaleY();
+        CWaveAxisWnd* s = x ? m_pPlot->AxisX() : m_pPlot->AxisY();
         if (s)
             s->RunProperties();
         m_pPlot->update();
