@@ -4,6 +4,7 @@
 // the cached picture, as on a plain repaint). Windows of 900 x 500 pixels, off screen.
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +31,15 @@ struct Setup {
         app = std::make_unique<QApplication>(argc, argv);
         context.procMan = &pm;
         context.settings = &settings;
-        mdi.resize(1000, 600);
+        mdi = std::make_unique<QMdiArea>();
+        mdi->resize(1000, 600);
+        mdi->show();
     }
     std::unique_ptr<QApplication> app;
     CProcMan pm;
     KembraSettings settings;
     DataWindowContext context;
-    QMdiArea mdi;
+    std::unique_ptr<QMdiArea> mdi;
 };
 
 Setup& Shared()
@@ -49,8 +52,9 @@ CMyWnd* MakeWindow(int kind, int points, const GdiRect& range)
 {
     Setup& s = Shared();
     auto* w = new CMyWnd(&s.context);
-    w->Create("bench", &s.mdi, &range);
-    w->resize(900, 500);
+    w->Create("bench", s.mdi.get(), &range);
+    w->SubWindow()->resize(920, 540);
+    QApplication::processEvents();
     w->Plot()->SetKind(kind);
     w->Plot()->SetSeriesCount(points);
     w->SetRange(range.left, range.top, range.right, range.bottom, false);
@@ -91,6 +95,8 @@ void Map(benchmark::State& state)
         }
     }
     const bool newMap = state.range(0) != 0;
+    state.counters["width"] = plot->width();
+    state.counters["height"] = plot->height();
     for (auto _ : state) {
         if (newMap)
             plot->MapChanged();

@@ -638,6 +638,10 @@ void CMainFrame::BuildDataWindows()
         m_pViewBar->SetCorrelInterval(begin ? 1 : 0, sample);
     };
     c.zoomMode = [this] { return m_bZoomMode; };
+    c.outlineMode = [this](int file) {
+        const QAction* a = action(file == 0 ? C::Outline1 : C::Outline2);
+        return a && a->isChecked();
+    };
     c.exportGraph = [this](int kind, int file) {
         m_nTarget = file;
         if (kind == 0)

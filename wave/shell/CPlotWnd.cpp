@@ -219,7 +219,7 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
     case KindCorrelation:
         if (series) {
             dc.SelectPen({PS_SOLID, 0, m_crLine});
-            Staircase(dc, m_pSeriesY.data(), std::max(a.xmin, 0) - a.xmin + a.xmin, m_nPoints, a);
+            Staircase(dc, m_pSeriesY.data(), std::max(a.xmin, 0), m_nPoints, a);
         }
         break;
     case KindMap:
@@ -700,7 +700,14 @@ void CPlotWnd::ReadOuts(QPoint p)
             const int intensity = m_pSeriesX[cell];
             const TfMap& map = pm->m_pMap[f];
             const float value = static_cast<std::size_t>(r) < map.Rows() ? map.Row(static_cast<std::size_t>(r))[i] : 0.0f;
-            if (intensity < 1 && MapType() != 0 && pm->m_fMapMax[f] > 0.0f)
+            // The outline's values are read through its own bounds: the cursor's line and
+            // sample come from the read-out's scales, not from the cell above.
+            const MapOutliner& outline = pm->m_Outliner[f];
+            const double e = outline.IsOutlined() ? outline.OutlineValue(m_nCursorLine, m_nCursorSample) : 0.0;
+            if (e * outline.OutlineScale() != 0.0) {
+                p3 = "E = " + plat::format(c->text(20049), e * outline.OutlineScale());
+                p4 = "E = " + Printf("%.1f%%", e / outline.OutlineTotal() * 100.0);
+            } else if (intensity < 1 && MapType() != 0 && pm->m_fMapMax[f] > 0.0f)
                 p3 = "WT = " + Printf("%.1e", double(value) / pm->m_fMapMax[f]);
             else
                 p3 = "WT = " + Printf("%d%%", intensity);

@@ -188,6 +188,7 @@ TEST(DataWindowsTest, RubberBandIsKeptFromTenPixelsAndZoomsInZoomMode)
     const QImage clean = plot->grab().toImage();
     EXPECT_NE(banded.pixel(25, 20), clean.pixel(25, 20));
     // In zoom mode the release zooms both axes and turns the automatic ranges off.
+    w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());
     w.frame->OnCommand(FrameCommands::ZoomIn);
     ASSERT_TRUE(w.frame->ZoomMode());
     const std::uint32_t divisions = w.osc->XScale()->GetState().divisions;
@@ -198,15 +199,12 @@ TEST(DataWindowsTest, RubberBandIsKeptFromTenPixelsAndZoomsInZoomMode)
     EXPECT_NEAR(w.osc->YScale()->GetState().minimum, 0, 10);
     // Zoom out: automatic ranges with the divisions they had.
     w.osc->XScale()->SetDivisions(9);
-    w.osc->SubWindow()->setFocus();
-    w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());
     w.frame->OnCommand(FrameCommands::ZoomOut);
     EXPECT_TRUE(w.osc->XScale()->AutoRange());
     EXPECT_TRUE(w.osc->YScale()->AutoRange());
-    EXPECT_EQ(w.osc->XScale()->GetState().divisions, w.osc->XScale()->SavedDivisions());
+    EXPECT_EQ(w.osc->XScale()->GetState().divisions, divisions);
     EXPECT_EQ(w.osc->XScale()->GetState().maximum, 1000);
     EXPECT_EQ(w.osc->YScale()->GetState().maximum, 600);
-    (void)divisions;
 }
 
 TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
