@@ -699,7 +699,9 @@ void CPlotWnd::ReadOuts(QPoint p)
             const std::size_t cell = static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i);
             const int intensity = m_pSeriesX[cell];
             const TfMap& map = pm->m_pMap[f];
-            const float value = static_cast<std::size_t>(r) < map.Rows() ? map.Row(static_cast<std::size_t>(r))[i] : 0.0f;
+            const float value = static_cast<std::size_t>(r) < map.Rows() && static_cast<std::size_t>(i) < map.Columns()
+                                    ? map.Row(static_cast<std::size_t>(r))[i]
+                                    : 0.0f;
             // The outline's values are read through its own bounds: the cursor's line and
             // sample come from the read-out's scales, not from the cell above.
             const MapOutliner& outline = pm->m_Outliner[f];

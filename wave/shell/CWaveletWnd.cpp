@@ -106,7 +106,8 @@ void CWaveletWnd::Redraw()
         m_pPlot->m_bShowMain = true;
     }
     const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
-    const std::size_t n = std::min<std::size_t>(r ? r->wave.samples : 0, 65536);
+    // A map row holds as many cells as the map has columns, never more than the frame.
+    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, 65536u, pm.m_pMap[f].Columns()});
     const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), m_pPlot->m_pSeriesY.size() / 65536);
     for (std::size_t l = 0; l < lines; ++l) {
         const float* row = pm.m_pMap[f].Row(l);

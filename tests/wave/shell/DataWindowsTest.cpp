@@ -318,7 +318,7 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
     std::size_t row = 0, column = 0;
     float best = -1.0f;
     for (std::size_t r = 0; r < pm.m_pMap[0].Rows(); ++r) {
-        for (std::size_t k = 0; k < 4096; ++k) {
+        for (std::size_t k = 0; k < std::min<std::size_t>(4096, pm.m_pMap[0].Columns()); ++k) {
             if (pm.m_pMap[0].Row(r)[k] > best) {
                 best = pm.m_pMap[0].Row(r)[k];
                 row = r;
