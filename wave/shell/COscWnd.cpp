@@ -7,6 +7,7 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/CrossSectionList.h"
 #include "wave/shell/DataWindowContext.h"
 #include "wave/shell/KembraSettings.h"
 #include "wave/shell/PlotRules.h"
@@ -100,7 +101,9 @@ void COscWnd::ShowFrame()
         m_pPlot->m_pSeriesEnv[i] = pm.m_pEnvelope[fi][i];
         peak = std::max<std::uint32_t>(peak, static_cast<std::uint32_t>(std::abs(int{samples[k]})));
     }
-    if (pm.m_nMapType[fi] != 1) {
+    if (pm.m_nMapType[fi] == 1) {
+        FillSections(peak, n);
+    } else {
         m_pPlot->m_bShowSections = false;
         m_pPlot->m_bShowMain = true;
     }
@@ -131,6 +134,31 @@ void COscWnd::ShowFrame()
     const int x1 = xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum;
     SetRange(x0, y1, x1, y0, true);
     m_pPlot->repaint();
+}
+
+// The wavelet map's profiles along time at each section's frequency, scaled to the frame's
+// peak.
+void COscWnd::FillSections(std::uint32_t peak, int n)
+{
+    const CProcMan& pm = *m_pContext->procMan;
+    const auto f = static_cast<std::size_t>(FileIndex());
+    const TfMap& map = pm.m_pMap[f];
+    const double fr = pm.Settings().FreqResolution;
+    const float maximum = pm.m_fMapMax[f];
+    if (!m_pContext->settings || !(fr > 0.0) || !(maximum > 0.0f))
+        return;
+    const auto sections = CrossSectionList::Read(m_pContext->settings->crossSections);
+    const std::size_t points = static_cast<std::size_t>(m_pPlot->m_nPoints);
+    const std::size_t columns = std::min<std::size_t>(static_cast<std::size_t>(n), map.Columns());
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        const std::size_t line = static_cast<std::size_t>(std::max(0, sections[j].position) / fr);
+        if (sections[j].kind != CrossSectionList::AlongTime || line >= map.Rows() ||
+            (j + 1) * points > m_pPlot->m_pSections.size())
+            continue;
+        std::int32_t* row = m_pPlot->m_pSections.data() + j * points;
+        for (std::size_t k = 0; k < columns && k < points; ++k)
+            row[k] = RoundToInt(peak * double(map.Row(line)[k]) / maximum);
+    }
 }
 
 void COscWnd::ShowInterval(bool whole, int begin, int end)

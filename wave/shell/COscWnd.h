@@ -22,4 +22,5 @@ public:
 
 private:
     void RefreshUnits();
+    void FillSections(std::uint32_t peak, int n);
 };

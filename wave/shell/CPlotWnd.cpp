@@ -20,6 +20,7 @@
 #include "wave/shell/CMyWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/CWaveGraphParamDlg.h"
+#include "wave/shell/CrossSectionList.h"
 #include "wave/shell/DataWindowContext.h"
 #include "wave/shell/KembraSettings.h"
 #include "wave/shell/PlotRules.h"
@@ -207,6 +208,8 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
             dc.SelectPen({PS_SOLID, 0, m_crEnvelope});
             Staircase(dc, m_pSeriesEnv.data(), from, to, a);
         }
+        if (m_bShowSections)
+            DrawSectionCurves(dc, a, CrossSectionList::AlongTime);
         const DataWindowContext* c = Context();
         if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateSpectrum)
             DrawCornerText(dc, a, plat::format(c->text(20048), m_nLevelDb));
@@ -215,6 +218,8 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
     case KindSpectrum:
         if (series && m_bShowMain)
             DrawBars(dc, a);
+        if (m_bShowSections)
+            DrawSectionCurves(dc, a, CrossSectionList::AlongFrequency);
         break;
     case KindCorrelation:
         if (series) {
@@ -224,6 +229,8 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
         break;
     case KindMap:
         DrawMapAnnotations(dc, a);
+        if (m_bShowSections)
+            DrawSections(dc, a);
         break;
     default: break;
     }
@@ -331,6 +338,52 @@ void CPlotWnd::DrawBars(GdiCanvas& dc, const Axes& a)
     const DataWindowContext* c = Context();
     if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateEmpty)
         DrawCornerText(dc, a, Printf("H = %5.3f ", static_cast<double>(m_fEntropy)));
+}
+
+// The profiles of the map's cross sections of one kind, from their rows of m_pSections: a
+// staircase on the oscillogram, bars on the spectrum.
+void CPlotWnd::DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind)
+{
+    const DataWindowContext* c = Context();
+    if (!c || !c->settings || m_pSections.empty() || m_nPoints <= 0)
+        return;
+    const auto sections = CrossSectionList::Read(c->settings->crossSections);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        const std::size_t offset = j * static_cast<std::size_t>(m_nPoints);
+        if (sections[j].kind != kind || offset + static_cast<std::size_t>(m_nPoints) > m_pSections.size())
+            continue;
+        dc.SelectPen({PS_SOLID, 0, sections[j].colour});
+        const std::int32_t* row = m_pSections.data() + offset;
+        if (kind == CrossSectionList::AlongTime) {
+            Staircase(dc, row, std::max(a.xmin, 0), std::min(a.xmax, m_nPoints), a);
+            continue;
+        }
+        for (int i = std::max(a.xmin, 0); i < std::min(a.xmax + 1, m_nPoints); ++i) {
+            dc.MoveTo(X(m_pSeriesX[static_cast<std::size_t>(i)]), Y(a.ymin));
+            dc.LineTo(X(m_pSeriesX[static_cast<std::size_t>(i)]), Y(ClampY(row[i], a)));
+        }
+    }
+}
+
+// The cross sections over the map as dotted lines: along time at a frequency, along
+// frequency at a time.
+void CPlotWnd::DrawSections(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    if (!c || !c->settings)
+        return;
+    const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    for (const auto& s : CrossSectionList::Read(c->settings->crossSections)) {
+        dc.SelectPen({PS_DOT, 0, s.colour});
+        if (s.kind == CrossSectionList::AlongTime) {
+            dc.MoveTo(RX(a.xmin), RY(s.position));
+            dc.LineTo(RX(a.xmax), RY(s.position));
+        } else {
+            const int x = RoundToInt(s.position * m_dScaleX / u);
+            dc.MoveTo(x, RY(a.ymin));
+            dc.LineTo(x, RY(a.ymax));
+        }
+    }
 }
 
 void CPlotWnd::DrawCornerText(GdiCanvas& dc, const Axes& a, const std::string& text)

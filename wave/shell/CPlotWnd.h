@@ -120,6 +120,8 @@ private:
     void DrawMapAnnotations(GdiCanvas& dc, const Axes& a);
     void DrawOverlay(GdiCanvas& dc, const Axes& a);
     void DrawLabel(GdiCanvas& dc, const std::string& text, int xRange, int yRange, COLORREF colour);
+    void DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind);
+    void DrawSections(GdiCanvas& dc, const Axes& a);
     void ToPixels(GdiCanvas& dc);
     void BackToRange(GdiCanvas& dc);
     QImage MapImage(QSize size, const Axes& a) const;

@@ -7,6 +7,7 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/CrossSectionList.h"
 #include "wave/shell/DataWindowContext.h"
 #include "wave/shell/KembraSettings.h"
 
@@ -57,7 +58,9 @@ void CSpectrumViewWnd::ShowSpectrum()
         m_pPlot->m_pSeriesX[k] = static_cast<std::int32_t>(k);
         m_pPlot->m_pSeriesY[k] = pm.m_pSpectrum[f][k];
     }
-    if (pm.m_nMapType[f] != 1) {
+    if (pm.m_nMapType[f] == 1) {
+        FillSections();
+    } else {
         m_pPlot->m_bShowSections = false;
         m_pPlot->m_bShowMain = true;
     }
@@ -71,6 +74,44 @@ void CSpectrumViewWnd::ShowSpectrum()
     const int y0 = ys.automatic ? 0 : ys.minimum;
     SetRange(xs.automatic ? 0 : xs.minimum, y1, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum, y0, false);
     m_pPlot->repaint();
+}
+
+// The wavelet map's profiles along frequency at each section's time, in the spectrum's
+// own scale (linear, or 10 ln of the spectrum's top share).
+void CSpectrumViewWnd::FillSections()
+{
+    const CProcMan& pm = *m_pContext->procMan;
+    const auto f = static_cast<std::size_t>(FileIndex());
+    const TfMap& map = pm.m_pMap[f];
+    const float maximum = pm.m_fMapMax[f];
+    const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
+    if (!m_pContext->settings || !r || !(maximum > 0.0f))
+        return;
+    const double spu = r->wave.rateKHz == 0 ? 0.2 : r->wave.rateKHz * 0.001;
+    const double bin = BinWidth(r->wave.rateKHz, r->wave.samples);
+    const double S = pm.m_dSpectrumMax[f];
+    const bool log = pm.m_bLogSpectrum[f] != 0;
+    const double fr = pm.Settings().FreqResolution;
+    const auto sections = CrossSectionList::Read(m_pContext->settings->crossSections);
+    const std::size_t points = static_cast<std::size_t>(m_pPlot->m_nPoints);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        const std::int32_t column = RoundToInt(sections[j].position * spu);
+        if (sections[j].kind != CrossSectionList::AlongFrequency || column < 0 ||
+            static_cast<std::size_t>(column) >= map.Columns() || (j + 1) * points > m_pPlot->m_pSections.size())
+            continue;
+        std::int32_t* row = m_pPlot->m_pSections.data() + j * points;
+        for (std::size_t l = 0; l < map.Rows(); ++l) {
+            const double v = map.Row(l)[column];
+            // A zero cell has no logarithm: it stays off the dB profile.
+            if (log && !(v > 0.0))
+                continue;
+            const std::int32_t y = log ? RoundToInt(10.0 * std::log(std::exp(0.1 * S) * v / maximum))
+                                       : RoundToInt(v * S / maximum);
+            const std::int32_t x = RoundToInt(double(l) * fr / bin);
+            if (x >= 0 && static_cast<std::size_t>(x) < points)
+                row[x] = y;
+        }
+    }
 }
 
 void CSpectrumViewWnd::Clear()

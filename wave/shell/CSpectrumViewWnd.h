@@ -17,4 +17,7 @@ public:
     // kHz per spectral line of a frame: rate / N, N = 2^max(14, floor(log2 n) + 1), with a
     // rate of 0 read as 5000 kHz.
     static double BinWidth(std::uint32_t rateKHz, std::uint32_t samples);
+
+private:
+    void FillSections();
 };

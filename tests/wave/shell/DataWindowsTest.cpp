@@ -11,7 +11,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -349,6 +351,69 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
     // The read-out of a cell of the map.
     Mouse(plot, QEvent::MouseMove, QPoint(x - origin.x(), plot->height() / 2), Qt::NoButton);
     EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> SectionRecords(const std::vector<std::array<std::int32_t, 3>>& sections)
+{
+    std::vector<std::uint8_t> bytes(sections.size() * 92, 0);
+    for (std::size_t j = 0; j < sections.size(); ++j)
+        std::memcpy(bytes.data() + j * 92, sections[j].data(), 12);
+    return bytes;
+}
+
+std::size_t LinesOfColour(const std::vector<GdiCanvas::Primitive>& lines, COLORREF colour, int style)
+{
+    std::size_t n = 0;
+    for (const auto& p : lines)
+        n += p.pen.color == colour && p.pen.style == style ? 1 : 0;
+    return n;
+}
+
+TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
+{
+    Windows w;
+    constexpr COLORREF red = RGB(255, 0, 0);
+    constexpr COLORREF green = RGB(0, 200, 0);
+    w.settings.crossSections = SectionRecords({{0, 100, static_cast<std::int32_t>(red)},
+                                               {1, 1000, static_cast<std::int32_t>(green)}});
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    w.frame->ShowFrame(0, 0);
+    for (CMyWnd* window : {static_cast<CMyWnd*>(w.osc), static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.map)}) {
+        window->Plot()->OnCommand(CPlotWnd::ID_SHOW_SECTIONS);
+        EXPECT_TRUE(window->Plot()->m_bShowSections);
+    }
+    // The 100 kHz profile follows the tone's envelope on the oscillogram, up to its peak.
+    CPlotWnd* osc = w.osc->Plot();
+    const std::int32_t mid = osc->m_pSections[2048];
+    EXPECT_GT(mid, 500);
+    EXPECT_LE(mid, 1001);
+    EXPECT_GT(LinesOfColour(Recorded(osc), red, PS_SOLID), 10u);
+    EXPECT_EQ(LinesOfColour(Recorded(osc), green, PS_SOLID), 0u);
+    // The 1000 µs profile on the spectrum, as bars.
+    CPlotWnd* spectrum = w.spectrum->Plot();
+    EXPECT_GT(LinesOfColour(Recorded(spectrum), green, PS_SOLID), 10u);
+    // Both as dotted lines over the map, the frequency one at 100 kHz.
+    CPlotWnd* map = w.map->Plot();
+    const auto lines = Recorded(map);
+    ASSERT_EQ(LinesOfColour(lines, red, PS_DOT), 1u);
+    ASSERT_EQ(LinesOfColour(lines, green, PS_DOT), 1u);
+    for (const auto& p : lines) {
+        if (p.pen.color == red) {
+            EXPECT_EQ(p.points.front().y, static_cast<int>(std::lround(100 * map->ScaleY())));
+        }
+    }
+    // Other map types have no cross sections.
+    box->setCurrentIndex(3);
+    emit box->activated(3);
+    w.frame->ShowFrame(0, 0);
+    EXPECT_FALSE(osc->m_bShowSections);
 }
 
 } // namespace
