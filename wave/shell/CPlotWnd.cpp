@@ -497,31 +497,64 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
             t0 = t2 - RoundToInt(L / va);
         }
     }
+    double L2 = 0.0;
+    bool twoLegs = false;
+    if (!automatic && pm.m_bIrregularView[f]) {
+        L = pm.m_nIrregularL1[f] * 1000.0;
+        L2 = pm.m_nIrregularL2[f] * 1000.0;
+        const TAG_OSC_FRAME_INFO* r = c->currentRecord(File());
+        t0 = pm.m_bIrregularT0Used[f] ? pm.m_nIrregularT0[f] : (r ? r->wave.aeTimeUs : 0);
+        twoLegs = pm.m_bIrregularPoint2[f] != 0;
+    }
     m_dOverlayPath = L;
     m_dOverlayT0 = t0;
-    std::uint32_t words[70];
-    disp.GetSettings(words);
     const DispersionSettings& s = disp.Settings();
     const double q = m_bDragging2 && m_bOverCrossFreq && fc > 0 ? double(m_nDragValue) / fc : 1.0;
+    // One mode's arrival times over frequency for leg lengths a (and b on the second
+    // thickness's curve).
+    const auto curve = [&](int isS, int j, double a, double b) {
+        const auto& v = disp.GetModeCurve(isS, j);
+        const auto& w = disp.GetOverlayCurve(isS, j);
+        std::vector<GdiPoint> points;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            if (v[k] == 0 || (twoLegs && w[k] == 0)) {
+                if (!points.empty())
+                    break;
+                continue;
+            }
+            const double t = a / v[k] + (twoLegs ? b / w[k] : 0.0) + t0;
+            points.push_back({RoundToInt(t * m_dScaleX / u), RoundToInt(double(k) * 2.0 * m_dScaleY * q)});
+        }
+        if (points.size() > 1)
+            dc.Polyline(points);
+    };
+    const bool spirals = f == 0 && pm.m_bSpiralPaths[f] != 0;
+    const int turns = std::max(1, pm.m_nSpiralN[f]);
+    const double D = pm.m_nSpiralD[f];
     for (int isS = 0; isS < 2; ++isS) {
         for (int j = 0; j < (automatic ? 1 : DispersionCalculator::kModes); ++j) {
-            const bool shown = (isS ? s.showS[j] : s.showA[j]) != 0;
-            if (!shown)
+            if (!(isS ? s.showS[j] : s.showA[j]))
                 continue;
-            dc.SelectPen({PS_SOLID, 6, isS ? s.colorS[j] : s.colorA[j]});
-            const auto& v = disp.GetModeCurve(isS, j);
-            std::vector<GdiPoint> points;
-            for (std::size_t k = 0; k < v.size(); ++k) {
-                if (v[k] == 0) {
-                    if (!points.empty())
-                        break;
-                    continue;
+            const COLORREF colour = isS ? s.colorS[j] : s.colorA[j];
+            dc.SelectPen({PS_SOLID, 6, colour});
+            curve(isS, j, L, L2);
+            if (!spirals)
+                continue;
+            // The helical paths round a pipe of diameter D, n turns each.
+            const auto dim = [](unsigned channel) { return channel != 0 ? 191u : 63u; };
+            if (!automatic)
+                dc.SelectPen({PS_SOLID, 6,
+                              RGB(dim(GetRValue(colour)), dim(GetGValue(colour)), dim(GetBValue(colour)))});
+            for (int n = 1; n <= turns; ++n) {
+                if (!twoLegs) {
+                    curve(isS, j, std::sqrt(L * L + double(n) * n * D * D * 9869605.0), 0.0);
+                } else {
+                    const double P = n * D * 3141.5928;
+                    const double sum = L + L2 > 0.0 ? L + L2 : 1.0;
+                    curve(isS, j, std::sqrt(L * L + std::pow(P * L / sum, 2.0)),
+                          std::sqrt(L2 * L2 + std::pow(P * L2 / sum, 2.0)));
                 }
-                const double t = L / v[k] + t0;
-                points.push_back({RoundToInt(t * m_dScaleX / u), RoundToInt(double(k) * 2.0 * m_dScaleY * q)});
             }
-            if (points.size() > 1)
-                dc.Polyline(points);
         }
     }
     if (s.showLiquid && s.liquidVelocity > 0.0) {
@@ -814,11 +847,26 @@ void CPlotWnd::HoverAndDrag(QPoint p)
                                                    : std::max(RoundToInt(std::min(xc, a.xmax) * ux), m_nPickT1);
             if (m_bOverSecond && pm.m_bConstDistance[f])
                 m_nDragT1 = m_nDragT2 - (m_nPickT2 - m_nPickT1);
+            if (m_bOverCrossFreq) {
+                const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
+                const int yc = RoundToInt(a.ymax - p.y() * ky);
+                m_nDragValue = RoundToInt(std::min(yc, a.ymax) * (UnitsY() > 0.0 ? UnitsY() : 1.0));
+            }
             update();
             return;
         }
         m_bOverFirst = near(RoundToInt(m_nPickT1 / ux));
         m_bOverSecond = !m_bOverFirst && near(RoundToInt(m_nPickT2 / ux));
+        const double uy = UnitsY() > 0.0 ? UnitsY() : 1.0;
+        const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
+        const int ylo = RoundToInt(a.ymax - (p.y() + kNear) * ky);
+        const int yhi = p.y() < kNear ? a.ymax : RoundToInt(a.ymax - (p.y() - kNear) * ky);
+        const int fc = c->dispersion ? RoundToInt(c->dispersion->GetCrossingFrequency() / uy) : -1;
+        m_bOverCrossFreq = !m_bOverFirst && !m_bOverSecond && fc > 0 && ylo <= fc && fc <= yhi;
+        if (m_bOverCrossFreq) {
+            setCursor(Qt::SizeVerCursor);
+            return;
+        }
         over = over || m_bOverFirst || m_bOverSecond;
     }
     if (over)
@@ -832,7 +880,8 @@ void CPlotWnd::mouseMoveEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     ReadOuts(p);
     HoverAndDrag(p);
-    if (!(m_bOverFirst || m_bOverSecond || m_bOverCorrBegin || m_bOverCorrEnd || m_bDragging2 || m_bDragCorr))
+    if (!(m_bOverFirst || m_bOverSecond || m_bOverCrossFreq || m_bOverCorrBegin || m_bOverCorrEnd || m_bDragging2 ||
+          m_bDragCorr))
         CWaveViewWnd::mouseMoveEvent(event);
 }
 
@@ -842,7 +891,7 @@ void CPlotWnd::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         if (m_bOverCorrBegin || m_bOverCorrEnd) {
             m_bDragCorr = true;
-        } else if (m_bOverFirst || m_bOverSecond) {
+        } else if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq) {
             m_bDragging2 = true;
             m_nDragT1 = m_nPickT1;
             m_nDragT2 = m_nPickT2;
@@ -866,9 +915,12 @@ void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
         }
         if (m_bDragging2) {
             m_bDragging2 = false;
-            if (m_nKind == KindMap && (m_bOverFirst || m_bOverSecond)) {
+            if (m_nKind == KindMap && (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq)) {
                 m_nPickT1 = m_nDragT1;
                 m_nPickT2 = m_nDragT2;
+                // A moved crossing frequency rescales the wall thickness of the curves.
+                if (m_bOverCrossFreq && c->dispersion && m_nDragValue > 0)
+                    c->dispersion->ScaleThickness(m_nDragValue);
                 if (c->applyRecognized)
                     c->applyRecognized(static_cast<std::uint32_t>(m_nPickT1), static_cast<std::uint32_t>(m_nPickT2),
                                        File());

@@ -28,6 +28,7 @@
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/CWaveletWnd.h"
 #include "wave/shell/DataWindowSet.h"
+#include "wave/analysis/DispersionCalculator.h"
 
 namespace {
 
@@ -414,6 +415,61 @@ TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
     emit box->activated(3);
     w.frame->ShowFrame(0, 0);
     EXPECT_FALSE(osc->m_bShowSections);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTimeDragged)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    disp.Settings().showA[0] = 1;
+    disp.Settings().colorA[0] = RGB(255, 0, 0);
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    CPlotWnd* map = w.map->Plot();
+    ASSERT_GT(map->m_nPickT2, map->m_nPickT1);
+    RecordingCanvas rec;
+    ASSERT_TRUE(map->PrepareDC(rec, map->Range(), map->rect()));
+    map->Draw(rec, false);
+    const auto curves = rec.primitives(GdiCanvas::Shape::Polyline);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].pen.color, RGB(255, 0, 0));
+    EXPECT_EQ(curves[0].pen.width, 6);
+    bool label = false;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        label = label || t.text.rfind("L = ", 0) == 0;
+    EXPECT_TRUE(label);
+    EXPECT_GT(map->m_dOverlayPath, 0.0);
+    // Two spiral turns add two paths per shown mode.
+    pm.m_bSpiralPaths[0] = 1;
+    pm.m_nSpiralN[0] = 2;
+    rec.clear();
+    map->Draw(rec, false);
+    EXPECT_EQ(rec.primitives(GdiCanvas::Shape::Polyline).size(), 3u);
+    pm.m_bSpiralPaths[0] = 0;
+    // The second time's guide line is dragged 100 µs later.
+    const double u = w.map->XScale()->UnitsFactor();
+    const GdiRect r = map->Range();
+    const auto pixel = [&](double us) {
+        return static_cast<int>(std::lround((us / u - r.left) * map->width() / double(r.right - r.left)));
+    };
+    const int y = map->height() / 3;
+    const std::int32_t t2 = map->m_nPickT2;
+    Mouse(map, QEvent::MouseMove, QPoint(pixel(t2), y), Qt::NoButton);
+    ASSERT_TRUE(map->m_bOverSecond);
+    Mouse(map, QEvent::MouseButtonPress, QPoint(pixel(t2), y), Qt::LeftButton);
+    Mouse(map, QEvent::MouseMove, QPoint(pixel(t2 + 100), y), Qt::LeftButton);
+    Mouse(map, QEvent::MouseButtonRelease, QPoint(pixel(t2 + 100), y), Qt::NoButton);
+    const double onePixel = u * (r.right - r.left) / map->width();
+    EXPECT_NEAR(map->m_nPickT2, t2 + 100, onePixel + 1.0);
+    w.map->SubWindow()->grab().save("/tmp/kembraplot-overlay.png");
 }
 
 } // namespace
