@@ -34,6 +34,7 @@ constexpr COLORREF kSpecInterval = RGB(255, 0, 0);
 constexpr COLORREF kLabelBack = RGB(248, 248, 248);
 constexpr COLORREF kMapLabelBack = RGB(141, 11, 231);
 constexpr int kNear = 3;   // pixels within which the mouse is over a line
+constexpr std::size_t kPolylineChunk = 16384;
 
 // printf-style formatting of the read-outs with a decimal point whatever the locale.
 template <typename... Args>
@@ -291,7 +292,8 @@ void CPlotWnd::DrawSignalMarks(GdiCanvas& dc, const Axes& a)
 }
 
 // The staircase: each column's vertical extent drawn once, nothing for a point that
-// repeats the column and value before it.
+// repeats the column and value before it. The steps form one path, handed to the canvas as
+// polylines (of at most kPolylineChunk points each) rather than as single segments.
 void CPlotWnd::Staircase(GdiCanvas& dc, const std::int32_t* ys, int from, int to, const Axes& a)
 {
     if (from >= m_nPoints || from < 0)
@@ -299,19 +301,29 @@ void CPlotWnd::Staircase(GdiCanvas& dc, const std::int32_t* ys, int from, int to
     to = std::min(to, m_nPoints);
     int px = X(m_pSeriesX[static_cast<std::size_t>(from)]);
     int py = Y(ClampY(ys[from], a));
-    dc.MoveTo(px, py);
+    std::vector<GdiPoint> path{{px, py}};
+    const auto flush = [&] {
+        if (path.size() > 1)
+            dc.Polyline(path);
+        const GdiPoint last = path.back();
+        path.assign(1, last);
+    };
     for (int i = from + 1; i < to; ++i) {
         const int x = X(m_pSeriesX[static_cast<std::size_t>(i)]);
         if (x == 0)
             continue;
         const int y = Y(ClampY(ys[i], a));
         if (x != px)
-            dc.LineTo(x, py);
+            path.push_back({x, py});
         if (y != py)
-            dc.LineTo(x, y);
+            path.push_back({x, y});
         px = x;
         py = y;
+        if (path.size() >= kPolylineChunk)
+            flush();
     }
+    flush();
+    dc.MoveTo(px, py);
 }
 
 void CPlotWnd::DrawBars(GdiCanvas& dc, const Axes& a)

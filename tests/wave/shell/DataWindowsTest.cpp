@@ -84,12 +84,24 @@ struct Windows : ShellFixture {
     CWaveletWnd* map = nullptr;
 };
 
+// Every straight segment drawn, a polyline of n points counting as n - 1 segments.
 std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
 {
     RecordingCanvas rec;
     EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
     plot->Draw(rec, false);
-    return rec.primitives(GdiCanvas::Shape::Line);
+    std::vector<GdiCanvas::Primitive> segments;
+    for (const auto& p : rec.primitives()) {
+        if (p.shape != GdiCanvas::Shape::Line && p.shape != GdiCanvas::Shape::Polyline)
+            continue;
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+            GdiCanvas::Primitive segment = p;
+            segment.shape = GdiCanvas::Shape::Line;
+            segment.points = {p.points[i], p.points[i + 1]};
+            segments.push_back(segment);
+        }
+    }
+    return segments;
 }
 
 TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
