@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -482,6 +483,34 @@ TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTime
     const double onePixel = u * (r.right - r.left) / map->width();
     EXPECT_NEAR(map->m_nPickT2, t2 + 100, onePixel + 1.0);
     w.map->SubWindow()->grab().save("/tmp/kembraplot-overlay.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
+{
+    Windows w;
+    w.Open(Tone(2000, 100.0, 2000.0, 1000.0));
+    w.frame->SetTargetSlot(1);
+    ASSERT_TRUE(w.frame->DataFileOpen(w.WriteOsc("second.osc", 1, 2000)));
+    CCorrelWnd* full = w.frame->DataWindows()->Correl(0);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(w.frame->DataWindows()->Correl(1), nullptr);
+    EXPECT_EQ(full->CaptionText(), "Correlation / Time,mks");
+    auto* box = w.frame->ViewBar()->item<QCheckBox>(CViewBar::IDC_CORR_FULL);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    const CProcMan& pm = w.frame->ProcMan();
+    ASSERT_TRUE(pm.m_bCorrFull);
+    CPlotWnd* plot = full->Plot();
+    EXPECT_EQ(plot->Kind(), CPlotWnd::KindCorrelation);
+    EXPECT_EQ(plot->m_pSeriesX[0], -2000);
+    EXPECT_EQ(plot->m_pSeriesY[2000], pm.m_pCorrWork[2000]);
+    EXPECT_EQ(full->XScale()->GetState().minimum, -2000);
+    EXPECT_EQ(full->XScale()->GetState().maximum, 2000);
+    EXPECT_GT(Recorded(plot).size(), 100u);
+    w.frame->grab().save("/tmp/kembraplot-two-files.png");
 }
 
 } // namespace
