@@ -514,3 +514,35 @@ TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataWindowsTest, ContextMenuStatesAndExportGraph)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    CPlotWnd* osc = w.osc->Plot();
+    CPlotWnd* map = w.map->Plot();
+    // Without a wavelet map "Hide" and "Show cross sections" are greyed; the second Y scale
+    // never exists; a map without a map type has nothing to export.
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_HIDE));
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_SHOW_SECTIONS));
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_SECOND_Y_SCALE));
+    EXPECT_TRUE(osc->IsCommandEnabled(CPlotWnd::ID_EXPORT));
+    EXPECT_FALSE(map->IsCommandEnabled(CPlotWnd::ID_EXPORT));
+    EXPECT_TRUE(osc->IsCommandChecked(CPlotWnd::ID_X_SCALE));
+    osc->OnCommand(CPlotWnd::ID_X_SCALE);
+    EXPECT_FALSE(osc->IsCommandChecked(CPlotWnd::ID_X_SCALE));
+    EXPECT_TRUE(w.osc->XScale()->isHidden());
+    EXPECT_EQ(osc->geometry().bottom(), w.osc->rect().bottom()) << "the plot takes the hidden scale's strip";
+    osc->OnCommand(CPlotWnd::ID_X_SCALE);
+    EXPECT_FALSE(w.osc->XScale()->isHidden());
+    // Export graph writes the shown signal to the file the user names.
+    const auto path = w.dir / "signal.txt";
+    w.names.push_back(path);
+    osc->OnCommand(CPlotWnd::ID_EXPORT);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+} // namespace
