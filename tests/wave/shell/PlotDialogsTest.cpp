@@ -315,3 +315,56 @@ TEST_F(DispersionDialog, MouseReadOutsInsideThePlotOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CWaveGraphParamDlgTest, PropertiesOfThePlotApplyTheChosenColoursAndGridAfterOk)
+{
+    Opened f;
+    CPlotWnd* plot = f.set->Spectrum(0)->Plot();
+    DialogRunner::ScopedScript script("CWaveGraphParamDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CWaveGraphParamDlg&>(d);
+        EXPECT_TRUE(dlg.item(CWaveGraphParamDlg::IDC_SHOW)->isHidden()) << "no envelope on a spectrum";
+        dlg.m_crBack = RGB(1, 2, 3);
+        dlg.m_crLine = RGB(200, 0, 0);
+        dlg.checkItem(CWaveGraphParamDlg::IDC_GRID_X, false);
+        dlg.checkItem(CWaveGraphParamDlg::IDC_GRID_Y, true);
+        return DialogRunner::pressOk(d);
+    });
+    plot->OnCommand(CPlotWnd::ID_PROPERTIES);
+    EXPECT_EQ(plot->BkColor(), RGB(1, 2, 3));
+    EXPECT_EQ(plot->LineColor(), RGB(200, 0, 0));
+    EXPECT_FALSE(plot->GridX());
+    EXPECT_TRUE(plot->GridY());
+    const QImage image = plot->grab().toImage();
+    EXPECT_EQ(image.pixel(image.width() / 2, 2), qRgb(1, 2, 3));
+}
+
+TEST(CWaveAxisSetupDlgTest, PropertiesFromTheScaleMenuSetTheRange)
+{
+    Opened f;
+    CWaveAxisWnd* y = f.set->Spectrum(0)->YScale();
+    DialogRunner::ScopedScript script("CWaveAxisSetupDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CWaveAxisSetupDlg&>(d);
+        dlg.checkItem(CWaveAxisSetupDlg::IDC_AUTO, false);
+        dlg.setItemText(CWaveAxisSetupDlg::IDC_MIN, "0");
+        dlg.setItemText(CWaveAxisSetupDlg::IDC_MAX, "300");
+        dlg.setItemText(CWaveAxisSetupDlg::IDC_MARKS, "3");
+        return DialogRunner::pressOk(d);
+    });
+    y->OnCommand(CWaveAxisWnd::ID_PROPERTIES);
+    EXPECT_FALSE(y->AutoRange());
+    EXPECT_EQ(y->GetState().maximum, 300);
+    EXPECT_EQ(f.set->Spectrum(0)->Plot()->Range().top, 300);
+    std::vector<std::string> labels;
+    for (const auto& t : y->Ticks())
+        labels.push_back(t.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"0", "100", "200", "300"}));
+    // Hide and show from the menu of the other scale.
+    y->OnCommand(CWaveAxisWnd::ID_HIDE);
+    EXPECT_TRUE(y->isHidden());
+    f.set->Spectrum(0)->XScale()->OnCommand(CWaveAxisWnd::ID_SHOW_OTHER);
+    EXPECT_FALSE(y->isHidden());
+}
+
+} // namespace
