@@ -15,11 +15,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace {
 
 constexpr int kTopRightInset = 20;
+constexpr std::size_t kManyBlocks = 4096;
+
+// Whether the value rounded as RoundToInt rounds (halves away from zero, NaN as 0) lies in
+// [lo, hi]; inline, as the scatter asks it for every point.
+bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
+{
+    if (std::isnan(v))
+        return lo <= 0 && 0 <= hi;
+    const double r = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
+    return r >= lo && r <= hi;
+}
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -33,28 +46,32 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-// The scatter's one-paint memory of logical positions already drawn.
+// The scatter's one-paint memory of logical positions already drawn. The zeroed block comes
+// from calloc, so pages that no point reaches cost nothing.
 class PositionBits {
 public:
     static constexpr std::size_t kBytes = 4194304;
-    PositionBits() : bits_(kBytes, 0) {}
+    PositionBits() : bits_(static_cast<std::uint8_t*>(std::calloc(kBytes, 1))) {}
     // True when the position was not marked yet (and marks it).
     bool Take(GdiPoint p)
     {
         const std::size_t x = static_cast<std::size_t>(std::abs(p.x));
         const std::size_t y = static_cast<std::size_t>(std::abs(p.y));
         const std::size_t byte = x / 8 + y * 256;
-        if (x >= 2048 || byte >= kBytes)
+        if (!bits_ || x >= 2048 || byte >= kBytes)
             return true;
         const auto bit = static_cast<std::uint8_t>(1u << (x % 8));
-        if (bits_[byte] & bit)
+        if (bits_.get()[byte] & bit)
             return false;
-        bits_[byte] |= bit;
+        bits_.get()[byte] |= bit;
         return true;
     }
 
 private:
-    std::vector<std::uint8_t> bits_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bits_;
 };
 
 } // namespace
@@ -75,12 +92,41 @@ std::int32_t GraphPainter::ClipY(std::int32_t v, const AxisState& y)
 
 int GraphPainter::Lx(double x) const
 {
-    return g_.AxisToLogical(true, x);
+    return xLog_ ? g_.LogToLogicalX(x) : g_.ToLogicalX(x);
 }
 
 int GraphPainter::Ly(double y) const
 {
-    return g_.AxisToLogical(false, y);
+    return yLog_ ? g_.LogToLogicalY(y) : g_.ToLogicalY(y);
+}
+
+// A run of vertices on one logical X covers the column from its lowest to its highest point
+// whatever order they come in, so the run keeps only its first, lowest, highest and last
+// point: the drawn pixels stay the same and dense traces stay cheap.
+static void CollapseColumns(std::vector<GdiPoint>& v)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < v.size();) {
+        std::size_t j = i + 1;
+        int lo = v[i].y, hi = v[i].y;
+        while (j < v.size() && v[j].x == v[i].x) {
+            lo = std::min(lo, v[j].y);
+            hi = std::max(hi, v[j].y);
+            ++j;
+        }
+        const GdiPoint first = v[i], last = v[j - 1];
+        if (j - i <= 4) {
+            for (std::size_t k = i; k < j; ++k)
+                v[out++] = v[k];
+        } else {
+            v[out++] = first;
+            v[out++] = {first.x, lo};
+            v[out++] = {first.x, hi};
+            v[out++] = last;
+        }
+        i = j;
+    }
+    v.resize(out);
 }
 
 void GraphPainter::FlushPolyline(std::vector<GdiPoint>& vertices)
@@ -89,6 +135,97 @@ void GraphPainter::FlushPolyline(std::vector<GdiPoint>& vertices)
         dc_.Polyline(vertices);
     if (!vertices.empty())
         vertices.erase(vertices.begin(), vertices.end() - 1);
+}
+
+void GraphPainter::LimitPolyline(std::vector<GdiPoint>& vertices)
+{
+    if (vertices.size() < kMaxPolyline - 1)
+        return;
+    CollapseColumns(vertices);
+    if (vertices.size() > kMaxPolyline / 2)
+        FlushPolyline(vertices);
+}
+
+void GraphPainter::DrawPolyline(std::vector<GdiPoint>& vertices)
+{
+    CollapseColumns(vertices);
+    if (vertices.size() >= 2)
+        dc_.Polyline(vertices);
+}
+
+bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
+{
+    const GdiPoint org = dc_.LPtoDP({0, 0});
+    const GdiPoint ext = dc_.GetViewportExt();
+    // Logical coordinates carry the extents' signs, so the view always covers the device
+    // pixels from the viewport origin on.
+    const int x0 = org.x, y0 = org.y;
+    const int w = std::abs(ext.x), h = std::abs(ext.y);
+    if (w <= 0 || h <= 0 || dc_.GetMapMode() != MM_ANISOTROPIC)
+        return false;
+    // Logical coordinates that land exactly on each device column and row edge.
+    const auto inverse = [&](bool alongY, int base, int count) {
+        std::vector<int> table(static_cast<std::size_t>(count) + 1, INT32_MIN);
+        for (int d = 0; d <= count; ++d) {
+            const GdiPoint guess = dc_.DPtoLP(alongY ? GdiPoint{org.x, base + d} : GdiPoint{base + d, org.y});
+            const int g = alongY ? guess.y : guess.x;
+            for (int k = g - 2; k <= g + 2; ++k) {
+                const GdiPoint back = dc_.LPtoDP(alongY ? GdiPoint{0, k} : GdiPoint{k, 0});
+                if ((alongY ? back.y : back.x) == base + d) {
+                    table[d] = k;
+                    break;
+                }
+            }
+            if (table[d] == INT32_MIN)
+                return std::vector<int>{};
+        }
+        return table;
+    };
+    const std::vector<int> lx = inverse(false, x0, w);
+    const std::vector<int> ly = inverse(true, y0, h);
+    if (lx.empty() || ly.empty())
+        return false;
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(w) * h, 0);
+    const CGraphWnd::PixelSizes& px = g_.Pixels();
+    // The mapping is separable: device columns and rows of the logical coordinates in reach.
+    const int reach = 2 * CViewWnd::kLogicalExtent + 64;
+    std::vector<int> dx(2 * std::size_t(reach) + 1), dy(2 * std::size_t(reach) + 1);
+    for (int l = -reach; l <= reach; ++l) {
+        const GdiPoint d = dc_.LPtoDP({l, l});
+        dx[std::size_t(l + reach)] = d.x;
+        dy[std::size_t(l + reach)] = d.y;
+    }
+    const auto toDevice = [&](int lx, int ly) {
+        if (std::abs(lx) <= reach && std::abs(ly) <= reach)
+            return GdiPoint{dx[std::size_t(lx + reach)], dy[std::size_t(ly + reach)]};
+        return dc_.LPtoDP({lx, ly});
+    };
+    for (const GdiPoint& c : centres) {
+        const GdiPoint a = toDevice(c.x - px.innerW, c.y - px.innerH);
+        const GdiPoint b = toDevice(c.x + px.innerW, c.y + px.innerH);
+        const int left = std::max(std::min(a.x, b.x) - x0, 0), right = std::min(std::max(a.x, b.x) - x0, w);
+        const int top = std::max(std::min(a.y, b.y) - y0, 0), bottom = std::min(std::max(a.y, b.y) - y0, h);
+        for (int y = top; y < bottom; ++y)
+            std::fill(cover.begin() + std::ptrdiff_t(y) * w + left, cover.begin() + std::ptrdiff_t(y) * w + right, 1);
+    }
+    // One rectangle per run of covered pixels in a row.
+    const GdiBrush brush = dc_.brush();
+    std::vector<GdiRect> rects;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = cover.data() + std::ptrdiff_t(y) * w;
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+        }
+    }
+    dc_.FillRects(rects, brush);
+    return true;
 }
 
 void GraphPainter::Block(GdiPoint c)
@@ -103,6 +240,8 @@ void GraphPainter::Paint()
         return;
     x_ = g_.XAxis()->State();
     y_ = g_.YAxis()->State();
+    xLog_ = g_.XAxis()->IsLog();
+    yLog_ = g_.YAxis()->IsLog();
     Grid();
     g_.FillPolygon(dc_);
     TimeMarkerLines();
@@ -234,11 +373,9 @@ void GraphPainter::Oscillogram()
             }
             px = p.x;
             py = y;
-            if (vertices.size() > kMaxPolyline - 1)
-                FlushPolyline(vertices);
+            LimitPolyline(vertices);
         }
-        if (vertices.size() >= 2)
-            dc_.Polyline(vertices);
+        DrawPolyline(vertices);
         if (y_.showMarker != 0) {
             dc_.SelectPen(env.objects.OscDotPen(static_cast<unsigned>(buffer.channel)));
             dc_.MoveTo(Lx(buffer.markerPos), Ly(y_.minimum));
@@ -320,8 +457,7 @@ void GraphPainter::TimeDependence()
                     vertices.push_back({Lx(double(px)), Ly(v)});
                 if (nx != px)
                     vertices.push_back({Lx(double(nx)), Ly(v)});
-                if (vertices.size() >= kMaxPolyline)
-                    FlushPolyline(vertices);
+                LimitPolyline(vertices);
             } else if (line.values[i] != 0) {
                 const GdiPoint c{Lx(double(nx)), Ly(v)};
                 if (!(c == lastBlock))
@@ -331,8 +467,8 @@ void GraphPainter::TimeDependence()
             px = nx;
             py = v;
         }
-        if (lines && vertices.size() >= 2)
-            dc_.Polyline(vertices);
+        if (lines)
+            DrawPolyline(vertices);
         const bool labelled = m_.SubKind() == 3 ? env.viewKernel.IsShowedServText(index)
                                                 : line.paramInput != -1 && line.labelShown &&
                                                       env.kernel.IsEnableParamChan(index, line.paramInput);
@@ -401,6 +537,7 @@ void GraphPainter::Scatter()
         dc_.SelectBrush(m_.SubKind() == 0 ? env.objects.ChannelBrush(index) : env.objects.TotalBrush());
         const std::size_t end = std::min<std::size_t>(one.count, one.points.size());
         std::vector<GdiPoint> vertices;
+        std::vector<GdiPoint> blocks;
         GdiPoint last{INT32_MIN, INT32_MIN};
         if (lines && one.firstShown < end)
             vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
@@ -410,20 +547,22 @@ void GraphPainter::Scatter()
             if (lines) {
                 if (!(lp == vertices.back()))
                     vertices.push_back(lp);
-                if (vertices.size() > kMaxPolyline - 1)
-                    FlushPolyline(vertices);
+                LimitPolyline(vertices);
                 continue;
             }
-            const int rx = RoundToInt(p.x), ry = RoundToInt(p.y);
-            if (rx < x_.minimum || rx > x_.maximum || ry < y_.minimum || ry > y_.maximum || lp == last)
+            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum) || lp == last)
                 continue;
             last = lp;
             if (bits && !bits->Take(lp))
                 continue;
-            Block(lp);
+            blocks.push_back(lp);
         }
-        if (lines && vertices.size() >= 2)
-            dc_.Polyline(vertices);
+        if (lines)
+            DrawPolyline(vertices);
+        // Many blocks of one brush are filled as their union; a few are drawn one by one.
+        if (blocks.size() < kManyBlocks || !FillBlocks(blocks))
+            for (const GdiPoint& b : blocks)
+                Block(b);
         one.paintedCount = static_cast<std::int32_t>(one.count);
     }
     g_.MarkImpulsePoints(dc_);

@@ -47,6 +47,12 @@ private:
     int Lx(double x) const;
     int Ly(double y) const;
     void FlushPolyline(std::vector<GdiPoint>& vertices);
+    // Keeps the buffer under the polyline limit: merges columns first, draws only when full.
+    void LimitPolyline(std::vector<GdiPoint>& vertices);
+    void DrawPolyline(std::vector<GdiPoint>& vertices);
+    // Fills the union of many equal point blocks of one brush as row runs; false when the
+    // mapping cannot address every device pixel (the caller then draws block by block).
+    bool FillBlocks(const std::vector<GdiPoint>& centres);
     void Block(GdiPoint centre);
 
     CGraphWnd& g_;
@@ -55,4 +61,6 @@ private:
     bool print_;
     AxisState x_;
     AxisState y_;
+    bool xLog_ = false;
+    bool yLog_ = false;
 };

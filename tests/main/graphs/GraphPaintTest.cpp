@@ -1,5 +1,6 @@
 #include "GraphViewFixture.h"
 
+#include "common/ui/ImageCanvas.h"
 #include "common/ui/RecordingCanvas.h"
 #include "main/graphs/AreaNameFormat.h"
 #include "main/graphs/CLineLegend.h"
@@ -191,6 +192,45 @@ TEST_F(GraphPaintTest, ScatterAndTimeWindowsRenderToImages)
     const PointXY p = m.Series()[0].points[3];
     const GdiPoint at = Graph().canvas().LPtoDP({Graph().ToLogicalX(p.x), Graph().ToLogicalY(p.y)});
     EXPECT_EQ(image.pixelColor(at.x, at.y), QColor(255, 255, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphPaintTest, ManyScatterBlocksFillTheSamePixelsAsOneByOne)
+{
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::SCATTER, 0);
+    ASSERT_TRUE(m.CreateLinesDiff(1, 10, 0, true));
+    FixRange(0, 1000, 0, 1000);
+    Graph().SetPlotStyle(0, false);
+    Graph().SetGrid(false, false, false);
+    GraphSeries& s = m.Series()[0];
+    for (int i = 0; i < 6000; ++i)
+        s.points.push_back({std::fmod(i * 7.31, 1000.0), std::fmod(i * 3.77 + i * i * 0.001, 1000.0)});
+    s.count = static_cast<std::uint32_t>(s.points.size());
+    s.hasPoints = true;
+    const QSize size(Graph().width(), Graph().height());
+    const GdiRect target{0, 0, size.width(), size.height()};
+    ImageCanvas merged(size, RGB(70, 70, 70));
+    Graph().Draw(merged, target, false);
+    RecordingCanvas recorded;
+    Graph().Draw(recorded, target, false);
+    const auto runs = Only(recorded.primitives(), Shape::FillRect);
+    ASSERT_FALSE(runs.empty());
+    // Filled as row runs: every rectangle is one device row high.
+    EXPECT_EQ(std::abs(recorded.LPtoDP(runs[0].points[1]).y - recorded.LPtoDP(runs[0].points[0]).y), 1);
+
+    ImageCanvas single(size, RGB(70, 70, 70));
+    Graph().SetPrintMapping(single, Graph().GetDataRect(), target, false);
+    const CGraphWnd::PixelSizes px = Graph().Pixels();
+    for (const PointXY& p : s.points) {
+        const GdiPoint c = L(p.x, p.y);
+        single.FillRect({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH}, objects.ChannelBrush(0));
+    }
+    Graph().Remap();
+    EXPECT_EQ(merged.image(), single.image());
 }
 
 } // namespace
