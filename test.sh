@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
+# With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
+# wiring, hardware start-up) with ThreadSanitizer in build/tsan and runs only those.
+# ./test.sh --fuzz SECONDS builds and runs the fuzz targets instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+tsan=0
+if [ "${1:-}" = "--tsan" ]; then
+  tsan=1
+  shift
+fi
+
 ./scripts/install-deps.sh
 
-build=${AE_TEST_BUILD_DIR:-build/test}
+# --fuzz SECONDS: the fuzz targets instead, each run for that long (scripts/run-fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  exec ./scripts/run-fuzz.sh "${2:?usage: ./test.sh --fuzz SECONDS}"
+fi
+
+if [ "$tsan" = 1 ]; then
+  build=${AE_TEST_BUILD_DIR:-build/tsan}
+else
+  build=${AE_TEST_BUILD_DIR:-build/test}
+fi
 jobs=${AE_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -15,9 +33,18 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 # otherwise (test discovery at build time).
 
 start=$(date +%s)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
-cmake --build "$build" -j "$jobs"
+if [ "$tsan" = 1 ]; then
+  tsan_targets=(driver_tests lumbra_data_tests lumbra_datalink_tests lumbra_startup_tests)
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_TSAN=ON "${launcher[@]}"
+  cmake --build "$build" -j "$jobs" --target "${tsan_targets[@]}"
+  set -- -L tsan "$@"
+else
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
+  cmake --build "$build" -j "$jobs"
+fi
 echo "test build took $(( $(date +%s) - start )) s"
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 # Window tests on the X server leave small leaks in system libraries at exit.
@@ -26,7 +53,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${run_ctest[@]}"
+  # -noreset: an X server resets whenever its last client leaves, and a test that connects
+  # during the reset is refused; with one test after another that moment comes often.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${run_ctest[@]}"
 else
   "${run_ctest[@]}"
 fi

@@ -134,6 +134,7 @@ void BM_EmulatorToGetData(benchmark::State& state) {
         hits.ratePerChannel = rate / kChannels;
         hits.maxHits = perRound;
         hits.seed = ++round;
+        hits.holdUntilStart = false; // the driver alone starts no acquisition
         r.emulator->startHits(hits);
         delivered += r.drain(perRound);
         r.emulator->stopHits();

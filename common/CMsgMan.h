@@ -25,6 +25,9 @@ public:
     int YesNoMsg(std::uint32_t stringId) const;
     int InfoMsg(std::uint32_t stringId) const;
 
+    // The prompt asked (null: the process-wide default), for boxes of another string table.
+    plat::IUserPrompt* Prompt() const { return prompt_; }
+
 private:
     int ask(const std::string& text, const std::string& caption, unsigned type) const;
 

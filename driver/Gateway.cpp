@@ -28,16 +28,13 @@ constexpr std::uint8_t kCloseOperation = 8;
 } // namespace
 
 Gateway& Gateway::instance() {
-    static Gateway gateway;
-    return gateway;
+    // Never destroyed: its threads are stopped by ORGM_Done, never by static destruction,
+    // which may already have destroyed what they log through.
+    static Gateway* const gateway = new Gateway;
+    return *gateway;
 }
 
 Gateway::Gateway() : link_(table_, *this, tableLock_) {}
-
-Gateway::~Gateway() {
-    if (gatewayStarted_)
-        done();
-}
 
 int Gateway::init(plat::Event* dataEvent) {
     std::lock_guard lifecycle(lifecycle_);

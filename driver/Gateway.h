@@ -31,9 +31,9 @@ public:
     static constexpr int kControlDrainPeriodMs = 900;
     static constexpr std::uint32_t kFirstControlKey = 0x00010203;
 
+    // The one gateway of the process; ORGM_Done stops its threads (the kernel calls it at its
+    // shutdown), nothing at the end of the process does.
     static Gateway& instance();
-    // A process that ends without ORGM_Done still stops the threads before they lose their state.
-    ~Gateway();
 
     int init(plat::Event* dataEvent);
     int done();
@@ -53,12 +53,15 @@ public:
     // Records the data ring refused since the library was loaded (benchmarks, tests).
     std::uint64_t dataRecordsRefused() const { return refused_.load(); }
     NetworkLink& link() { return link_; }
+    // The key the next control request gets: keys count on for the life of the process.
+    std::uint32_t nextControlKey() const { return nextControlKey_.load(); }
     // Test hooks: the locks a test may hold to stall the driver's threads.
     StopLock& dataLock() { return dataLock_; }
     StopLock& tableLock() { return tableLock_; }
 
 private:
     Gateway();
+    ~Gateway() = default;
 
     bool startQueues();
     void stopQueues();

@@ -317,26 +317,32 @@ void CKernel::N_ExitApp()
 
 void CKernel::H_UpdateMaxChan(int send)
 {
-    FreeStorages();
     const std::size_t channels = hardware_ ? hardware_->GetMaxChannel() : 0;
-    const auto failed = [this](std::uint32_t id) { Console("KERNEL:" + Strings().get(id)); };
-    try {
-        // The threshold arrays are rebuilt by the hardware model with its channel table.
-        m_HitCounters.assign(channels, 0);
-    } catch (const std::bad_alloc&) {
-        m_HitCounters = {};
-        failed(ids::ALLOC_PAINTING);
-    }
-    try {
-        m_GainHistory.assign(channels * GAIN_HISTORY, 0);
-    } catch (const std::bad_alloc&) {
-        failed(ids::ALLOC_READING);
-    }
-    try {
-        m_LastHitTime.assign(channels, TAG_AETIME{});
-    } catch (const std::bad_alloc&) {
-        m_LastHitTime = {};
-    }
+    std::vector<std::uint32_t> failures;
+    // The data thread counts hits and reads the gain history while it decodes: the arrays
+    // are replaced while it decodes nothing (this runs on the start-up worker too).
+    RunWithDataLocked([&] {
+        FreeStorages();
+        try {
+            // The threshold arrays are rebuilt by the hardware model with its channel table.
+            m_HitCounters.assign(channels, 0);
+        } catch (const std::bad_alloc&) {
+            m_HitCounters = {};
+            failures.push_back(ids::ALLOC_PAINTING);
+        }
+        try {
+            m_GainHistory.assign(channels * GAIN_HISTORY, 0);
+        } catch (const std::bad_alloc&) {
+            failures.push_back(ids::ALLOC_READING);
+        }
+        try {
+            m_LastHitTime.assign(channels, TAG_AETIME{});
+        } catch (const std::bad_alloc&) {
+            m_LastHitTime = {};
+        }
+    });
+    for (const std::uint32_t id : failures)
+        Console("KERNEL:" + Strings().get(id));
     if (dataMan_)
         dataMan_->ResizeArrays();
     if (send != 0)

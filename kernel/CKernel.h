@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -227,6 +228,8 @@ public:
     void H_ActivateOSCChannel(std::uint32_t index, int input);
     int H_IsOSCChannelEnabled(std::uint32_t index, int input) const;
     int H_IsOSCRecEnable(int onlyEnabled) const;
+    // Waveform capture of every device on (nonzero) or off.
+    void H_SetOSCRecFlag(int on);
     int H_IsChannelCalibrated(std::uint32_t index) const;
     int H_SwitchCalibr(int index);
     void H_ShowChannel(std::uint32_t index);
@@ -363,6 +366,8 @@ public:
     void SetServiceSettings(const std::uint8_t* data, std::size_t size);
     // Clears one channel's storages after its settings changed while acquiring.
     void ResetChannelData(std::uint32_t channel);
+    // Runs `change` while the data thread decodes no record (see IDataManager::RunLocked).
+    void RunWithDataLocked(const std::function<void()>& change);
     int Calc_Serv(int value, std::uint32_t type) const;
     int H_IsShowedServ(std::uint32_t type) const;
     int H_IsShowedServText(std::uint32_t type) const;

@@ -245,10 +245,14 @@ int CKernel::H_GetSingleNumber() const
 char CKernel::H_GetSep() const
 {
     COrvaneHard* hard = GetHardPtr();
-    if (!hard || hard->System().numbering != 0)
+    if (!hard)
+        return '-';
+    // Any thread asks: the settings are read whole while the settings sheet may change them.
+    const SystemSettings system = hard->SystemCopy();
+    if (system.numbering != 0)
         return '-';
     const std::string text =
-        plat::Cp1251::fromUtf16(std::u16string(1, static_cast<char16_t>(hard->System().separator)));
+        plat::Cp1251::fromUtf16(std::u16string(1, static_cast<char16_t>(system.separator)));
     return text.empty() ? '-' : text[0];
 }
 
@@ -356,6 +360,20 @@ int CKernel::H_IsOSCRecEnable(int onlyEnabled) const
             return 1;
     }
     return 0;
+}
+
+void CKernel::H_SetOSCRecFlag(int on)
+{
+    COrvaneHard* hard = GetHardPtr();
+    if (!hard)
+        return;
+    const auto topology = hard->Topology();
+    for (const auto& module : topology->channels) {
+        if (on != 0)
+            module->StartOsc();
+        else
+            module->StopOsc();
+    }
 }
 
 int CKernel::H_IsChannelCalibrated(std::uint32_t index) const

@@ -4,6 +4,7 @@
 
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
+#include "kernel/IDataManager.h"
 #include "kernel/IDataManagerExports.h"
 #include "kernel/IHardwareManager.h"
 #include "kernel/ServiceSettingsTable.h"
@@ -374,6 +375,14 @@ int CKernel::H_IsShowedServText(std::uint32_t type) const
 std::uint32_t CKernel::H_GetServColor(std::uint32_t type) const
 {
     return exports_ ? exports_->H_GetServColor(type) : serviceFallback_->Colour(type);
+}
+
+void CKernel::RunWithDataLocked(const std::function<void()>& change)
+{
+    if (dataMan_)
+        dataMan_->RunLocked(change);
+    else
+        change();
 }
 
 void CKernel::ResetChannelData(std::uint32_t channel)

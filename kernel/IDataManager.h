@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // What the kernel asks of its data manager. The data manager with its data thread, storages
 // and streams implements it; until then IdleDataManager does.
@@ -27,4 +28,7 @@ public:
     // The data manager's part of a start and of a pause.
     virtual void OnStart() {}
     virtual void OnPause() {}
+    // Runs `change` while the data thread decodes no record (under the data manager's lock,
+    // taken unless the calling thread holds it already). `change` must not send to a window.
+    virtual void RunLocked(const std::function<void()>& change) { change(); }
 };

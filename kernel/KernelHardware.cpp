@@ -264,6 +264,11 @@ void KernelHardware::ResetChannelData(std::uint32_t index)
     m_kernel.ResetChannelData(index);
 }
 
+void KernelHardware::ChangeLiveRecords(const std::function<void()>& change)
+{
+    m_kernel.RunWithDataLocked(change);
+}
+
 void KernelHardware::InitServ(std::uint32_t count, int defaults)
 {
     m_kernel.InitServ(static_cast<int>(count), defaults);
@@ -302,6 +307,16 @@ bool KernelHardware::IsStartPrepared()
 bool KernelHardware::IsDataFileShown()
 {
     return m_kernel.m_bDataLoaded != 0;
+}
+
+bool KernelHardware::IsPowerOn()
+{
+    return m_kernel.m_bPowerOn != 0;
+}
+
+bool KernelHardware::IsWaveFileShown()
+{
+    return m_kernel.m_bOscLoaded != 0;
 }
 
 void KernelHardware::ClearMeasurementFlag()

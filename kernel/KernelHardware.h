@@ -94,6 +94,7 @@ private:
     void D_UpdateShowChannel() override;
     void H_RestartOSC() override;
     void ResetChannelData(std::uint32_t index) override;
+    void ChangeLiveRecords(const std::function<void()>& change) override;
     void InitServ(std::uint32_t count, int defaults) override;
     std::uint32_t GetMaxServ() override;
     void GetServiceSettings(std::vector<std::uint8_t>& out) override;
@@ -102,6 +103,8 @@ private:
     std::string LoadString(std::uint32_t id) override;
     bool IsStartPrepared() override;
     bool IsDataFileShown() override;
+    bool IsPowerOn() override;
+    bool IsWaveFileShown() override;
     void ClearMeasurementFlag() override;
     bool IsExplicitGain() override;
     std::int32_t GetGainHistory(std::uint32_t index, std::uint32_t interval) override;
@@ -138,7 +141,8 @@ private:
     void OpenProgress(std::uint32_t textId) override;
     void StepProgress() override;
     void CloseProgress() override;
-    void WaitServing(const std::function<bool()>& done) override;
+    bool WaitServing(const std::function<bool()>& done, int timeoutMs) override;
+    void RunOnUi(std::function<void()> call) override;
 
     CKernel& m_kernel;
     ConfigManBlocks m_blocks;

@@ -114,13 +114,24 @@ void KernelHardware::CloseProgress()
         messenger->postCall([ui] { ui->CloseProgress(); });
 }
 
-void KernelHardware::WaitServing(const std::function<bool()>& done)
+void KernelHardware::RunOnUi(std::function<void()> call)
 {
     plat::Messenger* messenger = m_kernel.GetMessenger();
-    if (messenger != nullptr && messenger->isUiThread()) {
-        messenger->waitPumping(done, -1);
+    if (messenger != nullptr && !messenger->isUiThread() && messenger->postCall(call))
         return;
-    }
-    while (!done())
+    call();
+}
+
+bool KernelHardware::WaitServing(const std::function<bool()>& done, int timeoutMs)
+{
+    plat::Messenger* messenger = m_kernel.GetMessenger();
+    if (messenger != nullptr && messenger->isUiThread())
+        return messenger->waitPumping(done, timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "platform/TargetRegistry.h"
 
+#include <chrono>
+#include <cstdio>
+
 namespace plat {
 
 Messenger::Handle TargetRegistry::create(Messenger::Handler handler)
@@ -22,8 +25,11 @@ void TargetRegistry::destroy(Messenger::Handle handle, bool waitForRunningCalls)
         return;
     const std::shared_ptr<Target> target = found->second;
     targets_.erase(found);
-    if (waitForRunningCalls)
-        callEnded_.wait(lock, [&] { return target->running == 0; });
+    if (!waitForRunningCalls)
+        return;
+    if (!callEnded_.wait_for(lock, std::chrono::milliseconds(kCallEndMs), [&] { return target->running == 0; }))
+        std::fprintf(stderr, "warning: message target %llu still handles a call after %d ms; destroyed anyway\n",
+                     static_cast<unsigned long long>(handle), kCallEndMs);
 }
 
 bool TargetRegistry::contains(Messenger::Handle handle) const

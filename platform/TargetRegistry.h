@@ -19,8 +19,10 @@ public:
     // 0 when the handler is empty.
     Messenger::Handle create(Messenger::Handler handler);
     // Removes the target so that no call starts any more; with waitForRunningCalls also waits
-    // until calls already under way have returned.
+    // until calls already under way have returned, or kCallEndMs have passed (reported on
+    // the standard error: a handler that long is a fault of its own).
     void destroy(Messenger::Handle target, bool waitForRunningCalls);
+    static constexpr int kCallEndMs = 60000;
     bool contains(Messenger::Handle target) const;
     // The handler's result, or nothing when there is no such target.
     std::optional<Messenger::LResult> call(Messenger::Handle target, std::uint32_t msg,

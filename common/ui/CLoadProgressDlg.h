@@ -45,6 +45,8 @@ public:
     void PumpMessages();
 
     bool IsCancelled() const { return m_cancelled; }
+    // A caller whose operator declined to stop clears the request and goes on.
+    void ClearCancel() { m_cancelled = false; }
     QWidget* Owner() const { return m_owner; }
     std::string PercentText() const;
 

@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 #include <charconv>
 #include <cstdlib>
@@ -79,32 +80,29 @@ void DataExchange::setFieldText(int id, const std::string& text)
     dialog_.setItemText(id, text);
 }
 
-void DataExchange::integer(int id, std::int32_t& value, std::int32_t min, std::int32_t max)
+template <typename T>
+void DataExchange::whole(int id, T& value, T min, T max, std::uint32_t notNumberMessage)
 {
     if (!saving_) {
         setFieldText(id, std::to_string(value));
         return;
     }
-    const auto read = parseWhole<std::int32_t>(fieldText(id));
+    const auto read = parseWhole<T>(fieldText(id));
     if (!read)
-        fail(id, ddx::kEnterInteger);
+        fail(id, notNumberMessage);
     if (min <= max && (*read < min || *read > max))
         fail(id, ddx::kEnterIntegerBetween, std::to_string(min), std::to_string(max));
     value = *read;
 }
 
+void DataExchange::integer(int id, std::int32_t& value, std::int32_t min, std::int32_t max)
+{
+    whole(id, value, min, max, ddx::kEnterInteger);
+}
+
 void DataExchange::unsignedInt(int id, std::uint32_t& value, std::uint32_t min, std::uint32_t max)
 {
-    if (!saving_) {
-        setFieldText(id, std::to_string(value));
-        return;
-    }
-    const auto read = parseWhole<std::uint32_t>(fieldText(id));
-    if (!read)
-        fail(id, ddx::kEnterPositiveInteger);
-    if (min <= max && (*read < min || *read > max))
-        fail(id, ddx::kEnterIntegerBetween, std::to_string(min), std::to_string(max));
-    value = *read;
+    whole(id, value, min, max, ddx::kEnterPositiveInteger);
 }
 
 void DataExchange::number(int id, double& value, double min, double max)
@@ -119,6 +117,32 @@ void DataExchange::number(int id, double& value, double min, double max)
     if (min <= max && (*read < min || *read > max))
         fail(id, ddx::kEnterNumberBetween, numberText(min), numberText(max));
     value = *read;
+}
+
+void DataExchange::number(int id, float& value, float min, float max)
+{
+    constexpr int kFloatDigits = 6;
+    if (!saving_) {
+        setFieldText(id, numberText(value, kFloatDigits));
+        return;
+    }
+    const auto read = parseWhole<float>(fieldText(id));
+    if (!read)
+        fail(id, ddx::kEnterNumber);
+    if (min <= max && (*read < min || *read > max))
+        fail(id, ddx::kEnterNumberBetween, numberText(min, kFloatDigits), numberText(max, kFloatDigits));
+    value = *read;
+}
+
+void DataExchange::comboIndex(int id, int& index)
+{
+    auto* combo = qobject_cast<QComboBox*>(&field(id));
+    if (!combo)
+        return;
+    if (saving_)
+        index = combo->currentIndex();
+    else
+        combo->setCurrentIndex(index);
 }
 
 void DataExchange::text(int id, std::string& value, int maxChars)

@@ -23,12 +23,16 @@ public:
     void integer(int id, std::int32_t& value, std::int32_t min = 1, std::int32_t max = 0);
     // Unsigned integer: "Please enter a positive integer." on text that is not one.
     void unsignedInt(int id, std::uint32_t& value, std::uint32_t min = 1, std::uint32_t max = 0);
-    // Floating point shown with up to six significant digits; with min <= max a range.
+    // Floating point shown with up to 15 significant digits (6 for a float); with min <= max
+    // a range.
     void number(int id, double& value, double min = 1, double max = 0);
+    void number(int id, float& value, float min = 1, float max = 0);
     // Text; a positive maxChars refuses longer texts.
     void text(int id, std::string& value, int maxChars = 0);
     // Check box state: 0 or 1.
     void check(int id, int& value);
+    // Combo box selection: its index, -1 for none.
+    void comboIndex(int id, int& index);
     // Radio group: the index of the checked button among firstId, firstId + 1, ... (-1 none).
     void radio(int firstId, int count, int& index);
 
@@ -44,6 +48,8 @@ public:
     };
 
 private:
+    template <typename T>
+    void whole(int id, T& value, T min, T max, std::uint32_t notNumberMessage);
     QWidget& field(int id) const;
     std::string fieldText(int id) const;
     void setFieldText(int id, const std::string& text);

@@ -48,28 +48,27 @@ void GdiCanvas::SetViewportExt(int cx, int cy)
         viewportExt_ = {cx, cy};
 }
 
+// One co-ordinate from one space to the other: to = toOrg + (from - fromOrg) * toExt / fromExt,
+// or a plain shift of origins outside the scaled mapping.
+std::int32_t GdiCanvas::mapAxis(std::int32_t value, std::int32_t fromOrg, std::int32_t fromExt,
+                                std::int32_t toOrg, std::int32_t toExt) const
+{
+    const std::int64_t offset = std::int64_t{value} - fromOrg;
+    if (mapMode_ != MM_ANISOTROPIC)
+        return clampToInt(offset + toOrg);
+    return clampToInt(divideRounded(offset * toExt, fromExt) + toOrg);
+}
+
 GdiPoint GdiCanvas::LPtoDP(GdiPoint p) const
 {
-    if (mapMode_ != MM_ANISOTROPIC)
-        return {clampToInt(std::int64_t{p.x} - windowOrg_.x + viewportOrg_.x),
-                clampToInt(std::int64_t{p.y} - windowOrg_.y + viewportOrg_.y)};
-    const std::int64_t x = divideRounded((std::int64_t{p.x} - windowOrg_.x) * viewportExt_.x,
-                                         windowExt_.x);
-    const std::int64_t y = divideRounded((std::int64_t{p.y} - windowOrg_.y) * viewportExt_.y,
-                                         windowExt_.y);
-    return {clampToInt(x + viewportOrg_.x), clampToInt(y + viewportOrg_.y)};
+    return {mapAxis(p.x, windowOrg_.x, windowExt_.x, viewportOrg_.x, viewportExt_.x),
+            mapAxis(p.y, windowOrg_.y, windowExt_.y, viewportOrg_.y, viewportExt_.y)};
 }
 
 GdiPoint GdiCanvas::DPtoLP(GdiPoint p) const
 {
-    if (mapMode_ != MM_ANISOTROPIC)
-        return {clampToInt(std::int64_t{p.x} - viewportOrg_.x + windowOrg_.x),
-                clampToInt(std::int64_t{p.y} - viewportOrg_.y + windowOrg_.y)};
-    const std::int64_t x = divideRounded((std::int64_t{p.x} - viewportOrg_.x) * windowExt_.x,
-                                         viewportExt_.x);
-    const std::int64_t y = divideRounded((std::int64_t{p.y} - viewportOrg_.y) * windowExt_.y,
-                                         viewportExt_.y);
-    return {clampToInt(x + windowOrg_.x), clampToInt(y + windowOrg_.y)};
+    return {mapAxis(p.x, viewportOrg_.x, viewportExt_.x, windowOrg_.x, windowExt_.x),
+            mapAxis(p.y, viewportOrg_.y, viewportExt_.y, windowOrg_.y, windowExt_.y)};
 }
 
 int GdiCanvas::LengthToDevice(int logical, bool alongY) const

@@ -2,6 +2,7 @@
 
 #include "common/GdiTypes.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ protected:
     virtual void draw(const Primitive& primitive) = 0;
 
 private:
+    std::int32_t mapAxis(std::int32_t value, std::int32_t fromOrg, std::int32_t fromExt,
+                         std::int32_t toOrg, std::int32_t toExt) const;
     void submit(Shape shape, std::vector<GdiPoint> points, std::string text = {});
 
     int mapMode_ = MM_TEXT;

@@ -36,8 +36,37 @@ ImageCanvas::ImageCanvas(QSize size, COLORREF background) : background_(backgrou
     resize(size);
 }
 
+ImageCanvas::~ImageCanvas()
+{
+    finish();
+}
+
+const QImage& ImageCanvas::image() const
+{
+    finish();
+    return image_;
+}
+
+void ImageCanvas::finish() const
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter& ImageCanvas::painter()
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *painter_;
+}
+
 void ImageCanvas::resize(QSize size)
 {
+    finish();
     image_ = QImage(size.expandedTo({1, 1}), QImage::Format_RGB32);
     image_.fill(toQColor(background_));
     dirty_ = image_.rect();
@@ -45,6 +74,7 @@ void ImageCanvas::resize(QSize size)
 
 void ImageCanvas::clear(COLORREF color)
 {
+    finish();
     background_ = color;
     image_.fill(toQColor(color));
     dirty_ = image_.rect();
@@ -108,8 +138,7 @@ void ImageCanvas::touch(QRect rect)
 
 void ImageCanvas::draw(const Primitive& primitive)
 {
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPainter& painter = this->painter();
     painter.setCompositionMode(mixMode(primitive.rop2));
     preparePen(painter, primitive);
     prepareBrush(painter, primitive);
@@ -170,8 +199,7 @@ void ImageCanvas::draw(const Primitive& primitive)
         break;
     case Shape::Pixel:
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (image_.rect().contains(polygon[0]))
-            image_.setPixelColor(polygon[0], toQColor(primitive.pen.color));
+        painter.fillRect(QRect(polygon[0], QSize(1, 1)), toQColor(primitive.pen.color));
         touch(QRect(polygon[0], QSize(1, 1)));
         break;
     case Shape::Text:

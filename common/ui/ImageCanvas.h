@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
+
 class QPainter;
 
 // The canvas of a window: draws into the window's backing image (32-bit RGB), at any time,
@@ -17,10 +19,13 @@ class ImageCanvas final : public GdiCanvas {
 public:
     explicit ImageCanvas(QSize size = {1, 1}, COLORREF background = RGB(255, 255, 255));
 
+    ~ImageCanvas() override;
+
     // A new size starts a blank image in the background colour.
     void resize(QSize size);
     void clear(COLORREF color);
-    const QImage& image() const { return image_; }
+    // The image with everything drawn so far.
+    const QImage& image() const;
     QRect takeDirty();
 
     static QColor toQColor(COLORREF color);
@@ -36,8 +41,14 @@ private:
     void prepareBrush(QPainter& painter, const Primitive& primitive) const;
     void drawText(QPainter& painter, const Primitive& primitive);
     void touch(QRect rect);
+    QPainter& painter();
+    // Ends the painter that primitives share, so the image may be read or replaced.
+    void finish() const;
 
     QImage image_;
+    // One painter serves a run of primitives: opening one per primitive would cost more than
+    // drawing most of them.
+    mutable std::unique_ptr<QPainter> painter_;
     COLORREF background_;
     QRect dirty_;
 };

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kRunning = 1;
 constexpr int kStopped = 0;
 constexpr int kPaused = 3;
 
@@ -27,8 +26,8 @@ namespace avg {
 constexpr std::size_t TICKS = 8, NOISE_SAMPLES = 12, NOISE_LEVEL = 14, GAIN_OFFSET = 16, EVENTS = 18,
                       LOST = 20, ENERGY = 22, STATUS = 30;
 }
-namespace aux {
-constexpr std::size_t TICKS = 8, DURATION = 12, AMPLITUDE = 16, RISE = 20, TIG = 24, MAX_AMPLITUDE = 28,
+namespace aux { // its time is at offset 8 as in the averaged record, read as avg::TICKS
+constexpr std::size_t DURATION = 12, AMPLITUDE = 16, RISE = 20, TIG = 24, MAX_AMPLITUDE = 28,
                       STATUS = 30;
 }
 namespace counters {

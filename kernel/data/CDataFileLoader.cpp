@@ -82,11 +82,15 @@ bool CDataFileLoader::Next(Record* record)
             const auto kind = static_cast<std::uint16_t>(tag & 0xFFFF);
             const auto length = static_cast<std::uint16_t>(tag >> 16);
             const std::uint16_t expected = ExpectedLength(kind);
-            const bool fits = expected == 0 || length == expected;
+            // A hit is read by its kind's own size whatever its length word says: the length
+            // word of a hit is not used to find the next record either.
+            const bool hit = kind == KIND_EV_DATA_OLD || kind == KIND_EV_DATA;
+            const std::uint16_t body = hit ? expected : length;
+            const bool fits = hit || expected == 0 || length == expected;
             const std::uint32_t advance = Advance(kind, length);
             // The body of a record that is read must lie in the buffer as well as its advance.
             const std::size_t need =
-                fits ? std::max<std::size_t>(advance, 4 + std::size_t(length)) : advance;
+                fits ? std::max<std::size_t>(advance, 4 + std::size_t(body)) : advance;
             if (held >= need) {
                 const std::size_t at = begin_;
                 begin_ += advance;
@@ -95,7 +99,7 @@ bool CDataFileLoader::Next(Record* record)
                     continue;
                 }
                 record->kind = kind;
-                record->length = length;
+                record->length = body;
                 record->body = buffer_.get() + at + 4;
                 record->position = bufferOffset_ + at;
                 record->next = bufferOffset_ + begin_;

@@ -211,9 +211,17 @@ void CDataMan::StopDataThread()
 {
     thread_.requestStop();
     // The thread may be waiting in a send to a window: the UI thread serves it while it waits.
-    if (messenger_->isUiThread())
-        messenger_->waitPumping([this] { return !thread_.running(); }, -1);
-    thread_.join(-1);
+    // Nothing it uses may be freed before it has ended, so an overdue end is reported and
+    // awaited again rather than abandoned.
+    const auto ended = [this] { return !thread_.running(); };
+    for (int waited = kThreadEndMs;; waited += kThreadEndMs) {
+        const bool done = messenger_->isUiThread() ? messenger_->waitPumping(ended, kThreadEndMs)
+                                                   : thread_.join(kThreadEndMs);
+        if (done)
+            break;
+        logText("The data thread has not ended after " + std::to_string(waited / 1000) + " s; still waiting.");
+    }
+    thread_.join(0);
 }
 
 void CDataMan::H_SetDataSize(std::uint32_t stride)

@@ -76,6 +76,8 @@ public:
     static constexpr std::uint32_t kReceiveBufferSize = 0x10000;
     static constexpr std::uint32_t kDefaultBoardStride = 24;
     static constexpr int kGatewayWaitMs = 1000;
+    // How long a stop waits for the data thread before it reports the delay.
+    static constexpr int kThreadEndMs = 10000;
 
     // messenger, kernel and hardware are required.
     explicit CDataMan(const Services& services);
@@ -272,6 +274,8 @@ public:
     // Oscillogram inputs of every channel.
     static constexpr std::uint32_t kOscInputs = 2;
     static constexpr std::uint32_t kDefaultOscSize = 16384;
+    // The largest frame the system handles, in samples of one input.
+    static constexpr std::uint32_t kLargestFrameSamples = 65536;
 
     // The waveform file that receives the waveforms (kept open by the caller), or null.
     void D_SetSDOFilePtr(BinaryFile* file);
@@ -404,9 +408,17 @@ private:
     void autosaveOsc();
     void stopOsc();
     bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
+    // The sample count of the largest whole frame from position on (at least 1).
+    static std::uint32_t largestFrameSamples(BinaryFile& file, std::uint64_t position);
     void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
 
     // Loaders (CDataManLoad.cpp).
+    // A replayed record more than this many intervals ahead ends the current interval and the
+    // intervals go on from its own: the empty ones between are neither announced nor paced.
+    static constexpr std::int64_t kMostEmptyIntervalsStepped = 10;
+    // A record later than the measurement's stop by more than this is damaged.
+    static constexpr std::int64_t kStopToleranceSec = 24 * 3600;
+    static constexpr std::uint32_t kLongestPacedIntervalUs = 0x3FFFFFFF;
     struct LoadPass;
     enum class RecordResult { Done, Skipped, Interrupted };
     bool loadHostsReady(BinaryFile* file) const;
@@ -428,6 +440,12 @@ private:
     // that t has left behind is stepped. False when the reading was stopped meanwhile.
     bool advanceClock(LoadPass& pass, TAG_AETIME t);
     bool isStepDue(const LoadPass& pass, TAG_AETIME t) const;
+    // Intervals still to step before t is in the current one.
+    std::int64_t stepsDue(const LoadPass& pass, TAG_AETIME t) const;
+    // Moves the current interval to the one that holds t, skipping the empty ones between.
+    void jumpToIntervalOf(const LoadPass& pass, TAG_AETIME t);
+    // A record time that no record of the measurement can have: it marks a damaged record.
+    bool isOutsideMeasurement(TAG_AETIME t) const;
     void stepInterval(LoadPass& pass, std::uint32_t seconds);
     void advanceHistoryRow();
     void paceInterval(LoadPass& pass);

@@ -330,7 +330,7 @@ CDataMan::RecordResult CDataMan::replayRecord(LoadPass& pass, const Record& reco
 CDataMan::RecordResult CDataMan::replayHit(LoadPass& pass, const Record& record)
 {
     const TAG_EV_DATA_OUT hit = HitOf(record);
-    if (hit.channel >= ChannelCount())
+    if (hit.channel >= ChannelCount() || isOutsideMeasurement(TimeOf(hit.sec, hit.usec)))
         return RecordResult::Skipped;
     if (!pass.avgClock && !advanceClock(pass, TimeOf(hit.sec, hit.usec)))
         return RecordResult::Interrupted;
@@ -403,7 +403,7 @@ CDataMan::RecordResult CDataMan::replayCounters(LoadPass& pass, const Record& re
 CDataMan::RecordResult CDataMan::replayAverage(LoadPass& pass, const Record& record)
 {
     const auto avg = BodyAs<TAG_EV_AVG_OUT>(record);
-    if (avg.channel >= ChannelCount())
+    if (avg.channel >= ChannelCount() || isOutsideMeasurement(TimeOf(avg.sec, avg.usec)))
         return RecordResult::Skipped;
     if (pass.avgClock && !advanceClock(pass, TimeOf(avg.sec, avg.usec)))
         return RecordResult::Interrupted;
@@ -494,7 +494,8 @@ CDataMan::RecordResult CDataMan::replayRadioPlan(const Record& record)
 CDataMan::RecordResult CDataMan::replayParamSample(LoadPass& pass, const Record& record)
 {
     const auto sample = BodyAs<TAG_PARAM_SAMPLE>(record);
-    if (sample.channel >= ChannelCount() || sample.input < 1 || sample.input > 4)
+    if (sample.channel >= ChannelCount() || sample.input < 1 || sample.input > 4 ||
+        isOutsideMeasurement(TimeOf(sample.sec, sample.usec)))
         return RecordResult::Skipped;
     if (!pass.avgClock && !advanceClock(pass, TimeOf(sample.sec, sample.usec)))
         return RecordResult::Interrupted;
@@ -529,6 +530,15 @@ bool CDataMan::advanceClock(LoadPass& pass, TAG_AETIME t)
     if (!replay_.haveTime || AeTimeToMicros(t) > AeTimeToMicros(replay_.lastTime))
         replay_.lastTime = t;
     replay_.haveTime = true;
+    // A record far ahead ends the current interval, and the empty ones between are not
+    // announced and paced one by one: the intervals go on from the record's own, as the live
+    // cycle end starts the next interval at the record that ended it.
+    if (stepsDue(pass, t) > kMostEmptyIntervalsStepped) {
+        if (!loadKernel_->IsReading())
+            return false;
+        stepInterval(pass, t.sec);
+        jumpToIntervalOf(pass, t);
+    }
     // Every interval that the record has left behind is stepped before the record is taken,
     // so that the record counts in the interval of its own time.
     while (isStepDue(pass, t)) {
@@ -546,6 +556,41 @@ bool CDataMan::isStepDue(const LoadPass& pass, TAG_AETIME t) const
     // An averaged record ends the interval from half an interval before its end on, as the
     // live decoding does.
     return pass.avgClock ? at + settings_.HalfIntervalUs() >= end : at >= end;
+}
+
+std::int64_t CDataMan::stepsDue(const LoadPass& pass, TAG_AETIME t) const
+{
+    const std::int64_t end = AeTimeToMicros(settings_.Boundary(0));
+    const std::int64_t at = AeTimeToMicros(t) + (pass.avgClock ? settings_.HalfIntervalUs() : 0);
+    const std::int64_t length = std::max<std::int64_t>(settings_.IntervalUs(), 1);
+    return at < end ? 0 : (at - end) / length + 1;
+}
+
+void CDataMan::jumpToIntervalOf(const LoadPass& pass, TAG_AETIME t)
+{
+    const std::int64_t start = AeTimeToMicros(settings_.IntervalStart());
+    const std::int64_t at = AeTimeToMicros(t) + (pass.avgClock ? settings_.HalfIntervalUs() : 0);
+    const std::int64_t length = std::max<std::int64_t>(settings_.IntervalUs(), 1);
+    if (at < start)
+        return;
+    const TAG_AETIME begin = AeTimeFromMicros(start + (at - start) / length * length);
+    settings_.SetIntervalStart(begin);
+    settings_.SetBoundary(0, AeTimeAddMicros(begin, length));
+    settings_.SetBoundary(1, AeTimeAddMicros(begin, 2 * length));
+}
+
+bool CDataMan::isOutsideMeasurement(TAG_AETIME t) const
+{
+    const std::int64_t at = AeTimeToMicros(t);
+    const std::int64_t length = settings_.IntervalUs();
+    // The interval boundaries after t must still be time stamps of 32-bit seconds.
+    if (at + 2 * length >= (std::int64_t(1) << 32) * 1000000)
+        return true;
+    // The live decoding keeps hits up to two intervals before the interval start.
+    const std::int64_t start = AeTimeToMicros(settings_.StartTime());
+    if (at < start - 2 * length - 1000000)
+        return true;
+    return settings_.HasStop() && at > (settings_.StopSec() + kStopToleranceSec) * 1000000;
 }
 
 void CDataMan::stepInterval(LoadPass& pass, std::uint32_t seconds)
@@ -596,6 +641,13 @@ void CDataMan::paceInterval(LoadPass& pass)
     const std::uint32_t length = settings_.IntervalUs();
     const int speed = loadKernel_->ReadSpeed();
     DataManLock::Release release(lock_);
+    // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
+    // count of microseconds) comes from a damaged head: it is not waited for.
+    if (length > kLongestPacedIntervalUs) {
+        loadKernel_->CheckUserMessage();
+        pass.pacer->Restart();
+        return;
+    }
     pass.pacer->Wait(
         length, speed, [this] { loadKernel_->CheckUserMessage(); },
         [this] { return !loadKernel_->IsReading(); });

@@ -347,6 +347,16 @@ int CDataMan::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t 
     if (!file || !file->isOpen())
         return 0;
     std::lock_guard guard(lock_);
+    if (bufferSize > kLargestFrameSamples) {
+        // The size comes from the file's head: more than any frame can have is not trusted,
+        // and the buffer is sized by the largest frame the file really holds.
+        try {
+            bufferSize = largestFrameSamples(*file, position);
+        } catch (const FileError& error) {
+            callKernel([&] { kernel_->ShowFileError(file->path().string(), error.osError()); });
+            return 0;
+        }
+    }
     if (bufferSize != 0) {
         if (!oscBuffer_.Allocate(bufferSize)) {
             callKernel([&] {
@@ -378,6 +388,25 @@ int CDataMan::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t 
     // A waveform that was not shown is not counted.
     oscWritten_ = before;
     return 0;
+}
+
+std::uint32_t CDataMan::largestFrameSamples(BinaryFile& file, std::uint64_t position)
+{
+    // Frames follow one another from the first one browsed to the end of the file; the walk
+    // stops at the first frame that cannot be whole.
+    const std::uint64_t length = file.length();
+    std::uint32_t largest = 1;
+    TAG_SDO_WAVE wave{};
+    while (position <= length && length - position >= sizeof wave) {
+        file.seek(position);
+        file.readExact(&wave, sizeof wave);
+        const std::uint64_t bytes = 2 * std::uint64_t{wave.samples};
+        if (wave.samples > kLargestFrameSamples || bytes > length - position - sizeof wave)
+            break;
+        largest = std::max(largest, wave.samples);
+        position += sizeof wave + bytes;
+    }
+    return largest;
 }
 
 bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)

@@ -18,6 +18,7 @@ bool CMeasSettings::D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minut
     if (hours == 0 && minutes == 0)
         minutes = 30;
     setInterval((hours * 60 + minutes) * 60, intervalUs);
+    hasStop_ = false;
     return true;
 }
 
@@ -28,6 +29,8 @@ bool CMeasSettings::D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSe
     if (intervalUs == 0 || span < 1)
         return false;
     setInterval(span + 1, intervalUs);
+    hasStop_ = true;
+    stopSec_ = endSec;
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     // number of cycles in the limit. False, changing nothing, for an interval of 0.
     bool D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs);
     // The time limit from a recorded start and end (only when end − start ≥ 1). False,
-    // changing nothing, for an interval of 0 or an end not after the start.
+    // changing nothing, for an interval of 0 or an end not after the start. The end is kept
+    // as the measurement's stop, which a replay checks record times against.
     bool D_SetRealLimitTime(std::int64_t startSec, std::int64_t endSec, std::uint32_t intervalUs);
     // Start of the data: start time, interval start and the two following boundaries.
     void D_StartTime(std::int64_t seconds);
@@ -34,6 +35,9 @@ public:
     std::uint32_t TimeLimitSec() const { return timeLimitSec_; }
     std::uint32_t CyclesInLimit() const { return cyclesInLimit_; }
     std::uint32_t MeasTimeSec() const { return measTimeSec_; }
+    // The recorded stop of the measurement being replayed; none for a live measurement.
+    bool HasStop() const { return hasStop_; }
+    std::int64_t StopSec() const { return stopSec_; }
 
     bool IsLimitOn(Limit limit) const { return limitOn_[limit]; }
     std::uint32_t HitLimit() const { return hitLimit_; }
@@ -72,6 +76,9 @@ private:
     std::uint32_t waveformLimit_ = 10;
     bool limitOn_[5] = {false, false, false, false, false};
     bool repeat_ = false;
+
+    bool hasStop_ = false;
+    std::int64_t stopSec_ = 0;
 
     TAG_AETIME start_{};
     TAG_AETIME intervalStart_{};

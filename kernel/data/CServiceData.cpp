@@ -14,12 +14,24 @@ constexpr std::uint32_t kSlotColours[12] = {0x96C8FF, 0x00A0FF, 0x0000FF, 0x0000
 int CServiceData::InitServ(std::int32_t boards, int reset)
 {
     const std::uint32_t count = boards > 0 ? static_cast<std::uint32_t>(boards) : 0;
-    const bool changed = count != boards_;
+    const std::size_t size = std::size_t(count) * kValuesPerBoard;
+    const bool changed = count != boards_ || settings_.size() != size;
     boards_ = count;
-    if (!reset || !changed)
+    if (!changed)
         return 1;
+    if (!reset) {
+        // Sized for the new count, keeping what was there: a loaded settings block is copied
+        // in right after this, and a table left empty would be saved back as zeros.
+        try {
+            settings_.resize(size, TAG_SERV_SETTING{});
+        } catch (const std::bad_alloc&) {
+            settings_.clear();
+            return 0;
+        }
+        return 1;
+    }
     try {
-        settings_.assign(std::size_t(count) * kValuesPerBoard, TAG_SERV_SETTING{});
+        settings_.assign(size, TAG_SERV_SETTING{});
     } catch (const std::bad_alloc&) {
         settings_.clear();
         return 0;

@@ -122,6 +122,20 @@ void CKernelDataLink::EndCycle() { dataMan_->OnStop(); }
 
 void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
 
+std::unique_lock<DataManLock> CKernelDataLink::lockData() const
+{
+    DataManLock& lock = dataMan_->Lock();
+    if (lock.heldByThisThread())
+        return {};
+    return std::unique_lock<DataManLock>(lock);
+}
+
+void CKernelDataLink::RunLocked(const std::function<void()>& change)
+{
+    const auto guard = lockData();
+    change();
+}
+
 bool CKernelDataLink::QueryStart() { return dataMan_->QueryStart() == 1; }
 
 void CKernelDataLink::RecreateStorage() { dataMan_->CreateAvgStorage(); }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class BinaryFile;
 class CAcqHostLink;
@@ -79,6 +80,7 @@ public:
     // IDataManager
     void EndCycle() override;
     void ResizeArrays() override;
+    void RunLocked(const std::function<void()>& change) override;
     bool QueryStart() override;
     void RecreateStorage() override;
     std::int32_t InitGateway() override;
@@ -211,6 +213,8 @@ public:
 
 private:
     void sendPreFilter();
+    // The data manager's lock, taken unless the calling thread holds it already.
+    std::unique_lock<DataManLock> lockData() const;
 
     CKernel& kernel_;
     std::function<int()> systemState_;

@@ -245,6 +245,8 @@ std::uint16_t CKernelDataLink::GetMaxServ() const { return dataMan_->GetMaxServ(
 
 void CKernelDataLink::GetServiceSettings(std::vector<std::uint8_t>& out) const
 {
+    // InitServ may reallocate the table on the start-up worker meanwhile.
+    const auto guard = lockData();
     const TAG_SERV_SETTING* table = dataMan_->Service().D_GetServSettings();
     const std::size_t bytes = table != nullptr ? std::size_t{dataMan_->GetMaxServ()} * sizeof(TAG_SERV_SETTING) : 0;
     out.assign(bytes, 0);
@@ -254,6 +256,7 @@ void CKernelDataLink::GetServiceSettings(std::vector<std::uint8_t>& out) const
 
 void CKernelDataLink::SetServiceSettings(const std::uint8_t* data, std::size_t size)
 {
+    const auto guard = lockData();
     TAG_SERV_SETTING* table = dataMan_->Service().D_GetServSettings();
     if (table == nullptr || data == nullptr)
         return;

@@ -67,6 +67,17 @@ void CHardStartup::report(const std::string& line, int list)
     m_model.WriteReportStr(line, list);
 }
 
+void CHardStartup::applyOscSize(std::uint32_t samples)
+{
+    // The next start allocates a buffer of this size: a module's word is not trusted beyond
+    // the largest frame the system handles.
+    if (samples > kLargestOscSamples) {
+        report(plat::format(text(ids::OSC_SIZE_REFUSED), samples, kLargestOscSamples));
+        return;
+    }
+    m_host.H_SetOscSize(samples);
+}
+
 void CHardStartup::reportId(std::uint32_t id)
 {
     m_model.WriteReportStr(text(id), 0);
@@ -188,7 +199,11 @@ bool CHardStartup::startWorker(plat::StoppableThread& thread, void (CHardStartup
         // A worker of an earlier round: it ends at its next wait.
         thread.requestStop();
     }
-    thread.join(-1);
+    // It may be sending to a window meanwhile: the user-interface thread serves it.
+    if (!m_host.WaitServing([&thread] { return !thread.running(); }, kWorkerEndMs) || !thread.join(kWorkerEndMs)) {
+        m_host.Log("A start-up worker of the last round did not end in time; no new one is started.");
+        return false;
+    }
     return thread.start([this, body](plat::Event& stop) { (this->*body)(stop); });
 }
 
@@ -200,10 +215,10 @@ void CHardStartup::stopWorkers(bool wait)
     if (!wait)
         return;
     // A worker may be sending to a window: the user-interface thread serves it meanwhile.
-    m_host.WaitServing([this] { return !WorkersRunning(); });
-    m_filterThread.join(-1);
-    m_waitThread.join(-1);
-    m_setupThread.join(-1);
+    if (!m_host.WaitServing([this] { return !WorkersRunning(); }, kWorkerEndMs))
+        m_host.Log("The start-up workers did not end in time.");
+    for (plat::StoppableThread* thread : {&m_filterThread, &m_waitThread, &m_setupThread})
+        thread->join(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,7 +294,7 @@ int CHardStartup::boardPath(std::uint32_t reportId)
     if (getInfo(0, kQueryDataSize, kAnswerSize, reply) == 0 && reply.Ok())
         m_host.H_SetDataSize(reply.Value());
     if (getInfo(0, kQueryOscSize, kAnswerSize, reply) == 0 && reply.Ok())
-        m_host.H_SetOscSize(reply.Value());
+        applyOscSize(reply.Value());
 
     std::uint32_t count = 0;
     if (getInfo(0, kQueryBoardCount, kAnswerSize, reply) == 0 && reply.Ok())
@@ -416,6 +431,7 @@ void CHardStartup::Shutdown()
 
 void CHardStartup::ConnectAll()
 {
+    m_lastConnect = std::chrono::steady_clock::now().time_since_epoch().count();
     stopWorkers(false);
     clearBoards();
     m_model.ClearDeviceInfo();
@@ -432,6 +448,26 @@ int CHardStartup::DisconnectAll()
     return any ? 1 : 0;
 }
 
+void CHardStartup::reconnectLater()
+{
+    // Attempts are spaced: a peer that is not there is tried about once a second, not as
+    // fast as the answers come. The call also leaves the asking call's stack, so that
+    // answers never nest attempts.
+    using namespace std::chrono;
+    const auto last = steady_clock::time_point(steady_clock::duration(m_lastConnect.load()));
+    const auto wait = last + milliseconds(kReconnectSpacingMs) - steady_clock::now();
+    const int delayMs = static_cast<int>(std::max<std::int64_t>(0, duration_cast<milliseconds>(wait).count()));
+    std::weak_ptr<int> alive = m_life;
+    m_delayed.After(delayMs, [this, alive] {
+        if (alive.expired())
+            return;
+        m_host.RunOnUi([this, alive] {
+            if (!alive.expired())
+                ConnectAll();
+        });
+    });
+}
+
 void CHardStartup::askConnect(const std::string& address)
 {
     const std::string question = plat::format(text(ids::NO_CONNECTION), address);
@@ -440,7 +476,7 @@ void CHardStartup::askConnect(const std::string& address)
     m_host.Ask(question, text(ids::HARDWARE_IO_ERROR), plat::MB_YESNO | plat::MB_ICONERROR,
                [this, alive](int answer) {
                    if (!alive.expired() && answer == plat::IDYES)
-                       ConnectAll();
+                       reconnectLater();
                });
 }
 
@@ -486,7 +522,7 @@ void CHardStartup::onDeviceList(std::size_t r, const std::vector<std::uint16_t>&
 
     InfoReply reply = InfoReply::Failure(0);
     if (getInfo(0, kQueryOscSize, kAnswerSize, reply) == 0 && reply.Ok())
-        m_host.H_SetOscSize(reply.Value());
+        applyOscSize(reply.Value());
 
     m_devices.SetDeviceKeys(r, keys);
     for (std::size_t j = 0; j < keys.size(); ++j) {
@@ -554,7 +590,7 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
     m_host.Ask(question, text(ids::HARDWARE_IO_ERROR), plat::MB_YESNO | plat::MB_ICONERROR,
                [this, alive](int answer) {
                    if (!alive.expired() && answer == plat::IDYES)
-                       ConnectAll();
+                       reconnectLater();
                });
 }
 

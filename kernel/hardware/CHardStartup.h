@@ -61,6 +61,13 @@ public:
 
     static constexpr std::int32_t kPending = 4099;
     static constexpr std::uint32_t kAnswerSize = 300;
+    // How long a worker asked to stop may take to reach its next wait and end.
+    static constexpr int kWorkerEndMs = 30000;
+    static constexpr int kReconnectSpacingMs = 1000;
+    // The largest oscillogram a module may announce, in samples of one input.
+    static constexpr std::uint32_t kLargestOscSamples = 65536;
+    // Radio numbers are exported as 16-bit values.
+    static constexpr std::uint32_t kLargestRadioNumber = 0xFFFF;
 
     CHardStartup(COrvaneHard& model, IDeviceApi& device, IGatewayRequests& gateway, IStartupHost& host);
     ~CHardStartup() override;
@@ -181,6 +188,11 @@ private:
     std::string text(std::uint32_t id) const;
     void report(const std::string& line, int list = 0);
     void reportId(std::uint32_t id);
+    // ConnectAll again, on the user-interface thread, at least kReconnectSpacingMs after the
+    // last attempt began.
+    void reconnectLater();
+    // The oscillogram buffer size a device answered, when the system can handle it.
+    void applyOscSize(std::uint32_t samples);
     std::string notImplemented() const;
 
     // Workers.
@@ -220,6 +232,8 @@ private:
 
     // The answer owners wait on: callbacks scheduled on other threads check it is still alive.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    // When the last connection attempt began (steady clock ticks).
+    std::atomic<std::int64_t> m_lastConnect{0};
     CDelayedCalls m_delayed;
     plat::StoppableThread m_filterThread;
     plat::StoppableThread m_waitThread;

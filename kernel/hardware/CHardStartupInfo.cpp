@@ -147,7 +147,7 @@ void CHardStartup::applyDriverAnswer(std::uint32_t deviceId, const InfoReply& r)
     }
     case 0x40020:
         if (r.Ok())
-            m_host.H_SetOscSize(r.Value());
+            applyOscSize(r.Value());
         break;
     case 0x10c101:
         if (r.Ok() && r.Value() != 0)
@@ -158,7 +158,7 @@ void CHardStartup::applyDriverAnswer(std::uint32_t deviceId, const InfoReply& r)
             m_scaleStep = static_cast<float>(r.Value() * 0.001);
         break;
     case 0x103041:
-        if (r.Ok() && m_model.System().general1096 != 0) {
+        if (r.Ok() && m_model.SystemCopy().general1096 != 0) {
             const std::string address = m_devices.GetDeviceAddress(static_cast<std::uint16_t>(deviceId & 0xFFFF), nullptr);
             report(plat::format(text(ids::DEVICE_TEMPERATURE), address, r.Text()));
         }
@@ -342,9 +342,16 @@ void CHardStartup::applyModuleAnswer(std::uint32_t deviceId, const InfoReply& r,
                 if (!m_boards.empty())
                     firstVersion = m_boards.front().controllerVersion;
             }
-            const std::int32_t k = firstVersion < 0x500 ? 2 : 1;
-            const std::int32_t radio = v == 0 ? 0 : static_cast<std::int32_t>(w(0)) + 2 * (static_cast<std::int32_t>(v) - k);
-            forRecords([radio](TAG_CHANNEL_CFG& rec) { rec.radioNumber = radio; });
+            const std::int64_t k = firstVersion < 0x500 ? 2 : 1;
+            // Wide, so that no module word can overflow it; a number outside the radio range
+            // is refused and the records keep theirs.
+            const std::int64_t radio = v == 0 ? 0 : std::int64_t{w(0)} + 2 * (std::int64_t{v} - k);
+            if (radio < 0 || radio > kLargestRadioNumber) {
+                report(plat::format(text(ids::RADIO_ANSWER_REFUSED), static_cast<int>(line),
+                                    int{cur.moduleNumber}, v, kLargestRadioNumber));
+                break;
+            }
+            forRecords([radio](TAG_CHANNEL_CFG& rec) { rec.radioNumber = static_cast<std::int32_t>(radio); });
         }
         break;
     case 0x10d101: {
@@ -373,9 +380,11 @@ void CHardStartup::applyModuleAnswer(std::uint32_t deviceId, const InfoReply& r,
         break;
     case 0x1000020:
         if (ok) {
-            const std::int32_t shift = type > 1 ? 34 : 0;
-            l.gainMin = static_cast<std::int32_t>(v) - shift;
-            l.gainMax = static_cast<std::int32_t>(w(0)) - shift;
+            // Unsigned, so that a module word near the ends of the range wraps as the stored
+            // 32-bit value does instead of overflowing.
+            const std::uint32_t shift = type > 1 ? 34 : 0;
+            l.gainMin = static_cast<std::int32_t>(v - shift);
+            l.gainMax = static_cast<std::int32_t>(w(0) - shift);
             l.capability2[0] = static_cast<std::int32_t>(w(1));
         }
         break;
@@ -529,7 +538,7 @@ void CHardStartup::applyModuleAnswer(std::uint32_t deviceId, const InfoReply& r,
 
 int CHardStartup::infoTimeoutMs() const
 {
-    const std::uint16_t t = m_model.System().infoTimeout;
+    const std::uint16_t t = m_model.SystemCopy().infoTimeout;
     return t == 0 ? 1000 : t;
 }
 

@@ -158,7 +158,7 @@ void CHardStartup::ConfigureModules(plat::Event& stop)
     if (!acknowledges && stop.wait(300))
         return;
 
-    const bool withParametric = m_model.System().paramOff == 0;
+    const bool withParametric = m_model.SystemCopy().paramOff == 0;
     const auto topology = m_model.Topology();
     std::vector<std::uint32_t> firmware;
     for (const auto& module : topology->channels) {

@@ -16,7 +16,6 @@ namespace {
 
 // String-table entries the model uses.
 constexpr std::uint32_t kStrParamName1 = 20220;
-constexpr std::uint32_t kStrProfileGeneral = 68;
 constexpr std::uint32_t kStrProgramLaunching = 35;
 constexpr std::uint32_t kStrLoadingSettings = 36;
 constexpr std::uint32_t kStrFilterNotFound = 20007;
@@ -48,11 +47,13 @@ int COrvaneHard::OscGroupCount() const
 
 void COrvaneHard::SetSystemDefaults()
 {
+    std::u16string names[4];
+    for (int i = 0; i < 4; ++i)
+        names[i] = plat::toUtf16(m_host.LoadString(kStrParamName1 + i));
+    std::lock_guard lock(m_systemLock);
     m_system = SystemSettings{};
-    for (int i = 0; i < 4; ++i) {
-        const std::u16string name = plat::toUtf16(m_host.LoadString(kStrParamName1 + i));
-        WriteCfgText(name.c_str(), m_system.paramNames[i], 256);
-    }
+    for (int i = 0; i < 4; ++i)
+        WriteCfgText(names[i].c_str(), m_system.paramNames[i], 256);
     m_system.pageSize = 1000;
     m_system.din = 1000;
     m_system.numbering = 0;
@@ -123,12 +124,20 @@ bool COrvaneHard::readSystemBlock()
     SystemSettings fresh{};
     if (!m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &fresh, sizeof fresh))
         return false;
+    std::lock_guard lock(m_systemLock);
     m_system = fresh;
     return true;
 }
 
+SystemSettings COrvaneHard::SystemCopy() const
+{
+    std::lock_guard lock(m_systemLock);
+    return m_system;
+}
+
 void COrvaneHard::fixGeneralTimeouts()
 {
+    std::lock_guard lock(m_systemLock);
     if (m_system.infoTimeout == 0)
         m_system.infoTimeout = 1000;
     if (m_system.general1094 == 0)
@@ -209,18 +218,20 @@ std::vector<std::shared_ptr<CHardModule>> COrvaneHard::readBlockModules(const st
 
 int COrvaneHard::InitHardware()
 {
-    std::lock_guard lock(m_writeLock);
-    LoadProfileCfg(1, nullptr, nullptr);
-    InitService(0);
-    loadNetDevices();
-    LoadExportData();
+    {
+        std::lock_guard lock(m_writeLock);
+        LoadProfileCfg(1, nullptr, nullptr);
+        InitService(0);
+        loadNetDevices();
+        LoadExportData();
+        if (!readSystemBlock())
+            SetSystemDefaults();
+        fixGeneralTimeouts();
+        m_log.OpenReport(kStrProgramLaunching);
+        loadAdditional(m_additional, true);
+    }
+    // The windows hear of the channel count once nothing is locked.
     updateMaxChan(1);
-    if (!readSystemBlock())
-        SetSystemDefaults();
-    fixGeneralTimeouts();
-    m_log.OpenReport(kStrProgramLaunching);
-    loadAdditional(m_additional, true);
-    RefreshThresholdArrays();
     return 1;
 }
 
@@ -256,11 +267,18 @@ int COrvaneHard::InitService(int deleteOld)
         }
     }
     publish(std::move(t));
-    updateMaxChan(1);
     return 1;
 }
 
 void COrvaneHard::RebuildChannels(std::uint32_t channelCount)
+{
+    rebuildChannels(channelCount);
+    // The start-up worker calls this: the kernel's arrays and the windows follow once the
+    // writer lock is released.
+    updateMaxChan(0);
+}
+
+void COrvaneHard::rebuildChannels(std::uint32_t channelCount)
 {
     std::lock_guard lock(m_writeLock);
     const auto live = Topology();
@@ -315,30 +333,34 @@ void COrvaneHard::RebuildChannels(std::uint32_t channelCount)
     auto t = copyTopology();
     t->channels = std::move(created);
     publish(std::move(t));
-    updateMaxChan(0);
 }
 
 int COrvaneHard::OpenConfig()
 {
-    std::lock_guard lock(m_writeLock);
-    LoadProfileCfg(1, nullptr, nullptr);
-    if (!InitService(0)) {
-        auto t = copyTopology();
-        t->channels.clear();
-        t->boardChannels.clear();
-        t->boardNames.clear();
-        publish(std::move(t));
+    bool namesRead = false;
+    {
+        std::lock_guard lock(m_writeLock);
+        LoadProfileCfg(1, nullptr, nullptr);
+        if (!InitService(0)) {
+            auto t = copyTopology();
+            t->channels.clear();
+            t->boardChannels.clear();
+            t->boardNames.clear();
+            publish(std::move(t));
+        }
+        LoadExportData();
+        namesRead = readSystemBlock();
+        fixGeneralTimeouts();
+        m_log.OpenReport(kStrLoadingSettings);
+        loadAdditional(m_additional, false);
+        for (const auto& module : Topology()->channels)
+            m_device.Pelkor_SetFilterBank(module->DeviceId(),
+                                          static_cast<std::int32_t>(GetDefaultFilterBank(module->Cur().boardKind)));
     }
-    LoadExportData();
-    if (readSystemBlock())
+    // The windows hear of it once nothing is locked: their handlers may call back.
+    if (namesRead)
         for (int i = 0; i < 4; ++i)
             m_host.N_UpdateNamePar(i);
-    fixGeneralTimeouts();
-    m_log.OpenReport(kStrLoadingSettings);
-    loadAdditional(m_additional, false);
-    for (const auto& module : Topology()->channels)
-        m_device.Pelkor_SetFilterBank(module->DeviceId(),
-                                      static_cast<std::int32_t>(GetDefaultFilterBank(module->Cur().boardKind)));
     updateMaxChan(1);
     RefreshScales();
     m_host.ClearMeasurementFlag();
@@ -346,6 +368,21 @@ int COrvaneHard::OpenConfig()
 }
 
 int COrvaneHard::OpenConfigData(int keep, int withSystem)
+{
+    bool namesRead = false;
+    if (!openConfigData(keep, withSystem, &namesRead))
+        return 0;
+    // The windows hear of it once nothing is locked: their handlers may call back.
+    if (namesRead)
+        for (int i = 0; i < 4; ++i)
+            m_host.N_UpdateNamePar(i);
+    updateMaxChan(1);
+    RefreshScales();
+    RefreshThresholdArrays();
+    return 1;
+}
+
+bool COrvaneHard::openConfigData(int keep, int withSystem, bool* namesRead)
 {
     std::lock_guard lock(m_writeLock);
     if (keep == 0) {
@@ -355,7 +392,7 @@ int COrvaneHard::OpenConfigData(int keep, int withSystem)
     }
     LoadProfileCfg(1, nullptr, nullptr);
     if (!InitService(keep))
-        return 0;
+        return false;
     if (withSystem) {
         // A received file never chooses where the kernel writes its report: the live report
         // switch and path stay whatever the file says.
@@ -363,24 +400,21 @@ int COrvaneHard::OpenConfigData(int keep, int withSystem)
         std::uint8_t reportPath[256];
         std::memcpy(reportPath, m_system.reportPath, sizeof reportPath);
         if (readSystemBlock()) {
+            std::lock_guard systemLock(m_systemLock);
             m_system.reportOn = reportOn;
             std::memcpy(m_system.reportPath, reportPath, sizeof reportPath);
-            for (int i = 0; i < 4; ++i)
-                m_host.N_UpdateNamePar(i);
+            *namesRead = true;
         }
         m_log.OpenReport(kStrLoadingSettings);
         fixGeneralTimeouts();
     }
     loadAdditional(m_dataFileAdditional, false);
-    updateMaxChan(1);
-    RefreshScales();
-    RefreshThresholdArrays();
-    return 1;
+    return true;
 }
 
 void COrvaneHard::RestoreChannels()
 {
-    std::lock_guard lock(m_writeLock);
+    std::unique_lock lock(m_writeLock);
     // Nothing put aside: the live model is already shown.
     if (!m_haveSaved)
         return;
@@ -396,6 +430,7 @@ void COrvaneHard::RestoreChannels()
     m_saved.reset();
     m_savedProfiles.reset();
     m_haveSaved = false;
+    lock.unlock();
     updateMaxChan(1);
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/hardware/ExportBlock.h"
 #include "kernel/hardware/FilterBankEntry.h"
 #include "kernel/hardware/HardTopology.h"
+#include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/ProfilesBlock.h"
 #include "kernel/hardware/SystemSettings.h"
 #include "kernel/hardware/TagChannelCfg.h"
@@ -23,7 +24,6 @@ class IDeviceApi;
 class IGatewayLink;
 class IHardLog;
 class IHardwareHost;
-class ISettingsUi;
 
 // The kernel's model of the acquisition system: boards, their modules (one channel object
 // per module), every channel's settings in every hardware profile, and the general system
@@ -133,6 +133,8 @@ public:
     std::uint32_t GetLengthUnit() const { return m_system.lengthUnit; }
     void SetFileContrVersion(std::uint32_t version) { m_fileContrVersion = version; }
 
+    // The settings as a whole, for readers on other threads than the one that changes them.
+    SystemSettings SystemCopy() const;
     SystemSettings& System() { return m_system; }
     const SystemSettings& System() const { return m_system; }
     AdditionalSettings& Additional() { return m_additional; }
@@ -316,7 +318,11 @@ private:
     using Tables = std::shared_ptr<const HardTopology>;
 
     void publish(std::shared_ptr<HardTopology> topology);
+    void rebuildChannels(std::uint32_t channelCount);
+    bool openConfigData(int keep, int withSystem, bool* namesRead);
     std::shared_ptr<HardTopology> copyTopology() const;
+    // What the channel sheet's pages read of the model besides the records.
+    void fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const;
     bool readSystemBlock();
     void fixGeneralTimeouts();
     void loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing);
@@ -326,7 +332,20 @@ private:
     std::vector<std::shared_ptr<CHardModule>> readBlockModules(const std::vector<std::uint8_t>& block,
                                                                std::uint32_t profileCount, std::uint32_t current);
     bool imageProfiles(std::uint32_t* count, std::uint32_t* current);
-    void applyChangedChannels(const std::vector<TAG_CHANNEL_CFG>& old, const std::vector<std::int32_t>& oldGains);
+    // What a change of channel settings tells the windows and the data manager, collected
+    // under the writer lock and announced once it is released (a handler may call back).
+    struct SettingsNews {
+        bool selected = false;
+        std::vector<std::uint32_t> resetChannels;
+        std::vector<int> renamedInputs;
+    };
+    void applyChangedChannels(const std::vector<std::int32_t>& oldGains, SettingsNews& news);
+    void announce(const SettingsNews& news);
+    // The writer lock held: makes profile n current; false when there is no such profile.
+    bool selectProfile(std::uint32_t n, const std::vector<TAG_CHANNEL_CFG>* oldRecords, SettingsNews& news);
+    std::u16string copyProfile(const std::u16string& name, int create, int makeCurrent, SettingsNews& news);
+    bool replaceProfiles(const std::vector<std::u16string>& names, std::uint32_t chosen,
+                         const std::vector<TAG_CHANNEL_CFG>& records, SettingsNews& news);
     void resetBoardFilterBanks();
     double rateOf(const CHardModule* module) const;
     double scaleOf(const CHardModule* module) const;
@@ -358,6 +377,9 @@ private:
     std::vector<FilterBankEntry> m_filterTable;
     std::vector<std::uint32_t> m_filterStates;
 
+    // Guards m_system against readers on other threads (the start-up workers, the data
+    // thread); every whole change of it takes this lock, never across a call out.
+    mutable std::mutex m_systemLock;
     SystemSettings m_system{};
     AdditionalSettings m_additional{};
     AdditionalSettings m_dataFileAdditional{};

@@ -61,7 +61,10 @@ void COrvaneHard::OnCreateConfig()
     std::uint32_t boardsWithChannels = 0;
     {
         std::lock_guard lock(m_writeLock);
-        m_system.numbering = wizard.systemTypeIndex <= 0 ? 0 : 1;
+        {
+            std::lock_guard systemLock(m_systemLock);
+            m_system.numbering = wizard.systemTypeIndex <= 0 ? 0 : 1;
+        }
         const auto old = Topology();
         const std::vector<std::uint16_t> oldAddresses = old->boardAddresses;
         const std::vector<std::uint32_t> oldNames = old->boardNames;
@@ -104,6 +107,25 @@ void COrvaneHard::OnCreateConfig()
 // ---------------------------------------------------------------------------------------------
 // Channel settings sheet
 
+void COrvaneHard::fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const
+{
+    sheet.limits.reserve(t.channels.size());
+    sheet.channelNames.reserve(t.channels.size());
+    for (std::size_t i = 0; i < t.channels.size(); ++i) {
+        sheet.limits.push_back(t.channels[i]->GetLimits());
+        sheet.channelNames.push_back(GetChanString(static_cast<std::uint32_t>(i), 0, 1, -1));
+    }
+    {
+        std::lock_guard lock(m_filterLock);
+        sheet.filterBanks = m_filterTable;
+    }
+    sheet.systemType = GetSystemType();
+    sheet.baseValue = static_cast<double>(m_system.din);
+    sheet.powerOn = m_host.IsPowerOn();
+    sheet.dataFileShown = m_host.IsDataFileShown();
+    sheet.waveFileShown = m_host.IsWaveFileShown();
+}
+
 int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
 {
     if (!m_ui)
@@ -125,6 +147,13 @@ int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_C
     }
     for (int i = 0; i < 4; ++i)
         sheet.names[i] = ReadCfgText(m_system.paramNames[i], 256);
+    fillSheetContext(sheet, *t);
+    if (!records) {
+        sheet.apply = [this](const std::vector<TAG_CHANNEL_CFG>& working, const std::u16string (&names)[4],
+                             const AdditionalSettings& additional) {
+            ApplyChannelSettings(working, names, additional);
+        };
+    }
 
     if (!m_ui->RunChannelSheet(sheet))
         return 0;
@@ -192,6 +221,7 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
     SystemSettings after;
     {
         std::lock_guard lock(m_writeLock);
+        std::lock_guard systemLock(m_systemLock);
         SystemSettings& s = m_system;
         s.lengthUnit = sheet.lengthUnit;
         s.autoSaveCfg = sheet.autoSaveCfg;
@@ -314,12 +344,19 @@ std::int32_t COrvaneHard::ActivateOscInput(std::uint32_t index, std::uint32_t in
     const bool recording = m_sdoRecording != 0;
     if (recording)
         module->StopOsc();
-    TAG_SDO_WAVE& wave = module->Cur().osc[input];
-    wave.enabled = wave.enabled ? 0 : 1;
+    // The data thread copies the input's settings for every waveform it receives.
+    std::int32_t enabled = 0;
+    std::int32_t group = 0;
+    m_host.ChangeLiveRecords([&] {
+        TAG_SDO_WAVE& wave = module->Cur().osc[input];
+        wave.enabled = wave.enabled ? 0 : 1;
+        enabled = wave.enabled;
+        group = module->Cur().osc[0].group;
+    });
     if (recording) {
         const std::string name = GetChanString(index, 0, 1, -1);
-        WriteReportStr(plat::format(m_host.LoadString(wave.enabled ? kStrOscStarted : kStrOscStopped), name), 0);
+        WriteReportStr(plat::format(m_host.LoadString(enabled ? kStrOscStarted : kStrOscStopped), name), 0);
         module->StartOsc();
     }
-    return module->Cur().osc[0].group;
+    return group;
 }

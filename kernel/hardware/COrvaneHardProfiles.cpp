@@ -109,8 +109,7 @@ void COrvaneHard::H_SetCurProfile(std::uint32_t n)
         SetCurProfile(n, nullptr);
 }
 
-void COrvaneHard::applyChangedChannels(const std::vector<TAG_CHANNEL_CFG>& old,
-                                       const std::vector<std::int32_t>& oldGains)
+void COrvaneHard::applyChangedChannels(const std::vector<std::int32_t>& oldGains, SettingsNews& news)
 {
     if (!m_running)
         return;
@@ -123,49 +122,80 @@ void COrvaneHard::applyChangedChannels(const std::vector<TAG_CHANNEL_CFG>& old,
         if (restartOsc)
             m.StopOsc();
         m.ApplySettings(false, false, false, m_paused);
-        m_host.ResetChannelData(static_cast<std::uint32_t>(i));
+        news.resetChannels.push_back(static_cast<std::uint32_t>(i));
         // The record keeps the old gain until the module confirms the new one.
         if (GetContrVersion() >= kDriverVersion && i < oldGains.size())
-            m.SetGain(oldGains[i]);
+            m_host.ChangeLiveRecords([&] { m.SetGain(oldGains[i]); });
         if (restartOsc)
             m.StartOsc();
     }
-    (void)old;
+}
+
+void COrvaneHard::announce(const SettingsNews& news)
+{
+    for (const std::uint32_t channel : news.resetChannels)
+        m_host.ResetChannelData(channel);
+    m_host.D_UpdateColorChannel();
+    if (m_host.IsStartPrepared())
+        m_host.H_RestartOSC();
+    for (const int input : news.renamedInputs)
+        m_host.N_UpdateNamePar(input);
+    m_host.D_UpdateShowChannel();
 }
 
 void COrvaneHard::SetCurProfile(std::uint32_t n, const std::vector<TAG_CHANNEL_CFG>* oldRecords)
 {
-    std::lock_guard lock(m_writeLock);
+    SettingsNews news;
+    {
+        std::lock_guard lock(m_writeLock);
+        if (!selectProfile(n, oldRecords, news))
+            return;
+    }
+    announce(news);
+}
+
+bool COrvaneHard::selectProfile(std::uint32_t n, const std::vector<TAG_CHANNEL_CFG>* oldRecords, SettingsNews& news)
+{
     if (!m_profiles || n >= m_profiles->Count())
-        return;
+        return false;
     m_curProfile = n;
     m_profiles->SetCurrent(n);
 
     const auto t = Topology();
-    std::vector<TAG_CHANNEL_CFG> old;
     std::vector<std::int32_t> oldGains;
-    for (std::size_t i = 0; i < t->channels.size(); ++i) {
-        CHardModule& m = *t->channels[i];
-        old.push_back(oldRecords && i < oldRecords->size() ? (*oldRecords)[i] : m.Cur());
-        m.SetRecords(n, 0, nullptr);
-        oldGains.push_back(old.back().gain);
-        CHardModule::SetChangeFlags(old.back(), m.Cur());
-        m.SetZeroShiftChanged(old.back().zeroShift != m.Cur().zeroShift);
-        m.ApplyFilterBank();
-    }
+    m_host.ChangeLiveRecords([&] {
+        for (std::size_t i = 0; i < t->channels.size(); ++i) {
+            CHardModule& m = *t->channels[i];
+            const TAG_CHANNEL_CFG old = oldRecords && i < oldRecords->size() ? (*oldRecords)[i] : m.Cur();
+            m.SetRecords(n, 0, nullptr);
+            oldGains.push_back(old.gain);
+            CHardModule::SetChangeFlags(old, m.Cur());
+            m.SetZeroShiftChanged(old.zeroShift != m.Cur().zeroShift);
+            m.ApplyFilterBank();
+        }
+    });
     resetBoardFilterBanks();
-    applyChangedChannels(old, oldGains);
+    applyChangedChannels(oldGains, news);
     RefreshThresholdArrays();
     RefreshScales();
-    m_host.D_UpdateColorChannel();
-    if (m_host.IsStartPrepared())
-        m_host.H_RestartOSC();
-    m_host.D_UpdateShowChannel();
+    return true;
 }
 
 std::u16string COrvaneHard::OR_CopyProfile(const std::u16string& name, int create, int makeCurrent)
 {
-    std::lock_guard lock(m_writeLock);
+    SettingsNews news;
+    std::u16string result;
+    {
+        std::lock_guard lock(m_writeLock);
+        result = copyProfile(name, create, makeCurrent, news);
+    }
+    if (news.selected)
+        announce(news);
+    return result;
+}
+
+std::u16string COrvaneHard::copyProfile(const std::u16string& name, int create, int makeCurrent, SettingsNews& news)
+{
     if (!m_profiles || name.empty())
         return {};
     const std::uint32_t count = m_profiles->Count();
@@ -175,7 +205,7 @@ std::u16string COrvaneHard::OR_CopyProfile(const std::u16string& name, int creat
         if (!makeCurrent)
             return {};
         const std::u16string result = m_profiles->Name(m_profiles->Current());
-        SetCurProfile(k, nullptr);
+        news.selected = selectProfile(k, nullptr, news);
         return result;
     }
     if (!create)
@@ -207,18 +237,29 @@ std::u16string COrvaneHard::OR_CopyProfile(const std::u16string& name, int creat
         m_curProfile = count;
     else
         result.clear();
-    SetCurProfile(m_curProfile, &old);
+    news.selected = selectProfile(m_curProfile, &old, news);
     return result;
 }
 
 void COrvaneHard::ApplyProfileSettings(const std::vector<std::u16string>& names, std::uint32_t chosen,
                                        const std::vector<TAG_CHANNEL_CFG>& records)
 {
-    std::lock_guard lock(m_writeLock);
+    SettingsNews news;
+    {
+        std::lock_guard lock(m_writeLock);
+        news.selected = replaceProfiles(names, chosen, records, news);
+    }
+    if (news.selected)
+        announce(news);
+}
+
+bool COrvaneHard::replaceProfiles(const std::vector<std::u16string>& names, std::uint32_t chosen,
+                                  const std::vector<TAG_CHANNEL_CFG>& records, SettingsNews& news)
+{
     const auto count = static_cast<std::uint32_t>(names.size());
     const auto live = Topology();
     if (count == 0 || chosen >= count || records.size() < live->channels.size() * count)
-        return;
+        return false;
     ProfilesBlock block = m_profiles ? *m_profiles : ProfilesBlock::MakeDefault(u"");
     if (block.Count() != count)
         block.Resize(count);
@@ -236,7 +277,7 @@ void COrvaneHard::ApplyProfileSettings(const std::vector<std::u16string>& names,
     publish(std::move(t));
     m_profiles = std::move(block);
     m_profileCount = count;
-    SetCurProfile(chosen, &old);
+    return selectProfile(chosen, &old, news);
 }
 
 void COrvaneHard::LoadExportData()
@@ -252,43 +293,47 @@ void COrvaneHard::LoadExportData()
 void COrvaneHard::ApplyChannelSettings(const std::vector<TAG_CHANNEL_CFG>& records, const std::u16string names[4],
                                        const AdditionalSettings& additional)
 {
-    std::lock_guard lock(m_writeLock);
-    const SystemSettings kept = m_system;
-    const auto t = Topology();
-    std::vector<TAG_CHANNEL_CFG> old;
-    std::vector<std::int32_t> oldGains;
-    // Channels the sheet does not name keep their settings and send nothing.
-    for (const auto& m : t->channels) {
-        old.push_back(m->Cur());
-        oldGains.push_back(m->Cur().gain);
-        CHardModule::SetChangeFlags(m->Cur(), m->Cur());
-        m->SetZeroShiftChanged(false);
+    SettingsNews news;
+    {
+        std::lock_guard lock(m_writeLock);
+        const auto t = Topology();
+        std::vector<std::int32_t> oldGains;
+        // The data thread copies these records while it decodes: they change while it decodes
+        // nothing, so that it sees each record whole, before or after.
+        m_host.ChangeLiveRecords([&] {
+            // Channels the sheet does not name keep their settings and send nothing.
+            for (const auto& m : t->channels) {
+                oldGains.push_back(m->Cur().gain);
+                CHardModule::SetChangeFlags(m->Cur(), m->Cur());
+                m->SetZeroShiftChanged(false);
+            }
+            for (const TAG_CHANNEL_CFG& record : records) {
+                if (record.channel < 0 || static_cast<std::size_t>(record.channel) >= t->channels.size())
+                    continue;
+                CHardModule& m = *t->channels[static_cast<std::size_t>(record.channel)];
+                TAG_CHANNEL_CFG fresh = record;
+                CHardModule::SetChangeFlags(m.Cur(), fresh);
+                m.SetZeroShiftChanged(m.Cur().zeroShift != fresh.zeroShift);
+                m.Cur() = fresh;
+                m.ApplyFilterBank();
+            }
+        });
+        resetBoardFilterBanks();
+        for (int i = 0; i < 4; ++i) {
+            std::lock_guard systemLock(m_systemLock);
+            const std::u16string before = ReadCfgText(m_system.paramNames[i], 256);
+            WriteCfgText(names[i].c_str(), m_system.paramNames[i], 256);
+            if (ReadCfgText(m_system.paramNames[i], 256) != before)
+                news.renamedInputs.push_back(i);
+        }
+        applyChangedChannels(oldGains, news);
+        RefreshThresholdArrays();
+        RefreshScales();
+        if (!m_host.IsDataFileShown())
+            m_additional = additional;
     }
-    for (const TAG_CHANNEL_CFG& record : records) {
-        if (record.channel < 0 || static_cast<std::size_t>(record.channel) >= t->channels.size())
-            continue;
-        CHardModule& m = *t->channels[static_cast<std::size_t>(record.channel)];
-        TAG_CHANNEL_CFG fresh = record;
-        CHardModule::SetChangeFlags(m.Cur(), fresh);
-        m.SetZeroShiftChanged(m.Cur().zeroShift != fresh.zeroShift);
-        m.Cur() = fresh;
-        m.ApplyFilterBank();
-    }
-    resetBoardFilterBanks();
-    for (int i = 0; i < 4; ++i)
-        WriteCfgText(names[i].c_str(), m_system.paramNames[i], 256);
-    applyChangedChannels(old, oldGains);
-    RefreshThresholdArrays();
-    RefreshScales();
-    m_host.D_UpdateColorChannel();
-    if (m_host.IsStartPrepared())
-        m_host.H_RestartOSC();
-    for (int i = 0; i < 4; ++i)
-        if (ReadCfgText(kept.paramNames[i], 256) != ReadCfgText(m_system.paramNames[i], 256))
-            m_host.N_UpdateNamePar(i);
-    m_host.D_UpdateShowChannel();
-    if (!m_host.IsDataFileShown())
-        m_additional = additional;
+    // The windows hear of it once nothing is locked: their handlers may call back.
+    announce(news);
 }
 
 // ---------------------------------------------------------------------------------------------

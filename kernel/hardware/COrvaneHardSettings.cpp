@@ -105,7 +105,7 @@ bool COrvaneHard::GetOscInput(std::uint32_t index, std::uint32_t input, TAG_SDO_
 void COrvaneHard::SetOscInput(std::uint32_t index, std::uint32_t input, const TAG_SDO_WAVE& wave)
 {
     if (const auto m = GetModule(index))
-        m->SetOscInput(input, wave);
+        m_host.ChangeLiveRecords([&] { m->SetOscInput(input, wave); });
 }
 
 int COrvaneHard::H_GetNumOSC(std::int32_t group) const
@@ -269,13 +269,13 @@ int COrvaneHard::GetEnergyMode(std::uint32_t index) const
 void COrvaneHard::H_SetChannelColor(std::uint32_t index, std::uint32_t colour)
 {
     if (const auto m = GetModule(index))
-        m->Cur().colour = colour;
+        m_host.ChangeLiveRecords([&] { m->Cur().colour = colour; });
 }
 
 void COrvaneHard::H_ShowChannel(std::uint32_t index)
 {
     if (const auto m = GetModule(index))
-        m->Cur().shown = !m->Cur().shown;
+        m_host.ChangeLiveRecords([&] { m->Cur().shown = !m->Cur().shown; });
 }
 
 void COrvaneHard::H_ActivateChannel(std::uint32_t index)
@@ -283,9 +283,9 @@ void COrvaneHard::H_ActivateChannel(std::uint32_t index)
     const auto m = GetModule(index);
     if (!m)
         return;
-    TAG_CHANNEL_CFG& r = m->Cur();
+    const TAG_CHANNEL_CFG& r = m->Cur();
     const bool wasEnabled = r.enabled != 0;
-    r.enabled = !wasEnabled;
+    m_host.ChangeLiveRecords([&] { m->Cur().enabled = !wasEnabled; });
     if (!m_running)
         return;
     if (wasEnabled)
@@ -306,7 +306,10 @@ void COrvaneHard::H_SetChannelGain(std::int32_t gain, std::uint32_t index)
 {
     index &= 0xFFFF;
     const auto m = GetModule(index);
-    if (m && m->SetGain(gain))
+    int changed = 0;
+    if (m)
+        m_host.ChangeLiveRecords([&] { changed = m->SetGain(gain); });
+    if (changed)
         RefreshThreshold(index);
 }
 
@@ -333,7 +336,7 @@ void COrvaneHard::SetChannelThreshold(std::uint32_t index, std::int32_t value)
     const auto m = GetModule(index);
     if (!m || m->Cur().threshold == value)
         return;
-    m->Cur().threshold = value;
+    m_host.ChangeLiveRecords([&] { m->Cur().threshold = value; });
     if (m_running)
         m->ApplySettings(false, true, m_sdoRecording != 0, false);
     RefreshThreshold(index);
@@ -345,7 +348,7 @@ void COrvaneHard::H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std
     const auto m = GetModule(index);
     if (!m)
         return;
-    m->SetOscThreshold(input, static_cast<std::int32_t>(value), m_system.din);
+    m_host.ChangeLiveRecords([&] { m->SetOscThreshold(input, static_cast<std::int32_t>(value), m_system.din); });
     if (m_running)
         m->ApplyOscThresholds(true, m_sdoRecording != 0);
     RefreshThreshold(index);
@@ -355,8 +358,10 @@ void COrvaneHard::H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std
 std::uint32_t COrvaneHard::H_SetAutoThreshold(std::int32_t value)
 {
     const auto t = Topology();
-    for (const auto& m : t->channels)
-        m->Cur().autoThreshold = value;
+    m_host.ChangeLiveRecords([&] {
+        for (const auto& m : t->channels)
+            m->Cur().autoThreshold = value;
+    });
     return t->ChannelCount();
 }
 
@@ -389,8 +394,10 @@ int COrvaneHard::H_SetCalibParams(std::uint32_t index, std::uint32_t amplitude)
     const double low = r(step * m->GetLimits().calibrator.codeMin);
     const double high = r(step * m->GetLimits().calibrator.codeMax);
     const double clamped = std::clamp(static_cast<double>(amplitude), low, high);
-    c.code = static_cast<std::int32_t>(r(clamped / step));
-    c.amplitude = static_cast<std::int32_t>(clamped);
+    m_host.ChangeLiveRecords([&] {
+        c.code = static_cast<std::int32_t>(r(clamped / step));
+        c.amplitude = static_cast<std::int32_t>(clamped);
+    });
     m_device.Pelkor_SetCAmp(m->DeviceId(), c.code);
     return 1;
 }
@@ -588,6 +595,9 @@ void COrvaneHard::RefreshThreshold(std::uint32_t index)
 
 void COrvaneHard::RefreshScales()
 {
-    for (const auto& m : Topology()->channels)
-        m->UpdateScale();
+    const auto t = Topology();
+    m_host.ChangeLiveRecords([&] {
+        for (const auto& m : t->channels)
+            m->UpdateScale();
+    });
 }

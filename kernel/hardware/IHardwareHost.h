@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     virtual void H_RestartOSC() = 0;
     // Clears the data manager's storages of one channel after its settings changed live.
     virtual void ResetChannelData(std::uint32_t index) = 0;
+    // Runs `change` while the data thread reads no channel record: every change of a
+    // published channel object's records goes through it. `change` must not send to a window.
+    virtual void ChangeLiveRecords(const std::function<void()>& change) { change(); }
 
     // Service settings of the data manager: 40 bytes per service value.
     virtual void InitServ(std::uint32_t count, int defaults) = 0;
@@ -37,6 +41,10 @@ public:
     virtual bool IsStartPrepared() = 0;
     // The kernel shows a data file's configuration instead of the live one.
     virtual bool IsDataFileShown() = 0;
+    // The operator granted the hardware's power; a recorded waveform file is shown. The
+    // settings sheets allow hardware edits only with the power on and no recorded file shown.
+    virtual bool IsPowerOn() { return false; }
+    virtual bool IsWaveFileShown() { return false; }
     // Clears the kernel's per-measurement flag after a configuration was opened.
     virtual void ClearMeasurementFlag() = 0;
     // The explicit-gain flag: exact conversions take the gain from their argument.

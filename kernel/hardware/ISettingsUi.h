@@ -1,10 +1,13 @@
 #pragma once
 
+#include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/ExportBlock.h"
+#include "kernel/hardware/FilterBankEntry.h"
 #include "kernel/hardware/SystemSettings.h"
 #include "kernel/hardware/TagChannelCfg.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +52,23 @@ public:
         AdditionalSettings additional{};
         std::vector<TAG_CHANNEL_CFG> records;
         std::u16string names[4];
+        // What the pages read of the kernel: per channel its capability record and its name
+        // (UTF-8, two-digit numbers, the system's numbering), the filter-bank table, the
+        // system type, the base value for dB (nanovolts) and whether hardware settings may
+        // be edited now (power on, no recorded data or waveform file shown).
+        std::vector<CHardModule::Limits> limits;
+        std::vector<std::string> channelNames;
+        std::vector<FilterBankEntry> filterBanks;
+        std::uint16_t systemType = 0;
+        double baseValue = 0;
+        bool powerOn = false;
+        bool dataFileShown = false;
+        bool waveFileShown = false;
+        // Apply: hands the working records, names and additional settings to the hardware
+        // model while the sheet stays open. Empty when the records are the profiles dialog's.
+        std::function<void(const std::vector<TAG_CHANNEL_CFG>&, const std::u16string (&)[4],
+                           const AdditionalSettings&)>
+            apply;
     };
     virtual bool RunChannelSheet(ChannelSheet& sheet) = 0;
 

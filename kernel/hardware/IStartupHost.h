@@ -56,6 +56,8 @@ public:
     virtual void StepProgress() = 0;
     virtual void CloseProgress() = 0;
     // Waits until `done` holds, serving the user-interface thread's messages meanwhile when
-    // called on it.
-    virtual void WaitServing(const std::function<bool()>& done) = 0;
+    // called on it; false when timeoutMs passed first.
+    virtual bool WaitServing(const std::function<bool()>& done, int timeoutMs) = 0;
+    // Runs the call on the user-interface thread, later when called from another thread.
+    virtual void RunOnUi(std::function<void()> call) = 0;
 };

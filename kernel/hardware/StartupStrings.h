@@ -56,6 +56,8 @@ inline constexpr std::uint32_t POWER_ON_FAILED = 20063;
 inline constexpr std::uint32_t POWER_OFF_FAILED = 20064;
 inline constexpr std::uint32_t POWER_ERROR = 20065;
 inline constexpr std::uint32_t MODULE_COMMAND_FAILED = 20066;
+inline constexpr std::uint32_t OSC_SIZE_REFUSED = 20900;
+inline constexpr std::uint32_t RADIO_ANSWER_REFUSED = 20901;
 inline constexpr std::uint32_t RELOADING_FILTERS = 25006;
 inline constexpr std::uint32_t PREPARING_TO_WORK = 25048;
 

@@ -5,6 +5,7 @@
 #include "kernel/datalink/CKernelDataLink.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
+#include "platform/LoopMessenger.h"
 
 KernelFactory::KernelFactory(const Options& options)
     : device_(std::make_unique<PelkorDeviceApi>())
@@ -22,7 +23,14 @@ KernelFactory::~KernelFactory()
 KernelServices KernelFactory::Services(const Options& options)
 {
     KernelServices services;
-    services.messenger = options.messenger;
+    // The data manager serves its window and its waits through a messenger: a headless
+    // kernel gets one of its own.
+    plat::Messenger* messenger = options.messenger;
+    if (messenger == nullptr) {
+        ownMessenger_ = std::make_unique<plat::LoopMessenger>();
+        messenger = ownMessenger_.get();
+    }
+    services.messenger = messenger;
     services.prompt = options.prompt;
     services.chooser = options.chooser;
     services.clock = options.clock;
@@ -31,7 +39,6 @@ KernelServices KernelFactory::Services(const Options& options)
     services.createConsole = options.createConsole;
     services.device = device_.get();
     services.gateway = gateway_.get();
-    plat::Messenger* messenger = options.messenger;
     services.createDataManager = [this, messenger](CKernel& kernel) -> std::unique_ptr<IDataManager> {
         auto link = CKernelDataLink::ForKernel(kernel, messenger);
         dataLink_ = link.get();

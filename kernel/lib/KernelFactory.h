@@ -31,7 +31,8 @@ class Messenger;
 class KernelFactory {
 public:
     struct Options {
-        // The program's window messaging; none: the kernel runs headless (no notifications).
+        // The program's window messaging; none: the kernel runs headless on a loop messenger
+        // of the factory's own (its notifications reach no window).
         plat::Messenger* messenger = nullptr;
         // The operator's boxes; none: the process-wide prompt.
         plat::IUserPrompt* prompt = nullptr;
@@ -60,6 +61,8 @@ public:
 private:
     KernelServices Services(const Options& options);
 
+    // Made only when the program gives no messaging; declared first, so it goes last.
+    std::unique_ptr<plat::Messenger> ownMessenger_;
     std::unique_ptr<PelkorDeviceApi> device_;
     std::unique_ptr<PelkorGatewayRequests> gateway_;
     CKernelDataLink* dataLink_ = nullptr;

@@ -53,8 +53,11 @@ TEST(GatewayTest, ExportsRefuseOutsideInitAndDone) {
     EXPECT_EQ(ORGM_Done(), 0);
 }
 
-TEST(GatewayTest, ControlKeysCountFrom66051AndEveryRecordIsEchoed) {
+TEST(GatewayTest, ControlKeysCountOnFrom66051AndEveryRecordIsEchoed) {
     GatewayHarness gateway;
+    // Keys count on for the life of the process, whatever other tests used before.
+    const std::uint32_t first = pelkor::Gateway::instance().nextControlKey();
+    EXPECT_GE(first, 66051u);
     std::uint32_t key = 0;
     // A length without payload fails the checks and does not use a key.
     EXPECT_EQ(ORGM_Ctrl(1, 0, 4, nullptr, &key), -1);
@@ -62,9 +65,9 @@ TEST(GatewayTest, ControlKeysCountFrom66051AndEveryRecordIsEchoed) {
     std::uint32_t keys[3] = {};
     for (auto& k : keys)
         ASSERT_EQ(ORGM_Ctrl(1, 2, 3, payload, &k), 1);
-    EXPECT_EQ(keys[0], 66051u);
-    EXPECT_EQ(keys[1], 66052u);
-    EXPECT_EQ(keys[2], 66053u);
+    EXPECT_EQ(keys[0], first);
+    EXPECT_EQ(keys[1], first + 1);
+    EXPECT_EQ(keys[2], first + 2);
     ASSERT_TRUE(gateway.waitFor([](const Record& r) { return r.type == 1; }, 10000, 3));
     int seen = 0;
     for (const Record& r : gateway.records)

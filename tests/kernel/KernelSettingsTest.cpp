@@ -335,3 +335,42 @@ TEST_F(SettingsTest, ProfilesDialogGetsEveryChannelsRecordsAndItsResultIsApplied
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, ChannelSheetCarriesWhatThePagesReadAndAppliesWithoutReporting)
+{
+    MakeBoards({1}, {1}, {2}, 1);
+    Hard().System().din = 1000;
+    Hard().SetFilterTable({{1, 2, 30, 300, 1, 2000, 11}});
+    ui.channels = [this](ISettingsUi::ChannelSheet& s) {
+        EXPECT_EQ(s.limits.size(), 2u);
+        EXPECT_EQ(s.limits[1].thresholdMax, Hard().GetModule(1)->GetLimits().thresholdMax);
+        EXPECT_EQ(s.channelNames, (std::vector<std::string>{Hard().GetChanString(0, 0, 1, -1),
+                                                            Hard().GetChanString(1, 0, 1, -1)}));
+        EXPECT_EQ(s.filterBanks.size(), 1u);
+        EXPECT_EQ(s.systemType, Hard().GetSystemType());
+        EXPECT_EQ(s.baseValue, 1000.0);
+        EXPECT_FALSE(s.powerOn);
+        EXPECT_FALSE(s.dataFileShown);
+        EXPECT_FALSE(s.waveFileShown);
+        EXPECT_TRUE(s.apply);
+        s.records[0].threshold = 77;
+        s.apply(s.records, s.names, s.additional);
+        EXPECT_EQ(kernel->H_GetChannelThresh(0), 77u);
+        EXPECT_FALSE(ConsoleHas("System parameters settings changed."));
+        return false;
+    };
+    EXPECT_EQ(Hard().OnChannelSettings(0, 0, nullptr), 0);
+    // Cancel after Apply keeps what Apply sent.
+    EXPECT_EQ(kernel->H_GetChannelThresh(0), 77u);
+
+    std::vector<TAG_CHANNEL_CFG> records = {Hard().GetModule(0)->Cur(), Hard().GetModule(1)->Cur()};
+    ui.channels = [](ISettingsUi::ChannelSheet& s) {
+        EXPECT_FALSE(s.apply);
+        return false;
+    };
+    EXPECT_EQ(Hard().OnChannelSettings(0, 1, &records), 0);
+}
+
+} // namespace

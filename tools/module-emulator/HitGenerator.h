@@ -25,8 +25,9 @@ struct HitOptions {
     std::uint32_t averagePeriodMs = 0;
     std::uint64_t seed = 1;
     // Send nothing until the driver's Start of acquisition arrives, and hold again at its
-    // first Stop: what a measurement receives is then exactly what was sent while it ran.
-    bool holdUntilStart = false;
+    // first Stop, as a module does: what a measurement receives is then exactly what was sent
+    // while it ran. Off: hits flow from the handshake on, whatever the driver commands.
+    bool holdUntilStart = true;
     // An oscillogram (device data kind 31) after every this many hits of a module, for each
     // of its inputs the driver started capture on (OStartEx, until OStopEx); 0 = none.
     std::uint32_t waveformEveryHits = 0;

@@ -25,6 +25,9 @@ constexpr std::uint32_t kCodeStop = 21;
 constexpr std::uint32_t kCodeOscStart = 26;
 constexpr std::uint32_t kCodeOscStop = 27;
 constexpr std::uint16_t kCodeHit = 0xAF01;
+// The hit record's hardware flags word, and its bit for a hit whose oscillogram was captured.
+constexpr std::size_t kHitFlagsAt = 2 * 12;
+constexpr std::uint16_t kFlagCaptured = 0x0800;
 // Oscillogram inputs of a module, from 1.
 constexpr std::uint32_t kOscInputs = 2;
 
@@ -353,17 +356,25 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
     }
 }
 
-// Every waveformEveryHits hits of a module, an oscillogram on each of its armed inputs, timed
-// as the hit that completed the count and shaped by its amplitude.
-void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit) {
+bool ModuleEmulator::waveformDue(const DeviceRecord& hit) {
     const std::uint32_t every = hitOptions_->waveformEveryHits;
     if (every == 0)
-        return;
+        return false;
     const std::uint32_t device = std::uint32_t{hit.group} << 16 | hit.module;
     std::uint32_t& count = hitsSinceWave_[device];
     if (++count < every)
-        return;
+        return false;
     count = 0;
+    for (std::uint32_t input = 1; input <= kOscInputs; ++input)
+        if (armedInputs_.count(std::uint64_t{device} << 8 | input) != 0)
+            return true;
+    return false;
+}
+
+// An oscillogram on each armed input of the hit's module, timed as the hit and shaped by its
+// amplitude.
+void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit) {
+    const std::uint32_t device = std::uint32_t{hit.group} << 16 | hit.module;
     const HitValues values = HitGenerator::decodeHit(hit.data.data());
     const auto peak = static_cast<std::int16_t>(std::min<std::uint32_t>(values.amplitude, 32767));
     const std::vector<std::int16_t> samples = OscillogramRecord::burst(hitOptions_->waveformSamples, peak, 20);
@@ -406,7 +417,12 @@ void ModuleEmulator::produceHits() {
         if (pending_.empty() && hits_->generate(now, 4096, pending_) == 0)
             return;
         std::vector<std::uint8_t> payload(6 + DeviceRecord::kSize);
-        for (const DeviceRecord& r : pending_) {
+        for (DeviceRecord& r : pending_) {
+            // A hit whose oscillogram follows carries the captured flag, as a module marks it.
+            const bool isHit = loadBe16(r.data.data()) == kCodeHit;
+            const bool withWaveform = isHit && waveformDue(r);
+            if (withWaveform && options_.markWaveformHits)
+                storeBe16(r.data.data() + kHitFlagsAt, loadBe16(r.data.data() + kHitFlagsAt) | kFlagCaptured);
             payload[0] = kKindAcquisition;
             payload[1] = 0;
             storeBe16(payload.data() + 2, r.group);
@@ -424,7 +440,7 @@ void ModuleEmulator::produceHits() {
                 if (code == kCodeHit)
                     ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
             }
-            if (code == kCodeHit)
+            if (withWaveform)
                 queueWaveforms(running, r);
         }
         pending_.clear();

@@ -42,8 +42,11 @@ struct EmulatorOptions {
     // A keep-alive (code 0) after this much silence on our side; 0 = never.
     int keepAliveMs = 10000;
     // Answer board commands as real boards do (power request on Start, name and login on
-    // Enable, board-control acknowledgements): see BoardResponder.
-    bool respondAsBoards = false;
+    // Enable, board-control acknowledgements): see BoardResponder. Off: only information
+    // queries and keep-alives are answered.
+    bool respondAsBoards = true;
+    // Hits followed by an oscillogram carry the captured flag (0x0800), as a module sends them.
+    bool markWaveformHits = true;
 };
 
 // Plays networked acquisition modules on a loopback address for tests and demos: accepts
@@ -113,6 +116,9 @@ private:
     void flush(Session& s);
     void produceHits();
     void onAcquisitionCommand(const DecodedCommand& command);
+    // Counts the module's hit; true when it completes the count of waveformEveryHits and the
+    // module has an armed input, so that oscillograms follow it.
+    bool waveformDue(const DeviceRecord& hit);
     void queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit);
     void keepAlive();
     void dropClosed();

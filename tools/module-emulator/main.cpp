@@ -16,7 +16,9 @@ void usage() {
                  "  --port P           TCP port (default 3820, 0 = any free port)\n"
                  "  --devices N        devices announced in the device list (default 1)\n"
                  "  --burst            send the whole handshake at once instead of in lock-step\n"
-                 "  --boards           answer board commands (power request, login, board acknowledgements)\n"
+                 "  --boards           answer board commands (power request, login, board acknowledgements;\n"
+                 "                     the default)\n"
+                 "  --no-boards        answer information queries and keep-alives only\n"
                  "  --keepalive-ms T   keep-alive after T ms of silence (default 10000, 0 = off)\n"
                  "  --channels N       synthetic hits on N channels (default: no hits)\n"
                  "  --modules M        modules per device (channel numbering, module count answer; default 4)\n"
@@ -26,6 +28,9 @@ void usage() {
                  "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
                  "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
+                 "                     (the default)\n"
+                 "  --free-running     send hits from the handshake on, whatever the driver commands\n"
+                 "  --unmarked-waveform-hits  leave the captured flag off hits that an oscillogram follows\n"
                  "  --waveform-every N an oscillogram after every N hits of a module on each input\n"
                  "                     the driver started capture on (default 0 = none)\n"
                  "  --waveform-samples S samples per oscillogram (default 1000)\n"
@@ -59,6 +64,10 @@ int main(int argc, char** argv) {
             options.deviceCount = static_cast<std::uint32_t>(n);
         } else if (arg == "--boards") {
             options.respondAsBoards = true;
+        } else if (arg == "--no-boards") {
+            options.respondAsBoards = false;
+        } else if (arg == "--unmarked-waveform-hits") {
+            options.markWaveformHits = false;
         } else if (arg == "--burst") {
             options.handshake = emu::EmulatorOptions::Handshake::Burst;
         } else if (arg == "--keepalive-ms" && take() && n <= 3600000) {
@@ -81,6 +90,8 @@ int main(int argc, char** argv) {
             hits.seed = n;
         } else if (arg == "--hold-until-start") {
             hits.holdUntilStart = true;
+        } else if (arg == "--free-running") {
+            hits.holdUntilStart = false;
         } else if (arg == "--waveform-every" && take() && n <= 1000000000) {
             hits.waveformEveryHits = static_cast<std::uint32_t>(n);
         } else if (arg == "--waveform-samples" && take() && n >= 1 && n <= 16384) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What a long loop over frames shows and asks while it runs. The program gives it a
 // progress dialog; tests and callers without a window pass none or a recorder.
 class IProgress {
@@ -9,6 +11,8 @@ public:
     virtual void setPos(int percent) = 0;
     // The text line "OSC frame № %i" for the frame now handled.
     virtual void setFrame(unsigned index) { (void)index; }
+    // A text line of the loop's own, such as the path of the file now read.
+    virtual void setText(const std::string& text) { (void)text; }
     // True when the user closed the dialog and confirmed "Complete the operation?"; a
     // declined question clears the request and the loop goes on.
     virtual bool stopRequested() { return false; }

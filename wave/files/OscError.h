@@ -18,6 +18,13 @@ enum class OscError : int {
     AveragingMemFailed = 20125, // "MemFailed in CProcMan::LoadAveragedSDO"
     ParamsMemFailed = 20126,  // "MemFailed in CProcMan::LoadParamOSC"
     OtherSlotDiffers = 57801, // "Another opened file contains waveforms with other parameters"
+    PlayNumberTooLarge = 5,   // "Warning! Oscillogram number exceeds the maximum value!"
+    PlayNumberInvalid = 6,    // "Warning! Invalid oscillogram number!"
+    ConvertMemFailed = 20110, // "MemFailed in CMainFrame::DoSDOConvert"
+    FftMemFailed = 20113,     // "MemFailed in CMainFrame::FFTFileOpen"
+    SpectraDiffer = 20012,    // "Attention! Spectrograms are averaged with different parameters!"
+    ResultIsSource = 57701,   // "The resulting file must not be in the source list"
+    AverageMemFailed = 57702, // "Not enough memory to average spectra"
     FrameTooLong = 57802,     // "This file contains the waveforms with the number of points
                               //  of% u.\nThis number is greater than the permissible %i"
 };

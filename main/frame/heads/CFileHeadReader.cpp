@@ -1,6 +1,7 @@
 #include "main/frame/heads/CFileHeadReader.h"
 
 #include "common/TagCfgHeader.h"
+#include "kernel/CfgRecords.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/heads/FileHeadLayout.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
@@ -60,10 +61,32 @@ int CFileHeadReader::ReadSdoHeader(BinaryFile& file, TAG_SDO_HDR& header,
 CFileHeadReader::Result CFileHeadReader::LocateImage(BinaryFile& file, std::uint64_t offset,
                                                      ImageSpan& image)
 {
+    return Locate(file, offset, image, nullptr);
+}
+
+CFileHeadReader::Result CFileHeadReader::LocateImageChecked(BinaryFile& file, std::uint64_t offset,
+                                                            ImageSpan& image,
+                                                            const CFileHeaderChecker& checker)
+{
+    bool badSignature = false;
+    const Result result = Locate(file, offset, image, &badSignature);
+    if (result == Result::BadImage)
+        checker.RefuseImage(badSignature);
+    return result;
+}
+
+CFileHeadReader::Result CFileHeadReader::Locate(BinaryFile& file, std::uint64_t offset,
+                                                ImageSpan& image, bool* badSignature)
+{
     TAG_CFG_HEADER header{};
     if (!ReadAt(file, offset, &header, sizeof header))
         return Result::Truncated;
-    if (header.signature != CFG_SIGNATURE)
+    if (header.signature != CFG_SIGNATURE) {
+        if (badSignature != nullptr)
+            *badSignature = true;
+        return Result::BadImage;
+    }
+    if (header.version > CFG_VERSION || header.reserved != 0)
         return Result::BadImage;
     std::uint64_t length = sizeof header;
     if (header.directorySize != 0) {
@@ -99,7 +122,7 @@ CFileHeadReader::Result CFileHeadReader::ReadDataFileHead(BinaryFile& file,
         return Result::Refused;
     if (ReadMeasHeader(file, read.measHeader) == 0)
         return Result::Truncated;
-    const Result image = LocateImage(file, file_head::DATA_IMAGE_OFFSET, read.image);
+    const Result image = LocateImageChecked(file, file_head::DATA_IMAGE_OFFSET, read.image, checker);
     if (image != Result::Ok)
         return image;
     read.firstRecord = read.image.end();
@@ -122,7 +145,7 @@ CFileHeadReader::Result CFileHeadReader::ReadOscFileHead(BinaryFile& file,
         || ReadSdoHeader(file, read.sdoHeader,
                          static_cast<std::int32_t>(CFileHeaderChecker::OSC_FILE_VERSION)) == 0)
         return Result::Truncated;
-    const Result image = LocateImage(file, file_head::OSC_IMAGE_OFFSET, read.image);
+    const Result image = LocateImageChecked(file, file_head::OSC_IMAGE_OFFSET, read.image, checker);
     if (image != Result::Ok)
         return image;
     read.firstWave = read.image.end();

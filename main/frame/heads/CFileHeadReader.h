@@ -11,15 +11,16 @@ class CFileHeaderChecker;
 
 // Reads and checks the heads of data and waveform files. Every part is read at its fixed
 // offset and must be there whole: a file cut short inside its head is refused without a
-// message (a box is shown only by the header check). Other read errors of the file are
-// thrown as FileError, for the caller's file-error box.
+// message. A refused common header shows the header check's box, and a configuration image
+// that the kernel's store would refuse shows the store's box. Other read errors of the file
+// are thrown as FileError, for the caller's file-error box.
 class CFileHeadReader {
 public:
     enum class Result {
         Ok,
         Truncated,  // the head is cut short
         Refused,    // the common header was refused; its message has been shown
-        BadImage,   // the configuration image is not one, or runs past the end of the file
+        BadImage,   // the configuration image is not one; whole heads have shown why
     };
 
     // Where a file's configuration image lies, and so where its records or waves begin.
@@ -58,8 +59,9 @@ public:
     // were read; 1 without reading for another version.
     static int ReadSdoHeader(BinaryFile& file, TAG_SDO_HDR& header, std::int32_t oscFileVersion);
 
-    // The configuration image at offset: its header, and the sizes of its directory and data,
-    // must lie inside the file. The file is left positioned at the image's end.
+    // The configuration image at offset: its header (signature, version, reserved word) as the
+    // configuration store accepts it, and the sizes of its directory and data inside the file.
+    // The file is left positioned at the image's end. Shows nothing.
     static Result LocateImage(BinaryFile& file, std::uint64_t offset, ImageSpan& image);
 
     // The whole head of a data file; the file is left at its first record.
@@ -70,6 +72,10 @@ public:
                                   OscFileHead& head);
 
 private:
+    // LocateImage; a refused image shows the configuration store's message.
+    static Result LocateImageChecked(BinaryFile& file, std::uint64_t offset, ImageSpan& image,
+                                     const CFileHeaderChecker& checker);
+    static Result Locate(BinaryFile& file, std::uint64_t offset, ImageSpan& image, bool* badSignature);
     // Reads size bytes at offset; false when fewer are there.
     static bool ReadAt(BinaryFile& file, std::uint64_t offset, void* buffer, std::size_t size);
 };

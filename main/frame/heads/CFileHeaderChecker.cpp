@@ -1,6 +1,8 @@
 #include "main/frame/heads/CFileHeaderChecker.h"
 
 #include "common/CMsgMan.h"
+#include "kernel/KernelStrings.h"
+#include "kernel/LumbraStrings.h"
 #include "main/frame/heads/SorvikStrings.h"
 
 #include <limits>
@@ -66,6 +68,13 @@ const CFileHeaderChecker::Rule& CFileHeaderChecker::RuleOf(HeadedFileKind kind)
 int CFileHeaderChecker::Refuse(std::uint32_t stringId) const
 {
     msgMan_.ErrMsg(stringId);
+    return 0;
+}
+
+int CFileHeaderChecker::RefuseImage(bool badSignature) const
+{
+    const CMsgMan kernelMessages(lumbraStrings(), msgMan_.Prompt());
+    kernelMessages.ErrMsg(badSignature ? ids::CFG_INVALID_FILE : ids::CFG_INVALID_VERSION);
     return 0;
 }
 

@@ -43,6 +43,11 @@ public:
     // The check of any kind; Data and Osc are CheckDataFileHeader without flags.
     int CheckFileHeader(const TAG_FILE_HDR& header, HeadedFileKind kind) const;
 
+    // A configuration image of a data or waveform file that the kernel's configuration store
+    // would refuse gets the store's own message (the kernel's string 28 for a wrong signature,
+    // 29 for another fault) through the same prompt. Returns 0.
+    int RefuseImage(bool badSignature) const;
+
     // The header a writer of this kind puts first: signature, type, the version and
     // sub-version written, the controller version; flags 0.
     static TAG_FILE_HDR MakeHeader(HeadedFileKind kind, std::uint32_t controllerVersion = 0);

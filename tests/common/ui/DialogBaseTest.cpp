@@ -5,6 +5,7 @@
 #include "UiTestStrings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@ namespace {
 constexpr int IDC_COUNT = 1201;
 constexpr int IDC_NAME = 1202;
 constexpr int IDC_SHARP = 1203;
+constexpr int IDC_GAIN = 1204;
+constexpr int IDC_MODE = 1205;
 
 // A dialog as the programs write them: controls by identifier, members exchanged with them.
 class CountDialog : public DialogBase {
@@ -29,6 +32,10 @@ public:
         layout->addWidget(addItem(IDC_COUNT, new QLineEdit(this)));
         layout->addWidget(addItem(IDC_NAME, new QLineEdit(this)));
         layout->addWidget(addItem(IDC_SHARP, new QCheckBox(QStringLiteral("Sharp"), this)));
+        layout->addWidget(addItem(IDC_GAIN, new QLineEdit(this)));
+        auto* mode = addItem(IDC_MODE, new QComboBox(this));
+        mode->addItems({"AND", "OR"});
+        layout->addWidget(mode);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &DialogBase::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &DialogBase::reject);
@@ -38,6 +45,8 @@ public:
     std::int32_t count = 10;
     std::string name = "first";
     int sharp = 1;
+    float gain = 0.1f;
+    int mode = 1;
     int inits = 0;
 
 protected:
@@ -51,6 +60,8 @@ protected:
         dx.integer(IDC_COUNT, count, 1, 1000);
         dx.text(IDC_NAME, name, 8);
         dx.check(IDC_SHARP, sharp);
+        dx.number(IDC_GAIN, gain, -10.0f, 10.0f);
+        dx.comboIndex(IDC_MODE, mode);
     }
 };
 
@@ -67,6 +78,8 @@ TEST(DialogBaseTest, ShownDialogKeepsOpenOnOutOfRangeFieldWithTheStandardMessage
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.inits, 1);
     EXPECT_EQ(countEdit(dialog)->text(), "10");
+    EXPECT_EQ(dialog.item<QLineEdit>(IDC_GAIN)->text(), "0.1");
+    EXPECT_EQ(dialog.item<QComboBox>(IDC_MODE)->currentIndex(), 1);
 
     countEdit(dialog)->setText("0");
     QTest::keyClick(&dialog, Qt::Key_Return);
@@ -91,14 +104,17 @@ TEST(DialogBaseTest, FieldsThatDoNotParseGetTheirOwnMessages)
     struct Case {
         std::string count;
         std::string name;
+        std::string gain;
         std::string message;
     };
     const Case cases[] = {
-        {"12x", "a", "Please enter an integer."},
-        {"", "a", "Please enter an integer."},
-        {"99999999999", "a", "Please enter an integer."},
-        {"1001", "a", "Please enter an integer between 1 and 1000."},
-        {"5", "ninechars", "Please enter no more than 8 characters."},
+        {"12x", "a", "1", "Please enter an integer."},
+        {"", "a", "1", "Please enter an integer."},
+        {"99999999999", "a", "1", "Please enter an integer."},
+        {"1001", "a", "1", "Please enter an integer between 1 and 1000."},
+        {"5", "ninechars", "1", "Please enter no more than 8 characters."},
+        {"5", "a", "1,5", "Please enter a number."},
+        {"5", "a", "10.5", "Please enter a number between -10 and 10."},
     };
     for (const Case& c : cases) {
         plat::ScriptedPrompt prompt;
@@ -106,6 +122,7 @@ TEST(DialogBaseTest, FieldsThatDoNotParseGetTheirOwnMessages)
         dialog.initDialog();
         countEdit(dialog)->setText(QString::fromStdString(c.count));
         dialog.item<QLineEdit>(IDC_NAME)->setText(QString::fromStdString(c.name));
+        dialog.item<QLineEdit>(IDC_GAIN)->setText(QString::fromStdString(c.gain));
         EXPECT_FALSE(dialog.updateData(true)) << c.count;
         ASSERT_EQ(prompt.count(), 1u) << c.count;
         EXPECT_EQ(prompt.questions()[0].text, c.message);
@@ -137,6 +154,8 @@ TEST(DialogRunnerTest, ScriptRunsOnAnInitialisedDialogWithoutAnEventLoop)
         EXPECT_EQ(DialogRunner::pressOk(d), 0);
         countEdit(count)->setText("250");
         count.checkItem(IDC_SHARP, false);
+        count.item<QComboBox>(IDC_MODE)->setCurrentIndex(0);
+        count.item<QLineEdit>(IDC_GAIN)->setText("-2.5");
         return DialogRunner::pressOk(d);
     });
 
@@ -145,6 +164,8 @@ TEST(DialogRunnerTest, ScriptRunsOnAnInitialisedDialogWithoutAnEventLoop)
     EXPECT_EQ(dialog.inits, 1);
     EXPECT_EQ(dialog.count, 250);
     EXPECT_EQ(dialog.sharp, 0);
+    EXPECT_EQ(dialog.mode, 0);
+    EXPECT_FLOAT_EQ(dialog.gain, -2.5f);
     EXPECT_EQ(prompt.count(), 1u);
     EXPECT_FALSE(dialog.isVisible());
 }

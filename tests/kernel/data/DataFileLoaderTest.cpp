@@ -120,18 +120,48 @@ TEST_F(DataFileLoaderTest, RecordsWhoseLengthDoesNotFitTheirKindAreSkipped)
     s.Hit(TimedHit(0, 1, 0, 11));
     // A channel status that claims 32 bytes: read past by its length, not trusted.
     s.Raw(std::uint32_t(KIND_CHAN_STATUS) | 32u << 16, filler.data(), 32);
-    // A hit with a wild length: hits always take 14 words.
-    s.Raw(std::uint32_t(KIND_EV_DATA) | 0xFFFFu << 16, filler.data(), 52);
+    // A hit with a wild length: hits always take 14 words, and it is read as a hit.
+    TAG_EV_DATA_OUT wild = TimedHit(3, 5, 0, 33);
+    s.Raw(std::uint32_t(KIND_EV_DATA) | 0xFFFFu << 16, &wild, sizeof wild);
     // An averaged record of 8 bytes.
     s.Raw(std::uint32_t(KIND_EV_AVG) | 8u << 16, filler.data(), 8);
     s.Hit(TimedHit(0, 2, 0, 22));
     CDataFileLoader reader(Open(s.bytes));
     const auto records = ReadAll(0, reader);
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].position, s.positions[0]);
-    EXPECT_EQ(records[1].position, s.positions[4]);
-    EXPECT_EQ(reader.Skipped(), 3u);
+    EXPECT_EQ(records[1].position, s.positions[2]);
+    ASSERT_EQ(records[1].body.size(), sizeof wild);
+    EXPECT_EQ(std::memcmp(records[1].body.data(), &wild, sizeof wild), 0);
+    EXPECT_EQ(records[2].position, s.positions[4]);
+    EXPECT_EQ(reader.Skipped(), 2u);
     EXPECT_EQ(reader.Ended(), CDataFileLoader::End::Complete);
+}
+
+TEST_F(DataFileLoaderTest, HitsOfBothKindsAreReadByTheirOwnSizeWhateverTheirLengthWord)
+{
+    const TAG_EV_DATA_OUT hit = TimedHit(2, 7, 5, 44);
+    struct Case {
+        std::uint16_t kind;
+        std::uint16_t lengthWord;
+        std::size_t size;
+    };
+    for (const Case c : {Case{KIND_EV_DATA_OLD, 0, 44}, Case{KIND_EV_DATA_OLD, 52, 44},
+                         Case{KIND_EV_DATA, 44, 52}, Case{KIND_EV_DATA, 0, 52}, Case{KIND_EV_DATA, 0x8000, 52}}) {
+        SCOPED_TRACE(c.lengthWord);
+        StreamBuilder s;
+        s.Raw(std::uint32_t(c.kind) | std::uint32_t(c.lengthWord) << 16, &hit, c.size);
+        s.Hit(TimedHit(1, 8, 0, 11));
+        file.close();
+        CDataFileLoader reader(Open(s.bytes));
+        const auto records = ReadAll(0, reader);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].kind, c.kind);
+        ASSERT_EQ(records[0].body.size(), c.size);
+        EXPECT_EQ(std::memcmp(records[0].body.data(), &hit, c.size), 0);
+        EXPECT_EQ(records[1].position, s.positions[1]);
+        EXPECT_EQ(reader.Skipped(), 0u);
+    }
 }
 
 TEST_F(DataFileLoaderTest, ARecordClaimingMoreBytesThanTheFileHoldsEndsTheRead)

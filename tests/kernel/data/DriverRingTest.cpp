@@ -146,6 +146,7 @@ TEST_F(DriverRingTest, HitsFromAModuleEmulatorReachTheDecoder)
     hits.channels = 4;
     hits.ratePerChannel = 0;
     hits.maxHits = 500;
+    hits.holdUntilStart = false; // the test's driver starts no acquisition
     emulator.startHits(hits);
     ASSERT_TRUE(WaitUntil([&] { return Of({"OnHit"}).size() == 500; }));
     std::vector<bool> seen(4, false);

@@ -320,3 +320,22 @@ TEST_F(OscBrowseTest, ANextWaveformNeedsAtLeastTwoBytesAfterTheLast)
     ASSERT_EQ(Load(2), 1);
     EXPECT_EQ(dm->D_IsSDONext(), 1);
 }
+
+TEST_F(OscBrowseTest, AHeadAskingForMoreThanAnyFrameGetsABufferOfTheLargestFrame)
+{
+    for (std::uint32_t asked : {0xFFFFFFFFu, CDataMan::kLargestFrameSamples + 1}) {
+        SCOPED_TRACE(asked);
+        ASSERT_EQ(Load(0, asked), 1);
+        EXPECT_EQ(dm->OscBufferCapacity(), kSamples);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].samples, sent[0]);
+        shown.clear();
+        EXPECT_EQ(Load(2), 1);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].samples, sent[2]);
+        shown.clear();
+    }
+    // A size a frame can have is taken as it stands.
+    ASSERT_EQ(Load(1, CDataMan::kLargestFrameSamples), 1);
+    EXPECT_EQ(dm->OscBufferCapacity(), CDataMan::kLargestFrameSamples);
+}

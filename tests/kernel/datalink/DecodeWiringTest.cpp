@@ -181,12 +181,12 @@ TEST_F(DecodeWiringTest, HitAlarmsReachTheMainFrameWithTheDataManagerFree)
     // The main frame reads the data manager while it handles the alarm: the data thread must
     // have let go of its lock for the send, or this would never return.
     std::atomic<int> reads{0};
-    onFrame = [&](const Notice& n) {
+    OnFrame([&](const Notice& n) {
         if (n.code != KN_SENDALARMMARKER)
             return;
         std::lock_guard guard(link->DataMan().Lock());
         reads += static_cast<int>(link->DataMan().ChannelCount());
-    };
+    });
     StartGateway();
 
     Inject(acqenc::EncodeHit(MakeHit(1000, 600)), 1);

@@ -4,11 +4,7 @@
 // file receives the records. What arrived must be exactly what the emulator sent.
 #include "WiringFixture.h"
 
-#include "driver/Pelkor.h"
-#include "platform/TcpSocket.h"
-#include "tools/module-emulator/ModuleEmulator.h"
-
-#include <unistd.h>
+#include "EmulatorLink.h"
 
 #include <map>
 
@@ -18,13 +14,6 @@ namespace {
 
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kPeriodMs = 200;
-
-// A loopback address of this process's own, so that parallel test processes never meet.
-std::uint32_t UniqueLoopback()
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(::getpid());
-    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
-}
 
 class EmulatorRunTest : public WiringTest {
 protected:
@@ -38,7 +27,7 @@ protected:
     // notification (the data thread waits meanwhile, as for every window).
     void CountHitsPerCycle()
     {
-        onFrame = [this](const Notice& n) {
+        OnFrame([this](const Notice& n) {
             if (n.code != KN_READYNEW && n.code != KN_STOPLOC)
                 return;
             for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
@@ -46,7 +35,7 @@ protected:
                 link->DataMan().D_GetEvData(ch, &count);
                 stored[ch] += count;
             }
-        };
+        });
     }
 
     std::uint32_t HitsDecoded()
@@ -62,14 +51,7 @@ protected:
 
 TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
 {
-    emu::EmulatorOptions options;
-    options.address = plat::formatIpv4(UniqueLoopback());
-    options.port = 0;
-    options.handshake = emu::EmulatorOptions::Handshake::Burst;
-    options.deviceCount = 1;
-    options.modulesPerDevice = kChannels;
-    options.keepAliveMs = 0;
-    emu::ModuleEmulator emulator(options);
+    emu::ModuleEmulator emulator(OneBoard(kChannels));
     std::string error;
     ASSERT_TRUE(emulator.start(&error)) << error;
 
@@ -82,13 +64,7 @@ TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
     CountHitsPerCycle();
     StartGateway();
 
-    // Connect to the emulator on its own port (a connect request without a port uses it).
-    Pelkor_SetModulePort(emulator.port());
-    const std::uint32_t a = emulator.ipv4();
-    const std::uint8_t request[6] = {16, 0, std::uint8_t(a >> 24), std::uint8_t(a >> 16), std::uint8_t(a >> 8),
-                                     std::uint8_t(a)};
-    ASSERT_EQ(ORGM_Ctrl(8, 0, sizeof request, request, nullptr), 1);
-    ASSERT_TRUE(emulator.waitRunning(10000));
+    ASSERT_TRUE(ConnectGateway(emulator));
 
     emu::HitOptions hits;
     hits.channels = kChannels;
@@ -97,6 +73,7 @@ TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
     hits.tickUs = 1;
     hits.averagePeriodMs = kPeriodMs;
     hits.seed = 7;
+    hits.holdUntilStart = false; // the gateway alone starts no acquisition
     emulator.startHits(hits);
     // Five periods of averaged records for every channel.
     ASSERT_TRUE(WaitUntil([&] { return emulator.sentCounts().byCode[acqenc::CODE_AVG_AUX] >= 5 * kChannels; }));

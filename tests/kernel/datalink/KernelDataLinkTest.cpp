@@ -1,5 +1,6 @@
 // The data manager inside a real kernel object: notifications reach the main frame through
 // the kernel, limits stop through the kernel's stop, and write failures set its flags.
+#include "WaitUntil.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
 #include "kernel/IHardwareManager.h"
@@ -61,17 +62,6 @@ public:
     double GetMicroVoltsPerAdc(std::uint32_t) const override { return 1.0; }
     void ApplyThreshold(std::uint32_t, std::uint32_t) override {}
 };
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class KernelDataLinkTest : public ::testing::Test {
 protected:

@@ -54,13 +54,13 @@ protected:
     // ready, per channel.
     void CollectOnReadyNew()
     {
-        onFrame = [this](const Notice& n) {
+        OnFrame([this](const Notice& n) {
             if (n.code != KN_READYNEW)
                 return;
             for (std::uint16_t ch = 0; ch < 2; ++ch)
                 for (const TAG_EV_DATA_OUT& hit : Stored(ch))
                     replayed[ch].push_back(hit);
-        };
+        });
     }
 
     std::map<std::uint16_t, std::vector<TAG_EV_DATA_OUT>> replayed;

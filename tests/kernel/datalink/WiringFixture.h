@@ -4,6 +4,7 @@
 // wired in, records arriving through the driver's real data ring, notifications delivered on
 // a headless UI thread to a main frame that records them.
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
 #include "kernel/KernelNotify.h"
@@ -32,17 +33,6 @@
 #include <vector>
 
 namespace wiring {
-
-inline bool WaitUntil(const std::function<bool()>& condition, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // A message box the test holds open until it lets go: the box is shown on the UI thread.
 class GatedPrompt : public plat::IUserPrompt {
@@ -298,7 +288,11 @@ protected:
     CConsoleLog* console = nullptr;
     plat::Messenger::Handle frame = 0;
     // Called by the main frame for every notification, on the UI thread.
-    std::function<void(const Notice&)> onFrame;
+    void OnFrame(std::function<void(const Notice&)> handler)
+    {
+        std::lock_guard guard(mutex);
+        onFrame = std::move(handler);
+    }
 
 private:
     plat::Messenger::LResult onNotice(std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam lParam)
@@ -312,17 +306,20 @@ private:
             const auto* words = reinterpret_cast<const std::uint32_t*>(lParam);
             n.block.assign(words, words + words[1]);
         }
+        std::function<void(const Notice&)> handler;
         {
             std::lock_guard guard(mutex);
             notices.push_back(n);
+            handler = onFrame;
         }
-        if (onFrame)
-            onFrame(n);
+        if (handler)
+            handler(n);
         return 1;
     }
 
     std::mutex mutex;
     std::vector<Notice> notices;
+    std::function<void(const Notice&)> onFrame;
 };
 
 } // namespace wiring

@@ -262,7 +262,7 @@ TEST_F(ApplySettingsTest, FilterBanksByTable)
     m->ApplyFilterBank();
     EXPECT_EQ(m->Cur().highPass, 50);
     EXPECT_EQ(m->Cur().lowPass, 350);
-    EXPECT_EQ(log.lines.back(), "firmware for filters on channel: 1 board: 1 not found");
+    EXPECT_EQ(log.Lines().back(), "firmware for filters on channel: 1 board: 1 not found");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,35 @@ public:
     std::int32_t historyGain = 34;
 };
 
+// The start-up's worker threads write to it while the test reads it.
 class FakeLog : public IHardLog {
 public:
-    void WriteReportStr(const std::string& text) override { lines.push_back(text); }
-    void WriteReportLine(std::uint32_t id) override { lines.push_back("#" + std::to_string(id)); }
-    void OpenReport(std::uint32_t id) override { opened.push_back(id); }
-    std::vector<std::string> lines;
-    std::vector<std::uint32_t> opened;
+    void WriteReportStr(const std::string& text) override
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(text);
+    }
+    void WriteReportLine(std::uint32_t id) override { WriteReportStr("#" + std::to_string(id)); }
+    void OpenReport(std::uint32_t id) override
+    {
+        std::lock_guard lock(mutex_);
+        opened_.push_back(id);
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    std::vector<std::uint32_t> Opened() const
+    {
+        std::lock_guard lock(mutex_);
+        return opened_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<std::uint32_t> opened_;
 };
 
 // A hardware model over an in-memory store, a recording driver, a fake kernel and a log.

@@ -16,7 +16,7 @@ TEST_F(HardwareTest, NoBlocksGiveOneGeneralProfileAndNoChannels)
     EXPECT_EQ(hard->H_GetProfileNums(), 1u);
     EXPECT_EQ(hard->GetMaxChannel(), 0u);
     EXPECT_EQ(hard->GetSystemType(), 0);
-    EXPECT_EQ(log.opened, std::vector<std::uint32_t>{35});
+    EXPECT_EQ(log.Opened(), std::vector<std::uint32_t>{35});
     // Block 21 and block 22 defaults.
     EXPECT_EQ(hard->H_GetDin(), 1000u);
     EXPECT_EQ(hard->H_GetPageSize(), 1000u);
@@ -103,7 +103,7 @@ TEST_P(CorruptBlocks, AreRefusedAndDefaultsKept)
     EXPECT_EQ(hard->GetMaxChannel(), 0u);
     EXPECT_GE(hard->H_GetProfileNums(), 1u);
     EXPECT_LT(hard->CurrentProfile(), hard->ProfileCount());
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
     // A later rebuild never cuts the block with the refused count either.
     hard->RebuildChannels(0);
     EXPECT_EQ(hard->GetMaxChannel(), 0u);
@@ -245,7 +245,7 @@ TEST_F(HardwareTest, OpenConfigReplacesModelAndResetsFilterBanks)
     EXPECT_EQ(hard->GetMaxChannel(), 4u);
     EXPECT_EQ(device.calls().size(), 4u);
     EXPECT_EQ(device.calls()[0], "SetFilterBank(0x00010001,0)");
-    EXPECT_EQ(log.opened.back(), 36u);
+    EXPECT_EQ(log.Opened().back(), 36u);
     store.RemoveBlock(CFG_BLOCK_MODULES);
     EXPECT_EQ(hard->OpenConfig(), 1);
     EXPECT_EQ(hard->GetMaxChannel(), 0u);

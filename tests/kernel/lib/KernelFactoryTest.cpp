@@ -4,6 +4,8 @@
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
 #include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/data/DataRecords.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
@@ -95,4 +97,51 @@ TEST_F(KernelFactoryTest, OnLineWithNoDevicesTheStartFailsCleanly)
     EXPECT_TRUE(ConsoleHas("Hardware final initialization failed."));
     // The kernel is still whole and is freed with its driver adapters.
     EXPECT_NE(factory.DataLink(), nullptr);
+}
+
+TEST_F(KernelFactoryTest, WithoutMessagingTheKernelRunsHeadlessAndReadsADataFile)
+{
+    KernelFactory::Options o = Options();
+    o.messenger = nullptr;
+    KernelFactory factory(o);
+    CKernel& kernel = factory.Kernel();
+    ASSERT_EQ(kernel.InitKernel(1, dir / "none.cfg", ""), 1);
+    ASSERT_NE(factory.DataLink(), nullptr);
+    EXPECT_EQ(kernel.IsOffline(), 1);
+
+    // One board of two channels, as a configuration would give them.
+    COrvaneHard& hard = *kernel.GetHardPtr();
+    hard.SetBoardTables({3}, {3}, {2}, {1}, {0}, {0});
+    hard.RebuildChannels(2);
+    kernel.H_UpdateMaxChan(0);
+    ASSERT_EQ(kernel.H_GetMaxChannel(), 2u);
+
+    // A data file of three hits, the last on a channel the configuration lacks.
+    std::vector<std::uint8_t> bytes;
+    auto addHit = [&bytes](std::uint16_t channel, std::uint32_t sec) {
+        TAG_EV_DATA_OUT hit{};
+        hit.channel = channel;
+        hit.sec = sec;
+        hit.amplitude = 100;
+        hit.duration = 10;
+        const std::uint32_t tag = KIND_EV_DATA | std::uint32_t(sizeof hit) << 16;
+        const auto* t = reinterpret_cast<const std::uint8_t*>(&tag);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&hit);
+        bytes.insert(bytes.end(), t, t + sizeof tag);
+        bytes.insert(bytes.end(), b, b + sizeof hit);
+    };
+    addHit(1, 1000);
+    addHit(1, 1000);
+    addHit(0, 1001);
+    addHit(7, 1001);
+    TempDir::WriteAll(dir / "hits.qrd", bytes);
+    BinaryFile file(dir / "hits.qrd", BinaryFile::Mode::Read);
+    kernel.m_bLoading = 1;
+    kernel.m_nReadSpeed = 9;
+    EXPECT_EQ(kernel.D_LoadData(&file, 0, 0, nullptr, 0), 1);
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1);
+    ASSERT_EQ(kernel.m_HitCounters.size(), 2u);
+    EXPECT_EQ(kernel.m_HitCounters[0], 1u);
+    EXPECT_EQ(kernel.m_HitCounters[1], 2u);
+    EXPECT_EQ(kernel.QueryExit(), 1);
 }

@@ -480,3 +480,102 @@ TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoa
     IDataHardware& kernelSide = Hardware();
     ASSERT_TRUE(kernelSide.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 2, &index));
 }
+
+TEST_F(EmulatorBringUpTest, ModuleAnswersOutsideWhatTheSystemHandlesChangeNothingAndAreLogged)
+{
+    auto& e = AddEmulator(1, 2);
+    InfoAnswer huge;
+    huge.value = 0xF7000000u;
+    e.info().set(InfoLevel::Connection, 0x40020, huge);
+    InfoAnswer radio;
+    radio.value = 0x7171FFFFu;
+    radio.words = {3};
+    e.info().set(InfoLevel::Module, 0x10d001, radio);
+    BringUp();
+    const std::uint32_t oscSize = kernel->H_GetOscSize();
+    EXPECT_NE(oscSize, 0xF7000000u);
+    EXPECT_TRUE(ConsoleHas("Oscillogram buffer of 4143972352 samples refused: at most 65536 samples per input are handled."))
+        << ConsoleText();
+
+    NewMeasurement();
+    ASSERT_EQ(Hard().GetMaxChannel(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        const auto module = Hard().GetModule(i);
+        for (std::uint32_t n = 0; n < module->RecordCount(); ++n)
+            EXPECT_EQ(module->Record(n)->radioNumber, 0) << i;
+    }
+    const int line = static_cast<int>(Startup().Boards()[0].name);
+    EXPECT_TRUE(ConsoleHas("Line " + std::to_string(line) +
+                           " module 1: radio answer 1903296511 refused, it gives no radio number from 0 to 65535."))
+        << ConsoleText();
+    EXPECT_EQ(kernel->H_GetOscSize(), oscSize);
+}
+
+TEST_F(EmulatorBringUpTest, ModuleAnswersInsideWhatTheSystemHandlesAreTaken)
+{
+    auto& e = AddEmulator(1, 1);
+    InfoAnswer size;
+    size.value = 65536;
+    e.info().set(InfoLevel::Connection, 0x40020, size);
+    InfoAnswer radio;
+    radio.value = 5;
+    radio.words = {3};
+    e.info().set(InfoLevel::Module, 0x10d001, radio);
+    BringUp();
+    EXPECT_EQ(kernel->H_GetOscSize(), 65536u);
+    NewMeasurement();
+    // 3 + 2 × (5 − 1) for a controller of version 0x500 or later.
+    EXPECT_EQ(Hard().GetModule(0)->First().radioNumber, 11);
+}
+
+TEST_F(EmulatorBringUpTest, SwitchingWaveformCaptureOffStopsItOnEveryBoard)
+{
+    AddEmulator(1, 2);
+    AddEmulator(1, 3);
+    BringUp();
+    NewMeasurement();
+    ASSERT_EQ(Hard().GetMaxChannel(), 5u);
+    // Both inputs of every channel capture.
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        Hard().GetModule(i)->Cur().osc[0].enabled = 1;
+        Hard().GetModule(i)->Cur().osc[1].enabled = 1;
+    }
+    for (auto& emulator : emulators)
+        emulator->journal().clear();
+    OnUi([this] { kernel->H_SetOSCRecFlag(0); });
+    const std::uint32_t counts[2] = {2, 3};
+    for (std::size_t b = 0; b < 2; ++b) {
+        for (std::uint16_t m = 1; m <= counts[b]; ++m) {
+            for (std::uint32_t input = 1; input <= 2; ++input) {
+                EXPECT_TRUE(emulators[b]->journal().waitFor(
+                    [m, input](const JournalEntry& x) {
+                        return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == 27 &&
+                               x.command->value == m && x.command->words.size() >= 2 && x.command->words[1] == input;
+                    },
+                    5000))
+                    << "board " << b << " module " << m << " input " << input << "\n"
+                    << Journal(b);
+            }
+        }
+        EXPECT_EQ(emulators[b]->journal().count([](const JournalEntry& x) {
+            return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == 26;
+        }),
+                  0u);
+    }
+}
+
+TEST_F(EmulatorBringUpTest, WithNobodyListeningAYesTriesAgainAboutOnceASecond)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    const std::string address = plat::formatIpv4(e.ipv4());
+    e.stop(); // the connection drops and nothing listens any more
+    ASSERT_TRUE(WaitUntil([&] { return Asked(address); }));
+    const std::size_t before = prompt.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const std::size_t asked = prompt.count() - before;
+    // Each question follows an attempt; the operator's yes comes at once every time.
+    EXPECT_GE(asked, 2u);
+    EXPECT_LE(asked, 5u);
+    EXPECT_TRUE(Asked("No connection with network device: " + address));
+}

@@ -107,10 +107,16 @@ public:
     void OpenProgress(std::uint32_t id) override { progress.push_back("open " + std::to_string(id)); }
     void StepProgress() override { progress.push_back("step"); }
     void CloseProgress() override { progress.push_back("close"); }
-    void WaitServing(const std::function<bool()>& done) override
+    void RunOnUi(std::function<void()> call) override { call(); }
+    bool WaitServing(const std::function<bool()>& done, int timeoutMs) override
     {
-        while (!done())
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     bool AskedId(std::uint32_t id) const
@@ -162,6 +168,20 @@ inline std::vector<std::uint8_t> StatusRecord(std::uint32_t key, std::uint8_t st
     return p;
 }
 
+// `count` network devices at 127.0.0.1, 127.0.0.2, ...
+inline void SetDevicesOf(COrvaneHard& hard, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t r = 0; r < count; ++r) {
+        NetDeviceRecord rec{};
+        rec.address[0] = 127;
+        rec.address[3] = static_cast<std::uint8_t>(r + 1);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
+        bytes.insert(bytes.end(), p, p + sizeof rec);
+    }
+    hard.NetDevices() = bytes;
+}
+
 // The hardware model and its start-up over an in-memory store and scripted stand-ins.
 class StartupUnitTest : public ::testing::Test {
 protected:
@@ -172,18 +192,7 @@ protected:
     }
     ~StartupUnitTest() override { startup.reset(); }
 
-    void SetDevices(std::size_t count)
-    {
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t r = 0; r < count; ++r) {
-            NetDeviceRecord rec{};
-            rec.address[0] = 127;
-            rec.address[3] = static_cast<std::uint8_t>(r + 1);
-            const auto* p = reinterpret_cast<const std::uint8_t*>(&rec);
-            bytes.insert(bytes.end(), p, p + sizeof rec);
-        }
-        hard->NetDevices() = bytes;
-    }
+    void SetDevices(std::size_t count) { SetDevicesOf(*hard, count); }
 
     void Status(std::uint32_t key, std::uint8_t status, const std::vector<std::uint16_t>& keys)
     {

@@ -113,7 +113,7 @@ TEST_F(StartupUnitTest, RemovalOfALiveConnectionWhileRunningStopsWithReasonSix)
     Status(0x00010203, 13, {3});
     EXPECT_EQ(startupHost.stops, (std::vector<int>{6}));
     EXPECT_TRUE(startupHost.AskedId(83));
-    EXPECT_TRUE(Has(log.lines, "#84 3"));
+    EXPECT_TRUE(Has(log.Lines(), "#84 3"));
     EXPECT_FALSE(startup->IsHardwareReady());
 }
 
@@ -202,7 +202,7 @@ TEST_F(StartupUnitTest, ModuleAnswersFillLimitsAndRecords)
 
     // An answer for a module that does not exist is reported and dropped.
     Info(0x00040009, InfoRecord(0x1000040, 0, 0, 0, {0}));
-    EXPECT_TRUE(Has(log.lines, "#20055"));
+    EXPECT_TRUE(Has(log.Lines(), "#20055"));
     // Short records are ignored.
     const auto shortRecord = InfoRecord(0x1000020, 0, 0, 1);
     startup->OnDeviceInfo(d, 16, shortRecord.data());
@@ -414,7 +414,7 @@ TEST_F(StartupUnitTest, TheBoardPathEnumeratesTheBoardsThroughAnswersGivenAtOnce
     EXPECT_EQ(boards[1].kind, 3);
     EXPECT_EQ(boards[1].controllerVersion, 0x301u);
     EXPECT_EQ(hard->BoardFilterStates(), (std::vector<std::uint32_t>{0, 8}));
-    EXPECT_TRUE(Has(log.lines, "#74"));
+    EXPECT_TRUE(Has(log.Lines(), "#74"));
 
     // The 8-channel board reports its filters loaded; then the boards' own answers come at
     // once (the immediate answers of 0x201080 and 0x2010a0 set flag bits 0 and 1).
@@ -423,7 +423,7 @@ TEST_F(StartupUnitTest, TheBoardPathEnumeratesTheBoardsThroughAnswersGivenAtOnce
     while (!startup->IsHardwareReady() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(startup->IsHardwareReady());
-    EXPECT_TRUE(Has(log.lines, "#39"));
+    EXPECT_TRUE(Has(log.Lines(), "#39"));
     boards = startup->Boards();
     EXPECT_EQ(boards[0].name, 42u) << "an old driver is asked the controller name";
     EXPECT_EQ(boards[0].flags, 3u);

@@ -119,6 +119,12 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
         // Sent ahead of the last hit below, so it has been taken in once that hit is written.
         const auto waveTicks = static_cast<std::uint32_t>(
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - hitsFrom).count());
+        // The hit the waveform belongs to comes first, carrying the captured flag.
+        acqenc::Hit captured;
+        captured.ticks = waveTicks;
+        captured.amplitude = 1000;
+        captured.flags = 0x0800;
+        emulator->sendDeviceData(acqenc::GATEWAY_TYPE_DEVICE_RECORD, 0, 1, 1, acqenc::EncodeHit(captured).bytes());
         emulator->sendDeviceData(emu::OscillogramRecord::kKind, 0, 1, 1,
                                  emu::OscillogramRecord::payload(1, wave, waveTicks));
         std::this_thread::sleep_for(kRun - kRun / 2);
@@ -129,6 +135,8 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
             [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; },
             10000));
         sent = emulator->sentCounts();
+        ++sent.byCode[acqenc::CODE_HIT]; // the captured hit
+        ++sent.hitsByDevice[DeviceOf(0)];
         // One more hit on channel 0, later than every generated record: once it is written,
         // everything sent before it (the last averaged records too) has been decoded.
         acqenc::Hit last;
@@ -147,6 +155,17 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
 
     const std::uint64_t hitsSent = sent.byCode[acqenc::CODE_HIT];
     ASSERT_GT(hitsSent, 0u);
+    // The heads say what the files hold, read back from the files alone.
+    EXPECT_TRUE(report.files.faults.empty()) << ::testing::PrintToString(report.files.faults);
+    EXPECT_EQ(report.files.hitRecords, hitsSent);
+    EXPECT_EQ(report.files.dataHeader.pulsesSum, static_cast<std::int32_t>(hitsSent));
+    EXPECT_LT(report.files.dataHeader.startTime, report.files.dataHeader.stopTime);
+    EXPECT_EQ(report.files.sdoHeader.waveCount, 1u);
+    EXPECT_EQ(report.files.waveformsWithMarkedHit, 1u);
+    EXPECT_EQ(report.files.dataHeader.oscWavesToRecord, 1u);
+    EXPECT_EQ(report.files.dataHeader.noDataFile, 0u);
+    EXPECT_EQ(report.files.oscHeader.noOscData, 0u);
+    EXPECT_EQ(report.Summary().find("heads: both accepted") != std::string::npos, true) << report.Summary();
     EXPECT_EQ(report.hitsWritten, hitsSent);
     EXPECT_EQ(report.ringRefusals, 0u);
     // The kernel's storages handed every hit over, channel by channel.
@@ -169,7 +188,7 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     std::int32_t flags = -1;
     ASSERT_EQ(CFileHeadReader::ReadDataFileHead(data, checker, head, &flags), CFileHeadReader::Result::Ok);
     EXPECT_EQ(head.firstRecord, report.dataHeadBytes);
-    EXPECT_EQ(flags, 0) << "no record gain";
+    EXPECT_EQ(flags, 1) << "the kernel records gains after a new measurement";
     EXPECT_EQ(head.measHeader.averagingUs, options.averagingUs);
     BinaryFile osc(report.oscFile, BinaryFile::Mode::Read);
     CFileHeadReader::OscFileHead oscHead;
@@ -248,4 +267,38 @@ TEST_F(AcquisitionHarnessTest, AnAddressOutsideLoopbackIsRefused)
     const AcquisitionHarness::Report report = AcquisitionHarness(options).Run();
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.error.find("loopback"), std::string::npos) << report.error;
+}
+
+TEST_F(AcquisitionHarnessTest, TheMainJobsFilesPassTheHeadChecksWithEveryWaveformsHitMarked)
+{
+    // As ./run.sh runs it: the emulator's own oscillograms after every 50th hit of a module,
+    // on the input the harness arms.
+    AcquisitionHarness::Options options = Options();
+    options.seconds = 3;
+    options.waveforms = 1000;
+    options.waveformChannel = 0;
+    options.onStarted = [&] {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 200;
+        hits.averagePeriodMs = kPeriodMs;
+        hits.waveformEveryHits = 50;
+        hits.waveformSamples = 64;
+        emulator->startHits(hits);
+    };
+    const AcquisitionHarness::Report report = AcquisitionHarness(options).Run();
+    ASSERT_TRUE(report.ok) << report.error << "\n" << report.Summary();
+    const MeasurementReadBack& files = report.files;
+    EXPECT_TRUE(files.faults.empty()) << ::testing::PrintToString(files.faults);
+    EXPECT_LT(files.dataHeader.startTime, files.dataHeader.stopTime);
+    EXPECT_EQ(files.dataHeader.pulsesSum, static_cast<std::int32_t>(files.hitRecords));
+    EXPECT_EQ(files.oscHeader.pulsesSum, static_cast<std::int32_t>(files.hitRecords));
+    ASSERT_GT(files.waveforms, 0u);
+    EXPECT_EQ(files.sdoHeader.waveCount, files.waveforms);
+    EXPECT_EQ(files.waveformsWithMarkedHit, files.waveforms);
+    EXPECT_EQ(files.dataHeader.oscWavesToRecord, 1000u);
+    // Nothing comes after the stop: the summary's counts are the files'.
+    EXPECT_EQ(files.hitRecords, emulator->hitsSent());
+    EXPECT_NE(report.Summary().find(std::to_string(files.hitRecords) + " hits"), std::string::npos);
 }

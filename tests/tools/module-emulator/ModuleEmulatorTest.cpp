@@ -201,6 +201,7 @@ TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
     hits.channels = 3;
     hits.ratePerChannel = 0;
     hits.maxHits = 500;
+    hits.holdUntilStart = false; // no driver here to start the acquisition
     emulator->startHits(hits);
     Client client(*emulator);
     int data = 0;
@@ -225,12 +226,12 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
+    options.respondAsBoards = false; // a board's Start would be answered with a power request
     auto emulator = start(options);
     emu::HitOptions hits;
     hits.channels = 2;
     hits.ratePerChannel = 0;
-    hits.maxHits = 50;
-    hits.holdUntilStart = true;
+    hits.maxHits = 50; // held until the Start, as by default
     emulator->startHits(hits);
     Client client(*emulator);
     // The handshake only: no data before the Start.
@@ -274,16 +275,25 @@ TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasSta
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
     int hitsSeen = 0;
     int waves = 0;
-    // Until the line falls silent: a waveform follows the hit that completed its count.
+    int marked = 0;
+    std::vector<std::uint8_t> lastHit;
+    // Until the line falls silent: a waveform follows the hit that completed its count, and
+    // that hit carries the captured flag (0x0800 in its flags word).
     for (WireFrame f = client.next(3000); f.code != 255; f = client.next(hitsSeen < 40 ? 3000 : 500)) {
         if (f.code != 49)
             continue;
         if (f.payload[0] == 29) {
             ++hitsSeen;
+            if (emu::loadBe16(f.payload.data() + 6 + 24) & 0x0800)
+                ++marked;
+            lastHit = f.payload;
             continue;
         }
         ASSERT_EQ(f.payload[0], 31);
         ++waves;
+        ASSERT_FALSE(lastHit.empty());
+        EXPECT_EQ(emu::loadBe16(lastHit.data() + 4), 1) << "the hit before is the waveform's module's";
+        EXPECT_TRUE(emu::loadBe16(lastHit.data() + 6 + 24) & 0x0800);
         // Board 1, module 1; 12 samples of input 2 after the 16-byte head.
         EXPECT_EQ(emu::loadBe16(f.payload.data() + 2), 1);
         EXPECT_EQ(emu::loadBe16(f.payload.data() + 4), 1);
@@ -292,6 +302,7 @@ TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasSta
         EXPECT_EQ(emu::loadBe16(f.payload.data() + 12), 2);
     }
     EXPECT_EQ(hitsSeen, 40);
+    EXPECT_EQ(marked, waves);
     // Module 1 had half of the 40 hits: one waveform after every fifth.
     const std::uint64_t moduleHits = emulator->sentCounts().hitsByDevice[1u << 16 | 1];
     EXPECT_EQ(static_cast<std::uint64_t>(waves), moduleHits / 5);
@@ -350,3 +361,26 @@ TEST(ModuleEmulatorTest, AnswersInformationQueriesByAddressUnlessWithheld) {
 }
 
 } // namespace
+
+TEST(ModuleEmulatorTest, ByDefaultABoardAcknowledgesItsBoardControlBlock) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    auto emulator = start(options);
+    Client client(*emulator);
+    client.expectNoDataUntilSilent();
+    // A register block to board 1: [address 0][count 3][1][0][module 2][9][slot 3].
+    std::vector<std::uint8_t> command = {22, 0, 0, 1, 0xFF, 0xFF};
+    for (std::uint32_t word : {0u, 3u, 1u, 0u, 2u, 9u, 3u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            command.push_back(static_cast<std::uint8_t>(word >> shift));
+    client.send(48, command);
+    WireFrame f = client.next(3000);
+    while (f.code != 255 && f.code != 49)
+        f = client.next(3000);
+    ASSERT_EQ(f.code, 49);
+    EXPECT_EQ(f.payload[0], 29);
+    EXPECT_EQ(emu::loadBe16(f.payload.data() + 2), 1);
+    EXPECT_EQ(emu::loadBe16(f.payload.data() + 6), 0xAF71);
+    EXPECT_EQ(emu::loadBe16(f.payload.data() + 6 + 10), 3);
+}

@@ -14,8 +14,7 @@
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
-#include "main/frame/heads/CFileHeadWriter.h"
-#include "main/frame/heads/CKernelHeadHost.h"
+#include "main/frame/heads/CMeasurementHeads.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
 #include "main/frame/heads/OutputFileGuard.h"
 #include "platform/BinaryFile.h"
@@ -23,6 +22,7 @@
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/TcpSocket.h"
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -178,15 +178,6 @@ public:
         return link_->DataMan().HitsWritten();
     }
 
-    std::uint32_t ControllerVersion()
-    {
-        auto* hardware = dynamic_cast<KernelHardware*>(kernel_->GetHardwareManager());
-        if (hardware == nullptr)
-            return 0;
-        const auto boards = hardware->Startup().Boards();
-        return boards.empty() ? 0 : boards.front().controllerVersion;
-    }
-
     std::vector<std::string> Questions() const
     {
         std::vector<std::string> out;
@@ -241,9 +232,9 @@ public:
         report_.loadSkipped = link_->DataMan().LoadSkipped();
     }
 
-    // Input 1 of the channel captured and recorded, at most `count` waveforms written: what
-    // the operator sets in the oscillogram settings before the start. On the UI thread.
-    bool ArmWaveforms(std::uint32_t channel, std::uint32_t count)
+    // Input 1 of the channel captured and recorded: what the operator sets in the
+    // oscillogram settings before the start. On the UI thread.
+    bool ArmWaveforms(std::uint32_t channel)
     {
         COrvaneHard* hard = kernel_->GetHardPtr();
         if (hard == nullptr || channel >= kernel_->H_GetMaxChannel())
@@ -255,8 +246,6 @@ public:
             return false;
         wave.recorded = 1;
         hard->SetOscInput(channel, 0, wave);
-        kernel_->D_DontWriteSDO(0);
-        kernel_->D_SetNumSDO(count);
         return kernel_->H_IsOSCChannelEnabled(channel, 0) != 0 && kernel_->H_IsOSCRecEnable(0) != 0;
     }
 
@@ -305,18 +294,22 @@ std::string AcquisitionHarness::Report::Summary() const
 {
     std::ostringstream s;
     s << (ok ? "measurement completed" : "measurement failed: " + error) << "\n";
-    std::uint64_t total = 0;
-    for (std::size_t ch = 0; ch < hitsPerChannel.size(); ++ch) {
-        s << "  channel " << ch + 1 << ": " << hitsPerChannel[ch] << " hits\n";
-        total += hitsPerChannel[ch];
-    }
-    s << "  hits stored: " << total << ", written: " << hitsWritten << "\n";
-    s << "  cycles: " << cycles << ", waveforms: " << waveforms << ", ring refusals: " << ringRefusals << "\n";
-    if (!dataFile.empty())
+    if (!dataFile.empty()) {
         s << "  data file " << dataFile.string() << ": " << dataFileBytes << " bytes (head " << dataHeadBytes
-          << ")\n";
+          << "), " << files.hitRecords << " hits, " << files.averagedRecords << " averaged records\n";
+        for (std::size_t ch = 0; ch < files.hitsPerChannel.size(); ++ch)
+            s << "    channel " << ch + 1 << ": " << files.hitsPerChannel[ch] << " hits\n";
+    }
     if (!oscFile.empty())
-        s << "  waveform file " << oscFile.string() << ": " << oscFileBytes << " bytes\n";
+        s << "  waveform file " << oscFile.string() << ": " << oscFileBytes << " bytes, " << files.waveforms
+          << " waveforms, " << files.waveformsWithMarkedHit << " with their hit marked\n";
+    if (files.faults.empty())
+        s << "  heads: both accepted, start and stop times, pulses sum, file names, waveform count and blocks 25"
+             " and 27 as written\n";
+    for (const std::string& fault : files.faults)
+        s << "  heads: " << fault << "\n";
+    s << "  during the run: cycles " << cycles << ", hits written " << hitsWritten << ", ring refusals "
+      << ringRefusals << "\n";
     return s.str();
 }
 
@@ -359,19 +352,19 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     if (!WaitUntil([&] { return session->Noticed(KN_STARTSYSTEM); }, options_.bringUpTimeoutMs))
         return fail("the modules were not configured\n" + session->ConsoleTail(20));
 
-    // The files of the measurement, with their heads, before the kernel appends to them.
-    CKernelHeadHost host(kernel, [&] { return session->ControllerVersion(); });
-    CFileHeadWriter heads(host);
-    TAG_MEAS_HEADER meas = MeasHeaderBlock::MakeDefault(report.configFile.filename().u16string());
+    // A new measurement: the header names both files and says what is recorded; the files
+    // are made; the waveform input is armed, so that the images written with the heads
+    // describe it.
+    CMeasurementHeads heads(kernel, MeasHeaderBlock::MakeDefault(report.configFile.filename().u16string()));
     // The measurement header says how the records were averaged (its unit is microseconds).
-    meas.averagingUs = options_.averagingUs;
-    TAG_SDO_HDR sdo{};
+    heads.Header().averagingUs = options_.averagingUs;
     const std::filesystem::path sources[] = {report.configFile};
     BinaryFile data;
     BinaryFile osc;
     bool filesReady = false;
     session->OnUi([&] {
         kernel.D_SetUpperLimitTime(0, 0, options_.averagingUs);
+        heads.PrepareFiles(report.dataFile, report.oscFile, options_.waveforms);
         try {
             OutputFileGuard::Create(data, report.dataFile, sources);
             OutputFileGuard::Create(osc, report.oscFile, sources);
@@ -379,44 +372,39 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
             kernel.ShowFileError(report.dataFile.string(), e);
             return;
         }
-        if (heads.WriteDataFileHeader(data, meas, false, &report.dataHeadBytes) != 1)
-            return;
-        if (heads.WriteOscFileHeader(osc, meas, sdo) != 1)
-            return;
-        report.oscHeadBytes = osc.length();
-        kernel.D_SetDataFilePtr(&data);
-        kernel.D_SetSDOFilePtr(&osc);
         filesReady = true;
     });
     if (!filesReady)
         return fail("the measurement files could not be created");
     bool armed = true;
     if (options_.waveforms > 0)
-        session->OnUi([&] { armed = session->ArmWaveforms(options_.waveformChannel, options_.waveforms); });
-    if (!armed) {
-        session->OnUi([&] {
-            kernel.D_SetDataFilePtr(nullptr);
-            kernel.D_SetSDOFilePtr(nullptr);
-        });
+        session->OnUi([&] { armed = session->ArmWaveforms(options_.waveformChannel); });
+    if (!armed)
         return fail("no waveform input could be armed on channel " + std::to_string(options_.waveformChannel + 1));
-    }
 
+    // Start: acquisition, then the heads with the start time, then the files to the kernel.
+    bool started = false;
     session->OnUi([&] {
         kernel.H_StartSystem();
+        if (kernel.GetSystemState() != 1)
+            return;
+        if (heads.WriteAtStart(&data, &osc, &report.dataHeadBytes) != 1) {
+            kernel.H_StopSystem();
+            return;
+        }
+        report.oscHeadBytes = osc.length();
+        kernel.D_SetDataFilePtr(&data);
+        kernel.D_SetSDOFilePtr(&osc);
         // Waveform recording starts with the measurement: capture on the armed inputs, and
         // the recording flag the data manager writes by.
-        if (options_.waveforms > 0 && kernel.GetSystemState() == 1) {
+        if (options_.waveforms > 0) {
             kernel.m_bOscRecording = 1;
             kernel.H_StartSdo();
         }
+        started = true;
     });
-    if (kernel.GetSystemState() != 1) {
-        session->OnUi([&] {
-            kernel.D_SetDataFilePtr(nullptr);
-            kernel.D_SetSDOFilePtr(nullptr);
-        });
-        return fail("acquisition did not start\n" + session->ConsoleTail(20));
-    }
+    if (!started)
+        return fail("acquisition did not start or the heads could not be written\n" + session->ConsoleTail(20));
     if (options_.onStarted)
         options_.onStarted();
     if (options_.runUntilStop)
@@ -431,7 +419,8 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         kernel.m_bOscRecording = 0;
         kernel.H_StopSystem();
         report.waveforms = kernel.D_GetSDONum();
-        rewritten = heads.RewriteHeads(data, meas, nullptr) == 1 && heads.RewriteHeads(osc, meas, &sdo) == 1;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        rewritten = heads.RewriteAtStop(&data, &osc, std::chrono::duration_cast<std::chrono::seconds>(now).count()) == 1;
         kernel.D_SetDataFilePtr(nullptr);
         kernel.D_SetSDOFilePtr(nullptr);
         data.close();
@@ -455,12 +444,15 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     session.reset();
 
     report.ringRefusals = pelkor::Gateway::instance().dataRecordsRefused() - refusedBefore;
+    report.files = MeasurementReadBack::Read(report.dataFile, report.oscFile);
     report.dataFileBytes = SizeOf(report.dataFile);
     report.oscFileBytes = SizeOf(report.oscFile);
     if (!rewritten)
         report.error = "the file heads could not be rewritten";
     else if (!report.error.empty())
         ; // the read-back said why
+    else if (!report.files.faults.empty())
+        report.error = "the files do not hold what a measurement writes: " + report.files.faults.front();
     else if (options_.loadBack && !report.loaded)
         report.error = "the kernel's loader refused the data file";
     else if (options_.loadBack && report.waveforms > 0 && !report.waveLoaded)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -73,8 +75,10 @@ public:
         std::uint64_t ringRefusals = 0;
         // The questions the kernel asked, as they were answered.
         std::vector<std::string> questions;
+        // What the closed files hold, read back from them, and the faults of their heads.
+        MeasurementReadBack files;
 
-        // A few lines for the operator.
+        // A few lines for the operator: what the files hold, then the run's own counters.
         std::string Summary() const;
     };
 

@@ -342,33 +342,59 @@ TEST_F(FileHeadsTest, TruncatedOscHeadsAreRefused)
     EXPECT_EQ(prompt.count(), 0u);
 }
 
-TEST_F(FileHeadsTest, DamagedImageSizesAreRefused)
+TEST_F(FileHeadsTest, DamagedImagesAreRefusedWithTheConfigurationStoresMessage)
 {
     std::uint64_t length = 0;
     const std::vector<std::uint8_t> whole = WriteDataFile("whole.qrd", true, &length);
+    const std::string badFile = "Invalid configuration file. Can't load it.";
+    const std::string badVersion = "Invalid version of configuration file.\nCan't read it.";
     struct Case {
         const char* name;
         std::size_t offset;
         std::uint32_t value;
         CFileHeadReader::Result expected;
+        const std::string* message; // null: none
     };
     const Case cases[] = {
-        {"signature", 3960, 0x1616CFCFu, CFileHeadReader::Result::BadImage},
-        {"directoryNotWholeEntries", 3960 + 12, 8 + 13, CFileHeadReader::Result::BadImage},
-        {"directoryTooSmall", 3960 + 12, 4, CFileHeadReader::Result::BadImage},
-        {"directoryHuge", 3960 + 12, 8 + 12 * 100000000u, CFileHeadReader::Result::BadImage},
-        {"dataPastTheEnd", 3960 + 96 + 4, 0xFFFFFFF0u, CFileHeadReader::Result::Truncated},
+        {"signature", 3960, 0x1616CFCFu, CFileHeadReader::Result::BadImage, &badFile},
+        {"version", 3960 + 4, 25, CFileHeadReader::Result::BadImage, &badVersion},
+        {"reserved", 3960 + 8, 1, CFileHeadReader::Result::BadImage, &badVersion},
+        {"directoryNotWholeEntries", 3960 + 12, 8 + 13, CFileHeadReader::Result::BadImage, &badVersion},
+        {"directoryTooSmall", 3960 + 12, 4, CFileHeadReader::Result::BadImage, &badVersion},
+        {"directoryHuge", 3960 + 12, 8 + 12 * 100000000u, CFileHeadReader::Result::BadImage, &badVersion},
+        {"dataPastTheEnd", 3960 + 96 + 4, 0xFFFFFFF0u, CFileHeadReader::Result::Truncated, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> bytes = whole;
         std::memcpy(bytes.data() + c.offset, &c.value, 4);
         const auto path = dir / (std::string(c.name) + ".qrd");
         TempDir::WriteAll(path, bytes);
         BinaryFile file(path, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
-        EXPECT_EQ(CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr), c.expected)
-            << c.name;
+        const std::size_t asked = prompt.count();
+        EXPECT_EQ(CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr), c.expected);
+        if (c.message == nullptr) {
+            EXPECT_EQ(prompt.count(), asked);
+        } else {
+            ASSERT_EQ(prompt.count(), asked + 1);
+            EXPECT_EQ(prompt.questions().back().text, *c.message);
+        }
     }
+
+    // A waveform file's image the same way.
+    BinaryFile osc;
+    CreateFile(osc, "whole.osc");
+    ASSERT_EQ(writer.WriteOscFileHeader(osc, meas, SdoHeader()), 1);
+    osc.close();
+    std::vector<std::uint8_t> bytes = TempDir::ReadAll(dir / "whole.osc");
+    const std::uint32_t wrong = 0x1515CFCEu;
+    std::memcpy(bytes.data() + 4044, &wrong, 4);
+    TempDir::WriteAll(dir / "bad.osc", bytes);
+    BinaryFile in(dir / "bad.osc", BinaryFile::Mode::Read);
+    CFileHeadReader::OscFileHead head;
+    EXPECT_EQ(CFileHeadReader::ReadOscFileHead(in, checker, head), CFileHeadReader::Result::BadImage);
+    EXPECT_EQ(prompt.questions().back().text, badFile);
 }
 
 TEST_F(FileHeadsTest, RefusedHeaderShowsItsMessageAndReadsNoFurther)

@@ -1,0 +1,120 @@
+// Location throughput: how many events a plane group locates per second from blocks of hits,
+// and how many triangle and quadrangle solves one core makes per second.
+#include "main/location/CLocPlane.h"
+#include "main/location/CellSolver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A kernel that hands one prepared block and reads amplitude words as decibels.
+class BlockKernel : public ILocKernel {
+public:
+    explicit BlockKernel(std::uint32_t channels) : hits(channels), values(channels) {}
+
+    std::uint32_t H_GetMaxChannel() const override { return std::uint32_t(hits.size()); }
+    const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const override
+    {
+        *count = std::uint32_t(hits[channel].size());
+        return hits[channel].data();
+    }
+    const std::uint32_t* D_GetEvPos(std::uint32_t channel, std::uint32_t* count) const override
+    {
+        *count = std::uint32_t(values[channel].size());
+        return values[channel].data();
+    }
+    double Calc_Exact_Amp_dB(double value, std::uint32_t, std::int32_t) const override { return value; }
+    const double* D_GetAvgParamet(std::uint32_t, std::uint32_t) override { return nullptr; }
+    void D_GetAvgParam(std::uint32_t* a, std::uint32_t* b, std::uint32_t* c, std::uint32_t* d) override
+    {
+        *a = *b = *c = *d = 0;
+    }
+    double Calc_Param(double value, std::uint32_t, std::uint32_t) const override { return value; }
+    std::uint32_t H_GetChanFromString(const std::string&) const override { return 0; }
+    int H_AlarmProcessing(const TAG_EV_DATA_OUT*, int) override { return 0; }
+    std::uint32_t GetSystemState() const override { return 1; }
+    int MemFailed(const std::string&, std::size_t) override { return 0; }
+
+    std::vector<std::vector<TAG_EV_DATA_OUT>> hits;
+    std::vector<std::vector<std::uint32_t>> values;
+};
+
+// A 4 × 4 grid of sensors 1 m apart in 18 triangles; `events` sources spread over the grid,
+// 10 ms apart, stamped to whole µs at 3000 m/s.
+void PlaneBlock(benchmark::State& state)
+{
+    const int side = 4, events = int(state.range(0));
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_PLANE;
+    g.VelocityMs = 3000;
+    g.TypeScale = 10000;
+    for (int i = 0; i < side * side; ++i)
+        g.Sensors.push_back({i, 0, (i % side) * 1000, (i / side) * 1000, 0});
+    g.SensorCount = std::uint32_t(g.Sensors.size());
+    for (int r = 0; r + 1 < side; ++r)
+        for (int c = 0; c + 1 < side; ++c) {
+            const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
+            g.Triangles.push_back({{a, b, d}, {a, b, d}});
+            g.Triangles.push_back({{b, e, d}, {b, e, d}});
+        }
+    g.CellCount = std::uint32_t(g.Triangles.size());
+    BlockKernel kernel(std::uint32_t(side * side));
+    for (int n = 0; n < events; ++n) {
+        const double sx = 100 + std::fmod(n * 377.0, 2800.0), sy = 100 + std::fmod(n * 613.0, 2800.0);
+        const std::uint64_t emitted = 10000ull * std::uint64_t(n);
+        for (int s = 0; s < side * side; ++s) {
+            const double d = std::hypot(sx - g.Sensors[std::size_t(s)].x, sy - g.Sensors[std::size_t(s)].y);
+            const std::uint64_t t = emitted + std::uint64_t(std::llround(d / 3.0));
+            TAG_EV_DATA_OUT h{};
+            h.channel = std::uint16_t(s);
+            h.sec = std::uint32_t(100 + t / 1000000);
+            h.usec = std::uint32_t(t % 1000000);
+            h.amplitude = 60;
+            kernel.hits[std::size_t(s)].push_back(h);
+            kernel.values[std::size_t(s)].push_back(0);
+        }
+    }
+    CLocPlane scheme(kernel, nullptr, LOC_PLANE);
+    scheme.Configure(g);
+    scheme.CalculateAll();
+    std::int64_t located = 0;
+    for (auto _ : state) {
+        scheme.ProcessData(0, 1, 0);
+        located += scheme.ResultCount();
+    }
+    state.counters["events/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
+    state.counters["hits/s"] =
+        benchmark::Counter(double(state.iterations()) * events * side * side, benchmark::Counter::kIsRate);
+}
+BENCHMARK(PlaneBlock)->Arg(100)->Arg(1000);
+
+void TriangleSolve(benchmark::State& state)
+{
+    CellSolver solver;
+    solver.settings.velocitySq = 1.0;
+    solver.settings.windowUs = 100000;
+    solver.SetVector(0, 50, 350);
+    solver.SetVector(1, 950, 600);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solver.SolveTriangle(100, 890));
+    state.counters["solves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(TriangleSolve);
+
+void QuadrangleSearch(benchmark::State& state)
+{
+    CellSolver solver;
+    solver.settings = {9.0, 16.0, 4.0, 100.0, true, true, 100000};
+    solver.SetVector(0, 1500, -100);
+    solver.SetVector(1, 1100, 1900);
+    solver.SetVector(2, -1700, 2500);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solver.SolveQuadrangle(250, 375, 750));
+    state.counters["solves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(QuadrangleSearch);
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "main/location/ILocGroupSink.h"
+#include "main/location/ILocKernel.h"
+#include "main/location/TagLocGroup.h"
+
+#include "common/TagAeTime.h"
+#include "common/TagEvDataOut.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The root of every object that locates sources for one location group: its copy of the
+// group's settings, the per-channel buffers of hits waiting for location, the parametric
+// gate, the arrival-gap filter and the sorting of hits. The kernel is reached through a
+// view and the group's windows through a sink, so the engine runs without any window.
+class CLocCalc {
+public:
+    static constexpr std::uint32_t kInitialCapacity = 1536;
+
+    CLocCalc(ILocKernel& kernel, ILocGroupSink* sink);
+    virtual ~CLocCalc() = default;
+    CLocCalc(const CLocCalc&) = delete;
+    CLocCalc& operator=(const CLocCalc&) = delete;
+
+    virtual void CalculateAll();
+    virtual int UpdateMaxChan(std::uint32_t channels);
+    virtual void ProcessData(std::uint32_t interval, int flush, int relocate) = 0;
+    virtual int LocateRecords(std::uint32_t count, TAG_EV_DATA_OUT* records) = 0;
+    virtual int SetupWindows(int resetMap, int resetAmp);
+
+    // Takes every setting of the record, the bounds and tolerance before the velocity that
+    // derives its squares from them.
+    void Configure(const TAG_LOC_GROUP& group);
+    // 0 keeps the velocity it had.
+    void SetVelocity(std::uint32_t ms);
+    int GetVelocityMs() const;
+    void SetAreas(int on, const std::vector<TAG_LOC_AREA>& areas);
+    const std::vector<TAG_LOC_AREA>& Areas() const { return settings_.Areas; }
+    // 1 with the area when the index names one, else 0.
+    int GetArea(std::uint32_t index, TAG_LOC_AREA* area) const;
+    const TAG_LOC_GROUP& Settings() const { return settings_; }
+
+    int Ready() const { return ready_; }
+    std::uint32_t ChannelCount() const { return channelCount_; }
+    std::uint32_t HitCount(std::uint32_t channel) const { return hitCounts_.at(channel); }
+    std::uint32_t HitCapacity(std::uint32_t channel) const { return hitCapacity_.at(channel); }
+    const TAG_EV_DATA_OUT* Hits(std::uint32_t channel) const { return hitBuffers_.at(channel).data(); }
+    const std::uint32_t* HitValues(std::uint32_t channel) const { return hitValues_.at(channel).data(); }
+    int TimeWindowUs() const { return timeWindowUs_; }
+    int PackDurationUs() const { return packDurationUs_; }
+    double Velocity() const { return velocity_; }
+
+    // Zeroes the counters of the run-on intervals and of every area; with a run-on window,
+    // starts its intervals from the measurement start.
+    int ResetCounters(int resetMap, int resetAmp);
+    void SetMeasurementStart(const TAG_AETIME& start) { measurementStart_ = start; }
+    void StartRunOn(std::uint32_t startSeconds);
+    std::uint32_t RunOnIntervalUs() const { return runOnIntervalUs_; }
+    const TAG_AETIME& NextBoundary() const { return nextBoundary_; }
+
+protected:
+    // Buffers the block's new hits (when the gate passes or the file wants them), resets
+    // their location words, sorts them and applies the arrival-gap filter; the gate result.
+    int PrepareLocStorage(std::uint32_t interval);
+    int GateResult(std::uint32_t interval);
+    void RejectCloseArrivals();
+    void SortHits(std::uint32_t channel);
+    bool CheckAmplitudeSpread(const std::uint16_t* values, int count) const;
+    void ClearBlockTimes();
+    // Arrival time in µs: the stamp, plus the rise time when the maximum is the reference.
+    std::int64_t Arrival(const TAG_EV_DATA_OUT& hit) const;
+    // Room for `needed` hits on a channel, growing both buffers exactly; false (reported)
+    // when memory runs out.
+    bool EnsureCapacity(std::uint32_t channel, std::uint32_t needed, const char* label);
+
+    ILocKernel& kernel_;
+    ILocGroupSink* sink_;
+    TAG_LOC_GROUP settings_;
+
+    int ready_ = 0;
+    int timeWindowUs_ = 0;
+    int packDurationUs_ = 0;
+    double velocity_ = 0.0;
+    double velocitySq_ = 0.0;
+    double velocityMaxSq_ = 0.0;
+    double velocityMinSq_ = 0.0;
+    double residualToleranceSq_ = 0.0;
+    std::uint32_t sensorCount_ = 0;
+    std::uint32_t cellCount_ = 0;
+    int syncView_ = 0;
+
+    std::uint32_t channelCount_ = 0;
+    std::vector<std::int32_t> sensorChannels_;
+    std::vector<std::int64_t> blockTimes_; // end of each channel's dead time, µs
+    std::vector<std::uint32_t> intervalCounts_;
+    std::uint32_t runOnIntervalUs_ = 0;
+    TAG_AETIME nextBoundary_{};
+    TAG_AETIME measurementStart_{};
+    std::vector<std::vector<TAG_EV_DATA_OUT>> hitBuffers_;
+    std::vector<std::vector<std::uint32_t>> hitValues_;
+    std::vector<std::uint32_t> hitCounts_;
+    std::vector<std::uint32_t> hitCapacity_;
+};

@@ -1,0 +1,161 @@
+#include "main/location/CLocCellScheme.h"
+
+#include "common/AeTimeCompare.h"
+#include "common/RoundToInt.h"
+
+#include <algorithm>
+#include <utility>
+
+void CLocCellScheme::ProcessPair(int cell)
+{
+    if (!CellValid(cell))
+        return;
+    const bool quad = settings_.CellKind == 0;
+    const int size = quad ? 4 : 3;
+    std::int32_t sensors[4] = {};
+    if (quad) {
+        const TAG_LOC_QUAD& q = settings_.Quadrangles.at(std::size_t(cell));
+        std::copy(q.sensor, q.sensor + 4, sensors);
+    } else {
+        const TAG_LOC_TRIANGLE& t = settings_.Triangles.at(std::size_t(cell));
+        std::copy(t.sensor, t.sensor + 3, sensors);
+    }
+    HitList lists[4] = {};
+    int reference = 0;
+    for (int i = 0; i < size; ++i) {
+        const std::uint32_t c = std::uint32_t(sensorChannels_.at(std::size_t(sensors[i])));
+        if (c >= channelCount_ || hitCounts_[c] == 0)
+            return;
+        lists[i] = {hitBuffers_[c].data(), hitCounts_[c]};
+        if (lists[i].count < lists[reference].count)
+            reference = i;
+    }
+    // The reference swaps places with the first sensor.
+    std::swap(lists[0], lists[reference]);
+    MatchCellHits(lists, size, reference + 1, cell);
+}
+
+bool CLocCellScheme::Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const
+{
+    return AeTimeDiffWithin(a, b, settings_.TimeReference, std::uint32_t(timeWindowUs_), d) != 0;
+}
+
+// The hits of each further sensor are scanned in arrival order against the hits already
+// picked for the earlier sensors. A hit within the window of all of them goes one level
+// deeper (or, at the last sensor, makes an attempt); a hit later than one of them by the
+// window or more ends this level's scan, since every following hit is later still. Each
+// level's scan starts after the hits of the last accepted event, for the whole call.
+void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference, int cell)
+{
+    int order[4] = {};
+    if (size == 4)
+        LoadQuadrangle(order, cell, reference);
+    else
+        LoadTriangle(order, cell, reference);
+    std::uint32_t start[4] = {};
+    std::uint32_t pick[4] = {};
+    std::int64_t fromReference[4] = {};
+    auto attempt = [&] {
+        LocAttempt a;
+        for (int i = 0; i < size; ++i) {
+            a.hit[i] = &lists[i].hits[pick[i]];
+            a.index[i] = pick[i];
+        }
+        for (int i = 1; i < size; ++i)
+            a.dt[i - 1] = double(fromReference[i]);
+        a.order = order;
+        a.cell = cell;
+        return ComputeLocation(a) != 0;
+    };
+    auto descend = [&](auto& self, int level) -> void {
+        const HitList& list = lists[level];
+        for (std::uint32_t i = start[level]; i < list.count; ++i) {
+            if (!Usable(list.hits[i]))
+                continue;
+            bool all = true, later = false;
+            for (int earlier = 0; earlier < level; ++earlier) {
+                std::int64_t d = 0;
+                const bool within = Within(lists[earlier].hits[pick[earlier]], list.hits[i], &d);
+                if (earlier == 0)
+                    fromReference[level] = d;
+                all = all && within;
+                later = later || (!within && d < 0);
+            }
+            if (!all) {
+                if (later)
+                    break;
+                continue;
+            }
+            pick[level] = i;
+            if (level + 1 < size) {
+                self(self, level + 1);
+            } else if (attempt()) {
+                for (int l = 1; l < size; ++l)
+                    start[l] = pick[l] + 1;
+            }
+        }
+    };
+    for (std::uint32_t r = 0; r < lists[0].count; ++r) {
+        if (!Usable(lists[0].hits[r]))
+            continue;
+        pick[0] = r;
+        descend(descend, 1);
+    }
+}
+
+void CLocCellScheme::LoadCell(int* order, const std::int32_t* sensors, int size, int reference)
+{
+    for (int i = 0; i < size; ++i)
+        order[i] = sensors[i];
+    if (reference < 1 || reference > size)
+        return;
+    // The reference swaps places with the first sensor; the vectors run from it to the rest.
+    std::swap(order[0], order[reference - 1]);
+    for (int i = 1; i < size; ++i) {
+        const PlanePoint v = PairDiff(order[i], order[0]);
+        solver_.SetVector(i - 1, v.x, v.y);
+    }
+}
+
+void CLocCellScheme::LoadTriangle(int* order, int cell, int reference)
+{
+    const TAG_LOC_TRIANGLE& t = settings_.Triangles.at(std::size_t(cell));
+    LoadCell(order, t.sensor, 3, reference > 3 ? 0 : reference);
+}
+
+void CLocCellScheme::LoadQuadrangle(int* order, int cell, int reference)
+{
+    const TAG_LOC_QUAD& q = settings_.Quadrangles.at(std::size_t(cell));
+    LoadCell(order, q.sensor, 4, reference);
+}
+
+int CLocCellScheme::ComputeLocation(const LocAttempt& a)
+{
+    const bool quad = a.hit[3] != nullptr;
+    const double t1 = -a.dt[0], t2 = -a.dt[1], t3 = -a.dt[2];
+    if (!(quad ? solver_.SolveQuadrangle(t1, t2, t3) : solver_.SolveTriangle(t1, t2)))
+        return 0;
+    const double x = solver_.X, y = solver_.Y;
+    if (settings_.AmpCheckOn && !CheckAmplitudeOrder(a.hit, x, y))
+        return 0;
+    int amps[4] = {}, attens[4] = {};
+    SourceAmplitudes(a.hit, x, y, amps, attens);
+    if (settings_.SpreadCheckOn) {
+        if (attens[0] == 0 && attens[1] == 0 && attens[2] == 0 && attens[3] == 0)
+            return 0;
+        std::uint16_t values[4];
+        for (int i = 0; i < 4; ++i)
+            values[i] = std::uint16_t(amps[i]);
+        if (!CheckAmplitudeSpread(values, quad ? 4 : 3))
+            return 0;
+    }
+    const PlanePoint origin = SensorPoint(a.order[0]);
+    PlanePoint point{RoundToInt(x) + origin.x, RoundToInt(y) + origin.y};
+    if (!AcceptPoint(point, a.cell))
+        return 0;
+    const double relative[4] = {0, t1, t2, t3};
+    AddLocatedEvent(a, point, amps, relative, attens, solver_.Residual, solver_.WorkVelocitySq);
+    if (settings_.DeadTimeOn && !PackProcessing())
+        BlockChannels(a.hit);
+    return 1;
+}

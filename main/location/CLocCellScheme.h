@@ -1,0 +1,32 @@
+#pragma once
+
+#include "main/location/CLocScheme.h"
+
+// What the surface schemes share: each cell's hit matching (the sensor with the fewest hits
+// as reference, nested windows with persistent start indices), the loading of the cell's
+// vectors, and the chain that turns time differences into an accepted event. A scheme adds
+// its own test of the located point.
+class CLocCellScheme : public CLocScheme {
+public:
+    using CLocScheme::CLocScheme;
+
+protected:
+    void ProcessPair(int cell) override;
+    void LoadTriangle(int* order, int cell, int reference) override;
+    void LoadQuadrangle(int* order, int cell, int reference) override;
+    int ComputeLocation(const LocAttempt& attempt) override;
+
+    // Whether the located point (absolute, mm) counts for the cell; the scheme may move it.
+    virtual bool AcceptPoint(PlanePoint& point, int cell) = 0;
+
+private:
+    struct HitList {
+        TAG_EV_DATA_OUT* hits;
+        std::uint32_t count;
+    };
+    // The hit matching of a triangle (size 3) or quadrangle (size 4); lists in reference
+    // order.
+    void MatchCellHits(const HitList* lists, int size, int reference, int cell);
+    bool Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const;
+    void LoadCell(int* order, const std::int32_t* sensors, int size, int reference);
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "main/location/CLocCalc.h"
+#include "main/location/CellSolver.h"
+#include "main/location/TagLocResult.h"
+
+#include "common/PlaneGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+// One location attempt handed to a scheme's ComputeLocation. For cells: the differences
+// reference − other of the second to fourth hit, the hits in reference order, their buffer
+// indices, the cell's sensors in that order and the cell. For the linear scheme: dt[0] is
+// the arrival at sensor i + 1 minus the arrival at sensor i, `pair` is i and `cell` holds
+// the order code (1: hit A on sensor i, 2: on sensor i + 1).
+struct LocAttempt {
+    double dt[3] = {};
+    TAG_EV_DATA_OUT* hit[4] = {};
+    std::uint32_t index[4] = {};
+    const int* order = nullptr;
+    int cell = 0;
+    int pair = 0;
+};
+
+// The base of the schemes that locate from sensor pairs or cells: the geometry tables, pair
+// and pack processing of a block, the block's located events and their publication on the
+// windows, alarms and areas, and the re-location of a caller's records.
+class CLocScheme : public CLocCalc {
+public:
+    static constexpr std::int64_t kHoldBackUs = 500000;
+
+    CLocScheme(ILocKernel& kernel, ILocGroupSink* sink);
+
+    void CalculateAll() override;
+    int UpdateMaxChan(std::uint32_t channels) override;
+    void ProcessData(std::uint32_t interval, int flush, int relocate) override;
+    int LocateRecords(std::uint32_t count, TAG_EV_DATA_OUT* records) override;
+    int SetupWindows(int resetMap, int resetAmp) override;
+
+    int ResultCount() const { return int(results_.size()); }
+    const TAG_LOC_RESULT& Result(int i) const { return results_.at(std::size_t(i)); }
+    int SensorsPerLocation() const { return sensorsPerLocation_; }
+    bool PackChannelAllowed(std::uint32_t channel) const
+    {
+        return channel < packChannelMask_.size() && packChannelMask_[channel] != 0;
+    }
+    const std::vector<std::uint64_t>& CellAreas() const { return cellAreas_; }
+
+    virtual bool PointInCell(PlanePoint point, int cell) const;
+    bool NearCell(PlanePoint point, int cell) const;
+    static std::uint64_t DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r);
+
+protected:
+    virtual void PrepareBeltModel() {}
+    virtual int LocatePack(int, const std::uint32_t*, const std::uint32_t*, int) { return 0; }
+    virtual void ProcessPair(int index) = 0;
+    virtual LocMapLayout MapLayout() const = 0;
+    virtual bool SetupMapWindow(ILocGroupSink::Window window, int reset, int isAmplitude, int value);
+    virtual bool Setup3DWindow() { return true; }
+    virtual void LoadTriangle(int*, int, int) {}
+    virtual void LoadQuadrangle(int*, int, int) {}
+    virtual int ComputeLocation(const LocAttempt& attempt) = 0;
+    virtual void ComputeSquares();
+
+    // Shared by the schemes.
+    double AmpDb(const TAG_EV_DATA_OUT& hit) const;
+    bool CheckAmplitudeOrder(TAG_EV_DATA_OUT* const hits[4], double x, double y) const;
+    void SourceAmplitudes(TAG_EV_DATA_OUT* const hits[4], double x, double y, int sourceAmps[4],
+                          int attenuations[4]) const;
+    bool CheckTravelTimes(double G, double t1, double t2, double t3) const;
+    void BlockChannels(TAG_EV_DATA_OUT* const hits[4]);
+    bool IsAfterBlock(const TAG_EV_DATA_OUT& hit) const;
+    bool Usable(const TAG_EV_DATA_OUT& hit) const;
+    void AddLocatedEvent(const LocAttempt& attempt, PlanePoint point, const int sourceAmps[4],
+                         const double relativeTimes[4], const int attenuations[4],
+                         double residualTerm, double velocityTerm);
+    void AppendResult(const TAG_LOC_RESULT& result) { results_.push_back(result); }
+    PlanePoint PairDiff(int j, int k) const { return pairDiffs_[std::size_t(j) * sensorPoints_.size() + k]; }
+    PlanePoint SensorPoint(int i) const { return sensorPoints_.at(std::size_t(i)); }
+    bool PackProcessing() const { return settings_.PackParams.processing != 0; }
+    std::vector<PlanePoint> CellCorners(int cell) const;
+    // A cell whose sensor positions lie outside the sensor list (a damaged configuration)
+    // takes no part in location.
+    bool CellValid(int cell) const { return cell >= 0 && std::size_t(cell) < cellValid_.size() && cellValid_[std::size_t(cell)]; }
+
+    CellSolver solver_; // the current cell's vectors and the solvers' results
+    int sensorsPerLocation_ = 2;
+
+private:
+    void ParsePackChannels(std::uint32_t channels);
+    void CheckCells();
+    void ProcessPairMode(int gate, int flush, int relocate);
+    void ProcessPackMode(int gate, int flush, int relocate);
+    void EndOfBlock(int flush, int relocate, bool dropAll);
+    std::vector<int> HoldBack(const std::vector<int>& current, std::int64_t horizon);
+    void MoveHeldToFront(const std::vector<int>& keepFrom);
+    int ClosePack(int distinct, int gate, int relocate);
+    int SearchPackPairs();
+    int SearchPackCells(int relocate);
+    int PackCellMatch(int cell, bool quad, const std::uint32_t* channels, const std::uint32_t* indices);
+    void PublishResults(int relocate);
+    void PublishLocation(int display, const TAG_LOC_RESULT& result, TAG_EV_DATA_OUT* const hits[4],
+                         const std::uint32_t values[4]);
+    bool PassesFilter(std::int32_t x, std::int32_t y) const;
+    void CountInAreas(const TAG_LOC_RESULT& result);
+
+    std::vector<PlanePoint> sensorPoints_;
+    std::vector<PlanePoint> pairDiffs_;
+    std::vector<std::int32_t> packChannelMask_;
+    std::vector<std::uint64_t> cellAreas_;
+    std::vector<bool> cellValid_;
+    std::vector<TAG_LOC_RESULT> results_;
+    std::vector<std::uint32_t> packChannels_;
+    std::vector<std::uint32_t> packHits_;
+    int packSize_ = 0;
+    std::vector<std::int32_t> activeChannels_;
+};

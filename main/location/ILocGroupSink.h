@@ -1,0 +1,69 @@
+#pragma once
+
+#include "main/location/TagLocElements.h"
+
+#include <cstdint>
+#include <vector>
+
+// The layout a location map needs from its scheme.
+struct LocMapLayout {
+    std::int32_t schemeType = 0;
+    std::uint32_t sensorCount = 0;
+    std::int32_t typeScale = 0;
+    std::int32_t sensorImageSize = 0;
+    std::int32_t extent1 = 0;
+    std::int32_t extent2 = 0;
+    std::int32_t ring = 0; // the bottom's radius
+    std::int32_t originShiftX = 0;
+    std::int32_t originShiftY = 0;
+    std::int32_t mapOption = 0;
+    std::vector<TAG_LOC_SENSOR> sensors;
+};
+
+// The layout the 3-D model window needs from its scheme.
+struct LocModelLayout {
+    std::int32_t schemeType = 0;
+    std::int32_t cellKind = 0;
+    std::uint32_t sensorCount = 0;
+    std::int32_t originShiftX = 0;
+    std::int32_t originShiftY = 0;
+    std::int32_t sensorImageSize = 0;
+    std::int32_t height = 0;
+    std::int32_t scale = 0;
+    std::int32_t radius = 0;
+    std::vector<TAG_LOC_SENSOR> sensors;
+};
+
+// What the amplitude and map windows get with a located point while no acquisition runs.
+struct LocPointDetail {
+    int count = 0;
+    std::uint32_t values[4] = {};
+    int sourceAmps[4] = {};
+    int attenuations[4] = {};
+};
+
+// The windows of one location group as the engine sees them. The program connects the
+// group's real windows; tests record the calls.
+class ILocGroupSink {
+public:
+    enum Window { kMapWindow = 0, kAmplitudeWindow = 1 };
+
+    virtual ~ILocGroupSink() = default;
+
+    // Lays a map window out; false when it cannot be.
+    virtual bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) = 0;
+    virtual bool SetupModel(const LocModelLayout& layout) = 0;
+    // The run-on window starts a new measurement.
+    virtual bool RestartRunOn() = 0;
+    // A located point with the event's largest source amplitude; detail is null during
+    // acquisition.
+    virtual void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
+                                 const LocPointDetail* detail) = 0;
+    virtual void AddModelPoint(double x, double y, double z, int flag) = 0;
+    // The maps mark their largest bar and the model repaints after a block with results.
+    virtual void RedrawMaps() = 0;
+    // An area's counter passed its first integral level: light it in its picture group.
+    virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
+    // The block's hits are ready for the group's output file and run-on window.
+    virtual void WriteLocatedEvents(int flush) = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#pragma pack(push, 1)
+// Parameters of grouping hits into packs, as the location options keep them.
+struct TAG_PULSE_PACK {
+    std::uint32_t startAmplitudeDb; // a pack opens only with a hit at least this strong
+    std::uint32_t startChannelMode; // 0 any channel, 1 the channels of the list
+    char channelList[200];          // "1,3,5-8": numbers and ranges divided by commas
+    std::uint32_t pulseChoice;      // 0 all pulses, 1 first per channel, 2 strongest per channel
+    std::uint32_t objectSizeMm;     // the pack lasts this distance over the velocity
+    std::uint32_t processing;       // nonzero: hits are grouped into packs
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TAG_PULSE_PACK) == 220);
+static_assert(offsetof(TAG_PULSE_PACK, channelList) == 8);
+static_assert(offsetof(TAG_PULSE_PACK, pulseChoice) == 208);
+static_assert(offsetof(TAG_PULSE_PACK, objectSizeMm) == 212);
+static_assert(offsetof(TAG_PULSE_PACK, processing) == 216);

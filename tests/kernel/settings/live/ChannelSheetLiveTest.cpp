@@ -1,0 +1,313 @@
+// The channel settings sheet as the operator meets it: the kernel from the factory, brought up
+// over the real driver against a module emulator on a loopback address of its own, acquiring;
+// the sheet opened by the kernel, clicked through on the X server, applied to the modules.
+#include "TempDir.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/CConsoleLog.h"
+#include "kernel/CKernel.h"
+#include "kernel/KernelNotify.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/NetDeviceRecord.h"
+#include "kernel/lib/KernelFactory.h"
+#include "kernel/settings/channels/CChanSetupMod.h"
+#include "kernel/settings/channels/CGenChanSetupMod.h"
+#include "kernel/settings/channels/ChannelList.h"
+#include "kernel/settings/channels/QtSettingsUi.h"
+#include "kernel/settings/channels/UpDownButtons.h"
+#include "platform/Format.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/TcpSocket.h"
+#include "platform/qt/QtMessenger.h"
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include "driver/Pelkor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kChannels = 4;
+constexpr int kTimeoutMs = 30000;
+
+// A loopback address of this process's own, so that runs side by side never meet.
+std::uint32_t UniqueLoopback()
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(::getpid()) + 7777;
+    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
+}
+
+class ChannelSheetLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        emu::EmulatorOptions options;
+        options.address = plat::formatIpv4(UniqueLoopback());
+        options.port = 0;
+        options.deviceCount = 1;
+        options.modulesPerDevice = kChannels;
+        options.keepAliveMs = 0;
+        options.respondAsBoards = true;
+        emulator = std::make_unique<emu::ModuleEmulator>(options);
+        emu::InfoAnswer quantum;
+        quantum.value = 1000000;
+        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+        std::string error;
+        ASSERT_TRUE(emulator->start(&error)) << error;
+        prompt.setDefaultAnswer(plat::IDYES);
+        ASSERT_NO_FATAL_FAILURE(StartKernel());
+    }
+
+    void TearDown() override
+    {
+        factory.reset();
+        Pelkor_Close();
+        Pelkor_SetModulePort(0);
+        messenger.reset();
+        emulator->stop();
+    }
+
+    KernelFactory::Options Options(ISettingsUi* ui)
+    {
+        KernelFactory::Options o;
+        o.messenger = messenger.get();
+        o.prompt = &prompt;
+        o.currentFolder = dir.path();
+        o.settingsUi = ui;
+        o.createConsole = [this] {
+            auto log = std::make_unique<CConsoleLog>();
+            console = log.get();
+            return log;
+        };
+        return o;
+    }
+
+    // A configuration whose one network device is the emulator.
+    std::filesystem::path WriteConfig()
+    {
+        const std::filesystem::path path = dir / "live.cfg";
+        KernelFactory writer(Options(nullptr));
+        EXPECT_EQ(writer.Kernel().InitKernel(1, "", ""), 1);
+        std::uint32_t address = 0;
+        plat::parseIpv4(emulator->options().address, address);
+        NetDeviceRecord r{};
+        for (int i = 0; i < 4; ++i)
+            r.address[i] = static_cast<std::uint8_t>(address >> (24 - 8 * i));
+        r.state = 1;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
+        writer.Kernel().GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
+        EXPECT_EQ(writer.Kernel().DoSaveConfig(path), 1);
+        console = nullptr;
+        return path;
+    }
+
+    void StartKernel()
+    {
+        messenger = std::make_unique<plat::QtMessenger>();
+        const std::filesystem::path config = WriteConfig();
+        Pelkor_SetModulePort(emulator->port());
+        factory = std::make_unique<KernelFactory>(Options(&ui));
+        CKernel& kernel = factory->Kernel();
+        frame = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
+            if (msg == WM_KERNEL_NOTIFY)
+                notices.push_back(static_cast<int>(code));
+            return plat::Messenger::LResult(1);
+        });
+        ASSERT_EQ(kernel.InitKernel(0, config, dir / "filters"), 1) << Console();
+        kernel.SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
+                                    kTimeoutMs))
+            << Console();
+        kernel.NewMeas(1, 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return std::find(notices.begin(), notices.end(), KN_STARTSYSTEM) != notices.end(); }, kTimeoutMs))
+            << Console();
+        kernel.H_StartSystem();
+        ASSERT_EQ(kernel.GetSystemState(), 1u) << Console();
+        // The start sends every setting of every channel; the sheet comes after that.
+        ASSERT_TRUE(WaitQuiet(500));
+    }
+
+    // Waits until the emulator has received nothing for quietMs.
+    bool WaitQuiet(int quietMs)
+    {
+        std::size_t seen = emulator->journal().entries().size();
+        QElapsedTimer still;
+        still.start();
+        return QTest::qWaitFor(
+            [&] {
+                const std::size_t now = emulator->journal().entries().size();
+                if (now != seen) {
+                    seen = now;
+                    still.restart();
+                }
+                return still.elapsed() >= quietMs;
+            },
+            kTimeoutMs);
+    }
+
+    bool ConsoleHas(const std::string& text) const
+    {
+        if (console == nullptr)
+            return false;
+        for (const auto& line : console->Lines())
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::string Console() const
+    {
+        std::string all;
+        if (console != nullptr)
+            for (const auto& line : console->Lines())
+                all += line + "\n";
+        return all;
+    }
+
+    // The device commands the emulator received since the journal was cleared.
+    std::vector<emu::DecodedCommand> Commands() const
+    {
+        std::vector<emu::DecodedCommand> out;
+        for (const emu::JournalEntry& e : emulator->journal().entries()) {
+            if (e.command && e.command->type == emu::DecodedCommand::kDevice)
+                out.push_back(*e.command);
+        }
+        return out;
+    }
+
+    static bool Has(const std::vector<emu::DecodedCommand>& commands, const std::string& name)
+    {
+        return std::any_of(commands.begin(), commands.end(), [&](const auto& c) { return c.name() == name; });
+    }
+
+    // The operator's part inside the shown sheet: channel 1 selected, gain and threshold one
+    // step up.
+    static void SelectChannelOneAndStep(CGenChanSetupMod& sheet)
+    {
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        CChanSetupMod* main = sheet.MainPage();
+        ChannelList* list = main->List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        ASSERT_EQ(main->SelectedRows(), std::vector<int>{0});
+        QTest::mouseClick(main->GainSpin()->UpButton(), Qt::LeftButton);
+        QTest::mouseClick(main->ThresholdSpin()->UpButton(), Qt::LeftButton);
+    }
+
+    TempDir dir;
+    std::unique_ptr<emu::ModuleEmulator> emulator;
+    plat::ScriptedPrompt prompt;
+    std::unique_ptr<plat::QtMessenger> messenger;
+    QtSettingsUi ui{&prompt};
+    std::unique_ptr<KernelFactory> factory;
+    CConsoleLog* console = nullptr;
+    plat::Messenger::Handle frame = 0;
+    std::vector<int> notices;
+};
+
+TEST_F(ChannelSheetLiveTest, ApplySendsChannelOneAndCancelKeepsItThenOkReports)
+{
+    CKernel& kernel = factory->Kernel();
+    COrvaneHard& hard = *kernel.GetHardPtr();
+    const TAG_CHANNEL_CFG before = hard.GetModule(0)->Cur();
+    const TAG_CHANNEL_CFG otherBefore = hard.GetModule(1)->Cur();
+    emulator->journal().clear();
+
+    bool scripted = false;
+    {
+        DialogRunner::ScopedScript script("CGenChanSetupMod", [&](QDialog& dialog) -> int {
+            auto& sheet = static_cast<CGenChanSetupMod&>(dialog);
+            scripted = true;
+            EXPECT_EQ(sheet.ActivePage(), 0);
+            SelectChannelOneAndStep(sheet);
+            EXPECT_TRUE(sheet.ApplyEnabled());
+            QTest::mouseClick(sheet.ApplyButton(), Qt::LeftButton);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_FALSE(sheet.ApplyEnabled());
+
+            // The commands reach the modules while the sheet stays open.
+            const TAG_CHANNEL_CFG& now = hard.GetModule(0)->Cur();
+            const std::int32_t newGain = before.gain + 1;
+            const std::int32_t gainSent = now.boardKind > 1 ? newGain + 34 - now.preGain : newGain;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const auto commands = Commands();
+                    return Has(commands, "SetGain") && Has(commands, "SetThresh");
+                },
+                kTimeoutMs));
+            const auto commands = Commands();
+            EXPECT_FALSE(commands.empty());
+            for (const emu::DecodedCommand& c : commands) {
+                EXPECT_EQ(c.index, commands.front().index) << c.describe();
+                EXPECT_EQ(c.value, 1) << c.describe();
+                if (c.name() == "SetGain") {
+                    EXPECT_EQ(c.words.at(1), static_cast<std::uint32_t>(gainSent)) << c.describe();
+                }
+                if (c.name() == "SetThresh") {
+                    EXPECT_EQ(c.words.at(1), static_cast<std::uint32_t>(now.threshold)) << c.describe();
+                }
+            }
+            EXPECT_NE(now.threshold, before.threshold);
+            // The model keeps the old gain until the module confirms the new one (a channel
+            // status the program passes on); here the program's part is played.
+            EXPECT_EQ(now.gain, before.gain);
+            kernel.H_SetChannelGain(static_cast<std::uint32_t>(before.gain + 1), 0);
+            EXPECT_EQ(hard.GetModule(0)->Cur().gain, before.gain + 1);
+            EXPECT_FALSE(ConsoleHas("System parameters settings changed."));
+
+            // The list shows the new values.
+            const std::string gainCell = sheet.MainPage()->List()->topLevelItem(0)->text(4).toStdString();
+            const std::string expected = now.boardKind > 1 ? plat::format("%d(%d)", newGain - now.preGain, newGain)
+                                                           : plat::format("%d", newGain);
+            EXPECT_EQ(gainCell, expected);
+            EXPECT_EQ(sheet.MainPage()->List()->topLevelItem(0)->text(6).toStdString(),
+                      plat::format("%d", now.threshold));
+            const QImage shot = sheet.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            shot.save("/tmp/chansheet-live.png");
+
+            QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        kernel.H_SetupChannels();
+    }
+    ASSERT_TRUE(scripted);
+    // Cancel keeps what Apply sent.
+    const TAG_CHANNEL_CFG& after = hard.GetModule(0)->Cur();
+    EXPECT_EQ(after.gain, before.gain + 1);
+    EXPECT_EQ(hard.GetModule(1)->Cur().gain, otherBefore.gain);
+    EXPECT_EQ(hard.GetModule(1)->Cur().threshold, otherBefore.threshold);
+    EXPECT_FALSE(ConsoleHas("System parameters settings changed."));
+
+    // A second run ends with OK and reports the change.
+    {
+        DialogRunner::ScopedScript script("CGenChanSetupMod", [&](QDialog& dialog) -> int {
+            auto& sheet = static_cast<CGenChanSetupMod&>(dialog);
+            SelectChannelOneAndStep(sheet);
+            QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+            return dialog.result();
+        });
+        kernel.H_SetupChannels();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto commands = Commands();
+            return std::any_of(commands.begin(), commands.end(), [&](const emu::DecodedCommand& c) {
+                return c.name() == "SetGain" && c.value == 1 && c.words.size() > 1 &&
+                       c.words[1] == static_cast<std::uint32_t>(before.gain + 2 + (before.boardKind > 1 ? 34 - before.preGain : 0));
+            });
+        },
+        kTimeoutMs));
+    EXPECT_TRUE(ConsoleHas("System parameters settings changed."));
+}
+
+} // namespace

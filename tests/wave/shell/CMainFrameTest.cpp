@@ -1,0 +1,212 @@
+#include "wave/shell/CMainFrame.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "wave/files/FftFileReader.h"
+#include "wave/analysis/StoredMapGrid.h"
+#include "wave/shell/CViewBar.h"
+
+namespace {
+
+using C = FrameCommands;
+
+std::vector<char> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    }
+    ShellFixture f;
+    const auto path = f.WriteOsc("shots.osc", 3);
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(path));
+    CViewBar* bar = f.frame->ViewBar();
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_FRAME[0]), "1");
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_CHANNEL[0]), "1");
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_FRAME[1]), " ");
+    auto* next = bar->item<QToolButton>(CViewBar::IDC_NEXT[0]);
+    ASSERT_TRUE(next->isEnabled());
+    EXPECT_FALSE(bar->item(CViewBar::IDC_PREVIOUS[0])->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_FRAME[0]), "2");
+    EXPECT_TRUE(bar->item(CViewBar::IDC_PREVIOUS[0])->isEnabled());
+    EXPECT_TRUE(f.frame->windowTitle().endsWith(QString::fromStdString(path.string())));
+    EXPECT_TRUE(f.frame->windowTitle().startsWith("Orvane OSC Processing   1 - "));
+    EXPECT_TRUE(f.frame->action(C::SaveFft1)->isEnabled());
+    EXPECT_FALSE(f.frame->action(C::SaveFft2)->isEnabled());
+    f.frame->grab().save("/tmp/kembra-mainframe.png");
+}
+
+TEST(CMainFrameTest, TypedFrameNumberJumps)
+{
+    ShellFixture f;
+    f.frame->show();
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("a.osc", 10)));
+    f.frame->GoToTypedFrame(0, "7");
+    EXPECT_EQ(f.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[0]), "7");
+    f.frame->GoToTypedFrame(0, "11");
+    ASSERT_EQ(f.prompt.count(), 1u);
+    EXPECT_EQ(f.prompt.questions().front().text, "Entered number OSC 11 doesn't exist\nMaximum number = 10");
+    EXPECT_EQ(f.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[0]), "7");
+}
+
+TEST(CMainFrameTest, SpectralIntervalKeepsFiftySamples)
+{
+    ShellFixture f;
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("a.osc", 1, 1000)));
+    CProcMan& pm = f.frame->ProcMan();
+    pm.m_nIntervalBegin[0] = 100;
+    pm.m_nIntervalEnd[0] = 400;
+    CViewBar* bar = f.frame->ViewBar();
+    EXPECT_FALSE(bar->SetSpectrumInterval(0, 130, 0)) << "30 samples wide is refused";
+    EXPECT_EQ(pm.m_nIntervalEnd[0], 400);
+    EXPECT_TRUE(bar->SetSpectrumInterval(0, 150, 0)) << "50 samples wide is accepted";
+    EXPECT_EQ(pm.m_nIntervalEnd[0], 150);
+    EXPECT_FALSE(bar->SetSpectrumInterval(1, 101, 0));
+    EXPECT_FALSE(bar->SetSpectrumInterval(0, 1000, 0)) << "the end stays below the sample count";
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_SI_END[0]), "75.0") << "150 samples at 2000 kHz";
+    EXPECT_EQ(bar->itemText(CViewBar::IDC_CORR_BEGIN), " ") << "no correlation interval with OSC-2 empty";
+    EXPECT_FALSE(bar->item(CViewBar::IDC_CORR_BEGIN_SPIN)->isEnabled());
+}
+
+TEST(CMainFrameTest, SpectrumFileSavedAndLoadedIntoTheOtherSlot)
+{
+    ShellFixture f;
+    f.frame->SetTargetSlot(0);
+    const auto osc = f.WriteOsc("a.osc", 2, 1000);
+    ASSERT_TRUE(f.frame->DataFileOpen(osc));
+    f.names.push_back(f.dir / "a.fft");
+    f.frame->OnCommand(C::SaveFft1);
+    FftFileContents c;
+    ASSERT_EQ(FftFileReader::Read(f.dir / "a.fft", &StoredMapGrid::Rows, c), OscError::None);
+    EXPECT_EQ(c.header.samples, 1000u);
+    EXPECT_EQ(c.header.averagedFrames, 1u);
+    EXPECT_EQ(c.spectrum, f.frame->ProcMan().m_pSpectrum[0]);
+
+    f.names.push_back(f.dir / "a.fft");
+    f.frame->OnCommand(C::OpenFft2);
+    EXPECT_EQ(f.frame->ProcMan().m_nState[1], CProcMan::StateSpectrum);
+    EXPECT_EQ(f.frame->ProcMan().m_pSpectrum[1], f.frame->ProcMan().m_pSpectrum[0]);
+    EXPECT_FALSE(f.frame->IsCommandEnabled(C::SaveFft2));
+    EXPECT_FALSE(f.frame->IsCommandEnabled(C::ShowHeader2));
+    EXPECT_TRUE(f.frame->IsCommandEnabled(C::ExportSignal2));
+    EXPECT_TRUE(f.frame->IsCommandEnabled(C::Close2));
+    EXPECT_EQ(f.frame->windowTitle().toStdString(), "Orvane OSC Processing   1 - " + osc.string() +
+                                                        "   2 - Avg.spectre " + (f.dir / "a.fft").string());
+    f.frame->OnCommand(C::Close2);
+    EXPECT_EQ(f.frame->ProcMan().m_nState[1], CProcMan::StateEmpty);
+}
+
+TEST(CMainFrameTest, ExportsAskForANameAndWriteUtf16)
+{
+    ShellFixture f;
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("a.osc", 1, 3000)));
+    f.names.push_back(f.dir / "s.txt");
+    f.frame->OnCommand(C::ExportSignal1);
+    const std::vector<char> bytes = FileBytes(f.dir / "s.txt");
+    const std::string head = "5\0e\0-\0000\0007\0\r\0\n\0003\0000\0000\0000\0\r\0\n\0";
+    ASSERT_GE(bytes.size(), head.size());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
+    f.frame->OnCommand(C::ExportSpectrum1);  // no name given: nothing written, nothing asked
+    EXPECT_EQ(f.prompt.count(), 0u);
+}
+
+TEST(CMainFrameTest, OverlayTimesAreWrittenBackOnYes)
+{
+    ShellFixture f;
+    const auto path = f.WriteOsc("a.osc", 3, 100, {0, 1, 0});
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(path));
+    const std::vector<char> before = FileBytes(path);
+    f.frame->ApplyRecognizedValues(0x11223344, 0x55667788, 0);
+    f.prompt.queueAnswer(plat::IDYES);
+    f.frame->OnCommand(C::Close1);
+    ASSERT_EQ(f.prompt.count(), 1u);
+    EXPECT_EQ(f.prompt.questions().front().text,
+              "Save changes in overlay settings for dispersion curves\n for file " + path.string() + "?");
+    const std::vector<char> after = FileBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed.push_back(i);
+    // Frames 0 and 2 (channel 0) of 100 samples: descriptors at first, first + 2 × 360.
+    ASSERT_EQ(changed.size(), 16u);
+    const std::size_t first = changed.front() - 112;
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(changed[k], first + 112 + k);
+        EXPECT_EQ(changed[8 + k], first + 2 * 360 + 112 + k);
+    }
+}
+
+TEST(CMainFrameTest, PlayWarnsOutsideTheFileAndPlaysInside)
+{
+    ShellFixture f;
+    const auto path = f.WriteOsc("a.osc", 3, 100);
+    f.frame->DoSDOConvert(path, {}, 22050, 1, 0, true);
+    f.frame->DoSDOConvert(path, {}, 22050, 1, 4, true);
+    const auto asked = f.prompt.questions();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Warning! Invalid oscillogram number!");
+    EXPECT_EQ(asked[1].text, "Warning! Oscillogram number exceeds the maximum value!(3)");
+    EXPECT_TRUE(f.sound.requests().empty());
+    EXPECT_TRUE(f.frame->DoSDOConvert(path, {}, 22050, 1, 2, true));
+    ASSERT_EQ(f.sound.requests().size(), 1u);
+    EXPECT_EQ(f.sound.requests().front().imageSize, 58u + 200u);
+    EXPECT_TRUE(f.frame->DoSDOConvert(path, f.dir / "w.txt", 8000, 0, 1, false));
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "w1.wav"));
+    EXPECT_TRUE(std::filesystem::exists(f.dir / "w3.wav"));
+}
+
+TEST(CMainFrameTest, ProfileIsWrittenWhenTheFrameGoes)
+{
+    ShellFixture f;
+    f.settings.recognition[0].Dmin = 12.5;
+    f.frame.reset();
+    EXPECT_EQ(f.profile.getInt("Settings", "Dmin1", 0), 1250);
+    EXPECT_EQ(f.profile.getInt("Settings", "NumLinesInPage", 0), 100);
+    EXPECT_EQ(f.profile.getInt("Type_SI_OSC#2", "totalInterv", 0), 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CMainFrameTest, RecentFileOpensIntoTheSecondSlotWhenTheFirstHoldsData)
+{
+    ShellFixture f;
+    const auto a = f.WriteOsc("a.osc", 2);
+    const auto b = f.WriteOsc("b.osc", 2);
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(a));
+    ASSERT_TRUE(f.frame->DataFileOpen(b));
+    ASSERT_EQ(f.frame->RecentFiles().Paths(), (std::vector<std::filesystem::path>{b, a}));
+    EXPECT_EQ(f.frame->action(C::RecentFirst + 1)->text().toStdString(), "&2 " + a.string());
+    f.frame->OnCommand(C::RecentFirst + 1);
+    EXPECT_EQ(f.frame->Slot(1).path, a);
+    EXPECT_EQ(f.frame->Slot(0).path, b);
+    f.frame.reset();
+    EXPECT_EQ(f.profile.getString("Recent File List", "File1"), a.string());
+    EXPECT_EQ(f.profile.getString("Recent File List", "File2"), b.string());
+}
+
+} // namespace

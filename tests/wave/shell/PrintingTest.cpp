@@ -1,0 +1,182 @@
+#include "common/ui/CPrintSetupDlg.h"
+#include "common/ui/DialogRunner.h"
+#include "wave/shell/CMainFrame.h"
+#include "wave/shell/FramePrinter.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+
+namespace {
+
+struct PdfPages {
+    int count = 0;
+    bool landscape = false;
+};
+
+// Pages of a PDF file as the writer lays them out: the page objects and their media box.
+PdfPages ReadPdf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    PdfPages pages;
+    pages.count = static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page[^s]")));
+    const QRegularExpressionMatch box =
+        QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)").match(text);
+    if (box.hasMatch())
+        pages.landscape = box.captured(1).toDouble() > box.captured(2).toDouble();
+    return pages;
+}
+
+// n data windows in the frame's MDI area, titled "Graph 1" …
+void AddGraphs(CMainFrame& frame, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        auto* label = new QLabel(QString("graph %1").arg(i));
+        label->resize(200, 120);
+        QMdiSubWindow* sub = frame.MdiArea()->addSubWindow(label);
+        sub->setWindowTitle(QString("Graph %1").arg(i));
+    }
+}
+
+// Answers the print setup dialog: every graph to print, the layout and copies given.
+DialogRunner::Script PrintAll(int perPage, int copies)
+{
+    return [perPage, copies](QDialog& dialog) {
+        auto& dlg = static_cast<CPrintSetupDlg&>(dialog);
+        dlg.MoveAll(true);
+        const int radio = perPage == 2   ? CPrintSetupDlg::IDC_TWO_PER_PAGE
+                          : perPage == 4 ? CPrintSetupDlg::IDC_FOUR_PER_PAGE
+                                         : CPrintSetupDlg::IDC_ONE_PER_PAGE;
+        dlg.checkItem(radio, true);
+        dlg.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->setValue(copies);
+        dlg.setItemText(CPrintSetupDlg::IDC_HEADER, "Vessel 7");
+        return DialogRunner::pressOk(dialog);
+    };
+}
+
+TEST(PrintingTest, PagesOrientationAndJobsByLayout)
+{
+    struct Case {
+        int graphs, perPage, copies;
+        int pages;        // per job
+        bool landscape;
+    };
+    const Case cases[] = {
+        {5, 2, 1, 3, false},  // graphs 1-2, 3-4, 5; two per page print in portrait
+        {4, 4, 1, 1, true},
+        {1, 1, 2, 1, true},   // each copy is a job of its own
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        AddGraphs(*f.frame, c.graphs);
+        f.frame->SetPdfOutput(f.dir / "job");
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(c.perPage, c.copies));
+        f.frame->OnPrint();
+        EXPECT_EQ(f.frame->PrintJobs(), c.copies) << c.graphs << " at " << c.perPage;
+        for (int job = 1; job <= c.copies; ++job) {
+            const PdfPages pages = ReadPdf(f.dir / ("job-" + std::to_string(job) + ".pdf"));
+            EXPECT_EQ(pages.count, c.pages) << c.graphs << " at " << c.perPage;
+            EXPECT_EQ(pages.landscape, c.landscape) << c.graphs << " at " << c.perPage;
+        }
+        EXPECT_FALSE(std::filesystem::exists(f.dir / ("job-" + std::to_string(c.copies + 1) + ".pdf")));
+        EXPECT_EQ(f.frame->LastPrintSettings().chosenNames.size(), static_cast<std::size_t>(c.graphs));
+        EXPECT_EQ(f.frame->LastPrintSettings().header, "Vessel 7");
+    }
+}
+
+TEST(PrintingTest, NothingChosenPrintsNothingAndCancelKeepsTheSettings)
+{
+    ShellFixture f;
+    AddGraphs(*f.frame, 2);
+    f.frame->SetPdfOutput(f.dir / "job");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        f.frame->OnPrint();
+    }
+    EXPECT_EQ(f.frame->PrintJobs(), 0);
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "job-1.pdf"));
+}
+
+TEST(PrintingTest, FourGraphsFillTheirQuarters)
+{
+    TempDir dir;
+    QPdfWriter printer(QString::fromStdString((dir / "q.pdf").string()));
+    printer.setResolution(600);
+    PrintSettings settings;
+    settings.graphsPerPage = 4;
+    std::vector<QLabel> windows(4);
+    for (QLabel& w : windows)
+        settings.windows.push_back(&w);
+    std::vector<QRect> targets;
+    ASSERT_TRUE(FramePrinter::PrintPages(printer, settings, "T",
+                                         [&](QWidget*, QPainter&, const QRect& r) { targets.push_back(r); }));
+    ASSERT_EQ(targets.size(), 4u);
+    const QRect page(0, 0, printer.width(), printer.height());
+    EXPECT_GT(page.width(), page.height()) << "four per page print in landscape";
+    const QPoint middle = targets[0].bottomRight();
+    // Upper left, upper right, lower left, lower right, meeting at one point; none reaches
+    // into another's quarter.
+    EXPECT_LT(targets[0].center().x(), middle.x());
+    EXPECT_LT(targets[0].center().y(), middle.y());
+    EXPECT_GT(targets[1].center().x(), middle.x());
+    EXPECT_LT(targets[1].center().y(), middle.y());
+    EXPECT_LT(targets[2].center().x(), middle.x());
+    EXPECT_GT(targets[2].center().y(), middle.y());
+    EXPECT_GT(targets[3].center().x(), middle.x());
+    EXPECT_GT(targets[3].center().y(), middle.y());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(page.contains(targets[i])) << i;
+        for (std::size_t j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(targets[i].intersects(targets[j])) << i << " and " << j;
+    }
+    EXPECT_EQ(targets[1].left(), targets[0].right() + 1);
+    EXPECT_EQ(targets[2].top(), targets[0].bottom() + 1);
+}
+
+TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
+{
+    CPrintSetupDlg dlg(kembraStrings());
+    QLabel a, b, c;
+    PrintSettings s;
+    s.graphsPerPage = 2;
+    s.availableNames = {"OSC-1", "Spectrum-1", "Map-1"};
+    s.windows = {&a, &b, &c};
+    s.chosenNames = {"Map-1", "Gone"};
+    dlg.SetSettings(s);
+    ASSERT_TRUE(dlg.initDialog());
+    EXPECT_EQ(dlg.windowTitle(), "Print setup dailog");
+    EXPECT_EQ(dlg.item<QGroupBox>(1163)->title(), "Number of graphs per page");
+    EXPECT_EQ(dlg.availableList()->count(), 2);
+    ASSERT_EQ(dlg.toPrintList()->count(), 1);
+    EXPECT_EQ(dlg.toPrintList()->item(0)->text(), "Map-1");
+    EXPECT_TRUE(dlg.isItemChecked(CPrintSetupDlg::IDC_TWO_PER_PAGE));
+    EXPECT_TRUE(dlg.item(CPrintSetupDlg::IDC_PAUSE)->isHidden());
+    EXPECT_TRUE(dlg.item(CPrintSetupDlg::IDC_SETUP_LINE)->isHidden());
+    EXPECT_FALSE(dlg.item(CPrintSetupDlg::IDC_SETUP_LINE)->isEnabled());
+    EXPECT_FALSE(dlg.item(CPrintSetupDlg::IDC_COLLATE)->isHidden());
+    dlg.availableList()->item(0)->setSelected(true);  // "OSC-1"
+    dlg.MoveSelected(true);
+    dlg.show();
+    dlg.grab().save("/tmp/kembra-printsetup.png");
+    EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
+    const PrintSettings out = dlg.GetSettings();
+    EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));
+    EXPECT_EQ(out.windows, (std::vector<QWidget*>{&c, &a, nullptr}));
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/TagMeasHeader.h"
+#include "common/TagSdoHdr.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What a measurement's closed data file and waveform file hold, read back from the files
+// alone, and whether their heads say what a measurement's heads must: both heads accepted,
+// a start time and a stop time not before it, the pulses sum equal to the hit records, both full names, the waveform
+// count of the oscilloscope block equal to the waveforms, the measurement header (block 25)
+// and the build information (block 27) in both images, and every waveform's hit marked.
+class MeasurementReadBack {
+public:
+    // Reads both files; a file that cannot be read gives a fault, never an exception.
+    static MeasurementReadBack Read(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile);
+
+    std::vector<std::uint64_t> hitsPerChannel;
+    std::uint64_t hitRecords = 0;
+    std::uint64_t averagedRecords = 0;
+    std::uint64_t waveforms = 0;
+    // Waveforms whose hit (same channel and time) is in the data file and marked.
+    std::uint64_t waveformsWithMarkedHit = 0;
+    TAG_MEAS_HEADER dataHeader{};
+    TAG_MEAS_HEADER oscHeader{};
+    TAG_SDO_HDR sdoHeader{};
+    // What the heads got wrong, one line each; empty when they are right.
+    std::vector<std::string> faults;
+
+private:
+    void readData(const std::filesystem::path& path);
+    void readOsc(const std::filesystem::path& path);
+    void checkHeads(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile);
+
+    struct HitKey {
+        std::uint32_t channel, sec, usec;
+        bool operator<(const HitKey& o) const;
+    };
+    std::vector<HitKey> markedHits_;
+    bool dataRead_ = false;
+    bool oscRead_ = false;
+};

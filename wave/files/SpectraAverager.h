@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "wave/files/FftFileReader.h"
+#include "wave/files/IProgress.h"
+#include "wave/files/OscError.h"
+
+// Averages spectrum files into a new one, each weighted by the number of frames it already
+// averages. Sums and products are 64-bit and the counts keep all 32 bits, so neither loud
+// spectra nor many frames overflow.
+class SpectraAverager {
+public:
+    // Whether two paths name the same file (by device and inode, so links and "./" forms are
+    // seen through); false when either does not exist.
+    static bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+    // Stopped (no message) with fewer than two sources; ResultIsSource when the result is one
+    // of them; OpenFailed, ReadFailed (a damaged source, or a total count of 0 or above
+    // 32 bits), SpectraDiffer, AverageMemFailed or WriteFailed otherwise. failedFile, when
+    // given, names the file the error concerns. Nothing is written unless every source was
+    // read.
+    static OscError Average(std::span<const std::filesystem::path> sources, const std::filesystem::path& result,
+                            const FftFileReader::MapRowsFn& mapRows, IProgress* progress = nullptr,
+                            std::filesystem::path* failedFile = nullptr);
+
+    // The descriptor fields that must agree between the sources.
+    static bool SameParameters(const TAG_FFT_HDR& a, const TAG_FFT_HDR& b);
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/BinaryFile.h"
+
+// A text file as the waveform program writes its exports: UTF-16 little-endian without a
+// byte-order mark, lines ended by CR LF. Lines are collected in a buffer and written in large
+// blocks; a failing write throws FileError (from the line that filled the buffer or from
+// close()).
+class Utf16TextFile {
+public:
+    // Creates or empties the file; throws FileError when it cannot.
+    explicit Utf16TextFile(const std::filesystem::path& path);
+    ~Utf16TextFile();
+    Utf16TextFile(const Utf16TextFile&) = delete;
+    Utf16TextFile& operator=(const Utf16TextFile&) = delete;
+
+    // Appends the UTF-8 text and CR LF.
+    void writeLine(std::string_view utf8);
+    // Writes what is buffered and closes the file.
+    void close();
+
+private:
+    void flush();
+
+    BinaryFile file_;
+    std::vector<char> buffer_;
+};

@@ -1,0 +1,42 @@
+#include "wave/shell/CKembraApp.h"
+
+#include "platform/qt/QtMessenger.h"
+#include "platform/qt/QtProfileStore.h"
+#include "platform/qt/QtSoundPlayer.h"
+#include "platform/qt/QtUserPrompt.h"
+#include "wave/shell/CMainFrame.h"
+#include "wave/shell/KembraStrings.h"
+
+CKembraApp::CKembraApp() = default;
+
+CKembraApp::~CKembraApp()
+{
+    // The frame writes the profile as it goes, before the services it uses.
+    m_pMainFrame.reset();
+    plat::setDefaultUserPrompt(nullptr);
+}
+
+bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::filesystem::path& profileFile)
+{
+    m_pMessenger = std::make_unique<plat::QtMessenger>();
+    m_pPrompt = std::make_unique<plat::QtUserPrompt>(*m_pMessenger);
+    plat::setDefaultUserPrompt(m_pPrompt.get());
+    m_pProfile = profileFile.empty() ? std::make_unique<plat::QtProfileStore>(std::string(ApplicationName))
+                                     : std::make_unique<plat::QtProfileStore>(profileFile);
+    m_pSound = std::make_unique<plat::QtSoundPlayer>(false);
+    m_Settings.Load(*m_pProfile);
+
+    KembraServices services;
+    services.strings = &kembraStrings();
+    services.prompt = m_pPrompt.get();
+    services.profile = m_pProfile.get();
+    services.sound = m_pSound.get();
+    m_pMainFrame = std::make_unique<CMainFrame>(m_Settings, services);
+    // A file named on the command line opens into OSC-1.
+    if (!args.empty() && !args.front().empty()) {
+        m_pMainFrame->SetTargetSlot(0);
+        m_pMainFrame->DataFileOpen(args.front());
+    }
+    m_pMainFrame->showMaximized();
+    return true;
+}

@@ -1,0 +1,927 @@
+#include "wave/shell/CMainFrame.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+#include "common/RoundToInt.h"
+#include "common/ui/CPrintSetupDlg.h"
+#include "common/ui/DialogRunner.h"
+#include "platform/Format.h"
+#include "platform/ProfileStore.h"
+#include "platform/SoundPlayer.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "wave/analysis/MapExportSource.h"
+#include "wave/analysis/StoredMapGrid.h"
+#include "wave/files/FftFileReader.h"
+#include "wave/files/FftFileWriter.h"
+#include "wave/files/FrameOverlaySaver.h"
+#include "wave/files/OscFileReader.h"
+#include "wave/files/SdoConverter.h"
+#include "wave/files/TextExport.h"
+#include "wave/shell/CAverageSpectraDlg.h"
+#include "wave/shell/CConvertSetupDlg.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/DialogProgress.h"
+#include "wave/shell/FramePrinter.h"
+
+namespace {
+
+using C = FrameCommands;
+
+constexpr std::uint32_t kBaseTitle = 20054;
+constexpr std::uint32_t kAveragedPrefix = 57807;
+constexpr std::uint32_t kOscFilter = 10611, kOscExtension = 10610;
+constexpr std::uint32_t kFftFilter = 10615, kFftExtension = 10614;
+constexpr std::uint32_t kTextFilter = 57347, kTextExtension = 57346;
+constexpr std::uint32_t kFileExists = 57803;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// "A|*.a;*.b|B|*.c||" as the file dialog's "A (*.a *.b);;B (*.c)".
+QString QtFilter(const std::string& filter)
+{
+    const QStringList parts = Q(filter).split('|', Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString name = parts[i];
+        const int paren = name.indexOf('(');
+        if (paren >= 0)
+            name = name.left(paren).trimmed();
+        out << QString("%1 (%2)").arg(name, patterns);
+    }
+    return out.join(";;");
+}
+
+std::string Fixed3(double v)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
+    return std::string(buffer, r.ptr);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services, QWidget* parent)
+    : QMainWindow(parent), m_Settings(settings), m_Services(services)
+{
+    setObjectName("CMainFrame");
+    for (auto& slot : m_Slots)
+        slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
+    m_pMdi = new QMdiArea;
+    setCentralWidget(m_pMdi);
+    BuildActions();
+    BuildMenus();
+    BuildToolBar();
+    m_pViewBar = new CViewBar(*m_Services.strings, m_ProcMan, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pViewBar);
+    setDockOptions(QMainWindow::AnimatedDocks);
+    BuildStatusBar();
+    m_pViewBar->onCommand = [this](int id) { OnViewBarCommand(id); };
+    m_pViewBar->onIntervalChanged = [this](int slot) {
+        if (slot >= 0 && !m_ProcMan.m_bWholeWindow[slot])
+            m_ProcMan.UpdateSpectrum(slot);
+        else if (slot < 0 && m_ProcMan.m_bCorrInterval)
+            m_ProcMan.Correlate(1);
+        UpdateViewBar();
+    };
+    for (int s = 0; s < 2; ++s) {
+        auto* edit = m_pViewBar->item<CFrameNumEdit>(CViewBar::IDC_FRAME[s]);
+        edit->hasWaveform = [this](int slot) { return m_ProcMan.HasWaveform(slot); };
+        edit->jump = [this](int slot, const QString& typed) { GoToTypedFrame(slot, typed); };
+    }
+    m_ProcMan.SetTfSettings(&m_Settings.tf);
+    m_ProcMan.m_pPrompt = m_Services.prompt;
+    m_ProcMan.m_nWaveletLines = m_Settings.waveletLines;
+    m_ProcMan.m_nMaxFreqCorrHz = m_Settings.maxFreqCorrHz;
+    m_ProcMan.m_nMinFreqCorrHz = m_Settings.minFreqCorrHz;
+    m_ProcMan.m_RecogSettings = m_Settings.recognition;
+    m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
+    m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
+    if (m_Services.profile)
+        m_Recent.Load(*m_Services.profile);
+    UpdateRecentMenu();
+    UpdateViewBar();
+    setWindowTitle(Q(Title()));
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    DestroyWindow();
+}
+
+std::string CMainFrame::Text(std::uint32_t id) const { return m_Services.strings->get(id); }
+
+void CMainFrame::Message(std::uint32_t id)
+{
+    m_Services.prompt->messageBox(Text(id), {}, plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+QAction* CMainFrame::AddAction(int id)
+{
+    // Tool-bar buttons without a menu entry have no text of their own.
+    const auto textId = static_cast<std::uint32_t>(id);
+    auto* a = new QAction(m_Services.strings->contains(textId) ? Q(Text(textId)) : QString(), this);
+    a->setObjectName(QString("action%1").arg(id));
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_Actions[id] = a;
+    return a;
+}
+
+void CMainFrame::BuildActions()
+{
+    for (int id : FrameCommands::OwnCommands())
+        if (id < C::RecentFirst || id > C::RecentLast)
+            AddAction(id);
+    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons})
+        AddAction(id);
+    for (int id : {int{C::ViewBar}, int{C::ZoomIn}, int{C::SpectrogramSettings}, int{C::DispersionCurves},
+                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}})
+        m_Actions[id]->setCheckable(true);
+    m_Actions[C::Print]->setShortcut(QKeySequence::Print);
+    for (int id : {C::First1, C::Previous1, C::Next1, C::Last1, C::First2, C::Previous2, C::Next2, C::Last2,
+                   C::HideFrame1, C::HideFrame2}) {
+        const bool second = id == C::First2 || id == C::Previous2 || id == C::Next2 || id == C::Last2 ||
+                            id == C::HideFrame2;
+        const char* names[] = {"|<", "<", ">", ">|"};
+        const int k = id == C::First1 || id == C::First2 ? 0 : id == C::Previous1 || id == C::Previous2 ? 1
+                      : id == C::Next1 || id == C::Next2 ? 2 : 3;
+        m_Actions[id]->setText(id == C::HideFrame1 || id == C::HideFrame2
+                                   ? QString("Hide %1").arg(second ? 2 : 1)
+                                   : QString("%1%2").arg(names[k]).arg(second ? 2 : 1));
+    }
+}
+
+void CMainFrame::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(Q(Text(27011)));
+    file->addAction(m_Actions[C::OpenOsc1]);
+    file->addAction(m_Actions[C::OpenOsc2]);
+    file->addAction(m_Actions[C::ShowHeader1]);
+    file->addAction(m_Actions[C::ShowHeader2]);
+    file->addSeparator();
+    for (int s = 0; s < 2; ++s) {
+        QMenu* spectra = file->addMenu(Q(Text(s == 0 ? 27014 : 27024)));
+        spectra->addAction(m_Actions[s == 0 ? C::OpenFft1 : C::OpenFft2]);
+        spectra->addAction(m_Actions[s == 0 ? C::SaveFft1 : C::SaveFft2]);
+        QMenu* exports = file->addMenu(Q(Text(s == 0 ? 27017 : 27027)));
+        exports->addAction(m_Actions[s == 0 ? C::ExportSignal1 : C::ExportSignal2]);
+        exports->addAction(m_Actions[s == 0 ? C::ExportSpectrum1 : C::ExportSpectrum2]);
+        exports->addAction(m_Actions[s == 0 ? C::ExportSpectrogram1 : C::ExportSpectrogram2]);
+    }
+    file->addAction(m_Actions[C::Close1]);
+    file->addAction(m_Actions[C::Close2]);
+    file->addSeparator();
+    for (int id : {C::PrinterSetup, C::Print, C::Average, C::Convert})
+        file->addAction(m_Actions[id]);
+    file->addSeparator();
+    for (int id = C::RecentFirst; id <= C::RecentLast; ++id)
+        file->addAction(AddAction(id));
+    file->addSeparator();
+    file->addAction(m_Actions[C::Exit]);
+
+    QMenu* view = menuBar()->addMenu(Q(Text(27038)));
+    for (int id : {C::ToolBar, C::StatusBar, C::ViewBar, C::SpectrogramSettings, C::Outline1, C::Outline2,
+                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::Parameters})
+        view->addAction(m_Actions[id]);
+    QMenu* window = menuBar()->addMenu(Q(Text(27052)));
+    for (int id : {C::Cascade, C::Tile, C::ArrangeIcons})
+        window->addAction(m_Actions[id]);
+    QMenu* help = menuBar()->addMenu(Q(Text(27057)));
+    for (int id : {C::HelpIndex, C::HelpTopics, C::About})
+        help->addAction(m_Actions[id]);
+}
+
+void CMainFrame::BuildToolBar()
+{
+    QToolBar* bar = addToolBar("Tools");
+    bar->setObjectName("toolbar");
+    for (int id : {C::OpenOsc1, C::OpenOsc2, C::Print})
+        bar->addAction(m_Actions[id]);
+    bar->addSeparator();
+    for (int id : {C::First1, C::Previous1, C::Next1, C::Last1, C::HideFrame1})
+        bar->addAction(m_Actions[id]);
+    bar->addSeparator();
+    for (int id : {C::First2, C::Previous2, C::Next2, C::Last2, C::HideFrame2})
+        bar->addAction(m_Actions[id]);
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    const QFontMetrics metrics(font());
+    for (int pane = 1; pane <= 5; ++pane) {
+        auto* label = new QLabel;
+        label->setObjectName(QString("pane%1").arg(pane));
+        label->setMinimumWidth(metrics.horizontalAdvance(Q(Text(32898))));
+        statusBar()->addPermanentWidget(label);
+    }
+    auto* last = new QLabel;
+    last->setObjectName("pane6");
+    last->setMinimumWidth(metrics.horizontalAdvance(Q(Text(106))));
+    statusBar()->addPermanentWidget(last);
+}
+
+QAction* CMainFrame::action(int id) const
+{
+    const auto it = m_Actions.find(id);
+    return it != m_Actions.end() ? it->second : nullptr;
+}
+
+FrameCommands::Slots CMainFrame::SlotStatus() const
+{
+    FrameCommands::Slots status;
+    for (int s = 0; s < 2; ++s) {
+        const SlotData& d = *m_Slots[s];
+        FrameCommands::Slot& out = status[s];
+        out.state = m_ProcMan.m_nState[s];
+        out.mapType = m_ProcMan.m_nMapType[s];
+        out.outline = m_ProcMan.m_Outliner[s].IsAllocated();
+        out.hideable = d.navigator.CanHide() && out.state == CProcMan::StateFrame;
+        out.canGoBack = d.navigator.open() && d.navigator.canGoBack();
+        out.canGoForward = d.navigator.open() && d.navigator.canGoForward();
+        out.path = d.path.string();
+    }
+    return status;
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const { return FrameCommands::IsEnabled(id, SlotStatus()); }
+
+std::string CMainFrame::Title() const
+{
+    return FrameCommands::Title(Text(kBaseTitle), Text(kAveragedPrefix), SlotStatus());
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    const FrameCommands::Slots status = SlotStatus();
+    for (auto& [id, a] : m_Actions)
+        a->setEnabled(FrameCommands::IsEnabled(id, status));
+    m_Actions[C::ViewBar]->setChecked(m_pViewBar && m_pViewBar->isVisible());
+    m_Actions[C::ZoomIn]->setChecked(m_bZoomMode);
+    m_Actions[C::ToolBar]->setChecked(true);
+    m_Actions[C::StatusBar]->setChecked(statusBar()->isVisible());
+    for (int s = 0; s < 2; ++s) {
+        const int ids[4] = {CViewBar::IDC_FIRST[s], CViewBar::IDC_PREVIOUS[s], CViewBar::IDC_NEXT[s],
+                            CViewBar::IDC_LAST[s]};
+        for (int id : ids)
+            m_pViewBar->item(id)->setEnabled(FrameCommands::IsEnabled(id, status));
+    }
+    setWindowTitle(Q(Title()));
+}
+
+void CMainFrame::ChannelAndTime(int s)
+{
+    const TAG_OSC_FRAME_INFO* r = m_ProcMan.CurrentRecord(s);
+    const TAG_SDO_WAVE& w = r->wave;
+    static const char* brackets[] = {"%d", "<%d>", "[%d]", "{%d}"};
+    const char* form = w.mark >= 1 && w.mark <= 3 ? brackets[w.mark] : brackets[0];
+    m_pViewBar->setItemText(CViewBar::IDC_CHANNEL[s], plat::format(form, w.channel + 1));
+    m_pViewBar->setItemText(CViewBar::IDC_PRETRIG[s], std::to_string(w.preTrigger));
+    const std::time_t t = static_cast<std::time_t>(w.time.sec);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const int year = local.tm_year >= 100 ? local.tm_year - 100 : local.tm_year;
+    const std::uint32_t sinceBase = w.time.sec - m_Slots[s]->timeBase;
+    m_pViewBar->setItemText(CViewBar::IDC_TIME[s],
+                            plat::format("%02d.%02d.%02d\t%u\r\n%02d:%02d:%02d.%06d", local.tm_mday, local.tm_mon + 1,
+                                         year, sinceBase, local.tm_hour, local.tm_min, local.tm_sec,
+                                         static_cast<int>(w.time.usec)));
+}
+
+void CMainFrame::UpdateViewBar()
+{
+    if (!m_pViewBar)
+        return;
+    CViewBar& bar = *m_pViewBar;
+    CProcMan& pm = m_ProcMan;
+    const bool both = pm.HasWaveform(0) && pm.HasWaveform(1);
+    bar.item<QCheckBox>(CViewBar::IDC_CORR_FULL)->setChecked(pm.m_bCorrFull != 0);
+    bar.item<QCheckBox>(CViewBar::IDC_CORR_INTERVAL)->setChecked(pm.m_bCorrInterval != 0);
+    for (int id : {CViewBar::IDC_CORR_FULL, CViewBar::IDC_CORR_INTERVAL, CViewBar::IDC_CORR_BEGIN_SPIN,
+                   CViewBar::IDC_CORR_END_SPIN, CViewBar::IDC_R_SIGNAL, CViewBar::IDC_R_SPECTRUM})
+        bar.item(id)->setEnabled(both);
+    for (int id : {CViewBar::IDC_CORR_BEGIN, CViewBar::IDC_CORR_END})
+        bar.item(id)->setEnabled(both && pm.m_bCorrInterval);
+    for (int s = 0; s < 2; ++s) {
+        const bool frame = pm.m_nState[s] == CProcMan::StateFrame;
+        bar.item<QCheckBox>(CViewBar::IDC_LOG[s])->setChecked(pm.m_bLogSpectrum[s] != 0);
+        bar.item<QCheckBox>(CViewBar::IDC_FULLWIN[s])->setChecked(pm.m_bWholeWindow[s] != 0);
+        bar.item<QComboBox>(CViewBar::IDC_WINDOW[s])->setCurrentIndex(pm.m_nWindowKind[s] != 0 ? 1 : 0);
+        bar.item<QComboBox>(CViewBar::IDC_MAPTYPE[s])->setCurrentIndex(std::clamp(pm.m_nMapType[s], 0, 3));
+        for (int id : {CViewBar::IDC_LOG[s], CViewBar::IDC_WINDOW[s], CViewBar::IDC_MAPTYPE[s],
+                       CViewBar::IDC_FULLWIN[s]})
+            bar.item(id)->setEnabled(frame);
+        const bool interval = frame && !pm.m_bWholeWindow[s];
+        for (int id : {CViewBar::IDC_SI_BEGIN[s], CViewBar::IDC_SI_END[s], CViewBar::IDC_SI_BEGIN_SPIN[s],
+                       CViewBar::IDC_SI_END_SPIN[s]})
+            bar.item(id)->setEnabled(interval);
+        if (frame && pm.CurrentRecord(s)) {
+            bar.setItemText(CViewBar::IDC_FRAME[s], std::to_string(m_Slots[s]->navigator.shownFrame() + 1));
+            ChannelAndTime(s);
+        } else {
+            for (int id : {CViewBar::IDC_FRAME[s], CViewBar::IDC_CHANNEL[s], CViewBar::IDC_PRETRIG[s],
+                           CViewBar::IDC_TIME[s]})
+                bar.setItemText(id, " ");
+        }
+    }
+    bar.setItemText(CViewBar::IDC_R_SIGNAL, both && pm.m_bCorrFull ? Fixed3(pm.m_dCorrSignal) : " ");
+    bar.setItemText(CViewBar::IDC_R_SPECTRUM,
+                    pm.m_nState[0] != 0 && pm.m_nState[1] != 0 ? Fixed3(pm.m_dCorrSpectrum) : " ");
+    bar.ShowIntervals();
+    UpdateCommandUI();
+}
+
+void CMainFrame::ShowSlotError(OscError error, const std::filesystem::path& path)
+{
+    switch (error) {
+    case OscError::None:
+    case OscError::Stopped:
+        return;
+    case OscError::CfgSignature:
+        m_Services.prompt->messageBox(plat::format(Text(20104), path.string()), {}, plat::MB_OK | plat::MB_ICONERROR);
+        return;
+    case OscError::FrameTooLong:
+        return;
+    default:
+        Message(static_cast<std::uint32_t>(error));
+    }
+}
+
+bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId)
+{
+    const std::string filter = Text(filterId);
+    const std::string extension = Text(extensionId);
+    if (m_Services.browse)
+        return m_Services.browse(path, open, filter, extension);
+    for (;;) {
+        QFileDialog dialog(this);
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setNameFilter(QtFilter(filter));
+        dialog.setDefaultSuffix(Q(extension));
+        // The question below is ours, asked as the program always asked it.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().front().toStdString();
+        if (open || !std::filesystem::exists(path))
+            return true;
+        const std::string question = plat::format(Text(kFileExists), path.string());
+        if (m_Services.prompt->messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+            return true;
+    }
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return;
+    switch (id) {
+    case C::OpenOsc1: case C::OpenOsc2: m_nTarget = id == C::OpenOsc1 ? 0 : 1; OnOpenOsc(); break;
+    case C::OpenFft1: case C::OpenFft2: m_nTarget = id == C::OpenFft1 ? 0 : 1; OnOpenFft(); break;
+    case C::SaveFft1: case C::SaveFft2: {
+        m_nTarget = id == C::SaveFft1 ? 0 : 1;
+        std::filesystem::path path;
+        if (BrowseFile(path, false, kFftFilter, kFftExtension))
+            SaveFFTFile(path);
+        break;
+    }
+    case C::ExportSignal1: case C::ExportSignal2: m_nTarget = id == C::ExportSignal1 ? 0 : 1; ExportSignal(); break;
+    case C::ExportSpectrum1: case C::ExportSpectrum2:
+        m_nTarget = id == C::ExportSpectrum1 ? 0 : 1;
+        ExportTextData(1);
+        break;
+    case C::ExportSpectrogram1: case C::ExportSpectrogram2:
+        m_nTarget = id == C::ExportSpectrogram1 ? 0 : 1;
+        ExportTextData(0);
+        break;
+    case C::Close1: case C::Close2: m_nTarget = id == C::Close1 ? 0 : 1; CloseFile(); break;
+    case C::Print: OnPrint(); break;
+    case C::PrinterSetup: OnPrinterSetup(); break;
+    case C::Average: OnAverage(); break;
+    case C::Convert: OnConvert(); break;
+    case C::Exit: close(); break;
+    case C::ViewBar: m_pViewBar->setVisible(!m_pViewBar->isVisible()); break;
+    case C::ToolBar: break;
+    case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case C::ZoomIn: m_bZoomMode = !m_bZoomMode; break;
+    case C::ZoomOut: m_bZoomMode = false; break;
+    case C::Cascade: m_pMdi->cascadeSubWindows(); break;
+    case C::Tile: m_pMdi->tileSubWindows(); break;
+    case C::About:
+        m_Services.prompt->messageBox(Text(57344), Text(57344), plat::MB_OK | plat::MB_ICONINFORMATION);
+        break;
+    default:
+        if (id >= C::RecentFirst && id <= C::RecentLast)
+            OnOpenRecentFile(id);
+        else
+            RunSlotCommand(id);
+        break;
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateRecentMenu()
+{
+    const auto& paths = m_Recent.Paths();
+    for (int id = C::RecentFirst; id <= C::RecentLast; ++id) {
+        const auto i = static_cast<std::size_t>(id - C::RecentFirst);
+        QAction* a = m_Actions[id];
+        a->setVisible(i < paths.size() || i == 0);
+        a->setText(i < paths.size() ? QString("&%1 %2").arg((i + 1) % 10).arg(Q(paths[i].string()))
+                                    : Q(Text(27036)));
+    }
+}
+
+void CMainFrame::OnOpenRecentFile(int id)
+{
+    const auto i = static_cast<std::size_t>(id - C::RecentFirst);
+    if (i >= m_Recent.Paths().size())
+        return;
+    // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
+    m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
+    if (m_Slots[m_nTarget]->overlayChanged)
+        SaveFrameOverlays(m_nTarget);
+    const std::filesystem::path path = m_Recent.Paths()[i];
+    DataFileOpen(path);
+}
+
+void CMainFrame::RunSlotCommand(int id)
+{
+    for (int s = 0; s < 2; ++s) {
+        FrameNavigator& nav = m_Slots[s]->navigator;
+        if (id == CViewBar::IDC_FIRST[s]) { m_nTarget = s; nav.First(); }
+        else if (id == CViewBar::IDC_PREVIOUS[s]) { m_nTarget = s; nav.ShowPreviousFrame(); }
+        else if (id == CViewBar::IDC_NEXT[s]) { m_nTarget = s; nav.Next(); }
+        else if (id == CViewBar::IDC_LAST[s]) { m_nTarget = s; nav.Last(); }
+        else if (id == (s == 0 ? C::HideFrame1 : C::HideFrame2)) { m_nTarget = s; nav.HideCurrentFrame(); }
+        else continue;
+        UpdateViewBar();
+        return;
+    }
+}
+
+void CMainFrame::OnViewBarCommand(int id)
+{
+    CProcMan& pm = m_ProcMan;
+    for (int s = 0; s < 2; ++s) {
+        if (id == CViewBar::IDC_LOG[s]) {
+            pm.m_bLogSpectrum[s] = !pm.m_bLogSpectrum[s];
+            pm.UpdateSpectrum(s);
+        } else if (id == CViewBar::IDC_FULLWIN[s]) {
+            pm.m_bWholeWindow[s] = !pm.m_bWholeWindow[s];
+            pm.UpdateSpectrum(s);
+        } else if (id == CViewBar::IDC_WINDOW[s]) {
+            pm.m_nWindowKind[s] = m_pViewBar->item<QComboBox>(id)->currentIndex();
+            pm.UpdateSpectrum(s);
+        } else if (id == CViewBar::IDC_MAPTYPE[s]) {
+            const int type = m_pViewBar->item<QComboBox>(id)->currentIndex();
+            if (type != pm.m_nMapType[s]) {
+                pm.m_nMapType[s] = type;
+                pm.CalcMap(s, pm.m_nState[s] == CProcMan::StateFrame, true, true, type);
+                if (type != TfSettings::MapWavelet)
+                    pm.FreeOutlineBuffers(s);
+            }
+        } else {
+            continue;
+        }
+        UpdateViewBar();
+        return;
+    }
+    if (id == CViewBar::IDC_CORR_FULL) {
+        pm.m_bCorrFull = !pm.m_bCorrFull;
+        if (pm.m_bCorrFull)
+            pm.Correlate(0);
+    } else if (id == CViewBar::IDC_CORR_INTERVAL) {
+        pm.m_bCorrInterval = !pm.m_bCorrInterval;
+        if (pm.m_bCorrInterval)
+            pm.Correlate(1);
+    } else {
+        OnCommand(id);
+        return;
+    }
+    UpdateViewBar();
+}
+
+void CMainFrame::OnOpenOsc()
+{
+    std::filesystem::path path;
+    if (!BrowseFile(path, true, kOscFilter, kOscExtension))
+        return;
+    if (m_Slots[m_nTarget]->overlayChanged)
+        SaveFrameOverlays(m_nTarget);
+    DataFileOpen(path);
+}
+
+void CMainFrame::OnOpenFft()
+{
+    std::filesystem::path path;
+    if (!BrowseFile(path, true, kFftFilter, kFftExtension))
+        return;
+    if (m_Slots[m_nTarget]->overlayChanged)
+        SaveFrameOverlays(m_nTarget);
+    FFTFileOpen(path);
+}
+
+bool CMainFrame::DataFileOpen(const std::filesystem::path& path)
+{
+    const int s = m_nTarget;
+    OscFileReader reader;
+    OscError error = reader.open(path);
+    std::vector<TAG_OSC_FRAME_INFO> records;
+    if (error == OscError::None)
+        error = reader.ReadOscFrames(records, reader.frameCount());
+    if (error == OscError::None && records.empty())
+        error = OscError::ReadFailed;
+    if (error == OscError::None) {
+        if (const auto tooLong = OscFileReader::FindTooLongFrame(records)) {
+            m_Services.prompt->messageBox(plat::format(Text(57802), *tooLong, 65536), {},
+                                          plat::MB_OK | plat::MB_ICONWARNING);
+            return false;
+        }
+    }
+    if (error != OscError::None) {
+        ShowSlotError(error, path);
+        return false;
+    }
+    if (m_ProcMan.m_nState[s] != CProcMan::StateEmpty)
+        CloseFile();
+    SlotData& slot = *m_Slots[s];
+    slot.path = path;
+    slot.info = reader.sdoHeader();
+    slot.records = std::move(records);
+    slot.timeBase = static_cast<std::uint32_t>(reader.measHeader().startTime);
+    slot.averagedFrames = 1;
+    slot.fftRecord = TAG_FFT_HDR{};
+    slot.overlayChanged = false;
+    reader.file().close();
+    m_ProcMan.m_pFrameMarks[s].assign(slot.records.size(), 0);
+    m_ProcMan.SetFrames(s, slot.records);
+    m_ProcMan.m_nFormatKey[s] = OscFileReader::FormatKey(slot.records.front());
+    m_ProcMan.m_nDynRange[s] = slot.info.din;
+    m_ProcMan.m_nState[s] = CProcMan::StateFrame;
+    slot.navigator.Open(static_cast<std::uint32_t>(slot.records.size()), &m_ProcMan.m_pFrameMarks[s],
+                        [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
+    slot.navigator.ResetVisibleRange(true);
+    m_Recent.Add(path);
+    UpdateRecentMenu();
+    m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
+    m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
+    UpdateViewBar();
+    return true;
+}
+
+void CMainFrame::ShowFrame(int s, std::uint32_t frame)
+{
+    BinaryFile file;
+    try {
+        file.open(m_Slots[s]->path, BinaryFile::Mode::Read);
+    } catch (const FileError&) {
+        Message(static_cast<std::uint32_t>(OscError::OpenFailed));
+        return;
+    }
+    m_ProcMan.m_nCurFrame[s] = frame;
+    if (!m_ProcMan.ProcessFrame(&file, s))
+        ShowSlotError(m_ProcMan.lastError());
+    m_ProcMan.FreeOutlineBuffers(s);
+    UpdateViewBar();
+}
+
+void CMainFrame::GoToTypedFrame(int s, const QString& typed)
+{
+    FrameNavigator& nav = m_Slots[s]->navigator;
+    if (!m_ProcMan.HasWaveform(s))
+        return;
+    nav.GoToFrame(nav.PositionOfTyped(typed.toStdString()));
+    m_pViewBar->setFocus();
+    UpdateViewBar();
+}
+
+bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
+{
+    const int s = m_nTarget;
+    FftFileContents c;
+    OscError checker = OscError::None;
+    const OscError error = FftFileReader::Read(path, &StoredMapGrid::Rows, c, &checker);
+    if (error != OscError::None) {
+        ShowSlotError(checker);
+        ShowSlotError(error, path);
+        return false;
+    }
+    if (m_ProcMan.m_nState[s] != CProcMan::StateEmpty)
+        CloseFile();
+    CProcMan& pm = m_ProcMan;
+    const TAG_FFT_HDR& h = c.header;
+    m_Settings.tf = StoredMapGrid::SettingsOf(h, m_Settings.tf);
+    if (h.mapType == TfSettings::MapWavelet)
+        m_Settings.waveletLines = m_Settings.tf.WaveletLines();
+    pm.m_nWaveletLines = m_Settings.waveletLines;
+    pm.ClearFile(s);
+    std::copy_n(c.spectrum.begin(), std::min(c.spectrum.size(), pm.m_pSpectrum[s].size()), pm.m_pSpectrum[s].begin());
+    pm.m_dSpectrumMax[s] = c.spectrumMax;
+    pm.m_nMapType[s] = static_cast<int>(h.mapType);
+    if (const auto grid = StoredMapGrid::For(h, c.layout.samples, c.layout.rateKHz)) {
+        pm.m_pMap[s].Reset(c.layout.mapRows);
+        std::copy(c.map.begin(), c.map.end(), pm.m_pMap[s].Data());
+        pm.m_fMapMax[s] = c.mapMax;
+        pm.m_nMapLines[s] = grid->rows;
+        pm.m_dMapFreqStep[s] = grid->freqStep;
+        pm.m_nTfLines[s] = grid->rows;
+        pm.m_dTfFreqStep[s] = grid->freqStep;
+        if (h.mapType == TfSettings::MapChoiWilliams)
+            pm.m_nCwTimeSteps = grid->columns;
+    }
+    SlotData& slot = *m_Slots[s];
+    slot.records.assign(1, TAG_OSC_FRAME_INFO{});
+    TAG_SDO_WAVE& w = slot.records.front().wave;
+    w.rateKHz = c.layout.rateKHz;
+    w.samples = c.layout.samples;
+    w.durationUs = static_cast<std::uint32_t>(RoundToInt(w.samples * 1000.0 / w.rateKHz));
+    slot.info = TAG_SDO_HDR{};
+    slot.navigator.Close();
+    slot.path = path;
+    slot.averagedFrames = h.averagedFrames;
+    slot.overlayChanged = false;
+    pm.m_pFrameMarks[s].assign(1, 0);
+    pm.SetFrames(s, slot.records);
+    pm.m_bLogSpectrum[s] = h.linear == 0;
+    pm.m_nWindowKind[s] = static_cast<int>(h.window);
+    pm.m_bWholeWindow[s] = h.intervalOnly == 0;
+    pm.m_nState[s] = CProcMan::StateSpectrum;
+    pm.CorrelateSpectra();
+    pm.m_bCorrInterval = 0;
+    UpdateViewBar();
+    return true;
+}
+
+void CMainFrame::CloseFile()
+{
+    const int s = m_nTarget;
+    SlotData& slot = *m_Slots[s];
+    if (slot.overlayChanged)
+        SaveFrameOverlays(s);
+    m_ProcMan.ClearFile(s);
+    m_ProcMan.FreeOutlineBuffers(s);
+    m_ProcMan.m_nState[s] = CProcMan::StateEmpty;
+    m_ProcMan.SetFrames(s, {});
+    m_ProcMan.m_pFrameMarks[s].clear();
+    slot.navigator.Close();
+    slot.records.clear();
+    slot.info = TAG_SDO_HDR{};
+    slot.path.clear();
+    UpdateViewBar();
+}
+
+void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
+{
+    const int s = m_nTarget;
+    const CProcMan& pm = m_ProcMan;
+    const TAG_OSC_FRAME_INFO* record = pm.CurrentRecord(s);
+    if (!record)
+        return;
+    FftSlotState state;
+    state.logSpectrum = pm.m_bLogSpectrum[s] != 0;
+    state.window = static_cast<std::uint32_t>(pm.m_nWindowKind[s]);
+    state.wholeFrame = pm.m_bWholeWindow[s] != 0;
+    state.formatKey = pm.m_nFormatKey[s];
+    state.rateKHz = record->wave.rateKHz;
+    state.samples = record->wave.samples;
+    state.mapType = static_cast<std::uint32_t>(pm.m_nMapType[s]);
+    const std::size_t rows = std::min<std::size_t>(std::max(pm.m_nMapLines[s], 0), pm.m_pMap[s].Rows());
+    state.mapRows = static_cast<std::uint32_t>(rows);
+    state.maxSpectrumKHz = m_Settings.tf.MaxSpectrum;
+    state.freqResolution = m_Settings.tf.FreqResolution;
+    state.freqResolutionCW = m_Settings.tf.FreqResolution_CW;
+    state.timeResolutionCW = m_Settings.tf.TimeResolution_CW;
+    state.freqResolutionW = m_Settings.tf.FreqResolution_W;
+    TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
+    record80.averagedFrames = m_Slots[s]->averagedFrames;
+    const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
+    const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
+    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));
+}
+
+void CMainFrame::ExportSignal()
+{
+    const int s = m_nTarget;
+    const TAG_OSC_FRAME_INFO* record = m_ProcMan.CurrentRecord(s);
+    if (!record || record->wave.samples == 0)
+        return;
+    std::filesystem::path path;
+    if (!BrowseFile(path, false, kTextFilter, kTextExtension))
+        return;
+    const std::size_t n = std::min<std::size_t>(record->wave.samples, m_ProcMan.m_pSamples[s].size());
+    const OscError e = TextExport::ExportSignal(path, record->wave.rateKHz,
+                                                std::span<const std::int16_t>(m_ProcMan.m_pSamples[s].data(), n));
+    if (e == OscError::WriteFailed)
+        m_Services.prompt->messageBox(Text(20111) + path.string() + Text(20112), {}, plat::MB_OK | plat::MB_ICONERROR);
+    else
+        ShowSlotError(e);
+}
+
+void CMainFrame::ExportTextData(int kind)
+{
+    const int s = m_nTarget;
+    const TAG_OSC_FRAME_INFO* record = m_ProcMan.CurrentRecord(s);
+    if (!record)
+        return;
+    std::filesystem::path path;
+    if (!BrowseFile(path, false, kTextFilter, kTextExtension))
+        return;
+    const bool log = m_ProcMan.m_bLogSpectrum[s] != 0;
+    OscError e = OscError::None;
+    if (kind == 1) {
+        e = TextExport::ExportSpectrum(path, Text(log ? 17 : 57348), record->wave.samples, record->wave.rateKHz,
+                                       m_Settings.tf.MaxSpectrum, m_ProcMan.m_pSpectrum[s]);
+    } else {
+        static const std::uint32_t headers[4][2] = {{57351, 18}, {57351, 18}, {19, 20}, {21, 22}};
+        const int type = std::clamp(m_ProcMan.m_nMapType[s], 0, 3);
+        e = TextExport::ExportSpectrogram(path, MapExportSource::From(m_ProcMan, s, Text(headers[type][log ? 1 : 0])));
+    }
+    if (e == OscError::WriteFailed)
+        m_Services.prompt->messageBox(Text(20111) + path.string() + Text(20112), {}, plat::MB_OK | plat::MB_ICONERROR);
+    else
+        ShowSlotError(e);
+}
+
+bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::filesystem::path& pattern,
+                              std::uint32_t rateHz, std::uint32_t gain, std::int64_t frameNumber, bool play)
+{
+    OscError checker = OscError::None;
+    OscError e = OscError::None;
+    if (play) {
+        std::vector<std::uint8_t> image;
+        std::uint32_t count = 0;
+        e = SdoConverter::PlayImage(source, frameNumber, rateHz, gain, image, &count, &checker);
+        if (e == OscError::PlayNumberTooLarge) {
+            m_Services.prompt->messageBox(Text(5) + "(" + std::to_string(count) + ")", {},
+                                          plat::MB_OK | plat::MB_ICONWARNING);
+            return false;
+        }
+        if (e == OscError::None && m_Services.sound)
+            m_Services.sound->playImageAndWait(image);
+    } else {
+        DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, 57812, false);
+        e = SdoConverter::Convert(source, pattern, rateHz, gain, &progress, &checker);
+    }
+    ShowSlotError(checker);
+    ShowSlotError(e, source);
+    return e == OscError::None;
+}
+
+void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
+{
+    const TAG_OSC_FRAME_INFO* current = m_ProcMan.CurrentRecord(slot);
+    if (!current)
+        return;
+    const std::int32_t channel = current->wave.channel;
+    for (TAG_OSC_FRAME_INFO& r : m_Slots[slot]->records)
+        if (r.wave.channel == channel) {
+            r.wave.marker1Us = a;
+            r.wave.marker2Us = b;
+        }
+    m_Slots[slot]->overlayChanged = true;
+}
+
+void CMainFrame::SaveFrameOverlays(int s)
+{
+    SlotData& slot = *m_Slots[s];
+    slot.overlayChanged = false;
+    const std::string question = plat::format(Text(3), slot.path.string());
+    if (m_Services.prompt->messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+        return;
+    DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, 57814, true);
+    ShowSlotError(FrameOverlaySaver::Save(slot.path, slot.records, &progress));
+}
+
+void CMainFrame::OnAverage()
+{
+    CAverageSpectraDlg dialog(*m_Services.strings, m_Services.prompt, this,
+                              [this](std::filesystem::path& p, bool open) {
+                                  return BrowseFile(p, open, kFftFilter, kFftExtension);
+                              });
+    DialogRunner::run(dialog);
+}
+
+void CMainFrame::OnConvert()
+{
+    CConvertSetupDlg dialog(*m_Services.strings, m_Services.prompt, this);
+    dialog.browse = [this](std::filesystem::path& p, bool open, std::uint32_t filter, std::uint32_t ext) {
+        return BrowseFile(p, open, filter, ext);
+    };
+    dialog.play = [this](const CConvertSetupDlg& d) {
+        DoSDOConvert(d.SourcePath(), {}, d.RateHz(), d.Gain(), d.FrameNumber(), true);
+    };
+    if (DialogRunner::run(dialog) == plat::IDOK)
+        DoSDOConvert(dialog.SourcePath(), dialog.PatternPath(), dialog.RateHz(), dialog.Gain(), 1, false);
+}
+
+void CMainFrame::OnPrint()
+{
+    PrintSettings settings;
+    settings.header = m_PrintHeader;
+    settings.footer = m_PrintFooter;
+    settings.graphsPerPage = m_nGraphsPerPage;
+    settings.chosenNames = m_ChosenGraphs;
+    for (QMdiSubWindow* child : m_pMdi->subWindowList(QMdiArea::CreationOrder)) {
+        settings.availableNames.push_back(child->windowTitle().toStdString());
+        settings.windows.push_back(child->widget());
+    }
+    CPrintSetupDlg dialog(*m_Services.strings, m_Services.prompt, this);
+    dialog.SetSettings(settings);
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    settings = dialog.GetSettings();
+    m_lastPrint = settings;
+    m_PrintHeader = settings.header;
+    m_PrintFooter = settings.footer;
+    m_nGraphsPerPage = settings.graphsPerPage;
+    m_ChosenGraphs = settings.chosenNames;
+    if (std::none_of(settings.windows.begin(), settings.windows.end(), [](QWidget* w) { return w != nullptr; }))
+        return;
+    const QString title = Q(Text(kBaseTitle));
+    const auto render = [](QWidget* window, QPainter& painter, const QRect& target) {
+        if (window->width() <= 0 || window->height() <= 0)
+            return;
+        painter.translate(target.topLeft());
+        painter.scale(double(target.width()) / window->width(), double(target.height()) / window->height());
+        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    };
+    for (int copy = 1; copy <= settings.copies; ++copy) {
+        if (!m_pdfBase.empty()) {
+            QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
+            pdf.setResolution(600);
+            if (FramePrinter::PrintPages(pdf, settings, title, render))
+                ++m_nPrintJobs;
+            continue;
+        }
+        QPrinter& printer = Printer();
+        if (!printer.isValid()) {
+            Message(20114);
+            continue;
+        }
+        if (FramePrinter::PrintPages(printer, settings, title, render))
+            ++m_nPrintJobs;
+    }
+}
+
+void CMainFrame::OnPrinterSetup()
+{
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (DialogRunner::run(dialog) == plat::IDOK)
+        m_bPrinterNeverConfirmed = false;
+}
+
+QPrinter& CMainFrame::Printer()
+{
+    // Made when first needed: asking the print system for its printers takes time.
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+bool CMainFrame::DestroyWindow()
+{
+    if (m_bDestroyed)
+        return true;
+    m_bDestroyed = true;
+    for (int s = 0; s < 2; ++s)
+        if (m_Slots[s] && m_Slots[s]->overlayChanged)
+            SaveFrameOverlays(s);
+    if (m_Services.profile) {
+        m_Settings.SaveSettings(*m_Services.profile);
+        m_Settings.SaveIntervalSettings(*m_Services.profile);
+        m_Recent.Save(*m_Services.profile);
+    }
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    DestroyWindow();
+    QMainWindow::closeEvent(event);
+}

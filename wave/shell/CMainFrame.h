@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ui/PrintSettings.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/shell/FrameCommands.h"
+#include "wave/shell/KembraServices.h"
+#include "wave/shell/KembraSettings.h"
+#include "wave/shell/RecentFileList.h"
+#include "wave/shell/SlotData.h"
+
+class CViewBar;
+class QAction;
+class QLabel;
+class QMenu;
+class QMdiArea;
+class QPrinter;
+
+// The main window of the waveform program: the two slots, the processing manager, the view
+// bar, the menus and tool bar with their commands and enabling rules, the title, and the
+// spectrum-file, export, conversion, averaging and printing commands.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame(KembraSettings& settings, const KembraServices& services, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Runs a command of the table (menu, tool bar or view bar).
+    void OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    QAction* action(int id) const;
+
+    void SetTargetSlot(int slot) { m_nTarget = slot; }
+    int TargetSlot() const { return m_nTarget; }
+
+    // Opening. DataFileOpen reads a waveform file into the target slot and shows its first
+    // visible frame; FFTFileOpen loads a spectrum file. Both report failures themselves.
+    bool DataFileOpen(const std::filesystem::path& path);
+    bool FFTFileOpen(const std::filesystem::path& path);
+    void CloseFile();
+
+    // Navigation commands of the target slot and the typed frame number of a slot.
+    void ShowFrame(int slot, std::uint32_t frame);
+    void GoToTypedFrame(int slot, const QString& typed);
+    void UpdateViewBar();
+    void UpdateCommandUI();
+
+    // Files of the target slot.
+    void SaveFFTFile(const std::filesystem::path& path);
+    void ExportSignal();
+    void ExportTextData(int kind);
+    // The conversion of a waveform file to WAV files, or playing one frame (play set).
+    bool DoSDOConvert(const std::filesystem::path& source, const std::filesystem::path& pattern,
+                      std::uint32_t rateHz, std::uint32_t gain, std::int64_t frameNumber, bool play);
+
+    // Overlays: the marker times of the current frame's channel, and writing them back.
+    void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot);
+    void SaveFrameOverlays(int slot);
+
+    // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
+    void OnPrint();
+    void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
+    PrintSettings LastPrintSettings() const { return m_lastPrint; }
+    int PrintJobs() const { return m_nPrintJobs; }
+
+    bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
+    FrameCommands::Slots SlotStatus() const;
+    std::string Title() const;
+
+    CProcMan& ProcMan() { return m_ProcMan; }
+    CViewBar* ViewBar() const { return m_pViewBar; }
+    QMdiArea* MdiArea() const { return m_pMdi; }
+    SlotData& Slot(int s) { return *m_Slots[s]; }
+    const KembraSettings& Settings() const { return m_Settings; }
+    const RecentFileList& RecentFiles() const { return m_Recent; }
+
+    // What the destruction of the frame does first: overlays offered for saving, the
+    // profile written.
+    bool DestroyWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    QAction* AddAction(int id);
+    void RunSlotCommand(int id);
+    void OnOpenOsc();
+    void OnOpenFft();
+    void OnAverage();
+    void OnConvert();
+    void OnPrinterSetup();
+    void OnViewBarCommand(int id);
+    void ShowSlotError(OscError error, const std::filesystem::path& path = {});
+    void Message(std::uint32_t id);
+    std::string Text(std::uint32_t id) const;
+    void ChannelAndTime(int s);
+    void UpdateRecentMenu();
+    QPrinter& Printer();
+    void OnOpenRecentFile(int id);
+
+    KembraSettings& m_Settings;
+    KembraServices m_Services;
+    CProcMan m_ProcMan;
+    std::array<std::unique_ptr<SlotData>, 2> m_Slots;
+    int m_nTarget = 0;
+    CViewBar* m_pViewBar = nullptr;
+    QMdiArea* m_pMdi = nullptr;
+    std::map<int, QAction*> m_Actions;
+    bool m_bZoomMode = false;
+
+    // Printing between runs.
+    std::string m_PrintHeader;
+    std::string m_PrintFooter;
+    int m_nGraphsPerPage = 1;
+    std::vector<std::string> m_ChosenGraphs;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    bool m_bPrinterNeverConfirmed = true;
+    std::filesystem::path m_pdfBase;
+    PrintSettings m_lastPrint;
+    int m_nPrintJobs = 0;
+    bool m_bDestroyed = false;
+    RecentFileList m_Recent;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "wave/files/IProgress.h"
+
+class CLoadProgressDlg;
+class QWidget;
+namespace plat {
+class IUserPrompt;
+class StringTable;
+} // namespace plat
+
+// A loop's progress shown in the shared progress dialog over the main frame. With
+// cancelling, closing the dialog asks "Complete the operation?"; No goes on. When the
+// dialog cannot be created the loop runs without it.
+class DialogProgress final : public IProgress {
+public:
+    DialogProgress(const plat::StringTable& strings, plat::IUserPrompt& prompt, QWidget* owner,
+                   std::uint32_t captionId, bool cancellable);
+    ~DialogProgress() override;
+
+    void setPos(int percent) override;
+    void setText(const std::string& text) override;
+    bool stopRequested() override;
+
+private:
+    std::unique_ptr<CLoadProgressDlg> dialog_;
+    plat::IUserPrompt& prompt_;
+    const plat::StringTable& strings_;
+    bool cancellable_;
+};
