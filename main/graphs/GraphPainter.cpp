@@ -326,16 +326,30 @@ std::int32_t GraphPainter::OscValue(std::int32_t stored, std::int32_t channel) c
     }
 }
 
-void GraphPainter::Oscillogram()
+void GraphPainter::ForEachTrace(const TraceDraw& draw)
 {
-    GraphEnvironment& env = g_.Env();
-    auto& model = g_.Model();
+    GraphModel& model = g_.Model();
     for (std::uint32_t b = 0; b < model.Buffers().size(); ++b) {
         const GraphBuffer& buffer = model.Buffers()[b];
         const std::vector<PointI>* points = model.GetBufferPoints(b);
         if (!points || points->empty() || buffer.numPoints <= 0 || !buffer.shown)
             continue;
-        dc_.SelectPen(env.objects.OscPen(static_cast<unsigned>(buffer.channel)));
+        dc_.SelectPen(g_.Env().objects.OscPen(static_cast<unsigned>(buffer.channel)));
+        // The points whose X lies in the visible range, by the trace's step.
+        const std::int32_t step = std::max(buffer.step, 1);
+        const std::size_t first = static_cast<std::size_t>(std::max(x_.minimum, 0) / step);
+        const std::size_t last = std::min<std::size_t>(
+            std::min<std::size_t>(buffer.numPoints, points->size()),
+            static_cast<std::size_t>(std::max<std::int64_t>(x_.maximum / step + 1, 0)));
+        draw(buffer, *points, first, last);
+    }
+}
+
+void GraphPainter::Oscillogram()
+{
+    GraphEnvironment& env = g_.Env();
+    ForEachTrace([&](const GraphBuffer& buffer, const std::vector<PointI>& points, std::size_t first,
+                     std::size_t last) {
         const auto hLine = [&](std::int32_t v) {
             if (v < y_.minimum || v > y_.maximum)
                 return;
@@ -349,16 +363,11 @@ void GraphPainter::Oscillogram()
         }
         if (buffer.workThreshold > 0)
             hLine(OscValue(buffer.workThreshold, buffer.channel));
-        const std::int32_t step = std::max(buffer.step, 1);
-        const std::size_t first = static_cast<std::size_t>(std::max(x_.minimum, 0) / step);
-        const std::size_t last = std::min<std::size_t>(
-            std::min<std::size_t>(buffer.numPoints, points->size()),
-            static_cast<std::size_t>(std::max<std::int64_t>(x_.maximum / step + 1, 0)));
         std::vector<GdiPoint> vertices;
         bool have = false;
         std::int32_t px = 0, py = 0;
         for (std::size_t i = first; i < last; ++i) {
-            const PointI& p = (*points)[i];
+            const PointI& p = points[i];
             if (p.x <= 0)
                 continue;
             const std::int32_t y = ClipY(OscValue(p.y, buffer.channel), y_);
@@ -381,7 +390,7 @@ void GraphPainter::Oscillogram()
             dc_.MoveTo(Lx(buffer.markerPos), Ly(y_.minimum));
             dc_.LineTo(Lx(buffer.markerPos), Ly(y_.maximum));
         }
-    }
+    });
     if (!env.viewKernel.IsRMSOff()) {
         CLineLegend::Context context{env.objects, env.viewKernel, env.strings};
         if (print_) {
@@ -395,25 +404,12 @@ void GraphPainter::Oscillogram()
 
 void GraphPainter::Spectrum()
 {
-    GraphEnvironment& env = g_.Env();
-    auto& model = g_.Model();
-    for (std::uint32_t b = 0; b < model.Buffers().size(); ++b) {
-        const GraphBuffer& buffer = model.Buffers()[b];
-        const std::vector<PointI>* points = model.GetBufferPoints(b);
-        if (!points || points->empty() || buffer.numPoints <= 0 || !buffer.shown)
-            continue;
-        dc_.SelectPen(env.objects.OscPen(static_cast<unsigned>(buffer.channel)));
-        const std::int32_t step = std::max(buffer.step, 1);
-        const std::size_t first = static_cast<std::size_t>(std::max(x_.minimum, 0) / step);
-        const std::size_t last = std::min<std::size_t>(
-            std::min<std::size_t>(buffer.numPoints, points->size()),
-            static_cast<std::size_t>(std::max<std::int64_t>(x_.maximum / step + 1, 0)));
+    ForEachTrace([&](const GraphBuffer&, const std::vector<PointI>& points, std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            const PointI& p = (*points)[i];
-            dc_.MoveTo(Lx(p.x), Ly(y_.minimum));
-            dc_.LineTo(Lx(p.x), Ly(ClipY(p.y, y_)));
+            dc_.MoveTo(Lx(points[i].x), Ly(y_.minimum));
+            dc_.LineTo(Lx(points[i].x), Ly(ClipY(points[i].y, y_)));
         }
-    }
+    });
 }
 
 // --- time dependence -------------------------------------------------------------------------

@@ -3,7 +3,11 @@
 #include "common/ui/GdiCanvas.h"
 #include "main/graphs/AxisState.h"
 
+#include "main/graphs/model/BufferStore.h"
+#include "main/graphs/model/GraphRecords.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,10 @@ public:
 private:
     void Grid();
     void TimeMarkerLines();
+    using TraceDraw = std::function<void(const GraphBuffer&, const std::vector<PointI>&, std::size_t first,
+                                         std::size_t last)>;
+    // Each shown trace with points, its pen selected and the indexes of its visible points.
+    void ForEachTrace(const TraceDraw& draw);
     void Oscillogram();
     void TimeDependence();
     void Bars(bool noise);
