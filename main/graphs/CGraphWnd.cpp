@@ -609,6 +609,47 @@ bool CGraphWnd::HoverThreshold(QPoint point)
     return false;
 }
 
+bool CGraphWnd::HoverMarker(QPoint point)
+{
+    if (m_model.Kind() != graph_kind::OSCILLOGRAM || m_model.Buffers().empty() || !YAxis() ||
+        YAxis()->State().showMarker == 0 || IsBandShown())
+        return false;
+    const auto& buffers = m_model.Buffers();
+    for (std::size_t i = buffers.size(); i-- > 0;) {
+        if (!buffers[i].shown)
+            continue;
+        const int x = canvas().LPtoDP({ToLogicalX(double(buffers[i].markerPos)), 0}).x;
+        if (std::abs(point.x() - x) <= 2) {
+            if (m_hoverMarker < 0)
+                setCursor(Qt::SizeHorCursor);
+            m_hoverMarker = static_cast<int>(i);
+            return true;
+        }
+    }
+    if (m_hoverMarker >= 0)
+        setCursor(Qt::CrossCursor);
+    m_hoverMarker = -1;
+    return false;
+}
+
+void CGraphWnd::DragMarker(QPoint point)
+{
+    const AxisState xs = XAxis()->State();
+    const double kx = double(xs.maximum - xs.minimum) / std::max(width(), 1);
+    const double x = point.x() * kx + xs.minimum;
+    const double factor = XAxis()->ValueFactor() != 0 ? XAxis()->ValueFactor() : 1.0;
+    const std::int32_t position = RoundToInt(x / factor);
+    auto& buffer = const_cast<GraphBuffer&>(m_model.Buffers()[m_hoverMarker]);
+    if (position > 0 && position != buffer.markerPos) {
+        const std::int32_t shift = position - buffer.markerPos;
+        buffer.markerPos = position;
+        if (m_markerMoved)
+            m_markerMoved(buffer.channel, shift);
+        Invalidate();
+    }
+    m_dragLast = point.x();
+}
+
 void CGraphWnd::DragThreshold(QPoint point)
 {
     const AxisState ys = YAxis()->State();
@@ -632,9 +673,11 @@ void CGraphWnd::OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods
         DragThreshold(point);
         return;
     }
-    if (m_markerDrag)
+    if (m_markerDrag) {
+        DragMarker(point);
         return;
-    if (!(buttons & Qt::LeftButton) && HoverThreshold(point))
+    }
+    if (!(buttons & Qt::LeftButton) && (HoverThreshold(point) || HoverMarker(point)))
         return;
     HighlightUnder(point);
     CViewWnd::OnMouseMove(buttons, mods, point);

@@ -4,6 +4,7 @@
 #include "main/graphs/CViewWnd.h"
 #include "main/graphs/model/GraphModel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     void OnProperties();
     // Exports to the file the operator names; false when nothing was written.
     bool ExportText();
+    // The oscilloscope window that owns the traces hears of trigger-marker moves.
+    using MarkerMoved = std::function<void(std::int32_t channel, std::int32_t shift)>;
+    void SetMarkerMovedHandler(MarkerMoved handler) { m_markerMoved = std::move(handler); }
     // The read-out for a point of the client area (what the status panes show).
     void ShowReadout(QPoint point);
 
@@ -109,6 +113,8 @@ private:
     void DrawStep(GdiCanvas& dc, const GraphLine& line, std::size_t index, std::uint32_t prevCount,
                   std::uint32_t n);
     bool HoverThreshold(QPoint point);
+    bool HoverMarker(QPoint point);
+    void DragMarker(QPoint point);
     void DragThreshold(QPoint point);
     void HighlightUnder(QPoint point);
     void ClearHighlight();
@@ -131,4 +137,5 @@ private:
     GdiRect m_highlight;
     bool m_cursorSaved = false;
     double m_readoutThreshold = 0;
+    MarkerMoved m_markerMoved;
 };

@@ -120,6 +120,32 @@ TEST_F(GraphMouseTest, ThresholdDroppedAtItsOldValueCallsNothing)
     EXPECT_EQ(m.Buffers()[0].workThreshold, 0);
 }
 
+TEST_F(GraphMouseTest, TriggerMarkerDragTellsTheOwnerTheShift)
+{
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::OSCILLOGRAM, 0);
+    ASSERT_TRUE(m.CreateBuffers(1));
+    ASSERT_TRUE(m.FillBuffer(0, 10, 3, 0, 0, 200, 1));
+    AxisState s = Y().State();
+    s.showMarker = 1;
+    Y().SetState(&s, false);
+    FixRange(0, 1000, -100, 100);
+    std::vector<std::pair<int, int>> moves;
+    Graph().SetMarkerMovedHandler([&](std::int32_t channel, std::int32_t shift) { moves.emplace_back(channel, shift); });
+    const int markerX = Graph().canvas().LPtoDP({Graph().ToLogicalX(200.0), 0}).x;
+    const int y = Graph().height() / 2;
+    Send(Graph(), QEvent::MouseMove, {markerX, y}, Qt::NoButton, Qt::NoButton, {});
+    Send(Graph(), QEvent::MouseButtonPress, {markerX, y}, Qt::LeftButton, Qt::LeftButton, {});
+    const int target = Graph().width() / 2;
+    Send(Graph(), QEvent::MouseMove, {target, y}, Qt::NoButton, Qt::LeftButton, {});
+    Send(Graph(), QEvent::MouseButtonRelease, {target, y}, Qt::LeftButton, Qt::NoButton, {});
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].first, 3);
+    EXPECT_NEAR(moves[0].second, 300, 3);
+    EXPECT_NEAR(m.Buffers()[0].markerPos, 500, 3);
+    EXPECT_FALSE(Graph().IsBandShown());
+}
+
 TEST_F(GraphMouseTest, ShowingImpulsesTwiceLeavesTheImageAsItWas)
 {
     GraphModel& m = Graph().Model();
