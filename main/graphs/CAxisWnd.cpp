@@ -6,6 +6,7 @@
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "platform/StringTable.h"
 
@@ -213,6 +214,70 @@ void CAxisWnd::ScrollTo(std::int64_t position)
     m_state.maximum = static_cast<std::int32_t>(position + m_state.scrollSize);
     if (m_frame)
         m_frame->SetAxisRange(true, m_state.minimum, m_state.maximum);
+    LayoutAll();
+    if (m_env.viewKernel.IsSyncScrolling())
+        NotifyAppRange();
+}
+
+void CAxisWnd::NotifyAppRange()
+{
+    AppAxisValues v = m_env.services.SharedAxisValues();
+    v.alongX = true;
+    v.minimum = RoundToInt(m_state.minimum * m_timeFactor);
+    v.maximum = RoundToInt(m_state.maximum * m_timeFactor);
+    v.scrollSize = m_state.scrollSize;
+    std::int32_t maximum = 0;
+    v.scrollPos = RoundToInt(std::max(GetScrollPos(&maximum), 0) * m_timeFactor);
+    v.scrollMax = RoundToInt(maximum * m_timeFactor);
+    m_env.services.PublishAxisValues(v, 6);
+}
+
+void CAxisWnd::ApplyAppRange(bool scrollingOnly)
+{
+    if (scrollingOnly && m_state.scrolling == 0)
+        return;
+    const AppAxisValues v = m_env.services.SharedAxisValues();
+    const bool wasAuto = m_state.autoRange != 0;
+    m_state.minimum = RoundToInt(v.minimum / m_timeFactor);
+    m_state.maximum = RoundToInt(v.maximum / m_timeFactor);
+    if (!scrollingOnly) {
+        m_state.divisions = m_requested = std::max(v.divisions, 1);
+        m_state.autoRange = v.autoRange;
+        m_state.scrolling = v.scrolling;
+    }
+    m_state.scrollSize = RoundToInt(v.scrollSize / m_timeFactor);
+    if (m_frame)
+        m_frame->SetAxisRange(true, m_state.minimum, m_state.maximum);
+    if (m_graph)
+        m_graph->Model().SetAutoScaleX(m_state.autoRange != 0, m_state.scrolling != 0);
+    SetScrollBar(m_state.minimum, RoundToInt(v.scrollPos / m_timeFactor), RoundToInt(v.scrollMax / m_timeFactor));
+    if (m_scroll)
+        m_scroll->setVisible(m_state.scrolling != 0);
+    if (m_graph && !wasAuto && m_state.autoRange)
+        m_graph->Model().Refit(false, true);
+    LayoutAll();
+}
+
+void CAxisWnd::ApplyAppScale(bool secondAxis)
+{
+    const AppAxisValues v = m_env.services.SharedAxisValues();
+    const bool wasAuto = m_state.autoRange != 0;
+    m_state.minimum = v.minimum;
+    m_state.maximum = v.maximum;
+    m_state.divisions = m_requested = std::max(v.divisions, 1);
+    m_state.autoRange = v.autoRange;
+    if (m_graph) {
+        m_graph->Model().SetAutoScale(m_state.autoRange, m_state.side != 0);
+        if (!wasAuto && m_state.autoRange) {
+            if (secondAxis)
+                m_graph->Model().PassSecondAxisRange();
+            else
+                m_graph->Model().Refit(true, false);
+        }
+    }
+    if (!secondAxis && m_frame)
+        m_frame->SetAxisRange(m_isX, m_state.minimum, m_state.maximum);
+    setVisible(m_state.shown != 0);
     LayoutAll();
 }
 

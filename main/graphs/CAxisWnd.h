@@ -76,6 +76,10 @@ public:
     void ShowOtherScale();
     void OnProperties();
     void ScrollByKey(int key, int repeat);
+    // The application-wide range: published from a scrolled time axis, taken by every frame.
+    void NotifyAppRange();
+    void ApplyAppRange(bool scrollingOnly);
+    void ApplyAppScale(bool secondAxis);
     // Draws the axis into a rectangle of another canvas (printing and copying).
     void DrawTo(GdiCanvas& dc, const GdiRect& target);
     const std::vector<AxisTick>& Ticks() const { return m_ticks; }

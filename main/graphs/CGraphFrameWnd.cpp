@@ -574,6 +574,30 @@ void CGraphFrameWnd::CopyToClipboard()
     QApplication::clipboard()->setImage(ClientImage());
 }
 
+// --- application-wide settings --------------------------------------------------------------
+
+void CGraphFrameWnd::OnUpdateGraphSettings(long lParam)
+{
+    if (!m_graph)
+        return;
+    const AppAxisValues v = m_services.SharedAxisValues();
+    if (v.alongX)
+        m_x->ApplyAppRange(lParam != 0);
+    else if (IsTimeWindow())
+        (m_y2 ? m_y2->ApplyAppScale(true) : void());
+    else
+        m_y->ApplyAppScale(false);
+}
+
+void CGraphFrameWnd::OnUpdateGraphStyle()
+{
+    if (!m_x)
+        return;
+    m_x->SetTimeFormat(m_services.SharedAxisValues().unit);
+    m_x->SetTimeTitle();
+    m_x->Recalc();
+}
+
 // --- keys ------------------------------------------------------------------------------------
 
 void CGraphFrameWnd::keyPressEvent(QKeyEvent* event)

@@ -73,6 +73,9 @@ public:
     void RemoveSecondYAxis();
     // The client area as a picture (width rounded up to 4, white behind).
     QImage ClientImage();
+    // The main window's graph-size (6) and graph-style (11) notifications.
+    void OnUpdateGraphSettings(long lParam);
+    void OnUpdateGraphStyle();
     void CopyToClipboard();
     GraphPageState PageGraphState(int page) const { return m_graphStates.at(page); }
 

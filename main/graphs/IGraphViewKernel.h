@@ -19,6 +19,8 @@ public:
     virtual bool IsWaveFileView() const = 0;
     virtual bool IsReadingData() const = 0;
     virtual bool IsDataFileView() const = 0;
+    // Scrolling one time axis scrolls every graph.
+    virtual bool IsSyncScrolling() const = 0;
     virtual bool IsShowedServText(std::uint32_t type) const = 0;
     virtual COLORREF ServColor(std::uint32_t type) const = 0;
     virtual COLORREF GraphBackColor() const = 0;

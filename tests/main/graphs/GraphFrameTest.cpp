@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <array>
 #include <cstring>
@@ -153,6 +154,67 @@ TEST_F(GraphFrameTest, DrawPutsTheTitleAxesAndGraphOnThePage)
     page.save("/tmp/graphview-draw.png");
     EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 2), QColor(255, 255, 255));
     EXPECT_EQ(page.pixelColor(1, 1), QColor(255, 255, 255));
+}
+
+} // namespace
+
+namespace {
+
+class GraphScrollTest : public GraphViewFixture {
+protected:
+    void SetUp() override
+    {
+        MakeFrame();
+        frame->SetTimeWindow(true);
+        AxisState s = X().State();
+        s.minimum = 0;
+        s.maximum = 60;
+        s.scrolling = 1;
+        s.scrollSize = 60;
+        s.autoRange = 0;
+        ASSERT_EQ(X().SetState(&s, false), 1);
+        X().SetScrollBar(0, 0, 600);
+    }
+    void Wheel(int delta)
+    {
+        QWheelEvent event(QPointF(10, 10), frame->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(frame.get(), &event);
+    }
+};
+
+TEST_F(GraphScrollTest, WheelTowardsTheUserScrollsHalfAScrollSizeAndNeverZooms)
+{
+    viewKernel.syncScrolling = true;
+    Wheel(-120);
+    EXPECT_EQ(X().State().minimum, 30);
+    EXPECT_EQ(X().State().maximum, 90);
+    EXPECT_EQ(Graph().GetDataRect().left, 30);
+    EXPECT_EQ(Graph().ZoomHistorySize(), 0u);
+    ASSERT_EQ(services.published.size(), 1u);
+    EXPECT_EQ(services.published[0].first, 6);
+    EXPECT_EQ(services.published[0].second.minimum, 30);
+    Wheel(120);
+    EXPECT_EQ(X().State().minimum, 0);
+}
+
+TEST_F(GraphScrollTest, EveryFrameTakesThePublishedRange)
+{
+    services.shared.alongX = true;
+    services.shared.minimum = 120;
+    services.shared.maximum = 180;
+    services.shared.scrollSize = 60;
+    services.shared.scrolling = true;
+    services.shared.divisions = 6;
+    services.shared.scrollPos = 120;
+    services.shared.scrollMax = 600;
+    frame->OnUpdateGraphSettings(1);
+    EXPECT_EQ(X().State().minimum, 120);
+    EXPECT_EQ(X().State().maximum, 180);
+    EXPECT_EQ(Graph().GetDataRect().right, 180);
+    std::int32_t maximum = 0;
+    EXPECT_EQ(X().GetScrollPos(&maximum), 120);
+    EXPECT_EQ(maximum, 600);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ public:
     bool IsWaveFileView() const override { return false; }
     bool IsReadingData() const override { return false; }
     bool IsDataFileView() const override { return false; }
+    bool IsSyncScrolling() const override { return syncScrolling; }
     bool IsShowedServText(std::uint32_t) const override { return false; }
     COLORREF ServColor(std::uint32_t) const override { return RGB(0, 255, 0); }
     COLORREF GraphBackColor() const override { return 0; }
@@ -32,6 +33,7 @@ public:
     COLORREF AxisTextColor() const override { return RGB(0, 0, 0); }
 
     bool rmsOff = true;
+    bool syncScrolling = false;
     std::vector<ThresholdCall> thresholdCalls;
 };
 
@@ -62,7 +64,7 @@ public:
     std::string MainTitle() const override { return "main"; }
     bool EditGraphParams(GraphParamValues&) override { return false; }
     void PublishAxisValues(const AppAxisValues& v, int code) override { published.emplace_back(code, v); }
-    AppAxisValues SharedAxisValues() const override { return {}; }
+    AppAxisValues SharedAxisValues() const override { return shared; }
     std::optional<COLORREF> ChooseColor(COLORREF) override { return std::nullopt; }
 
     std::map<Tool, bool> tools{{Tool::Zoom, true}};
@@ -76,6 +78,7 @@ public:
     int showPage = 0;
     std::vector<std::uint32_t> readCounts;
     std::vector<std::pair<int, AppAxisValues>> published;
+    AppAxisValues shared;
 };
 
 // Pens and brushes by channel from a colour table.
