@@ -143,9 +143,11 @@ void ImageCanvas::draw(const Primitive& primitive)
     preparePen(painter, primitive);
     prepareBrush(painter, primitive);
 
+    // Rectangles map their corners themselves; only the other shapes need every point mapped.
     QPolygon polygon;
-    for (const GdiPoint& p : primitive.points)
-        polygon << device(p);
+    if (primitive.shape != Shape::FillRect)
+        for (const GdiPoint& p : primitive.points)
+            polygon << device(p);
     const int margin = std::max(1, painter.pen().width());
 
     switch (primitive.shape) {
