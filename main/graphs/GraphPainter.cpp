@@ -10,6 +10,7 @@
 #include "main/graphs/IGraphDrawObjects.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/MetafilePlayer.h"
 #include "main/graphs/model/GraphModel.h"
 #include "platform/Format.h"
 
@@ -245,6 +246,8 @@ void GraphPainter::Paint()
     Grid();
     g_.FillPolygon(dc_);
     TimeMarkerLines();
+    if (m_.Kind() != graph_kind::LINEAR)
+        Picture();
     switch (m_.Kind()) {
     case graph_kind::OSCILLOGRAM: Oscillogram(); break;
     case graph_kind::TIME: TimeDependence(); break;
@@ -298,6 +301,23 @@ void GraphPainter::TimeMarkerLines()
         dc_.LineTo(Lx(x), Ly(y_.maximum));
     }
     dc_.SelectPen(old);
+}
+
+// The picture stretched over its placement in data units; with kept proportions its height
+// follows from its width, downwards from its top in data units whatever way the logical Y
+// axis runs.
+void GraphPainter::Picture()
+{
+    const MetafilePicture* picture = g_.Picture();
+    if (!picture)
+        return;
+    const GraphSettings s = m_.GetGraphSettings();
+    const double bottom = s.keepProportions
+                              ? double(s.top) - (double(s.right) - s.left) * GraphPicture::AspectRatio(*picture)
+                              : double(s.bottom);
+    const GdiRect target{g_.ToLogicalX(s.left, true), g_.ToLogicalY(s.top, true), g_.ToLogicalX(s.right, true),
+                         g_.ToLogicalY(bottom)};
+    MetafilePlayer::Play(dc_, *picture, target);
 }
 
 void GraphPainter::TopRightText(const std::string& text, int row)
@@ -747,6 +767,7 @@ void GraphPainter::LocationBars()
     }
     dc_.SelectBrush(old);
     g_.MarkImpulseBars(dc_, print_);
+    Picture();
 }
 
 void GraphPainter::LocatedPoints()

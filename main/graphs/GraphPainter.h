@@ -34,6 +34,7 @@ public:
 private:
     void Grid();
     void TimeMarkerLines();
+    void Picture();
     using TraceDraw = std::function<void(const GraphBuffer&, const std::vector<PointI>&, std::size_t first,
                                          std::size_t last)>;
     // Each shown trace with points, its pen selected and the indexes of its visible points.
