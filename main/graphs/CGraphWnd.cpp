@@ -5,6 +5,8 @@
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/GraphParamEditor.h"
+#include "main/graphs/GraphParamOwner.h"
 #include "main/graphs/GraphPainter.h"
 #include "main/graphs/GraphReadout.h"
 #include "main/graphs/GraphTextExport.h"
@@ -869,7 +871,8 @@ void CGraphWnd::OnProperties()
     v.yFactor = YAxis()->ValueFactor();
     v.lineSettings = m_model.Additional().Settings();
     GraphParamValues edited = v;
-    if (!m_env.services.EditGraphParams(edited))
+    GraphParamOwner owner(*this);
+    if (!GraphParamEditor::Edit(m_env, owner, this, edited))
         return;
     if (edited.background != v.background)
         SetBackColor(edited.background, false);

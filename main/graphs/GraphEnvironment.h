@@ -1,10 +1,12 @@
 #pragma once
 
+class IGraphDialogHost;
 class IGraphDrawObjects;
 class IGraphFrameServices;
 class IGraphHost;
 class IGraphKernel;
 class IGraphViewKernel;
+class IParamChannelKernel;
 class IProgressDialog;
 
 namespace plat {
@@ -23,4 +25,8 @@ struct GraphEnvironment {
     const plat::StringTable& strings;
     plat::IUserPrompt& prompt;
     IProgressDialog* progress = nullptr;
+    // What the graph parameters dialog needs besides the graph; without them the graph's
+    // properties command opens nothing.
+    IGraphDialogHost* dialogHost = nullptr;
+    IParamChannelKernel* paramKernel = nullptr;
 };
