@@ -2,6 +2,7 @@
 
 #include "main/graphs/AxisState.h"
 #include "main/graphs/AxisTicks.h"
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/CViewWnd.h"
 
 #include <vector>
@@ -119,6 +120,7 @@ private:
     bool m_isX;
     bool m_channelLabels = false;
     bool m_lengths = false;
+    CLengthUnits m_lengthUnits;
     int m_valueKind = 0;
     bool m_logAllowed = false;
     int m_bandWidth = 40;

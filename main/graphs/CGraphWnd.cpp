@@ -39,7 +39,8 @@ bool Inside(const GdiRect& a, const GdiRect& b)
 
 CGraphWnd::CGraphWnd(GraphEnvironment& env, QWidget* parent, IGraphFrame& frame)
     : CViewWnd(env, parent),
-      m_model(GraphModel::Services{frame, env.kernel, env.host, this, env.progress, env.strings})
+      m_model(GraphModel::Services{frame, env.kernel, env.host, this, env.progress, env.strings}),
+      m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); })
 {
     SetViewRole(ROLE_GRAPH);
 }
@@ -739,8 +740,11 @@ void CGraphWnd::ShowReadout(QPoint point)
 {
     if (!XAxis() || !YAxis() || !m_frame)
         return;
-    const auto axis = [](const CAxisWnd* w) {
+    m_lengthUnits.Refresh();
+    const auto axis = [this](const CAxisWnd* w) {
         ReadoutAxis r;
+        if (w->ShowsLengths())
+            r.lengths = &m_lengthUnits;
         r.state = w->State();
         r.valueFactor = w->ValueFactor();
         r.timeFactor = w->TimeFactor();

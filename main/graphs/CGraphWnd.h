@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/CLineLegend.h"
 #include "main/graphs/CViewWnd.h"
 #include "main/graphs/GraphPicture.h"
@@ -127,6 +128,7 @@ private:
 
     GraphModel m_model;
     GraphPicture m_picture;
+    CLengthUnits m_lengthUnits;
     CLineLegend m_legend;
     PixelSizes m_px;
     int m_pointSize = 3;

@@ -29,4 +29,7 @@ struct GraphEnvironment {
     // properties command opens nothing.
     IGraphDialogHost* dialogHost = nullptr;
     IParamChannelKernel* paramKernel = nullptr;
+
+    // The length unit of the settings (0 mm, 1 cm, 2 dm, 3 m); millimetres without a host.
+    int LengthUnitKind() const;
 };
