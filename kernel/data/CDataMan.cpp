@@ -366,6 +366,18 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
 void CDataMan::D_SetDataFilePtr(IStreamFile* file)
 {
     std::lock_guard guard(lock_);
+    // What the data thread wrote since the last flush belongs to the file being let go: it
+    // reaches that file before the stream turns to the next one (or to none).
+    if (stream_.File() != nullptr && stream_.File() != file && !dontWriteData_) {
+        FlushData();
+        if (fileKeptAtStop_) {
+            int osError = 0;
+            if (!stream_.SyncFile(&osError))
+                callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+            dataSaved_ = true;
+        }
+    }
+    fileKeptAtStop_ = false;
     stream_.SetFile(file);
 }
 
@@ -543,7 +555,12 @@ void CDataMan::OnStop()
             callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
         dataSaved_ = true;
     }
-    stream_.SetFile(nullptr);
+    // The modules stop after the data manager: the hits they sent until then are still
+    // decoded and belong to this measurement, so while they may come the stream keeps the
+    // file. The main program lets go of it once the hardware has stopped.
+    fileKeptAtStop_ = stream_.File() != nullptr && kernel_->GetSystemState() != SYSTEM_STOPPED;
+    if (!fileKeptAtStop_)
+        stream_.SetFile(nullptr);
     stopOsc();
 }
 
@@ -632,6 +649,7 @@ int CDataMan::QueryStart()
     maxAmplitude_ = hardware_->GetMaxChannel() == 0 ? kDefaultMaxAmplitude
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
+    fileKeptAtStop_ = false;
     stream_.SetFile(nullptr);
     if (!queryStartOsc())
         return 0;

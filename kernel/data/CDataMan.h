@@ -487,6 +487,8 @@ private:
     std::atomic<bool> dontWriteNoise_{false};
     std::atomic<bool> dontWriteSdo_{true};
     std::atomic<bool> limitReached_{false};
+    // The stop left the data file with the stream because the modules were still sending.
+    bool fileKeptAtStop_ = false;
     std::atomic<bool> paused_{false};
     // A cycle end is handing the cycle's hits to the windows (its lock released for a send).
     std::atomic<bool> cycleEnding_{false};
