@@ -387,6 +387,7 @@ private:
 
     void gatewayThreadProc(plat::Event& stop);
     void drainGateway(plat::Event& stop, std::uint8_t* buffer);
+    void dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count);
     void boardThreadProc(plat::Event& stop, IBoardSource* board);
 
     bool createChannelStorages(std::uint32_t channels);
