@@ -153,12 +153,32 @@ int Gateway::done() {
 
 void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
                           const void* payload, std::uint32_t length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    const std::uint16_t lead = bytes != nullptr && length >= 2 ? getBe16(bytes) : 0;
+    const bool hit = type == kDeviceRecordType && lead == kHitRecordCode;
     if (!dataLock_.acquire(stop_, -1))
         return;
-    const int result = dataRing_ ? dataRing_->append(type, sub, id, payload, length) : -1;
+    int result = -1;
+    if (dataRing_ && (!hit || dataRing_->freeBytes() - RingQueue::kHeaderSize - std::int64_t{length} > kNonHitReserve))
+        result = dataRing_->append(type, sub, id, payload, length);
     dataLock_.release();
-    if (result < 0)
+    if (result < 0) {
         refused_.fetch_add(1);
+        std::lock_guard tally(refusedLock_);
+        ++refusedBySource_[std::uint64_t{id} << 32 | std::uint32_t{type} << 16 | lead];
+    }
+}
+
+std::uint64_t Gateway::dataRecordsRefused(std::uint32_t id, std::uint8_t type, std::uint16_t leadWord) const {
+    std::lock_guard tally(refusedLock_);
+    std::uint64_t sum = 0;
+    for (const auto& [key, count] : refusedBySource_) {
+        const bool sameKind = static_cast<std::uint8_t>(key >> 16) == type &&
+                              static_cast<std::uint16_t>(key) == leadWord;
+        if (sameKind && (id == 0 || static_cast<std::uint32_t>(key >> 32) == id))
+            sum += count;
+    }
+    return sum;
 }
 
 int Gateway::ctrl(std::int32_t type, std::int32_t sub, std::int32_t length, const void* payload,

@@ -76,6 +76,10 @@ public:
     }
 
     bool empty() const { return readPos_ == writePos_; }
+    // Bytes not taken by queued records (a filler at the end of the storage may take some).
+    std::int32_t freeBytes() const {
+        return readPos_ > writePos_ ? readPos_ - writePos_ : capacity_ - writePos_ + readPos_;
+    }
     std::int32_t capacity() const { return capacity_; }
     std::int32_t readPosition() const { return readPos_; }
     std::int32_t writePosition() const { return writePos_; }

@@ -274,3 +274,32 @@ TEST(GatewayTest, OneWakeUpServesABatchAndABlockTakesTheRecordsInOrder) {
     EXPECT_EQ(head.id, 8u);
     EXPECT_EQ(ORGM_Done(), 0);
 }
+
+TEST(GatewayTest, HitsLeaveTheRingsLastBytesToOtherRecordsAndEachRefusalIsCountedBySource) {
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    pelkor::Gateway& gateway = pelkor::Gateway::instance();
+    const std::uint64_t hitsBefore = gateway.dataRecordsRefused(0x10002, 29, 0xAF01);
+    const std::uint64_t averagesBefore = gateway.dataRecordsRefused(0, 29, 0xAF31);
+    std::uint8_t hit[30] = {0xAF, 0x01};
+    std::uint8_t average[30] = {0xAF, 0x31};
+    // Hits until the ring refuses them: the reserve is still free.
+    std::uint64_t queued = 0;
+    const std::uint64_t refusedBefore = gateway.dataRecordsRefused();
+    while (gateway.dataRecordsRefused() == refusedBefore && queued < 200000) {
+        gateway.queueRecord(29, 0, 0x10002, hit, sizeof hit);
+        ++queued;
+    }
+    EXPECT_EQ(gateway.dataRecordsRefused(0x10002, 29, 0xAF01) - hitsBefore, 1u);
+    const std::uint64_t reserveRecords = pelkor::Gateway::kNonHitReserve / (sizeof average + 10);
+    for (std::uint64_t k = 0; k + 1 < reserveRecords; ++k)
+        gateway.queueRecord(29, 0, 0x10001, average, sizeof average);
+    EXPECT_EQ(gateway.dataRecordsRefused(0, 29, 0xAF31), averagesBefore);
+    EXPECT_EQ(gateway.dataRecordsRefused() - refusedBefore, 1u);
+    // Once the reserve is gone as well, the other records are refused too, and counted.
+    for (std::uint64_t k = 0; k < 10; ++k)
+        gateway.queueRecord(29, 0, 0x10001, average, sizeof average);
+    EXPECT_GT(gateway.dataRecordsRefused(0x10001, 29, 0xAF31), 0u);
+    EXPECT_EQ(gateway.dataRecordsRefused(0x10001, 29, 0xAF01), 0u);
+    EXPECT_EQ(ORGM_Done(), 0);
+}
