@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
+#include <pthread.h>
 
 namespace emu {
 
@@ -497,6 +498,9 @@ int ModuleEmulator::pollTimeoutMs() const {
 }
 
 void ModuleEmulator::run(plat::Event& stop) {
+    // Named, so that profiles and the rate benchmark tell the emulator's work from the
+    // driver's and the kernel's in the same process.
+    pthread_setname_np(pthread_self(), "module-emulator");
     std::vector<pollfd> fds;
     while (!stop.isSet()) {
         runActions();
