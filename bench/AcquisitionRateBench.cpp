@@ -212,9 +212,10 @@ void BM_SustainedHitsToDataFile(benchmark::State& state)
 
 } // namespace
 
-// Four modules at 250,000 hits/s each (1,000,000 in all) for 60 s.
+// Four modules at 250,000 hits/s each (1,000,000 in all) for 60 s, and at 200,000 each.
 BENCHMARK(BM_SustainedHitsToDataFile)
     ->Args({250000, 60})
+    ->Args({200000, 60})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
