@@ -1,6 +1,8 @@
 #include "wave/shell/CWaveHeaderDlg.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "common/CfgText.h"
 #include "platform/BinaryFile.h"
@@ -26,11 +29,19 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
+#include "wave/files/Utf16TextFile.h"
+#include "wave/shell/FrameListFile.h"
+#include "wave/shell/FrameTableText.h"
+#include "wave/shell/TsvStaDocument.h"
 
 namespace {
 
 constexpr int kFixed = FrameParamFormatter::kFixedColumns;
 constexpr int kStats = FrameParamFormatter::kIntervalStats;
+// The clipboard copy's old fixed buffer; its size still bounds how many lines a copy may hold.
+constexpr std::uint64_t kClipboardBytes = 8388608;
+constexpr const char* kOsmFilter = "Orvane OSC Data (*.osm)|*.osm|All files ( *.* )|*.*||";
+constexpr const char* kOscFilter = "Orvane OSC Data (*.osc)|*.osc|All files ( *.* )|*.*||";
 
 QString Q(const std::string& s)
 {
@@ -888,20 +899,8 @@ void CWaveHeaderDlg::OnHideSelected()
 void CWaveHeaderDlg::OnRestoreHidden()
 {
     for (auto& mark : *m_pMarks)
-        if (mark == kSelected)
-            mark = 0;
-    for (auto& mark : *m_pMarks)
-        mark = mark == kHidden ? kSelected : (mark == kSelected ? kSelected : 0);
-    Paginate(m_pMarks);
-    FillPage();
-    m_nSelected = m_nSelectedOther + static_cast<std::uint32_t>(SelectedRows());
-    if (m_pList->rowCount() > 0)
-        m_pList->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
-    UpdateCounters();
-    setItemText(IDC_HIDDEN, "0");
-    EnableAveraging(false);
-    EnableFrameButtons();
-    FillPageCombo();
+        mark = mark == kHidden ? kSelected : 0;
+    RefreshSelection();
 }
 
 void CWaveHeaderDlg::OnVScroll(bool up)
@@ -1055,4 +1054,266 @@ bool CWaveHeaderDlg::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return DialogBase::eventFilter(watched, event);
+}
+
+// ---- table exports and frame lists ----
+
+TAG_PARAM_CONTEXT CWaveHeaderDlg::ExportContext() const
+{
+    TAG_PARAM_CONTEXT ctx = m_Ctx;
+    ctx.listRow = -1;
+    ctx.paramsReady = m_bParamsReady;
+    bool anyStat = false;
+    for (int k = 0; k < kStats && m_Host.columns; ++k)
+        anyStat = anyStat || m_Host.columns[kFixed + k].shown != 0;
+    ctx.intervalShown = m_bParamsReady && anyStat;
+    ctx.intervals = m_Host.intervals;
+    return ctx;
+}
+
+std::uint32_t CWaveHeaderDlg::ExportRows() const
+{
+    switch (m_nCopyScope) {
+    case 0: return static_cast<std::uint32_t>(SelectedRows());
+    case 1: return m_nSelected;
+    default: return m_nFrames;
+    }
+}
+
+// One page in display order when the table has one page (or the scope is the page);
+// otherwise the whole file in file order.
+std::vector<std::uint32_t> CWaveHeaderDlg::ExportWalk() const
+{
+    std::vector<std::uint32_t> frames;
+    if (m_nPages == 1 || (m_nCopyScope == 0 && m_nPage < m_nPages)) {
+        for (int r = 0; r < m_pList->rowCount(); ++r)
+            frames.push_back(RowFrame(r));
+    } else {
+        for (std::uint32_t f = 0; f < m_nFrames; ++f)
+            frames.push_back(f);
+    }
+    return frames;
+}
+
+void CWaveHeaderDlg::ExportTable()
+{
+    TAG_PARAM_CONTEXT ctx = ExportContext();
+    const std::uint32_t rows = ExportRows();
+    if (rows < 1 || !m_pFrames)
+        return;
+    const std::uint32_t selector = m_bAllColumns ? FrameParamFormatter::kAllColumns : FrameParamFormatter::kShownColumns;
+    std::unique_ptr<Utf16TextFile> txt;
+    std::unique_ptr<IStaDocument> sta;
+    std::filesystem::path path;
+    if (m_nExportTarget == 0) {
+        // The 512 bytes a line may take are kept as the limit of what a copy may hold.
+        const std::uint64_t lines = rows + (m_bCopyHeader ? 7u : 0u);
+        if (lines * 512 > kClipboardBytes) {
+            prompt().messageBox(text(57751) + "\n   " + text(57752) + "   \n" + text(57753), text(20054),
+                                plat::MB_OK | plat::MB_ICONERROR);
+            return;
+        }
+    } else {
+        const bool toText = m_nExportTarget == 1;
+        if (!m_Host.browse ||
+            !m_Host.browse(path, false, text(toText ? 57347 : 57350), text(toText ? 57346 : 57349)))
+            return;
+        try {
+            if (toText)
+                txt = std::make_unique<Utf16TextFile>(path);
+            else
+                sta = std::make_unique<TsvStaDocument>(path, TableNames());
+        } catch (const FileError&) {
+            Message(9);
+            return;
+        }
+    }
+    std::string clip;
+    auto put = [&](const std::string& line) {
+        if (txt)
+            txt->writeLine(line);
+        else
+            clip += line + "\r\n";
+    };
+    try {
+        if (m_bCopyHeader && !sta) {
+            std::string legend, last;
+            m_Formatter.GetNameParam(selector, &legend, nullptr, nullptr, nullptr, &ctx);
+            TAG_PARAM_CONTEXT lastCtx = ctx;
+            lastCtx.frameIndex = static_cast<std::int32_t>(m_nFrames - 1);
+            m_Formatter.GetNameParam(selector, nullptr, &last, &(*m_pFrames)[m_nFrames - 1], nullptr, &lastCtx);
+            const std::string ruler = FrameTableText::Ruler(last);
+            put(legend);
+            put(ruler);
+            put(FrameTableText::ColumnNumbers(last));
+            put(ruler);
+        }
+        MergePageSelection(false);
+        ctx.listRow = 0;
+        int caseNumber = 0;
+        for (const std::uint32_t f : ExportWalk()) {
+            if (f >= m_nFrames || (m_pMarks && (*m_pMarks)[f] != kSelected && m_nCopyScope < 2))
+                continue;
+            ctx.frameIndex = static_cast<std::int32_t>(f);
+            if (sta) {
+                double values[FrameParamFormatter::kTableColumns];
+                m_Formatter.CellValues(selector, (*m_pFrames)[f], ctx, values);
+                ++caseNumber;
+                sta->AddCases(caseNumber, 1);
+                sta->SetCaseValues(caseNumber, values);
+            } else {
+                std::string values;
+                m_Formatter.GetNameParam(selector, nullptr, &values, &(*m_pFrames)[f], nullptr, &ctx);
+                put(values);
+            }
+        }
+        if (txt)
+            txt->close();
+    } catch (const FileError&) {
+        Message(10);
+        return;
+    }
+    if (sta) {
+        const int cases = static_cast<std::int16_t>(sta->CaseCount());
+        const int variables = sta->VariableCount();
+        sta->DeleteCases(cases, cases);
+        sta->DeleteVariables(variables, variables);
+        if (!sta->Close())
+            Message(10);
+    } else if (m_nExportTarget == 0 && !clip.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<qsizetype>(clip.size())));
+    }
+}
+
+std::vector<std::string> CWaveHeaderDlg::TableNames() const
+{
+    std::vector<std::string> names;
+    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
+        names.push_back(m_pList->horizontalHeaderItem(c) ? m_pList->horizontalHeaderItem(c)->text().toStdString()
+                                                         : std::string{});
+    return names;
+}
+
+void CWaveHeaderDlg::OnCopyToClipboard()
+{
+    if (m_nSelected == 0 && SelectedRows() == 0)
+        return;
+    m_nExportTarget = 0;
+    ExportTable();
+}
+
+void CWaveHeaderDlg::OnExportTxt()
+{
+    m_nExportTarget = 1;
+    ExportTable();
+    m_nExportTarget = 0;
+}
+
+void CWaveHeaderDlg::OnExportSta()
+{
+    m_nExportTarget = 2;
+    ExportTable();
+    m_nExportTarget = 0;
+}
+
+void CWaveHeaderDlg::OnSaveFrameList()
+{
+    if (m_nSelected == 0)
+        return;
+    MergePageSelection(false);
+    std::filesystem::path path;
+    if (!m_Host.browse || !m_Host.browse(path, false, text(57347), text(57346)))
+        return;
+    BinaryFile file;
+    try {
+        file.open(path, BinaryFile::Mode::Create);
+    } catch (const FileError&) {
+        Message(9);
+        return;
+    }
+    try {
+        const std::string list = FrameListFile::Text(*m_pMarks);
+        file.write(list.data(), list.size());
+        file.close();
+    } catch (const FileError&) {
+        Message(10);
+    }
+}
+
+void CWaveHeaderDlg::OnLoadFrameList()
+{
+    if (m_nFrames == 0)
+        return;
+    std::filesystem::path path;
+    if (!m_Host.browse || !m_Host.browse(path, true, text(57347), text(57346)))
+        return;
+    // The selection and the hidden frames are replaced only once there is a list to read, so
+    // a cancelled or failed load leaves the table and its marks as they were.
+    std::vector<std::uint8_t> marks(m_nFrames, 0);
+    std::vector<FrameListFile::Warning> warnings;
+    try {
+        FrameListFile::Load(path, m_nFrames, marks, warnings);
+    } catch (const FileError&) {
+        Message(9);
+        return;
+    }
+    const bool warn = prompt().messageBox(text(20133), text(20054),
+                                          plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
+    for (const auto& w : warnings) {
+        if (!warn)
+            break;
+        std::string message;
+        switch (w.id) {
+        case 20137: message = plat::format(text(w.id), w.line, static_cast<int>(w.number)); break;
+        case 20138: message = plat::format(text(w.id), w.line, static_cast<int>(w.number), w.text); break;
+        case 20134: message = text(w.id); break;
+        default: message = plat::format(text(w.id), w.line); break;
+        }
+        prompt().messageBox(message, text(20054), plat::MB_OK);
+    }
+    MergePageSelection(true);
+    *m_pMarks = std::move(marks);
+    RefreshSelection();
+}
+
+// After the marks were replaced as a whole (restore, list load): count, re-paginate, refill.
+void CWaveHeaderDlg::RefreshSelection()
+{
+    for (auto& mark : *m_pMarks)
+        mark = mark == kSelected ? kSelected : 0;
+    Paginate(m_pMarks);
+    FillPage();
+    m_nSelected = m_nSelectedOther + static_cast<std::uint32_t>(SelectedRows());
+    if (m_pList->rowCount() > 0)
+        m_pList->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    UpdateCounters();
+    setItemText(IDC_HIDDEN, "0");
+    EnableAveraging(false);
+    EnableFrameButtons();
+    FillPageCombo();
+}
+
+void CWaveHeaderDlg::RunSaver(const Host::Saver& saver)
+{
+    MergePageSelection(false);
+    const std::string extension = m_strPath.extension().string();
+    const bool osm = extension.size() >= 4 && extension[3] == 'm';
+    std::filesystem::path written;
+    if (!saver || !saver(written, osm ? "osm" : "osc", osm ? kOsmFilter : kOscFilter))
+        return;
+    if (prompt().messageBox(text(57668), text(20054), plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+        return;
+    m_strPath = written;
+    m_bOpenNewFile = true;
+    endDialog(plat::IDCANCEL);
+}
+
+void CWaveHeaderDlg::OnSaveSelected()
+{
+    RunSaver(m_Host.saveSelected);
+}
+
+void CWaveHeaderDlg::OnConcatenateSelected()
+{
+    RunSaver(m_Host.saveUnited);
 }

@@ -42,6 +42,13 @@ public:
         BinaryFile* slotFile = nullptr;                     // the slot's open file, when it has one
         std::function<void(std::uint32_t frame)> showFrame; // shows a frame in the main window
         std::function<void()> filter;                       // the Filter button
+        // A file name from the operator: path, open (else save), filter text, default extension.
+        std::function<bool(std::filesystem::path&, bool, const std::string&, const std::string&)> browse;
+        // The frame savers: default extension and filter in, the written file out; true when
+        // a file was written.
+        using Saver = std::function<bool(std::filesystem::path&, const std::string&, const std::string&)>;
+        Saver saveSelected;
+        Saver saveUnited;
     };
 
     CWaveHeaderDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt, Host host,
@@ -66,6 +73,16 @@ public:
     void OnListDblClk();
     bool OnSaveHeader();
     void onOK() override;
+
+    // Table exports and frame lists.
+    void ExportTable();
+    void OnCopyToClipboard();
+    void OnExportTxt();
+    void OnExportSta();
+    void OnSaveFrameList();
+    void OnLoadFrameList();
+    void OnSaveSelected();
+    void OnConcatenateSelected();
 
     QTableWidget* List() const { return m_pList; }
     // The frame index of a row (its item data).
@@ -98,6 +115,13 @@ public:
     int m_nSortKind = 0;
     bool m_bOpenNewFile = false;
 
+    // Export options: the legend, the scope (0 selected rows of the page, 1 all selected
+    // frames, 2 all frames) and the column set; the target of the running export.
+    bool m_bCopyHeader = true;
+    int m_nCopyScope = 0;
+    bool m_bAllColumns = false;
+    int m_nExportTarget = 0;
+
 protected:
     bool onInitDialog() override;
     void doDataExchange(DataExchange& dx) override;
@@ -128,6 +152,12 @@ private:
     bool HeaderEdited() const;
     void StoreColumns();
     void Message(std::uint32_t id);
+    void RefreshSelection();
+    TAG_PARAM_CONTEXT ExportContext() const;
+    std::vector<std::string> TableNames() const;
+    std::uint32_t ExportRows() const;
+    std::vector<std::uint32_t> ExportWalk() const;
+    void RunSaver(const Host::Saver& saver);
 
     Host m_Host;
     FrameParamFormatter m_Formatter;

@@ -1,6 +1,8 @@
 #include "wave/shell/FrameParamFormatter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/Format.h"
@@ -189,7 +191,6 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
         values->clear();
     const TAG_PARAM_CONTEXT ctx = context ? *context : TAG_PARAM_CONTEXT{};
     const bool all = column == kAllColumns;
-    const auto shown = [&](int d) { return m_pColumns && m_pColumns[d].shown != 0; };
     int number = 1;
     const int first = single ? static_cast<int>(column) : 0;
     for (int j = first; j < kFixedColumns; ++j) {
@@ -197,9 +198,7 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
             *names = ColumnName(j);
             return 1;
         }
-        bool emit = all || shown(j);
-        if (NeedsParams(j))
-            emit = emit && ctx.paramsReady;
+        const bool emit = Emits(all ? kAllColumns : kShownColumns, j, ctx);
         std::string name = ColumnName(j);
         if (j == 1)
             name += TimeSuffix(ctx.startTime);
@@ -223,8 +222,7 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
         }
         if (j >= kTableColumns || q >= count)
             return 1;
-        const bool emit = ctx.paramsReady && ctx.intervalShown &&
-                          (all || (shown(kFixedColumns + k) && ctx.intervals->view[q] != 0));
+        const bool emit = Emits(all ? kAllColumns : kShownColumns, kFixedColumns + q * kIntervalStats + k, ctx);
         if (names && emit && announced != q) {
             announced = q;
             *names += "       " + Text(20094) + plat::format("%1i: ", q + 1) +
@@ -238,4 +236,56 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
         if (emit)
             ++number;
     }
+}
+
+bool FrameParamFormatter::Emits(std::uint32_t request, int cell, const TAG_PARAM_CONTEXT& ctx) const
+{
+    const bool all = request == kAllColumns;
+    const auto shown = [this](int d) { return m_pColumns && m_pColumns[d].shown != 0; };
+    if (cell < kFixedColumns)
+        return (all || shown(cell)) && (!NeedsParams(cell) || ctx.paramsReady);
+    const int q = (cell - kFixedColumns) / kIntervalStats, k = (cell - kFixedColumns) % kIntervalStats;
+    if (cell >= kTableColumns || !ctx.intervals || q >= std::min<int>(ctx.intervals->count, 7))
+        return false;
+    return ctx.paramsReady && ctx.intervalShown && (all || (shown(kFixedColumns + k) && ctx.intervals->view[q] != 0));
+}
+
+namespace {
+
+// Cells shaped by a row sink, so that the number of every cell can be read back.
+struct CellTexts : IParamRowSink {
+    std::array<std::string, FrameParamFormatter::kTableColumns> cells;
+    void insertRow(int, const std::string& text) override { cells[0] = text; }
+    void setCell(int, int cell, const std::string& text) override
+    {
+        if (cell >= 0 && cell < FrameParamFormatter::kTableColumns)
+            cells[static_cast<std::size_t>(cell)] = text;
+    }
+    void setRowData(int, int) override {}
+};
+
+double LeadingNumber(const std::string& text)
+{
+    const std::size_t start = text.find_first_not_of(" <[{");
+    if (start == std::string::npos)
+        return std::nan("");
+    const char* begin = text.c_str() + start;
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    return end == begin ? std::nan("") : v;
+}
+
+} // namespace
+
+void FrameParamFormatter::CellValues(std::uint32_t request, const TAG_OSC_FRAME_INFO& record,
+                                     const TAG_PARAM_CONTEXT& ctx, double* values) const
+{
+    CellTexts texts;
+    TAG_PARAM_CONTEXT row = ctx;
+    row.listRow = 0;
+    GetNameParam(kAllColumns, nullptr, nullptr, &record, &texts, &row);
+    // The Time column counts seconds from the start in its text form without a list.
+    texts.cells[1] = FixedValue(1, &record, row, false);
+    for (int c = 0; c < kTableColumns; ++c)
+        values[c] = Emits(request, c, ctx) ? LeadingNumber(texts.cells[static_cast<std::size_t>(c)]) : std::nan("");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <string>
 
 #include "wave/files/TagOscFrameInfo.h"
@@ -38,6 +39,13 @@ public:
     static void AddParamText(const std::string& value, const std::string& name, bool emit, int row,
                              int cell, int number, std::string* names, std::string* values,
                              IParamRowSink* list);
+
+    // Whether a request (kAllColumns or kShownColumns) emits table cell `cell` (0 to 70).
+    bool Emits(std::uint32_t request, int cell, const TAG_PARAM_CONTEXT& ctx) const;
+    // The numbers a statistics document takes for one frame: the value of every cell the
+    // request emits, NaN for the others and for cells that hold no number.
+    void CellValues(std::uint32_t request, const TAG_OSC_FRAME_INFO& record, const TAG_PARAM_CONTEXT& ctx,
+                    double* values) const;
 
     // Name and unit of descriptor j (0 to 34), without the Time column's start-time suffix.
     std::string ColumnName(int j) const;
