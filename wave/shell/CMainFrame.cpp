@@ -718,8 +718,8 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
     record80.averagedFrames = m_Slots[s]->averagedFrames;
     const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
-    const std::span<const float> map(pm.m_pMap[s].Data(), rows * TfMap::RowPitch);
-    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map));
+    const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
+    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));
 }
 
 void CMainFrame::ExportSignal()
