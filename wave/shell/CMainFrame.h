@@ -18,6 +18,8 @@
 #include "wave/shell/SlotData.h"
 
 class CViewBar;
+class CWaveHeaderDlg;
+struct HeaderSession;
 class QAction;
 class QLabel;
 class QMenu;
@@ -44,6 +46,8 @@ public:
     // Opening. DataFileOpen reads a waveform file into the target slot and shows its first
     // visible frame; FFTFileOpen loads a spectrum file. Both report failures themselves.
     bool DataFileOpen(const std::filesystem::path& path);
+    // The header command: the header dialog of the target slot's waveform file.
+    void OnShowsdoheader();
     bool FFTFileOpen(const std::filesystem::path& path);
     void CloseFile();
 
@@ -72,6 +76,7 @@ public:
     int PrintJobs() const { return m_nPrintJobs; }
 
     bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
+    bool BrowseFile(std::filesystem::path& path, bool open, const std::string& filter, const std::string& extension);
     FrameCommands::Slots SlotStatus() const;
     std::string Title() const;
 
@@ -109,6 +114,12 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    // The header dialog over a file's frames (opening or header command); the dialog's result.
+    int RunHeaderDlg(int s, HeaderSession& session);
+    void InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records);
+    bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
+                             const std::string& extension, const std::string& filter);
+    void ReportOpenError(OscError error, const std::filesystem::path& path);
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -132,4 +143,9 @@ private:
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
+
+    // The frame table's copy options, kept for the program's run.
+    bool m_bCopyHeader = true;
+    int m_nCopyScope = 0;
+    bool m_bAllColumns = false;
 };
