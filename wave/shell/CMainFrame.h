@@ -17,9 +17,11 @@
 #include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
 
+class CDispertionCurveDlg;
 class CViewBar;
 class CWaveHeaderDlg;
 struct HeaderSession;
+class DataWindowSet;
 class QAction;
 class QLabel;
 class QMenu;
@@ -82,6 +84,9 @@ public:
 
     CProcMan& ProcMan() { return m_ProcMan; }
     CViewBar* ViewBar() const { return m_pViewBar; }
+    DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
+    CDispertionCurveDlg* DispersionDialog() const { return m_pDispersionDlg; }
+    bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
@@ -120,6 +125,9 @@ private:
     bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
                              const std::string& extension, const std::string& filter);
     void ReportOpenError(OscError error, const std::filesystem::path& path);
+    void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
+    void BuildDataWindows();
+    void OnZoom(bool in);
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -148,4 +156,6 @@ private:
     bool m_bCopyHeader = true;
     int m_nCopyScope = 0;
     bool m_bAllColumns = false;
+    std::unique_ptr<DataWindowSet> m_pDataWindows;
+    CDispertionCurveDlg* m_pDispersionDlg = nullptr;
 };
