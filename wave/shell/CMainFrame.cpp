@@ -594,6 +594,8 @@ struct HeaderSession {
     bool averaged = false;
     bool averagedMaps = false;
     std::uint32_t selected = 0;
+    // The batch recognition wrote its results into the records.
+    bool recognized = false;
     // The dialog asked for another file to be opened in the slot afterwards.
     bool reopen = false;
     std::filesystem::path reopenPath;
@@ -692,7 +694,7 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     slot.timeBase = static_cast<std::uint32_t>(session.header.startTime);
     slot.averagedFrames = 1;
     slot.fftRecord = TAG_FFT_HDR{};
-    slot.overlayChanged = false;
+    slot.overlayChanged = session.recognized;
     m_ProcMan.m_pFrameMarks[s] = std::move(session.marks);
     m_ProcMan.m_pFrameMarks[s].resize(slot.records.size(), 0);
     m_ProcMan.SetFrames(s, slot.records);
@@ -760,6 +762,9 @@ int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
     };
     if (!session.opening)
         host.showFrame = [this, s](std::uint32_t frame) { ShowFrame(s, frame); };
+    host.procMan = &m_ProcMan;
+    host.slot = s;
+    host.recognitionDone = [&session] { session.recognized = true; };
     CWaveHeaderDlg dlg(*m_Services.strings, m_Services.prompt, host, this);
     dlg.m_nPageSize = static_cast<std::uint32_t>(std::max(m_Settings.numLinesInPage, 1));
     dlg.m_bMixedFrames = session.mixed;
@@ -857,7 +862,10 @@ void CMainFrame::OnShowsdoheader()
     session.position = slot.navigator.position();
     const auto marksBefore = m_ProcMan.m_pFrameMarks[s];
     const int stateBefore = m_ProcMan.m_nState[s];
-    if (RunHeaderDlg(s, session) == plat::IDOK) {
+    const bool accepted = RunHeaderDlg(s, session) == plat::IDOK;
+    // Recognised values changed the records in memory whatever the dialog's result.
+    slot.overlayChanged = slot.overlayChanged || session.recognized;
+    if (accepted) {
         m_ProcMan.m_pFrameMarks[s] = session.marks;
         slot.navigator.order() = session.order;
         if (session.averaged) {

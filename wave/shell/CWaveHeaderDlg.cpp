@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
+#include "wave/analysis/CProcMan.h"
 #include "wave/files/Utf16TextFile.h"
 #include "wave/shell/FrameListFile.h"
 #include "wave/shell/FrameTableText.h"
@@ -193,6 +195,8 @@ void CWaveHeaderDlg::BuildControls()
     m_pList->horizontalHeader()->setSectionsMovable(true);
     m_pList->horizontalHeader()->setSectionsClickable(true);
     m_pList->installEventFilter(this);
+    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pList, &QWidget::customContextMenuRequested, this, &CWaveHeaderDlg::OnRClickList);
     root->addWidget(m_pList, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -469,8 +473,7 @@ void CWaveHeaderDlg::BuildColumns()
         for (int k = 0; k < kStats; ++k)
             headers << Q(m_Formatter.ColumnName(kFixed + k) + plat::format(text(20131), q + 1));
     m_pList->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
-        SetColumnWidth(c, RuleWidth(c));
+    BuildColumnsWidths();
     FillPage();
 }
 
@@ -1048,6 +1051,23 @@ bool CWaveHeaderDlg::eventFilter(QObject* watched, QEvent* event)
                 if (m_nFrames != m_nVisible)
                     OnRestoreHidden();
                 return true;
+            case Qt::Key_C:
+            case Qt::Key_Insert:
+                if (CopyAllowed())
+                    OnCopyToClipboard();
+                return true;
+            case Qt::Key_T:
+                if (CopyAllowed())
+                    OnExportTxt();
+                return true;
+            case Qt::Key_S:
+                if (CopyAllowed())
+                    OnExportSta();
+                return true;
+            case Qt::Key_R:
+                if (m_nFrames > 0)
+                    OnCalculateParams();
+                return true;
             default:
                 break;
             }
@@ -1316,4 +1336,136 @@ void CWaveHeaderDlg::OnSaveSelected()
 void CWaveHeaderDlg::OnConcatenateSelected()
 {
     RunSaver(m_Host.saveUnited);
+}
+
+// ---- batch mode recognition ----
+
+void CWaveHeaderDlg::OnAutoRecognize()
+{
+    updateData(true);
+    CProcMan* pm = m_Host.procMan;
+    if (!pm || !m_pFrames)
+        return;
+    if (!pm->m_BatchRecogSettings.useA0 && !pm->m_BatchRecogSettings.useS0) {
+        prompt().messageBox(text(26), text(20054), plat::MB_OK | plat::MB_ICONWARNING);
+        return;
+    }
+    constexpr std::uint32_t kBufferSamples = 65536;
+    std::vector<std::int16_t> samples(kBufferSamples);
+    const int f = m_Host.slot;
+    bool complete = false;
+    try {
+        BinaryFile file(m_strPath, BinaryFile::Mode::Read);
+        for (std::uint32_t i = 0; i < m_nFrames; ++i) {
+            TAG_OSC_FRAME_INFO& record = (*m_pFrames)[i];
+            const std::uint32_t n = record.wave.samples;
+            // A frame longer than the buffer ends the run as a read error, never overruns it.
+            if (n > kBufferSamples)
+                throw FileError(FileError::invalidFile, 0, m_strPath);
+            std::fill(samples.begin(), samples.end(), std::int16_t{0});
+            file.seek(record.wave.position() + sizeof(TAG_SDO_WAVE));
+            file.readExact(samples.data(), std::size_t{n} * sizeof(std::int16_t));
+            pm->PrepareBatchMaps(f, TfSettings::MapWigner, std::span<const std::int16_t>(samples.data(), n));
+            pm->RecognizeModesBatch(f, i);
+            const LambRecognition& r = pm->m_Recog[f];
+            record.wave.thicknessMm = static_cast<float>(r.m_dRecogThickness);
+            record.wave.recognizedDistance = static_cast<float>(r.m_dRecogDistance);
+            record.wave.recognizedStartUs = static_cast<std::uint32_t>(r.m_nRecogT0);
+        }
+        complete = true;
+    } catch (const FileError&) {
+        Message(11);
+    } catch (const std::exception&) {
+        Message(11);
+    }
+    if (complete && m_Host.recognitionDone)
+        m_Host.recognitionDone();
+    FillPage();
+    UpdatePageButtons();
+}
+
+bool CWaveHeaderDlg::CopyAllowed() const
+{
+    return (m_nCopyScope == 0 && SelectedRows() > 0) || (m_nCopyScope == 1 && m_nSelected > 0) ||
+           (m_nCopyScope == 2 && m_nFrames > 0);
+}
+
+void CWaveHeaderDlg::OnCalculateParams()
+{
+    updateData(true);
+    CProcMan* pm = m_Host.procMan;
+    if (!pm || !m_pFrames)
+        return;
+    pm->m_pParamFrames = std::span<TAG_OSC_FRAME_INFO>(m_pFrames->data(), m_nFrames);
+    if (m_Host.intervals)
+        pm->m_pIntervals = m_Host.intervals;
+    try {
+        BinaryFile file(m_strPath, BinaryFile::Mode::Read);
+        m_bParamsReady = pm->LoadParamOSC(&file, m_nFrames, m_bLogSpectrum);
+    } catch (const FileError&) {
+        Message(9);
+    }
+    BuildColumnsWidths();
+    m_nSelectedOther += static_cast<std::uint32_t>(SelectedRows());
+    if (m_nSelectedOther != 0)
+        MergePageSelection(false);
+    FillPage();
+    UpdatePageButtons();
+}
+
+void CWaveHeaderDlg::BuildColumnsWidths()
+{
+    bool anyStat = false;
+    for (int k = 0; k < kStats && m_Host.columns; ++k)
+        anyStat = anyStat || m_Host.columns[kFixed + k].shown != 0;
+    m_Ctx.paramsReady = m_bParamsReady;
+    m_Ctx.intervalShown = m_bParamsReady && anyStat;
+    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
+        SetColumnWidth(c, RuleWidth(c));
+}
+
+void CWaveHeaderDlg::OnRClickList(const QPoint& at)
+{
+    QMenu menu(this);
+    auto add = [&](QMenu& into, std::uint32_t textId, bool enabled, auto handler) {
+        QAction* a = into.addAction(Q(text(textId)));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    const bool frames = m_nFrames > 0, selected = m_nSelected > 0;
+    const bool waveform = m_Host.procMan && m_Host.procMan->m_nState[m_Host.slot] == CProcMan::StateFrame;
+    add(menu, 27063, frames, [this] { OnCalculateParams(); });
+    add(menu, 27064, selected, [this] { OnSaveSelected(); });
+    add(menu, 27082, m_nSelected >= 2, [this] { OnConcatenateSelected(); });
+    add(menu, 27065, waveform, [this] { OnAutoRecognize(); });
+    menu.addSeparator();
+    add(menu, 27066, selected, [this] { OnSaveFrameList(); });
+    add(menu, 27067, frames, [this] { OnLoadFrameList(); });
+    menu.addSeparator();
+    QMenu* table = menu.addMenu(Q(text(27068)));
+    add(*table, 27069, selected, [this] { OnCopyToClipboard(); });
+    QMenu* save = table->addMenu(Q(text(27070)));
+    add(*save, 27071, selected, [this] { OnExportTxt(); });
+    add(*save, 27072, selected, [this] { OnExportSta(); });
+    table->addSeparator();
+    QAction* header = add(*table, 27073, true, [this] { m_bCopyHeader = !m_bCopyHeader; });
+    header->setCheckable(true);
+    header->setChecked(m_bCopyHeader);
+    table->addSeparator();
+    for (int scope = 0; scope < 3; ++scope) {
+        QAction* a = add(*table, 27074 + static_cast<std::uint32_t>(scope), true, [this, scope] { m_nCopyScope = scope; });
+        a->setCheckable(true);
+        a->setChecked(m_nCopyScope == scope);
+    }
+    table->addSeparator();
+    for (int all = 0; all < 2; ++all) {
+        QAction* a = add(*table, 27077 + static_cast<std::uint32_t>(all), true, [this, all] { m_bAllColumns = all != 0; });
+        a->setCheckable(true);
+        a->setChecked(m_bAllColumns == (all != 0));
+    }
+    add(menu, 27079, frames, [this] { OnSelectAll(); });
+    add(menu, 27080, m_nFrames != m_nVisible, [this] { OnRestoreHidden(); });
+    add(menu, 27081, selected, [this] { OnHideSelected(); });
+    menu.exec(m_pList->viewport()->mapToGlobal(at));
 }

@@ -11,6 +11,8 @@
 #include "wave/shell/FrameParamFormatter.h"
 
 class BinaryFile;
+class CProcMan;
+class QPoint;
 class QTableWidget;
 
 // The measurement header of one waveform file and its frames as a paged, sortable table: one
@@ -49,6 +51,11 @@ public:
         using Saver = std::function<bool(std::filesystem::path&, const std::string&, const std::string&)>;
         Saver saveSelected;
         Saver saveUnited;
+        // The batch mode recognition: the processing manager and the dialog's slot; called
+        // once every frame was recognised.
+        CProcMan* procMan = nullptr;
+        int slot = 0;
+        std::function<void()> recognitionDone;
     };
 
     CWaveHeaderDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt, Host host,
@@ -83,6 +90,12 @@ public:
     void OnLoadFrameList();
     void OnSaveSelected();
     void OnConcatenateSelected();
+    // Recognises the Lamb modes of every frame into its thickness, distance and start time.
+    void OnAutoRecognize();
+    // Computes the parameters of every frame and shows their columns.
+    void OnCalculateParams();
+    // The table's context menu at a point of the list.
+    void OnRClickList(const QPoint& at);
 
     QTableWidget* List() const { return m_pList; }
     // The frame index of a row (its item data).
@@ -158,6 +171,8 @@ private:
     std::uint32_t ExportRows() const;
     std::vector<std::uint32_t> ExportWalk() const;
     void RunSaver(const Host::Saver& saver);
+    bool CopyAllowed() const;
+    void BuildColumnsWidths();
 
     Host m_Host;
     FrameParamFormatter m_Formatter;

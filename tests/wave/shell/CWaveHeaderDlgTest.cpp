@@ -1,5 +1,7 @@
 #include "HeaderDlgSupport.h"
 
+#include "wave/analysis/CProcMan.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,14 @@
 namespace {
 
 using D = CWaveHeaderDlg;
+
+std::vector<std::string> Texts(const plat::ScriptedPrompt& prompt)
+{
+    std::vector<std::string> texts;
+    for (const auto& q : prompt.questions())
+        texts.push_back(q.text);
+    return texts;
+}
 
 std::vector<char> Bytes(const std::filesystem::path& p)
 {
@@ -319,6 +329,74 @@ TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
         EXPECT_TRUE(f != gone[0] && f != gone[1]) << f;
     EXPECT_EQ(list->rowCount(), 10);
     s.dlg->grab().toImage().save("/tmp/kembratable-header-hidden.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CWaveHeaderDlgRecognitionTest, AFrameLongerThanTheBufferEndsTheRunWithTheReadError)
+{
+    HeaderDlgSupport s(1);
+    OscFixture fx;
+    fx.frames.push_back({0, 2000, OscFixture::ramp(512, 0)});
+    FixtureFrame longFrame{0, 2000, OscFixture::ramp(512, 0)};
+    longFrame.declaredSamples = 70000;
+    fx.frames.push_back(longFrame);
+    const auto path = s.dir / "long.osc";
+    fx.write(path);
+    OscFileReader reader;
+    ASSERT_EQ(reader.open(path), OscError::None);
+    std::vector<TAG_OSC_FRAME_INFO> records;
+    ASSERT_EQ(reader.ReadOscFrames(records, 2), OscError::None);
+    CProcMan pm;
+    bool done = false;
+    CWaveHeaderDlg::Host host;
+    host.columns = s.columns.data();
+    host.procMan = &pm;
+    host.recognitionDone = [&done] { done = true; };
+    CWaveHeaderDlg dlg(kembraStrings(), &s.prompt, host);
+    dlg.m_strPath = path;
+    dlg.SetFrames(&records, 2);
+    dlg.Paginate(&s.marks);
+    ASSERT_TRUE(dlg.initDialog());
+    pm.m_BatchRecogSettings.useA0 = false;
+    pm.m_BatchRecogSettings.useS0 = false;
+    dlg.OnAutoRecognize();
+    pm.m_BatchRecogSettings.useA0 = true;
+    dlg.OnAutoRecognize();
+    EXPECT_EQ(Texts(s.prompt), (std::vector<std::string>{"Warning! A0 and S0 mods are disabled",
+                                                         "Error occurred while reading array"}));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(dlg.List()->rowCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CWaveHeaderDlgRecognitionTest, CtrlRComputesTheParametersAndShowsTheirColumns)
+{
+    HeaderDlgSupport s(3);
+    s.columns[19].shown = 1;
+    CProcMan pm;
+    CWaveHeaderDlg::Host host;
+    host.columns = s.columns.data();
+    host.intervals = &s.intervals;
+    host.procMan = &pm;
+    CWaveHeaderDlg dlg(kembraStrings(), &s.prompt, host);
+    dlg.m_strPath = s.path;
+    dlg.SetHeader(s.header);
+    dlg.SetFrames(&s.records, 3);
+    dlg.Paginate(&s.marks);
+    ASSERT_TRUE(dlg.initDialog());
+    EXPECT_TRUE(dlg.List()->isColumnHidden(19)) << "the fit error waits for the parameters";
+    EXPECT_FALSE(dlg.List()->isColumnHidden(11));
+    QTest::keyClick(dlg.List(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(dlg.m_bParamsReady);
+    EXPECT_FALSE(dlg.List()->isColumnHidden(19));
+    EXPECT_NE(s.records[2].nAmax, 0);
+    EXPECT_EQ(dlg.List()->item(2, 11)->text().toStdString().find("0.00"), std::string::npos);
 }
 
 } // namespace
