@@ -19,6 +19,8 @@
 
 class CDispertionCurveDlg;
 class CViewBar;
+class CWaveHeaderDlg;
+struct HeaderSession;
 class DataWindowSet;
 class QAction;
 class QLabel;
@@ -46,6 +48,8 @@ public:
     // Opening. DataFileOpen reads a waveform file into the target slot and shows its first
     // visible frame; FFTFileOpen loads a spectrum file. Both report failures themselves.
     bool DataFileOpen(const std::filesystem::path& path);
+    // The header command: the header dialog of the target slot's waveform file.
+    void OnShowsdoheader();
     bool FFTFileOpen(const std::filesystem::path& path);
     void CloseFile();
 
@@ -74,6 +78,7 @@ public:
     int PrintJobs() const { return m_nPrintJobs; }
 
     bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
+    bool BrowseFile(std::filesystem::path& path, bool open, const std::string& filter, const std::string& extension);
     FrameCommands::Slots SlotStatus() const;
     std::string Title() const;
 
@@ -114,6 +119,13 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    // The header dialog over a file's frames (opening or header command); the dialog's result.
+    int RunHeaderDlg(int s, HeaderSession& session);
+    void InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records);
+    bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
+                             const std::string& extension, const std::string& filter);
+    void ReportOpenError(OscError error, const std::filesystem::path& path);
+    void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
     void BuildDataWindows();
     void OnZoom(bool in);
 
@@ -139,6 +151,11 @@ private:
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
+
+    // The frame table's copy options, kept for the program's run.
+    bool m_bCopyHeader = true;
+    int m_nCopyScope = 0;
+    bool m_bAllColumns = false;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
     CDispertionCurveDlg* m_pDispersionDlg = nullptr;
 };
