@@ -1,5 +1,7 @@
 #include "main/location/CLocCellScheme.h"
 
+#include "main/location/LocHitFields.h"
+
 #include "common/AeTimeCompare.h"
 #include "common/RoundToInt.h"
 
@@ -55,13 +57,20 @@ bool CLocCellScheme::KeyChannel(std::uint32_t channel)
         return keyed_[channel] == kKeyed;
     const bool corrected = settings_.TimeReference != 0;
     const std::uint32_t n = hitCounts_[channel];
-    if (keys_.size() < channelCount_)
+    if (keys_.size() < channelCount_) {
         keys_.resize(channelCount_);
+        excluded_.resize(channelCount_);
+    }
     std::vector<std::int64_t>& k = keys_[channel];
     k.resize(n);
+    // Marks do not change while the cells are matched (results are published afterwards),
+    // so the scan reads them from this compact copy.
+    std::vector<std::uint8_t>& x = excluded_[channel];
+    x.resize(n);
     bool ok = true;
     for (std::uint32_t i = 0; i < n && ok; ++i) {
         const TAG_EV_DATA_OUT& h = hitBuffers_[channel][i];
+        x[i] = LocHit::Mark(h) == LocHit::kMarkExcluded ? 1 : 0;
         const std::uint32_t rise = corrected ? h.riseTime : 0;
         ok = h.usec < 1000000 && rise < 65536;
         k[i] = std::int64_t(std::int32_t(h.sec)) * 1000000 + h.usec + rise;
@@ -155,8 +164,15 @@ void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order
 {
     const std::int64_t window = timeWindowUs_;
     const std::int64_t* keys[4] = {};
-    for (int i = 0; i < size; ++i)
+    const std::uint8_t* excluded[4] = {};
+    for (int i = 0; i < size; ++i) {
         keys[i] = keys_[lists[i].channel].data();
+        excluded[i] = excluded_[lists[i].channel].data();
+    }
+    const bool deadTime = settings_.DeadTimeOn != 0;
+    auto usable = [&](int level, std::uint32_t i) {
+        return !excluded[level][i] && (!deadTime || IsAfterBlock(lists[level].hits[i]));
+    };
     std::uint32_t start[4] = {}, floor[4] = {};
     std::uint32_t pick[4] = {};
     std::int64_t fromReference[4] = {};
@@ -165,7 +181,7 @@ void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order
         const HitList& list = lists[level];
         const std::int64_t* key = keys[level];
         for (std::uint32_t i = std::max(start[level], floor[level]); i < list.count; ++i) {
-            if (!Usable(list.hits[i]))
+            if (!usable(level, i))
                 continue;
             bool all = true, later = false;
             for (int earlier = 0; earlier < level; ++earlier) {
@@ -191,7 +207,7 @@ void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order
         }
     };
     for (std::uint32_t r = 0; r < lists[0].count; ++r) {
-        if (!Usable(lists[0].hits[r]))
+        if (!usable(0, r))
             continue;
         pick[0] = r;
         picked[0] = keys[0][r];

@@ -48,5 +48,6 @@ private:
     bool plainMatching_ = false;
     // Per channel, for the current block: the hits' arrival keys and whether they qualify.
     std::vector<std::vector<std::int64_t>> keys_;
+    std::vector<std::vector<std::uint8_t>> excluded_;
     std::vector<std::uint8_t> keyed_;
 };
