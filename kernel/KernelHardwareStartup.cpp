@@ -6,6 +6,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/IDataManager.h"
 #include "kernel/hardware/ISettingsUi.h"
+#include "kernel/hardware/StartupStrings.h"
 #include "platform/Messenger.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -95,7 +96,10 @@ void KernelHardware::OpenProgress(std::uint32_t textId)
     plat::Messenger* messenger = m_kernel.GetMessenger();
     if (ui == nullptr || messenger == nullptr)
         return;
-    messenger->postCall([ui, text = LoadString(textId)] { ui->OpenProgress(text); });
+    // The preparing text comes with its own layout; every other text is a reload of filters.
+    const int layout = textId == startup_ids::PREPARING_TO_WORK ? ISettingsUi::kPreparingLayout
+                                                                 : ISettingsUi::kReloadingLayout;
+    messenger->postCall([ui, layout, text = LoadString(textId)] { ui->OpenProgress(layout, text); });
 }
 
 void KernelHardware::StepProgress()

@@ -47,6 +47,14 @@ const QImage& ImageCanvas::image() const
     return image_;
 }
 
+void ImageCanvas::drawImage(QPoint at, const QImage& picture)
+{
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(at, picture);
+    touch(QRect(at, picture.size()));
+}
+
 void ImageCanvas::finish() const
 {
     if (painter_) {

@@ -24,6 +24,9 @@ public:
     // A new size starts a blank image in the background colour.
     void resize(QSize size);
     void clear(COLORREF color);
+    // Copies a picture onto the image, its top-left corner at a device point (a map's cells
+    // are painted as a picture, not as millions of rectangles).
+    void drawImage(QPoint at, const QImage& picture);
     // The image with everything drawn so far.
     const QImage& image() const;
     QRect takeDirty();
