@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -543,6 +544,95 @@ TEST(DataWindowsTest, ContextMenuStatesAndExportGraph)
     osc->OnCommand(CPlotWnd::ID_EXPORT);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+// The column of the guide line nearest to x: the one with the most white pixels.
+int GuideColumn(const QImage& image, int x)
+{
+    int best = x;
+    int most = -1;
+    for (int c = std::max(0, x - 3); c <= std::min(image.width() - 1, x + 3); ++c) {
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            white += image.pixel(c, y) == qRgb(255, 255, 255) ? 1 : 0;
+        if (white > most) {
+            most = white;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// Rows of the lower half of a column where `now` holds what `pred` says of `before`.
+int RowsWhere(const QImage& now, const QImage& before, int column, const std::function<bool(QRgb, QRgb)>& pred)
+{
+    int n = 0;
+    for (int y = now.height() / 2; y < now.height(); ++y)
+        n += pred(now.pixel(column, y), before.pixel(column, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepaintingTheMap)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    pm.Dispersion().Settings().showA[0] = 1;
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    w.map->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    CPlotWnd* map = w.map->Plot();
+    const double u = w.map->XScale()->UnitsFactor();
+    const GdiRect r = map->Range();
+    const auto pixel = [&](double us) {
+        return static_cast<int>(std::lround((us / u - r.left) * map->width() / double(r.right - r.left)));
+    };
+    const std::int32_t t2 = map->m_nPickT2;
+    const std::int32_t later = t2 + 200;
+    const QImage before = map->grab().toImage();
+    const int oldColumn = GuideColumn(before, pixel(t2));
+    const int newColumn = GuideColumn(before, pixel(later));
+    const int half = before.height() - before.height() / 2;
+    ASSERT_GT(RowsWhere(before, before, oldColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }), half * 8 / 10);
+    ASSERT_LT(RowsWhere(before, before, newColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }), half / 10);
+    const auto inverted = [](QRgb now, QRgb was) { return (now & 0xFFFFFF) == (~was & 0xFFFFFF); };
+    const auto same = [](QRgb now, QRgb was) { return now == was; };
+
+    const int y = map->height() * 3 / 4;
+    Mouse(map, QEvent::MouseMove, QPoint(oldColumn, y), Qt::NoButton);
+    ASSERT_TRUE(map->m_bOverSecond);
+    Mouse(map, QEvent::MouseButtonPress, QPoint(oldColumn, y), Qt::LeftButton);
+    // Pressing adds the inverted overlay over the drawn one: the white guide turns black.
+    const QImage pressed = map->grab().toImage();
+    EXPECT_GT(RowsWhere(pressed, before, oldColumn, inverted), half * 8 / 10);
+
+    Mouse(map, QEvent::MouseMove, QPoint(newColumn, y), Qt::LeftButton);
+    const QImage moved = map->grab().toImage();
+    // The inverted copy left the old place, where the drawn guide shows again: a repaint
+    // of the map would have no guide there while the drag lasts.
+    EXPECT_GT(RowsWhere(moved, before, oldColumn, same), half * 8 / 10);
+    // At the new place the map's own cells show inverted.
+    EXPECT_GT(RowsWhere(moved, before, newColumn, inverted), half * 8 / 10);
+    // Away from the guides the map is untouched.
+    EXPECT_EQ(RowsWhere(moved, before, (oldColumn + newColumn) / 2, same), half);
+    map->grab().save("/tmp/kembrafinish-overlay-drag.png");
+
+    Mouse(map, QEvent::MouseButtonRelease, QPoint(newColumn, y), Qt::NoButton);
+    QApplication::processEvents();
+    // Released: the map is painted again with the guide at its new time only.
+    const QImage released = map->grab().toImage();
+    EXPECT_GT(RowsWhere(released, before, newColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }),
+              half * 8 / 10);
+    EXPECT_LT(RowsWhere(released, before, oldColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }),
+              half / 10);
+    EXPECT_GT(map->m_nPickT2, t2 + 100);
 }
 
 } // namespace
