@@ -130,7 +130,8 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
     m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
     m_pDispersionDlg->Create();
-    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator());
+    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator(),
+                               [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); });
     m_pDispersionDlg->redrawMaps = [this] {
         for (int f = 0; f < CProcMan::FileCount; ++f)
             m_ProcMan.InvalidateMap(f);
@@ -650,6 +651,8 @@ void CMainFrame::BuildDataWindows()
             ExportTextData(kind == 1 ? 1 : 0);
     };
     c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, int file) { ApplyRecognizedValues(t1, t2, file); };
+    c.autoRecognizingView = [this](int file) { return AutoRecognizingView(file); };
+    c.setThickness = [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); };
     m_pDataWindows = std::make_unique<DataWindowSet>(m_pMdi, c);
     m_ProcMan.m_pViews = m_pDataWindows.get();
 }
@@ -870,6 +873,17 @@ bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::fi
     ShowSlotError(checker);
     ShowSlotError(e, source);
     return e == OscError::None;
+}
+
+void CMainFrame::SetAutoRecognizingView(bool on)
+{
+    m_bShowRecognition = on;
+    m_ProcMan.m_bAutoRecognize[0] = on ? 1 : 0;
+    if (on) {
+        m_ProcMan.m_bOverlayShown[0] = 0;
+        m_ProcMan.m_bIrregularView[0] = 0;
+    }
+    m_ProcMan.RedrawMap(0);
 }
 
 void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)

@@ -66,6 +66,11 @@ public:
     // Overlays: the marker times of the current frame's channel, and writing them back.
     void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot);
     void SaveFrameOverlays(int slot);
+    // "Auto recognizing view" (OSC-1 only): the map shows the recognition stored with each
+    // frame, on the wall thickness recorded with it; it goes with OSC-1's automatic
+    // recognition and replaces the other overlays of OSC-1.
+    void SetAutoRecognizingView(bool on);
+    bool AutoRecognizingView(int slot) const { return slot == 0 && m_bShowRecognition; }
 
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
@@ -126,6 +131,7 @@ private:
     QMdiArea* m_pMdi = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_bZoomMode = false;
+    bool m_bShowRecognition = false;
 
     // Printing between runs.
     std::string m_PrintHeader;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "ShellFixture.h"
 #include "common/ui/RecordingCanvas.h"
 #include "wave/shell/CCorrelWnd.h"
+#include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CSpectrumViewWnd.h"
@@ -633,6 +636,89 @@ TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepai
     EXPECT_LT(RowsWhere(released, before, oldColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }),
               half / 10);
     EXPECT_GT(map->m_nPickT2, t2 + 100);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Texts(CPlotWnd* plot)
+{
+    RecordingCanvas rec;
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+    std::vector<std::string> texts;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        texts.push_back(t.text);
+    return texts;
+}
+
+bool HasText(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(DataWindowsTest, RecognitionViewTakesDistanceStartAndWallThicknessFromTheShownFrame)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0), 2);
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    disp.Settings().showA[0] = 1;
+    disp.Settings().showS[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    // What the frame table's recognition stored with each frame; the second frame has no
+    // thickness of its own.
+    auto& records = w.frame->Slot(0).records;
+    ASSERT_EQ(records.size(), 2u);
+    records[0].wave.recognizedDistance = 1234567.0f;
+    records[0].wave.recognizedStartUs = 37;
+    records[0].wave.thicknessMm = 3.4567f;
+    records[1].wave.recognizedDistance = 800000.0f;
+    records[1].wave.recognizedStartUs = 12;
+    records[1].wave.thicknessMm = 0.0f;
+    pm.m_bOverlayShown[0] = 1;
+    pm.m_bIrregularView[0] = 1;
+    pm.m_Recog[0].m_dRecogDistance = 99000.0;
+    pm.m_Recog[0].m_nRecogT0 = 5;
+
+    w.frame->SetAutoRecognizingView(true);
+    EXPECT_TRUE(w.frame->AutoRecognizingView(0));
+    EXPECT_FALSE(w.frame->AutoRecognizingView(1));
+    EXPECT_EQ(pm.m_bAutoRecognize[0], 1);
+    EXPECT_EQ(pm.m_bOverlayShown[0], 0);
+    EXPECT_EQ(pm.m_bIrregularView[0], 0);
+    // The wall thickness to the micrometre, in the curves and in their dialog.
+    EXPECT_NEAR(disp.Settings().d, 3.457, 1e-9);
+    auto* thickness = w.frame->DispersionDialog()->item<QLineEdit>(CDispertionCurveDlg::IDC_D);
+    ASSERT_NE(thickness, nullptr);
+    EXPECT_TRUE(thickness->text().startsWith("3.457")) << thickness->text().toStdString();
+    CPlotWnd* map = w.map->Plot();
+    // A0 and S0 only, at the frame's distance and start.
+    RecordingCanvas rec;
+    ASSERT_TRUE(map->PrepareDC(rec, map->Range(), map->rect()));
+    map->Draw(rec, false);
+    EXPECT_EQ(rec.primitives(GdiCanvas::Shape::Polyline).size(), 2u);
+    EXPECT_DOUBLE_EQ(map->m_dOverlayPath, 1234567.0);
+    EXPECT_DOUBLE_EQ(map->m_dOverlayT0, 37.0);
+    EXPECT_TRUE(HasText(Texts(map), "L = 1235 mm")) << ::testing::PrintToString(Texts(map));
+    EXPECT_TRUE(HasText(Texts(map), "To = 37 mks"));
+
+    // A frame without a thickness keeps the curves' own.
+    w.frame->ShowFrame(0, 1);
+    EXPECT_NEAR(disp.Settings().d, 3.457, 1e-9);
+    EXPECT_TRUE(HasText(Texts(map), "L = 800 mm"));
+    EXPECT_TRUE(HasText(Texts(map), "To = 12 mks"));
+
+    // Off: the recognition's own results, not the frame's, once the overlay shows again.
+    w.frame->SetAutoRecognizingView(false);
+    EXPECT_EQ(pm.m_bAutoRecognize[0], 0);
+    const auto plain = Texts(map);
+    EXPECT_FALSE(HasText(plain, "L = 800 mm"));
+    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.rfind("Max_WT", 0) == 0; }));
+    w.map->SubWindow()->grab().save("/tmp/kembrafinish-recognition-view.png");
 }
 
 } // namespace
