@@ -41,6 +41,7 @@
 #include "wave/shell/CConvertSetupDlg.h"
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
+#include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/DataWindowSet.h"
@@ -177,10 +178,11 @@ void CMainFrame::BuildActions()
     for (int id : FrameCommands::OwnCommands())
         if (id < C::RecentFirst || id > C::RecentLast)
             AddAction(id);
-    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons})
+    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons, C::XAxis, C::YAxis})
         AddAction(id);
     for (int id : {int{C::ViewBar}, int{C::ZoomIn}, int{C::SpectrogramSettings}, int{C::DispersionCurves},
-                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}})
+                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}, int{C::XAxis},
+                   int{C::YAxis}})
         m_Actions[id]->setCheckable(true);
     m_Actions[C::Print]->setShortcut(QKeySequence::Print);
     for (int id : {C::First1, C::Previous1, C::Next1, C::Last1, C::First2, C::Previous2, C::Next2, C::Last2,
@@ -226,8 +228,11 @@ void CMainFrame::BuildMenus()
 
     QMenu* view = menuBar()->addMenu(Q(Text(27038)));
     for (int id : {C::ToolBar, C::StatusBar, C::ViewBar, C::SpectrogramSettings, C::Outline1, C::Outline2,
-                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::Parameters})
+                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::XAxis,
+                   C::YAxis, C::Parameters})
         view->addAction(m_Actions[id]);
+    // The scale commands follow whichever data window is active when the menu opens.
+    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateAxisCommands);
     QMenu* window = menuBar()->addMenu(Q(Text(27052)));
     for (int id : {C::Cascade, C::Tile, C::ArrangeIcons})
         window->addAction(m_Actions[id]);
@@ -288,7 +293,29 @@ FrameCommands::Slots CMainFrame::SlotStatus() const
     return status;
 }
 
-bool CMainFrame::IsCommandEnabled(int id) const { return FrameCommands::IsEnabled(id, SlotStatus()); }
+bool CMainFrame::IsCommandEnabled(int id) const
+{
+    if (id == C::XAxis || id == C::YAxis)
+        return ActiveDataWindow() != nullptr;
+    return FrameCommands::IsEnabled(id, SlotStatus());
+}
+
+CMyWnd* CMainFrame::ActiveDataWindow() const
+{
+    auto* active = m_pMdi ? m_pMdi->activeSubWindow() : nullptr;
+    return active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+}
+
+void CMainFrame::UpdateAxisCommands()
+{
+    const CMyWnd* window = ActiveDataWindow();
+    for (const bool x : {true, false}) {
+        QAction* a = m_Actions[x ? C::XAxis : C::YAxis];
+        const CWaveAxisWnd* scale = window ? (x ? window->XScale() : window->YScale()) : nullptr;
+        a->setEnabled(window != nullptr);
+        a->setChecked(scale && scale->IsShown());
+    }
+}
 
 std::string CMainFrame::Title() const
 {
@@ -310,6 +337,7 @@ void CMainFrame::UpdateCommandUI()
         for (int id : ids)
             m_pViewBar->item(id)->setEnabled(FrameCommands::IsEnabled(id, status));
     }
+    UpdateAxisCommands();
     setWindowTitle(Q(Title()));
 }
 
@@ -451,6 +479,7 @@ void CMainFrame::OnCommand(int id)
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
+    case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
     case C::About:
@@ -659,8 +688,7 @@ void CMainFrame::BuildDataWindows()
 
 void CMainFrame::OnZoom(bool in)
 {
-    auto* active = m_pMdi->activeSubWindow();
-    auto* window = active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+    CMyWnd* window = ActiveDataWindow();
     if (in) {
         m_bZoomMode = !m_bZoomMode;
         if (m_bZoomMode && window)

@@ -18,6 +18,7 @@
 #include "wave/shell/SlotData.h"
 
 class CDispertionCurveDlg;
+class CMyWnd;
 class CViewBar;
 class DataWindowSet;
 class QAction;
@@ -121,6 +122,9 @@ private:
     void OnOpenRecentFile(int id);
     void BuildDataWindows();
     void OnZoom(bool in);
+    // The data window the scale commands work on; null when none is active.
+    CMyWnd* ActiveDataWindow() const;
+    void UpdateAxisCommands();
 
     KembraSettings& m_Settings;
     KembraServices m_Services;

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +29,7 @@
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CPlotWnd.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/shell/CSpectrumViewWnd.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/CWaveAxisWnd.h"
@@ -719,6 +721,60 @@ TEST(DataWindowsTest, RecognitionViewTakesDistanceStartAndWallThicknessFromTheSh
     EXPECT_FALSE(HasText(plain, "L = 800 mm"));
     EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.rfind("Max_WT", 0) == 0; }));
     w.map->SubWindow()->grab().save("/tmp/kembrafinish-recognition-view.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, FrameMenuAxisCommandsToggleTheScalesOfTheActiveDataWindow)
+{
+    Windows w;
+    QAction* xAxis = w.frame->action(FrameCommands::XAxis);
+    QAction* yAxis = w.frame->action(FrameCommands::YAxis);
+    ASSERT_NE(xAxis, nullptr);
+    ASSERT_NE(yAxis, nullptr);
+    EXPECT_EQ(xAxis->text(), "X Axis");
+    EXPECT_EQ(yAxis->text(), "Y Axis");
+    // No data window yet: nothing to work on.
+    w.frame->UpdateCommandUI();
+    EXPECT_FALSE(xAxis->isEnabled());
+    EXPECT_FALSE(yAxis->isEnabled());
+
+    w.Open(Tone(2000, 100.0, 2000.0, 1000.0));
+    w.frame->MdiArea()->setActiveSubWindow(w.map->SubWindow());
+    w.frame->UpdateCommandUI();
+    ASSERT_TRUE(xAxis->isEnabled());
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_TRUE(yAxis->isChecked());
+    CPlotWnd* plot = w.map->Plot();
+    const QRect withScales = plot->geometry();
+
+    xAxis->trigger();
+    EXPECT_FALSE(w.map->XScale()->IsShown());
+    EXPECT_FALSE(w.map->XScale()->isVisible());
+    EXPECT_FALSE(xAxis->isChecked());
+    EXPECT_GT(plot->geometry().height(), withScales.height());
+    yAxis->trigger();
+    EXPECT_FALSE(w.map->YScale()->IsShown());
+    EXPECT_FALSE(yAxis->isChecked());
+    EXPECT_LT(plot->geometry().left(), withScales.left());
+    w.map->SubWindow()->grab().save("/tmp/kembrafinish-axes-hidden.png");
+
+    // Another active window shows its own scales' state; the map keeps its hidden ones.
+    w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());
+    w.frame->UpdateCommandUI();
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_TRUE(yAxis->isChecked());
+    EXPECT_FALSE(w.map->XScale()->IsShown());
+
+    w.frame->MdiArea()->setActiveSubWindow(w.map->SubWindow());
+    xAxis->trigger();
+    yAxis->trigger();
+    EXPECT_TRUE(w.map->XScale()->IsShown());
+    EXPECT_TRUE(w.map->YScale()->IsShown());
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_EQ(plot->geometry(), withScales);
 }
 
 } // namespace
