@@ -4,18 +4,22 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -95,6 +99,7 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
         slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
     m_pMdi = new QMdiArea;
     setCentralWidget(m_pMdi);
+    setAcceptDrops(true);
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -512,12 +517,41 @@ void CMainFrame::OnOpenRecentFile(int id)
     const auto i = static_cast<std::size_t>(id - C::RecentFirst);
     if (i >= m_Recent.Paths().size())
         return;
+    const std::filesystem::path path = m_Recent.Paths()[i];
+    OpenIntoFreeSlot(path);
+}
+
+void CMainFrame::OpenIntoFreeSlot(const std::filesystem::path& path)
+{
     // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
     m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
     if (m_Slots[m_nTarget]->overlayChanged)
         SaveFrameOverlays(m_nTarget);
-    const std::filesystem::path path = m_Recent.Paths()[i];
     DataFileOpen(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.emplace_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    // The files open once the drop is over: opening asks questions, and a dialog inside the
+    // drop would hold up the program the files came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            for (const auto& path : paths)
+                OpenIntoFreeSlot(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::RunSlotCommand(int id)

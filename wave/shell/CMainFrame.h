@@ -22,6 +22,8 @@ class CMyWnd;
 class CViewBar;
 class DataWindowSet;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -99,6 +101,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Waveform files dropped on the window open as a recent file does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildActions();
@@ -120,6 +125,8 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
+    void OpenIntoFreeSlot(const std::filesystem::path& path);
     void BuildDataWindows();
     void OnZoom(bool in);
     // The data window the scale commands work on; null when none is active.
