@@ -1030,6 +1030,8 @@ void CMainFrame::OnPrint()
         if (!m_pdfBase.empty()) {
             QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
             pdf.setResolution(600);
+            // The file gets the paper the printer setup chose.
+            pdf.setPageLayout(Printer().pageLayout());
             if (FramePrinter::PrintPages(pdf, settings, title, render))
                 ++m_nPrintJobs;
             continue;
@@ -1046,12 +1048,18 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrinterSetup()
 {
+    // Until a setup has once been confirmed, every setup starts from the default printer's
+    // own settings, and a cancelled one leaves those.
+    if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
     QPrintDialog dialog(&Printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
+    else if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
 }
 
 QPrinter& CMainFrame::Printer()
