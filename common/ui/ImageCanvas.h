@@ -39,6 +39,7 @@ protected:
 private:
     QPoint device(GdiPoint logical) const;
     QRect deviceRect(const Primitive& primitive) const;
+    QRect deviceRect(GdiPoint first, GdiPoint second) const;
     void preparePen(QPainter& painter, const Primitive& primitive) const;
     void prepareBrush(QPainter& painter, const Primitive& primitive) const;
     void drawText(QPainter& painter, const Primitive& primitive);
