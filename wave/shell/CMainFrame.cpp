@@ -4,18 +4,22 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -41,8 +45,10 @@
 #include "wave/shell/CConvertSetupDlg.h"
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
+#include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CViewBar.h"
+#include "wave/shell/CWaveHeaderDlg.h"
 #include "wave/shell/DataWindowSet.h"
 #include "wave/shell/DialogProgress.h"
 #include "wave/shell/FramePrinter.h"
@@ -94,6 +100,7 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
         slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
     m_pMdi = new QMdiArea;
     setCentralWidget(m_pMdi);
+    setAcceptDrops(true);
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -130,7 +137,8 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
     m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
     m_pDispersionDlg->Create();
-    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator());
+    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator(),
+                               [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); });
     m_pDispersionDlg->redrawMaps = [this] {
         for (int f = 0; f < CProcMan::FileCount; ++f)
             m_ProcMan.InvalidateMap(f);
@@ -176,10 +184,11 @@ void CMainFrame::BuildActions()
     for (int id : FrameCommands::OwnCommands())
         if (id < C::RecentFirst || id > C::RecentLast)
             AddAction(id);
-    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons})
+    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons, C::XAxis, C::YAxis})
         AddAction(id);
     for (int id : {int{C::ViewBar}, int{C::ZoomIn}, int{C::SpectrogramSettings}, int{C::DispersionCurves},
-                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}})
+                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}, int{C::XAxis},
+                   int{C::YAxis}})
         m_Actions[id]->setCheckable(true);
     m_Actions[C::Print]->setShortcut(QKeySequence::Print);
     for (int id : {C::First1, C::Previous1, C::Next1, C::Last1, C::First2, C::Previous2, C::Next2, C::Last2,
@@ -225,8 +234,11 @@ void CMainFrame::BuildMenus()
 
     QMenu* view = menuBar()->addMenu(Q(Text(27038)));
     for (int id : {C::ToolBar, C::StatusBar, C::ViewBar, C::SpectrogramSettings, C::Outline1, C::Outline2,
-                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::Parameters})
+                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::XAxis,
+                   C::YAxis, C::Parameters})
         view->addAction(m_Actions[id]);
+    // The scale commands follow whichever data window is active when the menu opens.
+    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateAxisCommands);
     QMenu* window = menuBar()->addMenu(Q(Text(27052)));
     for (int id : {C::Cascade, C::Tile, C::ArrangeIcons})
         window->addAction(m_Actions[id]);
@@ -287,7 +299,29 @@ FrameCommands::Slots CMainFrame::SlotStatus() const
     return status;
 }
 
-bool CMainFrame::IsCommandEnabled(int id) const { return FrameCommands::IsEnabled(id, SlotStatus()); }
+bool CMainFrame::IsCommandEnabled(int id) const
+{
+    if (id == C::XAxis || id == C::YAxis)
+        return ActiveDataWindow() != nullptr;
+    return FrameCommands::IsEnabled(id, SlotStatus());
+}
+
+CMyWnd* CMainFrame::ActiveDataWindow() const
+{
+    auto* active = m_pMdi ? m_pMdi->activeSubWindow() : nullptr;
+    return active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+}
+
+void CMainFrame::UpdateAxisCommands()
+{
+    const CMyWnd* window = ActiveDataWindow();
+    for (const bool x : {true, false}) {
+        QAction* a = m_Actions[x ? C::XAxis : C::YAxis];
+        const CWaveAxisWnd* scale = window ? (x ? window->XScale() : window->YScale()) : nullptr;
+        a->setEnabled(window != nullptr);
+        a->setChecked(scale && scale->IsShown());
+    }
+}
 
 std::string CMainFrame::Title() const
 {
@@ -309,6 +343,7 @@ void CMainFrame::UpdateCommandUI()
         for (int id : ids)
             m_pViewBar->item(id)->setEnabled(FrameCommands::IsEnabled(id, status));
     }
+    UpdateAxisCommands();
     setWindowTitle(Q(Title()));
 }
 
@@ -392,8 +427,12 @@ void CMainFrame::ShowSlotError(OscError error, const std::filesystem::path& path
 
 bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId)
 {
-    const std::string filter = Text(filterId);
-    const std::string extension = Text(extensionId);
+    return BrowseFile(path, open, Text(filterId), Text(extensionId));
+}
+
+bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::string& filter,
+                            const std::string& extension)
+{
     if (m_Services.browse)
         return m_Services.browse(path, open, filter, extension);
     for (;;) {
@@ -421,6 +460,7 @@ void CMainFrame::OnCommand(int id)
         return;
     switch (id) {
     case C::OpenOsc1: case C::OpenOsc2: m_nTarget = id == C::OpenOsc1 ? 0 : 1; OnOpenOsc(); break;
+    case C::ShowHeader1: case C::ShowHeader2: m_nTarget = id == C::ShowHeader1 ? 0 : 1; OnShowsdoheader(); break;
     case C::OpenFft1: case C::OpenFft2: m_nTarget = id == C::OpenFft1 ? 0 : 1; OnOpenFft(); break;
     case C::SaveFft1: case C::SaveFft2: {
         m_nTarget = id == C::SaveFft1 ? 0 : 1;
@@ -450,6 +490,7 @@ void CMainFrame::OnCommand(int id)
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
+    case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
     case C::About:
@@ -482,12 +523,41 @@ void CMainFrame::OnOpenRecentFile(int id)
     const auto i = static_cast<std::size_t>(id - C::RecentFirst);
     if (i >= m_Recent.Paths().size())
         return;
+    const std::filesystem::path path = m_Recent.Paths()[i];
+    OpenIntoFreeSlot(path);
+}
+
+void CMainFrame::OpenIntoFreeSlot(const std::filesystem::path& path)
+{
     // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
     m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
     if (m_Slots[m_nTarget]->overlayChanged)
         SaveFrameOverlays(m_nTarget);
-    const std::filesystem::path path = m_Recent.Paths()[i];
     DataFileOpen(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.emplace_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    // The files open once the drop is over: opening asks questions, and a dialog inside the
+    // drop would hold up the program the files came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            for (const auto& path : paths)
+                OpenIntoFreeSlot(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::RunSlotCommand(int id)
@@ -571,52 +641,310 @@ void CMainFrame::OnOpenFft()
     FFTFileOpen(path);
 }
 
+// What the header dialog works on (the file's header, records, marks and order list) and
+// what it hands back.
+struct HeaderSession {
+    std::filesystem::path path;
+    TAG_MEAS_HEADER header{};
+    TAG_SDO_HDR info{};
+    std::uint64_t firstFrame = 0;
+    std::vector<TAG_OSC_FRAME_INFO>* records = nullptr;
+    std::vector<std::uint8_t> marks;
+    std::vector<std::uint32_t> order;
+    std::uint32_t position = 0;
+    bool opening = true;
+    bool mixed = false;
+    // After OK: the slot shows the average of the selected frames (and their maps).
+    bool averaged = false;
+    bool averagedMaps = false;
+    std::uint32_t selected = 0;
+    // The batch recognition wrote its results into the records.
+    bool recognized = false;
+    // The dialog asked for another file to be opened in the slot afterwards.
+    bool reopen = false;
+    std::filesystem::path reopenPath;
+};
+
+void CMainFrame::ReportOpenError(OscError error, const std::filesystem::path& path)
+{
+    ShowSlotError(error, path);
+    switch (error) {
+    case OscError::BadSignature:
+    case OscError::BadType:
+    case OscError::BadVersion:
+    case OscError::CfgSignature:
+        Message(static_cast<std::uint32_t>(OscError::ReadFailed));
+        break;
+    default:
+        break;
+    }
+}
+
 bool CMainFrame::DataFileOpen(const std::filesystem::path& path)
 {
     const int s = m_nTarget;
     OscFileReader reader;
     OscError error = reader.open(path);
-    std::vector<TAG_OSC_FRAME_INFO> records;
-    if (error == OscError::None)
-        error = reader.ReadOscFrames(records, reader.frameCount());
-    if (error == OscError::None && records.empty())
-        error = OscError::ReadFailed;
-    if (error == OscError::None) {
-        if (const auto tooLong = OscFileReader::FindTooLongFrame(records)) {
-            m_Services.prompt->messageBox(plat::format(Text(57802), *tooLong, 65536), {},
-                                          plat::MB_OK | plat::MB_ICONWARNING);
-            return false;
-        }
+    if (error != OscError::None) {
+        ReportOpenError(error, path);
+        return false;
     }
+    const std::uint32_t count = reader.frameCount();
+    const auto pageSize = static_cast<std::uint32_t>(std::max(m_Settings.numLinesInPage, 1));
+    if (pageSize < count &&
+        m_Services.prompt->messageBox(plat::format(Text(20101), pageSize, count), {},
+                                      plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+        return false;
+    std::vector<TAG_OSC_FRAME_INFO> records;
+    error = reader.ReadOscFrames(records, count);
     if (error != OscError::None) {
         ShowSlotError(error, path);
         return false;
     }
+    HeaderSession session;
+    if (OscFileReader::HasMixedFrames(records)) {
+        if (m_Services.prompt->messageBox(Text(57800), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+            return false;
+        session.mixed = true;
+    }
+    if (const auto tooLong = OscFileReader::FindTooLongFrame(records)) {
+        m_Services.prompt->messageBox(plat::format(Text(57802), *tooLong, 65536), {},
+                                      plat::MB_OK | plat::MB_ICONWARNING);
+        return false;
+    }
+    const int other = 1 - s;
+    if (m_ProcMan.HasWaveform(other) && !records.empty() && !m_Slots[other]->records.empty() &&
+        !OscFileReader::SameFormat(records.front(), m_Slots[other]->records.front())) {
+        ShowSlotError(OscError::OtherSlotDiffers);
+        return false;
+    }
+    session.path = path;
+    session.header = reader.measHeader();
+    session.info = reader.sdoHeader();
+    session.firstFrame = reader.firstFrameOffset();
+    session.records = &records;
+    session.order.resize(records.size());
+    for (std::uint32_t i = 0; i < session.order.size(); ++i)
+        session.order[i] = i;
+    reader.file().close();
+    // The table opens in frame order.
+    for (auto& column : m_Settings.columns)
+        column.sortMark = 0;
+    m_Settings.columns[0].sortMark = 1;
+    const bool paramsBefore = m_Slots[s]->paramsReady;
+    m_Slots[s]->paramsReady = false;
+    const bool accepted = RunHeaderDlg(s, session) == plat::IDOK;
+    if (accepted)
+        InstallOpenedFile(s, session, std::move(records));
+    else
+        m_Slots[s]->paramsReady = paramsBefore;
+    if (session.reopen) {
+        m_nTarget = s;
+        return DataFileOpen(session.reopenPath);
+    }
+    return accepted;
+}
+
+void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records)
+{
+    const bool paramsReady = m_Slots[s]->paramsReady;
     if (m_ProcMan.m_nState[s] != CProcMan::StateEmpty)
         CloseFile();
     SlotData& slot = *m_Slots[s];
-    slot.path = path;
-    slot.info = reader.sdoHeader();
+    slot.paramsReady = paramsReady;
+    slot.path = session.path;
+    slot.info = session.info;
     slot.records = std::move(records);
-    slot.timeBase = static_cast<std::uint32_t>(reader.measHeader().startTime);
+    slot.timeBase = static_cast<std::uint32_t>(session.header.startTime);
     slot.averagedFrames = 1;
     slot.fftRecord = TAG_FFT_HDR{};
-    slot.overlayChanged = false;
-    reader.file().close();
-    m_ProcMan.m_pFrameMarks[s].assign(slot.records.size(), 0);
+    slot.overlayChanged = session.recognized;
+    m_ProcMan.m_pFrameMarks[s] = std::move(session.marks);
+    m_ProcMan.m_pFrameMarks[s].resize(slot.records.size(), 0);
     m_ProcMan.SetFrames(s, slot.records);
-    m_ProcMan.m_nFormatKey[s] = OscFileReader::FormatKey(slot.records.front());
+    m_ProcMan.m_nFormatKey[s] = slot.records.empty() ? 0 : OscFileReader::FormatKey(slot.records.front());
     m_ProcMan.m_nDynRange[s] = slot.info.din;
-    m_ProcMan.m_nState[s] = CProcMan::StateFrame;
-    slot.navigator.Open(static_cast<std::uint32_t>(slot.records.size()), &m_ProcMan.m_pFrameMarks[s],
-                        [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
-    slot.navigator.ResetVisibleRange(true);
-    m_Recent.Add(path);
+    const auto count = static_cast<std::uint32_t>(slot.records.size());
+    slot.navigator.Open(count, &m_ProcMan.m_pFrameMarks[s], [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
+    slot.navigator.order() = session.order;
+    if (session.averaged) {
+        ShowAveraged(s, session.selected, session.averagedMaps);
+    } else if (count > 0) {
+        m_ProcMan.m_nState[s] = CProcMan::StateFrame;
+        slot.navigator.ResetVisibleRange(true);
+    } else {
+        // A file without frames: the slot holds it, with nothing to show.
+        m_ProcMan.m_nState[s] = CProcMan::StateFrame;
+    }
+    m_Recent.Add(slot.path);
     UpdateRecentMenu();
     m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
     m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
     UpdateViewBar();
-    return true;
+}
+
+// The average of the slot's selected frames (and of their maps) becomes what the slot shows.
+void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
+{
+    SlotData& slot = *m_Slots[s];
+    m_ProcMan.m_nState[s] = CProcMan::StateAveraged;
+    m_ProcMan.m_bWholeWindow[s] = 1;
+    BinaryFile file;
+    try {
+        file.open(slot.path, BinaryFile::Mode::Read);
+    } catch (const FileError&) {
+        Message(static_cast<std::uint32_t>(OscError::OpenFailed));
+        return;
+    }
+    m_pDataWindows->CreateDataWindows(s);
+    if (m_ProcMan.LoadAveragedSDO(&file, s, static_cast<std::uint32_t>(slot.records.size()), selected, withMaps,
+                                  nullptr, slot.navigator.order()))
+        m_pDataWindows->FrameShown(s);
+    else
+        ShowSlotError(m_ProcMan.lastError());
+}
+
+int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
+{
+    const auto columnsBefore = m_Settings.columns;
+    CWaveHeaderDlg::Host host;
+    host.columns = m_Settings.columns.data();
+    host.intervals = &m_Settings.intervals[s];
+    host.order = &session.order;
+    host.position = &session.position;
+    host.saveSort = m_Settings.saveSort != 0;
+    host.browse = [this](std::filesystem::path& p, bool open, const std::string& filter, const std::string& ext) {
+        return BrowseFile(p, open, filter, ext);
+    };
+    host.saveSelected = [this, &session](std::filesystem::path& written, const std::string& ext,
+                                         const std::string& filter) {
+        return SaveFramesFromTable(session, false, written, ext, filter);
+    };
+    host.saveUnited = [this, &session](std::filesystem::path& written, const std::string& ext,
+                                       const std::string& filter) {
+        return SaveFramesFromTable(session, true, written, ext, filter);
+    };
+    if (!session.opening)
+        host.showFrame = [this, s](std::uint32_t frame) { ShowFrame(s, frame); };
+    host.procMan = &m_ProcMan;
+    host.slot = s;
+    host.recognitionDone = [&session] { session.recognized = true; };
+    CWaveHeaderDlg dlg(*m_Services.strings, m_Services.prompt, host, this);
+    dlg.m_nPageSize = static_cast<std::uint32_t>(std::max(m_Settings.numLinesInPage, 1));
+    dlg.m_bMixedFrames = session.mixed;
+    dlg.SetHeader(session.header);
+    dlg.SetFrames(session.records, static_cast<std::uint32_t>(session.records->size()));
+    dlg.m_nCurFrame = session.opening ? 1 : session.position + 1;
+    dlg.Paginate(&session.marks);
+    dlg.m_bOpening = session.opening;
+    dlg.m_strPath = session.path;
+    dlg.m_bLogSpectrum = m_ProcMan.m_bLogSpectrum[s] != 0;
+    dlg.m_nWindow = m_ProcMan.m_nWindowKind[s];
+    dlg.m_nMapType = m_ProcMan.m_nMapType[s];
+    dlg.m_bParamsReady = m_Slots[s]->paramsReady;
+    dlg.m_bAvgSpectra = !session.opening && m_ProcMan.m_nState[s] == CProcMan::StateAveraged;
+    dlg.m_bCopyHeader = m_bCopyHeader;
+    dlg.m_nCopyScope = m_nCopyScope;
+    dlg.m_bAllColumns = m_bAllColumns;
+    const int result = DialogRunner::run(dlg);
+    m_bCopyHeader = dlg.m_bCopyHeader;
+    m_nCopyScope = dlg.m_nCopyScope;
+    m_bAllColumns = dlg.m_bAllColumns;
+    if (result == plat::IDOK) {
+        m_Slots[s]->paramsReady = dlg.m_bParamsReady;
+        m_ProcMan.m_bLogSpectrum[s] = dlg.m_bLogSpectrum ? 1 : 0;
+        m_ProcMan.m_nWindowKind[s] = dlg.m_nWindow;
+        m_ProcMan.m_nMapType[s] = dlg.m_nMapType;
+        session.averaged = dlg.m_bAvgSpectra && dlg.m_nSelected > 0;
+        session.averagedMaps = dlg.m_bAvgSpectrogram;
+        session.selected = dlg.m_nSelected;
+    } else {
+        m_Settings.columns = columnsBefore;
+    }
+    session.reopen = dlg.m_bOpenNewFile;
+    session.reopenPath = dlg.m_strPath;
+    m_ProcMan.m_bLaunchFiltered = 0;
+    m_ProcMan.m_bFilteredSaved = 0;
+    return result;
+}
+
+bool CMainFrame::SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
+                                     const std::string& extension, const std::string& filter)
+{
+    std::filesystem::path destination;
+    if (!BrowseFile(destination, false, filter, extension))
+        return false;
+    BinaryFile source;
+    try {
+        source.open(session.path, BinaryFile::Mode::Read);
+    } catch (const FileError&) {
+        Message(static_cast<std::uint32_t>(OscError::OpenFailed));
+        return false;
+    }
+    OscFrameSaver saver(source, session.firstFrame, session.info, *session.records, session.marks);
+    const OscFrameSaver::Status status = united ? saver.SaveUnitedSDO(destination) : saver.SaveSelectSDO(destination);
+    switch (status) {
+    case OscFrameSaver::Status::Written:
+        written = destination;
+        return true;
+    case OscFrameSaver::Status::OpenFailed:
+    case OscFrameSaver::Status::SameAsSource:
+        Message(static_cast<std::uint32_t>(OscError::OpenFailed));
+        return false;
+    case OscFrameSaver::Status::HeaderCopyFailed:
+    case OscFrameSaver::Status::HeaderMemFailed:
+    case OscFrameSaver::Status::BufferFailed:
+        Message(static_cast<std::uint32_t>(OscError::WriteFailed));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnShowsdoheader()
+{
+    const int s = m_nTarget;
+    SlotData& slot = *m_Slots[s];
+    if (!m_ProcMan.HasWaveform(s))
+        return;
+    OscFileReader reader;
+    const OscError error = reader.open(slot.path);
+    if (error != OscError::None) {
+        ReportOpenError(error, slot.path);
+        return;
+    }
+    reader.file().close();
+    HeaderSession session;
+    session.opening = false;
+    session.path = slot.path;
+    session.header = reader.measHeader();
+    session.info = reader.sdoHeader();
+    session.firstFrame = reader.firstFrameOffset();
+    session.records = &slot.records;
+    session.marks = m_ProcMan.m_pFrameMarks[s];
+    session.order = slot.navigator.order();
+    session.position = slot.navigator.position();
+    const auto marksBefore = m_ProcMan.m_pFrameMarks[s];
+    const int stateBefore = m_ProcMan.m_nState[s];
+    const bool accepted = RunHeaderDlg(s, session) == plat::IDOK;
+    // Recognised values changed the records in memory whatever the dialog's result.
+    slot.overlayChanged = slot.overlayChanged || session.recognized;
+    if (accepted) {
+        m_ProcMan.m_pFrameMarks[s] = session.marks;
+        slot.navigator.order() = session.order;
+        if (session.averaged) {
+            if (stateBefore != CProcMan::StateAveraged || session.marks != marksBefore)
+                ShowAveraged(s, session.selected, session.averagedMaps);
+        } else {
+            m_ProcMan.m_nState[s] = CProcMan::StateFrame;
+            slot.navigator.GoToFrame(session.position);
+        }
+    } else {
+        m_ProcMan.m_pFrameMarks[s] = marksBefore;
+    }
+    UpdateViewBar();
+    if (session.reopen)
+        DataFileOpen(session.reopenPath);
 }
 
 void CMainFrame::BuildDataWindows()
@@ -650,14 +978,15 @@ void CMainFrame::BuildDataWindows()
             ExportTextData(kind == 1 ? 1 : 0);
     };
     c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, int file) { ApplyRecognizedValues(t1, t2, file); };
+    c.autoRecognizingView = [this](int file) { return AutoRecognizingView(file); };
+    c.setThickness = [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); };
     m_pDataWindows = std::make_unique<DataWindowSet>(m_pMdi, c);
     m_ProcMan.m_pViews = m_pDataWindows.get();
 }
 
 void CMainFrame::OnZoom(bool in)
 {
-    auto* active = m_pMdi->activeSubWindow();
-    auto* window = active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+    CMyWnd* window = ActiveDataWindow();
     if (in) {
         m_bZoomMode = !m_bZoomMode;
         if (m_bZoomMode && window)
@@ -872,6 +1201,17 @@ bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::fi
     return e == OscError::None;
 }
 
+void CMainFrame::SetAutoRecognizingView(bool on)
+{
+    m_bShowRecognition = on;
+    m_ProcMan.m_bAutoRecognize[0] = on ? 1 : 0;
+    if (on) {
+        m_ProcMan.m_bOverlayShown[0] = 0;
+        m_ProcMan.m_bIrregularView[0] = 0;
+    }
+    m_ProcMan.RedrawMap(0);
+}
+
 void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
 {
     const TAG_OSC_FRAME_INFO* current = m_ProcMan.CurrentRecord(slot);
@@ -954,6 +1294,8 @@ void CMainFrame::OnPrint()
         if (!m_pdfBase.empty()) {
             QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
             pdf.setResolution(600);
+            // The file gets the paper the printer setup chose.
+            pdf.setPageLayout(Printer().pageLayout());
             if (FramePrinter::PrintPages(pdf, settings, title, render))
                 ++m_nPrintJobs;
             continue;
@@ -970,12 +1312,18 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrinterSetup()
 {
+    // Until a setup has once been confirmed, every setup starts from the default printer's
+    // own settings, and a cancelled one leaves those.
+    if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
     QPrintDialog dialog(&Printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
+    else if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
 }
 
 QPrinter& CMainFrame::Printer()

@@ -18,9 +18,14 @@
 #include "wave/shell/SlotData.h"
 
 class CDispertionCurveDlg;
+class CMyWnd;
 class CViewBar;
+class CWaveHeaderDlg;
+struct HeaderSession;
 class DataWindowSet;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -46,6 +51,8 @@ public:
     // Opening. DataFileOpen reads a waveform file into the target slot and shows its first
     // visible frame; FFTFileOpen loads a spectrum file. Both report failures themselves.
     bool DataFileOpen(const std::filesystem::path& path);
+    // The header command: the header dialog of the target slot's waveform file.
+    void OnShowsdoheader();
     bool FFTFileOpen(const std::filesystem::path& path);
     void CloseFile();
 
@@ -66,6 +73,11 @@ public:
     // Overlays: the marker times of the current frame's channel, and writing them back.
     void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot);
     void SaveFrameOverlays(int slot);
+    // "Auto recognizing view" (OSC-1 only): the map shows the recognition stored with each
+    // frame, on the wall thickness recorded with it; it goes with OSC-1's automatic
+    // recognition and replaces the other overlays of OSC-1.
+    void SetAutoRecognizingView(bool on);
+    bool AutoRecognizingView(int slot) const { return slot == 0 && m_bShowRecognition; }
 
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
@@ -74,6 +86,7 @@ public:
     int PrintJobs() const { return m_nPrintJobs; }
 
     bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
+    bool BrowseFile(std::filesystem::path& path, bool open, const std::string& filter, const std::string& extension);
     FrameCommands::Slots SlotStatus() const;
     std::string Title() const;
 
@@ -93,6 +106,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Waveform files dropped on the window open as a recent file does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildActions();
@@ -114,8 +130,20 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    // The header dialog over a file's frames (opening or header command); the dialog's result.
+    int RunHeaderDlg(int s, HeaderSession& session);
+    void InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records);
+    bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
+                             const std::string& extension, const std::string& filter);
+    void ReportOpenError(OscError error, const std::filesystem::path& path);
+    void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
+    // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
+    void OpenIntoFreeSlot(const std::filesystem::path& path);
     void BuildDataWindows();
     void OnZoom(bool in);
+    // The data window the scale commands work on; null when none is active.
+    CMyWnd* ActiveDataWindow() const;
+    void UpdateAxisCommands();
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -126,6 +154,7 @@ private:
     QMdiArea* m_pMdi = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_bZoomMode = false;
+    bool m_bShowRecognition = false;
 
     // Printing between runs.
     std::string m_PrintHeader;
@@ -139,6 +168,11 @@ private:
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
+
+    // The frame table's copy options, kept for the program's run.
+    bool m_bCopyHeader = true;
+    int m_nCopyScope = 0;
+    bool m_bAllColumns = false;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
     CDispertionCurveDlg* m_pDispersionDlg = nullptr;
 };

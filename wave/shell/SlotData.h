@@ -23,4 +23,5 @@ struct SlotData {
     TAG_FFT_HDR fftRecord{};
     std::uint32_t averagedFrames = 1;
     bool overlayChanged = false;
+    bool paramsReady = false;   // the frame parameters of the records are computed
 };

@@ -1,5 +1,6 @@
 #include "wave/shell/CKembraApp.h"
 
+#include "common/ui/DialogRunner.h"
 #include "platform/qt/QtProfileStore.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CMainFrame.h"
@@ -14,6 +15,8 @@ namespace {
 TEST(CKembraAppTest, FileOnTheCommandLineOpensIntoOscOne)
 {
     TempDir dir;
+    // The file's header dialog is confirmed as the operator would.
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     {
         plat::QtProfileStore profile(dir / "kembra.ini");
         profile.setInt("Settings", "MaxSpectrum", 400);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/ui/DialogRunner.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/qt/QtProfileStore.h"
@@ -51,6 +52,9 @@ struct ShellFixture {
     }
 
     TempDir dir;
+    // Opening a waveform file shows its header dialog; the operator confirms it unless a test
+    // scripts it otherwise.
+    DialogRunner::ScopedScript headerDialog{"CWaveHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); }};
     plat::ScriptedPrompt prompt{plat::IDOK};
     plat::RecordingSoundPlayer sound;
     plat::QtProfileStore profile;
