@@ -1,6 +1,5 @@
 #include "kernel/CKernel.h"
 
-#include "common/CfgText.h"
 #include "kernel/CConfigMan.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernelApp.h"
@@ -100,11 +99,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
                            : configPath;
     config_->Open(path); // a missing or refused file leaves the store empty
 
-    std::memset(m_szFiltersFolder, 0, sizeof m_szFiltersFolder);
-    if (!filtersFolder.empty()) {
-        const std::u16string folder = plat::toUtf16(filtersFolder.string());
-        WriteCfgText(folder.c_str(), m_szFiltersFolder, sizeof m_szFiltersFolder);
-    }
+    m_szFiltersFolder = filtersFolder;
 
     if (services_.createHardware) {
         hardware_ = services_.createHardware(*this);
@@ -312,7 +307,7 @@ void CKernel::N_ExitApp()
 {
     const Handle window = notifyWnd_;
     if (window != 0 && services_.messenger != nullptr)
-        services_.messenger->post(window, WM_QUIT, 0, 0);
+        services_.messenger->post(window, KERNEL_MSG_EXIT, 0, 0);
 }
 
 void CKernel::H_UpdateMaxChan(int send)
@@ -518,8 +513,7 @@ void CKernel::CheckUserMessage()
 
 void CKernel::SetHelpFile(const std::string& path8bit)
 {
-    std::memset(m_szHelpFile, 0, sizeof m_szHelpFile);
-    std::memcpy(m_szHelpFile, path8bit.data(), std::min(path8bit.size(), sizeof m_szHelpFile - 1));
+    m_szHelpFile = std::filesystem::path(path8bit);
 }
 
 void CKernel::ChangeTray(int state, int show)

@@ -469,8 +469,8 @@ public:
     // The two watched waveform channels and the time of the last waveform on each.
     TAG_AETIME m_WatchTime[2] = {};
     std::uint16_t m_nWatchChannel[2] = {};
-    std::uint8_t m_szFiltersFolder[260] = {};     // text field
-    char m_szHelpFile[260] = {};
+    std::filesystem::path m_szFiltersFolder;
+    std::filesystem::path m_szHelpFile;
     std::string m_strBuildLine;
     CMsgMan m_MsgMan;
 

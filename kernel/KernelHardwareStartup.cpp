@@ -2,7 +2,6 @@
 // notifications and values, and the operator's boxes on the user-interface thread.
 #include "kernel/KernelHardware.h"
 
-#include "common/CfgText.h"
 #include "kernel/CKernel.h"
 #include "kernel/IDataManager.h"
 #include "kernel/hardware/ISettingsUi.h"
@@ -64,9 +63,7 @@ void KernelHardware::Log(const std::string& text) { m_kernel.L_DirectMsg("ORVANE
 
 std::filesystem::path KernelHardware::FiltersFolder()
 {
-    const std::u16string folder =
-        ReadCfgText(m_kernel.m_szFiltersFolder, static_cast<int>(sizeof m_kernel.m_szFiltersFolder));
-    return std::filesystem::path(plat::toUtf8(folder));
+    return m_kernel.m_szFiltersFolder;
 }
 
 void KernelHardware::Ask(const std::string& text, const std::string& caption, unsigned type,

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 
+// Message numbers below this base belong to the windows themselves; the kernel's and the
+// programs' own messages count up from it.
+inline constexpr std::uint32_t KERNEL_MSG_BASE = 0x0400;
+// Asks the notification window's loop to end (the program's exit); it carries no code.
+inline constexpr std::uint32_t KERNEL_MSG_EXIT = 0x0012;
 // The message the main frame registers for the kernel's notifications, and its codes
 // (in wParam).
-inline constexpr std::uint32_t WM_USER = 0x0400;
-inline constexpr std::uint32_t WM_QUIT = 0x0012;
-inline constexpr std::uint32_t WM_KERNEL_NOTIFY = WM_USER + 1;
+inline constexpr std::uint32_t WM_KERNEL_NOTIFY = KERNEL_MSG_BASE + 1;
 
 enum KernelNotifyCode : std::uint32_t {
     KN_STOPSYSTEM = 0,

@@ -223,7 +223,7 @@ TEST_F(KernelNotifyTest, PostedCodesDoNotWaitForTheFrameAndArriveInOrder)
     EXPECT_EQ(got[1].code, KN_UPDATESDONUM);
     EXPECT_EQ(got[1].lParam, 12);
     EXPECT_EQ(got[2].code, KN_UPDATEMAXCHAN);
-    EXPECT_EQ(got[3].msg, WM_QUIT);
+    EXPECT_EQ(got[3].msg, KERNEL_MSG_EXIT);
     EXPECT_EQ(got[3].code, 0u);
     EXPECT_EQ(got[3].lParam, 0);
 }
