@@ -117,7 +117,7 @@ int CKernel::InitKernel(int offLine, const std::filesystem::path& configPath,
         Console(Strings().get(ids::DATAMAN_INIT_FAILED));
         return 0;
     }
-    exports_ = dynamic_cast<IDataManagerExports*>(dataMan_.get());
+    exports_ = dataMan_->Exports();
     Console(Strings().get(ids::DATAMAN_INIT_COMPLETED));
 
     hardware_->InitHardware();

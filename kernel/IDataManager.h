@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <functional>
 
+class IDataManagerExports;
+
 // What the kernel asks of its data manager. The data manager with its data thread, storages
 // and streams implements it; until then IdleDataManager does.
 class IDataManager {
 public:
     virtual ~IDataManager() = default;
+
+    // The same data manager as the kernel's exports reach it (markers, averages, files …);
+    // null for one that offers none.
+    virtual IDataManagerExports* Exports() { return nullptr; }
 
     // Ends the current acquisition cycle (before a stop or a repeat).
     virtual void EndCycle() = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 class COrvaneHard;
+class IDeviceRecordSink;
 
 // What the kernel asks of its hardware manager. KernelHardware, the hardware model wired to
 // the kernel's store, report and windows, implements it.
@@ -33,6 +34,8 @@ public:
     virtual unsigned GetMaxChannel() const = 0;
     // The model of boards, channels and settings behind the manager; null when there is none.
     virtual COrvaneHard* GetModel() { return nullptr; }
+    // The handlers of the device records the data thread passes on; null when there are none.
+    virtual IDeviceRecordSink* DeviceRecords() { return nullptr; }
 
     // System control; a manager without hardware does nothing.
     virtual void StartSystem() {}

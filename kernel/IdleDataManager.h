@@ -10,6 +10,7 @@
 // not acquisition: they are kept, so that they survive a load and save of the configuration.
 class IdleDataManager : public IDataManager, public IDataManagerExports {
 public:
+    IDataManagerExports* Exports() override { return this; }
     void EndCycle() override {}
     void ResizeArrays() override {}
     bool QueryStart() override { return true; }

@@ -12,11 +12,6 @@
 
 namespace {
 
-// Set on the thread on which the data manager applies a threshold: the model's announcement
-// of it is left out there (the data manager holds its lock and tells the windows later).
-// Other threads announce their own changes as usual.
-thread_local bool tQuietThresholds = false;
-
 CConfigMan& StoreOf(CKernel& kernel)
 {
     // The kernel makes its store before its hardware manager and keeps it as long.
@@ -159,73 +154,6 @@ std::uint32_t KernelHardware::GetMaxChannel() const
     return m_hard.GetMaxChannel();
 }
 
-// --- IDataHardware --------------------------------------------------------------------------
-
-bool KernelHardware::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const
-{
-    return m_hard.ChannelFromAddress(deviceId, index) == 0;
-}
-
-std::uint16_t KernelHardware::GetMaxAmplitude() const
-{
-    // The amplitude limit of a channel is half its ADC range.
-    if (m_hard.GetMaxChannel() == 0)
-        return 0;
-    return static_cast<std::uint16_t>(std::min<std::uint32_t>(m_hard.H_GetSdoMaxADCBit(), 0xFFFF));
-}
-
-TAG_AETIME KernelHardware::GetStartTime() const
-{
-    return m_hard.GetStartTime();
-}
-
-bool KernelHardware::IsAutoThreshold(std::uint32_t channel) const
-{
-    const auto module = m_hard.GetModule(channel);
-    return module && module->Cur().autoThreshold != 0;
-}
-
-AutoThresholdSettings KernelHardware::GetAutoThresholdSettings() const
-{
-    std::uint32_t p[5] = {};
-    m_hard.H_GetAThParams(&p[0], &p[1], &p[2], &p[3], &p[4]);
-    AutoThresholdSettings settings;
-    settings.marginDb = p[0];
-    settings.stepDb = p[1];
-    settings.packs = p[2];
-    settings.hysteresis = p[3];
-    settings.minimum = p[4];
-    return settings;
-}
-
-void KernelHardware::GetThresholdRange(std::uint32_t channel, std::uint32_t* low, std::uint32_t* high) const
-{
-    std::int32_t minimum = 0;
-    std::int32_t maximum = 0;
-    m_hard.GetThresholdLimits(channel, &minimum, &maximum);
-    if (low)
-        *low = static_cast<std::uint32_t>(std::max(minimum, 0));
-    if (high)
-        *high = static_cast<std::uint32_t>(std::max(maximum, 0));
-}
-
-std::uint32_t KernelHardware::GetChannelThreshold(std::uint32_t channel) const
-{
-    return static_cast<std::uint32_t>(m_hard.H_GetChannelThresh(static_cast<std::int32_t>(channel)));
-}
-
-double KernelHardware::GetMicroVoltsPerAdc(std::uint32_t channel) const
-{
-    return m_hard.GetModule(channel) ? m_hard.H_Get_K_mkV_sdo(channel) : 0.0;
-}
-
-void KernelHardware::ApplyThreshold(std::uint32_t channel, std::uint32_t threshold)
-{
-    tQuietThresholds = true;
-    m_hard.SetChannelThreshold(channel, static_cast<std::int32_t>(std::min<std::uint32_t>(threshold, 0x7FFFFFFF)));
-    tQuietThresholds = false;
-}
-
 // --- IHardwareHost --------------------------------------------------------------------------
 
 void KernelHardware::H_UpdateMaxChan(int mode)
@@ -240,8 +168,7 @@ void KernelHardware::N_UpdateNamePar(int input)
 
 void KernelHardware::D_UpdateShowThresh(int channel1)
 {
-    if (!tQuietThresholds)
-        m_kernel.D_UpdateShowThresh(static_cast<std::uint32_t>(channel1));
+    m_kernel.D_UpdateShowThresh(static_cast<std::uint32_t>(channel1));
 }
 
 void KernelHardware::D_UpdateColorChannel()

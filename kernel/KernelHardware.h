@@ -3,7 +3,6 @@
 #include "kernel/CReportFile.h"
 #include "kernel/ConfigManBlocks.h"
 #include "kernel/IHardwareManager.h"
-#include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDeviceRecordSink.h"
 #include "kernel/hardware/CHardStartup.h"
 #include "kernel/hardware/IStartupHost.h"
@@ -20,12 +19,10 @@ class IGatewayRequests;
 // The kernel's hardware manager: the hardware model over the kernel's configuration store,
 // writing its report lines to the report file and the console, and telling the kernel (and
 // through it the data manager and the windows) what changed. The driver is reached through
-// the device functions the kernel was given. It is also what the data manager asks of the
-// hardware (IDataHardware): the program hands it to the data manager it makes, with the
-// handlers of the device records (IDeviceRecordSink). The start-up and system control of the
+// the device functions the kernel was given. It handles the device records the data manager
+// passes on (IDeviceRecordSink). The start-up and system control of the
 // hardware (CHardStartup) reach the data manager and the operator through it (IStartupHost).
 class KernelHardware : public IHardwareManager,
-                       public IDataHardware,
                        public IDeviceRecordSink,
                        private IHardwareHost,
                        private IHardLog,
@@ -61,7 +58,9 @@ public:
     int OpenConfig() override;
     void WriteReportStr(const std::string& textUtf8, int list) override;
     void WriteReportLine(std::uint32_t stringId) override;
+    std::uint32_t GetMaxChannel() const override;
     COrvaneHard* GetModel() override { return &m_hard; }
+    IDeviceRecordSink* DeviceRecords() override { return this; }
 
     CReportFile& Report() { return m_report; }
     CHardStartup& Startup() { return *m_startup; }
@@ -71,19 +70,6 @@ public:
     void OnDeviceInfo(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload) override;
     void OnDeviceMessage(std::uint32_t code, std::uint32_t source) override;
     void OnBoardAck(std::uint32_t source, std::uint16_t slot, std::uint16_t moduleCount) override;
-
-    // IDataHardware (called with the data manager's lock held: nothing here sends to a window)
-    std::uint32_t GetMaxChannel() const override;
-    bool ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const override;
-    std::uint16_t GetMaxAmplitude() const override;
-    TAG_AETIME GetStartTime() const override;
-    bool IsAutoThreshold(std::uint32_t channel) const override;
-    AutoThresholdSettings GetAutoThresholdSettings() const override;
-    void GetThresholdRange(std::uint32_t channel, std::uint32_t* low, std::uint32_t* high) const override;
-    std::uint32_t GetChannelThreshold(std::uint32_t channel) const override;
-    double GetMicroVoltsPerAdc(std::uint32_t channel) const override;
-    // The data manager tells the windows of the new threshold itself, once its lock is free.
-    void ApplyThreshold(std::uint32_t channel, std::uint32_t threshold) override;
 
 private:
     // IHardwareHost

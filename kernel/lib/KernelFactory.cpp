@@ -2,7 +2,7 @@
 
 #include "kernel/CKernel.h"
 #include "kernel/IConsole.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
 #include "platform/LoopMessenger.h"

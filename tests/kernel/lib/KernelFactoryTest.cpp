@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "kernel/CConsoleLog.h"
 #include "kernel/CKernel.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/lib/KernelFactory.h"

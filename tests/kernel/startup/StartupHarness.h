@@ -10,7 +10,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/NetDeviceRecord.h"

@@ -9,7 +9,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/hardware/PelkorDeviceApi.h"

@@ -1,15 +1,15 @@
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 
 #include "kernel/CKernel.h"
-#include "kernel/KernelHardware.h"
+#include "kernel/IHardwareManager.h"
 #include "kernel/data/CPelkorGateway.h"
-#include "kernel/datalink/CAcqHostLink.h"
-#include "kernel/datalink/CAlarmLink.h"
-#include "kernel/datalink/CLoadHardwareLink.h"
-#include "kernel/datalink/CLoadKernelLink.h"
-#include "kernel/datalink/COrvaneAcqHardware.h"
-#include "kernel/datalink/CRecordDecoderLink.h"
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/CAcqHostLink.h"
+#include "kernel/datawiring/CAlarmLink.h"
+#include "kernel/datawiring/CLoadHardwareLink.h"
+#include "kernel/datawiring/CLoadKernelLink.h"
+#include "kernel/datawiring/COrvaneAcqHardware.h"
+#include "kernel/datawiring/CRecordDecoderLink.h"
+#include "kernel/datawiring/IAcqHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/FileError.h"
 #include "platform/RecordingSoundPlayer.h"
@@ -78,14 +78,14 @@ CKernelDataLink::~CKernelDataLink() = default;
 std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
                                                             IGatewaySource* gateway)
 {
-    auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
+    IHardwareManager* manager = kernel.GetHardwareManager();
     COrvaneHard* hard = kernel.GetHardPtr();
     auto acq = hard ? std::make_unique<COrvaneAcqHardware>(*hard) : nullptr;
     Parts parts;
     parts.messenger = messenger;
-    parts.hardware = acq ? static_cast<IDataHardware*>(acq.get()) : hardware;
+    parts.hardware = acq.get();
     parts.acqHardware = acq.get();
-    parts.devices = hardware;
+    parts.devices = manager ? manager->DeviceRecords() : nullptr;
     parts.gateway = gateway;
     parts.systemState = [&kernel] {
         const COrvaneHard* model = kernel.GetHardPtr();

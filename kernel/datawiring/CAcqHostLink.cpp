@@ -1,4 +1,4 @@
-#include "kernel/datalink/CAcqHostLink.h"
+#include "kernel/datawiring/CAcqHostLink.h"
 
 #include "kernel/CKernel.h"
 #include "kernel/LumbraStrings.h"
@@ -6,8 +6,8 @@
 #include "kernel/alarms/CAlarmStorage.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/IDataHardware.h"
-#include "kernel/datalink/DataLinkStrings.h"
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/DataLinkStrings.h"
+#include "kernel/datawiring/IAcqHardware.h"
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Messenger.h"

@@ -6,7 +6,7 @@
 #include "common/TagAlarm.h"
 #include "common/TagEvAvgOut.h"
 #include "common/TagPreFilterData.h"
-#include "kernel/datalink/CRecordDecoderLink.h"
+#include "kernel/datawiring/CRecordDecoderLink.h"
 #include "tests/platform/WavBuilder.h"
 
 using namespace wiring;

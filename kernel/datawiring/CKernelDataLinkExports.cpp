@@ -1,12 +1,12 @@
 // CKernelDataLink: the kernel's exports that reach the data manager, its decoders and its
 // alarm sets.
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 
 #include "common/TagPreFilterData.h"
-#include "kernel/datalink/CAcqHostLink.h"
-#include "kernel/datalink/CAlarmLink.h"
-#include "kernel/datalink/CRecordDecoderLink.h"
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/CAcqHostLink.h"
+#include "kernel/datawiring/CAlarmLink.h"
+#include "kernel/datawiring/CRecordDecoderLink.h"
+#include "kernel/datawiring/IAcqHardware.h"
 #include "kernel/hardware/IDeviceApi.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "kernel/datalink/CAlarmLink.h"
+#include "kernel/datawiring/CAlarmLink.h"
 
 #include "kernel/CKernel.h"
 #include "kernel/LumbraStrings.h"
 #include "kernel/data/CDataMan.h"
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/IAcqHardware.h"
 
 #include <algorithm>
 

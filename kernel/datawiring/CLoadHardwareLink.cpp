@@ -1,6 +1,6 @@
-#include "kernel/datalink/CLoadHardwareLink.h"
+#include "kernel/datawiring/CLoadHardwareLink.h"
 
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/IAcqHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 
 #include <cstring>

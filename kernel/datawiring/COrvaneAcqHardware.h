@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kernel/data/IDataHardware.h"
-#include "kernel/datalink/IAcqHardware.h"
+#include "kernel/datawiring/IAcqHardware.h"
 
 #include <atomic>
 

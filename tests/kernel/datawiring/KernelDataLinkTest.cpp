@@ -7,7 +7,7 @@
 #include "kernel/KernelNotify.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"

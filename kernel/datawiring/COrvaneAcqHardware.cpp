@@ -1,4 +1,4 @@
-#include "kernel/datalink/COrvaneAcqHardware.h"
+#include "kernel/datawiring/COrvaneAcqHardware.h"
 
 #include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/COrvaneHard.h"

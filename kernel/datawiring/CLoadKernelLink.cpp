@@ -1,4 +1,4 @@
-#include "kernel/datalink/CLoadKernelLink.h"
+#include "kernel/datawiring/CLoadKernelLink.h"
 
 #include "kernel/CKernel.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/datalink/CRecordDecoderLink.h"
+#include "kernel/datawiring/CRecordDecoderLink.h"
 
 #include "kernel/acquisition/ParamRecord.h"
 

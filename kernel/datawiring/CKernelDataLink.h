@@ -78,6 +78,7 @@ public:
     CAlarmLink* Alarms() { return alarms_.get(); }
 
     // IDataManager
+    IDataManagerExports* Exports() override { return this; }
     void EndCycle() override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;
