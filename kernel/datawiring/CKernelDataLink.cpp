@@ -1,7 +1,7 @@
 #include "kernel/datawiring/CKernelDataLink.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/IHardwareManager.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IHardwareManager.h"
 #include "kernel/data/CPelkorGateway.h"
 #include "kernel/datawiring/CAcqHostLink.h"
 #include "kernel/datawiring/CAlarmLink.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kernel/IDataManager.h"
-#include "kernel/IDataManagerExports.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IDataManagerExports.h"
 #include "kernel/data/CBinaryStreamFile.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/IDataKernel.h"

@@ -1,6 +1,6 @@
 #include "kernel/datawiring/CLoadKernelLink.h"
 
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "kernel/lib/KernelFactory.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/IConsole.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/console/IConsole.h"
 #include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"

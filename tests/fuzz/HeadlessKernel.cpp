@@ -2,7 +2,7 @@
 
 #include "QuietPrompt.h"
 
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/PelkorDeviceApi.h"

@@ -4,9 +4,9 @@
 
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
-#include "kernel/IDataManager.h"
-#include "kernel/IdleDataManager.h"
-#include "kernel/KernelHardware.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IdleDataManager.h"
+#include "kernel/managers/KernelHardware.h"
 #include "platform/LoopMessenger.h"
 
 #include <atomic>

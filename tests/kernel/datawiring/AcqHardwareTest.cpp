@@ -1,9 +1,9 @@
 // The hardware model as the data manager reads it, over the kernel's own model: answers
 // from the model, and thresholds the data manager applies are not announced by the model.
 #include "TempDir.h"
-#include "kernel/CKernel.h"
-#include "kernel/IdleDataManager.h"
-#include "kernel/KernelServices.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IdleDataManager.h"
+#include "kernel/core/KernelServices.h"
 #include "kernel/datawiring/COrvaneAcqHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/ScriptedPrompt.h"

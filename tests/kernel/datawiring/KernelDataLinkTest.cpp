@@ -1,10 +1,10 @@
 // The data manager inside a real kernel object: notifications reach the main frame through
 // the kernel, limits stop through the kernel's stop, and write failures set its flags.
 #include "WaitUntil.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
-#include "kernel/IHardwareManager.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IHardwareManager.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/datawiring/CKernelDataLink.h"

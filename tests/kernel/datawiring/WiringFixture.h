@@ -5,9 +5,9 @@
 // a headless UI thread to a main frame that records them.
 #include "TempDir.h"
 #include "WaitUntil.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/data/CPelkorGateway.h"
 #include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/datawiring/COrvaneAcqHardware.h"

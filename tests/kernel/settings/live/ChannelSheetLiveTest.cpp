@@ -3,9 +3,9 @@
 // the sheet opened by the kernel, clicked through on the X server, applied to the modules.
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/lib/KernelFactory.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/IDataManager.h"
-#include "kernel/IDataManagerExports.h"
-#include "kernel/ServiceSettingsTable.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IDataManagerExports.h"
+#include "kernel/managers/ServiceSettingsTable.h"
 
 // The data manager of a kernel without acquisition: no data thread, no storages and no
 // streams. Nothing is averaged or recorded, so every storage accessor answers with no array

@@ -1,4 +1,4 @@
-#include "kernel/IdleDataManager.h"
+#include "kernel/managers/IdleDataManager.h"
 
 void IdleDataManager::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
 {

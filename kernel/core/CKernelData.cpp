@@ -1,13 +1,13 @@
 // CKernel, the data manager's methods and the unit conversions: the first forward to the data
 // manager, the conversions to the hardware model.
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
-#include "kernel/IDataManager.h"
-#include "kernel/IDataManagerExports.h"
-#include "kernel/IHardwareManager.h"
-#include "kernel/ServiceSettingsTable.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IDataManagerExports.h"
+#include "kernel/managers/IHardwareManager.h"
+#include "kernel/managers/ServiceSettingsTable.h"
 #include "kernel/hardware/COrvaneHard.h"
 
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/KernelPoint.h"
+#include "kernel/core/KernelPoint.h"
 
 #include <cstddef>
 #include <cstdint>

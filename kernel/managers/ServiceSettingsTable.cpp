@@ -1,4 +1,4 @@
-#include "kernel/ServiceSettingsTable.h"
+#include "kernel/managers/ServiceSettingsTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CfgRecords.h"
+#include "kernel/config/CfgRecords.h"
 
 #include <cstdint>
 #include <filesystem>

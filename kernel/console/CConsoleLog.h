@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/IConsole.h"
+#include "kernel/console/IConsole.h"
 
 #include <cstddef>
 #include <cstdint>

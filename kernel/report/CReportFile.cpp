@@ -1,6 +1,6 @@
-#include "kernel/CReportFile.h"
+#include "kernel/report/CReportFile.h"
 
-#include "kernel/KernelStrings.h"
+#include "kernel/core/KernelStrings.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Format.h"

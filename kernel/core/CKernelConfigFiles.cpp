@@ -1,9 +1,9 @@
 // CKernel, the configuration images that data and waveform files carry: writing the live
 // configuration into a file, and reading a file's image to show it or to learn its channels.
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
-#include "kernel/CConfigMan.h"
-#include "kernel/IHardwareManager.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/managers/IHardwareManager.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/BinaryFile.h"
 #include "platform/Cp1251.h"

@@ -1,9 +1,9 @@
 // System control: the kernel's exports that start, stop, pause and continue acquisition.
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
-#include "kernel/IDataManager.h"
-#include "kernel/IDataManagerExports.h"
-#include "kernel/IHardwareManager.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IDataManagerExports.h"
+#include "kernel/managers/IHardwareManager.h"
 #include "kernel/hardware/COrvaneHard.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/CReportFile.h"
-#include "kernel/ConfigManBlocks.h"
-#include "kernel/IHardwareManager.h"
+#include "kernel/report/CReportFile.h"
+#include "kernel/config/ConfigManBlocks.h"
+#include "kernel/managers/IHardwareManager.h"
 #include "kernel/data/IDeviceRecordSink.h"
 #include "kernel/hardware/CHardStartup.h"
 #include "kernel/hardware/IStartupHost.h"

@@ -3,9 +3,9 @@
 #include "common/CMsgMan.h"
 #include "common/TagAeTime.h"
 #include "common/TagSdoWave.h"
-#include "kernel/IConfigHost.h"
-#include "kernel/KernelPoint.h"
-#include "kernel/KernelServices.h"
+#include "kernel/config/IConfigHost.h"
+#include "kernel/core/KernelPoint.h"
+#include "kernel/core/KernelServices.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "kernel/CConfigMan.h"
+#include "kernel/config/CConfigMan.h"
 
 #include "platform/BinaryFile.h"
-#include "kernel/IConfigHost.h"
-#include "kernel/KernelStrings.h"
+#include "kernel/config/IConfigHost.h"
+#include "kernel/core/KernelStrings.h"
 #include "platform/Format.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "kernel/KernelHardware.h"
+#include "kernel/managers/KernelHardware.h"
 
 #include "common/CfgText.h"
-#include "kernel/CConfigMan.h"
-#include "kernel/CKernel.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/hardware/IGatewayRequests.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"

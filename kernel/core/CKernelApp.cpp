@@ -1,4 +1,4 @@
-#include "kernel/CKernelApp.h"
+#include "kernel/core/CKernelApp.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
 // What the hardware start-up asks of the kernel: the data manager's threads, the kernel's
 // notifications and values, and the operator's boxes on the user-interface thread.
-#include "kernel/KernelHardware.h"
+#include "kernel/managers/KernelHardware.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/IDataManager.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IDataManager.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "platform/Messenger.h"
 #include "platform/UserPrompt.h"

@@ -1,6 +1,6 @@
-#include "kernel/ConfigManBlocks.h"
+#include "kernel/config/ConfigManBlocks.h"
 
-#include "kernel/CConfigMan.h"
+#include "kernel/config/CConfigMan.h"
 
 #include <algorithm>
 #include <limits>

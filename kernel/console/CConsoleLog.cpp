@@ -1,6 +1,6 @@
-#include "kernel/CConsoleLog.h"
+#include "kernel/console/CConsoleLog.h"
 
-#include "kernel/KernelStrings.h"
+#include "kernel/core/KernelStrings.h"
 
 namespace {
 

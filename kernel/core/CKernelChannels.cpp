@@ -1,10 +1,10 @@
 // CKernel, the hardware and channel methods: almost every one forwards to the hardware
 // model and answers with the model's fallback (0, an empty text) while there is none.
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
 #include "common/CfgText.h"
-#include "kernel/CConfigMan.h"
-#include "kernel/IDataManagerExports.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/managers/IDataManagerExports.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "platform/Cp1251.h"
