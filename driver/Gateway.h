@@ -44,6 +44,10 @@ public:
     int getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub, std::uint32_t* length,
                 void* buffer, std::int32_t size);
 
+    // Takes the oldest records that fit into the buffer under one hold of the data ring's
+    // lock (the ORGM_GetDataBlock form).
+    int getDataBlock(void* buffer, std::int32_t size, std::int32_t* count);
+
     // Appends to the data ring (every producer inside the driver); a record that does not
     // fit is dropped and counted.
     void queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
@@ -101,6 +105,10 @@ private:
     std::unique_ptr<plat::StoppableThread> networkThread_;
 
     plat::Event* dataEvent_ = nullptr; // guarded by the data ring's lock
+    // The caller's event was set and its reader has not yet found the ring empty (or failed):
+    // it drains every record before it waits again, so one wake-up serves a whole batch.
+    // Guarded by the data ring's lock.
+    bool dataWakePending_ = false;
     std::atomic<bool> gatewayStarted_{false};
     bool queuesStarted_ = false;
     std::atomic<std::uint32_t> nextControlKey_{kFirstControlKey};

@@ -223,3 +223,54 @@ TEST(GatewayTest, ManyProducersOneConsumerLoseNothing) {
 }
 
 } // namespace
+
+TEST(GatewayTest, OneWakeUpServesABatchAndABlockTakesTheRecordsInOrder) {
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    pelkor::Gateway& gateway = pelkor::Gateway::instance();
+    // The start's own record woke the reader; more records before it drains wake it no more.
+    ASSERT_TRUE(event.wait(5000));
+    const std::uint8_t payloads[3][5] = {{1}, {2, 2}, {3, 3, 3, 3, 3}};
+    for (std::uint32_t k = 0; k < 3; ++k)
+        gateway.queueRecord(29, static_cast<std::uint8_t>(k), 100 + k, payloads[k], k == 2 ? 5 : k + 1);
+    EXPECT_FALSE(event.wait(0));
+
+    std::vector<std::uint8_t> block(4096);
+    std::int32_t count = 0;
+    ASSERT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 1);
+    ASSERT_EQ(count, 4); // the start's text, then the three
+    std::size_t at = 0;
+    std::vector<ORGM_BLOCK_RECORD> heads;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ORGM_BLOCK_RECORD head;
+        std::memcpy(&head, block.data() + at, sizeof head);
+        heads.push_back(head);
+        if (i > 0) {
+            EXPECT_EQ(std::memcmp(block.data() + at + sizeof head, payloads[i - 1], head.length), 0) << i;
+        }
+        at += sizeof head + ((head.length + 3) & ~3u);
+    }
+    EXPECT_EQ(heads[0].type, 4);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(heads[k + 1].id, 100 + k);
+        EXPECT_EQ(heads[k + 1].type, 29);
+        EXPECT_EQ(heads[k + 1].sub, k);
+        EXPECT_EQ(heads[k + 1].length, k == 2 ? 5u : k + 1);
+    }
+    // Drained: the reader found the ring empty, so the next record wakes it again.
+    EXPECT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 0);
+    EXPECT_EQ(count, 0);
+    gateway.queueRecord(29, 0, 7, payloads[0], 1);
+    EXPECT_TRUE(event.wait(5000));
+
+    // A block too small for the first record loses it, as a single take would; the one behind
+    // it stays, and the failed take lets the next record wake the reader.
+    gateway.queueRecord(29, 0, 8, payloads[2], 5);
+    EXPECT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(sizeof(ORGM_BLOCK_RECORD)), &count), -1);
+    ASSERT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 1);
+    ASSERT_EQ(count, 1);
+    ORGM_BLOCK_RECORD head;
+    std::memcpy(&head, block.data(), sizeof head);
+    EXPECT_EQ(head.id, 8u);
+    EXPECT_EQ(ORGM_Done(), 0);
+}

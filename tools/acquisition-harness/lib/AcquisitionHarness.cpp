@@ -419,9 +419,11 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         kernel.m_bOscRecording = 0;
         kernel.H_StopSystem();
         report.waveforms = kernel.D_GetSDONum();
+        // The kernel lets go of the data file before the heads read the pulses sum: the
+        // hits decoded while the modules were stopping are in the file by then.
+        kernel.D_SetDataFilePtr(nullptr);
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         rewritten = heads.RewriteAtStop(&data, &osc, std::chrono::duration_cast<std::chrono::seconds>(now).count()) == 1;
-        kernel.D_SetDataFilePtr(nullptr);
         kernel.D_SetSDOFilePtr(nullptr);
         data.close();
         osc.close();
