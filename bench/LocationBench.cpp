@@ -1,10 +1,15 @@
 // Location throughput: how many events a plane group locates per second from blocks of hits,
 // and how many triangle and quadrangle solves one core makes per second.
 #include "main/location/CLocPlane.h"
+#include "main/location/CLocVolume.h"
+#include "main/location/CLocalMan.h"
 #include "main/location/CellSolver.h"
+
+#include "platform/UserPrompt.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -116,5 +121,94 @@ void QuadrangleSearch(benchmark::State& state)
     state.counters["solves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(QuadrangleSearch);
+
+// The manager's path: a plane group of triangles (0) or quadrangles (1) or a 3-D group (2)
+// built from its record, fed every block through the manager's new-data notification.
+struct NoWindows : ILocWindowFactory {
+    ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+};
+struct NoHost : ILocHost {
+    void ClearLocatedSelection() override {}
+    int LoadLocData(int) override { return 1; }
+    bool Selection(int, LocSelection*) const override { return false; }
+    bool SyncViewVisible() const override { return false; }
+};
+
+void ManagerBlock(benchmark::State& state)
+{
+    const int kind = int(state.range(0)), events = int(state.range(1)), side = 4;
+    TAG_LOC_GROUP g;
+    g.VelocityMs = 3000;
+    g.TypeScale = 10000;
+    std::vector<std::array<double, 3>> sensors;
+    if (kind < 2) {
+        g.SchemeType = LOC_PLANE;
+        g.CellKind = kind == 0 ? 1 : 0;
+        for (int i = 0; i < side * side; ++i) {
+            g.Sensors.push_back({i, 0, (i % side) * 1000, (i / side) * 1000, 0});
+            sensors.push_back({double((i % side) * 1000), double((i / side) * 1000), 0});
+        }
+        for (int r = 0; r + 1 < side; ++r)
+            for (int c = 0; c + 1 < side; ++c) {
+                const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
+                if (kind == 0) {
+                    g.Triangles.push_back({{a, b, d}, {a, b, d}});
+                    g.Triangles.push_back({{b, e, d}, {b, e, d}});
+                } else {
+                    g.Quadrangles.push_back({{a, b, e, d}, {a, b, e, d}, -1});
+                }
+            }
+        g.CellCount = std::uint32_t(kind == 0 ? g.Triangles.size() : g.Quadrangles.size());
+        g.SensorCount = std::uint32_t(g.Sensors.size());
+    } else {
+        g.SchemeType = LOC_3DIM;
+        g.LengthMm = 3000;
+        g.WidthMm = 3000;
+        g.HeightMm = 2000;
+        const int xyz[8][3] = {{0, 0, 0}, {3000, 0, 0}, {0, 3000, 0}, {3000, 3000, 0},
+                               {0, 0, 2000}, {3000, 0, 2000}, {0, 3000, 2000}, {3000, 3000, 2000}};
+        for (int i = 0; i < 8; ++i) {
+            g.Sensors3D.push_back({i, 0, xyz[i][0], xyz[i][1], xyz[i][2], 0});
+            sensors.push_back({double(xyz[i][0]), double(xyz[i][1]), double(xyz[i][2])});
+        }
+        g.SensorCount = 8;
+    }
+    BlockKernel kernel(std::uint32_t(sensors.size()));
+    for (int n = 0; n < events; ++n) {
+        const double sx = 100 + std::fmod(n * 377.0, 2800.0), sy = 100 + std::fmod(n * 613.0, 2800.0),
+                     sz = kind == 2 ? 100 + std::fmod(n * 211.0, 1800.0) : 0;
+        const std::uint64_t emitted = 10000ull * std::uint64_t(n);
+        for (std::size_t s = 0; s < sensors.size(); ++s) {
+            const double d = std::hypot(sx - sensors[s][0], sy - sensors[s][1], sz - sensors[s][2]);
+            const std::uint64_t t = emitted + std::uint64_t(std::llround(d / 3.0));
+            TAG_EV_DATA_OUT h{};
+            h.channel = std::uint16_t(s);
+            h.sec = std::uint32_t(100 + t / 1000000);
+            h.usec = std::uint32_t(t % 1000000);
+            h.amplitude = 60;
+            kernel.hits[s].push_back(h);
+            kernel.values[s].push_back(0);
+        }
+    }
+    NoWindows windows;
+    NoHost host;
+    CLocalMan manager(kernel, windows, host, plat::defaultUserPrompt());
+    manager.CreateNewGroup(g, 0);
+    std::int64_t blocks = 0, located = 0;
+    auto* plane = dynamic_cast<CLocScheme*>(manager.Group(0));
+    for (auto _ : state) {
+        manager.OnNewData(-1, 0, 1);
+        ++blocks;
+        if (plane != nullptr)
+            located += plane->ResultCount();
+    }
+    if (auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0)))
+        located = std::int64_t(volume->Located().size());
+    state.counters["located/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
+    state.counters["hits/s"] =
+        benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ManagerBlock)->Args({0, 1000})->Args({1, 1000})->Args({2, 1000});
 
 } // namespace

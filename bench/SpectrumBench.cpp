@@ -1,10 +1,13 @@
 // Spectra per second for 16,384-sample frames: what a user waits for when stepping through
-// frames or computing the frame table's spectral columns.
+// frames or computing the frame table's spectral columns. Beside them, a bare FFTW real
+// transform of the same length (the frame padded to 32,768 points) is the floor a spectrum
+// can approach: the ratio of the two times is what the spectrum adds.
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include "wave/analysis/Spectrum.h"
 
@@ -49,12 +52,35 @@ void Run(benchmark::State& state, int window, bool stats)
     state.counters["spectra/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The transform alone: a measured plan of the spectrum's length on a frame loaded once.
+void BM_BareFftwR2c32768(benchmark::State& state)
+{
+    const unsigned n = 16384;
+    const int size = 1 << Spectrum::Order(n);
+    const std::vector<std::int16_t> samples = Frame(n);
+    float* in = fftwf_alloc_real(static_cast<std::size_t>(size));
+    fftwf_complex* out = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, in, out, FFTW_MEASURE);
+    for (int i = 0; i < size; ++i)
+        in[i] = i < static_cast<int>(n) ? samples[static_cast<std::size_t>(i)] : 0.0f;
+    for (auto _ : state) {
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Spectrum16384(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, false); }
 void BM_Spectrum16384Hann(benchmark::State& state) { Run(state, Spectrum::WindowHann, false); }
 void BM_Spectrum16384WithStats(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, true); }
 
 } // namespace
 
+BENCHMARK(BM_BareFftwR2c32768);
 BENCHMARK(BM_Spectrum16384);
 BENCHMARK(BM_Spectrum16384Hann);
 BENCHMARK(BM_Spectrum16384WithStats);

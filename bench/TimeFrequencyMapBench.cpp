@@ -1,9 +1,15 @@
 // Time of each time-frequency map, and of the two filters, for one 16,384-sample frame at
 // 2 MHz: what a user waits for after stepping to a frame with a map shown, or per frame of
-// a filtered save.
+// a filtered save. Each map reports the memory its cells take and the process's peak
+// resident memory (meaningful when one benchmark runs per process, --benchmark_filter).
+// Beside the Choi-Williams map, its lag sums written as the plain dense formulation (the
+// kernel as a full lags × window matrix, applied to the matrix of lag products, one column
+// at a time) are timed per column, as a floor the map's own lag sums must stay under.
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -38,12 +44,20 @@ void RunMap(benchmark::State& state, const TfSettings& settings, Calc calc)
 {
     const std::vector<std::int16_t> samples = Frame();
     TfMap map;
+    std::int32_t columns = 0;
     for (auto _ : state) {
         const TfMapInfo info = calc(samples.data(), FrameSamples, RateKHz, settings, map, nullptr);
+        columns = info.columns;
         benchmark::DoNotOptimize(info.max);
         benchmark::ClobberMemory();
     }
     state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["columns/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * columns,
+                                                     benchmark::Counter::kIsRate);
+    state.counters["mapMB"] = static_cast<double>(map.Cells() * sizeof(float)) / (1 << 20);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_WaveletMap(benchmark::State& state)
@@ -56,6 +70,50 @@ void BM_ChoiWilliamsMap(benchmark::State& state)
 {
     TfSettings settings; // 5 kHz, 2 µs, σ 20
     RunMap(state, settings, ChoiWilliamsMap::CalcChoiWilliamsMap);
+}
+
+// The dense formulation of one Choi-Williams column's lag sums: K[τ][i] = the kernel's
+// weight of lag τ at window position i (zero where the map leaves the term out), P[τ][i] =
+// y(i−τ)·y(i+τ) over the whole window, and the row sums of K∘P. Columns of the frame's
+// interior, where every window has its centre in the middle.
+void BM_ChoiWilliamsDenseLagSums(benchmark::State& state)
+{
+    const TfSettings settings;
+    ChoiWilliamsGrid grid;
+    ChoiWilliamsMap::SetChoiWilliamsSteps(FrameSamples, RateKHz, settings, grid);
+    const std::vector<std::int16_t> samples = Frame();
+    std::vector<double> y(2 * FrameSamples, 0.0);
+    for (std::uint32_t i = 1; i <= FrameSamples; ++i)
+        y[2 * i - 1] = 0.5 * (samples[i - 1] + (i < FrameSamples ? samples[i] : 0));
+    const std::uint32_t size = grid.size, half = size / 2;
+    const double k = settings.Sigma * 9.869604;
+    const std::int64_t centre = size / 2;
+    std::vector<double> kernel(static_cast<std::size_t>(half) * size, 0.0);
+    for (std::uint32_t tau = 1; tau < half; ++tau)
+        for (std::uint32_t i = tau + 1; i <= size - tau; ++i) {
+            const double q = (static_cast<double>(i) - centre) / (2.0 * tau);
+            if (-k * q * q > -60.0)
+                kernel[static_cast<std::size_t>(tau) * size + i - 1] = std::exp(-k * q * q);
+        }
+    std::vector<double> products(kernel.size(), 0.0), sums(half);
+    std::size_t column = 0;
+    const std::size_t firstStart = size, columns = 256;
+    for (auto _ : state) {
+        const double* window = y.data() + firstStart + 8 * (column++ % columns);
+        for (std::uint32_t tau = 1; tau < half; ++tau)
+            for (std::uint32_t i = tau + 1; i <= size - tau; ++i)
+                products[static_cast<std::size_t>(tau) * size + i - 1] = window[i - tau - 1] * window[i + tau - 1];
+        for (std::uint32_t tau = 1; tau < half; ++tau) {
+            double sum = 0.0;
+            for (std::uint32_t i = 0; i < size; ++i)
+                sum += kernel[static_cast<std::size_t>(tau) * size + i] * products[static_cast<std::size_t>(tau) * size + i];
+            sums[tau] = sum / (2.0 * tau);
+        }
+        benchmark::DoNotOptimize(sums.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["columns/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 
 void BM_WignerMap(benchmark::State& state)
@@ -90,6 +148,7 @@ void BM_CalcFilter(benchmark::State& state)
 
 BENCHMARK(BM_WaveletMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChoiWilliamsMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChoiWilliamsDenseLagSums)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WignerMap)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterDWT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcFilter)->Unit(benchmark::kMillisecond);

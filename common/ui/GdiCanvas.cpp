@@ -164,6 +164,21 @@ void GdiCanvas::FillRect(const GdiRect& rect, const GdiBrush& brush)
     SelectBrush(selected);
 }
 
+void GdiCanvas::FillRects(std::span<const GdiRect> rects, const GdiBrush& brush)
+{
+    if (rects.empty())
+        return;
+    std::vector<GdiPoint> corners;
+    corners.reserve(rects.size() * 2);
+    for (const GdiRect& r : rects) {
+        corners.push_back({r.left, r.top});
+        corners.push_back({r.right, r.bottom});
+    }
+    const GdiBrush selected = SelectBrush(brush);
+    submit(Shape::FillRect, std::move(corners));
+    SelectBrush(selected);
+}
+
 void GdiCanvas::InvertRect(const GdiRect& rect)
 {
     submit(Shape::InvertRect, {{rect.left, rect.top}, {rect.right, rect.bottom}});

@@ -73,6 +73,8 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
     void FillRect(const GdiRect& rect, const GdiBrush& brush);
+    // Many rectangles of one brush as one primitive (a FillRect with a corner pair each).
+    void FillRects(std::span<const GdiRect> rects, const GdiBrush& brush);
     // Inverts every pixel of the rectangle (a second call restores them).
     void InvertRect(const GdiRect& rect);
     // Fills the polygon region with alternate filling: an area enclosed an even number of

@@ -47,6 +47,14 @@ const QImage& ImageCanvas::image() const
     return image_;
 }
 
+void ImageCanvas::drawImage(QPoint at, const QImage& picture)
+{
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(at, picture);
+    touch(QRect(at, picture.size()));
+}
+
 void ImageCanvas::finish() const
 {
     if (painter_) {
@@ -99,8 +107,13 @@ QPoint ImageCanvas::device(GdiPoint logical) const
 // The two mapped corners, ordered; right and bottom are exclusive.
 QRect ImageCanvas::deviceRect(const Primitive& primitive) const
 {
-    const QPoint a = device(primitive.points[0]);
-    const QPoint b = device(primitive.points[1]);
+    return deviceRect(primitive.points[0], primitive.points[1]);
+}
+
+QRect ImageCanvas::deviceRect(GdiPoint first, GdiPoint second) const
+{
+    const QPoint a = device(first);
+    const QPoint b = device(second);
     return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
@@ -138,9 +151,11 @@ void ImageCanvas::draw(const Primitive& primitive)
     preparePen(painter, primitive);
     prepareBrush(painter, primitive);
 
+    // Rectangles map their corners themselves; only the other shapes need every point mapped.
     QPolygon polygon;
-    for (const GdiPoint& p : primitive.points)
-        polygon << device(p);
+    if (primitive.shape != Shape::FillRect)
+        for (const GdiPoint& p : primitive.points)
+            polygon << device(p);
     const int margin = std::max(1, painter.pen().width());
 
     switch (primitive.shape) {
@@ -172,9 +187,16 @@ void ImageCanvas::draw(const Primitive& primitive)
         break;
     }
     case Shape::FillRect:
-        painter.fillRect(deviceRect(primitive), painter.brush());
-        touch(deviceRect(primitive));
+    {
+        QRect bounds;
+        for (std::size_t i = 0; i + 1 < primitive.points.size(); i += 2) {
+            const QRect rect = deviceRect(primitive.points[i], primitive.points[i + 1]);
+            painter.fillRect(rect, painter.brush());
+            bounds |= rect;
+        }
+        touch(bounds);
         break;
+    }
     case Shape::InvertRect:
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.fillRect(deviceRect(primitive), Qt::black);

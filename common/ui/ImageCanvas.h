@@ -24,6 +24,9 @@ public:
     // A new size starts a blank image in the background colour.
     void resize(QSize size);
     void clear(COLORREF color);
+    // Copies a picture onto the image, its top-left corner at a device point (a map's cells
+    // are painted as a picture, not as millions of rectangles).
+    void drawImage(QPoint at, const QImage& picture);
     // The image with everything drawn so far.
     const QImage& image() const;
     QRect takeDirty();
@@ -36,6 +39,7 @@ protected:
 private:
     QPoint device(GdiPoint logical) const;
     QRect deviceRect(const Primitive& primitive) const;
+    QRect deviceRect(GdiPoint first, GdiPoint second) const;
     void preparePen(QPainter& painter, const Primitive& primitive) const;
     void prepareBrush(QPainter& painter, const Primitive& primitive) const;
     void drawText(QPainter& painter, const Primitive& primitive);

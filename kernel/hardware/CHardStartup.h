@@ -132,6 +132,7 @@ public:
     std::vector<std::uint32_t> DeviceStates() const;
     bool HasDeviceStates() const;
     bool IsGatewayMode() const { return m_gatewayMode.load(); }
+    bool IsGatewayBackEnd() const override { return IsGatewayMode(); }
     bool IsHardwareReady() const { return m_hardwareReady.load(); }
     float ScaleStep() const { return m_scaleStep.load(); }
     CFilterBankFiles::Memory FilterMemory() const;

@@ -214,6 +214,8 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
     sheet.hasExport = m_export.has_value();
     const ExportBlock::Bytes exportBefore = m_export ? *m_export : ExportBlock::Bytes{};
     sheet.exportBlock = exportBefore;
+    sheet.gatewayBackEnd = m_gateway != nullptr && m_gateway->IsGatewayBackEnd();
+    sheet.selectFont = [this] { m_host.N_SelectFont(0); };
 
     if (!m_ui->RunGeneralSheet(sheet))
         return 0;
@@ -305,8 +307,19 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
 
 int COrvaneHard::OnServSettings()
 {
-    if (m_ui)
-        m_ui->RunServiceSettings();
+    if (!m_ui)
+        return 1;
+    ISettingsUi::ServiceSheet sheet;
+    m_host.GetServiceSettings(sheet.records);
+    // Each line's 24 records sit at the line's order in the table.
+    for (std::uint32_t i = 1; i <= GetMaxBoard(); ++i)
+        sheet.lines.push_back({GetModuleId(i), GetModuleOrder(i)});
+    sheet.store = [this](const std::vector<std::uint8_t>& records) {
+        m_host.SetServiceSettings(records.data(), records.size());
+        m_host.D_UpdateShowChannel();
+        m_host.D_UpdateColorChannel();
+    };
+    m_ui->RunServiceSettings(sheet);
     return 1;
 }
 
@@ -328,6 +341,10 @@ void COrvaneHard::OnProfilesettings(int mode)
             sheet.records.push_back(r ? *r : module->Cur());
         }
     }
+    sheet.dataFileShown = m_host.IsDataFileShown();
+    sheet.setup = [this, mode](std::vector<TAG_CHANNEL_CFG>& profileRecords) {
+        return OnChannelSettings(0, mode, &profileRecords) != 0;
+    };
     if (!m_ui->RunProfiles(sheet))
         return;
     ApplyProfileSettings(sheet.names, sheet.chosen, sheet.records);

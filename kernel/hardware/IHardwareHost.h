@@ -22,6 +22,8 @@ public:
     virtual void D_UpdateColorChannel() = 0;
     virtual void D_UpdateShowChannel() = 0;
     virtual void H_RestartOSC() = 0;
+    // Asks the main program to choose the fonts (notification 21 with the value).
+    virtual void N_SelectFont(unsigned /*value*/) {}
     // Clears the data manager's storages of one channel after its settings changed live.
     virtual void ResetChannelData(std::uint32_t index) = 0;
     // Runs `change` while the data thread reads no channel record: every change of a

@@ -104,12 +104,27 @@ public:
         std::vector<std::uint8_t> netDevices; // 88-byte device records
         bool hasExport = false;
         ExportBlock::Bytes exportBlock{};
+        // The network connections page is offered only when the kernel reaches its devices
+        // through the network gateway.
+        bool gatewayBackEnd = false;
+        // The fonts button: asks the main program to choose the fonts.
+        std::function<void()> selectFont;
     };
     virtual bool RunGeneralSheet(GeneralSheet& sheet) = 0;
 
-    // The controller (service) settings dialog; it edits the data manager's service settings
-    // itself.
-    virtual void RunServiceSettings() = 0;
+    // The controller (service) settings dialog, on a copy of the data manager's service
+    // settings (40-byte records, 24 per controller line). OK and Apply hand the whole copy to
+    // store, which also tells the windows that the shown channels and colours changed.
+    struct ServiceSheet {
+        struct Line {
+            std::uint32_t id = 0;    // the line's number as the operator knows it
+            std::uint32_t order = 0; // the position of its 24 records in the table
+        };
+        std::vector<std::uint8_t> records;
+        std::vector<Line> lines;
+        std::function<void(const std::vector<std::uint8_t>&)> store;
+    };
+    virtual void RunServiceSettings(ServiceSheet& sheet) = 0;
 
     // The hardware profiles dialog: names, the chosen profile and every channel's records for
     // all profiles, channel-major.
@@ -118,6 +133,11 @@ public:
         std::vector<std::u16string> names;
         std::uint32_t chosen = 0;
         std::vector<TAG_CHANNEL_CFG> records;
+        // A recorded data file is shown: profiles cannot be added, removed or made current.
+        bool dataFileShown = false;
+        // Setup: the channel settings sheet on one profile's records (one per channel); true
+        // after its OK, with the records edited in place.
+        std::function<bool(std::vector<TAG_CHANNEL_CFG>&)> setup;
     };
     virtual bool RunProfiles(ProfilesSheet& sheet) = 0;
 
@@ -125,9 +145,12 @@ public:
     // created.
     virtual std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t moduleVersion) = 0;
 
-    // The modeless progress dialog of the boards' filter loading ("Preparing to work ..." or
-    // "Reloading of filters ..."), shown topmost; called on the user-interface thread.
-    virtual void OpenProgress(const std::string& /*textUtf8*/) {}
+    // The modeless progress dialog of the boards' filter loading, shown topmost; called on the
+    // user-interface thread. The layout is kPreparingLayout ("Preparing to work ...") or
+    // kReloadingLayout ("Reloading of filters ...").
+    static constexpr int kPreparingLayout = 156;
+    static constexpr int kReloadingLayout = 227;
+    virtual void OpenProgress(int /*layout*/, const std::string& /*textUtf8*/) {}
     virtual void StepProgress() {}
     virtual void CloseProgress() {}
 };
@@ -142,4 +165,6 @@ public:
     virtual int DisconnectAll() = 0;
     // Asks the gateway to connect every device of the present table.
     virtual void ConnectAll() = 0;
+    // The kernel reaches its devices through the network gateway.
+    virtual bool IsGatewayBackEnd() const { return false; }
 };

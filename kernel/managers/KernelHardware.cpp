@@ -176,6 +176,11 @@ void KernelHardware::D_UpdateColorChannel()
     m_kernel.D_UpdateColorChannel();
 }
 
+void KernelHardware::N_SelectFont(unsigned value)
+{
+    m_kernel.N_SelectFont(value);
+}
+
 void KernelHardware::D_UpdateShowChannel()
 {
     m_kernel.D_UpdateShowChannel();

@@ -78,6 +78,7 @@ private:
     void D_UpdateShowThresh(int channel1) override;
     void D_UpdateColorChannel() override;
     void D_UpdateShowChannel() override;
+    void N_SelectFont(unsigned value) override;
     void H_RestartOSC() override;
     void ResetChannelData(std::uint32_t index) override;
     void ChangeLiveRecords(const std::function<void()>& change) override;

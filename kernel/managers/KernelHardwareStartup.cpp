@@ -5,6 +5,7 @@
 #include "kernel/core/CKernel.h"
 #include "kernel/managers/IDataManager.h"
 #include "kernel/hardware/ISettingsUi.h"
+#include "kernel/hardware/StartupStrings.h"
 #include "platform/Messenger.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -92,7 +93,10 @@ void KernelHardware::OpenProgress(std::uint32_t textId)
     plat::Messenger* messenger = m_kernel.GetMessenger();
     if (ui == nullptr || messenger == nullptr)
         return;
-    messenger->postCall([ui, text = LoadString(textId)] { ui->OpenProgress(text); });
+    // The preparing text comes with its own layout; every other text is a reload of filters.
+    const int layout = textId == startup_ids::PREPARING_TO_WORK ? ISettingsUi::kPreparingLayout
+                                                                 : ISettingsUi::kReloadingLayout;
+    messenger->postCall([ui, layout, text = LoadString(textId)] { ui->OpenProgress(layout, text); });
 }
 
 void KernelHardware::StepProgress()

@@ -1,5 +1,6 @@
 #include "main/location/CLocCalc.h"
 
+#include "main/location/CLocOutputFile.h"
 #include "main/location/LocHitFields.h"
 
 #include "common/NoValue.h"
@@ -53,6 +54,30 @@ int CLocCalc::GetArea(std::uint32_t index, TAG_LOC_AREA* area) const
         return 0;
     if (area != nullptr)
         *area = settings_.Areas[index];
+    return 1;
+}
+
+int CLocCalc::GetAreaInfo(std::uint32_t index, std::string* name, std::uint32_t* group) const
+{
+    if (index >= settings_.Areas.size())
+        return 0;
+    const TAG_LOC_AREA& area = settings_.Areas[index];
+    if (group != nullptr)
+        *group = std::uint32_t(area.visualGroup);
+    if (name != nullptr)
+        *name = AreaDisplayName(area);
+    return 1;
+}
+
+int CLocCalc::ChooseArea(IAreaChooser& chooser, std::int32_t* index, std::string* name, std::uint32_t* group,
+                         const std::vector<std::string>& groupNames,
+                         const std::vector<std::uint32_t>& groupIndices) const
+{
+    const int chosen = chooser.ChooseArea(settings_.Areas, *index, groupNames, groupIndices);
+    if (chosen < 0 || std::size_t(chosen) >= settings_.Areas.size())
+        return 0;
+    *index = chosen;
+    GetAreaInfo(std::uint32_t(chosen), name, group);
     return 1;
 }
 
@@ -278,4 +303,129 @@ bool CLocCalc::CheckAmplitudeSpread(const std::uint16_t* values, int count) cons
 void CLocCalc::ClearBlockTimes()
 {
     std::fill(blockTimes_.begin(), blockTimes_.end(), 0);
+}
+
+void CLocCalc::MoveHeldToFront(const std::vector<int>& keepFrom)
+{
+    for (std::uint32_t c = 0; c < channelCount_; ++c) {
+        const std::uint32_t from = std::uint32_t(keepFrom[c]);
+        const std::uint32_t kept = hitCounts_[c] - from;
+        std::copy(hitBuffers_[c].begin() + from, hitBuffers_[c].begin() + hitCounts_[c], hitBuffers_[c].begin());
+        std::copy(hitValues_[c].begin() + from, hitValues_[c].begin() + hitCounts_[c], hitValues_[c].begin());
+        for (std::uint32_t i = 0; i < kept; ++i)
+            LocHit::SetMark(hitBuffers_[c][i], std::uint16_t(LocHit::Mark(hitBuffers_[c][i]) & ~LocHit::kMarkHeld));
+        hitCounts_[c] = kept;
+    }
+}
+
+CLocCalc::~CLocCalc() = default;
+
+void CLocCalc::SetOutputHost(ILocOutputHost* host)
+{
+    output_ = host != nullptr ? std::make_unique<CLocOutputFile>(*this, *host) : nullptr;
+}
+
+void CLocCalc::CreateOutputFile(const TAG_MEAS_HEADER& header, const LocFileGeometry& geometry,
+                                std::span<const std::filesystem::path> otherOutputs)
+{
+    if (output_ && settings_.WriteFile)
+        output_->Create(header, geometry, otherOutputs);
+}
+
+void CLocCalc::WriteLocatedEvents(int last)
+{
+    if (output_)
+        output_->WriteLocatedEvents(last);
+}
+
+void CLocCalc::RewriteOutputHeader(const TAG_MEAS_HEADER& header)
+{
+    if (output_)
+        output_->Rewrite(header);
+}
+
+LocFilterOptions CLocCalc::FilterOptions() const
+{
+    const TAG_LOC_GROUP& g = settings_;
+    LocFilterOptions o;
+    switch (g.SchemeType) {
+    case LOC_LINEAR:
+        o.axisMode = 1;
+        break;
+    case LOC_3DIM:
+        o.axisMode = 3;
+        break;
+    case LOC_ZONARY:
+    case LOC_CALIBR:
+        o.axisMode = 0;
+        break;
+    default:
+        o.axisMode = 2;
+    }
+    o.groupName = g.Name;
+    o.keep = g.FilterKeep;
+    o.xOn = g.FilterXOn;
+    o.yOn = g.FilterYOn;
+    o.zOn = g.FilterZOn;
+    o.xMin = g.FilterXMin;
+    o.xMax = g.FilterXMax;
+    o.yMin = g.FilterYMin;
+    o.yMax = g.FilterYMax;
+    if (g.SchemeType == LOC_3DIM) {
+        o.zMin = g.FilterZMin;
+        o.zMax = g.FilterZMax;
+    }
+    o.writeFile = g.WriteFile;
+    o.keepUnlocated = g.KeepUnlocated;
+    o.outputFile = g.OutputFile;
+    o.ampCheckOn = g.AmpCheckOn;
+    o.ampCheckDb = g.AmpCheckDb;
+    o.spreadCheckOn = g.SpreadCheckOn;
+    o.spreadLimitDb = g.SpreadLimitDb;
+    o.minGapOn = g.MinGapOn;
+    o.minGapUs = g.MinGapUs;
+    o.deadTimeOn = g.DeadTimeOn;
+    o.deadTimeUs = g.DeadTimeUs;
+    o.gateOn = g.GateOn;
+    o.gateTrend = g.GateTrend;
+    o.gateFrom = g.GateFrom;
+    o.gateTo = g.GateTo;
+    o.gateInput = g.GateInput;
+    o.gateChannel = g.GateChannel;
+    o.channels = kernel_.H_GetMaxChannel();
+    return o;
+}
+
+void CLocCalc::ApplyFilterOptions(const LocFilterOptions& o)
+{
+    TAG_LOC_GROUP& g = settings_;
+    g.FilterKeep = o.keep;
+    g.FilterXOn = o.xOn;
+    g.FilterYOn = o.yOn;
+    g.FilterZOn = o.zOn;
+    g.FilterXMin = o.xMin;
+    g.FilterXMax = o.xMax;
+    g.FilterYMin = o.yMin;
+    g.FilterYMax = o.yMax;
+    if (g.SchemeType == LOC_3DIM) {
+        g.FilterZMin = o.zMin;
+        g.FilterZMax = o.zMax;
+    }
+    g.WriteFile = o.writeFile;
+    g.KeepUnlocated = o.keepUnlocated;
+    g.OutputFile = o.outputFile;
+    g.AmpCheckOn = o.ampCheckOn;
+    g.AmpCheckDb = o.ampCheckDb;
+    g.SpreadCheckOn = o.spreadCheckOn;
+    g.SpreadLimitDb = o.spreadLimitDb;
+    g.MinGapOn = o.minGapOn;
+    g.MinGapUs = o.minGapUs;
+    g.DeadTimeOn = o.deadTimeOn;
+    g.DeadTimeUs = o.deadTimeUs;
+    g.GateOn = o.gateOn;
+    g.GateTrend = o.gateTrend;
+    g.GateFrom = o.gateFrom;
+    g.GateTo = o.gateTo;
+    g.GateInput = o.gateInput;
+    g.GateChannel = o.gateChannel;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/location/IAreaChooser.h"
+#include "main/location/ILocFilterEditor.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/ILocKernel.h"
 #include "main/location/TagLocGroup.h"
@@ -7,9 +9,18 @@
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
 
+#include "main/location/ILocOutputHost.h"
+
+#include "common/TagMeasHeader.h"
+
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+class CLocOutputFile;
 
 // The root of every object that locates sources for one location group: its copy of the
 // group's settings, the per-channel buffers of hits waiting for location, the parametric
@@ -20,7 +31,7 @@ public:
     static constexpr std::uint32_t kInitialCapacity = 1536;
 
     CLocCalc(ILocKernel& kernel, ILocGroupSink* sink);
-    virtual ~CLocCalc() = default;
+    virtual ~CLocCalc();
     CLocCalc(const CLocCalc&) = delete;
     CLocCalc& operator=(const CLocCalc&) = delete;
 
@@ -42,7 +53,34 @@ public:
     int GetArea(std::uint32_t index, TAG_LOC_AREA* area) const;
     const TAG_LOC_GROUP& Settings() const { return settings_; }
 
+    // The name (display form) and picture group of one of the group's areas; 1 when the
+    // index names an area, else 0 with the outputs untouched.
+    int GetAreaInfo(std::uint32_t index, std::string* name, std::uint32_t* group) const;
+    // Lets the user pick one of the group's areas; 1 with the choice, else 0 and the
+    // outputs untouched.
+    int ChooseArea(IAreaChooser& chooser, std::int32_t* index, std::string* name, std::uint32_t* group,
+                   const std::vector<std::string>& groupNames, const std::vector<std::uint32_t>& groupIndices) const;
+    // The areas as the manager and the picture groups reach them.
+    std::vector<TAG_LOC_AREA>& MutableAreas() { return settings_.Areas; }
+
     int Ready() const { return ready_; }
+    void SetSyncView(int on) { syncView_ = on; }
+    int SyncView() const { return syncView_; }
+    void SetPage(std::uint16_t page) { settings_.Page = page; }
+    // The filter, output and check options; Z limits only for a 3-D group.
+    LocFilterOptions FilterOptions() const;
+    void ApplyFilterOptions(const LocFilterOptions& options);
+    void SetConfigName(const std::string& name) { configName_ = name; }
+    const std::string& ConfigName() const { return configName_; }
+
+    // Located-event output: the run-on counts and the synchronous view are fed once a host
+    // is attached; the file is written only between its creation and its rewrite.
+    void SetOutputHost(ILocOutputHost* host);
+    void CreateOutputFile(const TAG_MEAS_HEADER& header, const LocFileGeometry& geometry,
+                          std::span<const std::filesystem::path> otherOutputs);
+    void WriteLocatedEvents(int last);
+    void RewriteOutputHeader(const TAG_MEAS_HEADER& header);
+    const CLocOutputFile* Output() const { return output_.get(); }
     std::uint32_t ChannelCount() const { return channelCount_; }
     std::uint32_t HitCount(std::uint32_t channel) const { return hitCounts_.at(channel); }
     std::uint32_t HitCapacity(std::uint32_t channel) const { return hitCapacity_.at(channel); }
@@ -60,7 +98,11 @@ public:
     std::uint32_t RunOnIntervalUs() const { return runOnIntervalUs_; }
     const TAG_AETIME& NextBoundary() const { return nextBoundary_; }
 
+    std::uint32_t IntervalCount(std::uint32_t channel) const { return intervalCounts_.at(channel); }
+
 protected:
+    friend class CLocOutputFile; // the output merge reads the hit buffers and run-on counters
+
     // Buffers the block's new hits (when the gate passes or the file wants them), resets
     // their location words, sorts them and applies the arrival-gap filter; the gate result.
     int PrepareLocStorage(std::uint32_t interval);
@@ -69,6 +111,9 @@ protected:
     void SortHits(std::uint32_t channel);
     bool CheckAmplitudeSpread(const std::uint16_t* values, int count) const;
     void ClearBlockTimes();
+    // Moves each channel's hits from keepFrom[channel] on to the front of its buffer with
+    // the hold-back mark cleared: they wait for the next block.
+    void MoveHeldToFront(const std::vector<int>& keepFrom);
     // Arrival time in µs: the stamp, plus the rise time when the maximum is the reference.
     std::int64_t Arrival(const TAG_EV_DATA_OUT& hit) const;
     // Room for `needed` hits on a channel, growing both buffers exactly; false (reported)
@@ -102,4 +147,6 @@ protected:
     std::vector<std::vector<std::uint32_t>> hitValues_;
     std::vector<std::uint32_t> hitCounts_;
     std::vector<std::uint32_t> hitCapacity_;
+    std::string configName_;
+    std::unique_ptr<CLocOutputFile> output_;
 };

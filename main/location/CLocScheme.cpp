@@ -133,17 +133,34 @@ void CLocScheme::CheckCells()
 void CLocScheme::ComputeSquares()
 {
     cellAreas_.clear();
+    cornerCache_.clear();
     for (int c = 0; c < int(cellValid_.size()); ++c) {
+        CellShape shape{};
         if (!CellValid(c)) {
             cellAreas_.push_back(0);
+            cornerCache_.push_back(shape);
             continue;
         }
         const std::vector<PlanePoint> p = CellCorners(c);
+        shape.count = int(p.size());
+        std::copy(p.begin(), p.end(), shape.corners.begin());
+        cornerCache_.push_back(shape);
         std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
         if (p.size() == 4)
             area += DoubledTriangleArea(p[2], p[3], p[0]);
         cellAreas_.push_back(area);
     }
+}
+
+std::uint64_t CLocScheme::AreaAround(PlanePoint point, int cell) const
+{
+    // The corners are kept from the last ComputeSquares: this runs up to nine times per
+    // located event for every cell, so it must not allocate.
+    const CellShape& shape = cornerCache_[std::size_t(cell)];
+    std::uint64_t sum = 0;
+    for (int i = 0; i < shape.count; ++i)
+        sum += DoubledTriangleArea(point, shape.corners[std::size_t(i)], shape.corners[std::size_t((i + 1) % shape.count)]);
+    return sum;
 }
 
 std::uint64_t CLocScheme::DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r)
@@ -170,27 +187,30 @@ std::vector<PlanePoint> CLocScheme::CellCorners(int cell) const
 
 bool CLocScheme::PointInCell(PlanePoint point, int cell) const
 {
-    const int cells = int(cellAreas_.size());
-    for (int c = 0; c < cells; ++c) {
-        if (!CellValid(c))
-            continue;
-        const std::vector<PlanePoint> corners = CellCorners(c);
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-            sum += DoubledTriangleArea(point, corners[i], corners[(i + 1) % corners.size()]);
-        if (cellAreas_[std::size_t(c)] >= sum)
-            return c == cell;
-    }
-    return false;
+    // The point belongs to the first cell in list order that holds it. That can be this
+    // cell only when this cell holds it and no earlier one does; testing this cell first
+    // answers most points with one area sum.
+    auto holds = [&](int c) {
+        return CellValid(c) && std::size_t(c) < cornerCache_.size() && cellAreas_[std::size_t(c)] >= AreaAround(point, c);
+    };
+    if (cell < 0 || cell >= int(cellAreas_.size()) || !holds(cell))
+        return false;
+    for (int c = 0; c < cell; ++c)
+        if (holds(c))
+            return false;
+    return true;
 }
 
 bool CLocScheme::NearCell(PlanePoint point, int cell) const
 {
     if (settings_.KeepOutsideZone)
         return true;
+    // The point itself first: it is the usual answer, and the result is the same either way.
+    if (PointInCell(point, cell))
+        return true;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            if (PointInCell({point.x + dx, point.y + dy}, cell))
+            if ((dx != 0 || dy != 0) && PointInCell({point.x + dx, point.y + dy}, cell))
                 return true;
     return false;
 }
@@ -228,8 +248,11 @@ void CLocScheme::EndOfBlock(int flush, int relocate, bool dropAll)
         return;
     if (!results_.empty() && sink_)
         sink_->RedrawMaps();
-    if ((settings_.WriteFile || settings_.RunOnWindowOn || syncView_) && sink_)
-        sink_->WriteLocatedEvents(flush);
+    if (settings_.WriteFile || settings_.RunOnWindowOn || syncView_) {
+        WriteLocatedEvents(flush);
+        if (sink_)
+            sink_->WriteLocatedEvents(flush);
+    }
     if (dropAll)
         std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
 }
@@ -371,19 +394,6 @@ std::vector<int> CLocScheme::HoldBack(const std::vector<int>& current, std::int6
         for (std::uint32_t i = std::uint32_t(keepFrom[c]); i < hitCounts_[c]; ++i)
             LocHit::SetMark(hitBuffers_[c][i], std::uint16_t(LocHit::Mark(hitBuffers_[c][i]) | LocHit::kMarkHeld));
     return keepFrom;
-}
-
-void CLocScheme::MoveHeldToFront(const std::vector<int>& keepFrom)
-{
-    for (std::uint32_t c = 0; c < channelCount_; ++c) {
-        const std::uint32_t from = std::uint32_t(keepFrom[c]);
-        const std::uint32_t kept = hitCounts_[c] - from;
-        std::copy(hitBuffers_[c].begin() + from, hitBuffers_[c].begin() + hitCounts_[c], hitBuffers_[c].begin());
-        std::copy(hitValues_[c].begin() + from, hitValues_[c].begin() + hitCounts_[c], hitValues_[c].begin());
-        for (std::uint32_t i = 0; i < kept; ++i)
-            LocHit::SetMark(hitBuffers_[c][i], std::uint16_t(LocHit::Mark(hitBuffers_[c][i]) & ~LocHit::kMarkHeld));
-        hitCounts_[c] = kept;
-    }
 }
 
 // ---- packs -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "common/PlaneGeometry.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,9 @@ protected:
     PlanePoint SensorPoint(int i) const { return sensorPoints_.at(std::size_t(i)); }
     bool PackProcessing() const { return settings_.PackParams.processing != 0; }
     std::vector<PlanePoint> CellCorners(int cell) const;
+    // Twice the area of the triangles from the point to each side of the cell, on the
+    // corners kept by ComputeSquares.
+    std::uint64_t AreaAround(PlanePoint point, int cell) const;
     // A cell whose sensor positions lie outside the sensor list (a damaged configuration)
     // takes no part in location.
     bool CellValid(int cell) const { return cell >= 0 && std::size_t(cell) < cellValid_.size() && cellValid_[std::size_t(cell)]; }
@@ -94,7 +98,6 @@ private:
     void ProcessPackMode(int gate, int flush, int relocate);
     void EndOfBlock(int flush, int relocate, bool dropAll);
     std::vector<int> HoldBack(const std::vector<int>& current, std::int64_t horizon);
-    void MoveHeldToFront(const std::vector<int>& keepFrom);
     int ClosePack(int distinct, int gate, int relocate);
     int SearchPackPairs();
     int SearchPackCells(int relocate);
@@ -109,6 +112,11 @@ private:
     std::vector<PlanePoint> pairDiffs_;
     std::vector<std::int32_t> packChannelMask_;
     std::vector<std::uint64_t> cellAreas_;
+    struct CellShape {
+        std::array<PlanePoint, 4> corners;
+        int count;
+    };
+    std::vector<CellShape> cornerCache_;
     std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;
     std::vector<std::uint32_t> packChannels_;

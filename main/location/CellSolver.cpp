@@ -84,7 +84,8 @@ int CellSolver::Evaluate(const double t[3], double v2)
     if (D == 0.0)
         return -1;
     G = Det3(rowsG[0], rowsG[1], rowsG[2]) / D;
-    if (!settings.velocitySearch && !CheckTravelTimes(G, t[0], t[1], t[2], settings.windowUs))
+    if (settings.earlyTravelCheck && !settings.velocitySearch &&
+        !CheckTravelTimes(G, t[0], t[1], t[2], settings.windowUs))
         return 0;
     X = Det3(rowsX[0], rowsX[1], rowsX[2]) / D;
     Y = Det3(rowsY[0], rowsY[1], rowsY[2]) / D;

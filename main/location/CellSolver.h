@@ -15,6 +15,9 @@ public:
         bool residualCheck = false;
         bool velocitySearch = false;
         int windowUs = 0;          // coincidence window W
+        // The quadrangle's travel-time test right after each evaluation; off, only the
+        // accepted residual is tested (the sphere's developments distort the times).
+        bool earlyTravelCheck = true;
     };
 
     // Every travel time must be possible within the window: G ≤ 0, |G| ≤ W, and each other

@@ -32,6 +32,10 @@ struct LocModelLayout {
     std::int32_t scale = 0;
     std::int32_t radius = 0;
     std::vector<TAG_LOC_SENSOR> sensors;
+    // The box and spatial sensors of a three-dimensional group.
+    std::int32_t length = 0;
+    std::int32_t width = 0;
+    std::vector<TAG_LOC_SENSOR3D> sensors3D;
 };
 
 // What the amplitude and map windows get with a located point while no acquisition runs.
@@ -64,6 +68,6 @@ public:
     virtual void RedrawMaps() = 0;
     // An area's counter passed its first integral level: light it in its picture group.
     virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
-    // The block's hits are ready for the group's output file and run-on window.
+    // The block's hits went to the group's output file and run-on counts.
     virtual void WriteLocatedEvents(int flush) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #pragma pack(push, 1)
 // One location area: a box of bounds in which located events are counted, its danger levels
@@ -67,3 +68,7 @@ static_assert(offsetof(TAG_LOC_AREA, reserved) == 364);
 // A new area as the area list creates it: thickness 10, thresholds 1/10/100, colours green,
 // yellow, red, the name above the area.
 TAG_LOC_AREA MakeDefaultLocArea();
+
+// The name as lists and reports show it (UTF-8): the text field read in either form,
+// blanks trimmed at both ends, each line break made one blank.
+std::string AreaDisplayName(const TAG_LOC_AREA& area);

@@ -55,7 +55,7 @@ public:
         shown.push_back("general");
         return general && general(sheet);
     }
-    void RunServiceSettings() override { shown.push_back("service"); }
+    void RunServiceSettings(ServiceSheet&) override { shown.push_back("service"); }
     bool RunProfiles(ProfilesSheet& sheet) override
     {
         shown.push_back("profiles " + std::to_string(sheet.mode));

@@ -11,6 +11,10 @@ inline int runWidgetTests(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    // The tests need no desktop session. Without this, Qt's accessibility bridge connects to
+    // the D-Bus session bus the first time a widget's text changes, and on a bare X server,
+    // where no session bus answers, that connection can block the UI thread for good.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,13 +13,14 @@ constexpr std::uint8_t kKindAcquisition = 29;
 constexpr std::uint8_t kKindMessage = 30;
 constexpr std::uint32_t kCodeEnable = 10;
 constexpr std::uint32_t kCodeStart = 20;
+constexpr std::uint8_t kCommandInfo = 16;
 constexpr std::uint32_t kQueryLineId = 0x102020;
 constexpr std::uint16_t kRegisterBlock = 0xFFFF;
 
 } // namespace
 
-BoardResponder::BoardResponder(const InfoTable& info, std::uint32_t modulesPerDevice)
-    : info_(info), modulesPerDevice_(modulesPerDevice) {}
+BoardResponder::BoardResponder(const InfoTable& info, std::uint32_t modulesPerDevice, std::uint32_t filterLoadingSteps)
+    : info_(info), modulesPerDevice_(modulesPerDevice), filterLoadingSteps_(filterLoadingSteps) {}
 
 std::vector<std::uint8_t> BoardResponder::deviceMessage(std::uint32_t code) {
     std::vector<std::uint8_t> data(4);
@@ -36,6 +37,13 @@ std::vector<BoardOutput> BoardResponder::respond(const DecodedCommand& c) const 
     const std::uint16_t board = c.index;
     if (board == 0)
         return out;
+    // A filter-bank board loads its filters once it has told its type.
+    if (filterLoadingSteps_ > 0 && c.type == kCommandInfo && c.value == 0 && c.code() == kQueryTypeCode) {
+        for (std::uint32_t i = 0; i < filterLoadingSteps_; ++i)
+            out.push_back({kKindMessage, board, 0, deviceMessage(kMessageLoadProgress)});
+        out.push_back({kKindMessage, board, 0, deviceMessage(kMessageLoaded)});
+        return out;
+    }
     if (c.type == DecodedCommand::kDevice && c.value == 0 && !c.words.empty()) {
         if (c.code() == kCodeStart) {
             out.push_back({kKindMessage, board, 0, deviceMessage(kMessagePowerOn)});

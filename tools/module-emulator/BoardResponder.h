@@ -27,8 +27,15 @@ public:
     static constexpr std::uint32_t kMessagePowerOn = 0x1014;
     static constexpr std::uint32_t kMessageLogin = 0x1012;
     static constexpr std::uint16_t kCodeBoardAck = 0xAF71;
+    static constexpr std::uint32_t kMessageLoadProgress = 0x2020;
+    static constexpr std::uint32_t kMessageLoaded = 0x2021;
+    static constexpr std::uint32_t kQueryTypeCode = 0x102021;
+    static constexpr std::uint32_t kFilterBankTypeCode = 0xAF08;
 
-    BoardResponder(const InfoTable& info, std::uint32_t modulesPerDevice);
+    // With filterLoadingSteps above 0 a board, once asked for its type (information query
+    // 0x102021), reports loading its filters: that many progress messages (0x2020), then
+    // loaded (0x2021). Respond to a query after its answer has been sent.
+    BoardResponder(const InfoTable& info, std::uint32_t modulesPerDevice, std::uint32_t filterLoadingSteps = 0);
 
     std::vector<BoardOutput> respond(const DecodedCommand& command) const;
 
@@ -40,6 +47,7 @@ public:
 private:
     const InfoTable& info_;
     std::uint32_t modulesPerDevice_;
+    std::uint32_t filterLoadingSteps_;
 };
 
 } // namespace emu

@@ -54,7 +54,15 @@ struct ModuleEmulator::Session {
 };
 
 ModuleEmulator::ModuleEmulator(EmulatorOptions options)
-    : options_(std::move(options)), info_(options_.modulesPerDevice), boards_(info_, options_.modulesPerDevice) {}
+    : options_(std::move(options)), info_(options_.modulesPerDevice),
+      boards_(info_, options_.modulesPerDevice, options_.filterLoadingSteps)
+{
+    if (options_.filterLoadingSteps > 0) {
+        InfoAnswer kind;
+        kind.value = BoardResponder::kFilterBankTypeCode;
+        info_.set(InfoLevel::Board, BoardResponder::kQueryTypeCode, kind);
+    }
+}
 
 ModuleEmulator::~ModuleEmulator() { stop(); }
 
@@ -257,19 +265,23 @@ void ModuleEmulator::onCommand(Session& s, const WireFrame& frame) {
     const auto decoded = DecodedCommand::decode(p);
     if (decoded)
         onAcquisitionCommand(*decoded);
-    if (options_.respondAsBoards) {
-        if (const auto& command = decoded) {
-            for (const BoardOutput& o : boards_.respond(*command)) {
-                std::vector<std::uint8_t> payload(6 + o.data.size());
-                payload[0] = o.kind;
-                payload[1] = 0;
-                storeBe16(payload.data() + 2, o.group);
-                storeBe16(payload.data() + 4, o.module);
-                std::copy(o.data.begin(), o.data.end(), payload.begin() + 6);
-                queueFrame(s, kCodeDeviceData, payload);
-            }
+    answerInformation(s, p);
+    // The boards' own answers follow the information answer, so that a board has told what
+    // it is before it reports anything that depends on it.
+    if (options_.respondAsBoards && decoded) {
+        for (const BoardOutput& o : boards_.respond(*decoded)) {
+            std::vector<std::uint8_t> payload(6 + o.data.size());
+            payload[0] = o.kind;
+            payload[1] = 0;
+            storeBe16(payload.data() + 2, o.group);
+            storeBe16(payload.data() + 4, o.module);
+            std::copy(o.data.begin(), o.data.end(), payload.begin() + 6);
+            queueFrame(s, kCodeDeviceData, payload);
         }
     }
+}
+
+void ModuleEmulator::answerInformation(Session& s, const std::vector<std::uint8_t>& p) {
     if (p.size() < 6 + 4 || p[0] != kCommandInfo)
         return;
     const std::uint16_t index = loadBe16(p.data() + 2);

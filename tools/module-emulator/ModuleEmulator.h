@@ -47,6 +47,9 @@ struct EmulatorOptions {
     bool respondAsBoards = true;
     // Hits followed by an oscillogram carry the captured flag (0x0800), as a module sends them.
     bool markWaveformHits = true;
+    // Above 0: every board is of the filter-bank kind (type code 0xAF08) and, once enabled,
+    // reports loading its filters: this many progress messages, then loaded. 0: off.
+    std::uint32_t filterLoadingSteps = 0;
 };
 
 // Plays networked acquisition modules on a loopback address for tests and demos: accepts
@@ -111,6 +114,7 @@ private:
     void readSession(Session& s);
     void onFrame(Session& s, const WireFrame& frame);
     void onCommand(Session& s, const WireFrame& frame);
+    void answerInformation(Session& s, const std::vector<std::uint8_t>& payload);
     void queueFrame(Session& s, std::uint8_t code, const std::vector<std::uint8_t>& payload = {},
                     bool journal = true);
     void flush(Session& s);

@@ -34,6 +34,8 @@ void usage() {
                  "  --waveform-every N an oscillogram after every N hits of a module on each input\n"
                  "                     the driver started capture on (default 0 = none)\n"
                  "  --waveform-samples S samples per oscillogram (default 1000)\n"
+                 "  --filter-loading N boards of the filter-bank kind that report loading their filters\n"
+                 "                     (N progress messages, then loaded) once enabled (default 0 = off)\n"
                  "  --quiet            do not print the journal\n");
 }
 
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
             hits.waveformEveryHits = static_cast<std::uint32_t>(n);
         } else if (arg == "--waveform-samples" && take() && n >= 1 && n <= 16384) {
             hits.waveformSamples = static_cast<std::uint32_t>(n);
+        } else if (arg == "--filter-loading" && take() && n <= 100000) {
+            options.filterLoadingSteps = static_cast<std::uint32_t>(n);
         } else if (arg == "--quiet") {
             quiet = true;
         } else {

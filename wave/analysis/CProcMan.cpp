@@ -195,13 +195,14 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         // A frame whose map is refused ends the map sum: the average is that of the maps
         // computed, and the refusal is shown once.
         if (summingMaps) {
-            const TfMapInfo info = RunMap(m_nMapType[f], frame.data(), record.wave.samples, RateOf(record.wave), mapSum);
+            TfMapInfo info = RunMap(m_nMapType[f], frame.data(), record.wave.samples, RateOf(record.wave), mapSum);
+            if (info.ok() && !TryAddMap(mapSum, m_pMap[f]))
+                info = TfMapInfo::OutOfMemory();
             summingMaps = info.ok();
             if (summingMaps) {
                 KeepGrid(m_nMapType[f], f, info);
-                AddMap(mapSum, m_pMap[f]);
                 ++mapsAdded;
-            } else {
+            } else if (!info.cancelled) {
                 ShowMessage(info.refusal);
             }
         }
@@ -512,7 +513,8 @@ float CProcMan::CalcTypedMap(int type, const std::int16_t* samples, std::uint32_
     TfMap& out = m_nState[f] == StateAveraged && batch ? *batch : m_pMap[f];
     const TfMapInfo info = RunMap(type, samples, n, rate, out);
     if (!info.ok()) {
-        ShowMessage(info.refusal);
+        if (!info.cancelled)
+            ShowMessage(info.refusal);
         return 0.0f;
     }
     KeepGrid(type, f, info);
@@ -692,12 +694,11 @@ bool CProcMan::PrepareMapAverage(int f, TfMap& sum)
     }
     DescribeMap(f, type);
     FreeOutlineBuffers(f);
+    // The mean starts as rows without columns: each added map widens it to its own columns,
+    // and each frame's map is sized by its computation.
     const auto rows = static_cast<std::size_t>(std::max(m_nMapLines[f], 0));
-    try {
-        sum.Reset(rows);
-        m_pMap[f].Reset(rows);
-    } catch (const std::bad_alloc&) {
-        sum.Reset(0);
+    sum.Reset(0);
+    if (!m_pMap[f].TryReset(rows, 0)) {
         lastError_ = OscError::AveragingMemFailed;
         return false;
     }
@@ -706,19 +707,33 @@ bool CProcMan::PrepareMapAverage(int f, TfMap& sum)
 
 void CProcMan::AddMap(const TfMap& from, TfMap& into)
 {
-    // Frames of another length can give a grid of other rows; only the rows both have add.
-    const std::size_t cells = std::min(from.Rows(), into.Rows()) * TfMap::RowPitch;
-    const float* src = from.Data();
-    float* dst = into.Data();
-    for (std::size_t i = 0; i < cells; ++i)
-        dst[i] += src[i];
+    // The sum is as wide as the widest map added. Frames of another length can give a grid
+    // of other rows; only the rows both have add.
+    into.Widen(from.Columns());
+    const std::size_t rows = std::min(from.Rows(), into.Rows());
+    for (std::size_t r = 0; r < rows; ++r) {
+        const float* src = from.Row(r);
+        float* dst = into.Row(r);
+        for (std::size_t c = 0; c < from.Columns(); ++c)
+            dst[c] += src[c];
+    }
+}
+
+bool CProcMan::TryAddMap(const TfMap& from, TfMap& into)
+{
+    try {
+        AddMap(from, into);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void CProcMan::FinishMapAverage(int f, std::uint32_t frames)
 {
     const float scale = 1.0f / static_cast<float>(frames);
     float* cell = m_pMap[f].Data();
-    const std::size_t cells = m_pMap[f].Rows() * TfMap::RowPitch;
+    const std::size_t cells = m_pMap[f].Cells();
     float maximum = 0.0f;
     for (std::size_t i = 0; i < cells; ++i) {
         cell[i] *= scale;

@@ -289,6 +289,7 @@ private:
     void ShowMapWindow(int f, int type, bool resetAxes, bool redraw);
     bool PrepareMapAverage(int f, TfMap& sum);
     static void AddMap(const TfMap& from, TfMap& into);
+    static bool TryAddMap(const TfMap& from, TfMap& into);
     void FinishMapAverage(int f, std::uint32_t frames);
     int WaveletBand(int f) const;
     LambMap ShownLambMap(int f);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -16,14 +17,24 @@ const std::string& Text(std::uint32_t id) { return kembraStrings().get(id); }
 
 using Complex = std::complex<double>;
 
-// The constants of the calculation are single-precision values widened to double; the
-// break points and frequency steps depend on them, so they are kept as they are.
-constexpr double kPi = 3.1415927410125732;
-constexpr double kHalfPi = 1.5707963705062866;
+// The frequency step is a single-precision 2 pi widened to double, as the stored curves
+// were always computed with it.
 constexpr double kTwoPi = 6.2831854820251465;
 
 // Break points closer than this to the end of a tangent's range are not taken.
 constexpr double kBreakMargin = 0.0001;
+// The poles of the tangents lie where the residual's own (double) arguments reach them, so
+// the break points are computed with the same pi; a single-precision pi would leave a pole
+// inside a bracket.
+constexpr double kExactPi = std::numbers::pi;
+constexpr double kExactHalfPi = std::numbers::pi / 2.0;
+// Brackets keep this relative distance from their break points; a root that lies closer to
+// a pole than that is looked for in the margin itself.
+constexpr double kBracketMargin = 0.00001;
+constexpr double kPoleDistance = 1e-12;
+// A bisection that ends on a pole rather than a root leaves a residual far from its target;
+// at a true root it ends within a tiny fraction of this.
+constexpr double kRootAcceptance = 0.5;
 constexpr double kTopBreakPoint = 100.0;
 
 // Safety nets only: a bisection or a third-search over any interval of x up to 100 ends by
@@ -145,12 +156,61 @@ std::vector<double> BreakPoints(double F, double R, double special)
     // An unbounded F would never leave the loops below; callers stay far inside the cap.
     if (!(std::isfinite(F) && std::fabs(F) <= DispersionCalculator::kMaxFrequencyParameter))
         return points;
-    for (double z = kHalfPi; 1.0 - (z / F) * (z / F) >= kBreakMargin; z += kPi)
+    for (double z = kExactHalfPi; 1.0 - (z / F) * (z / F) >= kBreakMargin; z += kExactPi)
         points.push_back(std::pow(1.0 - (z / F) * (z / F), -0.5));
-    for (double z = kPi; R * R - (z / F) * (z / F) >= kBreakMargin; z += kPi)
+    for (double z = kExactPi; R * R - (z / F) * (z / F) >= kBreakMargin; z += kExactPi)
         points.push_back(std::pow(R * R - (z / F) * (z / F), -0.5));
     std::sort(points.begin(), points.end());
     return points;
+}
+
+bool IsRoot(int mode, double x, double F, double R)
+{
+    return std::fabs(Residual(mode, x, F, R) - 1.0) < kRootAcceptance;
+}
+
+// A root of a margin between a break point and the bracket proper: taken only where the
+// residual crosses 1 there and the bisection ends on a root, not on the pole.
+void MarginRoot(int mode, double lo, double hi, double F, double R, std::vector<double>& roots)
+{
+    if (!(lo < hi))
+        return;
+    const double rlo = Residual(mode, lo, F, R);
+    const double rhi = Residual(mode, hi, F, R);
+    if ((rlo < 1.0) == (rhi < 1.0))
+        return;
+    const double x = Bisect(rlo < 1.0, mode, 1.0, lo, hi, F, R);
+    if (IsRoot(mode, x, F, R))
+        roots.push_back(x);
+}
+
+// The roots of one bracket between two break points: a crossing of 1, or a pair on both
+// sides of an extremum. A bisection that closes in on a pole instead is dropped.
+void BracketRoots(int mode, double lo, double hi, double F, double R, std::vector<double>& roots)
+{
+    const double rlo = Residual(mode, lo, F, R);
+    const double rhi = Residual(mode, hi, F, R);
+    const auto keep = [&](double x) {
+        if (IsRoot(mode, x, F, R))
+            roots.push_back(x);
+    };
+    if (rlo >= 1.0 && rhi < 1.0) {
+        keep(Bisect(false, mode, 1.0, lo, hi, F, R));
+    } else if (rlo <= 1.0 && rhi > 1.0) {
+        keep(Bisect(true, mode, 1.0, lo, hi, F, R));
+    } else if (rlo > 1.0 && rhi > 1.0) {
+        const double m = FindExtremum(true, mode, lo, hi, F, R);
+        if (Residual(mode, m, F, R) < 1.0) {
+            keep(Bisect(false, mode, 1.0, lo, m, F, R));
+            keep(Bisect(true, mode, 1.0, m, hi, F, R));
+        }
+    } else if (rlo < 1.0 && rhi < 1.0) {
+        const double m = FindExtremum(false, mode, lo, hi, F, R);
+        if (Residual(mode, m, F, R) > 1.0) {
+            keep(Bisect(true, mode, 1.0, lo, m, F, R));
+            keep(Bisect(false, mode, 1.0, m, hi, F, R));
+        }
+    }
 }
 
 void CalcModes(int mode, double special, double F, double R, std::vector<double>& roots,
@@ -161,28 +221,17 @@ void CalcModes(int mode, double special, double F, double R, std::vector<double>
     for (std::size_t k = 0; k + 1 < points.size(); ++k) {
         if (roots.size() - start >= maxRoots)
             break;
-        const double lo = points[k] * 1.00001;
-        const double hi = points[k + 1] * 0.99999;
-        const double rlo = Residual(mode, lo, F, R);
-        const double rhi = Residual(mode, hi, F, R);
-        if (rlo >= 1.0 && rhi < 1.0) {
-            roots.push_back(Bisect(false, mode, 1.0, lo, hi, F, R));
-        } else if (rlo <= 1.0 && rhi > 1.0) {
-            roots.push_back(Bisect(true, mode, 1.0, lo, hi, F, R));
-        } else if (rlo > 1.0 && rhi > 1.0) {
-            const double m = FindExtremum(true, mode, lo, hi, F, R);
-            if (Residual(mode, m, F, R) < 1.0) {
-                roots.push_back(Bisect(false, mode, 1.0, lo, m, F, R));
-                roots.push_back(Bisect(true, mode, 1.0, m, hi, F, R));
-            }
-        } else if (rlo < 1.0 && rhi < 1.0) {
-            const double m = FindExtremum(false, mode, lo, hi, F, R);
-            if (Residual(mode, m, F, R) > 1.0) {
-                roots.push_back(Bisect(true, mode, 1.0, lo, m, F, R));
-                roots.push_back(Bisect(false, mode, 1.0, m, hi, F, R));
-            }
-        }
+        const double lo = points[k] * (1.0 + kBracketMargin);
+        const double hi = points[k + 1] * (1.0 - kBracketMargin);
+        // In ascending order: the margin above the lower break point, the bracket, the
+        // margin below the upper one.
+        MarginRoot(mode, points[k] * (1.0 + kPoleDistance), lo, F, R, roots);
+        if (lo < hi)
+            BracketRoots(mode, lo, hi, F, R, roots);
+        MarginRoot(mode, std::max(hi, lo), points[k + 1] * (1.0 - kPoleDistance), F, R, roots);
     }
+    if (roots.size() - start > maxRoots)
+        roots.resize(start + maxRoots);
 }
 
 }  // namespace

@@ -11,44 +11,86 @@ namespace {
 
 // FFTW's planner is not thread-safe, but executing a finished plan on new arrays is. Plans
 // are therefore made under one lock and published through atomics; they live as long as
-// the program.
+// the program. One cache holds the plans of one kind, one per size.
 class PlanCache {
 public:
+    using Maker = fftwf_plan (*)(int n);
+
+    explicit PlanCache(Maker make) : make_(make) {}
+
     fftwf_plan get(unsigned m)
     {
         std::atomic<fftwf_plan>& slot = plans_[m];
         fftwf_plan plan = slot.load(std::memory_order_acquire);
         if (plan)
             return plan;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(PlannerMutex());
         plan = slot.load(std::memory_order_relaxed);
         if (!plan) {
-            plan = make(m);
+            plan = make_(1 << m);
             slot.store(plan, std::memory_order_release);
         }
         return plan;
     }
 
 private:
-    static fftwf_plan make(unsigned m)
+    // One lock for every cache: the planner's state is shared by all plans.
+    static std::mutex& PlannerMutex()
     {
-        // FFTW_ESTIMATE never touches the array, so a scratch array serves for planning. The
-        // plan is in place and made on FFTW's own alignment, as every execution will be.
-        const int n = 1 << m;
-        fftwf_complex* scratch = fftwf_alloc_complex(static_cast<size_t>(n));
-        fftwf_plan plan = fftwf_plan_dft_1d(n, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE);
-        fftwf_free(scratch);
-        return plan;
+        static std::mutex mutex;
+        return mutex;
     }
 
-    std::mutex mutex_;
+    Maker make_;
     std::array<std::atomic<fftwf_plan>, Fft::MaxOrder + 1> plans_{};
 };
 
+// FFTW_ESTIMATE never touches the array, so a scratch array serves for planning. The plan
+// is in place and made on FFTW's own alignment, as every execution will be.
+fftwf_plan MakeComplexPlan(int n)
+{
+    fftwf_complex* scratch = fftwf_alloc_complex(static_cast<size_t>(n));
+    fftwf_plan plan = fftwf_plan_dft_1d(n, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE);
+    fftwf_free(scratch);
+    return plan;
+}
+
+// Real transforms are measured, which overwrites the arrays, so they are planned on scratch
+// arrays of their own. Out of place: the caller's input survives.
+fftwf_plan MakeRealPlan(int n, unsigned flags)
+{
+    float* in = fftwf_alloc_real(static_cast<size_t>(n));
+    fftwf_complex* out = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
+    fftwf_plan plan = nullptr;
+    if (in && out)
+        plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE | flags);
+    fftwf_free(out);
+    fftwf_free(in);
+    return plan;
+}
+
+fftwf_plan MakeAlignedRealPlan(int n)
+{
+    return MakeRealPlan(n, 0);
+}
+
+// For arrays off FFTW's SIMD alignment, which the aligned plans must not be run on.
+fftwf_plan MakeUnalignedRealPlan(int n)
+{
+    return MakeRealPlan(n, FFTW_UNALIGNED);
+}
+
 PlanCache& Plans()
 {
-    static PlanCache cache;
+    static PlanCache cache(MakeComplexPlan);
     return cache;
+}
+
+fftwf_plan RealPlan(unsigned m, bool aligned)
+{
+    static PlanCache alignedPlans(MakeAlignedRealPlan);
+    static PlanCache unalignedPlans(MakeUnalignedRealPlan);
+    return aligned ? alignedPlans.get(m) : unalignedPlans.get(m);
 }
 
 // Each thread transforms in its own interleaved buffer. Callers keep real and imaginary
@@ -118,6 +160,21 @@ bool Fft::Transform(float* re, float* im, unsigned m, int dir, int mode, double 
     CopyIn(re, im, buf, n, inverse);
     fftwf_execute_dft(plan, buf, buf);
     CopyOut(buf, re, im, n, inverse, factor);
+    return true;
+}
+
+bool Fft::RealForward(const float* in, float* out, unsigned m)
+{
+    if (!in || !out || m > MaxOrder)
+        return false;
+    // FFTW keeps the input of an out-of-place real forward transform; its signature does not
+    // say so.
+    float* input = const_cast<float*>(in);
+    const bool aligned = fftwf_alignment_of(input) == 0 && fftwf_alignment_of(out) == 0;
+    fftwf_plan plan = RealPlan(m, aligned);
+    if (!plan)
+        return false;
+    fftwf_execute_dft_r2c(plan, input, reinterpret_cast<fftwf_complex*>(out));
     return true;
 }
 

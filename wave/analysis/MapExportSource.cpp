@@ -20,7 +20,7 @@ TextExport::Map MapExportSource::From(const CProcMan& pm, int f, std::string hea
         map.columns = static_cast<std::int32_t>(samples);
         map.timeStepUs = TextExport::SampleStepUs(rate);
     }
-    map.cells = std::span<const float>(pm.m_pMap[f].Data(), pm.m_pMap[f].Rows() * TfMap::RowPitch);
-    map.rowPitch = TfMap::RowPitch;
+    map.cells = std::span<const float>(pm.m_pMap[f].Data(), pm.m_pMap[f].Cells());
+    map.rowPitch = pm.m_pMap[f].Columns();
     return map;
 }

@@ -18,6 +18,8 @@ struct SpectralStats {
 
 // The amplitude spectrum of a frame: zero-padded to a power of two, optionally Hann
 // windowed over a stretch of the frame, scaled to the physical unit of the spectrum axis.
+// The frame is real, so it goes through a real transform of the padded length; only that
+// length of the work arrays is touched.
 class Spectrum {
 public:
     static constexpr int WindowRectangular = 0;
@@ -50,18 +52,27 @@ public:
                        const TAG_SPECTRAL_INTERVALS* intervals = nullptr, float binToFreq = 1.0f);
 
 private:
-    // Amplitude A of bin j of the transformed work arrays, in double precision.
+    // Amplitude A of bin j of a real transform's (re, im) pairs, in double precision.
     struct Amplitudes {
-        const WorkPair& work;
+        const float* bins;
         double factor;
         double operator()(unsigned j) const
         {
-            const double re = work.re[j], im = work.im[j];
+            const double re = bins[2 * j], im = bins[2 * j + 1];
             return std::sqrt(re * re + im * im) * factor;
         }
     };
 
-    static void LoadStretch(const Input& in, WorkPair& work);
+    // sin^2(pi k / length), the Hann window over a stretch of that length: one value, or
+    // the first count of them (null when count is beyond any frame).
+    static float HannSquare(long long k, long long length);
+    static const float* HannSquares(long long length, long long count);
+    // Loads the stretch into the transform's first size entries; returns the samples loaded.
+    static unsigned LoadStretch(const Input& in, float* x, unsigned size);
+    // Bins 0 .. bins-1 rounded into out, as amplitudes or as 10 ln A; returns the largest
+    // stored value, at least 0.
+    static double StoreAmplitudes(const Amplitudes& amplitude, unsigned bins, std::int32_t* out);
+    static double StoreLogAmplitudes(const Amplitudes& amplitude, unsigned bins, std::int32_t* out);
     static void CollectStats(const Amplitudes& amplitude, unsigned bins, SpectralStats& stats,
                              const TAG_SPECTRAL_INTERVALS* intervals, float binToFreq);
 };

@@ -5,29 +5,41 @@
 #include <cstddef>
 #include <vector>
 
-// Storage of one time-frequency map: rows of frequency lines, each a fixed pitch of 65536
-// float cells (one per time position) whatever the number of columns in use, so that a
-// map is one allocation, a column is written with a fixed stride and the spectrum file
-// stores the rows as they are.
+// Storage of one time-frequency map: rows of frequency lines, each as many float cells (one
+// per time position) as the frame's map has columns, so that a map is one allocation and a
+// column is written with a fixed stride. A row never holds more than MaxColumns cells.
 class TfMap {
 public:
-    static constexpr std::size_t RowPitch = 65536;
+    static constexpr std::size_t MaxColumns = 65536;
 
-    // Replaces the contents with the given number of zeroed rows.
-    void Reset(std::size_t rows);
+    // Replaces the contents with the given number of zeroed rows of `columns` cells each
+    // (at most MaxColumns). Throws std::bad_alloc when the memory is not there; the map is
+    // then empty.
+    void Reset(std::size_t rows, std::size_t columns = MaxColumns);
+    // Reset that reports a failed allocation by returning false instead.
+    bool TryReset(std::size_t rows, std::size_t columns);
+    // Makes the rows at least `columns` cells long, keeping every cell and zeroing the new
+    // ones. Throws std::bad_alloc as Reset does, leaving the map as it was.
+    void Widen(std::size_t columns);
 
     std::size_t Rows() const { return rows_; }
+    std::size_t Columns() const { return columns_; }
+    std::size_t Cells() const { return cells_.size(); }
     bool Empty() const { return rows_ == 0; }
 
     float* Data() { return cells_.data(); }
     const float* Data() const { return cells_.data(); }
-    float* Row(std::size_t r) { return cells_.data() + r * RowPitch; }
-    const float* Row(std::size_t r) const { return cells_.data() + r * RowPitch; }
+    float* Row(std::size_t r) { return cells_.data() + r * columns_; }
+    const float* Row(std::size_t r) const { return cells_.data() + r * columns_; }
 
     // The map as the outlining and mode recognition read it (not owning the cells).
-    TfMapView View() { return TfMapView{cells_.data(), static_cast<int>(rows_), static_cast<int>(RowPitch)}; }
+    TfMapView View()
+    {
+        return TfMapView{cells_.data(), static_cast<int>(rows_), static_cast<int>(columns_)};
+    }
 
 private:
     std::vector<float> cells_;
     std::size_t rows_ = 0;
+    std::size_t columns_ = 0;
 };

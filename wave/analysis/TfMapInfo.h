@@ -14,6 +14,7 @@ struct TfMapInfo {
     double freqStep = 0.0;      // kHz between two rows
     std::int32_t columns = 0;   // columns that hold data
     std::int32_t rowOffset = 1; // row r lies at (r + rowOffset) · freqStep kHz
+    bool cancelled = false;     // stopped through the progress: not to be shown as an error
 
     bool ok() const { return refusal.empty(); }
     double RowFrequency(std::int32_t r) const { return (r + rowOffset) * freqStep; }
@@ -24,4 +25,11 @@ struct TfMapInfo {
         info.refusal = std::move(why);
         return info;
     }
+    static TfMapInfo Cancelled()
+    {
+        TfMapInfo info = Refused("The map computation was cancelled.");
+        info.cancelled = true;
+        return info;
+    }
+    static TfMapInfo OutOfMemory() { return Refused("There is not enough memory for the map."); }
 };

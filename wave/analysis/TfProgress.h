@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// Progress of a map computation for the status bar: the text of the running step (a
-// string-table identifier) and a bar that moves one step per line, column or sample.
+// Progress of a map computation for the status bar or a window: the text of the running
+// step (a string-table identifier), a bar that moves one step per line, column or sample,
+// and a way to stop a long computation.
 class TfProgress {
 public:
     // String-table identifiers of the step texts.
@@ -16,4 +17,21 @@ public:
     virtual void Step() = 0;
     // The computation is over: the bar goes and the status text returns to "Ready".
     virtual void End() = 0;
+    // Asked after every step: true stops the computation there. The map is then left empty
+    // and the result says it was cancelled (End is still called).
+    virtual bool Cancelled() { return false; }
+
+    // Moves a bar, where there is one, `steps` steps and says whether to stop there; when it
+    // says so the bar is already closed.
+    static bool Advance(TfProgress* progress, int steps = 1)
+    {
+        if (!progress)
+            return false;
+        for (int i = 0; i < steps; ++i)
+            progress->Step();
+        if (!progress->Cancelled())
+            return false;
+        progress->End();
+        return true;
+    }
 };

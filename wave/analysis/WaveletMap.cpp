@@ -40,7 +40,7 @@ TfMapInfo WaveletMap::CalcWaveletMap(const std::int16_t* samples, std::uint32_t 
     const std::size_t size = std::size_t{1} << m;
     // A frame of 65536 samples is transformed at 131072 points; the map keeps the columns
     // that hold samples, which is all a row of 65536 cells can take.
-    const std::size_t columns = std::min(size, TfMap::RowPitch);
+    const std::size_t columns = std::min(size, TfMap::MaxColumns);
     const std::int32_t lines = settings.WaveletLines();
 
     TfMapInfo info;
@@ -48,7 +48,8 @@ TfMapInfo WaveletMap::CalcWaveletMap(const std::int16_t* samples, std::uint32_t 
     info.freqStep = settings.FreqResolution;
     info.columns = static_cast<std::int32_t>(columns);
     info.rowOffset = 1;
-    out.Reset(static_cast<std::size_t>(lines));
+    if (!out.TryReset(static_cast<std::size_t>(lines), columns))
+        return TfMapInfo::OutOfMemory();
 
     FloatBuffer xRe(size), xIm(size), aRe(size), aIm(size);
     for (std::uint32_t i = 0; i < n; ++i)
@@ -60,8 +61,10 @@ TfMapInfo WaveletMap::CalcWaveletMap(const std::int16_t* samples, std::uint32_t 
     const double w = static_cast<double>(r) * TwoPi / settings.FreqResolution;
     float max = 0.0f;
     for (std::int32_t j = 1; j <= lines; ++j) {
-        if (progress)
-            progress->Step();
+        if (TfProgress::Advance(progress)) {
+            out.Reset(0);
+            return TfMapInfo::Cancelled();
+        }
         if (2u * static_cast<std::uint64_t>(j) * settings.FreqResolution > r)
             continue; // above half the sampling rate
         // u = 2π(1 − f/fj) for the frequency f of bin k+1.

@@ -130,7 +130,8 @@ TfMapInfo WignerMap::CalcWignerMap(const std::int16_t* samples, std::uint32_t n,
     info.freqStep = grid.freqStep;
     info.columns = static_cast<std::int32_t>(n);
     info.rowOffset = 0;
-    out.Reset(nw);
+    if (!out.TryReset(nw, n))
+        return TfMapInfo::OutOfMemory();
 
     // The frame behind ctr zeros, so that the window starting at t is centred on sample t,
     // and followed by zeros to the end of the last window.
@@ -148,18 +149,22 @@ TfMapInfo WignerMap::CalcWignerMap(const std::int16_t* samples, std::uint32_t n,
         progress->Begin(TfProgress::TextWigner, static_cast<std::int32_t>(n));
     float max = 0.0f;
     std::uint32_t t = 0;
+    const auto stopped = [&](int steps) {
+        if (!TfProgress::Advance(progress, steps))
+            return false;
+        out.Reset(0);
+        return true;
+    };
     if (n % 2 == 1) {
         // An odd count: the last column alone first, the rest in pairs.
-        if (progress)
-            progress->Step();
+        if (stopped(1))
+            return TfMapInfo::Cancelled();
         LagProducts(s.data() + (n - 1), nw, grid.log2Size, hann.data(), re, im, first);
         max = std::max(max, WignerLagTransform(first, nullptr, nw, grid.log2Size, re, im, out, n - 1));
     }
     for (; t + 1 < n; t += 2) {
-        if (progress) {
-            progress->Step();
-            progress->Step();
-        }
+        if (stopped(2))
+            return TfMapInfo::Cancelled();
         LagProducts(s.data() + t, nw, grid.log2Size, hann.data(), re, im, first);
         LagProducts(s.data() + t + 1, nw, grid.log2Size, hann.data(), re, im, second);
         max = std::max(max, WignerLagTransform(first, &second, nw, grid.log2Size, re, im, out, t));

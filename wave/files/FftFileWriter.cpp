@@ -41,7 +41,8 @@ TAG_FFT_HDR FftFileWriter::MakeHeader(const TAG_FFT_HDR& slotRecord, const FftSl
 }
 
 OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_HDR& header,
-                              std::span<const std::int32_t> spectrum, std::span<const float> map)
+                              std::span<const std::int32_t> spectrum, std::span<const float> map,
+                              std::size_t mapColumns)
 {
     BinaryFile file;
     try {
@@ -62,8 +63,9 @@ OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_H
             std::vector<double> row(65536);
             for (std::size_t done = 0; done < cells; done += row.size()) {
                 const std::size_t count = std::min(row.size(), cells - done);
+                const std::size_t first = done / row.size() * mapColumns;
                 for (std::size_t j = 0; j < count; ++j)
-                    row[j] = done + j < map.size() ? map[done + j] : 0.0;
+                    row[j] = j < mapColumns && first + j < map.size() ? map[first + j] : 0.0;
                 file.write(row.data(), count * sizeof(double));
             }
         }

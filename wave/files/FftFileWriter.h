@@ -37,9 +37,11 @@ public:
     // The descriptor: a copy of the slot's own record with the slot's fields written over it.
     static TAG_FFT_HDR MakeHeader(const TAG_FFT_HDR& slotRecord, const FftSlotState& slot);
 
-    // Writes the whole file. map holds header.mapBytes / 8 cells when the map type is not 0.
-    // OpenFailed when the file cannot be created; WriteFailed after a write error (the file
-    // keeps what was written).
+    // Writes the whole file. map holds the header.mapBytes / (8 · 65,536) rows of the map when
+    // the map type is not 0, each mapColumns cells long: a row is stored as 65,536 doubles,
+    // zero beyond its cells. OpenFailed when the file cannot be created; WriteFailed after a
+    // write error (the file keeps what was written).
     static OscError Write(const std::filesystem::path& path, const TAG_FFT_HDR& header,
-                          std::span<const std::int32_t> spectrum, std::span<const float> map);
+                          std::span<const std::int32_t> spectrum, std::span<const float> map,
+                          std::size_t mapColumns = Bins);
 };

@@ -39,7 +39,11 @@
 #include "wave/files/TextExport.h"
 #include "wave/shell/CAverageSpectraDlg.h"
 #include "wave/shell/CConvertSetupDlg.h"
+#include "wave/shell/CDispertionCurveDlg.h"
+#include "wave/shell/CMyWnd.h"
+#include "wave/shell/COscWnd.h"
 #include "wave/shell/CViewBar.h"
+#include "wave/shell/DataWindowSet.h"
 #include "wave/shell/DialogProgress.h"
 #include "wave/shell/FramePrinter.h"
 
@@ -99,10 +103,15 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     BuildStatusBar();
     m_pViewBar->onCommand = [this](int id) { OnViewBarCommand(id); };
     m_pViewBar->onIntervalChanged = [this](int slot) {
-        if (slot >= 0 && !m_ProcMan.m_bWholeWindow[slot])
+        if (slot >= 0 && !m_ProcMan.m_bWholeWindow[slot]) {
             m_ProcMan.UpdateSpectrum(slot);
-        else if (slot < 0 && m_ProcMan.m_bCorrInterval)
+            m_pDataWindows->SpectrumShown(slot);
+            if (COscWnd* osc = m_pDataWindows->Osc(slot))
+                osc->ShowInterval(true, 0, 0);
+        } else if (slot < 0 && m_ProcMan.m_bCorrInterval) {
             m_ProcMan.Correlate(1);
+            m_pDataWindows->CorrelationShown(1);
+        }
         UpdateViewBar();
     };
     for (int s = 0; s < 2; ++s) {
@@ -118,6 +127,15 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     m_ProcMan.m_RecogSettings = m_Settings.recognition;
     m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
     m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
+    // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
+    m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
+    m_pDispersionDlg->Create();
+    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator());
+    m_pDispersionDlg->redrawMaps = [this] {
+        for (int f = 0; f < CProcMan::FileCount; ++f)
+            m_ProcMan.InvalidateMap(f);
+    };
+    BuildDataWindows();
     if (m_Services.profile)
         m_Recent.Load(*m_Services.profile);
     UpdateRecentMenu();
@@ -129,6 +147,10 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
 CMainFrame::~CMainFrame()
 {
     DestroyWindow();
+    // The data windows read the window set's shared state: they go before it does.
+    m_ProcMan.m_pViews = nullptr;
+    delete m_pMdi;
+    m_pMdi = nullptr;
 }
 
 std::string CMainFrame::Text(std::uint32_t id) const { return m_Services.strings->get(id); }
@@ -425,8 +447,9 @@ void CMainFrame::OnCommand(int id)
     case C::ViewBar: m_pViewBar->setVisible(!m_pViewBar->isVisible()); break;
     case C::ToolBar: break;
     case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
-    case C::ZoomIn: m_bZoomMode = !m_bZoomMode; break;
-    case C::ZoomOut: m_bZoomMode = false; break;
+    case C::ZoomIn: OnZoom(true); break;
+    case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
+    case C::ZoomOut: OnZoom(false); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
     case C::About:
@@ -511,12 +534,16 @@ void CMainFrame::OnViewBarCommand(int id)
     }
     if (id == CViewBar::IDC_CORR_FULL) {
         pm.m_bCorrFull = !pm.m_bCorrFull;
-        if (pm.m_bCorrFull)
+        if (pm.m_bCorrFull) {
             pm.Correlate(0);
+            m_pDataWindows->CorrelationShown(0);
+        }
     } else if (id == CViewBar::IDC_CORR_INTERVAL) {
         pm.m_bCorrInterval = !pm.m_bCorrInterval;
-        if (pm.m_bCorrInterval)
+        if (pm.m_bCorrInterval) {
             pm.Correlate(1);
+            m_pDataWindows->CorrelationShown(1);
+        }
     } else {
         OnCommand(id);
         return;
@@ -592,6 +619,56 @@ bool CMainFrame::DataFileOpen(const std::filesystem::path& path)
     return true;
 }
 
+void CMainFrame::BuildDataWindows()
+{
+    DataWindowContext c;
+    c.procMan = &m_ProcMan;
+    c.settings = &m_Settings;
+    c.strings = m_Services.strings;
+    c.prompt = m_Services.prompt;
+    c.dispersion = &m_ProcMan.Dispersion();
+    c.setPane = [this](int pane, const std::string& text) {
+        if (auto* label = statusBar()->findChild<QLabel*>(QString("pane%1").arg(pane)))
+            label->setText(Q(text));
+    };
+    c.setSpectrumInterval = [this](bool begin, std::int32_t sample, int file) {
+        m_pViewBar->SetSpectrumInterval(begin ? 1 : 0, sample, file);
+    };
+    c.setCorrelInterval = [this](bool begin, std::int32_t sample) {
+        m_pViewBar->SetCorrelInterval(begin ? 1 : 0, sample);
+    };
+    c.zoomMode = [this] { return m_bZoomMode; };
+    c.outlineMode = [this](int file) {
+        const QAction* a = action(file == 0 ? C::Outline1 : C::Outline2);
+        return a && a->isChecked();
+    };
+    c.exportGraph = [this](int kind, int file) {
+        m_nTarget = file;
+        if (kind == 0)
+            ExportSignal();
+        else
+            ExportTextData(kind == 1 ? 1 : 0);
+    };
+    c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, int file) { ApplyRecognizedValues(t1, t2, file); };
+    m_pDataWindows = std::make_unique<DataWindowSet>(m_pMdi, c);
+    m_ProcMan.m_pViews = m_pDataWindows.get();
+}
+
+void CMainFrame::OnZoom(bool in)
+{
+    auto* active = m_pMdi->activeSubWindow();
+    auto* window = active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+    if (in) {
+        m_bZoomMode = !m_bZoomMode;
+        if (m_bZoomMode && window)
+            window->ZoomToSelection(true, true);
+    } else {
+        m_bZoomMode = false;
+        if (window)
+            window->ResetScale(true, true);
+    }
+}
+
 void CMainFrame::ShowFrame(int s, std::uint32_t frame)
 {
     BinaryFile file;
@@ -602,8 +679,12 @@ void CMainFrame::ShowFrame(int s, std::uint32_t frame)
         return;
     }
     m_ProcMan.m_nCurFrame[s] = frame;
+    // The map window exists before the frame is processed, so that its map is computed.
+    m_pDataWindows->CreateDataWindows(s);
     if (!m_ProcMan.ProcessFrame(&file, s))
         ShowSlotError(m_ProcMan.lastError());
+    else
+        m_pDataWindows->FrameShown(s);
     m_ProcMan.FreeOutlineBuffers(s);
     UpdateViewBar();
 }
@@ -686,6 +767,7 @@ void CMainFrame::CloseFile()
     m_ProcMan.m_nState[s] = CProcMan::StateEmpty;
     m_ProcMan.SetFrames(s, {});
     m_ProcMan.m_pFrameMarks[s].clear();
+    m_pDataWindows->FileCleared(s);
     slot.navigator.Close();
     slot.records.clear();
     slot.info = TAG_SDO_HDR{};
@@ -718,8 +800,8 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
     record80.averagedFrames = m_Slots[s]->averagedFrames;
     const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
-    const std::span<const float> map(pm.m_pMap[s].Data(), rows * TfMap::RowPitch);
-    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map));
+    const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
+    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));
 }
 
 void CMainFrame::ExportSignal()

@@ -17,7 +17,9 @@
 #include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
 
+class CDispertionCurveDlg;
 class CViewBar;
+class DataWindowSet;
 class QAction;
 class QLabel;
 class QMenu;
@@ -77,6 +79,9 @@ public:
 
     CProcMan& ProcMan() { return m_ProcMan; }
     CViewBar* ViewBar() const { return m_pViewBar; }
+    DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
+    CDispertionCurveDlg* DispersionDialog() const { return m_pDispersionDlg; }
+    bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
@@ -109,6 +114,8 @@ private:
     void UpdateRecentMenu();
     QPrinter& Printer();
     void OnOpenRecentFile(int id);
+    void BuildDataWindows();
+    void OnZoom(bool in);
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -132,4 +139,6 @@ private:
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;
+    std::unique_ptr<DataWindowSet> m_pDataWindows;
+    CDispertionCurveDlg* m_pDispersionDlg = nullptr;
 };

@@ -12,7 +12,7 @@
 
 CMainApp::CMainApp()
     : m_prompt(m_messenger), m_profile(sorvikStrings().get(kAppNameText)),
-      m_messages(sorvikStrings(), &m_prompt)
+      m_messages(sorvikStrings(), &m_prompt), m_settingsUi(&m_prompt)
 {
     QApplication::setApplicationName(QString::fromStdString(sorvikStrings().get(kAppNameText)));
     plat::setDefaultUserPrompt(&m_prompt);
@@ -33,6 +33,7 @@ bool CMainApp::InitInstance()
     KernelFactory::Options options;
     options.messenger = &m_messenger;
     options.prompt = &m_prompt;
+    options.settingsUi = &m_settingsUi;
     std::error_code ignored;
     options.currentFolder = std::filesystem::current_path(ignored);
     m_kernel = std::make_unique<KernelFactory>(options);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CMsgMan.h"
+#include "kernel/settings/channels/QtSettingsUi.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtUserPrompt.h"
@@ -40,6 +41,8 @@ private:
     plat::QtUserPrompt m_prompt;
     plat::QtProfileStore m_profile;
     CMsgMan m_messages;
+    // The kernel's settings dialogs (the channel sheet first) as this program shows them.
+    QtSettingsUi m_settingsUi;
     std::unique_ptr<KernelFactory> m_kernel;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;

@@ -52,6 +52,7 @@ public:
     std::int32_t Kind() const { return kind_.kind; }
     std::int32_t SubKind() const { return kind_.subKind; }
     void SetOscValueUnit(std::int32_t unit) { kind_.oscUnit = unit; }
+    std::int32_t OscValueUnit() const { return kind_.oscUnit; }
 
     // --- stores ----------------------------------------------------------------------------
     bool CreateLines(std::uint32_t count, std::uint32_t pointsPerLine, std::int32_t value,
@@ -135,10 +136,11 @@ public:
     const AdditionalLineModel& Additional() const { return additional_; }
     const ImpulseSelection& Selection() const { return selection_; }
     ImpulseSelection& Selection() { return selection_; }
+    // The scatter's point counters as the top right corner shows them (empty: none).
+    std::string CounterText() const;
 
 private:
     void DrawAddedPoint(std::uint32_t index);
-    std::string CounterText() const;
     void ClearOrRestoreScatter(bool clear);
     void ClearOrRestoreHistogram(bool clear);
 

@@ -393,10 +393,10 @@ public:
     bool RunConfigWizard(Wizard&) override { return false; }
     bool RunChannelSheet(ChannelSheet&) override { return false; }
     bool RunGeneralSheet(GeneralSheet&) override { return false; }
-    void RunServiceSettings() override {}
+    void RunServiceSettings(ServiceSheet&) override {}
     bool RunProfiles(ProfilesSheet&) override { return false; }
     std::unique_ptr<IRadioPanel> CreateRadioPanel(std::uint32_t) override { return nullptr; }
-    void OpenProgress(const std::string& text) override { note("open " + text); }
+    void OpenProgress(int, const std::string& text) override { note("open " + text); }
     void StepProgress() override { note("step"); }
     void CloseProgress() override { note("close"); }
 

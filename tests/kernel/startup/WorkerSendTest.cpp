@@ -88,6 +88,17 @@ TEST_F(WorkerSendTest, TheUiThreadRestartsTheSetUpWhileAWorkerWaitsInASend)
     // send waits.
     std::atomic<bool> uiBusy{true};
     std::atomic<bool> restarted{false};
+    // Should a check below fail, the UI thread is still let go, and its call finishes before
+    // these locals and the set-up it uses end.
+    struct Release {
+        std::atomic<bool>& busy;
+        std::atomic<bool>& done;
+        ~Release()
+        {
+            busy = false;
+            WaitUntil([this] { return done.load(); });
+        }
+    } release{uiBusy, restarted};
     ASSERT_TRUE(messenger.postCall([&] {
         while (uiBusy)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

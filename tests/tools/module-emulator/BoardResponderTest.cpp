@@ -70,3 +70,20 @@ TEST(BoardResponder, BoardControlWritesAreAcknowledgedBySlot)
     EXPECT_TRUE(boards.respond(Command(DecodedCommand::kSetRegs, 1, 0xFFFF, {0, 16, 1, 0, 0, 22, 12500})).empty());
     EXPECT_TRUE(boards.respond(Command(DecodedCommand::kSetRegs, 1, 0xFFFF, {0, 16})).empty()) << "short";
 }
+
+TEST(BoardResponder, AFilterBankBoardReportsLoadingOnceAskedForItsType)
+{
+    emu::InfoTable info(3);
+    const BoardResponder boards(info, 3, 2);
+    const auto out = boards.respond(Command(16, 1, 0, {0x102021}));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].data, BoardResponder::deviceMessage(0x2020));
+    EXPECT_EQ(out[1].data, BoardResponder::deviceMessage(0x2020));
+    EXPECT_EQ(out[2].data, BoardResponder::deviceMessage(0x2021));
+    for (const BoardOutput& o : out) {
+        EXPECT_EQ(o.kind, 30);
+        EXPECT_EQ(o.group, 1);
+    }
+    EXPECT_TRUE(boards.respond(Command(16, 1, 1, {0x102021})).empty()) << "a module's type: nothing";
+    EXPECT_TRUE(BoardResponder(info, 3).respond(Command(16, 1, 0, {0x102021})).empty()) << "option off";
+}

@@ -1,8 +1,10 @@
 #include "wave/analysis/Fft.h"
 #include "wave/analysis/FloatBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <string>
@@ -181,29 +183,78 @@ TEST(Fft, RefusesSizesBeyondTheLargestAndMissingArrays)
     EXPECT_EQ(im[0], 2.0f);
 }
 
+// Runs check(t) on `threads` threads at once; true when every one returned true.
+bool AllAgreeConcurrently(int threads, const std::function<bool(int)>& check)
+{
+    std::vector<std::thread> running;
+    std::vector<int> ok(static_cast<std::size_t>(threads), 0);
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([t, &check, &ok] { ok[static_cast<std::size_t>(t)] = check(t); });
+    for (std::thread& th : running)
+        th.join();
+    return std::all_of(ok.begin(), ok.end(), [](int good) { return good != 0; });
+}
+
 TEST(Fft, ThreadsPlanningTheSameSizesConcurrentlyAgree)
 {
     // Every thread plans and runs sizes nobody has used yet; all must get correct results.
     const unsigned orders[] = {13, 14, 15};
-    std::vector<std::thread> threads;
-    std::vector<int> ok(8, 0);
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([t, &orders, &ok] {
-            bool good = true;
-            for (unsigned m : orders) {
-                const size_t n = size_t{1} << m;
-                std::vector<float> re(n, 0.0f), im(n, 0.0f);
-                re[0] = float(t + 1); // an impulse: flat spectrum of height t+1
-                good = good && Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone);
-                good = good && re[n / 3] == float(t + 1) && im[n / 5] == 0.0f;
-            }
-            ok[t] = good;
-        });
+    EXPECT_TRUE(AllAgreeConcurrently(8, [&orders](int t) {
+        bool good = true;
+        for (unsigned m : orders) {
+            const size_t n = size_t{1} << m;
+            std::vector<float> re(n, 0.0f), im(n, 0.0f);
+            re[0] = float(t + 1); // an impulse: flat spectrum of height t+1
+            good = good && Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone);
+            good = good && re[n / 3] == float(t + 1) && im[n / 5] == 0.0f;
+        }
+        return good;
+    }));
+}
+
+// The real transform gives bins 0 .. N/2 of the complex one, on aligned arrays and off
+// alignment alike, and leaves its input as it was.
+TEST(Fft, RealForwardGivesTheLowerHalfOfTheComplexTransform)
+{
+    for (const bool aligned : {true, false}) {
+        const unsigned m = 11;
+        const size_t n = size_t{1} << m;
+        std::vector<float> input(n);
+        FillRandom(input, 5);
+        std::vector<float> re(input), im(n, 0.0f);
+        ASSERT_TRUE(Fft::Transform(re.data(), im.data(), m, Fft::Forward, Fft::ScaleNone));
+
+        FloatBuffer alignedIn(n + 1), alignedOut(n + 4);
+        float* in = alignedIn.data() + (aligned ? 0 : 1);
+        float* out = alignedOut.data() + (aligned ? 0 : 1);
+        std::copy(input.begin(), input.end(), in);
+        ASSERT_TRUE(Fft::RealForward(in, out, m));
+        for (size_t k = 0; k <= n / 2; ++k) {
+            ASSERT_NEAR(out[2 * k], re[k], 1e-6 * 1000 * n) << k << (aligned ? " aligned" : " unaligned");
+            ASSERT_NEAR(out[2 * k + 1], im[k], 1e-6 * 1000 * n) << k << (aligned ? " aligned" : " unaligned");
+        }
+        EXPECT_TRUE(std::equal(input.begin(), input.end(), in));
     }
-    for (std::thread& th : threads)
-        th.join();
-    for (int t = 0; t < 8; ++t)
-        EXPECT_TRUE(ok[t]) << t;
+    std::vector<float> x(4, 1.0f), y(6, 0.0f);
+    EXPECT_FALSE(Fft::RealForward(x.data(), y.data(), Fft::MaxOrder + 1));
+    EXPECT_FALSE(Fft::RealForward(nullptr, y.data(), 2));
+    EXPECT_EQ(y[0], 0.0f);
+}
+
+TEST(Fft, ThreadsPlanningRealTransformsConcurrentlyAgree)
+{
+    const unsigned orders[] = {10, 12, 13};
+    EXPECT_TRUE(AllAgreeConcurrently(6, [&orders](int t) {
+        bool good = true;
+        for (unsigned m : orders) {
+            const size_t n = size_t{1} << m;
+            FloatBuffer in(n), out(n + 2);
+            in[0] = float(t + 1); // an impulse: flat spectrum of height t+1
+            good = good && Fft::RealForward(in.data(), out.data(), m);
+            good = good && out[2 * (n / 3)] == float(t + 1) && out[2 * (n / 5) + 1] == 0.0f;
+        }
+        return good;
+    }));
 }
 
 } // namespace

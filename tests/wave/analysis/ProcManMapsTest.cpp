@@ -39,13 +39,13 @@ std::string TypeName(const ::testing::TestParamInfo<MapType>& info)
 float LargestCell(const TfMap& map)
 {
     const float* cells = map.Data();
-    return map.Empty() ? 0.0f : *std::max_element(cells, cells + map.Rows() * TfMap::RowPitch);
+    return map.Empty() ? 0.0f : *std::max_element(cells, cells + map.Cells());
 }
 
 double CellSum(const TfMap& map)
 {
     const float* cells = map.Data();
-    return std::accumulate(cells, cells + map.Rows() * TfMap::RowPitch, 0.0);
+    return std::accumulate(cells, cells + map.Cells(), 0.0);
 }
 
 float CalcTyped(CProcMan& pm, int type, const std::vector<std::int16_t>& x, TfMap* batch = nullptr)
@@ -319,6 +319,66 @@ TEST_P(ProcManMapAverage, MapIsTheMeanOfTheSelectedFramesMaps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ProcManMapAverage, ::testing::Values(kWavelet, kChoiWilliams, kWigner), TypeName);
+
+// Frames of different lengths: the mean map is as wide as the longest frame's, and where
+// only that frame has columns they hold its share of the mean.
+TEST(ProcManMapAverage, FramesOfDifferentLengthsAverageOverTheWidestMap)
+{
+    auto pm = std::make_unique<CProcMan>();
+    TfSettings settings;
+    pm->SetTfSettings(&settings);
+    RecordingViews views;
+    pm->m_pViews = &views;
+    OscFixture fx;
+    const auto a = tftest::Tone(3000, 2000, 150, kRate);
+    const auto b = tftest::Tone(1500, 1500, 300, kRate);
+    fx.frames = {{0, kRate, b}, {0, kRate, a}};
+    OpenFile file(fx, *pm, 0);
+    pm->m_pFrameMarks[0] = {1, 1};
+    pm->m_nMapType[0] = TfSettings::MapWigner;
+    pm->m_nState[0] = CProcMan::StateAveraged;
+
+    ASSERT_TRUE(pm->LoadAveragedSDO(&file.file(), 0, 2, 2, true));
+    const TfMap mapA = DirectMap(TfSettings::MapWigner, a, settings);
+    const TfMap mapB = DirectMap(TfSettings::MapWigner, b, settings);
+    const TfMap& mean = pm->m_pMap[0];
+    ASSERT_EQ(mean.Rows(), mapA.Rows());
+    ASSERT_EQ(mean.Columns(), 3000u);
+    const float tolerance = 1e-5f * LargestCell(mapA);
+    for (std::size_t r = 0; r < mean.Rows(); r += 3) {
+        for (std::size_t col = 0; col < 3000; col += 7) {
+            const float fromB = col < 1500 ? mapB.Row(r)[col] : 0.0f;
+            ASSERT_NEAR(mean.Row(r)[col], 0.5f * (mapA.Row(r)[col] + fromB), tolerance)
+                << "row " << r << " column " << col;
+        }
+    }
+    EXPECT_EQ(pm->m_fMapMax[0], LargestCell(mean));
+}
+
+// Stopping a map through the status-bar progress is not an error: no message, no map.
+TEST(ProcManCalcMap, CancelledMapShowsNoMessage)
+{
+    class Cancelling : public pmtest::RecordingStatusBar {
+    public:
+        bool Cancelled() override { return steps >= 3; }
+    };
+    auto pm = std::make_unique<CProcMan>();
+    plat::ScriptedPrompt prompt;
+    pm->m_pPrompt = &prompt;
+    Cancelling bar;
+    pm->m_pStatusProgress = &bar;
+    OscFixture fx;
+    fx.frames = {{0, kRate, tftest::Tone(2048, 2000, 250, kRate)}};
+    OpenFile file(fx, *pm, 0);
+    pm->m_nMapType[0] = TfSettings::MapWavelet;
+
+    ASSERT_TRUE(pm->ProcessFrame(&file.file(), 0));
+    EXPECT_EQ(bar.steps, 3);
+    EXPECT_EQ(bar.ends, 1);
+    EXPECT_EQ(pm->m_pMap[0].Cells(), 0u);
+    EXPECT_EQ(pm->m_fMapMax[0], 0.0f);
+    EXPECT_EQ(prompt.count(), 0u);
+}
 
 TEST(ProcManMapAverage, WithoutMapTypeOrWithARefusedSettingNothingIsAveraged)
 {

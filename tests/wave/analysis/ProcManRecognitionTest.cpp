@@ -289,7 +289,7 @@ TEST(ProcManRecognitionBatch, PrepareBatchMapsComputesTheWignerMapOfTheSamples)
     // Fewer samples than the frame holds: only those are mapped.
     const std::vector<std::int16_t> shorter(tone.begin(), tone.begin() + 1000);
     ASSERT_EQ(pm.PrepareBatchMaps(0, TfSettings::MapWigner, shorter), "");
-    EXPECT_EQ(pm.m_BatchMap[0].Row(16)[2000], 0.0f);
+    EXPECT_EQ(pm.m_BatchMap[0].Columns(), 1000u);
 
     // A refused map leaves no map of an earlier frame to be searched.
     TfSettings settings;

@@ -83,6 +83,30 @@ TEST(FftFileTest, SavedFileReopensWithEqualBinsAndMap)
     EXPECT_FLOAT_EQ(c.mapMax, 976 * 0.25f);
 }
 
+// A map whose rows hold fewer cells than a stored row is stored row by row, each padded
+// with zeros to the 65,536 doubles of the file.
+TEST(FftFileTest, NarrowMapRowsAreStoredPaddedToTheFilesRows)
+{
+    TempDir dir;
+    const TAG_FFT_HDR h = FftFileWriter::MakeHeader(TAG_FFT_HDR{}, WaveletSlot());
+    const std::size_t columns = 1000;
+    std::vector<float> narrow(10 * columns);
+    for (std::size_t j = 0; j < narrow.size(); ++j)
+        narrow[j] = static_cast<float>(j % 977) * 0.5f + 1.0f;
+    ASSERT_EQ(FftFileWriter::Write(dir / "n.fft", h, Bins(2), narrow, columns), OscError::None);
+    EXPECT_EQ(std::filesystem::file_size(dir / "n.fft"), 176u + 262144u + 10u * 524288u);
+
+    FftFileContents c;
+    ASSERT_EQ(FftFileReader::Read(dir / "n.fft", kRows, c), OscError::None);
+    ASSERT_EQ(c.map.size(), 10u * 65536u);
+    for (std::size_t r = 0; r < 10; ++r) {
+        for (std::size_t j = 0; j < 65536; ++j) {
+            const float want = j < columns ? narrow[r * columns + j] : 0.0f;
+            ASSERT_EQ(c.map[r * 65536 + j], want) << "row " << r << " cell " << j;
+        }
+    }
+}
+
 TEST(FftFileTest, HeaderBytesFollowTheLayout)
 {
     TempDir dir;

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -115,8 +116,10 @@ TEST(PrintingTest, NothingChosenPrintsNothingAndCancelKeepsTheSettings)
 TEST(PrintingTest, FourGraphsFillTheirQuarters)
 {
     TempDir dir;
-    QPdfWriter printer(QString::fromStdString((dir / "q.pdf").string()));
-    printer.setResolution(600);
+    // The printer itself, writing PDF, as a user's print to file does.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "q.pdf").string()));
     PrintSettings settings;
     settings.graphsPerPage = 4;
     std::vector<QLabel> windows(4);
@@ -146,6 +149,7 @@ TEST(PrintingTest, FourGraphsFillTheirQuarters)
     }
     EXPECT_EQ(targets[1].left(), targets[0].right() + 1);
     EXPECT_EQ(targets[2].top(), targets[0].bottom() + 1);
+    EXPECT_EQ(ReadPdf(dir / "q.pdf").count, 1);
 }
 
 TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)

@@ -1,26 +1,14 @@
 // The channel settings sheet as the operator meets it: the kernel from the factory, brought up
 // over the real driver against a module emulator on a loopback address of its own, acquiring;
 // the sheet opened by the kernel, clicked through on the X server, applied to the modules.
-#include "TempDir.h"
+#include "LiveKernelTest.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/console/CConsoleLog.h"
-#include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
-#include "kernel/hardware/COrvaneHard.h"
-#include "kernel/hardware/NetDeviceRecord.h"
-#include "kernel/lib/KernelFactory.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"
 #include "kernel/settings/channels/QtSettingsUi.h"
 #include "kernel/settings/channels/UpDownButtons.h"
-#include "platform/Format.h"
-#include "platform/ScriptedPrompt.h"
-#include "platform/TcpSocket.h"
-#include "platform/qt/QtMessenger.h"
-#include "tools/module-emulator/ModuleEmulator.h"
-
-#include "driver/Pelkor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,99 +16,28 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 namespace {
 
 constexpr std::uint32_t kChannels = 4;
-constexpr int kTimeoutMs = 30000;
 
-// A loopback address of this process's own, so that runs side by side never meet.
-std::uint32_t UniqueLoopback()
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(::getpid()) + 7777;
-    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
-}
-
-class ChannelSheetLiveTest : public ::testing::Test {
+class ChannelSheetLiveTest : public LiveKernelTest {
 protected:
     void SetUp() override
     {
-        emu::EmulatorOptions options;
-        options.address = plat::formatIpv4(UniqueLoopback());
-        options.port = 0;
-        options.deviceCount = 1;
-        options.modulesPerDevice = kChannels;
-        options.keepAliveMs = 0;
-        options.respondAsBoards = true;
-        emulator = std::make_unique<emu::ModuleEmulator>(options);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
-        std::string error;
-        ASSERT_TRUE(emulator->start(&error)) << error;
-        prompt.setDefaultAnswer(plat::IDYES);
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(kChannels, 7777));
         ASSERT_NO_FATAL_FAILURE(StartKernel());
-    }
-
-    void TearDown() override
-    {
-        factory.reset();
-        Pelkor_Close();
-        Pelkor_SetModulePort(0);
-        messenger.reset();
-        emulator->stop();
-    }
-
-    KernelFactory::Options Options(ISettingsUi* ui)
-    {
-        KernelFactory::Options o;
-        o.messenger = messenger.get();
-        o.prompt = &prompt;
-        o.currentFolder = dir.path();
-        o.settingsUi = ui;
-        o.createConsole = [this] {
-            auto log = std::make_unique<CConsoleLog>();
-            console = log.get();
-            return log;
-        };
-        return o;
-    }
-
-    // A configuration whose one network device is the emulator.
-    std::filesystem::path WriteConfig()
-    {
-        const std::filesystem::path path = dir / "live.cfg";
-        KernelFactory writer(Options(nullptr));
-        EXPECT_EQ(writer.Kernel().InitKernel(1, "", ""), 1);
-        std::uint32_t address = 0;
-        plat::parseIpv4(emulator->options().address, address);
-        NetDeviceRecord r{};
-        for (int i = 0; i < 4; ++i)
-            r.address[i] = static_cast<std::uint8_t>(address >> (24 - 8 * i));
-        r.state = 1;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
-        writer.Kernel().GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
-        EXPECT_EQ(writer.Kernel().DoSaveConfig(path), 1);
-        console = nullptr;
-        return path;
     }
 
     void StartKernel()
     {
-        messenger = std::make_unique<plat::QtMessenger>();
-        const std::filesystem::path config = WriteConfig();
-        Pelkor_SetModulePort(emulator->port());
-        factory = std::make_unique<KernelFactory>(Options(&ui));
+        const std::filesystem::path config = MakeKernel(ui);
         CKernel& kernel = factory->Kernel();
         frame = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
             if (msg == WM_KERNEL_NOTIFY)
                 notices.push_back(static_cast<int>(code));
             return plat::Messenger::LResult(1);
         });
-        ASSERT_EQ(kernel.InitKernel(0, config, dir / "filters"), 1) << Console();
+        ASSERT_NO_FATAL_FAILURE(InitKernel(config));
         kernel.SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
         ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
                                     kTimeoutMs))
@@ -151,25 +68,6 @@ protected:
                 return still.elapsed() >= quietMs;
             },
             kTimeoutMs);
-    }
-
-    bool ConsoleHas(const std::string& text) const
-    {
-        if (console == nullptr)
-            return false;
-        for (const auto& line : console->Lines())
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::string Console() const
-    {
-        std::string all;
-        if (console != nullptr)
-            for (const auto& line : console->Lines())
-                all += line + "\n";
-        return all;
     }
 
     // The device commands the emulator received since the journal was cleared.
@@ -203,13 +101,7 @@ protected:
         QTest::mouseClick(main->ThresholdSpin()->UpButton(), Qt::LeftButton);
     }
 
-    TempDir dir;
-    std::unique_ptr<emu::ModuleEmulator> emulator;
-    plat::ScriptedPrompt prompt;
-    std::unique_ptr<plat::QtMessenger> messenger;
     QtSettingsUi ui{&prompt};
-    std::unique_ptr<KernelFactory> factory;
-    CConsoleLog* console = nullptr;
     plat::Messenger::Handle frame = 0;
     std::vector<int> notices;
 };

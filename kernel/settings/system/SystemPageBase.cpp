@@ -1,0 +1,14 @@
+#include "kernel/settings/system/SystemPageBase.h"
+
+#include "kernel/core/LumbraStrings.h"
+
+SystemPageBase::SystemPageBase(std::uint32_t captionId, plat::IUserPrompt* prompt)
+    : DialogBase(lumbraStrings(), prompt), captionId_(captionId)
+{
+    setWindowFlags(Qt::Widget);
+}
+
+QString SystemPageBase::Caption() const
+{
+    return QString::fromStdString(text(captionId_));
+}

@@ -1,0 +1,187 @@
+#include "main/graphs/CMyWnd.h"
+
+#include "main/graphs/GraphPageConfig.h"
+#include "main/graphs/IGraphFrameServices.h"
+
+#include <QCloseEvent>
+
+CMyWnd::CMyWnd(IGraphFrameServices& services, QWidget* parent) : QMdiSubWindow(parent), m_services(services)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CMyWnd::~CMyWnd() = default;
+
+bool CMyWnd::Create(const std::string& title, int windowType)
+{
+    m_windowType = windowType;
+    SetTitleText(title.substr(0, 255));
+    return true;
+}
+
+std::string CMyWnd::TitleText() const
+{
+    return windowTitle().toStdString();
+}
+
+void CMyWnd::SetTitleText(const std::string& title)
+{
+    setWindowTitle(QString::fromStdString(title));
+}
+
+// --- placement -------------------------------------------------------------------------------
+
+void CMyWnd::TrackNormal()
+{
+    if (!isMinimized() && !isMaximized()) {
+        const QRect g = geometry();
+        m_normal = {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+    }
+}
+
+void CMyWnd::moveEvent(QMoveEvent* event)
+{
+    QMdiSubWindow::moveEvent(event);
+    TrackNormal();
+}
+
+void CMyWnd::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    TrackNormal();
+}
+
+bool CMyWnd::StorePlacement(int page)
+{
+    if (page < 0 || page >= PageCount())
+        return false;
+    PagePlacement& p = m_pages[page];
+    p.normal = m_normal;
+    const bool visible = isVisible();
+    if (!visible)
+        p.showCmd = show_cmd::HIDE;
+    else if (isMaximized())
+        p.showCmd = show_cmd::MAXIMIZED;
+    else if (isMinimized())
+        p.showCmd = show_cmd::MINIMIZED;
+    else
+        p.showCmd = show_cmd::NORMAL;
+    return visible;
+}
+
+void CMyWnd::ApplyPlacement(int page)
+{
+    const PagePlacement& p = m_pages.at(page);
+    if (p.showCmd == show_cmd::HIDE) {
+        hide();
+        return;
+    }
+    if (p.normal.right > p.normal.left && p.normal.bottom > p.normal.top) {
+        if (isMaximized() || isMinimized())
+            showNormal();
+        setGeometry(p.normal.left, p.normal.top, p.normal.right - p.normal.left, p.normal.bottom - p.normal.top);
+    }
+    switch (p.showCmd) {
+    case show_cmd::MAXIMIZED: showMaximized(); break;
+    case show_cmd::MINIMIZED:
+    case show_cmd::MINIMIZE:
+    case show_cmd::MIN_NOACTIVE: showMinimized(); break;
+    default: showNormal(); break;
+    }
+}
+
+// --- pages -----------------------------------------------------------------------------------
+
+int CMyWnd::SetPageCount(int count)
+{
+    if (count <= 0)
+        return 0;
+    if (count != PageCount()) {
+        m_pages.assign(static_cast<std::size_t>(count), {});
+        ResizePageTables(count);
+        m_currentPage = std::min(m_currentPage, count - 1);
+    }
+    for (int page = 0; page < count; ++page)
+        StorePage(page);
+    return count;
+}
+
+bool CMyWnd::RemapPages(int newCount, const std::vector<std::pair<int, int>>& pairs)
+{
+    if (pairs.empty()) {
+        SetPageCount(newCount);
+        HideOnAllPages();
+        return true;
+    }
+    const std::vector<PagePlacement> saved = m_pages;
+    SavePageTables();
+    SetPageCount(newCount);
+    for (const auto& [from, to] : pairs)
+        if (from >= 0 && from < static_cast<int>(saved.size()) && to >= 0 && to < PageCount())
+            m_pages[to] = saved[from];
+    CopyPageTables(pairs);
+    HideOnAllPages();
+    return true;
+}
+
+void CMyWnd::SetCurrentPage(int page)
+{
+    if (page < 0 || page >= PageCount())
+        return;
+    m_currentPage = page;
+    RestorePage(page);
+}
+
+int CMyWnd::IsOnPage(int page) const
+{
+    return page >= 0 && page < PageCount() ? m_pages[page].showCmd : 0;
+}
+
+bool CMyWnd::ShowOnPage(int page, bool apply)
+{
+    if (page < 0 || page >= PageCount())
+        return false;
+    if (m_pages[page].showCmd == show_cmd::HIDE)
+        m_pages[page].showCmd = show_cmd::NORMAL;
+    if (!apply)
+        return false;
+    RestorePage(page);
+    return true;
+}
+
+void CMyWnd::HideOnPage(int page)
+{
+    if (page >= 0 && page < PageCount())
+        m_pages[page].showCmd = show_cmd::HIDE;
+}
+
+void CMyWnd::HideOnAllPages()
+{
+    for (PagePlacement& p : m_pages)
+        p.showCmd = show_cmd::HIDE;
+}
+
+void CMyWnd::StoreCurrentPage()
+{
+    StorePage(m_currentPage);
+    if (isMaximized())
+        showNormal();
+}
+
+void CMyWnd::SwitchPage(int page, bool noStore)
+{
+    if (!noStore)
+        StoreCurrentPage();
+    SetCurrentPage(page);
+}
+
+// The title bar's Close only takes the window off the current page; its owner destroys it.
+void CMyWnd::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (isMaximized())
+        showNormal();
+    hide();
+    HideOnPage(m_currentPage);
+    m_services.ShowCurrentPage();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/GdiTypes.h"
+
+#include <QMdiSubWindow>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GdiCanvas;
+class IGraphFrameServices;
+class QPainter;
+
+// The base of every MDI child of the operator's program: a window type, pages on which the
+// window is shown or hidden with its own placement and state, and the slots through which
+// the main window saves, restores and switches them without knowing the window's kind.
+// Closing from the title bar only takes the window off the current page.
+class CMyWnd : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    // Per-page placement: the show command (0 not on the page) and the normal rectangle.
+    struct PagePlacement {
+        int showCmd = 0;
+        GdiRect normal;
+    };
+
+    CMyWnd(IGraphFrameServices& services, QWidget* parent = nullptr);
+    ~CMyWnd() override;
+
+    bool Create(const std::string& title, int windowType);
+    int WindowType() const { return m_windowType; }
+    bool IsTimeWindow() const { return m_timeWindow; }
+    void SetTimeWindow(bool on) { m_timeWindow = on; }
+    std::string TitleText() const;
+    void SetTitleText(const std::string& title);
+
+    // --- slots the main window drives ------------------------------------------------------
+    virtual bool SetPageConfig(const void* record, std::size_t size, int page, bool minimizeAllowed) = 0;
+    virtual bool GetPageConfig(void* record, std::size_t size, int page) = 0;
+    virtual void RestorePage(int page) = 0;
+    virtual bool StorePage(int page) = 0;
+    virtual int SetPageCount(int count);
+    virtual bool RemapPages(int newCount, const std::vector<std::pair<int, int>>& pairs);
+    virtual unsigned GetPageConfigSize() const = 0;
+    virtual void ZoomIn(bool x, bool y) = 0;
+    virtual void ZoomOut() = 0;
+    virtual void ResetZoom() = 0;
+    virtual void EndMouseMode() = 0;
+    virtual bool Draw(QPainter& painter, const QRect& rect, bool print) = 0;
+    virtual bool SetRange(std::int32_t xMin, std::int32_t yMax, std::int32_t xMax, std::int32_t yMin,
+                          bool keepX) = 0;
+    virtual bool IsRegionSelected() const { return false; }
+
+    // --- pages -----------------------------------------------------------------------------
+    int CurrentPage() const { return m_currentPage; }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    void SetCurrentPage(int page);
+    int IsOnPage(int page) const;
+    bool ShowOnPage(int page, bool apply);
+    void HideOnPage(int page);
+    void HideOnAllPages();
+    void StoreCurrentPage();
+    void SwitchPage(int page, bool noStore);
+    const PagePlacement& Placement(int page) const { return m_pages.at(page); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Copies the live placement into the page (hidden: not on the page); true when visible.
+    bool StorePlacement(int page);
+    void ApplyPlacement(int page);
+    // The per-page tables of a derived frame follow the page count.
+    virtual void ResizePageTables(int count) = 0;
+    // Keeps the tables aside before a remap, then copies old pages into new ones.
+    virtual void SavePageTables() = 0;
+    virtual void CopyPageTables(const std::vector<std::pair<int, int>>& pairs) = 0;
+
+    IGraphFrameServices& m_services;
+    std::vector<PagePlacement> m_pages{1};
+    int m_currentPage = 0;
+
+private:
+    void TrackNormal();
+
+    int m_windowType = 0;
+    bool m_timeWindow = false;
+    GdiRect m_normal{0, 0, 400, 300};
+};

@@ -1,0 +1,808 @@
+#include "main/graphs/GraphPainter.h"
+
+#include "common/RoundToInt.h"
+#include "main/graphs/AreaNameFormat.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CanvasText.h"
+#include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/IGraphAreaLook.h"
+#include "main/graphs/IGraphDrawObjects.h"
+#include "main/graphs/IGraphFrameServices.h"
+#include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/model/GraphModel.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr int kTopRightInset = 20;
+constexpr std::size_t kManyBlocks = 4096;
+
+// Whether the value rounded as RoundToInt rounds (halves away from zero, NaN as 0) lies in
+// [lo, hi]; inline, as the scatter asks it for every point.
+bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
+{
+    if (std::isnan(v))
+        return lo <= 0 && 0 <= hi;
+    const double r = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
+    return r >= lo && r <= hi;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    if (lines.empty())
+        lines.emplace_back();
+    return lines;
+}
+
+// The scatter's one-paint memory of logical positions already drawn. The zeroed block comes
+// from calloc, so pages that no point reaches cost nothing.
+class PositionBits {
+public:
+    static constexpr std::size_t kBytes = 4194304;
+    PositionBits() : bits_(static_cast<std::uint8_t*>(std::calloc(kBytes, 1))) {}
+    // True when the position was not marked yet (and marks it).
+    bool Take(GdiPoint p)
+    {
+        const std::size_t x = static_cast<std::size_t>(std::abs(p.x));
+        const std::size_t y = static_cast<std::size_t>(std::abs(p.y));
+        const std::size_t byte = x / 8 + y * 256;
+        if (!bits_ || x >= 2048 || byte >= kBytes)
+            return true;
+        const auto bit = static_cast<std::uint8_t>(1u << (x % 8));
+        if (bits_.get()[byte] & bit)
+            return false;
+        bits_.get()[byte] |= bit;
+        return true;
+    }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bits_;
+};
+
+} // namespace
+
+GraphPainter::GraphPainter(CGraphWnd& graph, GdiCanvas& dc, bool print)
+    : g_(graph), m_(graph.Model()), dc_(dc), print_(print)
+{
+}
+
+std::int32_t GraphPainter::ClipY(std::int32_t v, const AxisState& y)
+{
+    if (v < y.minimum)
+        return y.minimum;
+    if (v > y.maximum)
+        return y.maximum + 1;
+    return v;
+}
+
+int GraphPainter::Lx(double x) const
+{
+    return xLog_ ? g_.LogToLogicalX(x) : g_.ToLogicalX(x);
+}
+
+int GraphPainter::Ly(double y) const
+{
+    return yLog_ ? g_.LogToLogicalY(y) : g_.ToLogicalY(y);
+}
+
+// A run of vertices on one logical X covers the column from its lowest to its highest point
+// whatever order they come in, so the run keeps only its first, lowest, highest and last
+// point: the drawn pixels stay the same and dense traces stay cheap.
+static void CollapseColumns(std::vector<GdiPoint>& v)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < v.size();) {
+        std::size_t j = i + 1;
+        int lo = v[i].y, hi = v[i].y;
+        while (j < v.size() && v[j].x == v[i].x) {
+            lo = std::min(lo, v[j].y);
+            hi = std::max(hi, v[j].y);
+            ++j;
+        }
+        const GdiPoint first = v[i], last = v[j - 1];
+        if (j - i <= 4) {
+            for (std::size_t k = i; k < j; ++k)
+                v[out++] = v[k];
+        } else {
+            v[out++] = first;
+            v[out++] = {first.x, lo};
+            v[out++] = {first.x, hi};
+            v[out++] = last;
+        }
+        i = j;
+    }
+    v.resize(out);
+}
+
+void GraphPainter::FlushPolyline(std::vector<GdiPoint>& vertices)
+{
+    if (vertices.size() >= 2)
+        dc_.Polyline(vertices);
+    if (!vertices.empty())
+        vertices.erase(vertices.begin(), vertices.end() - 1);
+}
+
+void GraphPainter::LimitPolyline(std::vector<GdiPoint>& vertices)
+{
+    if (vertices.size() < kMaxPolyline - 1)
+        return;
+    CollapseColumns(vertices);
+    if (vertices.size() > kMaxPolyline / 2)
+        FlushPolyline(vertices);
+}
+
+void GraphPainter::DrawPolyline(std::vector<GdiPoint>& vertices)
+{
+    CollapseColumns(vertices);
+    if (vertices.size() >= 2)
+        dc_.Polyline(vertices);
+}
+
+bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
+{
+    const GdiPoint org = dc_.LPtoDP({0, 0});
+    const GdiPoint ext = dc_.GetViewportExt();
+    // Logical coordinates carry the extents' signs, so the view always covers the device
+    // pixels from the viewport origin on.
+    const int x0 = org.x, y0 = org.y;
+    const int w = std::abs(ext.x), h = std::abs(ext.y);
+    if (w <= 0 || h <= 0 || dc_.GetMapMode() != MM_ANISOTROPIC)
+        return false;
+    // Logical coordinates that land exactly on each device column and row edge.
+    const auto inverse = [&](bool alongY, int base, int count) {
+        std::vector<int> table(static_cast<std::size_t>(count) + 1, INT32_MIN);
+        for (int d = 0; d <= count; ++d) {
+            const GdiPoint guess = dc_.DPtoLP(alongY ? GdiPoint{org.x, base + d} : GdiPoint{base + d, org.y});
+            const int g = alongY ? guess.y : guess.x;
+            for (int k = g - 2; k <= g + 2; ++k) {
+                const GdiPoint back = dc_.LPtoDP(alongY ? GdiPoint{0, k} : GdiPoint{k, 0});
+                if ((alongY ? back.y : back.x) == base + d) {
+                    table[d] = k;
+                    break;
+                }
+            }
+            if (table[d] == INT32_MIN)
+                return std::vector<int>{};
+        }
+        return table;
+    };
+    const std::vector<int> lx = inverse(false, x0, w);
+    const std::vector<int> ly = inverse(true, y0, h);
+    if (lx.empty() || ly.empty())
+        return false;
+    std::vector<std::uint8_t> cover(static_cast<std::size_t>(w) * h, 0);
+    const CGraphWnd::PixelSizes& px = g_.Pixels();
+    // The mapping is separable: device columns and rows of the logical coordinates in reach.
+    const int reach = 2 * CViewWnd::kLogicalExtent + 64;
+    std::vector<int> dx(2 * std::size_t(reach) + 1), dy(2 * std::size_t(reach) + 1);
+    for (int l = -reach; l <= reach; ++l) {
+        const GdiPoint d = dc_.LPtoDP({l, l});
+        dx[std::size_t(l + reach)] = d.x;
+        dy[std::size_t(l + reach)] = d.y;
+    }
+    const auto toDevice = [&](int lx, int ly) {
+        if (std::abs(lx) <= reach && std::abs(ly) <= reach)
+            return GdiPoint{dx[std::size_t(lx + reach)], dy[std::size_t(ly + reach)]};
+        return dc_.LPtoDP({lx, ly});
+    };
+    for (const GdiPoint& c : centres) {
+        const GdiPoint a = toDevice(c.x - px.innerW, c.y - px.innerH);
+        const GdiPoint b = toDevice(c.x + px.innerW, c.y + px.innerH);
+        const int left = std::max(std::min(a.x, b.x) - x0, 0), right = std::min(std::max(a.x, b.x) - x0, w);
+        const int top = std::max(std::min(a.y, b.y) - y0, 0), bottom = std::min(std::max(a.y, b.y) - y0, h);
+        for (int y = top; y < bottom; ++y)
+            std::fill(cover.begin() + std::ptrdiff_t(y) * w + left, cover.begin() + std::ptrdiff_t(y) * w + right, 1);
+    }
+    // One rectangle per run of covered pixels in a row.
+    const GdiBrush brush = dc_.brush();
+    std::vector<GdiRect> rects;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = cover.data() + std::ptrdiff_t(y) * w;
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+        }
+    }
+    dc_.FillRects(rects, brush);
+    return true;
+}
+
+void GraphPainter::Block(GdiPoint c)
+{
+    const CGraphWnd::PixelSizes& px = g_.Pixels();
+    dc_.FillRect({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH}, dc_.brush());
+}
+
+void GraphPainter::Paint()
+{
+    if (!g_.XAxis() || !g_.YAxis())
+        return;
+    x_ = g_.XAxis()->State();
+    y_ = g_.YAxis()->State();
+    xLog_ = g_.XAxis()->IsLog();
+    yLog_ = g_.YAxis()->IsLog();
+    Grid();
+    g_.FillPolygon(dc_);
+    TimeMarkerLines();
+    switch (m_.Kind()) {
+    case graph_kind::OSCILLOGRAM: Oscillogram(); break;
+    case graph_kind::TIME: TimeDependence(); break;
+    case graph_kind::BARS: Bars(false); break;
+    case graph_kind::NOISE_BARS: Bars(true); break;
+    case graph_kind::SCATTER: Scatter(); break;
+    case graph_kind::HISTOGRAM: Histogram(); break;
+    case graph_kind::SPECTRUM: Spectrum(); break;
+    case graph_kind::PICTURE: Areas(); break;
+    case graph_kind::LINEAR: LocationBars(); break;
+    default:
+        if (graph_kind::IsMap(m_.Kind()))
+            LocatedPoints();
+        break;
+    }
+    AdditionalLine();
+    g_.DrawRubberBand(dc_);
+    g_.DrawPolygon(dc_);
+}
+
+// --- common layers ---------------------------------------------------------------------------
+
+void GraphPainter::Grid()
+{
+    const auto& xt = g_.XAxis()->Ticks();
+    const auto& yt = g_.YAxis()->Ticks();
+    if (xt.empty() || yt.empty())
+        return;
+    const GdiPen old = dc_.SelectPen(g_.GraphPen());
+    if (g_.GridY())
+        for (const AxisTick& t : yt) {
+            dc_.MoveTo(Lx(x_.minimum), t.position);
+            dc_.LineTo(Lx(x_.maximum), t.position);
+        }
+    if (g_.GridX())
+        for (const AxisTick& t : xt) {
+            dc_.MoveTo(t.position, Ly(y_.minimum));
+            dc_.LineTo(t.position, Ly(y_.maximum));
+        }
+    dc_.SelectPen(old);
+}
+
+void GraphPainter::TimeMarkerLines()
+{
+    GraphEnvironment& env = g_.Env();
+    if (!env.services.ShowTimeMarkers() || g_.TimeMarkers().empty())
+        return;
+    const GdiPen old = dc_.SelectPen(env.objects.TotalDotPen());
+    for (std::uint32_t x : g_.TimeMarkers()) {
+        dc_.MoveTo(Lx(x), Ly(y_.minimum));
+        dc_.LineTo(Lx(x), Ly(y_.maximum));
+    }
+    dc_.SelectPen(old);
+}
+
+void GraphPainter::TopRightText(const std::string& text, int row)
+{
+    const GdiPoint size = MeasureText(dc_, {}, text);
+    const unsigned oldAlign = dc_.SetTextAlign(TA_RIGHT | TA_TOP);
+    const int oldMode = dc_.SetBkMode(TRANSPARENT);
+    dc_.TextOut(Lx(x_.maximum) - kTopRightInset, Ly(y_.maximum) - kTopRightInset - row * size.y, text);
+    dc_.SetBkMode(oldMode);
+    dc_.SetTextAlign(oldAlign);
+}
+
+// --- oscillograms and spectra ----------------------------------------------------------------
+
+std::int32_t GraphPainter::OscValue(std::int32_t stored, std::int32_t channel) const
+{
+    const IGraphKernel& k = g_.Env().kernel;
+    const auto ch = static_cast<std::uint32_t>(channel);
+    switch (m_.OscValueUnit()) {
+    case 1: return RoundToInt(stored * double(k.H_Get_K_mkV_sdo(ch)));
+    case 2:
+        if (stored < 1)
+            return -RoundToInt(k.H_Calc_sdo_dB(static_cast<std::uint32_t>(-std::int64_t{stored}), ch));
+        return RoundToInt(k.H_Calc_sdo_dB(static_cast<std::uint32_t>(stored), ch));
+    default: return stored;
+    }
+}
+
+void GraphPainter::ForEachTrace(const TraceDraw& draw)
+{
+    GraphModel& model = g_.Model();
+    for (std::uint32_t b = 0; b < model.Buffers().size(); ++b) {
+        const GraphBuffer& buffer = model.Buffers()[b];
+        const std::vector<PointI>* points = model.GetBufferPoints(b);
+        if (!points || points->empty() || buffer.numPoints <= 0 || !buffer.shown)
+            continue;
+        dc_.SelectPen(g_.Env().objects.OscPen(static_cast<unsigned>(buffer.channel)));
+        // The points whose X lies in the visible range, by the trace's step.
+        const std::int32_t step = std::max(buffer.step, 1);
+        const std::size_t first = static_cast<std::size_t>(std::max(x_.minimum, 0) / step);
+        const std::size_t last = std::min<std::size_t>(
+            std::min<std::size_t>(buffer.numPoints, points->size()),
+            static_cast<std::size_t>(std::max<std::int64_t>(x_.maximum / step + 1, 0)));
+        draw(buffer, *points, first, last);
+    }
+}
+
+void GraphPainter::Oscillogram()
+{
+    GraphEnvironment& env = g_.Env();
+    ForEachTrace([&](const GraphBuffer& buffer, const std::vector<PointI>& points, std::size_t first,
+                     std::size_t last) {
+        const auto hLine = [&](std::int32_t v) {
+            if (v < y_.minimum || v > y_.maximum)
+                return;
+            dc_.MoveTo(Lx(x_.minimum), Ly(v));
+            dc_.LineTo(Lx(x_.maximum), Ly(v));
+        };
+        if (buffer.threshold != 0) {
+            const std::int32_t t = OscValue(buffer.threshold, buffer.channel);
+            hLine(t);
+            hLine(-t);
+        }
+        if (buffer.workThreshold > 0)
+            hLine(OscValue(buffer.workThreshold, buffer.channel));
+        std::vector<GdiPoint> vertices;
+        bool have = false;
+        std::int32_t px = 0, py = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const PointI& p = points[i];
+            if (p.x <= 0)
+                continue;
+            const std::int32_t y = ClipY(OscValue(p.y, buffer.channel), y_);
+            if (!have) {
+                vertices.push_back({Lx(p.x), Ly(y)});
+                have = true;
+            } else {
+                if (p.x != px)
+                    vertices.push_back({Lx(p.x), Ly(py)});
+                if (y != py)
+                    vertices.push_back({Lx(p.x), Ly(y)});
+            }
+            px = p.x;
+            py = y;
+            LimitPolyline(vertices);
+        }
+        DrawPolyline(vertices);
+        if (y_.showMarker != 0) {
+            dc_.SelectPen(env.objects.OscDotPen(static_cast<unsigned>(buffer.channel)));
+            dc_.MoveTo(Lx(buffer.markerPos), Ly(y_.minimum));
+            dc_.LineTo(Lx(buffer.markerPos), Ly(y_.maximum));
+        }
+    });
+    if (!env.viewKernel.IsRMSOff()) {
+        CLineLegend::Context context{env.objects, env.viewKernel, env.strings};
+        if (print_) {
+            g_.Legend().Draw({0, 0, 0, 0}, dc_, true, context);
+        } else {
+            DeviceUnitsScope pixels(dc_);
+            g_.Legend().Draw({0, 0, g_.width(), g_.height()}, dc_, false, context);
+        }
+    }
+}
+
+void GraphPainter::Spectrum()
+{
+    ForEachTrace([&](const GraphBuffer&, const std::vector<PointI>& points, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            dc_.MoveTo(Lx(points[i].x), Ly(y_.minimum));
+            dc_.LineTo(Lx(points[i].x), Ly(ClipY(points[i].y, y_)));
+        }
+    });
+}
+
+// --- time dependence -------------------------------------------------------------------------
+
+void GraphPainter::TimeDependence()
+{
+    GraphEnvironment& env = g_.Env();
+    const std::int64_t interval = m_.Words().Interval();
+    const std::int64_t first = std::max(x_.minimum, 0) / interval;
+    const std::int64_t last = std::max(x_.maximum, 0) / interval;
+    const bool lines = g_.PlotStyle() != 0;
+    int labelRow = 0;
+    for (std::size_t li = 0; li < m_.Lines().size(); ++li) {
+        const GraphLine& line = m_.Lines()[li];
+        if (line.values.empty() || line.numValues == 0 || !line.shown)
+            continue;
+        const auto index = static_cast<unsigned>(li);
+        if (m_.SubKind() == 0) {
+            dc_.SelectPen(env.objects.ChannelPen(index));
+            dc_.SelectBrush(env.objects.ChannelBrush(index));
+        } else if (m_.SubKind() == 3) {
+            dc_.SelectPen(env.objects.ServPen(index));
+            dc_.SelectBrush(env.objects.ServBrush(index));
+        } else {
+            dc_.SelectPen(env.objects.TotalPen());
+            dc_.SelectBrush(env.objects.TotalBrush());
+        }
+        const std::int64_t start = first == 0 ? 0 : first - 1;
+        const std::int64_t count = std::min<std::int64_t>(line.numValues, line.values.size());
+        if (start >= count)
+            continue;
+        std::int64_t px = start * interval;
+        std::int32_t py = first == 0 ? 0 : ClipY(line.values[start], y_);
+        std::vector<GdiPoint> vertices{{Lx(double(px)), Ly(py)}};
+        GdiPoint lastBlock{INT32_MIN, INT32_MIN};
+        for (std::int64_t i = start; i <= last && i < count; ++i) {
+            const std::int32_t v = ClipY(line.values[i], y_);
+            const std::int64_t nx = (i + 1) * interval;
+            if (lines) {
+                if (v != py)
+                    vertices.push_back({Lx(double(px)), Ly(v)});
+                if (nx != px)
+                    vertices.push_back({Lx(double(nx)), Ly(v)});
+                LimitPolyline(vertices);
+            } else if (line.values[i] != 0) {
+                const GdiPoint c{Lx(double(nx)), Ly(v)};
+                if (!(c == lastBlock))
+                    Block(c);
+                lastBlock = c;
+            }
+            px = nx;
+            py = v;
+        }
+        if (lines)
+            DrawPolyline(vertices);
+        const bool labelled = m_.SubKind() == 3 ? env.viewKernel.IsShowedServText(index)
+                                                : line.paramInput != -1 && line.labelShown &&
+                                                      env.kernel.IsEnableParamChan(index, line.paramInput);
+        if (labelled) {
+            const COLORREF colour = m_.SubKind() == 3 ? env.viewKernel.ServColor(index)
+                                                      : env.kernel.H_GetChannelColor(index);
+            const std::string format = plat::format("%%.%uf", unsigned(std::max(g_.YAxis()->Decimals(), 0)));
+            const COLORREF old = dc_.SetTextColor(colour);
+            TopRightText(plat::format(format, line.values[count - 1] * g_.YAxis()->ValueFactor()), labelRow++);
+            dc_.SetTextColor(old);
+        }
+    }
+}
+
+// --- bars ------------------------------------------------------------------------------------
+
+void GraphPainter::Bars(bool noise)
+{
+    GraphEnvironment& env = g_.Env();
+    const auto& bars = m_.Bars();
+    const int n = static_cast<int>(bars.size());
+    if (n == 0)
+        return;
+    const double w = 0.25 / (7 / n + 1);
+    const double w2 = 0.5 / (7 / n + 1);
+    const auto level = [&](double v) { return std::trunc(v) >= y_.maximum ? double(y_.maximum) : v; };
+    for (int i = 0; i < n; ++i) {
+        const GraphBar& bar = bars[i];
+        if (!bar.shown || bar.value < y_.minimum || bar.left < x_.minimum || bar.left > x_.maximum)
+            continue;
+        if (!noise && bar.value == bar.baseline)
+            continue;
+        const auto ch = static_cast<unsigned>(i);
+        if (noise) {
+            const double second = level(env.kernel.ThresholdDb(ch));
+            const double first = level(env.kernel.H_Calc_sdo_dB(1, ch));
+            dc_.FillRect({Lx(bar.left + 0.5 - w2), Ly(second), Lx(bar.right + 0.5 + w2), Ly(0.0)},
+                         {BS_SOLID, RGB(160, 160, 160)});
+            dc_.FillRect({Lx(bar.left + 0.5 - w), Ly(first), Lx(bar.right + 0.5 + w), Ly(0.0)},
+                         {BS_SOLID, RGB(128, 128, 128)});
+        }
+        double top = std::min(bar.value, y_.maximum);
+        if (!noise && y_.minimum == 0 && bar.value > 0 && bar.value < y_.maximum / 200)
+            top = 0.005 * y_.maximum;
+        dc_.FillRect({Lx(bar.left + 0.5 - w), Ly(top), Lx(bar.right + 0.5 + w), Ly(double(y_.minimum))},
+                     env.objects.ChannelBrush(ch));
+    }
+}
+
+// --- scatter and histogram -------------------------------------------------------------------
+
+void GraphPainter::Scatter()
+{
+    GraphEnvironment& env = g_.Env();
+    auto& series = g_.Model().Series();
+    const bool lines = g_.PlotStyle() != 0;
+    std::unique_ptr<PositionBits> bits;
+    if (m_.SubKind() == 0 && !lines)
+        bits = std::make_unique<PositionBits>();
+    for (std::size_t s = series.size(); s-- > 0;) {
+        GraphSeries& one = series[s];
+        if (!one.hasPoints || one.count == 0 || !one.shown)
+            continue;
+        const auto index = static_cast<unsigned>(s);
+        dc_.SelectPen(m_.SubKind() == 0 ? env.objects.ChannelPen(index) : env.objects.TotalPen());
+        dc_.SelectBrush(m_.SubKind() == 0 ? env.objects.ChannelBrush(index) : env.objects.TotalBrush());
+        const std::size_t end = std::min<std::size_t>(one.count, one.points.size());
+        std::vector<GdiPoint> vertices;
+        std::vector<GdiPoint> blocks;
+        GdiPoint last{INT32_MIN, INT32_MIN};
+        if (lines && one.firstShown < end)
+            vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
+        for (std::size_t i = one.firstShown; i < end; ++i) {
+            const PointXY& p = one.points[i];
+            const GdiPoint lp{Lx(p.x), Ly(p.y)};
+            if (lines) {
+                if (!(lp == vertices.back()))
+                    vertices.push_back(lp);
+                LimitPolyline(vertices);
+                continue;
+            }
+            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum) || lp == last)
+                continue;
+            last = lp;
+            if (bits && !bits->Take(lp))
+                continue;
+            blocks.push_back(lp);
+        }
+        if (lines)
+            DrawPolyline(vertices);
+        // Many blocks of one brush are filled as their union; a few are drawn one by one.
+        if (blocks.size() < kManyBlocks || !FillBlocks(blocks))
+            for (const GdiPoint& b : blocks)
+                Block(b);
+        one.paintedCount = static_cast<std::int32_t>(one.count);
+    }
+    g_.MarkImpulsePoints(dc_);
+    const std::string counters = m_.CounterText();
+    if (!counters.empty())
+        TopRightText(counters, 0);
+}
+
+void GraphPainter::Histogram()
+{
+    GraphEnvironment& env = g_.Env();
+    const std::int64_t width = std::max<std::int64_t>(m_.PointsPerLine(), 1);
+    const bool zeroGaps = m_.SubKind() == 0;
+    for (std::size_t s = 0; s < m_.Series().size(); ++s) {
+        const GraphSeries& one = m_.Series()[s];
+        const std::size_t end = std::min<std::size_t>(one.count, one.points.size());
+        if (end == 0 || !(one.shown || one.callerValue != 0))
+            continue;
+        dc_.SelectPen(one.callerValue != 0 ? env.objects.TotalPen()
+                                           : env.objects.ChannelPen(static_cast<unsigned>(s)));
+        const auto countAt = [&](std::size_t i) {
+            double c = one.points[i].y;
+            if (y_.normalise != 0)
+                c = RoundToInt(c * one.yMultiplier);
+            return double(ClipY(RoundToInt(c), y_));
+        };
+        std::vector<GdiPoint> v;
+        const auto add = [&](double x, double y) {
+            const GdiPoint p{Lx(x), Ly(y)};
+            if (v.empty() || !(v.back() == p))
+                v.push_back(p);
+            if (v.size() > kMaxPolyline - 3)
+                FlushPolyline(v);
+        };
+        std::size_t i = 0;
+        if (x_.minimum <= 0) {
+            add(0, 0);
+            if (zeroGaps)
+                add(one.points[0].x, 0);
+            else
+                add(0, countAt(0));
+        } else {
+            while (i < end && one.points[i].x < x_.minimum)
+                ++i;
+            if (i == end)
+                continue;
+            if (i > 0) {
+                const double gap = one.points[i].x - one.points[i - 1].x;
+                const double y = gap > width ? (zeroGaps ? 0 : countAt(i)) : countAt(i - 1);
+                add(one.points[i - 1].x, y);
+                add(one.points[i].x, y);
+            }
+        }
+        double lastEnd = 0;
+        for (; i < end; ++i) {
+            const double x = one.points[i].x;
+            const double c = countAt(i);
+            add(x, c);
+            add(x + width, c);
+            lastEnd = x + width;
+            if (x > x_.maximum)
+                break;
+            if (i + 1 < end && one.points[i + 1].x > x + width) {
+                const double y = zeroGaps ? 0 : countAt(i + 1);
+                add(x + width, y);
+                add(one.points[i + 1].x, y);
+            }
+        }
+        add(lastEnd, 0);
+        if (v.size() >= 2)
+            dc_.Polyline(v);
+    }
+}
+
+// --- picture areas ---------------------------------------------------------------------------
+
+void GraphPainter::BoxedLabel(const std::string& text, COLORREF colour, GdiPoint anchor, int code)
+{
+    const GdiFont font = dc_.SelectFont({});
+    dc_.SelectFont(font);
+    const std::vector<std::string> lines = SplitLines(text);
+    int height = 0, widest = 0, firstHeight = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const GdiPoint size = MeasureText(dc_, font, lines[i]);
+        widest = std::max(widest, size.x);
+        if (i == 0) {
+            firstHeight = size.y;
+            height += RoundToInt(1.2 * size.y);
+        } else {
+            height += size.y;
+        }
+    }
+    const int boxWidth = widest + MeasureText(dc_, font, "  ").x;
+    int left = anchor.x;
+    if (code == 1 || code == 9)
+        left = anchor.x - 1 - widest / 2;
+    // Logical Y grows upwards in a plot: a hanging box lies below its anchor.
+    const int top = (code == 8 || code == 9) ? anchor.y + height : anchor.y;
+    const COLORREF old = dc_.SetTextColor(colour);
+    const unsigned oldAlign = dc_.SetTextAlign(TA_CENTER | TA_TOP);
+    int y = top;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        dc_.TextOut(left + boxWidth / 2, y, lines[i]);
+        y -= i == 0 ? firstHeight : MeasureText(dc_, font, lines[i]).y;
+    }
+    dc_.SetTextAlign(oldAlign);
+    dc_.SetTextColor(old);
+}
+
+void GraphPainter::Area(const GraphAreaLook& area, COLORREF& lastColour)
+{
+    GdiPoint corners[4];
+    GdiRect box{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = {Lx(area.corners[i].x), Ly(area.corners[i].y)};
+        box.left = std::min(box.left, corners[i].x);
+        box.right = std::max(box.right, corners[i].x);
+        box.top = std::max(box.top, corners[i].y);
+        box.bottom = std::min(box.bottom, corners[i].y);
+    }
+    int level = 0;
+    if (area.levelEnabled[1] && area.count > area.thresholds[1])
+        level = 1;
+    if (area.levelEnabled[2] && area.count > area.thresholds[2])
+        level = 2;
+    const COLORREF colour = area.colours[level];
+    lastColour = colour;
+    dc_.FillPolygonRegion(corners, {BS_SOLID, colour});
+    if (area.showCount) {
+        if (!area.showName)
+            BoxedLabel(plat::format("%u", area.count), colour, corners[2], 0);
+        else if ((area.placement >> 4) == 0)
+            BoxedLabel(plat::format("%u", area.count), colour, {box.right, box.bottom}, 0);
+        else
+            BoxedLabel(plat::format("%u", area.count), colour, {box.right, box.top}, 8);
+    }
+    if (area.showName) {
+        std::string text = area.name;
+        if (text.find('%') != std::string::npos)
+            text = FormatAreaName(area.name, area.count, area.thresholds[level]);
+        else if (area.appendCount && area.appendThreshold)
+            text += plat::format("( %u / %u )", area.count, area.thresholds[level]);
+        else if (area.appendCount)
+            text += plat::format(" %u", area.count);
+        else if (area.appendThreshold)
+            text += plat::format("[ %u ]", area.thresholds[level]);
+        const int middle = static_cast<int>((std::int64_t{box.left} + box.right) / 2);
+        if ((area.placement & 0x0F) == 9)
+            BoxedLabel(text, colour, {middle, box.top}, 9);
+        else
+            BoxedLabel(text, colour, {middle, box.bottom}, 1);
+    }
+}
+
+void GraphPainter::Areas()
+{
+    GraphEnvironment& env = g_.Env();
+    const GdiFont oldFont = dc_.SelectFont(env.objects.Font(print_ ? 3 : 1));
+    COLORREF lastColour = 0;
+    for (IGraphArea* area : m_.Areas().Areas()) {
+        const auto* look = dynamic_cast<const IGraphAreaLook*>(area);
+        if (!look)
+            continue;
+        const GraphAreaLook value = look->Look();
+        if (!print_ && value.showName)
+            dc_.SelectFont(env.objects.Font(1));
+        Area(value, lastColour);
+    }
+    dc_.SelectFont(oldFont);
+}
+
+// --- location --------------------------------------------------------------------------------
+
+void GraphPainter::LocationBars()
+{
+    const LocationModel& location = m_.Location();
+    const auto& bars = location.Bars().Bars();
+    const GdiBrush old = dc_.SelectBrush(g_.Env().objects.TotalBrush());
+    for (const LocalBar& bar : bars) {
+        if (bar.left < x_.minimum || bar.right >= x_.maximum || bar.value == bar.baseline)
+            continue;
+        int right = Lx(bar.right);
+        if (!print_)
+            right = std::max(right, Lx(bar.left) + g_.Pixels().onePixel + 1);
+        dc_.FillRect({Lx(bar.left), Ly(std::min(bar.value, y_.maximum)), right, Ly(bar.baseline)}, dc_.brush());
+    }
+    dc_.SelectBrush(old);
+    g_.MarkImpulseBars(dc_, print_);
+}
+
+void GraphPainter::LocatedPoints()
+{
+    const LocationModel& location = m_.Location();
+    const auto& points = location.Located().Points();
+    const std::uint32_t count = std::min<std::uint32_t>(location.Located().Count(), points.size());
+    const ClusterMapSettings settings = g_.Env().host.ClusterSettings();
+    const ClusterMap& map = location.Map();
+    int lastLevel = -1;
+    for (std::uint32_t i = location.Located().FirstShown(); i < count; ++i) {
+        const PointI& p = points[i];
+        if (p.x < x_.minimum || p.x > x_.maximum || p.y < y_.minimum || p.y > y_.maximum)
+            continue;
+        const auto cell = map.CellIndex(p.x, p.y).value_or(0);
+        const int level = cell < map.Cells().size()
+                              ? ClusterMap::Level(map.Cells()[cell].word0, settings.countThresholds)
+                              : 0;
+        if (level != lastLevel)
+            dc_.SelectBrush({BS_SOLID, settings.countPalette[std::clamp(level, 0, 4)]});
+        lastLevel = level;
+        Block({Lx(p.x), Ly(p.y)});
+    }
+    g_.MarkLocatedImpulses(dc_);
+}
+
+// --- additional line -------------------------------------------------------------------------
+
+void GraphPainter::AdditionalLine()
+{
+    const AdditionalLineModel& additional = m_.Additional();
+    const ::AdditionalLine& line = additional.Line();
+    const auto& points = additional.Points();
+    const std::size_t n = std::min<std::size_t>(std::max(line.numPoints, 0), points.size());
+    if (!additional.Exists() || n < 2 || line.axisTop == line.axisBottom)
+        return;
+    const double scale = double(y_.maximum - y_.minimum) / (double(line.axisTop) - line.axisBottom);
+    const auto mapY = [&](double y) { return y_.minimum + (y - line.axisBottom) * scale; };
+    std::vector<GdiPoint> vertices;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PointI& p = points[i];
+        if (p.x < x_.minimum) {
+            if (i + 1 < n && points[i + 1].x > x_.minimum) {
+                const PointI& q = points[i + 1];
+                const double t = double(x_.minimum - p.x) / double(q.x - p.x);
+                vertices.push_back({Lx(x_.minimum), Ly(mapY(p.y + t * (q.y - p.y)))});
+            }
+            continue;
+        }
+        vertices.push_back({Lx(p.x), Ly(mapY(p.y))});
+    }
+    const GdiPen old = dc_.SelectPen({PS_SOLID, line.penWidth, line.penColour});
+    if (vertices.size() >= 2)
+        dc_.Polyline(vertices);
+    dc_.SelectPen(old);
+    const COLORREF oldText = dc_.SetTextColor(line.penColour);
+    TopRightText(additional.Settings().lineName, 0);
+    dc_.SetTextColor(oldText);
+}

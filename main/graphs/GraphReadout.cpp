@@ -1,0 +1,57 @@
+#include "main/graphs/GraphReadout.h"
+
+#include "common/RoundToInt.h"
+#include "platform/Format.h"
+
+#include <cmath>
+
+namespace {
+
+double FromLog(double v, const ReadoutAxis& axis)
+{
+    if (axis.state.log == 0 || axis.log.a == 0)
+        return v;
+    return std::pow(10.0, (v - axis.log.b) / axis.log.a);
+}
+
+} // namespace
+
+std::string GraphReadout::XText(double x, const ReadoutAxis& axis, bool timeWindow, bool dataFile,
+                                std::time_t start, const ChannelName& channelName)
+{
+    const std::string format = plat::format("x = %%.%uf", unsigned(std::max(axis.decimals, 0)));
+    if (timeWindow) {
+        const double v = x * axis.timeFactor;
+        const std::string text = plat::format(format, v);
+        const auto t = static_cast<std::int64_t>(std::trunc(v));
+        std::string out;
+        if (axis.state.unit == axis_unit::MINUTES)
+            out = plat::format("%s   ( %01d' %02d\" )", text, t / 60, t % 60);
+        else
+            out = plat::format("%s   ( %02d:%02d:%02d )", text, t / 3600, (t / 60) % 60, t % 60);
+        if (dataFile) {
+            const std::time_t at = start + static_cast<std::time_t>(t);
+            std::tm local{};
+            localtime_r(&at, &local);
+            out += plat::format("  [ %02d:%02d:%02d ]", local.tm_hour, local.tm_min, local.tm_sec);
+        }
+        return out;
+    }
+    const double v = FromLog(x * axis.valueFactor, axis);
+    if (axis.channels && channelName)
+        return "x = " + channelName(static_cast<int>(std::trunc(v - 1)));
+    return plat::format(format, v);
+}
+
+std::string GraphReadout::YText(double y, const ReadoutAxis& axis, int oscUnit)
+{
+    const double v = FromLog(y, axis) * axis.valueFactor;
+    if (v >= 1000000.0) {
+        const int k = static_cast<int>(std::trunc(std::log10(v) / 3));
+        return plat::format("y = %.3fE%d", v / std::pow(10.0, 3 * k), 3 * k);
+    }
+    if (oscUnit == 1 || oscUnit == 2)
+        return plat::format("y = %.2f", v);
+    const std::string format = plat::format("y = %%.%uf", unsigned(std::max(axis.decimals, 0)));
+    return plat::format(format, v);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "main/graphs/AxisState.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+
+// What the read-out needs of one axis.
+struct ReadoutAxis {
+    AxisState state;
+    double valueFactor = 1.0;
+    double timeFactor = 1.0;
+    int decimals = 0;
+    LogCoefficients log;
+    bool channels = false;
+};
+
+// The status-bar texts for a data position under the mouse.
+class GraphReadout {
+public:
+    using ChannelName = std::function<std::string(int)>;
+
+    // Pane 1: the X value; in a time window with minutes and seconds or h:m:s, and the clock
+    // time when a data file is shown (start is its start time).
+    static std::string XText(double x, const ReadoutAxis& axis, bool timeWindow, bool dataFile,
+                             std::time_t start, const ChannelName& channelName);
+    // Pane 2: the Y value; engineering form from 1,000,000 on.
+    static std::string YText(double y, const ReadoutAxis& axis, int oscUnit);
+};

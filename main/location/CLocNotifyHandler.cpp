@@ -1,0 +1,53 @@
+#include "main/location/CLocNotifyHandler.h"
+
+#include "main/location/CCalibrFacet.h"
+#include "main/location/CLocalMan.h"
+
+#include "kernel/core/KernelNotify.h"
+
+CLocNotifyHandler::CLocNotifyHandler(CLocalMan& manager, ILocKernel& kernel, Frame frame)
+    : manager_(manager), kernel_(kernel), frame_(std::move(frame))
+{
+}
+
+bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
+{
+    const std::int32_t sync = frame_.syncGroup ? frame_.syncGroup() : -1;
+    const TAG_MEAS_HEADER header = frame_.measHeader ? frame_.measHeader() : TAG_MEAS_HEADER{};
+    switch (code) {
+    case KN_READYLOC:
+        manager_.UpdateVelResult();
+        if (manager_.LocationActive()) {
+            manager_.OnLocReady();
+            manager_.CreateGroupFiles(header);
+        }
+        if (CCalibrFacet* calibration = manager_.Calibration())
+            calibration->CreateCalibrFile(header);
+        return true;
+    case KN_READYNEW:
+        if (manager_.LocationActive())
+            manager_.OnNewData(sync, std::uint32_t(value), 0);
+        manager_.OnVelData(0);
+        if (CCalibrFacet* calibration = manager_.Calibration())
+            calibration->OnCalibrData(sync, manager_.GroupCount(), 1);
+        return true;
+    case KN_STOPLOC:
+        if (manager_.LocationActive()) {
+            manager_.OnNewData(sync, std::uint32_t(value), 1);
+            if (!(frame_.readingPaused && frame_.readingPaused()))
+                manager_.RewriteGroupFiles(header);
+        }
+        manager_.OnVelData(0);
+        if (CCalibrFacet* calibration = manager_.Calibration()) {
+            calibration->OnCalibrData(sync, manager_.GroupCount(), 0);
+            if (!(frame_.readingPaused && frame_.readingPaused()))
+                calibration->RewriteCalibrFile(header);
+        }
+        return true;
+    case KN_UPDATEMAXCHAN:
+        manager_.OnChannelsChanged(kernel_.H_GetMaxChannel());
+        return true;
+    default:
+        return false;
+    }
+}

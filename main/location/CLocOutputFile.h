@@ -1,0 +1,63 @@
+#pragma once
+
+#include "main/location/ILocOutputHost.h"
+
+#include "common/TagMeasHeader.h"
+#include "platform/BinaryFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+class CLocCalc;
+
+// The data file of one group's located events: the file heads patched to describe the
+// scheme, the configuration image, then the group's hits merged in time order with the
+// kernel's other records of each interval. The same merge counts located hits for the
+// run-on window and feeds the synchronous view.
+class CLocOutputFile {
+public:
+    CLocOutputFile(CLocCalc& group, ILocOutputHost& host);
+
+    // Creates the file; the run's sources, the other groups' outputs and any existing
+    // non-empty file that is not a data file are refused with a file error.
+    void Create(TAG_MEAS_HEADER header, const LocFileGeometry& geometry,
+                std::span<const std::filesystem::path> otherOutputs);
+    void WriteLocatedEvents(int last);
+    // Completes and closes the file.
+    void Rewrite(TAG_MEAS_HEADER header);
+
+    bool Writing() const { return writing_; }
+    std::uint32_t LocatedCount() const { return locatedCount_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    struct Head {
+        TAG_EV_DATA_OUT record; // a hit, or only the time stamp of a kernel record
+        std::int64_t time;      // µs, the rise time added for hits when that is the reference
+        std::uint32_t stream;   // a channel, or channel count + the list's stream number
+        int kind;               // the hit's mark, or the kernel record's kind
+        std::uint32_t rank;     // order among heads of equal time
+    };
+
+    void Patch(TAG_MEAS_HEADER& header, bool final) const;
+    bool WriteHeads(const TAG_MEAS_HEADER& header);
+    bool Eligible(const TAG_EV_DATA_OUT& hit) const;
+    int NextEligible(std::uint32_t channel, int from) const;
+    bool IsForeignFile(const std::filesystem::path& path) const;
+    void Fail();
+    // The length of the configuration image the kernel writes now; 0 when it cannot.
+    std::uint64_t MeasureImage();
+    void Put(std::uint32_t tag, const void* body, std::size_t size);
+
+    CLocCalc& group_;
+    ILocOutputHost& host_;
+    BinaryFile file_;
+    std::filesystem::path path_;
+    bool writing_ = false;
+    std::uint32_t locatedCount_ = 0;
+    std::uint64_t imageLength_ = 0;
+    LocFileGeometry geometry_;
+};

@@ -1,0 +1,419 @@
+#include "main/location/CLocSphere.h"
+
+#include "main/location/LocTitle.h"
+
+#include "common/RoundToInt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+}
+
+CLocSphere::CLocSphere(ILocKernel& kernel, ILocGroupSink* sink, std::int32_t orientation)
+    : CLocCellScheme(kernel, sink), orientation_(orientation)
+{
+}
+
+std::string CLocSphere::MapTitle(int number, const std::string& name)
+{
+    return LocTitle(number, name, " - Location/Size,[mm] [Spheric]");
+}
+
+void CLocSphere::CalculateAll()
+{
+    R_ = settings_.WidthMm * 0.5;
+    ComputeDevelopment();
+    CLocCellScheme::CalculateAll();
+    solver_.settings.earlyTravelCheck = false;
+    // The sector count divides by the belt count, the grid by the radius.
+    const bool sectorial = orientation_ == 0 && settings_.CellKind != 2;
+    if (!(R_ > 0) || (sectorial && settings_.BeltCount == 0) || (settings_.CellKind == 2 && belts_.empty()))
+        ready_ = 0;
+}
+
+void CLocSphere::ComputeDevelopment()
+{
+    q_ = kPi * R_ / 2;
+    sectors_ = 0;
+    if (orientation_ == 0 && settings_.BeltCount > 0 && settings_.SensorCount >= 2)
+        sectors_ = int((settings_.SensorCount - 2) / settings_.BeltCount);
+    if (sectors_ > 0) {
+        sectorWidth_ = 4 * q_ / sectors_;
+        const double e = std::atan2(2.0, double(sectors_));
+        a_ = q_ / std::sin(2 * e);
+        b_ = q_ / std::tan(2 * e);
+    } else {
+        Lc_ = RoundToInt(4 * q_);
+        h_ = RoundToInt(q_ / 2);
+        F_ = RoundToInt(q_);
+    }
+}
+
+bool CLocSphere::SphereRangeTest(PlanePoint p) const
+{
+    const double X = p.x, Y = p.y;
+    if (sectors_ > 0) {
+        double Xs = X;
+        for (int k = 0; k < sectors_; ++k)
+            if (k * sectorWidth_ < X && X < (k + 1) * sectorWidth_) {
+                Xs = X - (k + 0.5) * sectorWidth_;
+                break;
+            }
+        const double g = std::fabs(std::sqrt(std::max(0.0, a_ * a_ - Y * Y)) - b_);
+        return -g <= Xs && Xs <= g && std::fabs(Y) <= q_;
+    }
+    if (X < 0 || X > Lc_)
+        return false;
+    return X <= q_ ? std::fabs(Y) <= 1.5 * q_ : std::fabs(Y) <= 0.5 * q_;
+}
+
+PlanePoint CLocSphere::MapSpherePoint(PlanePoint in) const
+{
+    PlanePoint out = in;
+    if (sectors_ > 0 || Lc_ == 0)
+        return out;
+    const std::int32_t X = in.x, Y = in.y, h = h_, F = F_, Lc = Lc_;
+    if (out.x < 0)
+        out.x += Lc;
+    else if (out.x > Lc)
+        out.x -= Lc;
+    if (-h <= Y && Y <= h) {
+        out.y = RoundToInt(Y * 0.82843);
+        return out;
+    }
+    if (h < Y && Y <= F) {
+        if (X < Y - h)
+            out = {Lc + h - Y, h + X};
+        else if (X > F - Y + h)
+            out = {h + Y, h + F - X};
+    } else if (-F <= Y && Y < -h) {
+        if (X < -(Y + h))
+            out = {h + Y + Lc, -(h + X)};
+        else if (X > Y + F + h)
+            out = {h - Y, X - h - F};
+    } else if (F < Y && Y <= F + h) {
+        if (X > Y - h)
+            out = {h + Y, h + F - X};
+        else if (X >= F - Y + h)
+            out = {Lc - F - X, 2 * F - Y};
+        else
+            out = {h - Y + Lc, h + X};
+    } else if (-F - h <= Y && Y < -F) {
+        if (X > -(Y + h))
+            out = {h - Y, X - h - F};
+        else if (X >= F + h + Y)
+            out = {Lc - F - X, -2 * F - Y};
+        else
+            out = {h + Y + Lc, -(h + X)};
+    }
+    const std::int32_t t = std::abs(out.y);
+    if (t == F) {
+        out.x = h;
+    } else {
+        const double r = double(h) / double(F - t);
+        for (int k = 0; k < 4; ++k) {
+            if (k * F <= out.x && out.x < k * F + h) {
+                out.x = k * F + RoundToInt((out.x - k * F + h - t) * r);
+                break;
+            }
+            if (k * F + h <= out.x && out.x < (k + 1) * F) {
+                out.x = k * F + h + RoundToInt((out.x - k * F - h) * r);
+                break;
+            }
+        }
+    }
+    const std::int32_t mapped = F - RoundToInt((F - t) * 1.2071025916492644);
+    out.y = out.y < 0 ? -mapped : mapped;
+    return out;
+}
+
+bool CLocSphere::AcceptPoint(PlanePoint& point, int cell)
+{
+    if (!SphereRangeTest(point) || !NearCell(point, cell))
+        return false;
+    point = MapSpherePoint(point);
+    return true;
+}
+
+LocMapLayout CLocSphere::MapLayout() const
+{
+    LocMapLayout layout;
+    layout.schemeType = LOC_SPHERE;
+    layout.sensorCount = settings_.SensorCount;
+    layout.typeScale = settings_.TypeScale;
+    layout.sensorImageSize = settings_.SensorImageSize;
+    layout.extent1 = settings_.LengthMm;
+    layout.extent2 = RoundToInt(R_);
+    layout.ring = sectors_;
+    layout.originShiftX = settings_.OriginShiftXMm;
+    layout.originShiftY = settings_.OriginShiftYMm;
+    layout.mapOption = settings_.MapOption;
+    if (!settings_.Sensors.empty()) {
+        layout.sensors = settings_.Sensors;
+        for (TAG_LOC_SENSOR& s : layout.sensors) {
+            const PlanePoint m = MapSpherePoint({s.x, s.y});
+            s.x = m.x;
+            s.y = m.y;
+        }
+    } else {
+        for (const TAG_LOC_SENSOR3D& s : settings_.Sensors3D)
+            layout.sensors.push_back({s.channel, s.kind, s.x, s.y, s.colour});
+    }
+    return layout;
+}
+
+// ---- belt mode --------------------------------------------------------------------------
+
+void CLocSphere::PrepareBeltModel()
+{
+    belts_.clear();
+    R_ = settings_.WidthMm * 0.5;
+    if (!(R_ > 0) || settings_.MinCellSizeMm <= 0 || !(velocity_ > 0) || settings_.TypeScale <= 0)
+        return;
+    cellAngle_ = settings_.MinCellSizeMm / R_;
+    wFar_ = velocity_ / R_;
+    wNear_ = settings_.TypeScale * 0.001 / R_;
+    sensorAngles_.clear();
+    for (std::uint32_t i = 0; i < settings_.SensorCount && i < settings_.Sensors3D.size(); ++i) {
+        const TAG_LOC_SENSOR3D& s = settings_.Sensors3D[i];
+        double phi = s.x / R_;
+        phi = std::remainder(phi, 2 * kPi);
+        if (phi <= -kPi)
+            phi += 2 * kPi;
+        sensorAngles_.push_back({kPi / 2 - s.y / R_, phi, s.z / R_});
+    }
+    BuildGrid();
+}
+
+void CLocSphere::BuildGrid()
+{
+    const int m = int(std::ceil((kPi / 2) / cellAngle_));
+    const double dTheta = (kPi / 2) / m;
+    belts_.assign(std::size_t(2 * m + 1), Belt{});
+    for (int i = 0; i <= m; ++i) {
+        const double theta = i * dTheta;
+        const int count = std::max(1, int(std::ceil(std::sin(theta) / cellAngle_ * 2 * kPi)));
+        belts_[std::size_t(i)] = {theta, count, 2 * kPi / count};
+        belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count};
+    }
+    maxBeltCells_ = belts_[std::size_t(m)].count;
+    visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
+}
+
+std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
+{
+    const double dTheta = belts_.size() > 1 ? belts_[1].theta : kPi;
+    int belt = std::clamp(RoundToInt(theta / dTheta), 0, int(belts_.size()) - 1);
+    const Belt& b = belts_[std::size_t(belt)];
+    int index = RoundToInt(phi / b.step);
+    while (index < 0)
+        index += b.count;
+    index %= b.count;
+    return std::uint32_t(belt) << 16 | std::uint32_t(index);
+}
+
+std::vector<std::uint32_t> CLocSphere::GridNeighbours(std::uint32_t cell) const
+{
+    std::vector<std::uint32_t> out;
+    const int belt = int(cell >> 16), index = int(cell & 0xFFFF);
+    const int last = int(belts_.size()) - 1;
+    const Belt& own = belts_[std::size_t(belt)];
+    auto addBelt = [&](int other) {
+        const Belt& o = belts_[std::size_t(other)];
+        if (o.count == 1) {
+            out.push_back(std::uint32_t(other) << 16);
+            return;
+        }
+        int from = 0, to = 0;
+        if (o.count == own.count) {
+            from = index - 1;
+            to = index + 1;
+        } else {
+            const int j = int(std::floor(index * own.step / o.step));
+            from = j - 1;
+            to = j + 2;
+        }
+        for (int k = from; k <= to; ++k)
+            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
+    };
+    if (own.count == 1) {
+        const int other = belt == 0 ? 1 : last - 1;
+        for (int k = 0; k < belts_[std::size_t(other)].count; ++k)
+            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(k));
+        return out;
+    }
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + own.count - 1) % own.count));
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + 1) % own.count));
+    if (belt > 0)
+        addBelt(belt - 1);
+    if (belt < last)
+        addBelt(belt + 1);
+    return out;
+}
+
+double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
+{
+    const double tc = CellTheta(cell), pc = CellPhi(cell);
+    std::vector<std::pair<double, double>> windows;
+    for (const Item& it : items) {
+        const Angles& s = sensorAngles_[std::size_t(it.sensor)];
+        const double g = std::acos(std::clamp(std::cos(pc - s.phi) * std::sin(s.theta) * std::sin(tc) +
+                                                  std::cos(s.theta) * std::cos(tc),
+                                              -1.0, 1.0));
+        const double d = s.extent + 10 / R_;
+        const double lo = std::max(0.0, g - d) / wNear_;
+        const double hi = (g + d) / wFar_;
+        windows.push_back({it.time - hi, it.time - lo});
+    }
+    double cost = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (std::size_t j = i + 1; j < windows.size(); ++j) {
+            const double gap = std::max(windows[i].first, windows[j].first) - std::min(windows[i].second, windows[j].second);
+            if (gap > 0)
+                cost += gap;
+        }
+    return cost;
+}
+
+std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items) const
+{
+    const Angles& s = sensorAngles_[std::size_t(items[0].sensor)];
+    std::uint32_t cell = GridCellOf(s.theta, s.phi);
+    double cost = GridCost(cell, items);
+    // Each step lowers the cost strictly, so the walk ends; the bound only guards it.
+    for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
+        std::uint32_t best = cell;
+        double bestCost = cost;
+        for (std::uint32_t n : GridNeighbours(cell)) {
+            const double c = GridCost(n, items);
+            if (c < bestCost) {
+                best = n;
+                bestCost = c;
+            }
+        }
+        if (best == cell)
+            break;
+        cell = best;
+        cost = bestCost;
+    }
+    return cell;
+}
+
+bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
+{
+    if (belts_.empty() || items.size() < 3)
+        return false;
+    const std::uint32_t start = FindStartCell(items);
+    if (GridCost(start, items) > 0)
+        return false;
+    std::fill(visited_.begin(), visited_.end(), 0);
+    region_.clear();
+    std::vector<std::uint32_t> stack{start};
+    visited_[FlagIndex(start)] = 1;
+    const std::size_t limit = std::size_t(std::max(0, settings_.MaxAreaSize));
+    while (!stack.empty()) {
+        const std::uint32_t c = stack.back();
+        stack.pop_back();
+        if (region_.size() >= limit)
+            return false;
+        region_.push_back(c);
+        for (std::uint32_t n : GridNeighbours(c)) {
+            if (visited_[FlagIndex(n)])
+                continue;
+            visited_[FlagIndex(n)] = 1;
+            if (GridCost(n, items) == 0)
+                stack.push_back(n);
+        }
+    }
+    double x = 0, y = 0, z = 0;
+    for (std::uint32_t c : region_) {
+        const double t = CellTheta(c), p = CellPhi(c);
+        x += std::sin(t) * std::cos(p);
+        y += std::sin(t) * std::sin(p);
+        z += std::cos(t);
+    }
+    const double tc = std::atan2(std::hypot(x, y), z);
+    double pc = std::atan2(y, x);
+    auto angle = [&](double t, double p) {
+        return std::acos(std::clamp(std::cos(pc - p) * std::sin(t) * std::sin(tc) + std::cos(t) * std::cos(tc), -1.0, 1.0));
+    };
+    double radius = 0;
+    for (std::uint32_t c : region_)
+        radius = std::max(radius, angle(CellTheta(c), CellPhi(c)));
+    for (Item& it : items) {
+        const Angles& s = sensorAngles_[std::size_t(it.sensor)];
+        it.distance = R_ * angle(s.theta, s.phi) * 0.001;
+    }
+    if (pc < 0)
+        pc += 2 * kPi;
+    out[0] = RoundToInt(pc * R_);
+    out[1] = RoundToInt((kPi / 2 - tc) * R_);
+    out[2] = RoundToInt(radius * R_);
+    return true;
+}
+
+int CLocSphere::LocatePack(int, const std::uint32_t* channels, const std::uint32_t* indices, int count)
+{
+    if (belts_.empty() || count < 3)
+        return 0;
+    std::vector<Item> items;
+    std::vector<TAG_EV_DATA_OUT*> records;
+    std::vector<std::uint32_t> memberIndex;
+    const std::int64_t first = Arrival(hitBuffers_[channels[0]][indices[0]]);
+    const std::size_t most = std::size_t(std::max(3, int(settings_.MaxHitsUsed)));
+    for (int m = 0; m < count && items.size() < most; ++m) {
+        TAG_EV_DATA_OUT& h = hitBuffers_[channels[m]][indices[m]];
+        if (h.amplitude == 0)
+            continue;
+        for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
+            if (std::uint32_t(sensorChannels_[s]) == channels[m]) {
+                items.push_back({int(s), double(Arrival(h) - first), 0});
+                records.push_back(&h);
+                memberIndex.push_back(indices[m]);
+                break;
+            }
+    }
+    std::int32_t out[3] = {};
+    if (items.size() < 3 || !LocateOnGrid(items, out))
+        return 0;
+    const std::size_t n = items.size();
+    std::vector<double> amp(n);
+    for (std::size_t i = 0; i < n; ++i)
+        amp[i] = RoundToInt(AmpDb(*records[i]));
+    if (settings_.AmpCheckOn)
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                if (items[i].distance < items[j].distance && amp[j] - amp[i] > settings_.AmpCheckDb)
+                    return 0;
+    int amps[4] = {}, attens[4] = {};
+    std::vector<std::uint16_t> spread;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double att = settings_.AttenuationDbM;
+        const int a = att == 0 ? 0 : RoundToInt(att * items[i].distance + amp[i]);
+        spread.push_back(std::uint16_t(a));
+        if (i < 4) {
+            amps[i] = a;
+            attens[i] = RoundToInt(att * 10);
+        }
+    }
+    if (settings_.SpreadCheckOn && !CheckAmplitudeSpread(spread.data(), int(n)))
+        return 0;
+    LocAttempt a;
+    int order[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        order[i] = items[std::size_t(i)].sensor;
+        a.hit[i] = records[std::size_t(i)];
+        a.index[i] = memberIndex[std::size_t(i)];
+    }
+    a.order = order;
+    const double relative[4] = {items[0].time, items[1].time, items[2].time, 0};
+    AddLocatedEvent(a, {out[0], out[1]}, amps, relative, attens, 0, 0);
+    if (sink_ && settings_.Show3DWindow)
+        for (std::size_t i = 0; i < region_.size(); ++i)
+            sink_->AddModelPoint(RoundToInt(R_ * CellPhi(region_[i])), RoundToInt((kPi / 2 - CellTheta(region_[i])) * R_), 0,
+                                 i + 1 == region_.size() ? 1 : 0);
+    return 1;
+}

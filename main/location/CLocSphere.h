@@ -1,0 +1,72 @@
+#pragma once
+
+#include "main/location/CLocCellScheme.h"
+
+#include <string>
+#include <vector>
+
+// A spherical vessel of diameter W. In cell modes the sphere is developed into gores
+// between two pole sensors (sectorial) or into a cube net, cells are located on the
+// development and shown mapped; in belt mode each pack is located on a latitude–longitude
+// grid where one emission time fits every hit.
+class CLocSphere : public CLocCellScheme {
+public:
+    CLocSphere(ILocKernel& kernel, ILocGroupSink* sink, std::int32_t orientation);
+
+    static std::string MapTitle(int number, const std::string& name);
+
+    // A sphere without diameter, or a sectorial one without belts, stays not ready.
+    void CalculateAll() override;
+    int SectorCount() const { return sectors_; }
+    bool SphereRangeTest(PlanePoint point) const;
+    PlanePoint MapSpherePoint(PlanePoint in) const;
+
+    // Belt mode: one grid cell is belt × 65536 + index.
+    struct Item {
+        int sensor;
+        double time; // µs after the pack's first hit
+        double distance;
+    };
+    std::uint32_t GridCellOf(double theta, double phi) const;
+    double GridCost(std::uint32_t cell, const std::vector<Item>& items) const;
+    // (longitude arc, latitude arc, region radius) in mm; false when no region fits.
+    bool LocateOnGrid(std::vector<Item>& items, std::int32_t out[3]);
+    int BeltCount() const { return int(belts_.size()); }
+
+protected:
+    LocMapLayout MapLayout() const override;
+    void PrepareBeltModel() override;
+    int LocatePack(int relocate, const std::uint32_t* channels, const std::uint32_t* indices, int count) override;
+    bool AcceptPoint(PlanePoint& point, int cell) override;
+
+private:
+    struct Belt {
+        double theta;
+        int count;
+        double step;
+    };
+    struct Angles {
+        double theta, phi, extent;
+    };
+    void ComputeDevelopment();
+    void BuildGrid();
+    std::vector<std::uint32_t> GridNeighbours(std::uint32_t cell) const;
+    std::uint32_t FindStartCell(const std::vector<Item>& items) const;
+    double CellTheta(std::uint32_t cell) const { return belts_[cell >> 16].theta; }
+    double CellPhi(std::uint32_t cell) const { return (cell & 0xFFFF) * belts_[cell >> 16].step; }
+    std::size_t FlagIndex(std::uint32_t cell) const { return (cell >> 16) * std::size_t(maxBeltCells_) + (cell & 0xFFFF); }
+
+    std::int32_t orientation_;
+    double R_ = 0;
+    double q_ = 0;
+    int sectors_ = 0;
+    double sectorWidth_ = 0, a_ = 0, b_ = 0;
+    std::int32_t Lc_ = 0, h_ = 0, F_ = 0;
+    // Belt mode
+    double cellAngle_ = 0, wFar_ = 0, wNear_ = 0;
+    std::vector<Angles> sensorAngles_;
+    std::vector<Belt> belts_;
+    int maxBeltCells_ = 0;
+    std::vector<char> visited_;
+    std::vector<std::uint32_t> region_;
+};

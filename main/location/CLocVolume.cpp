@@ -1,0 +1,346 @@
+#include "main/location/CLocVolume.h"
+
+#include "main/location/LocHitFields.h"
+
+#include "common/InterpolateTable.h"
+#include "common/RoundToInt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr double kOutsideBox = 1000000.0;
+constexpr double kBoxMargin = 5.0;
+constexpr double kConverged = 0.0001;
+constexpr double kMaxRmsUs = 1000.0;
+}
+
+std::string CLocVolume::ModelTitle(int number, const std::string& name)
+{
+    return std::to_string(number) + ". " + name + " - Location/Size, [mm] [Three-dimensional]";
+}
+
+void CLocVolume::CalculateAll()
+{
+    CLoc3DBase::CalculateAll();
+    velocityMs_ = velocity_ * 1000.0;
+    // A search that leaves a box larger than 10 m is not lost: the bound grows with the box.
+    const double side = std::max({double(settings_.LengthMm), double(settings_.WidthMm), double(settings_.HeightMm)});
+    coordinateLimit_ = std::max(10000.0, side + kBoxMargin);
+}
+
+bool CLocVolume::Setup3DWindow()
+{
+    if (sink_ == nullptr)
+        return true;
+    LocModelLayout layout;
+    layout.schemeType = LOC_3DIM;
+    layout.sensorCount = sensorCount_;
+    layout.sensorImageSize = settings_.SensorImageSize;
+    layout.length = settings_.LengthMm;
+    layout.width = settings_.WidthMm;
+    layout.height = settings_.HeightMm;
+    layout.scale = settings_.TypeScale;
+    layout.originShiftX = settings_.OriginShiftXMm;
+    layout.originShiftY = settings_.OriginShiftYMm;
+    layout.sensors3D.assign(settings_.Sensors3D.begin(),
+                            settings_.Sensors3D.begin() + std::min<std::size_t>(sensorCount_, settings_.Sensors3D.size()));
+    return sink_->SetupModel(layout);
+}
+
+bool CLocVolume::InBox(const Vec& p, double margin) const
+{
+    return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
+           p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
+}
+
+double CLocVolume::Objective(const Vec& p) const
+{
+    if (!InBox(p, kBoxMargin))
+        return kOutsideBox;
+    const std::size_t n = hitMs_.size();
+    double mean = 0;
+    std::vector<double> r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = std::hypot(p[0] - hitPos_[i][0], p[1] - hitPos_[i][1], p[2] - hitPos_[i][2]);
+        r[i] = d / velocityMs_ - hitMs_[i];
+        mean += r[i];
+    }
+    mean /= double(n);
+    double sum = 0;
+    for (double v : r) {
+        const double us = (v - mean) * 1000.0;
+        sum += us * us;
+    }
+    return sum;
+}
+
+bool CLocVolume::Search(Vec start, Vec* best)
+{
+    const double root2 = std::sqrt(2.0);
+    const double p = edge_ * (std::sqrt(4.0) + 3 - 1) / (3 * root2);
+    const double q = edge_ * (std::sqrt(4.0) - 1) / (3 * root2);
+    std::array<Vec, 4> X;
+    std::array<double, 4> f;
+    X[0] = start;
+    for (int k = 1; k <= 3; ++k)
+        for (int a = 0; a < 3; ++a)
+            X[std::size_t(k)][std::size_t(a)] = start[std::size_t(a)] + (a == k - 1 ? p : q);
+    for (std::size_t k = 0; k < 4; ++k)
+        f[k] = Objective(X[k]);
+    const double n = double(hitMs_.size());
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        std::size_t h = 0, t = 0;
+        for (std::size_t k = 1; k < 4; ++k) {
+            if (f[k] > f[h])
+                h = k;
+            if (f[k] < f[t])
+                t = k;
+        }
+        const double bestAtStart = f[t];
+        Vec M{0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k)
+            if (k != h)
+                for (std::size_t a = 0; a < 3; ++a)
+                    M[a] += X[k][a] / 3;
+        Vec R;
+        for (std::size_t a = 0; a < 3; ++a)
+            R[a] = 2 * M[a] - X[h][a];
+        const double fR = Objective(R);
+        const double worst = f[h];
+        if (fR < f[t]) {
+            Vec E;
+            for (std::size_t a = 0; a < 3; ++a)
+                E[a] = 2 * R[a] - M[a];
+            const double fE = Objective(E);
+            if (fE < f[t]) {
+                X[h] = E;
+                f[h] = fE;
+            } else {
+                X[h] = R;
+                f[h] = fR;
+            }
+        } else {
+            double f2 = -1;
+            for (std::size_t k = 0; k < 4; ++k)
+                if (k != h)
+                    f2 = std::max(f2, f[k]);
+            if (fR > f2) {
+                if (fR <= f[h])
+                    X[h] = R; // its value stays that of the worst vertex
+                Vec K;
+                for (std::size_t a = 0; a < 3; ++a)
+                    K[a] = (M[a] + X[h][a]) / 2;
+                const double fK = Objective(K);
+                if (fK < worst) {
+                    X[h] = K;
+                    f[h] = fK;
+                } else {
+                    for (std::size_t k = 0; k < 4; ++k) {
+                        for (std::size_t a = 0; a < 3; ++a)
+                            X[k][a] = (X[k][a] + X[t][a]) / 2;
+                        f[k] = Objective(X[k]);
+                    }
+                }
+            } else {
+                X[h] = R;
+                f[h] = fR;
+            }
+        }
+        const double fM = Objective(M);
+        double spread = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            spread += (f[k] - fM) * (f[k] - fM);
+        spread = std::sqrt(spread) / 3;
+        std::size_t b = 0;
+        for (std::size_t k = 1; k < 4; ++k)
+            if (f[k] < f[b])
+                b = k;
+        for (double c : X[b])
+            if (std::fabs(c) > coordinateLimit_)
+                return false;
+        if (spread < kConverged) {
+            *best = X[b];
+            return std::sqrt(bestAtStart / n) <= kMaxRmsUs;
+        }
+    }
+    return false;
+}
+
+bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<double>& arrivalsUs, Point3* solution)
+{
+    const std::size_t n = sensors.size();
+    if (n < std::size_t(kMinHits) || arrivalsUs.size() != n || !(velocityMs_ > 0))
+        return false;
+    hitPos_.resize(n);
+    hitMs_.resize(n);
+    Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    double earliest = arrivalsUs[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3& s = positions_.at(std::size_t(sensors[i]));
+        hitPos_[i] = {s.x, s.y, s.z};
+        for (std::size_t a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], hitPos_[i][a]);
+            hi[a] = std::max(hi[a], hitPos_[i][a]);
+        }
+        earliest = std::min(earliest, arrivalsUs[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        hitMs_[i] = (arrivalsUs[i] - earliest) * 0.001;
+    Vec start{};
+    double fStart = 0;
+    bool first = true;
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            for (int k = 1; k <= 2; ++k) {
+                const Vec p{lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
+                            lo[2] + (hi[2] - lo[2]) * k / 3};
+                const double f = Objective(p);
+                if (first || f < fStart) {
+                    start = p;
+                    fStart = f;
+                    first = false;
+                }
+            }
+    // Sensors all at one height leave no z extent; the largest extent keeps the simplex
+    // from collapsing onto its start point.
+    edge_ = (hi[2] - lo[2]) / 4;
+    if (edge_ == 0)
+        edge_ = std::max({hi[0] - lo[0], hi[1] - lo[1]}) / 4;
+    Vec best{};
+    if (!Search(start, &best) || !InBox(best, kBoxMargin))
+        return false;
+    *solution = {best[0], best[1], best[2]};
+    return true;
+}
+
+bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
+{
+    const std::size_t n = eventSensor_.size();
+    std::vector<double> d(n), a(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3& s = positions_[std::size_t(eventSensor_[i])];
+        d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z);
+        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        a[i] = kernel_.Calc_Exact_Amp_dB(h.amplitude, h.channel, h.gain);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (d[i] < d[j] && a[j] - a[i] > settings_.AmpCheckDb)
+                return false;
+    return true;
+}
+
+void CLocVolume::SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const
+{
+    const std::size_t n = eventSensor_.size();
+    std::vector<double> d(n), a(n), att(n, settings_.AttenuationDbM);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point3& s = positions_[std::size_t(eventSensor_[i])];
+        d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z) * 0.001;
+        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        a[i] = kernel_.Calc_Exact_Amp_dB(h.amplitude, h.channel, h.gain);
+    }
+    if (settings_.AttenuationMode == 1) {
+        double S = 0, K = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double others = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i) {
+                    S += (d[i] - d[j]) * (d[i] - d[j]);
+                    others += d[j];
+                }
+            K += a[i] * (others - double(n - 1) * d[i]);
+        }
+        const double fitted = (S < 0.004 || K < 0) ? 0.0 : 2 * K / S;
+        std::fill(att.begin(), att.end(), fitted);
+    } else if (settings_.AttenuationMode == 2) {
+        for (std::size_t i = 0; i < n; ++i)
+            att[i] = settings_.AttenPoints.size() >= 2
+                         ? InterpolateTable(settings_.AttenPoints.data(), int(settings_.AttenPointCount()), float(d[i]))
+                         : 0.0;
+    }
+    amps->resize(n);
+    atten->resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        (*amps)[i] = att[i] == 0 ? 0 : RoundToInt(d[i] * att[i] + a[i]);
+        (*atten)[i] = RoundToInt(att[i] * 10);
+    }
+}
+
+bool CLocVolume::AcceptPoint3D(const Point3& p)
+{
+    const bool xOn = settings_.FilterXOn != 0, yOn = settings_.FilterYOn != 0, zOn = settings_.FilterZOn != 0;
+    if (xOn || yOn || zOn) {
+        const bool inside = (!xOn || (p.x >= settings_.FilterXMin && p.x <= settings_.FilterXMax)) &&
+                            (!yOn || (p.y >= settings_.FilterYMin && p.y <= settings_.FilterYMax)) &&
+                            (!zOn || (p.z >= settings_.FilterZMin && p.z <= settings_.FilterZMax));
+        if (inside != (settings_.FilterKeep != 0))
+            return false;
+    }
+    if (!settings_.AreasOn)
+        return true;
+    for (std::uint32_t i = 0; i < settings_.Areas.size(); ++i) {
+        TAG_LOC_AREA& area = settings_.Areas[i];
+        auto within = [](std::int32_t lo, std::int32_t hi, double v) { return (lo == 0 && hi == 0) || (lo <= v && v <= hi); };
+        if (!within(area.xMin, area.xMax, p.x) || !within(area.yMin, area.yMax, p.y) ||
+            (area.zMin == 0 && area.zMax == 0) || !(area.zMin <= p.z && p.z <= area.zMax))
+            continue;
+        ++area.integralValue;
+        area.hitMark = 255;
+        if (area.integralOn[0] && area.integralValue == area.integralThreshold[0] + 1 && sink_)
+            sink_->LightPictureArea(area.visualGroup, i);
+    }
+    return true;
+}
+
+bool CLocVolume::CloseEvent(int gate)
+{
+    const std::size_t n = eventSensor_.size();
+    if (n < std::size_t(kMinHits) || !gate)
+        return false;
+    std::vector<int> sensors(eventSensor_.begin(), eventSensor_.end());
+    Point3 p{};
+    if (!Locate(sensors, eventArrival_, &p))
+        return false;
+    if (settings_.AmpCheckOn && !CheckAmplitudeOrder3D(p))
+        return false;
+    std::vector<int> amps, atten;
+    SourceAmplitudes3D(p, &amps, &atten);
+    if (settings_.SpreadCheckOn) {
+        std::vector<std::uint16_t> values(amps.begin(), amps.end());
+        if (!CheckAmplitudeSpread(values.data(), int(n)))
+            return false;
+    }
+    if (!AcceptPoint3D(p))
+        return false;
+    const double earliest = *std::min_element(eventArrival_.begin(), eventArrival_.end());
+    const std::int32_t x = RoundToInt(p.x), y = RoundToInt(p.y), z = RoundToInt(p.z);
+    std::vector<TAG_EV_DATA_OUT*> hits(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        LocHit::SetMark(h, LocHit::kMarkLocated);
+        LocHit::SetCoordBits(h, std::uint32_t(x), std::uint32_t(y), std::uint32_t(z), true);
+        LocHit::SetSourceAmp(h, amps[i]);
+        h.reserved1 = std::uint16_t(atten[i]);
+        h.reserved2 = LocHit::SaturatedDelay(std::uint32_t(eventArrival_[i] - earliest));
+        hits[i] = &h;
+    }
+    for (TAG_EV_DATA_OUT* h : hits)
+        if (kernel_.H_AlarmProcessing(h, 1) != 0)
+            break;
+    located_.push_back(p);
+    if (sink_)
+        sink_->AddModelPoint(x, y, z, 1);
+    return true;
+}
+
+void CLocVolume::ProcessData(std::uint32_t interval, int flush, int)
+{
+    if (!ready_)
+        return;
+    const int gate = PrepareLocStorage(interval);
+    MergeEvents(gate, flush);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "main/location/CLoc3DBase.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Locates sources in space inside a box of L × W × H mm from at least five hits per event:
+// the hits of all sensors are merged in time order into events, and each event's source is
+// the point of least squared arrival-time residual found by a simplex search.
+class CLocVolume : public CLoc3DBase {
+public:
+    static constexpr int kMinHits = 5;
+    static constexpr int kMaxIterations = 500;
+
+    using CLoc3DBase::CLoc3DBase;
+
+    static std::string ModelTitle(int number, const std::string& name);
+
+    void CalculateAll() override;
+    void ProcessData(std::uint32_t interval, int flush, int relocate) override;
+    int LocateRecords(std::uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
+    bool Setup3DWindow() override;
+
+    // The unrounded sources of the events located so far (a test and benchmark view).
+    const std::vector<Point3>& Located() const { return located_; }
+    double SimplexEdge() const { return edge_; }
+
+    // One event's hits: sensor index and arrival in µs after any common origin. False when
+    // the search fails or ends outside the box.
+    bool Locate(const std::vector<int>& sensors, const std::vector<double>& arrivalsUs, Point3* solution);
+
+private:
+    using Vec = std::array<double, 3>;
+    double Objective(const Vec& p) const;
+    bool InBox(const Vec& p, double margin) const;
+    bool Search(Vec start, Vec* best);
+    bool CloseEvent(int gate) override;
+    bool CheckAmplitudeOrder3D(const Point3& p) const;
+    void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
+    bool AcceptPoint3D(const Point3& p);
+
+    // The solver's per-hit view, ms and mm.
+    std::vector<Vec> hitPos_;
+    std::vector<double> hitMs_;
+    double velocityMs_ = 0; // mm per ms
+    double edge_ = 0;
+    double coordinateLimit_ = 10000;
+    std::vector<Point3> located_;
+};

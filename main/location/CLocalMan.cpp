@@ -1,0 +1,592 @@
+#include "main/location/CLocalMan.h"
+
+#include "main/location/CCalibrFacet.h"
+#include "main/location/CLocBottom.h"
+#include "main/location/CLocCone.h"
+#include "main/location/CLocCylinder.h"
+#include "main/location/CLocLinear.h"
+#include "main/location/CLocPicture.h"
+#include "main/location/CLocPlane.h"
+#include "main/location/CLocSphere.h"
+#include "main/location/CLocVolume.h"
+#include "main/location/CLocOutputFile.h"
+#include "main/location/CLocZonal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// An area name with the event count in place of its one integer placeholder ("%d", "%i" or
+// "%u" with flags and width). Names come from configuration files: any other directive,
+// a second placeholder and a lone "%" stay literal text, and "%%" is one "%".
+std::string FillAreaCount(const std::string& name, std::uint32_t count)
+{
+    std::string out;
+    bool filled = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%') {
+            out += name[i];
+            continue;
+        }
+        if (i + 1 < name.size() && name[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < name.size() && std::strchr("-+ 0#", name[j]) != nullptr && name[j] != '\0')
+            ++j;
+        while (j < name.size() && j - i < 8 && std::isdigit(static_cast<unsigned char>(name[j])))
+            ++j;
+        if (!filled && j < name.size() && (name[j] == 'd' || name[j] == 'i' || name[j] == 'u')) {
+            const std::string spec = name.substr(i, j - i) + (name[j] == 'u' ? "u" : "d");
+            char buffer[64];
+            if (name[j] == 'u')
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), unsigned(count));
+            else
+                std::snprintf(buffer, sizeof buffer, spec.c_str(), int(count));
+            out += buffer;
+            filled = true;
+            i = j;
+            continue;
+        }
+        out += '%';
+    }
+    return out;
+}
+
+} // namespace
+
+CLocalMan::CLocalMan(ILocKernel& kernel, ILocWindowFactory& windows, ILocHost& host, plat::IUserPrompt& prompt)
+    : kernel_(kernel), windows_(windows), host_(host), prompt_(prompt)
+{
+}
+
+CLocalMan::~CLocalMan() { DeleteGroups(); }
+
+std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std::uint32_t index)
+{
+    ILocGroupSink* sink = windows_.GroupSink(int(index), record);
+    switch (record.SchemeType) {
+    case LOC_LINEAR:
+        return std::make_unique<CLocLinear>(kernel_, sink);
+    case LOC_PLANE:
+    case LOC_RVS_WALL:
+        return std::make_unique<CLocPlane>(kernel_, sink, record.SchemeType);
+    case LOC_BOTTOM:
+        return std::make_unique<CLocBottom>(kernel_, sink);
+    case LOC_3DIM:
+        return std::make_unique<CLocVolume>(kernel_, sink);
+    case LOC_ZONARY:
+        return std::make_unique<CLocZonal>(kernel_, sink, windows_.TableSink(int(index), record));
+    case LOC_PICTURE:
+        return std::make_unique<CLocPicture>(kernel_, sink, record.CellKind);
+    case LOC_CYLINDER:
+        return std::make_unique<CLocCylinder>(kernel_, sink, record.Orientation);
+    case LOC_SPHERE:
+        return std::make_unique<CLocSphere>(kernel_, sink, record.Orientation);
+    case LOC_CONE:
+        return std::make_unique<CLocCone>(kernel_, sink, record.Orientation);
+    default:
+        return nullptr;
+    }
+}
+
+bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
+{
+    if (std::uint32_t(record.SchemeType) > 9)
+        return false;
+    std::unique_ptr<CLocCalc> group = MakeScheme(record, index);
+    if (!group) {
+        prompt_.messageBox("CreateNewGroup - Error", "", plat::MB_OK | plat::MB_ICONERROR);
+        return false;
+    }
+    TAG_LOC_GROUP copy = record;
+    if (copy.SchemeType == LOC_LINEAR)
+        copy.CellCount = copy.SensorCount > 0 ? copy.SensorCount - 1 : 0;
+    group->Configure(copy);
+    group->SetConfigName(configName_);
+    group->SetOutputHost(outputHost_);
+    group->CalculateAll();
+    groups_.push_back(std::move(group));
+    groupNames_.push_back(record.Name);
+    return true;
+}
+
+void CLocalMan::DeleteGroups()
+{
+    groups_.clear();
+    groupNames_.clear();
+    locationActive_ = 0;
+}
+
+void CLocalMan::OnCloseLocation()
+{
+    DeleteGroups();
+    host_.ClearLocatedSelection();
+}
+
+void CLocalMan::OnStart(std::uint32_t startSeconds)
+{
+    for (auto& g : groups_)
+        g->StartRunOn(startSeconds);
+}
+
+void CLocalMan::OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush)
+{
+    const bool sync = host_.SyncViewVisible() && kernel_.GetSystemState() == 1;
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        groups_[i]->SetSyncView(sync && std::int32_t(i) == syncIndex ? 1 : 0);
+        groups_[i]->ProcessData(interval, flush, 0);
+    }
+}
+
+void CLocalMan::OnLocReady()
+{
+    host_.ClearLocatedSelection();
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        groups_[i]->SetupWindows(LayoutChanged(std::uint32_t(i)), int(AmpWindowReset(std::uint32_t(i))));
+        if (i < layoutChanged_.size())
+            layoutChanged_[i] = 0;
+        if (i < ampWindowReset_.size())
+            ampWindowReset_[i] = 0;
+    }
+}
+
+bool CLocalMan::Ask(const std::string& text)
+{
+    return prompt_.messageBox(text, "", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
+}
+
+void CLocalMan::OnChannelsChanged(std::uint32_t channels)
+{
+    if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
+        return;
+    if (velocity_) {
+        if (channels < velocityChannelBound_ &&
+            !Ask("Created velocity/distance measurement scheme contains inaccessible channels!\n Do you want to "
+                 "continue work with current scheme?")) {
+            DeleteVelGroup();
+            return;
+        }
+        velocity_->ResizeChannels();
+    }
+    if (calibration_)
+        calibration_->UpdateMaxChan(channels);
+}
+
+bool CLocalMan::UpdateGroupChannels(std::uint32_t channels)
+{
+    bool inaccessible = false;
+    for (auto& g : groups_) {
+        const int answer = g->UpdateMaxChan(channels);
+        if (answer == 0) {
+            DeleteGroups();
+            host_.ClearLocatedSelection();
+            return false;
+        }
+        inaccessible = inaccessible || answer == -1;
+    }
+    if (inaccessible && !Ask("Created location schemes contains inaccessible channels!\n Do you want to "
+                             "continue work with current location?")) {
+        DeleteGroups();
+        host_.ClearLocatedSelection();
+        return false;
+    }
+    knownChannels_ = channels;
+    return true;
+}
+
+void CLocalMan::CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink)
+{
+    velocity_ = std::make_unique<CVelocityMeas>(kernel_, sink, scheme);
+    // The channel count below which the scheme loses a channel.
+    velocityChannelBound_ = std::uint32_t(std::max(scheme.channelA, scheme.channelB) + 1);
+}
+
+void CLocalMan::DeleteVelGroup() { velocity_.reset(); }
+
+void CLocalMan::RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset)
+{
+    DeleteVelGroup();
+    velocityFile_ = fileName;
+    CreateVelGroup(scheme, windows_.VelocitySink(scheme));
+    velocity_->UpdateResult(reset);
+    host_.LoadLocData(0);
+}
+
+bool CLocalMan::NewVelScheme(IVelocityEditor& editor, const std::string& name)
+{
+    VelocityScheme scheme;
+    if (!name.empty())
+        return editor.Save(name, scheme);
+    std::string file;
+    if (!editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 1);
+    return true;
+}
+
+bool CLocalMan::OpenVelScheme(IVelocityEditor& editor, const std::string& name, bool interactive)
+{
+    if (interactive && velocity_ && name == velocityFile_)
+        return EditVelScheme(editor);
+    VelocityScheme scheme;
+    std::string file;
+    if (!editor.Load(name, scheme, file))
+        return false;
+    if ((name.empty() || interactive) && !editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 1);
+    return true;
+}
+
+bool CLocalMan::EditVelScheme(IVelocityEditor& editor)
+{
+    VelocityScheme scheme = velocity_ ? velocity_->Scheme() : VelocityScheme{};
+    std::string file = velocityFile_;
+    if (!editor.Edit(scheme, file))
+        return false;
+    RunVelScheme(scheme, file, 0);
+    return true;
+}
+
+void CLocalMan::UpdateVelResult()
+{
+    if (velocity_)
+        velocity_->UpdateResult(0);
+}
+
+void CLocalMan::OnVelData(int flag, const TAG_AETIME& oscA, const TAG_AETIME& oscB)
+{
+    if (!velocity_)
+        return;
+    if (flag == 0)
+        velocity_->ProcessInterval();
+    else
+        velocity_->UpdateOscVelocity(oscA, oscB);
+}
+
+int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records)
+{
+    if (index < 0 || std::uint32_t(index) >= groups_.size())
+        return 0;
+    return groups_[std::size_t(index)]->LocateRecords(count, records);
+}
+
+int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName)
+{
+    if (index >= groups_.size())
+        return 0;
+    CLocCalc& group = *groups_[index];
+    LocFilterOptions options = group.FilterOptions();
+    LocSelection sel{};
+    if (host_.Selection(int(index) + 1, &sel)) {
+        options.xMin = sel.left;
+        options.xMax = sel.right;
+        options.yMin = sel.bottom;
+        options.yMax = sel.top;
+    }
+    if (!editor.Edit(options))
+        return 0;
+    group.ApplyFilterOptions(options);
+    OnLocReady();
+    locationActive_ = 1;
+    if (host_.LoadLocData(group.Settings().GateOn) == 0)
+        return 0;
+    if (outputName != nullptr)
+        *outputName = group.Settings().OutputFile;
+    return group.Settings().WriteFile;
+}
+
+void CLocalMan::CreateGroupFiles(const TAG_MEAS_HEADER& header)
+{
+    std::vector<std::filesystem::path> created;
+    for (auto& g : groups_) {
+        if (!g->Settings().WriteFile)
+            continue;
+        g->CreateOutputFile(header, LocFileGeometry{}, created);
+        if (g->Output() != nullptr && g->Output()->Writing())
+            created.push_back(g->Output()->Path());
+    }
+}
+
+void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
+{
+    for (auto& g : groups_)
+        g->RewriteOutputHeader(header);
+}
+
+std::uint32_t CLocalMan::GetSensorCount(std::uint32_t index) const
+{
+    if (index < groups_.size())
+        return groups_[index]->Settings().SensorCount;
+    if (calibration_ && calibration_->Process())
+        return std::uint32_t(calibration_->Process()->CurrentConfig().lists[0].size());
+    return 0;
+}
+
+std::int32_t CLocalMan::GetGroupType(std::uint32_t index) const
+{
+    if (index < groups_.size())
+        return groups_[index]->Settings().SchemeType;
+    return calibration_ && calibration_->Process() ? LOC_CALIBR : -1;
+}
+
+std::vector<std::uint32_t> CLocalMan::GetChannelList(std::uint32_t index) const
+{
+    std::vector<std::uint32_t> channels;
+    if (index < groups_.size()) {
+        const TAG_LOC_GROUP& s = groups_[index]->Settings();
+        if (s.UsesSpatialSensors())
+            for (std::uint32_t i = 0; i < s.SensorCount && i < s.Sensors3D.size(); ++i)
+                channels.push_back(std::uint32_t(s.Sensors3D[i].channel));
+        else
+            for (std::uint32_t i = 0; i < s.SensorCount && i < s.Sensors.size(); ++i)
+                channels.push_back(std::uint32_t(s.Sensors[i].channel));
+    } else if (calibration_ && calibration_->Process()) {
+        channels = calibration_->Process()->CurrentConfig().lists[0];
+    }
+    return channels;
+}
+
+void CLocalMan::SetCurrentPage(std::int32_t page, bool relayout)
+{
+    currentPage_ = page;
+    if (calibration_)
+        calibration_->SetPages(pageCount_, currentPage_);
+    if (!relayout)
+        return;
+    for (auto& g : groups_)
+        if (g->Settings().Page >= pageCount_)
+            g->SetPage(std::uint16_t(pageCount_ > 0 ? pageCount_ - 1 : 0));
+}
+
+void CLocalMan::SetPageNames(const std::vector<std::string>& names)
+{
+    pageCount_ = std::uint32_t(names.size());
+    pageNames_.clear();
+    for (const std::string& n : names)
+        pageNames_.push_back(n.substr(0, 255));
+}
+
+// ---- picture groups and areas -----------------------------------------------------------
+
+bool CLocalMan::IsPictureGroup(std::uint32_t index) const
+{
+    return index < groups_.size() && groups_[index]->Settings().SchemeType == LOC_PICTURE;
+}
+
+CLocPicture* CLocalMan::Picture(std::uint32_t index) const
+{
+    return IsPictureGroup(index) ? static_cast<CLocPicture*>(groups_[index].get()) : nullptr;
+}
+
+void CLocalMan::LightPictureArea(std::uint32_t ownerGroup, std::uint32_t area)
+{
+    if (ownerGroup >= groups_.size())
+        return;
+    auto& areas = groups_[ownerGroup]->MutableAreas();
+    if (area >= areas.size())
+        return;
+    if (CLocPicture* picture = Picture(std::uint32_t(areas[area].visualGroup)))
+        picture->AddMark(&areas[area]);
+}
+
+int CLocalMan::MarkPictureArea(std::uint32_t group, std::int32_t area, std::string* name, std::uint32_t* linked,
+                               int mode)
+{
+    if (group >= groups_.size())
+        return 0;
+    if (mode == 0)
+        return area < 0 ? 0 : groups_[group]->GetAreaInfo(std::uint32_t(area), name, linked);
+    if (area == -2) {
+        if (CLocPicture* picture = Picture(group))
+            picture->RemoveMark(nullptr);
+        return 0;
+    }
+    auto& areas = groups_[group]->MutableAreas();
+    if (area < 0 || std::size_t(area) >= areas.size())
+        return 0;
+    TAG_LOC_AREA& a = areas[std::size_t(area)];
+    CLocPicture* picture = Picture(std::uint32_t(a.visualGroup));
+    if (picture == nullptr)
+        return 0;
+    if (a.hitMark < 16 && mode == 1) {
+        a.hitMark = 255;
+        picture->AddMark(&a);
+    } else if (a.hitMark >= 16 && mode == -1) {
+        a.hitMark = 0;
+        picture->RemoveMark(&a);
+    }
+    return 0;
+}
+
+int CLocalMan::GetPictureGroups(std::uint32_t group, IAreaChooser& chooser, std::int32_t* area, std::string* name,
+                                std::uint32_t* linked)
+{
+    if (group >= groups_.size())
+        return 0;
+    std::vector<std::string> names;
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t i = 0; i < groups_.size(); ++i)
+        if (IsPictureGroup(i)) {
+            names.push_back(groupNames_[i]);
+            indices.push_back(i);
+        }
+    return groups_[group]->ChooseArea(chooser, area, name, linked, names, indices);
+}
+
+int CLocalMan::ReportDefects(std::string* text, bool crlf) const
+{
+    const std::string eol = crlf ? "\r\n" : "\n";
+    int counter = 0;
+    bool noLeak = true;
+    std::string lines;
+    for (const auto& g : groups_)
+        for (const TAG_LOC_AREA& area : g->Areas()) {
+            int level = -1;
+            for (int l = 2; l >= 0 && level < 0; --l)
+                if (area.integralOn[l])
+                    level = l;
+            if (level < 0 || area.integralValue <= area.integralThreshold[level])
+                continue;
+            ++counter;
+            const std::string name = FillAreaCount(AreaDisplayName(area).substr(0, 100), area.integralValue);
+            if (noLeak) {
+                std::istringstream words(name);
+                for (std::string w; words >> w;)
+                    if (w == "Leak")
+                        noLeak = false;
+            }
+            lines += std::to_string(counter) + ". " + name + ";" + eol;
+        }
+    if (counter == 0) {
+        *text = "Defects and leaks were not found.";
+        return 0;
+    }
+    const std::string prefix = noLeak ? "The leak is not detected." + eol : std::string();
+    *text = prefix + "Defective areas identified: " + std::to_string(counter) + eol + lines;
+    return counter;
+}
+
+// ---- replacing the configuration ------------------------------------------------------
+
+LocConfiguration CLocalMan::CurrentConfiguration() const
+{
+    LocConfiguration config;
+    config.fileName = configName_;
+    config.channels = knownChannels_;
+    config.pageCount = pageCount_;
+    config.currentPage = currentPage_;
+    config.pageNames = pageNames_;
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        const CLocCalc& g = *groups_[i];
+        LocConfigRecord r;
+        r.group = g.Settings();
+        r.group.Valid = 1;
+        r.group.VelocityMs = g.GetVelocityMs();
+        if (r.group.Page >= pageCount_)
+            r.group.Page = std::uint16_t(currentPage_);
+        if (r.group.SchemeType == LOC_LINEAR)
+            r.group.CellCount = 0;
+        LocSelection sel{};
+        if (host_.Selection(int(i) + 1, &sel)) {
+            r.group.FilterXMin = sel.left;
+            r.group.FilterXMax = sel.right;
+            r.group.FilterYMin = sel.bottom;
+            r.group.FilterYMax = sel.top;
+        }
+        config.records.push_back(std::move(r));
+    }
+    return config;
+}
+
+void CLocalMan::ApplyConfiguration(const LocConfiguration& config, const std::vector<std::uint32_t>& ampReset,
+                                   bool takeName)
+{
+    DeleteGroups();
+    if (takeName)
+        configName_ = config.fileName;
+    const std::size_t n = config.records.size();
+    layoutChanged_.assign(n, 0);
+    setupChanged_.assign(n, 0);
+    ampWindowReset_.assign(n, 0);
+    std::uint32_t built = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        layoutChanged_[built] = config.records[i].layoutChanged;
+        setupChanged_[built] = config.records[i].setupChanged;
+        ampWindowReset_[built] = i < ampReset.size() ? ampReset[i] : 0;
+        if (CreateNewGroup(config.records[i].group, built))
+            ++built;
+    }
+    OnLocReady();
+    locationActive_ = 1;
+    int gate = 0;
+    for (const auto& g : groups_)
+        gate = gate || g->Settings().GateOn;
+    host_.LoadLocData(gate);
+}
+
+bool CLocalMan::EditLocalCfg(ILocConfigEditor& editor)
+{
+    if (groups_.empty())
+        return false;
+    LocConfiguration config = CurrentConfiguration();
+    std::vector<int> ampWasOn;
+    for (const auto& g : groups_)
+        ampWasOn.push_back(g->Settings().AmpWindowOn);
+    if (!editor.Edit(config))
+        return false;
+    std::vector<std::uint32_t> reset;
+    for (std::size_t i = 0; i < config.records.size(); ++i)
+        reset.push_back(config.records[i].group.AmpWindowOn && (i >= ampWasOn.size() || !ampWasOn[i]) ? 1u : 0u);
+    ApplyConfiguration(config, reset, true);
+    return true;
+}
+
+bool CLocalMan::NewLocation(ILocConfigEditor& editor, const std::string& path)
+{
+    LocConfiguration config;
+    config.pageCount = pageCount_;
+    config.currentPage = currentPage_;
+    config.pageNames = pageNames_;
+    const std::uint32_t channels = kernel_.H_GetMaxChannel();
+    config.channels = channels;
+    if (!path.empty())
+        return editor.WriteNew(path, config);
+    if (!editor.Edit(config))
+        return false;
+    std::vector<std::uint32_t> reset;
+    for (const auto& r : config.records)
+        reset.push_back(r.group.AmpWindowOn ? 1u : 0u);
+    ApplyConfiguration(config, reset, true);
+    knownChannels_ = channels;
+    return true;
+}
+
+bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit)
+{
+    if (edit && locationActive_ && path == configName_)
+        return EditLocalCfg(editor);
+    const std::uint32_t channels = kernel_.H_GetMaxChannel();
+    LocConfiguration config;
+    config.pageCount = pageCount_;
+    config.currentPage = currentPage_;
+    config.pageNames = pageNames_;
+    config.channels = channels;
+    if (!editor.Load(path, config))
+        return false;
+    if ((path.empty() || edit) && !editor.Edit(config))
+        return false;
+    std::vector<std::uint32_t> reset;
+    for (const auto& r : config.records)
+        reset.push_back(r.group.AmpWindowOn ? 1u : 0u);
+    ApplyConfiguration(config, reset, !config.records.empty());
+    knownChannels_ = channels;
+    return true;
+}

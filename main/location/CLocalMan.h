@@ -1,0 +1,139 @@
+#pragma once
+
+#include "main/location/CLocCalc.h"
+#include "main/location/CVelocityMeas.h"
+#include "main/location/IAreaChooser.h"
+#include "main/location/ILocConfigEditor.h"
+
+#include "platform/UserPrompt.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCalibrFacet;
+class CLocPicture;
+
+// Owns the location groups and passes the kernel's notifications and the user's location
+// commands on to them; builds them from configuration records and rebuilds them when the
+// configuration is edited, opened or made anew.
+class CLocalMan {
+public:
+    CLocalMan(ILocKernel& kernel, ILocWindowFactory& windows, ILocHost& host, plat::IUserPrompt& prompt);
+    virtual ~CLocalMan();
+    CLocalMan(const CLocalMan&) = delete;
+    CLocalMan& operator=(const CLocalMan&) = delete;
+
+    // Builds one group; false (and nothing built) for a type above 9.
+    bool CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index);
+    void DeleteGroups();
+    void OnCloseLocation();
+    void OnStart(std::uint32_t startSeconds);
+    void OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush);
+    void OnLocReady();
+    void OnChannelsChanged(std::uint32_t channels);
+    int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
+    // The filter dialog on one group; on OK the group takes the options and the data file is
+    // read again. The group's WriteFile (with its output name) when the reading started,
+    // else 0.
+    int FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName);
+
+    // Located-event output: the host is attached to every group built from now on.
+    void SetOutputHost(ILocOutputHost* host) { outputHost_ = host; }
+    // Every group that writes a file creates it from a copy of the measurement header; no
+    // group's output may be another's.
+    void CreateGroupFiles(const TAG_MEAS_HEADER& header);
+    void RewriteGroupFiles(const TAG_MEAS_HEADER& header);
+
+    // The calibration group beside the location groups, when the program has one.
+    void SetCalibration(CCalibrFacet* facet) { calibration_ = facet; }
+    CCalibrFacet* Calibration() const { return calibration_; }
+
+    // Velocity measurement: one at a time, beside the groups.
+    void CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink);
+    // The velocity commands: a new scheme (written to the named file, or edited and run),
+    // a scheme file opened (edited first when asked or unnamed), the running one edited, or
+    // closed. True when a measurement was built (or the file written).
+    bool NewVelScheme(IVelocityEditor& editor, const std::string& name);
+    bool OpenVelScheme(IVelocityEditor& editor, const std::string& name, bool interactive);
+    bool EditVelScheme(IVelocityEditor& editor);
+    void CloseVelScheme() { DeleteVelGroup(); }
+    const std::string& VelocityFile() const { return velocityFile_; }
+    void DeleteVelGroup();
+    void UpdateVelResult();
+    // 0: the interval's hits; 1: the oscilloscope arrivals of the two channels.
+    void OnVelData(int flag, const TAG_AETIME& oscA = {}, const TAG_AETIME& oscB = {});
+    const CVelocityMeas* Velocity() const { return velocity_.get(); }
+
+    // A group's sensor count, scheme type and channels; for an index past the groups the
+    // calibration group's (type 10), or 0, −1 and none.
+    std::uint32_t GetSensorCount(std::uint32_t index) const;
+    std::int32_t GetGroupType(std::uint32_t index) const;
+    std::vector<std::uint32_t> GetChannelList(std::uint32_t index) const;
+
+    // Pages
+    void SetCurrentPage(std::int32_t page, bool relayout);
+    void SetPageNames(const std::vector<std::string>& names);
+
+    // Areas shown on picture groups
+    bool IsPictureGroup(std::uint32_t index) const;
+    // An area of the owner group passed its first level: it is marked on its picture group.
+    void LightPictureArea(std::uint32_t ownerGroup, std::uint32_t area);
+    int MarkPictureArea(std::uint32_t group, std::int32_t area, std::string* name, std::uint32_t* linked, int mode);
+    int GetPictureGroups(std::uint32_t group, IAreaChooser& chooser, std::int32_t* area, std::string* name,
+                         std::uint32_t* linked);
+    // The defective areas of all groups as a text; the number of them.
+    int ReportDefects(std::string* text, bool crlf) const;
+
+    // Replacing the configuration
+    bool EditLocalCfg(ILocConfigEditor& editor);
+    bool NewLocation(ILocConfigEditor& editor, const std::string& path);
+    bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit);
+
+    std::uint32_t GroupCount() const { return std::uint32_t(groups_.size()); }
+    CLocCalc* Group(std::uint32_t index) const { return index < groups_.size() ? groups_[index].get() : nullptr; }
+    const std::string& GroupName(std::uint32_t index) const { return groupNames_.at(index); }
+    const std::string& ConfigName() const { return configName_; }
+    int LocationActive() const { return locationActive_; }
+    std::int32_t CurrentPage() const { return currentPage_; }
+    std::uint32_t PageCount() const { return pageCount_; }
+    std::uint32_t KnownChannels() const { return knownChannels_; }
+    std::uint8_t LayoutChanged(std::uint32_t i) const { return i < layoutChanged_.size() ? layoutChanged_[i] : 0; }
+    std::uint32_t AmpWindowReset(std::uint32_t i) const { return i < ampWindowReset_.size() ? ampWindowReset_[i] : 0; }
+
+protected:
+    ILocKernel& kernel_;
+
+private:
+    std::unique_ptr<CLocCalc> MakeScheme(const TAG_LOC_GROUP& record, std::uint32_t index);
+    CLocPicture* Picture(std::uint32_t index) const;
+    // The records of the running groups, as the set-up dialog edits them.
+    LocConfiguration CurrentConfiguration() const;
+    void ApplyConfiguration(const LocConfiguration& config, const std::vector<std::uint32_t>& ampReset, bool takeName);
+    bool Ask(const std::string& text);
+    // Every group to the new channel count, with the question when channels are lost;
+    // false when the groups were deleted.
+    bool UpdateGroupChannels(std::uint32_t channels);
+
+    ILocWindowFactory& windows_;
+    ILocHost& host_;
+    plat::IUserPrompt& prompt_;
+    std::vector<std::unique_ptr<CLocCalc>> groups_;
+    std::vector<std::string> groupNames_;
+    std::string configName_;
+    std::int32_t currentPage_ = 0;
+    std::uint32_t pageCount_ = 1;
+    std::uint32_t knownChannels_ = 0;
+    std::vector<std::uint8_t> layoutChanged_;
+    std::vector<std::uint8_t> setupChanged_;
+    std::vector<std::uint32_t> ampWindowReset_;
+    std::vector<std::string> pageNames_;
+    int locationActive_ = 0;
+    ILocOutputHost* outputHost_ = nullptr;
+    std::unique_ptr<CVelocityMeas> velocity_;
+    CCalibrFacet* calibration_ = nullptr;
+    std::uint32_t velocityChannelBound_ = 0;
+    std::string velocityFile_;
+    void RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset);
+};

@@ -1,0 +1,117 @@
+#include "GraphViewFixture.h"
+
+#include "common/ui/DialogRunner.h"
+#include "main/graphs/CAxisSetupDlg.h"
+
+namespace {
+
+class AxisSetupDlgTest : public GraphViewFixture {
+protected:
+    void SetUp() override
+    {
+        MakeFrame();
+        FixRange(0, 600, 0, 100);
+    }
+    // Opens the dialog on the axis, lets the script act, and returns its result.
+    int Run(CAxisWnd& axis, const std::function<int(CAxisSetupDlg&)>& script)
+    {
+        CAxisSetupDlg dialog(axis, false, env);
+        dialog.initDialog();
+        return script(dialog);
+    }
+};
+
+TEST_F(AxisSetupDlgTest, EqualLimitsAreRefused)
+{
+    const int result = Run(Y(), [](CAxisSetupDlg& d) {
+        d.checkItem(CAxisSetupDlg::IDC_AUTO, false);
+        d.setItemText(CAxisSetupDlg::IDC_FROM, "10");
+        d.setItemText(CAxisSetupDlg::IDC_TO, "10");
+        return DialogRunner::pressOk(d);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, graphsTestStrings().get(axis_text::kRangeRefused));
+    EXPECT_EQ(Y().State().maximum, 100);
+}
+
+TEST_F(AxisSetupDlgTest, TooManyDivisionsAsksAndYesStoresTheSpan)
+{
+    prompt.queueAnswer(plat::IDYES);
+    const int result = Run(Y(), [](CAxisSetupDlg& d) {
+        d.checkItem(CAxisSetupDlg::IDC_AUTO, false);
+        d.setItemText(CAxisSetupDlg::IDC_FROM, "0");
+        d.setItemText(CAxisSetupDlg::IDC_TO, "3");
+        d.setItemText(CAxisSetupDlg::IDC_DIVISIONS, "5");
+        return DialogRunner::pressOk(d);
+    });
+    EXPECT_EQ(result, plat::IDOK);
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, "Number of major marks is too large!\n Ok to reduce it to 3?");
+    EXPECT_EQ(prompt.questions()[0].type & 0xF, plat::MB_YESNO);
+    EXPECT_EQ(Y().State().divisions, 3);
+    EXPECT_EQ(Y().State().maximum, 3);
+
+    prompt.queueAnswer(plat::IDNO);
+    const int kept = Run(Y(), [](CAxisSetupDlg& d) {
+        d.setItemText(CAxisSetupDlg::IDC_TO, "2");
+        d.setItemText(CAxisSetupDlg::IDC_DIVISIONS, "5");
+        return DialogRunner::pressOk(d);
+    });
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(Y().State().maximum, 3);
+}
+
+TEST_F(AxisSetupDlgTest, ScrollSizeOfOneIsRefused)
+{
+    frame->SetTimeWindow(true);
+    const int result = Run(X(), [](CAxisSetupDlg& d) {
+        d.checkItem(CAxisSetupDlg::IDC_SCROLL, true);
+        d.setItemText(CAxisSetupDlg::IDC_SCROLL_SIZE, "1");
+        return DialogRunner::pressOk(d);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions().back().text, graphsTestStrings().get(axis_text::kScrollSizeRefused));
+    EXPECT_FALSE(X().State().scrolling);
+}
+
+TEST_F(AxisSetupDlgTest, MinutesShowTheRangeInMinutes)
+{
+    frame->SetTimeWindow(true);
+    Run(X(), [](CAxisSetupDlg& d) {
+        EXPECT_TRUE(d.item(CAxisSetupDlg::IDC_MIN)->isVisibleTo(&d));
+        EXPECT_EQ(d.itemText(CAxisSetupDlg::IDC_TO), "600");
+        d.item<QAbstractButton>(CAxisSetupDlg::IDC_MIN)->click();
+        EXPECT_EQ(d.itemText(CAxisSetupDlg::IDC_FROM), "0");
+        EXPECT_EQ(d.itemText(CAxisSetupDlg::IDC_TO), "10");
+        return 0;
+    });
+}
+
+TEST_F(AxisSetupDlgTest, HoursWithToTwoStoreSevenThousandTwoHundred)
+{
+    frame->SetTimeWindow(true);
+    const int result = Run(X(), [](CAxisSetupDlg& d) {
+        d.item<QAbstractButton>(CAxisSetupDlg::IDC_HOUR)->click();
+        d.setItemText(CAxisSetupDlg::IDC_TO, "2");
+        return DialogRunner::pressOk(d);
+    });
+    EXPECT_EQ(result, plat::IDOK);
+    EXPECT_EQ(X().State().maximum, 7200);
+    EXPECT_EQ(X().State().unit, axis_unit::HOURS);
+    EXPECT_NEAR(X().ValueFactor(), 0.00027777778, 1e-9);
+    EXPECT_EQ(frame->TitleText(), "Amplitude / Time, [h]");
+}
+
+TEST_F(AxisSetupDlgTest, RendersToAnImage)
+{
+    CAxisSetupDlg dialog(X(), false, env);
+    dialog.initDialog();
+    dialog.adjustSize();
+    const QImage image = dialog.grab().toImage();
+    image.save("/tmp/graphview-axis-dialog.png");
+    EXPECT_GT(image.width(), 100);
+}
+
+} // namespace

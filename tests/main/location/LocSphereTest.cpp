@@ -1,0 +1,143 @@
+#include "FakeLocKernel.h"
+
+#include "main/location/CLocSphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kR = 1000;
+
+struct LonLat {
+    double lon, lat; // arcs in mm along the equator and a meridian
+};
+
+// Great-circle distance on the sphere by the haversine formula.
+double Haversine(LonLat a, LonLat b)
+{
+    const double la1 = a.lat / kR, la2 = b.lat / kR, dlat = la2 - la1, dlon = (b.lon - a.lon) / kR;
+    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     std::cos(la1) * std::cos(la2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return 2 * kR * std::asin(std::sqrt(h));
+}
+
+const std::vector<LonLat> kSensors = {{0, 0},    {1047, 0},   {2094, 0},   {3142, 0},
+                                      {4189, 0}, {5236, 0},   {700, 900},  {2800, -900}};
+
+TAG_LOC_GROUP BeltSphere()
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_SPHERE;
+    g.CellKind = 2;
+    g.WidthMm = std::int32_t(2 * kR);
+    g.VelocityMs = 3000;
+    g.TypeScale = 3000;
+    g.MinCellSizeMm = 10;
+    g.MaxAreaSize = 10000;
+    g.MinPackHits = 3;
+    g.MaxHitsUsed = 8;
+    for (std::size_t i = 0; i < kSensors.size(); ++i)
+        g.Sensors3D.push_back({std::int32_t(i), 0, std::int32_t(kSensors[i].lon), std::int32_t(kSensors[i].lat), 0, 0});
+    g.SensorCount = std::uint32_t(kSensors.size());
+    g.PackParams.processing = 1;
+    g.PackParams.objectSizeMm = 10000;
+    return g;
+}
+
+struct SphereRig {
+    FakeLocKernel kernel{8};
+    RecordingSink sink;
+    CLocSphere scheme{kernel, &sink, 0};
+    explicit SphereRig(const TAG_LOC_GROUP& g)
+    {
+        scheme.Configure(g);
+        scheme.CalculateAll();
+    }
+    void Block(const std::vector<double>& arrivalsUs)
+    {
+        kernel.ClearBlock();
+        for (std::size_t c = 0; c < arrivalsUs.size(); ++c)
+            kernel.SetBlock(std::uint32_t(c), {MakeHit(std::uint16_t(c), 30, 1000 + std::uint32_t(std::lround(arrivalsUs[c])))});
+        scheme.ProcessData(0, 1, 0);
+    }
+};
+
+} // namespace
+
+TEST(CLocSphere, BeltModeFindsASourceTimedByGreatCircles)
+{
+    for (LonLat source : {LonLat{1300, 300}, LonLat{3500, -400}, LonLat{200, 700}}) {
+        SphereRig rig(BeltSphere());
+        ASSERT_EQ(rig.scheme.Ready(), 1);
+        std::vector<double> t;
+        for (const LonLat& s : kSensors)
+            t.push_back(Haversine(source, s) / 3.0); // 3 mm/µs
+        rig.Block(t);
+        ASSERT_EQ(rig.scheme.ResultCount(), 1) << source.lon << "," << source.lat;
+        EXPECT_NEAR(rig.scheme.Result(0).x, source.lon, 10);
+        EXPECT_NEAR(rig.scheme.Result(0).y, source.lat, 10);
+    }
+}
+
+TEST(CLocSphere, NoCommonEmissionTimeFindsNothing)
+{
+    SphereRig rig(BeltSphere());
+    std::vector<double> t;
+    for (const LonLat& s : kSensors)
+        t.push_back(Haversine({1300, 300}, s) / 3.0);
+    // The sensors on either side of the source cannot both hear it this far apart.
+    t[0] += 900;
+    t[3] -= 300;
+    rig.Block(t);
+    EXPECT_EQ(rig.scheme.ResultCount(), 0);
+}
+
+TEST(CLocSphere, SectorsFollowTheSensorsAndBelts)
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_SPHERE;
+    g.WidthMm = 2000;
+    g.Orientation = 0;
+    g.CellKind = 1;
+    g.SensorCount = 18;
+    g.BeltCount = 4;
+    for (int i = 0; i < 18; ++i)
+        g.Sensors.push_back({i, 0, 100 * i, 0, 0});
+    g.VelocityMs = 3000;
+    SchemeRig<CLocSphere> rig(g, 0);
+    EXPECT_EQ(rig.scheme->SectorCount(), 4);
+    // A point on a sector's centre line within a quarter meridian is on the development.
+    const double w = 4 * (kPi * 1000 / 2) / 4;
+    EXPECT_TRUE(rig.scheme->SphereRangeTest({std::int32_t(std::lround(1.5 * w)), 1500}));
+    EXPECT_FALSE(rig.scheme->SphereRangeTest({std::int32_t(std::lround(1.5 * w)), 1600}));
+
+    g.BeltCount = 0;
+    SchemeRig<CLocSphere> none(g, 0);
+    EXPECT_EQ(none.scheme->Ready(), 0);
+}
+
+TEST(CLocSphere, CubeNetMapping)
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_SPHERE;
+    g.WidthMm = 2000;
+    g.CellKind = 1;
+    g.SensorCount = 3;
+    g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 100, 0, 0}, {2, 0, 0, 100, 0}};
+    g.VelocityMs = 3000;
+    SchemeRig<CLocSphere> rig(g, 1);
+    EXPECT_EQ(rig.scheme->SectorCount(), 0);
+    const std::int32_t Lc = std::int32_t(std::lround(2 * kPi * 1000));
+    // Within the middle band only Y is scaled.
+    const PlanePoint m = rig.scheme->MapSpherePoint({1000, 500});
+    EXPECT_EQ(m.x, 1000);
+    EXPECT_EQ(m.y, std::lround(500 * 0.82843));
+    // The net closes round the equator.
+    const PlanePoint wrapped = rig.scheme->MapSpherePoint({-100, 0});
+    EXPECT_EQ(wrapped.x, Lc - 100);
+    EXPECT_EQ(wrapped.y, 0);
+}

@@ -1,0 +1,548 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "common/ui/RecordingCanvas.h"
+#include "wave/shell/CCorrelWnd.h"
+#include "wave/shell/COscWnd.h"
+#include "wave/shell/CPlotWnd.h"
+#include "wave/shell/CSpectrumViewWnd.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/CWaveletWnd.h"
+#include "wave/shell/DataWindowSet.h"
+#include "wave/analysis/DispersionCalculator.h"
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Drag(QWidget* w, QPoint from, QPoint to)
+{
+    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, from, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+std::vector<std::int16_t> Tone(std::size_t n, double kHz, double rateKHz, double amplitude)
+{
+    std::vector<std::int16_t> s(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * kHz * i / rateKHz)));
+    return s;
+}
+
+struct Windows : ShellFixture {
+    // A file of `frames` frames of the given samples, opened into OSC-1 with its windows shown.
+    void Open(const std::vector<std::int16_t>& samples, std::size_t frames = 1)
+    {
+        OscFixture fx;
+        for (std::size_t i = 0; i < frames; ++i)
+            fx.frames.push_back(FixtureFrame{0, 2000, samples});
+        const auto path = dir / "frames.osc";
+        fx.write(path);
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        frame->SetTargetSlot(0);
+        ASSERT_TRUE(frame->DataFileOpen(path));
+        osc = frame->DataWindows()->Osc(0);
+        spectrum = frame->DataWindows()->Spectrum(0);
+        map = frame->DataWindows()->Map(0);
+        ASSERT_NE(osc, nullptr);
+        ASSERT_NE(spectrum, nullptr);
+        ASSERT_NE(map, nullptr);
+    }
+    std::string Pane(int n) const
+    {
+        return frame->statusBar()->findChild<QLabel*>(QString("pane%1").arg(n))->text().toStdString();
+    }
+    COscWnd* osc = nullptr;
+    CSpectrumViewWnd* spectrum = nullptr;
+    CWaveletWnd* map = nullptr;
+};
+
+// Every straight segment drawn, a polyline of n points counting as n - 1 segments.
+std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
+{
+    RecordingCanvas rec;
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+    std::vector<GdiCanvas::Primitive> segments;
+    for (const auto& p : rec.primitives()) {
+        if (p.shape != GdiCanvas::Shape::Line && p.shape != GdiCanvas::Shape::Polyline)
+            continue;
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+            GdiCanvas::Primitive segment = p;
+            segment.shape = GdiCanvas::Shape::Line;
+            segment.points = {p.points[i], p.points[i + 1]};
+            segments.push_back(segment);
+        }
+    }
+    return segments;
+}
+
+TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    }
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    EXPECT_EQ(w.spectrum->CaptionText(), "1. Spectral power: (J*1e-26/kHz)^1/2 / kHz");
+    EXPECT_EQ(w.map->CaptionText(), "1. Spectrogram: Frequency,kHz / Time,mks");
+    EXPECT_EQ(w.osc->SubWindow()->y(), 0);
+    EXPECT_LT(w.osc->SubWindow()->x(), w.spectrum->SubWindow()->x());
+    EXPECT_LT(w.spectrum->SubWindow()->x(), w.map->SubWindow()->x());
+    // Peak 500 of a ramp -500..499: the range is +-600; 0.5 µs per sample, 1000 samples.
+    EXPECT_EQ(w.osc->YScale()->GetState().maximum, 600);
+    EXPECT_EQ(w.osc->YScale()->GetState().minimum, -600);
+    EXPECT_EQ(w.osc->XScale()->GetState().maximum, 1000);
+    EXPECT_EQ(w.osc->XScale()->Ticks().back().label, "500.0");
+    // The curve is drawn where it belongs: the ramp's middle (sample 500, value 0) at the
+    // middle of the plot.
+    const QImage image = w.osc->Plot()->grab().toImage();
+    const QPoint middle(image.width() / 2, image.height() / 2);
+    bool dark = false;
+    for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -2; dy <= 2; ++dy)
+            dark = dark || qGray(image.pixel(middle + QPoint(dx, dy))) < 60;
+    }
+    EXPECT_TRUE(dark);
+    w.frame->grab().save("/tmp/kembraplot-frame.png");
+}
+
+TEST(DataWindowsTest, ConstantFrameDrawsOneSegmentPerColumnAndAValueAboveTheRangeSitsOneUnitHigher)
+{
+    Windows w;
+    w.frame->ProcMan().m_bRemoveDC[0] = 0;
+    w.Open(std::vector<std::int16_t>(65536, 100));
+    CPlotWnd* plot = w.osc->Plot();
+    const auto lines = Recorded(plot);
+    std::size_t curve = 0;
+    for (const auto& p : lines)
+        curve += p.pen.color == plot->LineColor() ? 1 : 0;
+    EXPECT_GT(curve, 1900u);
+    EXPECT_LE(curve, 2001u);
+    // Y range -50..50: every sample of 100 is drawn at 51.
+    w.osc->YScale()->SetAutoRange(false);
+    w.osc->SetRange(0, 50, 65536, -50, false);
+    const int above = static_cast<int>(51 * plot->ScaleY());
+    for (const auto& p : Recorded(plot)) {
+        if (p.pen.color == plot->LineColor()) {
+            EXPECT_EQ(p.points.back().y, above);
+        }
+    }
+}
+
+TEST(DataWindowsTest, MouseOverTheOscillogramFillsTheReadOutPanes)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    CPlotWnd* plot = w.osc->Plot();
+    Mouse(plot, QEvent::MouseMove, QPoint(plot->width() / 2, plot->height() / 4), Qt::NoButton);
+    EXPECT_EQ(w.Pane(1).rfind("x = ", 0), 0u) << w.Pane(1);
+    EXPECT_EQ(w.Pane(2).rfind("y = ", 0), 0u) << w.Pane(2);
+    EXPECT_NE(w.Pane(3).find("dB"), std::string::npos) << w.Pane(3);
+    // The middle of 0..1000 samples at 0.5 µs each.
+    const double x = std::stod(w.Pane(1).substr(4));
+    EXPECT_NEAR(x, 250.0, 2.0);
+}
+
+TEST(DataWindowsTest, SpectrumOfANarrowSpanReadsThreeDecimals)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    // 2000 kHz over 16384 lines: 0.122 kHz per line; a span of 0.05 kHz is under one line,
+    // so take a scale whose factor makes it so.
+    w.spectrum->XScale()->SetUnitsFactor(0.0005, 1);
+    w.spectrum->XScale()->SetAutoRange(false);
+    w.spectrum->SetRange(0, 1000, 100, 0, false);
+    CPlotWnd* plot = w.spectrum->Plot();
+    Mouse(plot, QEvent::MouseMove, QPoint(plot->width() / 2, 10), Qt::NoButton);
+    const std::string x = w.Pane(1);
+    ASSERT_EQ(x.rfind("x = ", 0), 0u);
+    EXPECT_EQ(x.size() - x.find('.') - 1, 3u) << x;
+}
+
+TEST(DataWindowsTest, RubberBandIsKeptFromTenPixelsAndZoomsInZoomMode)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    CPlotWnd* plot = w.osc->Plot();
+    Drag(plot, QPoint(20, 20), QPoint(29, 70));
+    EXPECT_FALSE(plot->Dragging()) << "9 x 50 is removed";
+    Drag(plot, QPoint(20, 20), QPoint(30, 30));
+    EXPECT_TRUE(plot->Dragging()) << "10 x 10 stays";
+    const QImage banded = plot->grab().toImage();
+    // The band is on screen: its corner pixel differs from the same pixel without it.
+    plot->CancelDrag();
+    const QImage clean = plot->grab().toImage();
+    EXPECT_NE(banded.pixel(25, 20), clean.pixel(25, 20));
+    // In zoom mode the release zooms both axes and turns the automatic ranges off.
+    w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());
+    w.frame->OnCommand(FrameCommands::ZoomIn);
+    ASSERT_TRUE(w.frame->ZoomMode());
+    const std::uint32_t divisions = w.osc->XScale()->GetState().divisions;
+    Drag(plot, QPoint(0, 0), QPoint(plot->width() / 2, plot->height() / 2));
+    EXPECT_FALSE(w.osc->XScale()->AutoRange());
+    EXPECT_FALSE(w.osc->YScale()->AutoRange());
+    EXPECT_NEAR(w.osc->XScale()->GetState().maximum, 500, 3);
+    EXPECT_NEAR(w.osc->YScale()->GetState().minimum, 0, 10);
+    // Zoom out: automatic ranges with the divisions they had.
+    w.osc->XScale()->SetDivisions(9);
+    w.frame->OnCommand(FrameCommands::ZoomOut);
+    EXPECT_TRUE(w.osc->XScale()->AutoRange());
+    EXPECT_TRUE(w.osc->YScale()->AutoRange());
+    EXPECT_EQ(w.osc->XScale()->GetState().divisions, divisions);
+    EXPECT_EQ(w.osc->XScale()->GetState().maximum, 1000);
+    EXPECT_EQ(w.osc->YScale()->GetState().maximum, 600);
+}
+
+TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    CPlotWnd* plot = w.osc->Plot();
+    plot->resize(101, 120);
+    const QImage image = plot->CopyImage();
+    EXPECT_EQ(image.width(), 104);
+    EXPECT_EQ(image.height(), 120);
+    EXPECT_EQ(image.format(), QImage::Format_RGB555);
+    for (int y = 0; y < image.height(); ++y)
+        EXPECT_EQ(image.pixel(103, y), qRgb(255, 255, 255)) << y;
+    plot->resize(101, 120);
+    plot->CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().width(), 104);
+    image.save("/tmp/kembraplot-copy.png");
+}
+
+TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    QMdiSubWindow* sub = w.spectrum->SubWindow();
+    bool greyed = false;
+    for (QAction* a : sub->systemMenu()->actions()) {
+        if (a->shortcut() == QKeySequence(QKeySequence::Close)) {
+            greyed = !a->isEnabled();
+            a->trigger();
+        }
+    }
+    EXPECT_TRUE(greyed);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(w.frame->DataWindows()->Spectrum(0), w.spectrum);
+}
+
+TEST(DataWindowsTest, RenderImagePlacesItsPartsApartAndKeepsTheScreenLayout)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    const QRect plotBefore = w.osc->Plot()->geometry();
+    const QRect xBefore = w.osc->XScale()->geometry();
+    const QRect yBefore = w.osc->YScale()->geometry();
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRect area(20, 10, 600, 380);
+    ASSERT_TRUE(w.osc->RenderImage(&painter, &area));
+    painter.end();
+    const CMyWnd::RenderLayout& r = w.osc->LastRender();
+    const QRect parts[4] = {r.caption, r.xStrip, r.yStrip, r.plot};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(parts[i].isEmpty()) << i;
+        EXPECT_TRUE(area.contains(parts[i])) << i;
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_FALSE(parts[i].intersects(parts[j])) << i << " " << j;
+    }
+    EXPECT_LT(r.caption.bottom(), r.plot.top());
+    EXPECT_GT(r.xStrip.top(), r.plot.bottom());
+    EXPECT_LT(r.yStrip.right(), r.plot.left());
+    EXPECT_FALSE(w.osc->RenderImage(nullptr, &area));
+    EXPECT_EQ(w.osc->Plot()->geometry(), plotBefore);
+    EXPECT_EQ(w.osc->XScale()->geometry(), xBefore);
+    EXPECT_EQ(w.osc->YScale()->geometry(), yBefore);
+    image.save("/tmp/kembraplot-render.png");
+}
+
+TEST(DataWindowsTest, DraggingASpectrumIntervalEndMovesTheViewBarAndRecomputesTheSpectrum)
+{
+    Windows w;
+    w.Open(Tone(4000, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    pm.m_bWholeWindow[0] = 0;
+    pm.m_nIntervalBegin[0] = 1000;
+    pm.m_nIntervalEnd[0] = 3000;
+    pm.UpdateSpectrum(0);
+    w.frame->DataWindows()->SpectrumShown(0);
+    const std::vector<std::int32_t> before = pm.m_pSpectrum[0];
+    CPlotWnd* plot = w.osc->Plot();
+    const auto pixel = [&](int sample) { return static_cast<int>(std::lround(sample * plot->width() / 4000.0)); };
+    const int y = plot->height() / 2;
+    Mouse(plot, QEvent::MouseMove, QPoint(pixel(1000), y), Qt::NoButton);
+    EXPECT_EQ(plot->cursor().shape(), Qt::SizeHorCursor);
+    Mouse(plot, QEvent::MouseButtonPress, QPoint(pixel(1000), y), Qt::LeftButton);
+    Mouse(plot, QEvent::MouseMove, QPoint(pixel(2000), y), Qt::LeftButton);
+    Mouse(plot, QEvent::MouseButtonRelease, QPoint(pixel(2000), y), Qt::NoButton);
+    EXPECT_NEAR(pm.m_nIntervalBegin[0], 2000, 10);
+    EXPECT_EQ(pm.m_nIntervalEnd[0], 3000);
+    EXPECT_NE(pm.m_pSpectrum[0], before) << "the spectrum of the new interval";
+    EXPECT_EQ(w.spectrum->Plot()->m_pSeriesY[100], pm.m_pSpectrum[0][100]);
+    const auto* bar = w.frame->ViewBar();
+    EXPECT_NE(bar, nullptr);
+}
+
+TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
+{
+    Windows w;
+    w.settings.colorFactor[0] = 1.0f;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nMapType[0], 1);
+    ASSERT_GT(pm.m_fMapMax[0], 0.0f);
+    EXPECT_EQ(w.map->CaptionText(), "1. Wavelet-spectrogram: Frequency,kHz / Time,mks");
+    // The row and column of the map's maximum.
+    std::size_t row = 0, column = 0;
+    float best = -1.0f;
+    for (std::size_t r = 0; r < pm.m_pMap[0].Rows(); ++r) {
+        for (std::size_t k = 0; k < std::min<std::size_t>(4096, pm.m_pMap[0].Columns()); ++k) {
+            if (pm.m_pMap[0].Row(r)[k] > best) {
+                best = pm.m_pMap[0].Row(r)[k];
+                row = r;
+                column = k;
+            }
+        }
+    }
+    const double step = pm.m_dMapFreqStep[0];
+    EXPECT_NEAR((row + 1) * step, 100.0, step);
+    w.frame->grab().save("/tmp/kembraplot-frame-map.png");
+    // Rows tall enough to see a row's own colour at its lower edge.
+    const int low = static_cast<int>(row * step - 2 * step);
+    w.map->YScale()->SetAutoRange(false);
+    w.map->SetRange(0, low + static_cast<int>(4 * step), 4096, low, false);
+    CPlotWnd* plot = w.map->Plot();
+    plot->repaint();
+    const QImage image = w.map->SubWindow()->grab().toImage();
+    const QPoint origin = plot->mapTo(w.map->SubWindow(), QPoint(0, 0));
+    const int x = origin.x() + static_cast<int>(column * plot->width() / 4096.0);
+    int found = 0;
+    for (int py = 0; py < plot->height(); ++py) {
+        const QRgb c = image.pixel(x, origin.y() + py);
+        if (std::abs(qRed(c) - 238) <= 2 && std::abs(qGreen(c) - 128) <= 2 && std::abs(qBlue(c) - 17) <= 2)
+            ++found;
+    }
+    EXPECT_GT(found, 0);
+    image.save("/tmp/kembraplot-map.png");
+    // The read-out of a cell of the map.
+    Mouse(plot, QEvent::MouseMove, QPoint(x - origin.x(), plot->height() / 2), Qt::NoButton);
+    EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> SectionRecords(const std::vector<std::array<std::int32_t, 3>>& sections)
+{
+    std::vector<std::uint8_t> bytes(sections.size() * 92, 0);
+    for (std::size_t j = 0; j < sections.size(); ++j)
+        std::memcpy(bytes.data() + j * 92, sections[j].data(), 12);
+    return bytes;
+}
+
+std::size_t LinesOfColour(const std::vector<GdiCanvas::Primitive>& lines, COLORREF colour, int style)
+{
+    std::size_t n = 0;
+    for (const auto& p : lines)
+        n += p.pen.color == colour && p.pen.style == style ? 1 : 0;
+    return n;
+}
+
+TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
+{
+    Windows w;
+    constexpr COLORREF red = RGB(255, 0, 0);
+    constexpr COLORREF green = RGB(0, 200, 0);
+    w.settings.crossSections = SectionRecords({{0, 100, static_cast<std::int32_t>(red)},
+                                               {1, 1000, static_cast<std::int32_t>(green)}});
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    w.frame->ShowFrame(0, 0);
+    for (CMyWnd* window : {static_cast<CMyWnd*>(w.osc), static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.map)}) {
+        window->Plot()->OnCommand(CPlotWnd::ID_SHOW_SECTIONS);
+        EXPECT_TRUE(window->Plot()->m_bShowSections);
+    }
+    // The 100 kHz profile follows the tone's envelope on the oscillogram, up to its peak.
+    CPlotWnd* osc = w.osc->Plot();
+    const std::int32_t mid = osc->m_pSections[2048];
+    EXPECT_GT(mid, 500);
+    EXPECT_LE(mid, 1001);
+    EXPECT_GT(LinesOfColour(Recorded(osc), red, PS_SOLID), 10u);
+    EXPECT_EQ(LinesOfColour(Recorded(osc), green, PS_SOLID), 0u);
+    // The 1000 µs profile on the spectrum, as bars.
+    CPlotWnd* spectrum = w.spectrum->Plot();
+    EXPECT_GT(LinesOfColour(Recorded(spectrum), green, PS_SOLID), 10u);
+    // Both as dotted lines over the map, the frequency one at 100 kHz.
+    CPlotWnd* map = w.map->Plot();
+    const auto lines = Recorded(map);
+    ASSERT_EQ(LinesOfColour(lines, red, PS_DOT), 1u);
+    ASSERT_EQ(LinesOfColour(lines, green, PS_DOT), 1u);
+    for (const auto& p : lines) {
+        if (p.pen.color == red) {
+            EXPECT_EQ(p.points.front().y, static_cast<int>(std::lround(100 * map->ScaleY())));
+        }
+    }
+    // Other map types have no cross sections.
+    box->setCurrentIndex(3);
+    emit box->activated(3);
+    w.frame->ShowFrame(0, 0);
+    EXPECT_FALSE(osc->m_bShowSections);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTimeDragged)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    disp.Settings().showA[0] = 1;
+    disp.Settings().colorA[0] = RGB(255, 0, 0);
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    CPlotWnd* map = w.map->Plot();
+    ASSERT_GT(map->m_nPickT2, map->m_nPickT1);
+    RecordingCanvas rec;
+    ASSERT_TRUE(map->PrepareDC(rec, map->Range(), map->rect()));
+    map->Draw(rec, false);
+    const auto curves = rec.primitives(GdiCanvas::Shape::Polyline);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0].pen.color, RGB(255, 0, 0));
+    EXPECT_EQ(curves[0].pen.width, 6);
+    bool label = false;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        label = label || t.text.rfind("L = ", 0) == 0;
+    EXPECT_TRUE(label);
+    EXPECT_GT(map->m_dOverlayPath, 0.0);
+    // Two spiral turns add two paths per shown mode.
+    pm.m_bSpiralPaths[0] = 1;
+    pm.m_nSpiralN[0] = 2;
+    rec.clear();
+    map->Draw(rec, false);
+    EXPECT_EQ(rec.primitives(GdiCanvas::Shape::Polyline).size(), 3u);
+    pm.m_bSpiralPaths[0] = 0;
+    // The second time's guide line is dragged 100 µs later.
+    const double u = w.map->XScale()->UnitsFactor();
+    const GdiRect r = map->Range();
+    const auto pixel = [&](double us) {
+        return static_cast<int>(std::lround((us / u - r.left) * map->width() / double(r.right - r.left)));
+    };
+    const int y = map->height() / 3;
+    const std::int32_t t2 = map->m_nPickT2;
+    Mouse(map, QEvent::MouseMove, QPoint(pixel(t2), y), Qt::NoButton);
+    ASSERT_TRUE(map->m_bOverSecond);
+    Mouse(map, QEvent::MouseButtonPress, QPoint(pixel(t2), y), Qt::LeftButton);
+    Mouse(map, QEvent::MouseMove, QPoint(pixel(t2 + 100), y), Qt::LeftButton);
+    Mouse(map, QEvent::MouseButtonRelease, QPoint(pixel(t2 + 100), y), Qt::NoButton);
+    const double onePixel = u * (r.right - r.left) / map->width();
+    EXPECT_NEAR(map->m_nPickT2, t2 + 100, onePixel + 1.0);
+    w.map->SubWindow()->grab().save("/tmp/kembraplot-overlay.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
+{
+    Windows w;
+    w.Open(Tone(2000, 100.0, 2000.0, 1000.0));
+    w.frame->SetTargetSlot(1);
+    ASSERT_TRUE(w.frame->DataFileOpen(w.WriteOsc("second.osc", 1, 2000)));
+    CCorrelWnd* full = w.frame->DataWindows()->Correl(0);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(w.frame->DataWindows()->Correl(1), nullptr);
+    EXPECT_EQ(full->CaptionText(), "Correlation / Time,mks");
+    auto* box = w.frame->ViewBar()->item<QCheckBox>(CViewBar::IDC_CORR_FULL);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    const CProcMan& pm = w.frame->ProcMan();
+    ASSERT_TRUE(pm.m_bCorrFull);
+    CPlotWnd* plot = full->Plot();
+    EXPECT_EQ(plot->Kind(), CPlotWnd::KindCorrelation);
+    EXPECT_EQ(plot->m_pSeriesX[0], -2000);
+    EXPECT_EQ(plot->m_pSeriesY[2000], pm.m_pCorrWork[2000]);
+    EXPECT_EQ(full->XScale()->GetState().minimum, -2000);
+    EXPECT_EQ(full->XScale()->GetState().maximum, 2000);
+    EXPECT_GT(Recorded(plot).size(), 100u);
+    w.frame->grab().save("/tmp/kembraplot-two-files.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, ContextMenuStatesAndExportGraph)
+{
+    Windows w;
+    w.Open(OscFixture::ramp(1000, -500));
+    CPlotWnd* osc = w.osc->Plot();
+    CPlotWnd* map = w.map->Plot();
+    // Without a wavelet map "Hide" and "Show cross sections" are greyed; the second Y scale
+    // never exists; a map without a map type has nothing to export.
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_HIDE));
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_SHOW_SECTIONS));
+    EXPECT_FALSE(osc->IsCommandEnabled(CPlotWnd::ID_SECOND_Y_SCALE));
+    EXPECT_TRUE(osc->IsCommandEnabled(CPlotWnd::ID_EXPORT));
+    EXPECT_FALSE(map->IsCommandEnabled(CPlotWnd::ID_EXPORT));
+    EXPECT_TRUE(osc->IsCommandChecked(CPlotWnd::ID_X_SCALE));
+    osc->OnCommand(CPlotWnd::ID_X_SCALE);
+    EXPECT_FALSE(osc->IsCommandChecked(CPlotWnd::ID_X_SCALE));
+    EXPECT_TRUE(w.osc->XScale()->isHidden());
+    EXPECT_EQ(osc->geometry().bottom(), w.osc->rect().bottom()) << "the plot takes the hidden scale's strip";
+    osc->OnCommand(CPlotWnd::ID_X_SCALE);
+    EXPECT_FALSE(w.osc->XScale()->isHidden());
+    // Export graph writes the shown signal to the file the user names.
+    const auto path = w.dir / "signal.txt";
+    w.names.push_back(path);
+    osc->OnCommand(CPlotWnd::ID_EXPORT);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+} // namespace

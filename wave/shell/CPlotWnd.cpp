@@ -1,0 +1,1057 @@
+#include "wave/shell/CPlotWnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/RoundToInt.h"
+#include "common/ui/DialogRunner.h"
+#include "platform/Format.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/analysis/DispersionCalculator.h"
+#include "wave/shell/CMyWnd.h"
+#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/CWaveGraphParamDlg.h"
+#include "wave/shell/CrossSectionList.h"
+#include "wave/shell/DataWindowContext.h"
+#include "wave/shell/KembraSettings.h"
+#include "wave/shell/PlotRules.h"
+
+namespace {
+
+constexpr COLORREF kGrid = RGB(96, 114, 114);
+constexpr COLORREF kThreshold = RGB(0, 180, 0);
+constexpr COLORREF kCorrInterval = RGB(0, 0, 255);
+constexpr COLORREF kSpecInterval = RGB(255, 0, 0);
+constexpr COLORREF kLabelBack = RGB(248, 248, 248);
+constexpr COLORREF kMapLabelBack = RGB(141, 11, 231);
+constexpr int kNear = 3;   // pixels within which the mouse is over a line
+constexpr std::size_t kPolylineChunk = 16384;
+
+// printf-style formatting of the read-outs with a decimal point whatever the locale.
+template <typename... Args>
+std::string Printf(const char* format, Args... args)
+{
+    return plat::format(format, args...);
+}
+
+QRgb Lerp(COLORREF a, COLORREF b, double t)
+{
+    const auto mix = [t](unsigned x, unsigned y) { return static_cast<int>(std::lround(x + (double(y) - x) * t)); };
+    return qRgb(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)), mix(GetBValue(a), GetBValue(b)));
+}
+
+} // namespace
+
+CPlotWnd::CPlotWnd(CMyWnd* frame) : CWaveViewWnd(frame)
+{
+    SetDragMode(2);
+    setMouseTracking(true);
+}
+
+DataWindowContext* CPlotWnd::Context() const
+{
+    return m_pFrame ? m_pFrame->Context() : nullptr;
+}
+
+int CPlotWnd::File() const
+{
+    return m_pFrame ? m_pFrame->FileIndex() : 0;
+}
+
+int CPlotWnd::MapType() const
+{
+    const DataWindowContext* c = Context();
+    return c && c->procMan ? c->procMan->m_nMapType[static_cast<std::size_t>(File())] : 0;
+}
+
+void CPlotWnd::SetScales(CWaveAxisWnd* x, CWaveAxisWnd* y, CWaveAxisWnd* y2)
+{
+    m_pScaleX = x;
+    m_pScaleY = y;
+    m_pScaleY2 = y2;
+}
+
+bool CPlotWnd::SetSeriesCount(int n)
+{
+    try {
+        m_pSeriesX.assign(static_cast<std::size_t>(std::max(0, n)), 0);
+        m_pSeriesY.assign(static_cast<std::size_t>(std::max(0, n)), 0);
+        m_pSeriesEnv.assign(static_cast<std::size_t>(std::max(0, n)), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_nPoints = std::max(0, n);
+    ResetSeries(0);
+    return true;
+}
+
+void CPlotWnd::ResetSeries(int v)
+{
+    std::fill(m_pSeriesX.begin(), m_pSeriesX.end(), 0);
+    std::fill(m_pSeriesY.begin(), m_pSeriesY.end(), v);
+    // The byte-wise fill of the envelope and sections, as a value of four equal bytes.
+    const std::uint8_t b = static_cast<std::uint8_t>(v & 0xFF);
+    const std::int32_t bytes = static_cast<std::int32_t>(b * 0x01010101u);
+    std::fill(m_pSeriesEnv.begin(), m_pSeriesEnv.end(), bytes);
+    std::fill(m_pSections.begin(), m_pSections.end(), bytes);
+    MapChanged();
+}
+
+void CPlotWnd::AllocSectionCurves(int n)
+{
+    const DataWindowContext* c = Context();
+    const std::size_t count = c && c->settings ? c->settings->crossSectionCount() : 0;
+    m_pSections.assign(count * static_cast<std::size_t>(std::max(0, n)), 0);
+}
+
+void CPlotWnd::FitRange(bool fitY, bool fitX)
+{
+    if (!m_pFrame || (!fitY && !fitX))
+        return;
+    const GdiRect r = m_rcRange;
+    const DataWindowContext* c = Context();
+    const int maxSpectrum = c && c->settings ? static_cast<int>(c->settings->tf.MaxSpectrum) : 500;
+    if (fitY) {
+        const std::int32_t e = m_pScaleY ? m_pScaleY->AutoExtent() : 0;
+        switch (m_nKind) {
+        case KindSignal: m_pFrame->SetRange(r.left, e, r.right, -e, true); break;
+        case KindSpectrum: m_pFrame->SetRange(r.left, e, r.right, 0, true); break;
+        case KindCorrelation: m_pFrame->SetRange(r.left, 1000, r.right, 0, true); break;
+        case KindMap: m_pFrame->SetRange(r.left, maxSpectrum, r.right, 0, true); break;
+        default: return;
+        }
+    } else {
+        const std::int32_t e = m_pScaleX ? m_pScaleX->AutoExtent() : 0;
+        switch (m_nKind) {
+        case KindSignal: m_pFrame->SetRange(0, r.top, e, r.bottom, false); break;
+        case KindSpectrum:
+        case KindMap: m_pFrame->SetRange(0, r.top, m_nFreqExtent, r.bottom, false); break;
+        case KindCorrelation: m_pFrame->SetRange(-4000, r.top, 4000, r.bottom, false); break;
+        default: return;
+        }
+    }
+    update();
+}
+
+CPlotWnd::Axes CPlotWnd::CurrentAxes() const
+{
+    Axes a{m_rcRange.left, m_rcRange.right, m_rcRange.bottom, m_rcRange.top};
+    if (m_pScaleX) {
+        a.xmin = m_pScaleX->GetState().minimum;
+        a.xmax = m_pScaleX->GetState().maximum;
+    }
+    if (m_pScaleY) {
+        a.ymin = m_pScaleY->GetState().minimum;
+        a.ymax = m_pScaleY->GetState().maximum;
+    }
+    return a;
+}
+
+int CPlotWnd::RX(double v) const
+{
+    return RoundToInt(v * m_dScaleX);
+}
+
+int CPlotWnd::RY(double v) const
+{
+    return RoundToInt(v * m_dScaleY);
+}
+
+std::int32_t CPlotWnd::ClampY(std::int32_t v, const Axes& a) const
+{
+    if (v < a.ymin)
+        return a.ymin;
+    if (v > a.ymax)
+        return a.ymax + 1;
+    return v;
+}
+
+void CPlotWnd::ToPixels(GdiCanvas& dc)
+{
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
+}
+
+void CPlotWnd::BackToRange(GdiCanvas& dc)
+{
+    PrepareDC(dc, m_drawRange, m_drawDevice);
+}
+
+void CPlotWnd::Draw(GdiCanvas& dc, bool)
+{
+    if (!m_pScaleX || !m_pScaleY || m_pScaleX->Ticks().empty() || m_pScaleY->Ticks().empty())
+        return;
+    const Axes a = CurrentAxes();
+    if (m_nKind != KindMap)
+        DrawGrid(dc, a);
+    if (m_nKind == KindSignal)
+        DrawSignalMarks(dc, a);
+    const bool series = !m_pSeriesX.empty() && !m_pSeriesY.empty();
+    switch (m_nKind) {
+    case KindSignal: {
+        const int from = std::max(a.xmin, 0);
+        const int to = std::min(a.xmax, m_nPoints);
+        if (series && m_bShowMain) {
+            dc.SelectPen({PS_SOLID, 0, m_crLine});
+            Staircase(dc, m_pSeriesY.data(), from, to, a);
+        }
+        if (!m_pSeriesEnv.empty() && m_bShowEnvelope) {
+            dc.SelectPen({PS_SOLID, 0, m_crEnvelope});
+            Staircase(dc, m_pSeriesEnv.data(), from, to, a);
+        }
+        if (m_bShowSections)
+            DrawSectionCurves(dc, a, CrossSectionList::AlongTime);
+        const DataWindowContext* c = Context();
+        if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateSpectrum)
+            DrawCornerText(dc, a, plat::format(c->text(20048), m_nLevelDb));
+        break;
+    }
+    case KindSpectrum:
+        if (series && m_bShowMain)
+            DrawBars(dc, a);
+        if (m_bShowSections)
+            DrawSectionCurves(dc, a, CrossSectionList::AlongFrequency);
+        break;
+    case KindCorrelation:
+        if (series) {
+            dc.SelectPen({PS_SOLID, 0, m_crLine});
+            Staircase(dc, m_pSeriesY.data(), std::max(a.xmin, 0), m_nPoints, a);
+        }
+        break;
+    case KindMap:
+        DrawMapAnnotations(dc, a);
+        if (m_bShowSections)
+            DrawSections(dc, a);
+        break;
+    default: break;
+    }
+}
+
+void CPlotWnd::DrawGrid(GdiCanvas& dc, const Axes& a)
+{
+    dc.SelectPen({PS_SOLID, 0, kGrid});
+    const auto& xt = m_pScaleX->Ticks();
+    const auto& yt = m_pScaleY->Ticks();
+    if (m_bGridY) {
+        for (const auto& t : yt) {
+            dc.MoveTo(xt.front().position, t.position);
+            dc.LineTo(RX(a.xmax), t.position);
+        }
+    }
+    if (m_bGridX && xt.size() > 1) {
+        for (std::size_t i = 1; i < xt.size(); ++i) {
+            dc.MoveTo(xt[i].position, Y(a.ymin));
+            dc.LineTo(xt[i].position, RY(a.ymax));
+        }
+    }
+}
+
+void CPlotWnd::DrawSignalMarks(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    const int f = File();
+    const int x0 = m_pScaleX->Ticks().front().position;
+    if (m_pScaleY->GetState().showThreshold && m_nThreshold != 0) {
+        dc.SelectPen({PS_SOLID, 0, kThreshold});
+        if (a.ymin <= m_nThreshold && m_nThreshold <= a.ymax) {
+            dc.MoveTo(x0, Y(m_nThreshold));
+            dc.LineTo(RX(a.xmax), Y(m_nThreshold));
+        }
+        if (a.ymin <= -m_nThreshold && -m_nThreshold <= a.ymax) {
+            dc.MoveTo(x0, -Y(m_nThreshold));
+            dc.LineTo(RX(a.xmax), -Y(m_nThreshold));
+        }
+    }
+    if (!c || !c->procMan)
+        return;
+    const CProcMan& pm = *c->procMan;
+    const int y0 = m_pScaleY->Ticks().front().position;
+    const auto mark = [&](COLORREF colour, std::int32_t e) {
+        dc.SelectPen({PS_SOLID, 0, colour});
+        dc.MoveTo(X(e), y0);
+        dc.LineTo(X(e), RY(a.ymax));
+    };
+    if (f == 0 && pm.m_bCorrInterval) {
+        mark(kCorrInterval, pm.m_nCorrBegin);
+        mark(kCorrInterval, pm.m_nCorrEnd);
+    }
+    if (!pm.m_bWholeWindow[static_cast<std::size_t>(f)]) {
+        mark(kSpecInterval, pm.m_nIntervalBegin[static_cast<std::size_t>(f)]);
+        mark(kSpecInterval, pm.m_nIntervalEnd[static_cast<std::size_t>(f)]);
+    }
+}
+
+// The staircase: each column's vertical extent drawn once, nothing for a point that
+// repeats the column and value before it. The steps form one path, handed to the canvas as
+// polylines (of at most kPolylineChunk points each) rather than as single segments.
+void CPlotWnd::Staircase(GdiCanvas& dc, const std::int32_t* ys, int from, int to, const Axes& a)
+{
+    if (from >= m_nPoints || from < 0)
+        return;
+    to = std::min(to, m_nPoints);
+    int px = X(m_pSeriesX[static_cast<std::size_t>(from)]);
+    int py = Y(ClampY(ys[from], a));
+    std::vector<GdiPoint> path{{px, py}};
+    const auto flush = [&] {
+        if (path.size() > 1)
+            dc.Polyline(path);
+        const GdiPoint last = path.back();
+        path.assign(1, last);
+    };
+    for (int i = from + 1; i < to; ++i) {
+        const int x = X(m_pSeriesX[static_cast<std::size_t>(i)]);
+        if (x == 0)
+            continue;
+        const int y = Y(ClampY(ys[i], a));
+        if (x != px)
+            path.push_back({x, py});
+        if (y != py)
+            path.push_back({x, y});
+        px = x;
+        py = y;
+        if (path.size() >= kPolylineChunk)
+            flush();
+    }
+    flush();
+    dc.MoveTo(px, py);
+}
+
+void CPlotWnd::DrawBars(GdiCanvas& dc, const Axes& a)
+{
+    dc.SelectPen({PS_SOLID, 0, m_crLine});
+    const int from = std::max(a.xmin, 0);
+    const int to = std::min(a.xmax + 1, m_nPoints);
+    float sum = 0.0f;
+    for (int i = from; i < to; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        dc.MoveTo(X(m_pSeriesX[k]), Y(a.ymin));
+        dc.LineTo(X(m_pSeriesX[k]), Y(ClampY(m_pSeriesY[k], a)));
+        if (m_pSeriesY[k] > 0)
+            sum += static_cast<float>(m_pSeriesY[k]);
+    }
+    double h = 0.0;
+    for (int i = from; i < to; ++i) {
+        const double p = m_pSeriesY[static_cast<std::size_t>(i)] * (1.0 / sum);
+        if (p > 0.0)
+            h += p * std::log10(p);
+    }
+    const double span = std::log10(static_cast<double>(a.xmax) - a.xmin);
+    m_fEntropy = static_cast<float>(-h / span);
+    const DataWindowContext* c = Context();
+    if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateEmpty)
+        DrawCornerText(dc, a, Printf("H = %5.3f ", static_cast<double>(m_fEntropy)));
+}
+
+// The profiles of the map's cross sections of one kind, from their rows of m_pSections: a
+// staircase on the oscillogram, bars on the spectrum.
+void CPlotWnd::DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind)
+{
+    const DataWindowContext* c = Context();
+    if (!c || !c->settings || m_pSections.empty() || m_nPoints <= 0)
+        return;
+    const auto sections = CrossSectionList::Read(c->settings->crossSections);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        const std::size_t offset = j * static_cast<std::size_t>(m_nPoints);
+        if (sections[j].kind != kind || offset + static_cast<std::size_t>(m_nPoints) > m_pSections.size())
+            continue;
+        dc.SelectPen({PS_SOLID, 0, sections[j].colour});
+        const std::int32_t* row = m_pSections.data() + offset;
+        if (kind == CrossSectionList::AlongTime) {
+            Staircase(dc, row, std::max(a.xmin, 0), std::min(a.xmax, m_nPoints), a);
+            continue;
+        }
+        for (int i = std::max(a.xmin, 0); i < std::min(a.xmax + 1, m_nPoints); ++i) {
+            dc.MoveTo(X(m_pSeriesX[static_cast<std::size_t>(i)]), Y(a.ymin));
+            dc.LineTo(X(m_pSeriesX[static_cast<std::size_t>(i)]), Y(ClampY(row[i], a)));
+        }
+    }
+}
+
+// The cross sections over the map as dotted lines: along time at a frequency, along
+// frequency at a time.
+void CPlotWnd::DrawSections(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    if (!c || !c->settings)
+        return;
+    const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    for (const auto& s : CrossSectionList::Read(c->settings->crossSections)) {
+        dc.SelectPen({PS_DOT, 0, s.colour});
+        if (s.kind == CrossSectionList::AlongTime) {
+            dc.MoveTo(RX(a.xmin), RY(s.position));
+            dc.LineTo(RX(a.xmax), RY(s.position));
+        } else {
+            const int x = RoundToInt(s.position * m_dScaleX / u);
+            dc.MoveTo(x, RY(a.ymin));
+            dc.LineTo(x, RY(a.ymax));
+        }
+    }
+}
+
+void CPlotWnd::DrawCornerText(GdiCanvas& dc, const Axes& a, const std::string& text)
+{
+    const GdiPoint corner = dc.LPtoDP({X(a.xmax) - 20, Y(a.ymax) - 20});
+    ToPixels(dc);
+    const QFontMetrics m(font());
+    const int w = m.horizontalAdvance(QString::fromStdString(text));
+    const GdiRect box{corner.x - w, corner.y, corner.x, corner.y + m.height()};
+    dc.FillRect(box, {BS_SOLID, kLabelBack});
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetTextAlign(TA_RIGHT | TA_TOP);
+    dc.TextOut(corner.x, corner.y, text);
+    BackToRange(dc);
+}
+
+void CPlotWnd::DrawLabel(GdiCanvas& dc, const std::string& text, int xRange, int yRange, COLORREF colour)
+{
+    const QFontMetrics m(font());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos)
+            break;
+        start = nl + 1;
+    }
+    int w = 0;
+    for (const auto& l : lines)
+        w = std::max(w, m.horizontalAdvance(QString::fromStdString(l)));
+    if (m_bDragging2)
+        w = m_nLabelWidth = std::max(m_nLabelWidth, w);
+    const int h = RoundToInt(m.height() * 1.2) + m.height() * static_cast<int>(lines.size() - 1);
+    const int margin = m.horizontalAdvance("  ");
+    const GdiPoint anchor = dc.LPtoDP({RX(xRange), RY(yRange)});
+    ToPixels(dc);
+    const GdiRect box{anchor.x - margin - w, anchor.y + margin, anchor.x - margin, anchor.y + margin + h};
+    const DataWindowContext* c = Context();
+    const bool grey = c && c->settings && c->settings->colorWavelet;
+    dc.FillRect(box, {BS_SOLID, grey ? RGB(255, 255, 255) : kMapLabelBack});
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(colour);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    int y = box.top;
+    for (const auto& l : lines) {
+        dc.TextOut(box.left, y, l);
+        y += m.height();
+    }
+    BackToRange(dc);
+}
+
+void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    const int type = MapType();
+    if (!c || !c->procMan || type == 0)
+        return;
+    const CProcMan& pm = *c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const bool grey = c->settings && c->settings->colorWavelet;
+    const COLORREF textColour = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    if (!pm.m_bOverlayShown[f]) {
+        const std::string kHz = c->text(16);
+        const std::string label = type == 1 ? Printf("Max_WT = %.2f\nF = %d %s", double(pm.m_fMapMax[f]),
+                                                     int(pm.Settings().FreqResolution), kHz.c_str())
+                                            : Printf("F = %.2f %s", pm.m_dMapFreqStep[f], kHz.c_str());
+        DrawLabel(dc, label, a.xmax, a.ymax, textColour);
+        return;
+    }
+    DrawOverlay(dc, a);
+}
+
+// The dispersion curves over the map, anchored by the two chosen times (or by the file's
+// recognition results): each shown mode's arrival time over frequency, L / V + t0.
+void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    if (!c->dispersion)
+        return;
+    const CProcMan& pm = *c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const DispersionCalculator& disp = *c->dispersion;
+    const bool grey = c->settings && c->settings->colorWavelet;
+    const COLORREF guide = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    const bool automatic = pm.m_bAutoRecognize[f] != 0;
+    double L = 0.0;
+    double t0 = 0.0;
+    const std::int32_t t1 = m_bDragging2 ? m_nDragT1 : m_nPickT1;
+    const std::int32_t t2 = m_bDragging2 ? m_nDragT2 : m_nPickT2;
+    const std::int32_t fc = disp.GetCrossingFrequency();
+    if (automatic) {
+        L = pm.m_Recog[f].m_dRecogDistance;
+        t0 = pm.m_Recog[f].m_nRecogT0;
+    } else {
+        dc.SelectPen({PS_SOLID, 0, guide});
+        for (std::int32_t t : {t1, t2}) {
+            const int x = RoundToInt(t * m_dScaleX / u);
+            dc.MoveTo(x, RY(a.ymin));
+            dc.LineTo(x, RY(a.ymax));
+        }
+        const int yc = RoundToInt((m_bDragging2 && m_bOverCrossFreq ? m_nDragValue : fc) * m_dScaleY);
+        dc.MoveTo(RX(a.xmin), yc);
+        dc.LineTo(RX(a.xmax), yc);
+        const double va = disp.GetA0VelocityAtMaxSpectrum(pm.Settings().MaxSpectrum);
+        const double vb = disp.GetPlateVelocity();
+        if (va > 0.0 && vb > 0.0 && va != vb) {
+            L = (t2 - t1) / (1.0 / va - 1.0 / vb);
+            t0 = t2 - RoundToInt(L / va);
+        }
+    }
+    double L2 = 0.0;
+    bool twoLegs = false;
+    if (!automatic && pm.m_bIrregularView[f]) {
+        L = pm.m_nIrregularL1[f] * 1000.0;
+        L2 = pm.m_nIrregularL2[f] * 1000.0;
+        const TAG_OSC_FRAME_INFO* r = c->currentRecord(File());
+        t0 = pm.m_bIrregularT0Used[f] ? pm.m_nIrregularT0[f] : (r ? r->wave.aeTimeUs : 0);
+        twoLegs = pm.m_bIrregularPoint2[f] != 0;
+    }
+    m_dOverlayPath = L;
+    m_dOverlayT0 = t0;
+    const DispersionSettings& s = disp.Settings();
+    const double q = m_bDragging2 && m_bOverCrossFreq && fc > 0 ? double(m_nDragValue) / fc : 1.0;
+    // One mode's arrival times over frequency for leg lengths a (and b on the second
+    // thickness's curve).
+    const auto curve = [&](int isS, int j, double a, double b) {
+        const auto& v = disp.GetModeCurve(isS, j);
+        const auto& w = disp.GetOverlayCurve(isS, j);
+        std::vector<GdiPoint> points;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            if (v[k] == 0 || (twoLegs && w[k] == 0)) {
+                if (!points.empty())
+                    break;
+                continue;
+            }
+            const double t = a / v[k] + (twoLegs ? b / w[k] : 0.0) + t0;
+            points.push_back({RoundToInt(t * m_dScaleX / u), RoundToInt(double(k) * 2.0 * m_dScaleY * q)});
+        }
+        if (points.size() > 1)
+            dc.Polyline(points);
+    };
+    const bool spirals = f == 0 && pm.m_bSpiralPaths[f] != 0;
+    const int turns = std::max(1, pm.m_nSpiralN[f]);
+    const double D = pm.m_nSpiralD[f];
+    for (int isS = 0; isS < 2; ++isS) {
+        for (int j = 0; j < (automatic ? 1 : DispersionCalculator::kModes); ++j) {
+            if (!(isS ? s.showS[j] : s.showA[j]))
+                continue;
+            const COLORREF colour = isS ? s.colorS[j] : s.colorA[j];
+            dc.SelectPen({PS_SOLID, 6, colour});
+            curve(isS, j, L, L2);
+            if (!spirals)
+                continue;
+            // The helical paths round a pipe of diameter D, n turns each.
+            const auto dim = [](unsigned channel) { return channel != 0 ? 191u : 63u; };
+            if (!automatic)
+                dc.SelectPen({PS_SOLID, 6,
+                              RGB(dim(GetRValue(colour)), dim(GetGValue(colour)), dim(GetBValue(colour)))});
+            for (int n = 1; n <= turns; ++n) {
+                if (!twoLegs) {
+                    curve(isS, j, std::sqrt(L * L + double(n) * n * D * D * 9869605.0), 0.0);
+                } else {
+                    const double P = n * D * 3141.5928;
+                    const double sum = L + L2 > 0.0 ? L + L2 : 1.0;
+                    curve(isS, j, std::sqrt(L * L + std::pow(P * L / sum, 2.0)),
+                          std::sqrt(L2 * L2 + std::pow(P * L2 / sum, 2.0)));
+                }
+            }
+        }
+    }
+    if (s.showLiquid && s.liquidVelocity > 0.0) {
+        dc.SelectPen({PS_SOLID, 6, s.liquidColor});
+        const int x = RoundToInt((L / s.liquidVelocity + t0) * m_dScaleX / u);
+        dc.MoveTo(x, RY(a.ymin));
+        dc.LineTo(x, RY(a.ymax));
+    }
+    const std::string mm = c->text(1);
+    const std::string mks = c->text(2);
+    const std::string ms = c->text(13);
+    const auto velocityLine = [&](std::uint32_t name, double time) {
+        const double denom = time - t0;
+        const int vel = denom != 0.0 ? RoundToInt(L / denom) : 0;
+        if (vel <= 0)
+            return Printf("%s < 0", c->text(name).c_str());
+        return Printf("%s = %d %s", c->text(name).c_str(), vel, ms.c_str());
+    };
+    const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
+    const double peakTime = pm.m_Params.m_nPeakIndex * u;
+    const double thresholdTime = record ? record->wave.aeTimeUs : 0.0;
+    double d = s.d;
+    if (m_bDragging2 && m_bOverCrossFreq && m_nDragValue > 0)
+        d = RoundToInt(d * fc / m_nDragValue * 100.0) * 0.01;
+    const std::string label =
+        Printf("L = %d %s\nTo = %d %s\nd = %.2f %s\n %s\n %s", RoundToInt(L * 0.001), mm.c_str(), RoundToInt(t0),
+               mks.c_str(), d, mm.c_str(), velocityLine(14, peakTime).c_str(), velocityLine(15, thresholdTime).c_str());
+    DrawLabel(dc, label, a.xmax, a.ymax, grey ? RGB(0, 0, 0) : RGB(255, 255, 255));
+}
+
+double CPlotWnd::UnitsX() const
+{
+    return m_pScaleX ? m_pScaleX->UnitsFactor() : 1.0;
+}
+
+double CPlotWnd::UnitsY() const
+{
+    return m_pScaleY ? m_pScaleY->UnitsFactor() : 1.0;
+}
+
+// The map's cells as a picture of the plot's size: per pixel the colour of the cell under
+// it, shaded between a row's colour at its bottom and the next row's at its top (the last
+// row solid). A column group is coloured by its middle column, kept inside the row.
+QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ImageCanvas::toQColor(m_crBack));
+    const DataWindowContext* c = Context();
+    if (!c || !c->procMan || m_pSeriesY.empty() || size.isEmpty())
+        return image;
+    const CProcMan& pm = *c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const int type = MapType();
+    const int rows = std::min<int>(pm.m_nMapLines[f], static_cast<int>(m_pSeriesY.size() / 65536));
+    const double step = pm.m_dMapFreqStep[f];
+    if (rows < 1 || !(step > 0.0) || a.xmax <= a.xmin || a.ymax <= a.ymin)
+        return image;
+    int k = 1;
+    const int fr = static_cast<int>(pm.Settings().FreqResolution);
+    if (type <= 1)
+        k = fr >= 2 ? fr / 2 : 1;
+    else if (type == 3)
+        k = std::max(1, static_cast<int>(0.5 * pm.m_dTfFreqStep[f]));
+    const int base = std::max(a.xmin, 0);
+    const int limit = std::min(a.xmax, 65536);
+    const double kx = (double(a.xmax) - a.xmin) / size.width();
+    const double ky = (double(a.ymax) - a.ymin) / size.height();
+    std::vector<int> column(static_cast<std::size_t>(size.width()), -1);
+    for (int px = 0; px < size.width(); ++px) {
+        const int i = static_cast<int>(std::floor(a.xmin + px * kx));
+        if (i < base || i >= limit)
+            continue;
+        const int group = base + (i - base) / k * k;
+        column[static_cast<std::size_t>(px)] = std::min(group + k / 2, 65535);
+    }
+    for (int py = 0; py < size.height(); ++py) {
+        const double y = a.ymax - (py + 0.5) * ky;
+        const double r = y / step;
+        if (r < 0.0)
+            continue;
+        const int r0 = static_cast<int>(std::floor(r));
+        if (r0 >= rows)
+            continue;
+        const double t = r - r0;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
+        const std::size_t off0 = static_cast<std::size_t>(r0) * 65536;
+        const std::size_t off1 = static_cast<std::size_t>(r0 + 1) * 65536;
+        for (int px = 0; px < size.width(); ++px) {
+            const int col = column[static_cast<std::size_t>(px)];
+            if (col < 0)
+                continue;
+            const auto c0 = static_cast<COLORREF>(m_pSeriesY[off0 + static_cast<std::size_t>(col)]);
+            if (r0 + 1 < rows)
+                line[px] = Lerp(c0, static_cast<COLORREF>(m_pSeriesY[off1 + static_cast<std::size_t>(col)]), t);
+            else
+                line[px] = Lerp(c0, c0, 0.0);
+        }
+    }
+    return image;
+}
+
+void CPlotWnd::RenderScreen(ImageCanvas& canvas)
+{
+    canvas.resize(size());
+    canvas.clear(m_crBack);
+    m_drawRange = m_rcRange;
+    m_drawDevice = rect();
+    if (m_nKind == KindMap) {
+        const Axes a = CurrentAxes();
+        const GdiRect key{a.xmin, a.ymax, a.xmax, a.ymin};
+        if (m_mapCacheGeneration != m_mapGeneration || m_mapCache.size() != size() || !(m_mapCacheRange == key)) {
+            m_mapCache = MapImage(size(), a);
+            m_mapCacheGeneration = m_mapGeneration;
+            m_mapCacheRange = key;
+        }
+        canvas.drawImage(QPoint(0, 0), m_mapCache);
+    }
+    if (PrepareDC(canvas, m_rcRange, rect()))
+        Draw(canvas, false);
+    if (m_bDragging) {
+        ToPixels(canvas);
+        const QRect b = DragPixels();
+        canvas.SelectPen({PS_SOLID, 0, RGB(255, 255, 255)});
+        const int old = canvas.SetROP2(R2_XORPEN);
+        const GdiPoint corners[5] = {
+            {b.left(), b.top()}, {b.right(), b.top()}, {b.right(), b.bottom()}, {b.left(), b.bottom()}, {b.left(), b.top()}};
+        canvas.Polyline(corners);
+        canvas.SetROP2(old);
+    }
+}
+
+void CPlotWnd::Print(ImageCanvas& canvas, const QRect& area)
+{
+    const GdiRect savedRange = m_drawRange;
+    const QRect savedDevice = m_drawDevice;
+    m_drawRange = m_rcRange;
+    m_drawDevice = area;
+    if (m_nKind == KindMap)
+        canvas.drawImage(area.topLeft(), MapImage(area.size(), CurrentAxes()));
+    if (PrepareDC(canvas, m_rcRange, area))
+        Draw(canvas, true);
+    m_drawRange = savedRange;
+    m_drawDevice = savedDevice;
+    // The window's own scales follow its client again.
+    SetRange(m_rcRange.left, m_rcRange.top, m_rcRange.right, m_rcRange.bottom);
+}
+
+QImage CPlotWnd::CopyImage()
+{
+    const int w = width();
+    const int h = height();
+    QImage image(PlotRules::CopyWidth(w), h, QImage::Format_RGB555);
+    image.fill(Qt::white);
+    if (m_pFrame) {
+        QPainter painter(&image);
+        const QRect area(0, 0, w, h);
+        m_pFrame->RenderImage(&painter, &area);
+    }
+    return image;
+}
+
+void CPlotWnd::CopyToClipboard()
+{
+    const QImage image = CopyImage();
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->setImage(image);
+}
+
+void CPlotWnd::resizeEvent(QResizeEvent* event)
+{
+    CWaveViewWnd::resizeEvent(event);
+    SetRange(m_rcRange.left, m_rcRange.top, m_rcRange.right, m_rcRange.bottom);
+}
+
+void CPlotWnd::ReadOuts(QPoint p)
+{
+    DataWindowContext* c = Context();
+    if (!c || !m_pScaleX || !m_pScaleY || width() <= 0 || height() <= 0)
+        return;
+    const Axes a = CurrentAxes();
+    const double ux = UnitsX();
+    const double uy = UnitsY();
+    const double kx = (double(a.xmax) - a.xmin) / width();
+    const double ky = (double(a.ymax) - a.ymin) / height();
+    const double X = a.xmin + p.x() * kx;
+    const double Y = a.ymax - p.y() * ky;
+    int dx = m_pScaleX->Decimals();
+    if (m_nKind == KindSpectrum)
+        dx = PlotRules::SpectrumDecimals(dx, (double(a.xmax) - a.xmin) * ux);
+    c->pane(1, Printf(("x = %." + std::to_string(dx) + "f").c_str(), X * ux));
+    c->pane(2, Printf(("y = %." + std::to_string(m_pScaleY->Decimals()) + "f").c_str(), Y * uy));
+    const CProcMan* pm = c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
+    if (pm && pm->m_nState[f] == CProcMan::StateFrame && record) {
+        const double fr = pm->Settings().FreqResolution;
+        m_nCursorLine = fr > 0 ? static_cast<int>(Y * uy / fr) : 0;
+        m_nCursorSample = static_cast<int>(X * ux * record->wave.rateKHz * 0.001);
+    } else {
+        m_nCursorLine = m_nCursorSample = 0;
+    }
+    std::string p3, p4, p5;
+    const auto velocity = [&](double L, double t0) {
+        const double denom = X * ux - t0;
+        const int v = denom != 0.0 ? RoundToInt(L / denom) : -1;
+        return v < 0 ? std::string("V < 0") : "V = " + Printf("%.0f %s", double(v), c->text(13).c_str());
+    };
+    if (m_nKind == KindSignal) {
+        p3 = m_dUnitToMicrovolts != 0.0
+                 ? Printf("%.1f %s", 20.0 * std::log10(std::fabs(Y * m_dUnitToMicrovolts)), c->text(4).c_str())
+                 : Printf("0.0 %s", c->text(4).c_str());
+        if (pm && pm->m_bOverlayShown[f] && c->dispersion) {
+            const double va = c->dispersion->GetA0VelocityAtMaxSpectrum(pm->Settings().MaxSpectrum);
+            const double vb = c->dispersion->GetPlateVelocity();
+            if (va > 0.0 && vb > 0.0 && va != vb) {
+                const double L = (pm->m_nMarkerTime2 - pm->m_nMarkerTime1) / (1.0 / va - 1.0 / vb);
+                p5 = velocity(L, pm->m_nMarkerTime2 - RoundToInt(L / va));
+            }
+        }
+    } else if (m_nKind == KindMap && pm) {
+        p3 = "0%";
+        if (pm->m_bOverlayShown[f])
+            p5 = velocity(m_dOverlayPath, m_dOverlayT0);
+        const int i = RoundToInt(X);
+        const int r = PlotRules::MapRow(Y, pm->m_dMapFreqStep[f]);
+        if (i >= 0 && i < 65536 && r >= 0 && r < pm->m_nMapLines[f] &&
+            static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i) < m_pSeriesX.size()) {
+            const std::size_t cell = static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i);
+            const int intensity = m_pSeriesX[cell];
+            const TfMap& map = pm->m_pMap[f];
+            const float value = static_cast<std::size_t>(r) < map.Rows() && static_cast<std::size_t>(i) < map.Columns()
+                                    ? map.Row(static_cast<std::size_t>(r))[i]
+                                    : 0.0f;
+            // The outline's values are read through its own bounds: the cursor's line and
+            // sample come from the read-out's scales, not from the cell above.
+            const MapOutliner& outline = pm->m_Outliner[f];
+            const double e = outline.IsOutlined() ? outline.OutlineValue(m_nCursorLine, m_nCursorSample) : 0.0;
+            if (e * outline.OutlineScale() != 0.0) {
+                p3 = "E = " + plat::format(c->text(20049), e * outline.OutlineScale());
+                p4 = "E = " + Printf("%.1f%%", e / outline.OutlineTotal() * 100.0);
+            } else if (intensity < 1 && MapType() != 0 && pm->m_fMapMax[f] > 0.0f)
+                p3 = "WT = " + Printf("%.1e", double(value) / pm->m_fMapMax[f]);
+            else
+                p3 = "WT = " + Printf("%d%%", intensity);
+        }
+    }
+    c->pane(3, p3);
+    c->pane(4, p4);
+    c->pane(5, p5);
+}
+
+void CPlotWnd::HoverAndDrag(QPoint p)
+{
+    DataWindowContext* c = Context();
+    if (!c || !c->procMan || m_bDragging || width() <= 0)
+        return;
+    CProcMan& pm = *c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const Axes a = CurrentAxes();
+    const double kx = (double(a.xmax) - a.xmin) / width();
+    const int xlo = p.x() < kNear ? 0 : RoundToInt((p.x() - kNear) * kx + a.xmin);
+    const int xhi = RoundToInt((p.x() + kNear) * kx + a.xmin);
+    const int xc = RoundToInt(a.xmin + p.x() * kx);
+    const auto near = [&](std::int32_t v) { return xlo <= v && v <= xhi; };
+    bool over = false;
+    if (m_nKind == KindSignal && !pm.m_bWholeWindow[f]) {
+        if (m_bDragging2 && c->setSpectrumInterval)
+            c->setSpectrumInterval(m_bOverFirst, xc, File());
+        m_bOverFirst = near(pm.m_nIntervalBegin[f]);
+        m_bOverSecond = !m_bOverFirst && near(pm.m_nIntervalEnd[f]);
+        over = m_bOverFirst || m_bOverSecond;
+    }
+    if (m_nKind == KindSignal && f == 0 && pm.m_bCorrInterval) {
+        if (m_bDragCorr && c->setCorrelInterval)
+            c->setCorrelInterval(m_bOverCorrBegin, xc);
+        m_bOverCorrBegin = near(pm.m_nCorrBegin);
+        m_bOverCorrEnd = !m_bOverCorrBegin && near(pm.m_nCorrEnd);
+        over = over || m_bOverCorrBegin || m_bOverCorrEnd;
+    }
+    if (m_nKind == KindMap && MapType() != 0 && pm.m_bOverlayShown[f]) {
+        const double ux = UnitsX() > 0.0 ? UnitsX() : 1.0;
+        if (m_bDragging2) {
+            if (m_bOverFirst)
+                m_nDragT1 = pm.m_bConstDistance[f] ? RoundToInt(xc * ux)
+                                                   : std::min(RoundToInt(std::max(xc, a.xmin) * ux), m_nPickT2);
+            if (m_bOverFirst && pm.m_bConstDistance[f])
+                m_nDragT2 = m_nDragT1 + (m_nPickT2 - m_nPickT1);
+            if (m_bOverSecond)
+                m_nDragT2 = pm.m_bConstDistance[f] ? RoundToInt(xc * ux)
+                                                   : std::max(RoundToInt(std::min(xc, a.xmax) * ux), m_nPickT1);
+            if (m_bOverSecond && pm.m_bConstDistance[f])
+                m_nDragT1 = m_nDragT2 - (m_nPickT2 - m_nPickT1);
+            if (m_bOverCrossFreq) {
+                const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
+                const int yc = RoundToInt(a.ymax - p.y() * ky);
+                m_nDragValue = RoundToInt(std::min(yc, a.ymax) * (UnitsY() > 0.0 ? UnitsY() : 1.0));
+            }
+            update();
+            return;
+        }
+        m_bOverFirst = near(RoundToInt(m_nPickT1 / ux));
+        m_bOverSecond = !m_bOverFirst && near(RoundToInt(m_nPickT2 / ux));
+        const double uy = UnitsY() > 0.0 ? UnitsY() : 1.0;
+        const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
+        const int ylo = RoundToInt(a.ymax - (p.y() + kNear) * ky);
+        const int yhi = p.y() < kNear ? a.ymax : RoundToInt(a.ymax - (p.y() - kNear) * ky);
+        const int fc = c->dispersion ? RoundToInt(c->dispersion->GetCrossingFrequency() / uy) : -1;
+        m_bOverCrossFreq = !m_bOverFirst && !m_bOverSecond && fc > 0 && ylo <= fc && fc <= yhi;
+        if (m_bOverCrossFreq) {
+            setCursor(Qt::SizeVerCursor);
+            return;
+        }
+        over = over || m_bOverFirst || m_bOverSecond;
+    }
+    if (over)
+        setCursor(Qt::SizeHorCursor);
+    else
+        setCursor(MakeCursor(CursorPlot));
+}
+
+void CPlotWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    ReadOuts(p);
+    HoverAndDrag(p);
+    if (!(m_bOverFirst || m_bOverSecond || m_bOverCrossFreq || m_bOverCorrBegin || m_bOverCorrEnd || m_bDragging2 ||
+          m_bDragCorr))
+        CWaveViewWnd::mouseMoveEvent(event);
+}
+
+void CPlotWnd::mousePressEvent(QMouseEvent* event)
+{
+    DataWindowContext* c = Context();
+    if (event->button() == Qt::LeftButton) {
+        if (m_bOverCorrBegin || m_bOverCorrEnd) {
+            m_bDragCorr = true;
+        } else if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq) {
+            m_bDragging2 = true;
+            m_nDragT1 = m_nPickT1;
+            m_nDragT2 = m_nPickT2;
+            m_nDragValue = c && c->dispersion ? c->dispersion->GetCrossingFrequency() : 0;
+        }
+        if (c && c->procMan && m_nKind == KindMap && c->outlineMode && c->outlineMode(File()))
+            c->procMan->OutlineRegion(File(), m_nCursorLine, m_nCursorSample);
+    }
+    CWaveViewWnd::mousePressEvent(event);
+}
+
+void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    DataWindowContext* c = Context();
+    if (event->button() == Qt::LeftButton && c && c->procMan) {
+        CProcMan& pm = *c->procMan;
+        if (m_bDragCorr) {
+            m_bDragCorr = false;
+            if ((m_bOverCorrBegin || m_bOverCorrEnd) && pm.m_bCorrInterval)
+                pm.Correlate(1);
+        }
+        if (m_bDragging2) {
+            m_bDragging2 = false;
+            if (m_nKind == KindMap && (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq)) {
+                m_nPickT1 = m_nDragT1;
+                m_nPickT2 = m_nDragT2;
+                // A moved crossing frequency rescales the wall thickness of the curves.
+                if (m_bOverCrossFreq && c->dispersion && m_nDragValue > 0)
+                    c->dispersion->ScaleThickness(m_nDragValue);
+                if (c->applyRecognized)
+                    c->applyRecognized(static_cast<std::uint32_t>(m_nPickT1), static_cast<std::uint32_t>(m_nPickT2),
+                                       File());
+                update();
+            } else if (!pm.m_bWholeWindow[static_cast<std::size_t>(File())]) {
+                pm.UpdateSpectrum(File());
+                if (pm.m_pViews)
+                    pm.m_pViews->RedrawSpectrum(File());
+            }
+        }
+    }
+    CWaveViewWnd::mouseReleaseEvent(event);
+}
+
+bool CPlotWnd::IsCommandEnabled(int id) const
+{
+    const DataWindowContext* c = Context();
+    const int T = MapType();
+    const int S = c && c->procMan ? c->procMan->m_nState[static_cast<std::size_t>(File())] : 0;
+    switch (id) {
+    case ID_HIDE: return T == 1 && (m_nKind == KindSignal || m_nKind == KindSpectrum);
+    case ID_SHOW_SECTIONS: return T == 1;
+    case ID_SECOND_Y_SCALE: return m_pScaleY2 != nullptr;
+    case ID_EXPORT:
+        if (m_nKind == KindSignal)
+            return S == 1 || S == 3;
+        if (m_nKind == KindSpectrum)
+            return S > 0;
+        if (m_nKind == KindMap)
+            return S != 0 && T != 0;
+        return false;
+    default: return true;
+    }
+}
+
+bool CPlotWnd::IsCommandChecked(int id) const
+{
+    switch (id) {
+    case ID_HIDE: return !m_bShowMain;
+    case ID_SHOW_SECTIONS: return m_bShowSections;
+    case ID_X_SCALE: return m_pScaleX && m_pScaleX->IsShown();
+    case ID_Y_SCALE: return m_pScaleY && m_pScaleY->IsShown();
+    case ID_SECOND_Y_SCALE: return m_pScaleY2 && m_pScaleY2->IsShown();
+    default: return false;
+    }
+}
+
+void CPlotWnd::OnCommand(int id)
+{
+    DataWindowContext* c = Context();
+    switch (id) {
+    case ID_PROPERTIES: {
+        if (!c || !c->strings)
+            return;
+        CWaveGraphParamDlg dialog(*c->strings, c->prompt, this);
+        dialog.m_bEnvelopeAvailable = m_nKind == KindSignal;
+        dialog.m_bColorsEnabled = m_nKind != KindMap;
+        dialog.m_bGridX = m_bGridX;
+        dialog.m_bGridY = m_bGridY;
+        if (DialogRunner::run(dialog) != 1)
+            return;
+        if (dialog.m_crBack != m_crBack)
+            SetBkColor(dialog.m_crBack, true);
+        if (dialog.m_crLine != m_crLine)
+            SetLineColor(dialog.m_crLine, true);
+        if (dialog.m_crEnvelope != m_crEnvelope)
+            SetEnvelopeColor(dialog.m_crEnvelope, true);
+        if (dialog.m_bGridX != m_bGridX || dialog.m_bGridY != m_bGridY)
+            SetGrid(dialog.m_bGridX, dialog.m_bGridY, true);
+        break;
+    }
+    case ID_X_SCALE:
+        if (m_pScaleX)
+            m_pScaleX->ToggleVisible();
+        break;
+    case ID_Y_SCALE:
+        if (m_pScaleY)
+            m_pScaleY->ToggleVisible();
+        break;
+    case ID_SECOND_Y_SCALE:
+        if (m_pScaleY2)
+            m_pScaleY2->ToggleVisible();
+        break;
+    case ID_HIDE:
+        m_bShowMain = !m_bShowMain;
+        update();
+        break;
+    case ID_SHOW_SECTIONS:
+        m_bShowSections = !m_bShowSections;
+        update();
+        break;
+    case ID_EXPORT:
+        if (c && c->exportGraph && IsCommandEnabled(id))
+            c->exportGraph(m_nKind == KindSignal ? 0 : (m_nKind == KindSpectrum ? 1 : 2), File());
+        break;
+    case ID_COPY: CopyToClipboard(); break;
+    default: break;
+    }
+}
+
+void CPlotWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    const DataWindowContext* c = Context();
+    if (!c)
+        return;
+    QMenu menu(this);
+    const std::pair<int, std::uint32_t> items[] = {{ID_PROPERTIES, 27000}, {ID_X_SCALE, 27001},
+                                                   {ID_Y_SCALE, 27002},    {ID_SECOND_Y_SCALE, 27003},
+                                                   {ID_HIDE, 27004},       {ID_SHOW_SECTIONS, 27005},
+                                                   {ID_EXPORT, 27006},     {ID_COPY, 27007}};
+    for (const auto& [id, text] : items) {
+        QString label = QString::fromStdString(c->text(text));
+        label.replace("\\t", "\t");
+        QAction* a = menu.addAction(label, [this, cmd = id] { OnCommand(cmd); });
+        a->setEnabled(IsCommandEnabled(id));
+        if (id != ID_PROPERTIES && id != ID_EXPORT && id != ID_COPY) {
+            a->setCheckable(true);
+            a->setChecked(IsCommandChecked(id));
+        }
+    }
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,307 @@
+#include "wave/shell/CWaveAxisWnd.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+
+#include "common/ui/DialogRunner.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/shell/CMyWnd.h"
+#include "wave/shell/CPlotWnd.h"
+#include "wave/shell/CWaveAxisSetupDlg.h"
+#include "wave/shell/DataWindowContext.h"
+
+CWaveAxisWnd::CWaveAxisWnd(CMyWnd* frame, bool isX) : CWaveViewWnd(frame), m_bIsX(isX)
+{
+    SetDragMode(0);
+    if (frame && frame->Context()) {
+        m_state.background = frame->Context()->scaleBack;
+        m_state.text = frame->Context()->scaleText;
+    }
+}
+
+int CWaveAxisWnd::StripSize() const
+{
+    const QFontMetrics m(font());
+    if (m_bIsX)
+        return static_cast<int>(1.2 * (m.height() + m.leading()));
+    return 8 * m.averageCharWidth();
+}
+
+void CWaveAxisWnd::SetMinMax(std::int32_t minimum, std::int32_t maximum)
+{
+    m_state.minimum = minimum;
+    m_state.maximum = maximum;
+    BuildTicks();
+    update();
+}
+
+void CWaveAxisWnd::SetDisplayRange(float minimum, float maximum)
+{
+    m_state.displayMinimum = minimum;
+    m_state.displayMaximum = maximum;
+}
+
+void CWaveAxisWnd::SetUnitsFactor(double factor, int decimals)
+{
+    m_fUnitsFactor = factor;
+    m_nDecimals = decimals;
+    BuildTicks();
+    update();
+}
+
+void CWaveAxisWnd::UpdateUnitsFactor(bool force)
+{
+    if (m_nAxisKind != 1 || m_bIsX)
+        return;
+    if (m_state.units != WaveAxisState::UnitsMicrovolts && !force) {
+        m_fUnitsFactor = 1.0;
+        return;
+    }
+    const DataWindowContext* c = m_pFrame ? m_pFrame->Context() : nullptr;
+    const TAG_OSC_FRAME_INFO* r = c ? c->currentRecord(m_pFrame->FileIndex()) : nullptr;
+    // A frame without a calibration keeps the ADC scale rather than a zero factor.
+    m_fUnitsFactor = r && r->wave.mkvPerUnit > 0.0 ? r->wave.mkvPerUnit : 1.0;
+}
+
+void CWaveAxisWnd::BuildTicks()
+{
+    const std::int64_t range = std::int64_t{m_state.maximum} - m_state.minimum;
+    const double logicalPerUnit = range != 0 ? double(kExtent) / static_cast<double>(range) : 0.0;
+    m_ticks = AxisTickBuilder::Build(m_state.minimum, m_state.maximum, m_state.divisions, logicalPerUnit,
+                                     m_fUnitsFactor, m_nDecimals);
+}
+
+void CWaveAxisWnd::Layout()
+{
+    if (m_pFrame)
+        m_pFrame->LayoutChildren(false);
+    BuildTicks();
+    update();
+}
+
+bool CWaveAxisWnd::ApplyState(const WaveAxisState* s, bool fromDialog)
+{
+    if (!s || !(s->minimum < s->maximum))
+        return false;
+    WaveAxisState next = *s;
+    const std::int64_t span = std::int64_t{next.maximum} - next.minimum;
+    if (next.divisions > span)
+        next.divisions = static_cast<std::uint32_t>(span);
+    if (next.background != m_state.background || next.text != m_state.text) {
+        SetBkColor(next.background, false);
+        SetTextColor(next.text, true);
+        if (m_bIsX && m_pFrame)
+            m_pFrame->SetBkColor(next.background);
+    }
+    if (next.units > 2)
+        next.units = 0;
+    if (m_nAxisKind == 1 && !m_bIsX) {
+        m_state.units = next.units;
+        UpdateUnitsFactor(false);
+        if (m_pFrame)
+            m_pFrame->ShowUnitsCaption(next.units == WaveAxisState::UnitsMicrovolts);
+        if (next.automatic) {
+            next.minimum = -m_nAutoExtent;
+            next.maximum = m_nAutoExtent;
+        }
+    }
+    if (fromDialog && next.automatic)
+        m_nSavedDivisions = next.divisions;
+    m_state = next;
+    if (m_pFrame) {
+        if (m_bIsX)
+            m_pFrame->SetAxisRange(true, m_state.minimum, m_state.maximum);
+        else
+            m_pFrame->SetAxisRange(false, m_state.minimum, m_state.maximum);
+        if (fromDialog && m_state.automatic && m_pPlot)
+            m_pPlot->FitRange(!m_bIsX, m_bIsX);
+    }
+    setVisible(m_state.visible != 0);
+    Layout();
+    if (m_pPlot)
+        m_pPlot->update();
+    return true;
+}
+
+void CWaveAxisWnd::ApplyCommonRange()
+{
+    const DataWindowContext* c = m_pFrame ? m_pFrame->Context() : nullptr;
+    if (!c)
+        return;
+    const bool wasAuto = m_state.automatic != 0;
+    m_state.minimum = c->commonRange.minimum;
+    m_state.maximum = c->commonRange.maximum;
+    m_state.divisions = c->commonRange.divisions;
+    m_state.automatic = c->commonRange.automatic;
+    m_pFrame->SetAxisRange(true, m_state.minimum, m_state.maximum);
+    if (m_state.automatic && !wasAuto && m_pPlot)
+        m_pPlot->FitRange(false, true);
+    setVisible(m_state.visible != 0);
+    Layout();
+    if (m_pPlot)
+        m_pPlot->update();
+    auto* shared = const_cast<DataWindowContext*>(c);
+    shared->commonRange.minimum = m_state.minimum;
+    shared->commonRange.maximum = m_state.maximum;
+}
+
+void CWaveAxisWnd::ApplyColors()
+{
+    const DataWindowContext* c = m_pFrame ? m_pFrame->Context() : nullptr;
+    if (!c)
+        return;
+    m_state.background = c->scaleBack;
+    m_state.text = c->scaleText;
+    SetBkColor(c->scaleBack, false);
+    SetTextColor(c->scaleText, true);
+    if (m_bIsX)
+        m_pFrame->SetBkColor(c->scaleBack);
+}
+
+void CWaveAxisWnd::ToggleVisible()
+{
+    m_state.visible = !m_state.visible;
+    setVisible(m_state.visible != 0);
+    Layout();
+    if (m_pPlot)
+        m_pPlot->update();
+}
+
+int CWaveAxisWnd::PixelOf(std::int32_t value, const QRect& strip) const
+{
+    const double span = double(m_state.maximum) - m_state.minimum;
+    if (span == 0.0)
+        return m_bIsX ? strip.left() : strip.bottom();
+    const double t = (double(value) - m_state.minimum) / span;
+    if (m_bIsX)
+        return strip.left() + static_cast<int>(t * strip.width());
+    return strip.top() + static_cast<int>((1.0 - t) * strip.height());
+}
+
+void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool printing)
+{
+    const QFontMetrics m(font());
+    const COLORREF colour = printing ? RGB(0, 0, 0) : m_crText;
+    canvas.SelectPen({PS_SOLID, 0, colour});
+    canvas.SetTextColor(colour);
+    canvas.SetBkMode(TRANSPARENT);
+    std::size_t count = m_ticks.size();
+    // A printed X scale leaves its last label off the page's edge.
+    if (printing && m_bIsX && count > 0)
+        --count;
+    if (m_bIsX) {
+        const int axisY = strip.top() + (printing ? 1 : 2);
+        if (!printing) {
+            canvas.MoveTo(strip.left(), axisY);
+            canvas.LineTo(strip.right() + 1, axisY);
+        }
+        const int tick = std::max(2, m.height() / 2);
+        canvas.SetTextAlign(TA_LEFT | TA_TOP);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int x = PixelOf(m_ticks[i].value, strip);
+            canvas.MoveTo(x, axisY);
+            canvas.LineTo(x, axisY + tick);
+            canvas.TextOut(x + m.averageCharWidth() / 2, axisY + m.height() / 4, m_ticks[i].label);
+        }
+    } else {
+        const int axisX = strip.right() - (printing ? 1 : 2);
+        if (!printing) {
+            canvas.MoveTo(axisX, strip.top());
+            canvas.LineTo(axisX, strip.bottom() + 1);
+        }
+        const int tick = m.averageCharWidth();
+        canvas.SetTextAlign(TA_RIGHT | TA_TOP);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int y = PixelOf(m_ticks[i].value, strip);
+            canvas.MoveTo(axisX, y);
+            canvas.LineTo(axisX - tick, y);
+            const int top = std::clamp(y - m.height() / 2, strip.top(), std::max(strip.top(), strip.bottom() - m.height()));
+            canvas.TextOut(axisX - tick - 1, top, m_ticks[i].label);
+        }
+    }
+}
+
+void CWaveAxisWnd::RenderScreen(ImageCanvas& canvas)
+{
+    canvas.resize(size());
+    canvas.clear(m_crBack);
+    canvas.SetMapMode(MM_TEXT);
+    DrawTicks(canvas, rect(), false);
+}
+
+bool CWaveAxisWnd::DrawTo(ImageCanvas& canvas, QRect& area)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return false;
+    const QFontMetrics m(font());
+    const int xStrip = 3 * m.height();
+    const int yStrip = 8 * m.averageCharWidth();
+    QRect strip;
+    if (m_bIsX) {
+        strip = QRect(area.left() + yStrip, area.bottom() - xStrip + 1, area.width() - yStrip, xStrip);
+        area.setBottom(strip.top() - 1);
+    } else {
+        strip = QRect(area.left(), area.top(), yStrip, area.height() - xStrip);
+        area.setLeft(strip.right() + 1);
+    }
+    canvas.SetMapMode(MM_TEXT);
+    canvas.SetWindowOrg(0, 0);
+    canvas.SetViewportOrg(0, 0);
+    BuildTicks();
+    DrawTicks(canvas, strip, true);
+    canvas.SelectPen({PS_SOLID, 0, RGB(0, 0, 0)});
+    if (m_bIsX) {
+        canvas.MoveTo(strip.left(), strip.top());
+        canvas.LineTo(strip.right() + 1, strip.top());
+    } else {
+        canvas.MoveTo(strip.right(), strip.top());
+        canvas.LineTo(strip.right(), strip.bottom() + 1);
+    }
+    return true;
+}
+
+void CWaveAxisWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+}
+
+void CWaveAxisWnd::RunProperties()
+{
+    const DataWindowContext* c = m_pFrame ? m_pFrame->Context() : nullptr;
+    if (!c || !c->strings)
+        return;
+    CWaveAxisSetupDlg dialog(*c->strings, c->prompt, this);
+    dialog.SetAxisKind(m_nAxisKind);
+    DialogRunner::run(dialog);
+    if (m_pPlot)
+        m_pPlot->update();
+}
+
+void CWaveAxisWnd::OnCommand(int id)
+{
+    switch (id) {
+    case ID_PROPERTIES: RunProperties(); break;
+    case ID_HIDE: ToggleVisible(); break;
+    case ID_SHOW_OTHER:
+        if (m_pPartner && !m_pPartner->IsShown())
+            m_pPartner->ToggleVisible();
+        Layout();
+        break;
+    default: break;
+    }
+}
+
+void CWaveAxisWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    const DataWindowContext* c = m_pFrame ? m_pFrame->Context() : nullptr;
+    if (!c)
+        return;
+    QMenu menu(this);
+    menu.addAction(QString::fromStdString(c->text(26103)), [this] { OnCommand(ID_PROPERTIES); });
+    menu.addAction(QString::fromStdString(c->text(26104)), [this] { OnCommand(ID_HIDE); });
+    QAction* other = menu.addAction(QString::fromStdString(c->text(26105)), [this] { OnCommand(ID_SHOW_OTHER); });
+    other->setEnabled(m_pPartner && !m_pPartner->IsShown());
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,157 @@
+#include "wave/shell/CWaveletWnd.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "common/RoundToInt.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/analysis/DispersionCalculator.h"
+#include "wave/shell/COscWnd.h"
+#include "wave/shell/CPlotWnd.h"
+#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/DataWindowContext.h"
+#include "wave/shell/KembraSettings.h"
+#include "wave/shell/MapPalette.h"
+
+namespace {
+
+constexpr COLORREF kColourBackground = RGB(0x8D, 0x0B, 0xE7);
+
+} // namespace
+
+COLORREF CWaveletWnd::MapBackground() const
+{
+    const bool grey = m_pContext && m_pContext->settings && m_pContext->settings->colorWavelet;
+    return grey ? RGB(255, 255, 255) : kColourBackground;
+}
+
+int CWaveletWnd::Lines() const
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    return pm ? std::max(1, pm->m_nMapLines[static_cast<std::size_t>(FileIndex())]) : 1;
+}
+
+void CWaveletWnd::Init()
+{
+    SetShowsSignal(true);
+    m_pPlot->SetKind(CPlotWnd::KindMap);
+    m_pPlot->SetBkColor(MapBackground(), false);
+    m_pXScale->SetDivisions(4);
+    m_pYScale->SetDivisions(5);
+    LayoutChildren(false);
+    Clear();
+}
+
+void CWaveletWnd::UpdateAxes()
+{
+    const int lines = Lines();
+    if (!m_pPlot->SetSeriesCount(lines * 65536))
+        return;
+    m_pPlot->ResetSeries(static_cast<int>(m_pPlot->BkColor()));
+    const TAG_OSC_FRAME_INFO* r = m_pContext ? m_pContext->currentRecord(FileIndex()) : nullptr;
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    const int type = pm ? pm->m_nMapType[static_cast<std::size_t>(FileIndex())] : 0;
+    double dt = COscWnd::TimeStep(r ? r->wave.rateKHz : 0);
+    if (type == 2 && pm)
+        dt = pm->Settings().TimeResolution_CW;
+    m_pXScale->SetUnitsFactor(dt, COscWnd::TimeDecimals(dt));
+    m_pPlot->m_nFreqExtent = RoundToInt((r ? r->wave.durationUs : 0) / dt);
+    if (m_pPlot->m_nFreqExtent <= 0)
+        m_pPlot->m_nFreqExtent = r ? static_cast<int>(r->wave.samples) : 1000;
+    m_pXScale->SetAutoExtent(m_pPlot->m_nFreqExtent);
+    m_pPlot->m_fEntropy = 0.0f;
+    const double maxSpectrum = pm ? pm->Settings().MaxSpectrum : 500.0;
+    const WaveAxisState xs = m_pXScale->GetState();
+    const WaveAxisState ys = m_pYScale->GetState();
+    const int top = ys.automatic ? RoundToInt(maxSpectrum / m_pYScale->UnitsFactor() + 0.5) : ys.maximum;
+    SetRange(0, top, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum, 0, false);
+}
+
+void CWaveletWnd::FillMap()
+{
+    m_pPlot->SetBkColor(MapBackground(), false);
+    m_pPlot->ResetSeries(static_cast<int>(MapBackground()));
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (pm && pm->m_nMapType[static_cast<std::size_t>(FileIndex())] != 0)
+        Redraw();
+    else
+        m_pPlot->update();
+}
+
+void CWaveletWnd::Redraw()
+{
+    if (!m_pContext || !m_pContext->procMan)
+        return;
+    CProcMan& pm = *m_pContext->procMan;
+    const auto f = static_cast<std::size_t>(FileIndex());
+    const int type = pm.m_nMapType[f];
+    if (type == 0)
+        return;
+    const KembraSettings* s = m_pContext->settings;
+    const bool log = pm.m_bLogSpectrum[f] != 0;
+    static constexpr int kCaption[4] = {4, 0, 2, 5};
+    const std::string& caption = Caption(kCaption[type] + (log && type != 0 ? 1 : 0));
+    if (!caption.empty())
+        SetCaption(caption);
+    MapPalette::Options o;
+    o.maximum = pm.m_fMapMax[f];
+    o.logarithmic = log;
+    o.greyscale = s && s->colorWavelet;
+    o.thresholdPercent = s ? s->thresholdMax[f] : 0;
+    o.background = MapBackground();
+    o.factor = s ? (type == 1 ? s->colorFactor[f] : type == 2 ? s->colorFactorCW[f] : s->colorFactorW[f]) : 0.85f;
+    if (type != 1) {
+        m_pPlot->m_bShowSections = false;
+        m_pPlot->m_bShowMain = true;
+    }
+    const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
+    // A map row holds as many cells as the map has columns, never more than the frame.
+    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, 65536u, pm.m_pMap[f].Columns()});
+    const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), m_pPlot->m_pSeriesY.size() / 65536);
+    for (std::size_t l = 0; l < lines; ++l) {
+        const float* row = pm.m_pMap[f].Row(l);
+        for (std::size_t k = 0; k < n; ++k) {
+            const float v = row[k];
+            if (v == 0.0f)
+                continue;
+            const std::size_t cell = l * 65536 + k;
+            m_pPlot->m_pSeriesX[cell] = MapPalette::Percent(v, o.maximum);
+            m_pPlot->m_pSeriesY[cell] = static_cast<std::int32_t>(MapPalette::Colour(v, o));
+        }
+    }
+    m_pPlot->MapChanged();
+    if (pm.m_bOverlayShown[f])
+        pm.SetMapMarkers(FileIndex());
+    const WaveAxisState xs = m_pXScale->GetState();
+    const WaveAxisState ys = m_pYScale->GetState();
+    const int top = ys.automatic ? static_cast<int>(pm.Settings().MaxSpectrum) : ys.maximum;
+    SetRange(xs.automatic ? 0 : xs.minimum, top, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum,
+             ys.automatic ? 0 : ys.minimum, false);
+    m_pPlot->repaint();
+}
+
+void CWaveletWnd::Clear()
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (!pm || pm->m_nMapType[static_cast<std::size_t>(FileIndex())] == 0) {
+        const std::string& caption = Caption(4);
+        if (!caption.empty())
+            SetCaption(caption);
+    }
+    m_pPlot->m_fEntropy = 0.0f;
+    m_pPlot->ResetSeries(static_cast<int>(MapBackground()));
+    m_pPlot->update();
+}
+
+void CWaveletWnd::keyPressEvent(QKeyEvent* event)
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (event->key() == Qt::Key_Escape && pm && pm->m_bOverlayShown[static_cast<std::size_t>(FileIndex())]) {
+        m_pPlot->m_bDragging2 = false;
+        m_pPlot->releaseMouse();
+        m_pPlot->update();
+        return;
+    }
+    CMyWnd::keyPressEvent(event);
+}
