@@ -205,7 +205,10 @@ void ManagerBlock(benchmark::State& state)
     }
     if (auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0)))
         located = std::int64_t(volume->Located().size());
+    // Located results (a far source may also be found, wrongly, by another cell) and the
+    // events fed.
     state.counters["located/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
+    state.counters["events/s"] = benchmark::Counter(double(blocks) * events, benchmark::Counter::kIsRate);
     state.counters["hits/s"] =
         benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
 }

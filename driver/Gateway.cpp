@@ -2,6 +2,7 @@
 
 #include "driver/ByteOrder.h"
 #include "driver/DriverLog.h"
+#include "driver/Pelkor.h"
 #include "platform/StopWait.h"
 
 #include <chrono>
@@ -69,9 +70,12 @@ bool Gateway::startQueues() {
     commandRingMade_.reset();
     if (dataLock_.acquireIgnoringStop(kAllThreadsWaitMs)) {
         // A storage failure is no refusal: such a ring refuses every append.
+        dataWakePending_ = false;
         dataRing_ = std::make_unique<RingQueue>(RingQueue::kGatewayCapacity, [this] {
-            if (dataEvent_)
+            if (dataEvent_ && !dataWakePending_) {
+                dataWakePending_ = true;
                 dataEvent_->set();
+            }
         });
         dataLock_.release();
     } else {
@@ -149,12 +153,32 @@ int Gateway::done() {
 
 void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
                           const void* payload, std::uint32_t length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    const std::uint16_t lead = bytes != nullptr && length >= 2 ? getBe16(bytes) : 0;
+    const bool hit = type == kDeviceRecordType && lead == kHitRecordCode;
     if (!dataLock_.acquire(stop_, -1))
         return;
-    const int result = dataRing_ ? dataRing_->append(type, sub, id, payload, length) : -1;
+    int result = -1;
+    if (dataRing_ && (!hit || dataRing_->freeBytes() - RingQueue::kHeaderSize - std::int64_t{length} > kNonHitReserve))
+        result = dataRing_->append(type, sub, id, payload, length);
     dataLock_.release();
-    if (result < 0)
+    if (result < 0) {
         refused_.fetch_add(1);
+        std::lock_guard tally(refusedLock_);
+        ++refusedBySource_[std::uint64_t{id} << 32 | std::uint32_t{type} << 16 | lead];
+    }
+}
+
+std::uint64_t Gateway::dataRecordsRefused(std::uint32_t id, std::uint8_t type, std::uint16_t leadWord) const {
+    std::lock_guard tally(refusedLock_);
+    std::uint64_t sum = 0;
+    for (const auto& [key, count] : refusedBySource_) {
+        const bool sameKind = static_cast<std::uint8_t>(key >> 16) == type &&
+                              static_cast<std::uint16_t>(key) == leadWord;
+        if (sameKind && (id == 0 || static_cast<std::uint32_t>(key >> 32) == id))
+            sum += count;
+    }
+    return sum;
 }
 
 int Gateway::ctrl(std::int32_t type, std::int32_t sub, std::int32_t length, const void* payload,
@@ -209,6 +233,52 @@ int Gateway::getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
             return 1;
         });
     }
+    // The reader stops here (empty ring, or a record it could not take): the next record
+    // wakes it again.
+    if (result != 1)
+        dataWakePending_ = false;
+    dataLock_.release();
+    return result;
+}
+
+int Gateway::getDataBlock(void* buffer, std::int32_t size, std::int32_t* count) {
+    if (!gatewayStarted_ || !buffer || !count || size <= 0)
+        return -1;
+    *count = 0;
+    if (!dataLock_.acquire(stop_, -1))
+        return -1;
+    int result = -1;
+    if (dataRing_) {
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        const auto room = static_cast<std::size_t>(size);
+        std::size_t used = 0;
+        bool tooLarge = false;
+        const int taken = dataRing_->takeWhile([&](const RecordHeader& header, const std::uint8_t* payload) {
+            const std::size_t padded = (std::size_t{header.length} + 3) & ~std::size_t{3};
+            const std::size_t need = sizeof(ORGM_BLOCK_RECORD) + padded;
+            if (need > room - used) {
+                tooLarge = used == 0;
+                return false;
+            }
+            ORGM_BLOCK_RECORD head{header.id, header.length, header.type, header.sub, {0, 0}};
+            std::memcpy(out + used, &head, sizeof head);
+            if (header.length)
+                std::memcpy(out + used + sizeof head, payload, header.length);
+            std::memset(out + used + sizeof head + header.length, 0, padded - header.length);
+            used += need;
+            return true;
+        });
+        if (tooLarge) {
+            // Too large for the caller: the record is lost all the same.
+            dataRing_->pop();
+        } else if (taken >= 0) {
+            *count = taken;
+            result = taken > 0 ? 1 : 0;
+        }
+    }
+    // As with single records: once the reader stops, the next record wakes it again.
+    if (result != 1)
+        dataWakePending_ = false;
     dataLock_.release();
     return result;
 }

@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace pelkor {
 
@@ -44,6 +46,17 @@ public:
     int getData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub, std::uint32_t* length,
                 void* buffer, std::int32_t size);
 
+    // Takes the oldest records that fit into the buffer under one hold of the data ring's
+    // lock (the ORGM_GetDataBlock form).
+    int getDataBlock(void* buffer, std::int32_t size, std::int32_t* count);
+
+    // The last bytes of the data ring are kept for records other than hits (averaged
+    // records, states, messages): when hits come faster than the kernel takes them, the
+    // refused ones are hits, and the averaging intervals still end on time.
+    static constexpr std::int32_t kNonHitReserve = 256 * 1024;
+    static constexpr std::uint8_t kDeviceRecordType = 29;
+    static constexpr std::uint16_t kHitRecordCode = 0xAF01;
+
     // Appends to the data ring (every producer inside the driver); a record that does not
     // fit is dropped and counted.
     void queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
@@ -52,6 +65,10 @@ public:
     bool started() const { return gatewayStarted_.load(); }
     // Records the data ring refused since the library was loaded (benchmarks, tests).
     std::uint64_t dataRecordsRefused() const { return refused_.load(); }
+    // Of those, the ones from this source, of this record type, whose payload opens with this
+    // big-endian 16-bit word (a device record's code): so that every record a module sent can
+    // be accounted for, stored or refused. A source of 0 sums over every source.
+    std::uint64_t dataRecordsRefused(std::uint32_t id, std::uint8_t type, std::uint16_t leadWord) const;
     NetworkLink& link() { return link_; }
     // The key the next control request gets: keys count on for the life of the process.
     std::uint32_t nextControlKey() const { return nextControlKey_.load(); }
@@ -101,10 +118,17 @@ private:
     std::unique_ptr<plat::StoppableThread> networkThread_;
 
     plat::Event* dataEvent_ = nullptr; // guarded by the data ring's lock
+    // The caller's event was set and its reader has not yet found the ring empty (or failed):
+    // it drains every record before it waits again, so one wake-up serves a whole batch.
+    // Guarded by the data ring's lock.
+    bool dataWakePending_ = false;
     std::atomic<bool> gatewayStarted_{false};
     bool queuesStarted_ = false;
     std::atomic<std::uint32_t> nextControlKey_{kFirstControlKey};
     std::atomic<std::uint64_t> refused_{0};
+    // Refusals by source, type and leading payload word (source << 32 | type << 16 | word).
+    mutable std::mutex refusedLock_;
+    std::map<std::uint64_t, std::uint64_t> refusedBySource_;
     // Serialises ORGM_Init and ORGM_Done against each other.
     std::mutex lifecycle_;
 };

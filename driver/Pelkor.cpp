@@ -10,6 +10,11 @@ std::int32_t ORGM_Init(plat::Event* dataEvent) { return Gateway::instance().init
 
 std::int32_t ORGM_Done(void) { return Gateway::instance().done(); }
 
+std::int32_t ORGM_GetDataBlock(void* buffer, std::int32_t size, std::int32_t* count)
+{
+    return Gateway::instance().getDataBlock(buffer, size, count);
+}
+
 std::int32_t ORGM_Ctrl(std::int32_t type, std::int32_t sub, std::int32_t length,
                        const void* payload, std::uint32_t* key) {
     return Gateway::instance().ctrl(type, sub, length, payload, key);

@@ -12,8 +12,9 @@ extern "C" {
 
 // Gateway. Every function returns -1 on failure.
 
-// Starts the gateway; the driver sets dataEvent after every record it appends to the data
-// ring. 0 started; -1 already started, null event, or a start step failed.
+// Starts the gateway; the driver sets dataEvent when it appends a record to the data ring
+// while the reader is not draining it (once per batch: the reader takes records until the
+// ring is empty, or until a take fails, before it waits again). 0 started; -1 already started, null event, or a start step failed.
 std::int32_t ORGM_Init(plat::Event* dataEvent);
 // Stops the threads (bounded, never killing), frees the rings and closes the sockets still
 // open. 0 stopped; -1 not started.
@@ -31,6 +32,20 @@ std::int32_t ORGM_Cmd(std::uint32_t id, std::int32_t type, std::int32_t sub, std
 // or zero size, stop requested, or the record was larger than the buffer (it is lost).
 std::int32_t ORGM_GetData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
                           std::uint32_t* length, void* buffer, std::int32_t size);
+
+// One record of a block taken by ORGM_GetDataBlock: this head (host byte order), then the
+// payload, padded with zeros to a multiple of four bytes.
+struct ORGM_BLOCK_RECORD {
+    std::uint32_t id;
+    std::uint32_t length;
+    std::uint8_t type;
+    std::uint8_t sub;
+    std::uint8_t reserved[2];
+};
+// Takes as many of the oldest records of the data ring as fit into the buffer, under one hold
+// of the ring's lock, one after another in ORGM_BLOCK_RECORD form; *count says how many.
+// 1 taken; 0 empty; -1 as ORGM_GetData (a first record larger than the buffer is lost).
+std::int32_t ORGM_GetDataBlock(void* buffer, std::int32_t size, std::int32_t* count);
 
 // The TCP port of connect requests that name none: 3820 unless set (tests and demos that
 // run a module emulator on a port of their own). 0 restores 3820. Returns the port before.

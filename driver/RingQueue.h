@@ -56,7 +56,30 @@ public:
         return pop([](const RecordHeader&, const std::uint8_t*) { return 1; });
     }
 
+    // Takes records from the oldest on while accept(header, payload) says so; the first one
+    // refused stays queued. How many were taken; -1 for an invalid queue or a damaged ring
+    // with nothing taken.
+    template <class Accept>
+    int takeWhile(Accept&& accept) {
+        int taken = 0;
+        for (;;) {
+            RecordHeader header;
+            const std::uint8_t* payload = nullptr;
+            const int state = front(header, payload);
+            if (state < 0)
+                return taken > 0 ? taken : -1;
+            if (state == 0 || !accept(static_cast<const RecordHeader&>(header), payload))
+                return taken;
+            advance(header.length);
+            ++taken;
+        }
+    }
+
     bool empty() const { return readPos_ == writePos_; }
+    // Bytes not taken by queued records (a filler at the end of the storage may take some).
+    std::int32_t freeBytes() const {
+        return readPos_ > writePos_ ? readPos_ - writePos_ : capacity_ - writePos_ + readPos_;
+    }
     std::int32_t capacity() const { return capacity_; }
     std::int32_t readPosition() const { return readPos_; }
     std::int32_t writePosition() const { return writePos_; }

@@ -232,7 +232,8 @@ void CDataMan::H_SetDataSize(std::uint32_t stride)
 
 void CDataMan::gatewayThreadProc(plat::Event& stop)
 {
-    std::vector<std::uint8_t> buffer(kReceiveBufferSize);
+    // Room for a whole record of the receive size with its block head.
+    std::vector<std::uint8_t> buffer(kReceiveBufferSize + IGatewaySource::kBlockHead);
     for (;;) {
         switch (plat::waitStopOr(stop, *dataEvent_, kGatewayWaitMs)) {
         case plat::WaitResult::Stop:
@@ -248,19 +249,52 @@ void CDataMan::gatewayThreadProc(plat::Event& stop)
 
 void CDataMan::drainGateway(plat::Event& stop, std::uint8_t* buffer)
 {
+    // The driver wakes this thread once per batch: every record waiting is taken before the
+    // next wait, a block of them per hold of the driver's lock.
+    const auto size = static_cast<std::int32_t>(kReceiveBufferSize + IGatewaySource::kBlockHead);
     std::int32_t result = 0;
     do {
-        std::uint32_t source = 0;
-        std::uint32_t length = 0;
-        std::uint8_t type = 0;
-        std::uint8_t sub = 0;
-        result = gateway_->GetData(&source, &type, &sub, &length, buffer, kReceiveBufferSize);
-        // A length beyond the buffer cannot have been copied into it.
-        if (result >= 1 && length <= kReceiveBufferSize)
-            DispatchGatewayRecord(source, type, sub, length, buffer);
+        std::int32_t count = 0;
+        result = gateway_->GetDataBlock(buffer, size, &count);
+        if (result >= 1)
+            dispatchBlock(buffer, static_cast<std::size_t>(size), count);
     } while (result >= 1 && !stop.isSet());
     if (result < 0)
         log(dataman_ids::ERROR_RECEIVING_DATA);
+}
+
+void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count)
+{
+    // Device and waveform records of a block are decoded under one hold of the lock; the
+    // others are dispatched without it, as they come.
+    std::unique_lock<DataManLock> held(lock_, std::defer_lock);
+    std::size_t at = 0;
+    for (std::int32_t i = 0; i < count && size - at >= IGatewaySource::kBlockHead; ++i) {
+        IGatewaySource::BlockRecord head;
+        std::memcpy(&head, block + at, sizeof head);
+        const std::uint8_t* payload = block + at + sizeof head;
+        const std::size_t padded = IGatewaySource::PaddedLength(head.length);
+        if (padded > size - at - sizeof head)
+            break;
+        at += sizeof head + padded;
+        // A length beyond the receive buffer is not taken, as with single records.
+        if (head.length > kReceiveBufferSize) {
+            log(dataman_ids::ERROR_RECEIVING_DATA);
+            continue;
+        }
+        if (head.type == GW_DEVICE_DATA || head.type == GW_OSC_DATA) {
+            if (!held.owns_lock())
+                held.lock();
+            if (head.type == GW_DEVICE_DATA)
+                DecodeDeviceRecord(head.id, head.length, payload);
+            else
+                OnOscData(head.id, head.length, payload);
+            continue;
+        }
+        if (held.owns_lock())
+            held.unlock();
+        DispatchGatewayRecord(head.id, head.type, head.sub, head.length, payload);
+    }
 }
 
 void CDataMan::boardThreadProc(plat::Event& stop, IBoardSource* board)
@@ -366,6 +400,18 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
 void CDataMan::D_SetDataFilePtr(IStreamFile* file)
 {
     std::lock_guard guard(lock_);
+    // What the data thread wrote since the last flush belongs to the file being let go: it
+    // reaches that file before the stream turns to the next one (or to none).
+    if (stream_.File() != nullptr && stream_.File() != file && !dontWriteData_) {
+        FlushData();
+        if (fileKeptAtStop_) {
+            int osError = 0;
+            if (!stream_.SyncFile(&osError))
+                callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+            dataSaved_ = true;
+        }
+    }
+    fileKeptAtStop_ = false;
     stream_.SetFile(file);
 }
 
@@ -543,7 +589,12 @@ void CDataMan::OnStop()
             callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
         dataSaved_ = true;
     }
-    stream_.SetFile(nullptr);
+    // The modules stop after the data manager: the hits they sent until then are still
+    // decoded and belong to this measurement, so while they may come the stream keeps the
+    // file. The main program lets go of it once the hardware has stopped.
+    fileKeptAtStop_ = stream_.File() != nullptr && kernel_->GetSystemState() != SYSTEM_STOPPED;
+    if (!fileKeptAtStop_)
+        stream_.SetFile(nullptr);
     stopOsc();
 }
 
@@ -632,6 +683,7 @@ int CDataMan::QueryStart()
     maxAmplitude_ = hardware_->GetMaxChannel() == 0 ? kDefaultMaxAmplitude
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
+    fileKeptAtStop_ = false;
     stream_.SetFile(nullptr);
     if (!queryStartOsc())
         return 0;

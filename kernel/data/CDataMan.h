@@ -387,6 +387,7 @@ private:
 
     void gatewayThreadProc(plat::Event& stop);
     void drainGateway(plat::Event& stop, std::uint8_t* buffer);
+    void dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count);
     void boardThreadProc(plat::Event& stop, IBoardSource* board);
 
     bool createChannelStorages(std::uint32_t channels);
@@ -487,6 +488,8 @@ private:
     std::atomic<bool> dontWriteNoise_{false};
     std::atomic<bool> dontWriteSdo_{true};
     std::atomic<bool> limitReached_{false};
+    // The stop left the data file with the stream because the modules were still sending.
+    bool fileKeptAtStop_ = false;
     std::atomic<bool> paused_{false};
     // A cycle end is handing the cycle's hits to the windows (its lock released for a send).
     std::atomic<bool> cycleEnding_{false};

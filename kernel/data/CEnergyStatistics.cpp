@@ -7,15 +7,22 @@ void CEnergyStatistics::Clear()
 {
     std::fill(std::begin(history_), std::end(history_), 0.0);
     std::fill(std::begin(largest_), std::end(largest_), 0.0);
+    newest_ = 0;
 }
 
 void CEnergyStatistics::Add(double energy)
 {
-    std::copy_backward(history_, history_ + kHistory - 1, history_ + kHistory);
-    history_[0] = energy;
+    // Every hit of a replay passes here: the ring moves an index, not the history.
+    newest_ = newest_ + 1 == kHistory ? 0 : newest_ + 1;
+    history_[newest_] = energy;
     if (energy > largest_[0]) {
-        largest_[0] = energy;
-        std::sort(std::begin(largest_), std::end(largest_));
+        // The smallest of the ten goes; the new one slides up to its place in the order.
+        std::uint32_t i = 0;
+        while (i + 1 < kLargest && largest_[i + 1] < energy) {
+            largest_[i] = largest_[i + 1];
+            ++i;
+        }
+        largest_[i] = energy;
     }
 }
 
@@ -36,7 +43,10 @@ double CEnergyStatistics::H_GetSkValue(std::uint32_t n) const
     // The history holds 200 energies; more are never read.
     const std::uint32_t used = std::min(n, kHistory);
     double sum = 0;
-    for (std::uint32_t i = 0; i < used; ++i)
-        sum += history_[i];
+    std::uint32_t at = newest_;
+    for (std::uint32_t i = 0; i < used; ++i) {
+        sum += history_[at];
+        at = at == 0 ? kHistory - 1 : at - 1;
+    }
     return sum / n;
 }

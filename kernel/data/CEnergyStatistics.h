@@ -17,6 +17,8 @@ public:
     double H_GetSkValue(std::uint32_t n) const;
 
 private:
+    // A ring: the newest energy sits at newest_, older ones before it (wrapping).
     double history_[kHistory] = {};
+    std::uint32_t newest_ = 0;
     double largest_[kLargest] = {};
 };

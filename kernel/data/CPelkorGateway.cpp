@@ -11,3 +11,9 @@ std::int32_t CPelkorGateway::GetData(std::uint32_t* id, std::uint8_t* type, std:
 {
     return ORGM_GetData(id, type, sub, length, buffer, size);
 }
+
+std::int32_t CPelkorGateway::GetDataBlock(void* buffer, std::int32_t size, std::int32_t* count)
+{
+    static_assert(sizeof(ORGM_BLOCK_RECORD) == kBlockHead);
+    return ORGM_GetDataBlock(buffer, size, count);
+}

@@ -6,6 +6,42 @@
 #include "kernel/hardware/IDeviceApi.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// What the decoders ask of the model for every record, answered from one topology: the
+// channel of each sender and the channels' modules. Each thread keeps its own, so the data
+// thread reads it without a lock; it is taken again whenever the model publishes another
+// topology. The module settings themselves are read live, as the model's own getters do.
+struct HitSources {
+    std::uint64_t generation = 0;
+    std::shared_ptr<const HardTopology> topology;
+    std::unordered_map<std::uint32_t, std::int64_t> channelOf; // -1: no channel
+};
+
+thread_local HitSources t_sources;
+
+} // namespace
+
+const HardTopology& COrvaneAcqHardware::sources() const
+{
+    HitSources& s = t_sources;
+    const std::uint64_t generation = hard_.TopologyGeneration();
+    if (s.generation != generation || !s.topology) {
+        s.generation = generation;
+        s.topology = hard_.Topology();
+        s.channelOf.clear();
+    }
+    return *s.topology;
+}
+
+const CHardModule* COrvaneAcqHardware::moduleOf(std::uint32_t channel) const
+{
+    const HardTopology& t = sources();
+    return channel < t.channels.size() ? t.channels[channel].get() : nullptr;
+}
 
 // ---- IDataHardware ------------------------------------------------------------------------
 
@@ -13,8 +49,22 @@ std::uint32_t COrvaneAcqHardware::GetMaxChannel() const { return hard_.GetMaxCha
 
 bool COrvaneAcqHardware::ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const
 {
-    // The sender's board by its address (on the gateway path not a position).
-    return hard_.ChannelFromAddress(deviceId, index) == 0;
+    // The sender's board by its address (on the gateway path not a position), found once per
+    // sender and topology.
+    sources();
+    auto& known = t_sources.channelOf;
+    auto it = known.find(deviceId);
+    if (it == known.end()) {
+        std::uint32_t channel = 0;
+        const bool found = hard_.ChannelFromAddress(deviceId, &channel) == 0;
+        it = known.emplace(deviceId, found ? std::int64_t{channel} : -1).first;
+    }
+    if (it->second < 0) {
+        *index = 0;
+        return false;
+    }
+    *index = static_cast<std::uint32_t>(it->second);
+    return true;
 }
 
 std::uint16_t COrvaneAcqHardware::GetMaxAmplitude() const
@@ -84,19 +134,22 @@ void COrvaneAcqHardware::ApplyThreshold(std::uint32_t channel, std::uint32_t thr
 
 std::int16_t COrvaneAcqHardware::TimeCorrection(std::uint32_t channel) const
 {
-    return hard_.GetTimeCorrection(channel);
+    const CHardModule* m = moduleOf(channel);
+    return m ? static_cast<std::int16_t>(m->ModuleTimeOffset() + m->TimeCorrection()) : 0;
 }
 
 std::uint32_t COrvaneAcqHardware::BoardVersion(std::uint32_t channel) const
 {
-    return hard_.GetFirmware(channel);
+    const CHardModule* m = moduleOf(channel);
+    return m ? m->Firmware() : 0;
 }
 
 std::uint32_t COrvaneAcqHardware::BoardTypeCode() const { return hard_.GetContrCPIIDVersion(); }
 
 std::int32_t COrvaneAcqHardware::BaseGain(std::uint32_t channel) const
 {
-    return hard_.H_GetChannelGain(channel);
+    const CHardModule* m = moduleOf(channel);
+    return m ? m->Cur().gain : 0;
 }
 
 std::uint32_t COrvaneAcqHardware::ContrVersion() const { return hard_.GetContrVersion(); }
@@ -159,7 +212,8 @@ void COrvaneAcqHardware::SetModuleTables(std::uint32_t, unsigned, std::uint16_t,
 
 bool COrvaneAcqHardware::RecordsOscInput1(std::uint32_t channel) const
 {
-    return hard_.IsOscRecorded(channel, 0) != 0;
+    const CHardModule* m = moduleOf(channel);
+    return m && m->Cur().osc[0].recorded != 0;
 }
 
 int COrvaneAcqHardware::EnergyMode(std::uint32_t channel) const { return hard_.GetEnergyMode(channel); }

@@ -5,7 +5,9 @@
 
 #include <atomic>
 
+class CHardModule;
 class COrvaneHard;
+struct HardTopology;
 
 // The hardware model as the data manager, the decoders and the alarms read it. Nothing here
 // sends to a window: a new automatic threshold is applied to the module and the data manager
@@ -68,6 +70,9 @@ public:
 
 private:
     std::uint32_t positionOf(std::uint16_t board) const;
+    // The model's current topology as this thread last took it (see the source file).
+    const HardTopology& sources() const;
+    const CHardModule* moduleOf(std::uint32_t channel) const;
 
     COrvaneHard& hard_;
     std::atomic<bool> serviceSwitch_{true};

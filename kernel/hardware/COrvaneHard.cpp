@@ -24,6 +24,9 @@ constexpr std::uint32_t kNetDeviceSize = 88;
 constexpr std::uint32_t kServiceRecordSize = 40;
 constexpr std::uint32_t kServicePerBoard = 960;
 
+// Topology generations count on across every model of the process.
+std::atomic<std::uint64_t> g_topologyGenerations{0};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -33,6 +36,7 @@ COrvaneHard::COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& 
     : m_host(host), m_store(store), m_device(device), m_log(log), m_boardAck(device)
 {
     m_topology.store(std::make_shared<const HardTopology>());
+    m_topologyGeneration.store(++g_topologyGenerations, std::memory_order_release);
     m_thresholds.store(std::make_shared<ThresholdArrays>(0));
     SetSystemDefaults();
 }
@@ -85,6 +89,7 @@ std::shared_ptr<HardTopology> COrvaneHard::copyTopology() const
 void COrvaneHard::publish(std::shared_ptr<HardTopology> topology)
 {
     m_topology.store(std::move(topology));
+    m_topologyGeneration.store(++g_topologyGenerations, std::memory_order_release);
 }
 
 void COrvaneHard::updateMaxChan(int mode)

@@ -92,6 +92,9 @@ public:
 
     // ---- Topology ----
     std::shared_ptr<const HardTopology> Topology() const;
+    // Changes whenever another topology is published, and is never the same for two models:
+    // readers that keep answers taken from one topology tell when they are out of date.
+    std::uint64_t TopologyGeneration() const { return m_topologyGeneration.load(std::memory_order_acquire); }
     std::uint32_t GetMaxChannel() const;
     std::uint32_t GetMaxBoard() const;
     std::shared_ptr<CHardModule> GetModule(std::uint32_t index) const;
@@ -358,6 +361,7 @@ private:
 
     mutable std::recursive_mutex m_writeLock;
     std::atomic<Tables> m_topology;
+    std::atomic<std::uint64_t> m_topologyGeneration{0};
     Tables m_saved;                                  // live tables while a data file's are shown
     std::optional<ProfilesBlock> m_profiles;
     std::optional<ProfilesBlock> m_savedProfiles;

@@ -98,6 +98,8 @@ std::string AxisTickLabel(const AxisState& state, const AxisTickInput& input, in
         return TimeLabel(state, input, value);
     if (input.channelName)
         return input.channelName(RoundToInt(shown) - 1);
+    if (input.lengthText)
+        return input.lengthText(shown);
     const std::string format = plat::format("%%.%uf", unsigned(std::max(input.decimals, 0)));
     return plat::format(format, shown);
 }

@@ -24,6 +24,8 @@ struct AxisTickInput {
     std::function<int(int)> toLogical;
     // Set when ticks are labelled with channel names: the name of the channel index.
     std::function<std::string(int)> channelName;
+    // Set when the axis shows lengths: the text of a length in millimetres in the length unit.
+    std::function<std::string(double)> lengthText;
 };
 
 // Builds the tick list of an axis; the linear form writes back the division count it used.

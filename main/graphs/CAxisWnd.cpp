@@ -40,7 +40,7 @@ QFontMetrics LabelMetrics()
 } // namespace
 
 CAxisWnd::CAxisWnd(GraphEnvironment& env, QWidget* parent, bool isX)
-    : CViewWnd(env, parent), m_isX(isX)
+    : CViewWnd(env, parent), m_isX(isX), m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); })
 {
     SetViewRole(isX ? ROLE_X_AXIS : ROLE_Y_AXIS);
     m_state.background = env.viewKernel.AxisBackColor();
@@ -363,6 +363,11 @@ void CAxisWnd::BuildTicks()
         in.toLogical = [this](int v) { return ToLogicalY(v, true); };
     if (m_channelLabels)
         in.channelName = [this](int c) { return m_env.viewKernel.ChannelName(c); };
+    if (m_lengths) {
+        // A unit changed in the settings shows at the next layout.
+        m_lengthUnits.Refresh();
+        in.lengthText = [this](double v) { return m_lengthUnits.FormatConverted(v, false); };
+    }
     m_ticks = BuildAxisTicks(m_state, in);
 }
 

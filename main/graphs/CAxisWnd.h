@@ -2,6 +2,7 @@
 
 #include "main/graphs/AxisState.h"
 #include "main/graphs/AxisTicks.h"
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/CViewWnd.h"
 
 #include <vector>
@@ -50,6 +51,9 @@ public:
     void AllowLogScale(bool allow) { m_logAllowed = allow; }
     bool LogAllowed() const { return m_logAllowed; }
     void UseChannelLabels() { m_channelLabels = true; }
+    // Lengths (stored in millimetres) are labelled in the system's length unit.
+    void SetShowsLengths(bool on) { m_lengths = on; }
+    bool ShowsLengths() const { return m_lengths; }
     void SetValueFactor(double f) { m_valueFactor = f; }
     double ValueFactor() const { return m_valueFactor; }
     void SetTimeFactor(double f) { m_timeFactor = f; }
@@ -115,6 +119,8 @@ private:
     LogCoefficients m_log;
     bool m_isX;
     bool m_channelLabels = false;
+    bool m_lengths = false;
+    CLengthUnits m_lengthUnits;
     int m_valueKind = 0;
     bool m_logAllowed = false;
     int m_bandWidth = 40;

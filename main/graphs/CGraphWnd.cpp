@@ -5,6 +5,8 @@
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/GraphParamEditor.h"
+#include "main/graphs/GraphParamOwner.h"
 #include "main/graphs/GraphPainter.h"
 #include "main/graphs/GraphReadout.h"
 #include "main/graphs/GraphTextExport.h"
@@ -37,7 +39,8 @@ bool Inside(const GdiRect& a, const GdiRect& b)
 
 CGraphWnd::CGraphWnd(GraphEnvironment& env, QWidget* parent, IGraphFrame& frame)
     : CViewWnd(env, parent),
-      m_model(GraphModel::Services{frame, env.kernel, env.host, this, env.progress, env.strings})
+      m_model(GraphModel::Services{frame, env.kernel, env.host, this, env.progress, env.strings}),
+      m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); })
 {
     SetViewRole(ROLE_GRAPH);
 }
@@ -737,8 +740,11 @@ void CGraphWnd::ShowReadout(QPoint point)
 {
     if (!XAxis() || !YAxis() || !m_frame)
         return;
-    const auto axis = [](const CAxisWnd* w) {
+    m_lengthUnits.Refresh();
+    const auto axis = [this](const CAxisWnd* w) {
         ReadoutAxis r;
+        if (w->ShowsLengths())
+            r.lengths = &m_lengthUnits;
         r.state = w->State();
         r.valueFactor = w->ValueFactor();
         r.timeFactor = w->TimeFactor();
@@ -869,7 +875,8 @@ void CGraphWnd::OnProperties()
     v.yFactor = YAxis()->ValueFactor();
     v.lineSettings = m_model.Additional().Settings();
     GraphParamValues edited = v;
-    if (!m_env.services.EditGraphParams(edited))
+    GraphParamOwner owner(*this);
+    if (!GraphParamEditor::Edit(m_env, owner, this, edited))
         return;
     if (edited.background != v.background)
         SetBackColor(edited.background, false);

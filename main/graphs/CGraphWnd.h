@@ -1,7 +1,9 @@
 #pragma once
 
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/CLineLegend.h"
 #include "main/graphs/CViewWnd.h"
+#include "main/graphs/GraphPicture.h"
 #include "main/graphs/model/GraphModel.h"
 
 #include <functional>
@@ -59,6 +61,8 @@ public:
     const PixelSizes& Pixels() const { return m_px; }
     const GdiPen& GraphPen() const { return m_graphPen; }
     GdiCanvas& ScreenCanvas() { return canvas(); }
+    // The picture the settings name, read when its file changed; null when none is shown.
+    const MetafilePicture* Picture() { return m_picture.Get(m_model.GetGraphSettings()); }
 
     // --- new data drawn at once ------------------------------------------------------------
     void AddValues(std::uint32_t n, const std::int32_t* values);
@@ -123,6 +127,8 @@ private:
                          const std::vector<GdiPoint>* polygon) const;
 
     GraphModel m_model;
+    GraphPicture m_picture;
+    CLengthUnits m_lengthUnits;
     CLineLegend m_legend;
     PixelSizes m_px;
     int m_pointSize = 3;

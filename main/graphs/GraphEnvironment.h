@@ -1,10 +1,12 @@
 #pragma once
 
+class IGraphDialogHost;
 class IGraphDrawObjects;
 class IGraphFrameServices;
 class IGraphHost;
 class IGraphKernel;
 class IGraphViewKernel;
+class IParamChannelKernel;
 class IProgressDialog;
 
 namespace plat {
@@ -23,4 +25,11 @@ struct GraphEnvironment {
     const plat::StringTable& strings;
     plat::IUserPrompt& prompt;
     IProgressDialog* progress = nullptr;
+    // What the graph parameters dialog needs besides the graph; without them the graph's
+    // properties command opens nothing.
+    IGraphDialogHost* dialogHost = nullptr;
+    IParamChannelKernel* paramKernel = nullptr;
+
+    // The length unit of the settings (0 mm, 1 cm, 2 dm, 3 m); millimetres without a host.
+    int LengthUnitKind() const;
 };

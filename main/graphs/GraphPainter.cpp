@@ -10,6 +10,7 @@
 #include "main/graphs/IGraphDrawObjects.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/MetafilePlayer.h"
 #include "main/graphs/model/GraphModel.h"
 #include "platform/Format.h"
 
@@ -243,8 +244,11 @@ void GraphPainter::Paint()
     xLog_ = g_.XAxis()->IsLog();
     yLog_ = g_.YAxis()->IsLog();
     Grid();
+    CellGrid();
     g_.FillPolygon(dc_);
     TimeMarkerLines();
+    if (m_.Kind() != graph_kind::LINEAR)
+        Picture();
     switch (m_.Kind()) {
     case graph_kind::OSCILLOGRAM: Oscillogram(); break;
     case graph_kind::TIME: TimeDependence(); break;
@@ -298,6 +302,130 @@ void GraphPainter::TimeMarkerLines()
         dc_.LineTo(Lx(x), Ly(y_.maximum));
     }
     dc_.SelectPen(old);
+}
+
+// The picture stretched over its placement in data units; with kept proportions its height
+// follows from its width, downwards from its top in data units whatever way the logical Y
+// axis runs.
+void GraphPainter::Picture()
+{
+    const MetafilePicture* picture = g_.Picture();
+    if (!picture)
+        return;
+    const GraphSettings s = m_.GetGraphSettings();
+    const double bottom = s.keepProportions
+                              ? double(s.top) - (double(s.right) - s.left) * GraphPicture::AspectRatio(*picture)
+                              : double(s.bottom);
+    const GdiRect target{g_.ToLogicalX(s.left, true), g_.ToLogicalY(s.top, true), g_.ToLogicalX(s.right, true),
+                         g_.ToLogicalY(bottom)};
+    MetafilePlayer::Play(dc_, *picture, target);
+}
+
+// The cell borders of the cluster map, each only inside the axis ranges and over the part of
+// the map that lies inside them.
+void GraphPainter::CellGrid()
+{
+    const std::int32_t kind = m_.Kind();
+    if (!graph_kind::IsMap(kind) || !g_.ClusterGrid())
+        return;
+    const LocationModel& location = m_.Location();
+    const ClusterMap& map = location.Map();
+    if (location.Layout().Sensors().empty() || map.Across() <= 0 || map.Down() <= 0)
+        return;
+    const ClusterMapSettings cells = g_.Env().host.ClusterSettings();
+    const ClusterMap::Rect& r = map.Bounds();
+    const double left = std::max<double>(r.left, x_.minimum), right = std::min<double>(r.right, x_.maximum);
+    const double bottom = std::max<double>(r.bottom, y_.minimum), top = std::min<double>(r.top, y_.maximum);
+    const GdiPen old = dc_.SelectPen(GdiPen{PS_SOLID, 0, RGB(0, 128, 128)});
+    for (std::int32_t j = 0; j <= map.Down(); ++j) {
+        const double y = double(r.bottom) + double(j) * cells.cellHeight;
+        if (y < y_.minimum || y > y_.maximum || left > right)
+            continue;
+        dc_.MoveTo(g_.ToLogicalX(left), g_.ToLogicalY(y));
+        dc_.LineTo(g_.ToLogicalX(right), g_.ToLogicalY(y));
+    }
+    for (std::int32_t i = 0; i <= map.Across(); ++i) {
+        const double x = double(r.left) + double(i) * cells.cellWidth;
+        if (x < x_.minimum || x > x_.maximum || bottom > top)
+            continue;
+        dc_.MoveTo(g_.ToLogicalX(x), g_.ToLogicalY(bottom));
+        dc_.LineTo(g_.ToLogicalX(x), g_.ToLogicalY(top));
+    }
+    dc_.SelectPen(old);
+}
+
+// The amplitude classes of sub-kind 2: boundaries at 1 and 6 in tenths of the Y values, so
+// their lines stand at Y = 10 and Y = 60, each drawn only when it lies in the Y range, and the
+// four class labels centred on the part of each class that is shown.
+void GraphPainter::ClassGrid()
+{
+    const GdiPen old = dc_.SelectPen(g_.GraphPen());
+    for (const int boundary : {10, 60})
+        if (boundary >= y_.minimum && boundary <= y_.maximum) {
+            dc_.MoveTo(Lx(x_.minimum), Ly(boundary));
+            dc_.LineTo(Lx(x_.maximum), Ly(boundary));
+        }
+    dc_.SelectPen(old);
+    const double lo = y_.minimum * 0.1, hi = y_.maximum * 0.1;
+    const double at[4] = {(lo + std::min(hi, 1.0)) / 2, 1.0, (std::max(lo, 1.0) + std::min(hi, 6.0)) / 2,
+                          (std::max(lo, 6.0) + hi) / 2};
+    const int height = MeasureText(dc_, {}, plat::format("%1d class", 1)).y;
+    const unsigned oldAlign = dc_.SetTextAlign(TA_RIGHT | TA_TOP);
+    const int oldMode = dc_.SetBkMode(TRANSPARENT);
+    for (int c = 0; c < 4; ++c) {
+        if (at[c] < lo || at[c] > hi)
+            continue;
+        dc_.TextOut(Lx(x_.maximum) - kTopRightInset, Ly(at[c] * 10) + height / 2, plat::format("%1d class", c + 1));
+    }
+    dc_.SetBkMode(oldMode);
+    dc_.SetTextAlign(oldAlign);
+}
+
+// The sensors of a location scheme as filled ellipses with their channel's name beside them;
+// the linear scheme joins them first by a line at their height.
+void GraphPainter::Sensors()
+{
+    const auto& sensors = m_.Location().Layout().Sensors();
+    if (sensors.empty())
+        return;
+    if (m_.Kind() == graph_kind::LINEAR && sensors.size() >= 2) {
+        std::vector<GdiPoint> joined;
+        for (const SensorImage& s : sensors)
+            joined.push_back({g_.ToLogicalX(std::clamp(s.x, x_.minimum, x_.maximum), true), g_.ToLogicalY(s.y, true)});
+        dc_.Polyline(joined);
+    }
+    const CGraphWnd::PixelSizes& px = g_.Pixels();
+    for (const SensorImage& s : sensors) {
+        if (s.x < x_.minimum || s.x > x_.maximum || s.y < y_.minimum || s.y > y_.maximum)
+            continue;
+        const GdiPoint c{g_.ToLogicalX(s.x, true), g_.ToLogicalY(s.y, true)};
+        const GdiBrush old = dc_.SelectBrush(GdiBrush{BS_SOLID, s.colour});
+        dc_.Ellipse(c.x - px.pointW, c.y + px.pointH, c.x + px.pointW, c.y - px.pointH);
+        dc_.SelectBrush(old);
+        SensorLabel(s, c);
+    }
+}
+
+// Right of the sensor, or left of it when the text would pass the X maximum; moved down when
+// it would pass the Y maximum.
+void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
+{
+    const std::int32_t kind = m_.Kind();
+    std::string text = g_.Env().viewKernel.ChannelName(sensor.number);
+    const bool schemeNumbers = kind == graph_kind::PICTURE || (graph_kind::IsMap(kind) && kind != graph_kind::PLANE);
+    if (!schemeNumbers && sensor.second != 0)
+        text += plat::format("(%d)", sensor.second);
+    const GdiPoint size = MeasureText(dc_, {}, text);
+    const int offset = 2 * g_.Pixels().pointW;
+    const bool left = c.x + offset + size.x > Lx(x_.maximum);
+    int top = c.y + size.y / 2;
+    if (top > Ly(y_.maximum))
+        top = c.y - g_.Pixels().pointH;
+    const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);
+    const int oldMode = dc_.SetBkMode(TRANSPARENT);
+    dc_.TextOut(left ? c.x - offset : c.x + offset, top, text);
+    dc_.SetBkMode(oldMode);
+    dc_.SetTextAlign(oldAlign);
 }
 
 void GraphPainter::TopRightText(const std::string& text, int row)
@@ -422,6 +550,8 @@ void GraphPainter::TimeDependence()
     const std::int64_t last = std::max(x_.maximum, 0) / interval;
     const bool lines = g_.PlotStyle() != 0;
     int labelRow = 0;
+    if (m_.SubKind() == 2)
+        ClassGrid();
     for (std::size_t li = 0; li < m_.Lines().size(); ++li) {
         const GraphLine& line = m_.Lines()[li];
         if (line.values.empty() || line.numValues == 0 || !line.shown)
@@ -728,12 +858,14 @@ void GraphPainter::Areas()
         Area(value, lastColour);
     }
     dc_.SelectFont(oldFont);
+    Sensors();
 }
 
 // --- location --------------------------------------------------------------------------------
 
 void GraphPainter::LocationBars()
 {
+    Sensors();
     const LocationModel& location = m_.Location();
     const auto& bars = location.Bars().Bars();
     const GdiBrush old = dc_.SelectBrush(g_.Env().objects.TotalBrush());
@@ -747,10 +879,12 @@ void GraphPainter::LocationBars()
     }
     dc_.SelectBrush(old);
     g_.MarkImpulseBars(dc_, print_);
+    Picture();
 }
 
 void GraphPainter::LocatedPoints()
 {
+    Sensors();
     const LocationModel& location = m_.Location();
     const auto& points = location.Located().Points();
     const std::uint32_t count = std::min<std::uint32_t>(location.Located().Count(), points.size());

@@ -34,6 +34,11 @@ public:
 private:
     void Grid();
     void TimeMarkerLines();
+    void Picture();
+    void CellGrid();
+    void ClassGrid();
+    void Sensors();
+    void SensorLabel(const SensorImage& sensor, GdiPoint centre);
     using TraceDraw = std::function<void(const GraphBuffer&, const std::vector<PointI>&, std::size_t first,
                                          std::size_t last)>;
     // Each shown trace with points, its pen selected and the indexes of its visible points.

@@ -1,6 +1,7 @@
 #include "main/graphs/GraphReadout.h"
 
 #include "common/RoundToInt.h"
+#include "main/graphs/CLengthUnits.h"
 #include "platform/Format.h"
 
 #include <cmath>
@@ -12,6 +13,11 @@ double FromLog(double v, const ReadoutAxis& axis)
     if (axis.state.log == 0 || axis.log.a == 0)
         return v;
     return std::pow(10.0, (v - axis.log.b) / axis.log.a);
+}
+
+std::string LengthText(const char* prefix, double millimetres, const CLengthUnits& units)
+{
+    return prefix + units.FormatConverted(millimetres, false) + " " + units.GetUnitText();
 }
 
 } // namespace
@@ -40,12 +46,16 @@ std::string GraphReadout::XText(double x, const ReadoutAxis& axis, bool timeWind
     const double v = FromLog(x * axis.valueFactor, axis);
     if (axis.channels && channelName)
         return "x = " + channelName(static_cast<int>(std::trunc(v - 1)));
+    if (axis.lengths)
+        return LengthText("x = ", v, *axis.lengths);
     return plat::format(format, v);
 }
 
 std::string GraphReadout::YText(double y, const ReadoutAxis& axis, int oscUnit)
 {
     const double v = FromLog(y, axis) * axis.valueFactor;
+    if (axis.lengths)
+        return LengthText("y = ", v, *axis.lengths);
     if (v >= 1000000.0) {
         const int k = static_cast<int>(std::trunc(std::log10(v) / 3));
         return plat::format("y = %.3fE%d", v / std::pow(10.0, 3 * k), 3 * k);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class CLengthUnits;
+
 // What the read-out needs of one axis.
 struct ReadoutAxis {
     AxisState state;
@@ -14,6 +16,8 @@ struct ReadoutAxis {
     int decimals = 0;
     LogCoefficients log;
     bool channels = false;
+    // Set when the axis shows lengths (millimetres), written in this unit.
+    const CLengthUnits* lengths = nullptr;
 };
 
 // The status-bar texts for a data position under the mouse.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// The values the graph parameters dialog edits for a graph window.
+// The values the graph parameters dialog edits for a graph window (GraphParamEditor).
 struct GraphParamValues {
     bool timeWindow = false;
     COLORREF background = 0;
@@ -84,8 +84,6 @@ public:
     virtual void ShowCurrentPage() = 0;
     virtual std::string MainTitle() const = 0;
 
-    // The graph parameters dialog; false when it was cancelled (or there is none).
-    virtual bool EditGraphParams(GraphParamValues& values) = 0;
     // Publishes values to every graph frame (code 6, 10 or 11 of the kernel notification).
     virtual void PublishAxisValues(const AppAxisValues& values, int code) = 0;
     virtual AppAxisValues SharedAxisValues() const = 0;

@@ -157,14 +157,6 @@ void CLocCalc::StartRunOn(std::uint32_t startSeconds)
     nextBoundary_ = AddMicros({startSeconds, 0}, runOnIntervalUs_);
 }
 
-std::int64_t CLocCalc::Arrival(const TAG_EV_DATA_OUT& hit) const
-{
-    std::int64_t t = std::int64_t(std::int32_t(hit.sec)) * 1000000 + hit.usec;
-    if (settings_.TimeReference == 1)
-        t += hit.riseTime;
-    return t;
-}
-
 bool CLocCalc::EnsureCapacity(std::uint32_t channel, std::uint32_t needed, const char* label)
 {
     if (needed <= hitCapacity_[channel])
@@ -242,11 +234,17 @@ void CLocCalc::SortHits(std::uint32_t channel)
     const std::uint32_t n = hitCounts_[channel];
     if (n < 2)
         return;
+    auto& hits = hitBuffers_[channel];
+    // Blocks mostly come in arrival order already.
+    bool ascending = true;
+    for (std::uint32_t i = 1; i < n && ascending; ++i)
+        ascending = Arrival(hits[i - 1]) <= Arrival(hits[i]);
+    if (ascending)
+        return;
     // A stable sort by arrival gives the order of exchanging only strictly later neighbours.
     std::vector<std::uint32_t> order(n);
     for (std::uint32_t i = 0; i < n; ++i)
         order[i] = i;
-    auto& hits = hitBuffers_[channel];
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return Arrival(hits[a]) < Arrival(hits[b]); });
     std::vector<TAG_EV_DATA_OUT> sortedHits(n);

@@ -115,7 +115,13 @@ protected:
     // the hold-back mark cleared: they wait for the next block.
     void MoveHeldToFront(const std::vector<int>& keepFrom);
     // Arrival time in µs: the stamp, plus the rise time when the maximum is the reference.
-    std::int64_t Arrival(const TAG_EV_DATA_OUT& hit) const;
+    std::int64_t Arrival(const TAG_EV_DATA_OUT& hit) const
+    {
+        std::int64_t t = std::int64_t(std::int32_t(hit.sec)) * 1000000 + hit.usec;
+        if (settings_.TimeReference == 1)
+            t += hit.riseTime;
+        return t;
+    }
     // Room for `needed` hits on a channel, growing both buffers exactly; false (reported)
     // when memory runs out.
     bool EnsureCapacity(std::uint32_t channel, std::uint32_t needed, const char* label);

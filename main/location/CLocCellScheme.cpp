@@ -1,5 +1,7 @@
 #include "main/location/CLocCellScheme.h"
 
+#include "main/location/LocHitFields.h"
+
 #include "common/AeTimeCompare.h"
 #include "common/RoundToInt.h"
 
@@ -26,7 +28,7 @@ void CLocCellScheme::ProcessPair(int cell)
         const std::uint32_t c = std::uint32_t(sensorChannels_.at(std::size_t(sensors[i])));
         if (c >= channelCount_ || hitCounts_[c] == 0)
             return;
-        lists[i] = {hitBuffers_[c].data(), hitCounts_[c]};
+        lists[i] = {hitBuffers_[c].data(), hitCounts_[c], c};
         if (lists[i].count < lists[reference].count)
             reference = i;
     }
@@ -38,6 +40,59 @@ void CLocCellScheme::ProcessPair(int cell)
 bool CLocCellScheme::Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const
 {
     return AeTimeDiffWithin(a, b, settings_.TimeReference, std::uint32_t(timeWindowUs_), d) != 0;
+}
+
+void CLocCellScheme::BeginCells()
+{
+    keyed_.assign(channelCount_, kNotKeyed);
+}
+
+// Whether the channel's hits can be matched on 64-bit arrival keys: the keys must ascend and
+// every stamp be a proper one (microseconds below a second, a rise time below 65,536 µs),
+// so that for any window below 0.9 s the key difference decides exactly as the stamp
+// comparison does — including its answer for stamps whole seconds apart.
+bool CLocCellScheme::KeyChannel(std::uint32_t channel)
+{
+    if (keyed_[channel] != kNotKeyed)
+        return keyed_[channel] == kKeyed;
+    const bool corrected = settings_.TimeReference != 0;
+    const std::uint32_t n = hitCounts_[channel];
+    if (keys_.size() < channelCount_) {
+        keys_.resize(channelCount_);
+        excluded_.resize(channelCount_);
+    }
+    std::vector<std::int64_t>& k = keys_[channel];
+    k.resize(n);
+    // Marks do not change while the cells are matched (results are published afterwards),
+    // so the scan reads them from this compact copy.
+    std::vector<std::uint8_t>& x = excluded_[channel];
+    x.resize(n);
+    bool ok = true;
+    for (std::uint32_t i = 0; i < n && ok; ++i) {
+        const TAG_EV_DATA_OUT& h = hitBuffers_[channel][i];
+        x[i] = LocHit::Mark(h) == LocHit::kMarkExcluded ? 1 : 0;
+        const std::uint32_t rise = corrected ? h.riseTime : 0;
+        ok = h.usec < 1000000 && rise < 65536;
+        k[i] = std::int64_t(std::int32_t(h.sec)) * 1000000 + h.usec + rise;
+        ok = ok && (i == 0 || k[i - 1] <= k[i]);
+    }
+    keyed_[channel] = ok ? kKeyed : kUnkeyed;
+    return ok;
+}
+
+bool CLocCellScheme::Attempt(const HitList* lists, int size, const std::uint32_t* pick,
+                             const std::int64_t* fromReference, const int* order, int cell)
+{
+    LocAttempt a;
+    for (int i = 0; i < size; ++i) {
+        a.hit[i] = &lists[i].hits[pick[i]];
+        a.index[i] = pick[i];
+    }
+    for (int i = 1; i < size; ++i)
+        a.dt[i - 1] = double(fromReference[i]);
+    a.order = order;
+    a.cell = cell;
+    return ComputeLocation(a) != 0;
 }
 
 // The hits of each further sensor are scanned in arrival order against the hits already
@@ -52,21 +107,20 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
         LoadQuadrangle(order, cell, reference);
     else
         LoadTriangle(order, cell, reference);
+    bool keyed = !plainMatching_ && timeWindowUs_ >= 0 && timeWindowUs_ <= kKeyedWindowUs;
+    for (int i = 0; i < size && keyed; ++i)
+        keyed = lists[i].channel < keyed_.size() && KeyChannel(lists[i].channel);
+    if (keyed)
+        MatchKeyed(lists, size, order, cell);
+    else
+        MatchPlain(lists, size, order, cell);
+}
+
+void CLocCellScheme::MatchPlain(const HitList* lists, int size, const int* order, int cell)
+{
     std::uint32_t start[4] = {};
     std::uint32_t pick[4] = {};
     std::int64_t fromReference[4] = {};
-    auto attempt = [&] {
-        LocAttempt a;
-        for (int i = 0; i < size; ++i) {
-            a.hit[i] = &lists[i].hits[pick[i]];
-            a.index[i] = pick[i];
-        }
-        for (int i = 1; i < size; ++i)
-            a.dt[i - 1] = double(fromReference[i]);
-        a.order = order;
-        a.cell = cell;
-        return ComputeLocation(a) != 0;
-    };
     auto descend = [&](auto& self, int level) -> void {
         const HitList& list = lists[level];
         for (std::uint32_t i = start[level]; i < list.count; ++i) {
@@ -89,7 +143,7 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
             pick[level] = i;
             if (level + 1 < size) {
                 self(self, level + 1);
-            } else if (attempt()) {
+            } else if (Attempt(lists, size, pick, fromReference, order, cell)) {
                 for (int l = 1; l < size; ++l)
                     start[l] = pick[l] + 1;
             }
@@ -99,6 +153,67 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
         if (!Usable(lists[0].hits[r]))
             continue;
         pick[0] = r;
+        descend(descend, 1);
+    }
+}
+
+// The same scan on ascending arrival keys. Hits earlier than the reference hit by the
+// window or more can match neither this reference hit nor any later one, and would only be
+// stepped over: each level keeps a floor past them that only moves forward.
+void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order, int cell)
+{
+    const std::int64_t window = timeWindowUs_;
+    const std::int64_t* keys[4] = {};
+    const std::uint8_t* excluded[4] = {};
+    for (int i = 0; i < size; ++i) {
+        keys[i] = keys_[lists[i].channel].data();
+        excluded[i] = excluded_[lists[i].channel].data();
+    }
+    const bool deadTime = settings_.DeadTimeOn != 0;
+    auto usable = [&](int level, std::uint32_t i) {
+        return !excluded[level][i] && (!deadTime || IsAfterBlock(lists[level].hits[i]));
+    };
+    std::uint32_t start[4] = {}, floor[4] = {};
+    std::uint32_t pick[4] = {};
+    std::int64_t fromReference[4] = {};
+    std::int64_t picked[4] = {};
+    auto descend = [&](auto& self, int level) -> void {
+        const HitList& list = lists[level];
+        const std::int64_t* key = keys[level];
+        for (std::uint32_t i = std::max(start[level], floor[level]); i < list.count; ++i) {
+            if (!usable(level, i))
+                continue;
+            bool all = true, later = false;
+            for (int earlier = 0; earlier < level; ++earlier) {
+                const std::int64_t d = picked[earlier] - key[i];
+                const bool within = (d < 0 ? -d : d) < window;
+                all = all && within;
+                later = later || (!within && d < 0);
+            }
+            if (!all) {
+                if (later)
+                    break;
+                continue;
+            }
+            fromReference[level] = picked[0] - key[i];
+            pick[level] = i;
+            picked[level] = key[i];
+            if (level + 1 < size) {
+                self(self, level + 1);
+            } else if (Attempt(lists, size, pick, fromReference, order, cell)) {
+                for (int l = 1; l < size; ++l)
+                    start[l] = pick[l] + 1;
+            }
+        }
+    };
+    for (std::uint32_t r = 0; r < lists[0].count; ++r) {
+        if (!usable(0, r))
+            continue;
+        pick[0] = r;
+        picked[0] = keys[0][r];
+        for (int l = 1; l < size; ++l)
+            while (floor[l] < lists[l].count && picked[0] - keys[l][floor[l]] >= window)
+                ++floor[l];
         descend(descend, 1);
     }
 }
@@ -136,6 +251,12 @@ int CLocCellScheme::ComputeLocation(const LocAttempt& a)
     if (!(quad ? solver_.SolveQuadrangle(t1, t2, t3) : solver_.SolveTriangle(t1, t2)))
         return 0;
     const double x = solver_.X, y = solver_.Y;
+    // The cell's own test first: it turns away most attempts (a source seen by a cell's
+    // sensors mostly lies in another cell), and every test here only accepts or refuses.
+    const PlanePoint origin = SensorPoint(a.order[0]);
+    PlanePoint point{RoundToInt(x) + origin.x, RoundToInt(y) + origin.y};
+    if (!AcceptPoint(point, a.cell))
+        return 0;
     if (settings_.AmpCheckOn && !CheckAmplitudeOrder(a.hit, x, y))
         return 0;
     int amps[4] = {}, attens[4] = {};
@@ -149,10 +270,6 @@ int CLocCellScheme::ComputeLocation(const LocAttempt& a)
         if (!CheckAmplitudeSpread(values, quad ? 4 : 3))
             return 0;
     }
-    const PlanePoint origin = SensorPoint(a.order[0]);
-    PlanePoint point{RoundToInt(x) + origin.x, RoundToInt(y) + origin.y};
-    if (!AcceptPoint(point, a.cell))
-        return 0;
     const double relative[4] = {0, t1, t2, t3};
     AddLocatedEvent(a, point, amps, relative, attens, solver_.Residual, solver_.WorkVelocitySq);
     if (settings_.DeadTimeOn && !PackProcessing())

@@ -10,8 +10,14 @@ class CLocCellScheme : public CLocScheme {
 public:
     using CLocScheme::CLocScheme;
 
+    // Matches every cell by the straightforward scan of time stamps instead of the keyed
+    // scan; both give the same events. A test tool, and a fallback the scheme uses itself
+    // when a block's stamps are not plain ascending ones.
+    void SetPlainMatching(bool plain) { plainMatching_ = plain; }
+
 protected:
     void ProcessPair(int cell) override;
+    void BeginCells() override;
     void LoadTriangle(int* order, int cell, int reference) override;
     void LoadQuadrangle(int* order, int cell, int reference) override;
     int ComputeLocation(const LocAttempt& attempt) override;
@@ -23,10 +29,25 @@ private:
     struct HitList {
         TAG_EV_DATA_OUT* hits;
         std::uint32_t count;
+        std::uint32_t channel;
     };
+    static constexpr int kKeyedWindowUs = 900000;
+    enum : std::uint8_t { kNotKeyed, kKeyed, kUnkeyed };
+
     // The hit matching of a triangle (size 3) or quadrangle (size 4); lists in reference
     // order.
     void MatchCellHits(const HitList* lists, int size, int reference, int cell);
+    void MatchPlain(const HitList* lists, int size, const int* order, int cell);
+    void MatchKeyed(const HitList* lists, int size, const int* order, int cell);
+    bool KeyChannel(std::uint32_t channel);
+    bool Attempt(const HitList* lists, int size, const std::uint32_t* pick, const std::int64_t* fromReference,
+                 const int* order, int cell);
     bool Within(const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b, std::int64_t* d) const;
     void LoadCell(int* order, const std::int32_t* sensors, int size, int reference);
+
+    bool plainMatching_ = false;
+    // Per channel, for the current block: the hits' arrival keys and whether they qualify.
+    std::vector<std::vector<std::int64_t>> keys_;
+    std::vector<std::vector<std::uint8_t>> excluded_;
+    std::vector<std::uint8_t> keyed_;
 };

@@ -138,6 +138,24 @@ bool CLocCone::AcceptPoint(PlanePoint& point, int cell)
     return true;
 }
 
+std::vector<TAG_LOC_SENSOR> CLocCone::LayoutSensors() const
+{
+    std::vector<TAG_LOC_SENSOR> sensors;
+    if (!settings_.Sensors.empty()) {
+        sensors = settings_.Sensors;
+        for (std::size_t i = 0; i < sensors.size() && i < mapped_.size(); ++i) {
+            sensors[i].x = mapped_[i].x;
+            sensors[i].y = mapped_[i].y;
+        }
+        return sensors;
+    }
+    // A belt layout keeps its sensors as spatial records, already in map coordinates.
+    const bool vertical = orientation_ != 0;
+    for (const TAG_LOC_SENSOR3D& s : settings_.Sensors3D)
+        sensors.push_back({s.channel, s.kind, vertical ? s.y : s.x, vertical ? s.x : s.y, s.colour});
+    return sensors;
+}
+
 LocMapLayout CLocCone::MapLayout() const
 {
     LocMapLayout layout;
@@ -148,13 +166,37 @@ LocMapLayout CLocCone::MapLayout() const
     const std::int32_t radius = RoundToInt(std::max(r1_, r2_));
     layout.extent1 = orientation_ != 0 ? radius : settings_.LengthMm;
     layout.extent2 = orientation_ != 0 ? settings_.LengthMm : radius;
-    layout.originShiftX = settings_.OriginShiftXMm;
-    layout.originShiftY = settings_.OriginShiftYMm;
-    layout.mapOption = settings_.MapOption;
-    layout.sensors = settings_.Sensors;
-    for (std::size_t i = 0; i < layout.sensors.size() && i < mapped_.size(); ++i) {
-        layout.sensors[i].x = mapped_[i].x;
-        layout.sensors[i].y = mapped_[i].y;
+    layout.ring = RoundToInt(r1_ * std::numbers::pi);
+    layout.ring2 = RoundToInt(r2_ * std::numbers::pi);
+    if (settings_.CellKind != 2) {
+        layout.originShiftX = settings_.OriginShiftXMm;
+        layout.originShiftY = settings_.OriginShiftYMm;
     }
+    layout.mapOption = settings_.MapOption;
+    layout.sensors = LayoutSensors();
     return layout;
+}
+
+bool CLocCone::Setup3DWindow()
+{
+    if (sink_ == nullptr)
+        return true;
+    const bool belts = settings_.CellKind == 2;
+    LocModelLayout layout;
+    layout.schemeType = LOC_CONE;
+    layout.cellKind = settings_.CellKind;
+    layout.sensorCount = settings_.SensorCount;
+    layout.sensorImageSize = settings_.SensorImageSize;
+    if (!belts) {
+        layout.originShiftX = settings_.OriginShiftXMm;
+        layout.originShiftY = settings_.OriginShiftYMm;
+    }
+    layout.length = settings_.LengthMm;
+    layout.scale = belts ? settings_.MinCellSizeMm : settings_.TypeScale;
+    // The two end radii; the larger is the model's radius.
+    layout.width = RoundToInt(r1_);
+    layout.height = RoundToInt(r2_);
+    layout.radius = RoundToInt(std::max(r1_, r2_));
+    layout.sensors = LayoutSensors();
+    return sink_->SetupModel(layout);
 }

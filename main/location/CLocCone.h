@@ -19,14 +19,17 @@ public:
     // Developed point to map point, in place.
     void ConeMapPoint(PlanePoint& point) const;
     bool PointInCell(PlanePoint point, int cell) const override;
+    bool CellBoxesDecide() const override { return false; }
 
 protected:
     LocMapLayout MapLayout() const override;
+    bool Setup3DWindow() override;
     void ComputeSquares() override;
     bool AcceptPoint(PlanePoint& point, int cell) override;
 
 private:
     std::vector<PlanePoint> MappedCorners(int cell) const;
+    std::vector<TAG_LOC_SENSOR> LayoutSensors() const;
 
     std::int32_t orientation_;
     double r1_ = 0, r2_ = 0, length_ = 0;

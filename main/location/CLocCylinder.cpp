@@ -3,7 +3,6 @@
 #include "main/location/LocTitle.h"
 #include "main/location/VesselGeometry.h"
 
-#include "common/InterpolateTable.h"
 #include "common/RoundToInt.h"
 
 #include <algorithm>
@@ -339,26 +338,7 @@ int CLocCylinder::LocatePack(int, const std::uint32_t* channels, const std::uint
             for (std::size_t j = 0; j < n; ++j)
                 if (dist[i] < dist[j] && amp[j] - amp[i] > settings_.AmpCheckDb)
                     return 0;
-    std::vector<double> att(n, settings_.AttenuationDbM);
-    if (settings_.AttenuationMode == 1) {
-        double S = 0, K = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            double others = 0;
-            for (std::size_t j = 0; j < n; ++j)
-                if (j != i) {
-                    S += (dist[i] - dist[j]) * (dist[i] - dist[j]);
-                    others += dist[j];
-                }
-            K += amp[i] * (others - double(n - 1) * dist[i]);
-        }
-        std::fill(att.begin(), att.end(), (S < 0.004 || K < 0) ? 0.0 : 2 * K / S);
-    } else if (settings_.AttenuationMode == 2) {
-        for (std::size_t i = 0; i < n; ++i)
-            att[i] = settings_.AttenPoints.size() >= 2
-                         ? InterpolateTable(settings_.AttenPoints.data(), int(settings_.AttenPointCount()),
-                                            float(dist[i] * 0.001))
-                         : 0.0;
-    }
+    const std::vector<double> att = PackAttenuations(amp, dist, 0.001);
     int amps[4] = {}, attens[4] = {};
     std::vector<std::uint16_t> spread;
     for (std::size_t i = 0; i < n; ++i) {
@@ -371,17 +351,10 @@ int CLocCylinder::LocatePack(int, const std::uint32_t* channels, const std::uint
     }
     if (settings_.SpreadCheckOn && !CheckAmplitudeSpread(spread.data(), int(n)))
         return 0;
-    // The event's record carries its first hits.
-    LocAttempt a;
-    int order[4] = {};
-    for (int i = 0; i < 3; ++i) {
-        order[i] = sensors[std::size_t(i)];
-        a.hit[i] = records[std::size_t(i)];
-        a.index[i] = memberIndex[std::size_t(i)];
-    }
-    a.order = order;
-    const double relative[4] = {hits[0].time, hits[1].time, hits[2].time, 0};
-    AddLocatedEvent(a, point, amps, relative, attens, 0, 0);
+    std::vector<PackMember> members;
+    for (std::size_t i = 0; i < n; ++i)
+        members.push_back({sensors[i], records[i], memberIndex[i], hits[i].time});
+    AddPackEvent(members, point, 0, amps, attens);
     if (sink_ && settings_.Show3DWindow) {
         bool firstPoint = true;
         for (const VesselMapPoint& k : vessel_.KeptPoints()) {

@@ -19,6 +19,7 @@ public:
     // A cylinder without diameter stays not ready.
     void CalculateAll() override;
     bool PointInCell(PlanePoint point, int cell) const override;
+    bool CellBoxesDecide() const override { return false; }
     // Whether a map point lies on the band (down to −2πR, before the wrap).
     bool CylinderRangeTest(PlanePoint point) const;
     std::int32_t LeftCoverRadius() const { return s1_; }

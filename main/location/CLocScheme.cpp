@@ -144,12 +144,51 @@ void CLocScheme::ComputeSquares()
         const std::vector<PlanePoint> p = CellCorners(c);
         shape.count = int(p.size());
         std::copy(p.begin(), p.end(), shape.corners.begin());
+        shape.low = shape.high = p[0];
+        for (const PlanePoint& q : p) {
+            shape.low = {std::min(shape.low.x, q.x), std::min(shape.low.y, q.y)};
+            shape.high = {std::max(shape.high.x, q.x), std::max(shape.high.y, q.y)};
+        }
+        shape.boxed = BoxDecides(shape);
         cornerCache_.push_back(shape);
         std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
         if (p.size() == 4)
             area += DoubledTriangleArea(p[2], p[3], p[0]);
         cellAreas_.push_back(area);
     }
+}
+
+bool CLocScheme::BoxDecides(const CellShape& shape)
+{
+    // Outside a triangle of non-zero area, or outside a strictly convex quadrangle, the
+    // areas around a point sum to more than the cell's area; for degenerate or crossed
+    // cells that need not hold, so only the full sum answers there.
+    auto turn = [&](int i) {
+        const PlanePoint a = shape.corners[std::size_t(i % shape.count)];
+        const PlanePoint b = shape.corners[std::size_t((i + 1) % shape.count)];
+        const PlanePoint c = shape.corners[std::size_t((i + 2) % shape.count)];
+        const std::int64_t v = (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - a.y) -
+                               (std::int64_t(b.y) - a.y) * (std::int64_t(c.x) - a.x);
+        return v > 0 ? 1 : (v < 0 ? -1 : 0);
+    };
+    const int first = turn(0);
+    if (first == 0)
+        return false;
+    for (int i = 1; i < shape.count; ++i)
+        if (turn(i) != first)
+            return false;
+    return true;
+}
+
+bool CLocScheme::CellHolds(PlanePoint point, int cell) const
+{
+    if (!CellValid(cell) || std::size_t(cell) >= cornerCache_.size())
+        return false;
+    const CellShape& shape = cornerCache_[std::size_t(cell)];
+    if (shape.boxed && (point.x < shape.low.x || point.x > shape.high.x || point.y < shape.low.y ||
+                        point.y > shape.high.y))
+        return false;
+    return cellAreas_[std::size_t(cell)] >= AreaAround(point, cell);
 }
 
 std::uint64_t CLocScheme::AreaAround(PlanePoint point, int cell) const
@@ -190,13 +229,10 @@ bool CLocScheme::PointInCell(PlanePoint point, int cell) const
     // The point belongs to the first cell in list order that holds it. That can be this
     // cell only when this cell holds it and no earlier one does; testing this cell first
     // answers most points with one area sum.
-    auto holds = [&](int c) {
-        return CellValid(c) && std::size_t(c) < cornerCache_.size() && cellAreas_[std::size_t(c)] >= AreaAround(point, c);
-    };
-    if (cell < 0 || cell >= int(cellAreas_.size()) || !holds(cell))
+    if (cell < 0 || cell >= int(cellAreas_.size()) || !CellHolds(point, cell))
         return false;
     for (int c = 0; c < cell; ++c)
-        if (holds(c))
+        if (CellHolds(point, c))
             return false;
     return true;
 }
@@ -205,6 +241,14 @@ bool CLocScheme::NearCell(PlanePoint point, int cell) const
 {
     if (settings_.KeepOutsideZone)
         return true;
+    // Far outside a cell's box neither the point nor its neighbours can lie in it.
+    if (CellBoxesDecide() && cell >= 0 && std::size_t(cell) < cornerCache_.size()) {
+        const CellShape& shape = cornerCache_[std::size_t(cell)];
+        const std::int64_t x = point.x, y = point.y;
+        if (shape.boxed && (x < shape.low.x - 1LL || x > shape.high.x + 1LL || y < shape.low.y - 1LL ||
+                            y > shape.high.y + 1LL))
+            return false;
+    }
     // The point itself first: it is the usual answer, and the result is the same either way.
     if (PointInCell(point, cell))
         return true;
@@ -220,6 +264,7 @@ bool CLocScheme::NearCell(PlanePoint point, int cell) const
 void CLocScheme::ProcessData(std::uint32_t interval, int flush, int relocate)
 {
     results_.clear();
+    resultHits_.clear();
     if (!ready_)
         return;
     const int gate = relocate ? 1 : PrepareLocStorage(interval);
@@ -231,11 +276,13 @@ void CLocScheme::ProcessData(std::uint32_t interval, int flush, int relocate)
 
 void CLocScheme::ProcessPairMode(int gate, int flush, int relocate)
 {
-    if (gate)
+    if (gate) {
+        BeginCells();
         for (std::uint32_t i = 0; i < cellCount_; ++i) {
             ClearBlockTimes();
             ProcessPair(int(i));
         }
+    }
     if (!results_.empty())
         PublishResults(relocate);
     if (!relocate)
@@ -536,13 +583,15 @@ int CLocScheme::PackCellMatch(int cell, bool quad, const std::uint32_t* channels
 
 void CLocScheme::PublishResults(int relocate)
 {
-    for (const TAG_LOC_RESULT& r : results_) {
+    for (std::size_t e = 0; e < results_.size(); ++e) {
+        const TAG_LOC_RESULT& r = results_[e];
+        const int count = std::clamp(resultHits_[e], 0, 4);
         if (r.valid == 0)
             continue;
         TAG_EV_DATA_OUT* hits[4] = {};
         std::uint32_t values[4] = {};
         bool complete = true;
-        for (int i = 0; i < sensorsPerLocation_; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::uint32_t c = r.channel[i], k = r.index[i];
             if (c >= channelCount_ || k >= hitCounts_[c]) {
                 complete = false;
@@ -553,7 +602,7 @@ void CLocScheme::PublishResults(int relocate)
         }
         if (!complete)
             continue;
-        PublishLocation(relocate, r, hits, values);
+        PublishLocation(relocate, r, count, hits, values);
         if (settings_.AreasOn)
             CountInAreas(r);
     }
@@ -571,10 +620,9 @@ bool CLocScheme::PassesFilter(std::int32_t x, std::int32_t y) const
     return !((!xOn || xIn) && (!yOn || yIn));
 }
 
-void CLocScheme::PublishLocation(int display, const TAG_LOC_RESULT& r, TAG_EV_DATA_OUT* const hits[4],
+void CLocScheme::PublishLocation(int display, const TAG_LOC_RESULT& r, int count, TAG_EV_DATA_OUT* const hits[4],
                                  const std::uint32_t values[4])
 {
-    const int count = sensorsPerLocation_;
     const bool withZ = settings_.CellKind != 1;
     auto writeWords = [&](TAG_EV_DATA_OUT& h, int i) {
         LocHit::SetCoordBits(h, std::uint32_t(r.x), std::uint32_t(r.y), std::uint32_t(r.third), withZ);
@@ -805,5 +853,57 @@ void CLocScheme::AddLocatedEvent(const LocAttempt& a, PlanePoint point, const in
         r.third = settings_.VelocitySearch ? RoundToInt(std::sqrt(velocityTerm) * 1000)
                                            : RoundToInt(std::sqrt(residualTerm));
     r.valid = 1;
-    results_.push_back(r);
+    AppendResult(r);
+}
+
+void CLocScheme::AddPackEvent(const std::vector<PackMember>& members, PlanePoint point, std::int32_t third,
+                              const int sourceAmps[4], const int attenuations[4])
+{
+    TAG_LOC_RESULT r{};
+    const int n = int(std::min<std::size_t>(members.size(), 4));
+    double lowest = 0;
+    for (int i = 0; i < n; ++i)
+        lowest = std::min(lowest, members[std::size_t(i)].time);
+    for (int i = 0; i < n; ++i) {
+        const PackMember& m = members[std::size_t(i)];
+        r.channel[i] = std::uint32_t(sensorChannels_.at(std::size_t(m.sensor)));
+        r.index[i] = m.index;
+        r.delay[i] = std::uint32_t(RoundToInt(m.time - lowest));
+    }
+    for (int i = 0; i < 4; ++i) {
+        r.SetPair(r.atten, i, attenuations[i]);
+        r.SetPair(r.sourceAmp, i, sourceAmps[i]);
+    }
+    r.x = point.x - settings_.OriginShiftXMm;
+    r.y = point.y - settings_.OriginShiftYMm;
+    r.third = third;
+    r.valid = 1;
+    AppendResult(r, n);
+}
+
+std::vector<double> CLocScheme::PackAttenuations(const std::vector<double>& amp, const std::vector<double>& dist,
+                                                 double toMetres) const
+{
+    const std::size_t n = amp.size();
+    std::vector<double> att(n, settings_.AttenuationDbM);
+    if (settings_.AttenuationMode == 1) {
+        double S = 0, K = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double others = 0;
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i) {
+                    S += (dist[i] - dist[j]) * (dist[i] - dist[j]);
+                    others += dist[j];
+                }
+            K += amp[i] * (others - double(n - 1) * dist[i]);
+        }
+        std::fill(att.begin(), att.end(), (S < 0.004 || K < 0) ? 0.0 : 2 * K / S);
+    } else if (settings_.AttenuationMode == 2) {
+        for (std::size_t i = 0; i < n; ++i)
+            att[i] = settings_.AttenPoints.size() >= 2
+                         ? InterpolateTable(settings_.AttenPoints.data(), int(settings_.AttenPointCount()),
+                                            float(dist[i] * toMetres))
+                         : 0.0;
+    }
+    return att;
 }

@@ -49,6 +49,9 @@ public:
     const std::vector<std::uint64_t>& CellAreas() const { return cellAreas_; }
 
     virtual bool PointInCell(PlanePoint point, int cell) const;
+    // Whether PointInCell tests the cells as placed (so a cell's box bounds what it holds);
+    // schemes testing on other positions answer false.
+    virtual bool CellBoxesDecide() const { return true; }
     bool NearCell(PlanePoint point, int cell) const;
     static std::uint64_t DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r);
 
@@ -63,6 +66,8 @@ protected:
     virtual void LoadQuadrangle(int*, int, int) {}
     virtual int ComputeLocation(const LocAttempt& attempt) = 0;
     virtual void ComputeSquares();
+    // Called before the cells of a block are matched, once per block.
+    virtual void BeginCells() {}
 
     // Shared by the schemes.
     double AmpDb(const TAG_EV_DATA_OUT& hit) const;
@@ -76,7 +81,29 @@ protected:
     void AddLocatedEvent(const LocAttempt& attempt, PlanePoint point, const int sourceAmps[4],
                          const double relativeTimes[4], const int attenuations[4],
                          double residualTerm, double velocityTerm);
-    void AppendResult(const TAG_LOC_RESULT& result) { results_.push_back(result); }
+    // A result with the number of its hits that publication marks (the scheme's cell size
+    // unless given).
+    void AppendResult(const TAG_LOC_RESULT& result, int hits = -1)
+    {
+        results_.push_back(result);
+        resultHits_.push_back(hits < 0 ? sensorsPerLocation_ : hits);
+    }
+    // One member of a belt-mode pack: its sensor, hit, buffer index and arrival after the
+    // pack's first hit (µs).
+    struct PackMember {
+        int sensor;
+        TAG_EV_DATA_OUT* hit;
+        std::uint32_t index;
+        double time;
+    };
+    // Records a belt-mode event with as many of its members as the record holds.
+    void AddPackEvent(const std::vector<PackMember>& members, PlanePoint point, std::int32_t third,
+                      const int sourceAmps[4], const int attenuations[4]);
+    // Belt-mode attenuations (dB/m) of a pack's members by `AttenuationMode`: the fixed value,
+    // one value 2K/S fitted to all on the distances as given, or each from the table at the
+    // distance times toMetres.
+    std::vector<double> PackAttenuations(const std::vector<double>& amp, const std::vector<double>& dist,
+                                         double toMetres) const;
     PlanePoint PairDiff(int j, int k) const { return pairDiffs_[std::size_t(j) * sensorPoints_.size() + k]; }
     PlanePoint SensorPoint(int i) const { return sensorPoints_.at(std::size_t(i)); }
     bool PackProcessing() const { return settings_.PackParams.processing != 0; }
@@ -103,7 +130,7 @@ private:
     int SearchPackCells(int relocate);
     int PackCellMatch(int cell, bool quad, const std::uint32_t* channels, const std::uint32_t* indices);
     void PublishResults(int relocate);
-    void PublishLocation(int display, const TAG_LOC_RESULT& result, TAG_EV_DATA_OUT* const hits[4],
+    void PublishLocation(int display, const TAG_LOC_RESULT& result, int count, TAG_EV_DATA_OUT* const hits[4],
                          const std::uint32_t values[4]);
     bool PassesFilter(std::int32_t x, std::int32_t y) const;
     void CountInAreas(const TAG_LOC_RESULT& result);
@@ -115,10 +142,17 @@ private:
     struct CellShape {
         std::array<PlanePoint, 4> corners;
         int count;
+        // Corners' bounding box; boxed when no point outside it can hold as inside (a
+        // triangle of non-zero area or a strictly convex quadrangle in corner order).
+        PlanePoint low, high;
+        bool boxed;
     };
+    bool CellHolds(PlanePoint point, int cell) const;
+    static bool BoxDecides(const CellShape& shape);
     std::vector<CellShape> cornerCache_;
     std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;
+    std::vector<int> resultHits_;
     std::vector<std::uint32_t> packChannels_;
     std::vector<std::uint32_t> packHits_;
     int packSize_ = 0;

@@ -388,29 +388,28 @@ int CLocSphere::LocatePack(int, const std::uint32_t* channels, const std::uint32
             for (std::size_t j = 0; j < n; ++j)
                 if (items[i].distance < items[j].distance && amp[j] - amp[i] > settings_.AmpCheckDb)
                     return 0;
+    std::vector<double> dist(n);
+    for (std::size_t i = 0; i < n; ++i)
+        dist[i] = items[i].distance;
+    // The distances are in metres already.
+    const std::vector<double> att = PackAttenuations(amp, dist, 1.0);
     int amps[4] = {}, attens[4] = {};
     std::vector<std::uint16_t> spread;
     for (std::size_t i = 0; i < n; ++i) {
-        const double att = settings_.AttenuationDbM;
-        const int a = att == 0 ? 0 : RoundToInt(att * items[i].distance + amp[i]);
+        const int a = att[i] == 0 ? 0 : RoundToInt(att[i] * dist[i] + amp[i]);
         spread.push_back(std::uint16_t(a));
         if (i < 4) {
             amps[i] = a;
-            attens[i] = RoundToInt(att * 10);
+            attens[i] = RoundToInt(att[i] * 10);
         }
     }
     if (settings_.SpreadCheckOn && !CheckAmplitudeSpread(spread.data(), int(n)))
         return 0;
-    LocAttempt a;
-    int order[4] = {};
-    for (int i = 0; i < 3; ++i) {
-        order[i] = items[std::size_t(i)].sensor;
-        a.hit[i] = records[std::size_t(i)];
-        a.index[i] = memberIndex[std::size_t(i)];
-    }
-    a.order = order;
-    const double relative[4] = {items[0].time, items[1].time, items[2].time, 0};
-    AddLocatedEvent(a, {out[0], out[1]}, amps, relative, attens, 0, 0);
+    std::vector<PackMember> members;
+    for (std::size_t i = 0; i < n; ++i)
+        members.push_back({items[i].sensor, records[i], memberIndex[i], items[i].time});
+    // The third value is the radius of the region of fitting cells.
+    AddPackEvent(members, {out[0], out[1]}, out[2], amps, attens);
     if (sink_ && settings_.Show3DWindow)
         for (std::size_t i = 0; i < region_.size(); ++i)
             sink_->AddModelPoint(RoundToInt(R_ * CellPhi(region_[i])), RoundToInt((kPi / 2 - CellTheta(region_[i])) * R_), 0,

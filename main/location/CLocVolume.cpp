@@ -29,6 +29,9 @@ void CLocVolume::CalculateAll()
     // A search that leaves a box larger than 10 m is not lost: the bound grows with the box.
     const double side = std::max({double(settings_.LengthMm), double(settings_.WidthMm), double(settings_.HeightMm)});
     coordinateLimit_ = std::max(10000.0, side + kBoxMargin);
+    // Two coordinates of a point in the box with its margin differ by at most the largest
+    // side plus both margins; a larger box must not stop searches inside it.
+    differenceLimit_ = std::max(10000.0, side + 2 * kBoxMargin);
 }
 
 bool CLocVolume::Setup3DWindow()
@@ -161,6 +164,12 @@ bool CLocVolume::Search(Vec start, Vec* best)
         for (double c : X[b])
             if (std::fabs(c) > coordinateLimit_)
                 return false;
+        // A first vertex whose coordinates lie far apart from each other has left any box
+        // the group could describe.
+        const Vec& v = X[0];
+        if (std::fabs(v[0] - v[1]) > differenceLimit_ || std::fabs(v[0] - v[2]) > differenceLimit_ ||
+            std::fabs(v[1] - v[2]) > differenceLimit_)
+            return false;
         if (spread < kConverged) {
             *best = X[b];
             return std::sqrt(bestAtStart / n) <= kMaxRmsUs;

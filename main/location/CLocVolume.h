@@ -47,5 +47,6 @@ private:
     double velocityMs_ = 0; // mm per ms
     double edge_ = 0;
     double coordinateLimit_ = 10000;
+    double differenceLimit_ = 10000;
     std::vector<Point3> located_;
 };

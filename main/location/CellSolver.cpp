@@ -5,15 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-bool CellSolver::CheckTravelTimes(double G, double t1, double t2, double t3, int windowUs)
-{
-    if (G > 0 || RoundToInt(std::fabs(G)) > windowUs)
-        return false;
-    for (double t : {t1, t2, t3})
-        if (G - t > 0 || RoundToInt(t - G) > windowUs)
-            return false;
-    return true;
-}
 
 int CellSolver::SolveTriangle(double t1, double t2)
 {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "common/RoundToInt.h"
+
+#include <cmath>
+#include <initializer_list>
+
 // Finds a source in the plane of a sensor cell from arrival-time differences. The reference
 // sensor is at the origin, the others at the cell vectors; t_i is the arrival at sensor i
 // minus the arrival at the reference, in µs. With G = −τ (τ the travel time to the
@@ -22,7 +27,15 @@ public:
 
     // Every travel time must be possible within the window: G ≤ 0, |G| ≤ W, and each other
     // sensor reached no earlier than the reference and within W (rounded half away).
-    static bool CheckTravelTimes(double G, double t1, double t2, double t3, int windowUs);
+    static bool CheckTravelTimes(double G, double t1, double t2, double t3, int windowUs)
+    {
+        if (G > 0 || RoundToInt(std::fabs(G)) > windowUs)
+            return false;
+        for (double t : {t1, t2, t3})
+            if (G - t > 0 || RoundToInt(t - G) > windowUs)
+                return false;
+        return true;
+    }
 
     void SetVector(int i, double x, double y) { vx[i] = x; vy[i] = y; }
 

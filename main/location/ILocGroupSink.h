@@ -13,7 +13,10 @@ struct LocMapLayout {
     std::int32_t sensorImageSize = 0;
     std::int32_t extent1 = 0;
     std::int32_t extent2 = 0;
-    std::int32_t ring = 0; // the bottom's radius
+    // The bottom's radius, the cylinder's left cover radius or the cone's first half
+    // circumference; the cone's second half circumference.
+    std::int32_t ring = 0;
+    std::int32_t ring2 = 0;
     std::int32_t originShiftX = 0;
     std::int32_t originShiftY = 0;
     std::int32_t mapOption = 0;

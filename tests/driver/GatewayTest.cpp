@@ -223,3 +223,83 @@ TEST(GatewayTest, ManyProducersOneConsumerLoseNothing) {
 }
 
 } // namespace
+
+TEST(GatewayTest, OneWakeUpServesABatchAndABlockTakesTheRecordsInOrder) {
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    pelkor::Gateway& gateway = pelkor::Gateway::instance();
+    // The start's own record woke the reader; more records before it drains wake it no more.
+    ASSERT_TRUE(event.wait(5000));
+    const std::uint8_t payloads[3][5] = {{1}, {2, 2}, {3, 3, 3, 3, 3}};
+    for (std::uint32_t k = 0; k < 3; ++k)
+        gateway.queueRecord(29, static_cast<std::uint8_t>(k), 100 + k, payloads[k], k == 2 ? 5 : k + 1);
+    EXPECT_FALSE(event.wait(0));
+
+    std::vector<std::uint8_t> block(4096);
+    std::int32_t count = 0;
+    ASSERT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 1);
+    ASSERT_EQ(count, 4); // the start's text, then the three
+    std::size_t at = 0;
+    std::vector<ORGM_BLOCK_RECORD> heads;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ORGM_BLOCK_RECORD head;
+        std::memcpy(&head, block.data() + at, sizeof head);
+        heads.push_back(head);
+        if (i > 0) {
+            EXPECT_EQ(std::memcmp(block.data() + at + sizeof head, payloads[i - 1], head.length), 0) << i;
+        }
+        at += sizeof head + ((head.length + 3) & ~3u);
+    }
+    EXPECT_EQ(heads[0].type, 4);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(heads[k + 1].id, 100 + k);
+        EXPECT_EQ(heads[k + 1].type, 29);
+        EXPECT_EQ(heads[k + 1].sub, k);
+        EXPECT_EQ(heads[k + 1].length, k == 2 ? 5u : k + 1);
+    }
+    // Drained: the reader found the ring empty, so the next record wakes it again.
+    EXPECT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 0);
+    EXPECT_EQ(count, 0);
+    gateway.queueRecord(29, 0, 7, payloads[0], 1);
+    EXPECT_TRUE(event.wait(5000));
+
+    // A block too small for the first record loses it, as a single take would; the one behind
+    // it stays, and the failed take lets the next record wake the reader.
+    gateway.queueRecord(29, 0, 8, payloads[2], 5);
+    EXPECT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(sizeof(ORGM_BLOCK_RECORD)), &count), -1);
+    ASSERT_EQ(ORGM_GetDataBlock(block.data(), static_cast<std::int32_t>(block.size()), &count), 1);
+    ASSERT_EQ(count, 1);
+    ORGM_BLOCK_RECORD head;
+    std::memcpy(&head, block.data(), sizeof head);
+    EXPECT_EQ(head.id, 8u);
+    EXPECT_EQ(ORGM_Done(), 0);
+}
+
+TEST(GatewayTest, HitsLeaveTheRingsLastBytesToOtherRecordsAndEachRefusalIsCountedBySource) {
+    plat::Event event(plat::Event::Reset::Auto);
+    ASSERT_EQ(ORGM_Init(&event), 0);
+    pelkor::Gateway& gateway = pelkor::Gateway::instance();
+    const std::uint64_t hitsBefore = gateway.dataRecordsRefused(0x10002, 29, 0xAF01);
+    const std::uint64_t averagesBefore = gateway.dataRecordsRefused(0, 29, 0xAF31);
+    std::uint8_t hit[30] = {0xAF, 0x01};
+    std::uint8_t average[30] = {0xAF, 0x31};
+    // Hits until the ring refuses them: the reserve is still free.
+    std::uint64_t queued = 0;
+    const std::uint64_t refusedBefore = gateway.dataRecordsRefused();
+    while (gateway.dataRecordsRefused() == refusedBefore && queued < 200000) {
+        gateway.queueRecord(29, 0, 0x10002, hit, sizeof hit);
+        ++queued;
+    }
+    EXPECT_EQ(gateway.dataRecordsRefused(0x10002, 29, 0xAF01) - hitsBefore, 1u);
+    const std::uint64_t reserveRecords = pelkor::Gateway::kNonHitReserve / (sizeof average + 10);
+    for (std::uint64_t k = 0; k + 1 < reserveRecords; ++k)
+        gateway.queueRecord(29, 0, 0x10001, average, sizeof average);
+    EXPECT_EQ(gateway.dataRecordsRefused(0, 29, 0xAF31), averagesBefore);
+    EXPECT_EQ(gateway.dataRecordsRefused() - refusedBefore, 1u);
+    // Once the reserve is gone as well, the other records are refused too, and counted.
+    for (std::uint64_t k = 0; k < 10; ++k)
+        gateway.queueRecord(29, 0, 0x10001, average, sizeof average);
+    EXPECT_GT(gateway.dataRecordsRefused(0x10001, 29, 0xAF31), 0u);
+    EXPECT_EQ(gateway.dataRecordsRefused(0x10001, 29, 0xAF01), 0u);
+    EXPECT_EQ(ORGM_Done(), 0);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
+#include <pthread.h>
 
 namespace emu {
 
@@ -14,6 +15,8 @@ using Clock = std::chrono::steady_clock;
 
 // Bytes a connection may have waiting before the hit generator holds back.
 constexpr std::size_t kOutputHighWater = 1 << 20;
+// Batches of generated records (4,096 each) per turn of the emulator's loop.
+constexpr int kBatchesPerTurn = 8;
 constexpr std::uint8_t kCodeDeviceData = 49;
 constexpr std::uint8_t kKindAcquisition = 29;
 constexpr std::uint8_t kKindInformation = 17;
@@ -421,7 +424,10 @@ void ModuleEmulator::produceHits() {
     const auto now = Clock::now();
     if (!hits_)
         hits_.emplace(*hitOptions_, now);
-    for (;;) {
+    // A bounded share per turn of the loop: at full speed the connections may take records as
+    // fast as they come, and the driver's commands, posted actions and keep-alives must still
+    // be served between the shares.
+    for (int batches = 0; batches < kBatchesPerTurn; ++batches) {
         // Hold back while any connection is full: records wait, they are not dropped.
         for (Session* s : running)
             if (s->waiting() >= kOutputHighWater)
@@ -504,6 +510,9 @@ int ModuleEmulator::pollTimeoutMs() const {
 }
 
 void ModuleEmulator::run(plat::Event& stop) {
+    // Named, so that profiles and the rate benchmark tell the emulator's work from the
+    // driver's and the kernel's in the same process.
+    pthread_setname_np(pthread_self(), "module-emulator");
     std::vector<pollfd> fds;
     while (!stop.isSet()) {
         runActions();

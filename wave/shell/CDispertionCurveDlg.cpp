@@ -292,6 +292,20 @@ void CDispertionCurveDlg::OnColour(bool isS, int mode)
         redrawMaps();
 }
 
+bool CDispertionCurveDlg::SetThickness(double thickness)
+{
+    const double previous = m_calc.Settings().d;
+    m_calc.Settings().d = thickness;
+    const bool done = m_calc.Recalculate();
+    if (!done)
+        m_calc.Settings().d = previous;
+    ShowFields();
+    ShowResults();
+    if (redrawMaps)
+        redrawMaps();
+    return done;
+}
+
 void CDispertionCurveDlg::OnRecalculate()
 {
     if (!updateData(true))

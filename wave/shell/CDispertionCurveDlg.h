@@ -49,6 +49,9 @@ public:
     // Reads "DispData", fills the lists, selects what matches and calculates the curves.
     bool Create();
     DispersionCalculator& Calculator() { return m_calc; }
+    // A new wall thickness (mm) shown in the dialog and its curves recalculated; on failure
+    // the former thickness stays.
+    bool SetThickness(double thickness);
     // Writes the settings block to the profile.
     void SaveSettings();
 

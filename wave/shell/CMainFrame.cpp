@@ -4,18 +4,22 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -41,6 +45,7 @@
 #include "wave/shell/CConvertSetupDlg.h"
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
+#include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/CWaveHeaderDlg.h"
@@ -95,6 +100,7 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
         slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
     m_pMdi = new QMdiArea;
     setCentralWidget(m_pMdi);
+    setAcceptDrops(true);
     BuildActions();
     BuildMenus();
     BuildToolBar();
@@ -131,7 +137,8 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
     m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
     m_pDispersionDlg->Create();
-    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator());
+    m_ProcMan.AttachDispersion(&m_pDispersionDlg->Calculator(),
+                               [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); });
     m_pDispersionDlg->redrawMaps = [this] {
         for (int f = 0; f < CProcMan::FileCount; ++f)
             m_ProcMan.InvalidateMap(f);
@@ -177,10 +184,11 @@ void CMainFrame::BuildActions()
     for (int id : FrameCommands::OwnCommands())
         if (id < C::RecentFirst || id > C::RecentLast)
             AddAction(id);
-    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons})
+    for (int id : {C::ToolBar, C::StatusBar, C::Cascade, C::Tile, C::ArrangeIcons, C::XAxis, C::YAxis})
         AddAction(id);
     for (int id : {int{C::ViewBar}, int{C::ZoomIn}, int{C::SpectrogramSettings}, int{C::DispersionCurves},
-                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}})
+                   int{C::ToolBar}, int{C::StatusBar}, int{C::Outline1}, int{C::Outline2}, int{C::XAxis},
+                   int{C::YAxis}})
         m_Actions[id]->setCheckable(true);
     m_Actions[C::Print]->setShortcut(QKeySequence::Print);
     for (int id : {C::First1, C::Previous1, C::Next1, C::Last1, C::First2, C::Previous2, C::Next2, C::Last2,
@@ -226,8 +234,11 @@ void CMainFrame::BuildMenus()
 
     QMenu* view = menuBar()->addMenu(Q(Text(27038)));
     for (int id : {C::ToolBar, C::StatusBar, C::ViewBar, C::SpectrogramSettings, C::Outline1, C::Outline2,
-                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::Parameters})
+                   C::CleanOutline1, C::CleanOutline2, C::DispersionCurves, C::ZoomIn, C::ZoomOut, C::XAxis,
+                   C::YAxis, C::Parameters})
         view->addAction(m_Actions[id]);
+    // The scale commands follow whichever data window is active when the menu opens.
+    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateAxisCommands);
     QMenu* window = menuBar()->addMenu(Q(Text(27052)));
     for (int id : {C::Cascade, C::Tile, C::ArrangeIcons})
         window->addAction(m_Actions[id]);
@@ -288,7 +299,29 @@ FrameCommands::Slots CMainFrame::SlotStatus() const
     return status;
 }
 
-bool CMainFrame::IsCommandEnabled(int id) const { return FrameCommands::IsEnabled(id, SlotStatus()); }
+bool CMainFrame::IsCommandEnabled(int id) const
+{
+    if (id == C::XAxis || id == C::YAxis)
+        return ActiveDataWindow() != nullptr;
+    return FrameCommands::IsEnabled(id, SlotStatus());
+}
+
+CMyWnd* CMainFrame::ActiveDataWindow() const
+{
+    auto* active = m_pMdi ? m_pMdi->activeSubWindow() : nullptr;
+    return active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+}
+
+void CMainFrame::UpdateAxisCommands()
+{
+    const CMyWnd* window = ActiveDataWindow();
+    for (const bool x : {true, false}) {
+        QAction* a = m_Actions[x ? C::XAxis : C::YAxis];
+        const CWaveAxisWnd* scale = window ? (x ? window->XScale() : window->YScale()) : nullptr;
+        a->setEnabled(window != nullptr);
+        a->setChecked(scale && scale->IsShown());
+    }
+}
 
 std::string CMainFrame::Title() const
 {
@@ -310,6 +343,7 @@ void CMainFrame::UpdateCommandUI()
         for (int id : ids)
             m_pViewBar->item(id)->setEnabled(FrameCommands::IsEnabled(id, status));
     }
+    UpdateAxisCommands();
     setWindowTitle(Q(Title()));
 }
 
@@ -456,6 +490,7 @@ void CMainFrame::OnCommand(int id)
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
+    case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
     case C::About:
@@ -488,12 +523,41 @@ void CMainFrame::OnOpenRecentFile(int id)
     const auto i = static_cast<std::size_t>(id - C::RecentFirst);
     if (i >= m_Recent.Paths().size())
         return;
+    const std::filesystem::path path = m_Recent.Paths()[i];
+    OpenIntoFreeSlot(path);
+}
+
+void CMainFrame::OpenIntoFreeSlot(const std::filesystem::path& path)
+{
     // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
     m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
     if (m_Slots[m_nTarget]->overlayChanged)
         SaveFrameOverlays(m_nTarget);
-    const std::filesystem::path path = m_Recent.Paths()[i];
     DataFileOpen(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.emplace_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    // The files open once the drop is over: opening asks questions, and a dialog inside the
+    // drop would hold up the program the files came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            for (const auto& path : paths)
+                OpenIntoFreeSlot(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::RunSlotCommand(int id)
@@ -914,14 +978,15 @@ void CMainFrame::BuildDataWindows()
             ExportTextData(kind == 1 ? 1 : 0);
     };
     c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, int file) { ApplyRecognizedValues(t1, t2, file); };
+    c.autoRecognizingView = [this](int file) { return AutoRecognizingView(file); };
+    c.setThickness = [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); };
     m_pDataWindows = std::make_unique<DataWindowSet>(m_pMdi, c);
     m_ProcMan.m_pViews = m_pDataWindows.get();
 }
 
 void CMainFrame::OnZoom(bool in)
 {
-    auto* active = m_pMdi->activeSubWindow();
-    auto* window = active ? qobject_cast<CMyWnd*>(active->widget()) : nullptr;
+    CMyWnd* window = ActiveDataWindow();
     if (in) {
         m_bZoomMode = !m_bZoomMode;
         if (m_bZoomMode && window)
@@ -1136,6 +1201,17 @@ bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::fi
     return e == OscError::None;
 }
 
+void CMainFrame::SetAutoRecognizingView(bool on)
+{
+    m_bShowRecognition = on;
+    m_ProcMan.m_bAutoRecognize[0] = on ? 1 : 0;
+    if (on) {
+        m_ProcMan.m_bOverlayShown[0] = 0;
+        m_ProcMan.m_bIrregularView[0] = 0;
+    }
+    m_ProcMan.RedrawMap(0);
+}
+
 void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
 {
     const TAG_OSC_FRAME_INFO* current = m_ProcMan.CurrentRecord(slot);
@@ -1218,6 +1294,8 @@ void CMainFrame::OnPrint()
         if (!m_pdfBase.empty()) {
             QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
             pdf.setResolution(600);
+            // The file gets the paper the printer setup chose.
+            pdf.setPageLayout(Printer().pageLayout());
             if (FramePrinter::PrintPages(pdf, settings, title, render))
                 ++m_nPrintJobs;
             continue;
@@ -1234,12 +1312,18 @@ void CMainFrame::OnPrint()
 
 void CMainFrame::OnPrinterSetup()
 {
+    // Until a setup has once been confirmed, every setup starts from the default printer's
+    // own settings, and a cancelled one leaves those.
+    if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
     QPrintDialog dialog(&Printer(), this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
+    else if (m_bPrinterNeverConfirmed)
+        m_pPrinter.reset();
 }
 
 QPrinter& CMainFrame::Printer()

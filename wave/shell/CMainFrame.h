@@ -18,11 +18,14 @@
 #include "wave/shell/SlotData.h"
 
 class CDispertionCurveDlg;
+class CMyWnd;
 class CViewBar;
 class CWaveHeaderDlg;
 struct HeaderSession;
 class DataWindowSet;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -70,6 +73,11 @@ public:
     // Overlays: the marker times of the current frame's channel, and writing them back.
     void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot);
     void SaveFrameOverlays(int slot);
+    // "Auto recognizing view" (OSC-1 only): the map shows the recognition stored with each
+    // frame, on the wall thickness recorded with it; it goes with OSC-1's automatic
+    // recognition and replaces the other overlays of OSC-1.
+    void SetAutoRecognizingView(bool on);
+    bool AutoRecognizingView(int slot) const { return slot == 0 && m_bShowRecognition; }
 
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
@@ -98,6 +106,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Waveform files dropped on the window open as a recent file does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildActions();
@@ -126,8 +137,13 @@ private:
                              const std::string& extension, const std::string& filter);
     void ReportOpenError(OscError error, const std::filesystem::path& path);
     void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
+    // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
+    void OpenIntoFreeSlot(const std::filesystem::path& path);
     void BuildDataWindows();
     void OnZoom(bool in);
+    // The data window the scale commands work on; null when none is active.
+    CMyWnd* ActiveDataWindow() const;
+    void UpdateAxisCommands();
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -138,6 +154,7 @@ private:
     QMdiArea* m_pMdi = nullptr;
     std::map<int, QAction*> m_Actions;
     bool m_bZoomMode = false;
+    bool m_bShowRecognition = false;
 
     // Printing between runs.
     std::string m_PrintHeader;

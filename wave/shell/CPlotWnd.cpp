@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -459,7 +460,7 @@ void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
     const auto f = static_cast<std::size_t>(File());
     const bool grey = c->settings && c->settings->colorWavelet;
     const COLORREF textColour = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
-    if (!pm.m_bOverlayShown[f]) {
+    if (!pm.m_bOverlayShown[f] && !c->showsRecognition(File())) {
         const std::string kHz = c->text(16);
         const std::string label = type == 1 ? Printf("Max_WT = %.2f\nF = %d %s", double(pm.m_fMapMax[f]),
                                                      int(pm.Settings().FreqResolution), kHz.c_str())
@@ -484,16 +485,33 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
     const COLORREF guide = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
     const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
     const bool automatic = pm.m_bAutoRecognize[f] != 0;
+    // While an anchor is dragged everything but the label is drawn by inverting the pixels
+    // under the guide pen, so that drawing it a second time takes it away again.
+    const bool inverting = m_bDragging2;
+    int oldMix = R2_COPYPEN;
+    if (inverting) {
+        dc.SelectPen({PS_SOLID, 0, guide});
+        oldMix = dc.SetROP2(R2_NOT);
+    }
+    const auto selectPen = [&](const GdiPen& pen) {
+        if (!inverting)
+            dc.SelectPen(pen);
+    };
     double L = 0.0;
     double t0 = 0.0;
     const std::int32_t t1 = m_bDragging2 ? m_nDragT1 : m_nPickT1;
     const std::int32_t t2 = m_bDragging2 ? m_nDragT2 : m_nPickT2;
     const std::int32_t fc = disp.GetCrossingFrequency();
-    if (automatic) {
+    const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
+    if (automatic && c->showsRecognition(File())) {
+        // The frame table's recognition stored its result with the frame.
+        L = record ? record->wave.recognizedDistance : 0.0;
+        t0 = record ? static_cast<std::int32_t>(record->wave.recognizedStartUs) : 0;
+    } else if (automatic) {
         L = pm.m_Recog[f].m_dRecogDistance;
         t0 = pm.m_Recog[f].m_nRecogT0;
     } else {
-        dc.SelectPen({PS_SOLID, 0, guide});
+        selectPen({PS_SOLID, 0, guide});
         for (std::int32_t t : {t1, t2}) {
             const int x = RoundToInt(t * m_dScaleX / u);
             dc.MoveTo(x, RY(a.ymin));
@@ -514,8 +532,7 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
     if (!automatic && pm.m_bIrregularView[f]) {
         L = pm.m_nIrregularL1[f] * 1000.0;
         L2 = pm.m_nIrregularL2[f] * 1000.0;
-        const TAG_OSC_FRAME_INFO* r = c->currentRecord(File());
-        t0 = pm.m_bIrregularT0Used[f] ? pm.m_nIrregularT0[f] : (r ? r->wave.aeTimeUs : 0);
+        t0 = pm.m_bIrregularT0Used[f] ? pm.m_nIrregularT0[f] : (record ? record->wave.aeTimeUs : 0);
         twoLegs = pm.m_bIrregularPoint2[f] != 0;
     }
     m_dOverlayPath = L;
@@ -548,15 +565,14 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
             if (!(isS ? s.showS[j] : s.showA[j]))
                 continue;
             const COLORREF colour = isS ? s.colorS[j] : s.colorA[j];
-            dc.SelectPen({PS_SOLID, 6, colour});
+            selectPen({PS_SOLID, 6, colour});
             curve(isS, j, L, L2);
             if (!spirals)
                 continue;
             // The helical paths round a pipe of diameter D, n turns each.
             const auto dim = [](unsigned channel) { return channel != 0 ? 191u : 63u; };
             if (!automatic)
-                dc.SelectPen({PS_SOLID, 6,
-                              RGB(dim(GetRValue(colour)), dim(GetGValue(colour)), dim(GetBValue(colour)))});
+                selectPen({PS_SOLID, 6, RGB(dim(GetRValue(colour)), dim(GetGValue(colour)), dim(GetBValue(colour)))});
             for (int n = 1; n <= turns; ++n) {
                 if (!twoLegs) {
                     curve(isS, j, std::sqrt(L * L + double(n) * n * D * D * 9869605.0), 0.0);
@@ -570,7 +586,7 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
         }
     }
     if (s.showLiquid && s.liquidVelocity > 0.0) {
-        dc.SelectPen({PS_SOLID, 6, s.liquidColor});
+        selectPen({PS_SOLID, 6, s.liquidColor});
         const int x = RoundToInt((L / s.liquidVelocity + t0) * m_dScaleX / u);
         dc.MoveTo(x, RY(a.ymin));
         dc.LineTo(x, RY(a.ymax));
@@ -585,7 +601,8 @@ void CPlotWnd::DrawOverlay(GdiCanvas& dc, const Axes& a)
             return Printf("%s < 0", c->text(name).c_str());
         return Printf("%s = %d %s", c->text(name).c_str(), vel, ms.c_str());
     };
-    const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
+    if (inverting)
+        dc.SetROP2(oldMix);
     const double peakTime = pm.m_Params.m_nPeakIndex * u;
     const double thresholdTime = record ? record->wave.aeTimeUs : 0.0;
     double d = s.d;
@@ -696,6 +713,44 @@ void CPlotWnd::RenderScreen(ImageCanvas& canvas)
         canvas.Polyline(corners);
         canvas.SetROP2(old);
     }
+}
+
+void CPlotWnd::paintEvent(QPaintEvent* event)
+{
+    // During an overlay drag the window's picture is kept by inverting drawing; a paint only
+    // shows it (a full paint would lose what the drag drew).
+    if (OverlayDragOnScreen()) {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), m_canvas.image(), event->rect());
+        return;
+    }
+    CWaveViewWnd::paintEvent(event);
+}
+
+bool CPlotWnd::OverlayDragOnScreen() const
+{
+    return m_nKind == KindMap && m_bDragging2 && m_canvas.image().size() == size();
+}
+
+// Draws the map's annotations straight onto the window's picture, outside the paint: the
+// overlay inverts what lies under it (a second call takes it away), the label is opaque.
+// Only the pixels touched are shown again.
+void CPlotWnd::InvertOverlay()
+{
+    if (!OverlayDragOnScreen() || !m_pScaleX || !m_pScaleY || m_pScaleX->Ticks().empty() ||
+        m_pScaleY->Ticks().empty()) {
+        update();
+        return;
+    }
+    m_canvas.takeDirty();
+    m_drawRange = m_rcRange;
+    m_drawDevice = rect();
+    if (!PrepareDC(m_canvas, m_rcRange, rect()))
+        return;
+    DrawMapAnnotations(m_canvas, CurrentAxes());
+    const QRect dirty = m_canvas.takeDirty();
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void CPlotWnd::Print(ImageCanvas& canvas, const QRect& area)
@@ -849,6 +904,7 @@ void CPlotWnd::HoverAndDrag(QPoint p)
     if (m_nKind == KindMap && MapType() != 0 && pm.m_bOverlayShown[f]) {
         const double ux = UnitsX() > 0.0 ? UnitsX() : 1.0;
         if (m_bDragging2) {
+            InvertOverlay();
             if (m_bOverFirst)
                 m_nDragT1 = pm.m_bConstDistance[f] ? RoundToInt(xc * ux)
                                                    : std::min(RoundToInt(std::max(xc, a.xmin) * ux), m_nPickT2);
@@ -864,7 +920,7 @@ void CPlotWnd::HoverAndDrag(QPoint p)
                 const int yc = RoundToInt(a.ymax - p.y() * ky);
                 m_nDragValue = RoundToInt(std::min(yc, a.ymax) * (UnitsY() > 0.0 ? UnitsY() : 1.0));
             }
-            update();
+            InvertOverlay();
             return;
         }
         m_bOverFirst = near(RoundToInt(m_nPickT1 / ux));
@@ -904,10 +960,18 @@ void CPlotWnd::mousePressEvent(QMouseEvent* event)
         if (m_bOverCorrBegin || m_bOverCorrEnd) {
             m_bDragCorr = true;
         } else if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq) {
+            // The drag draws over the picture as it stands: bring it up to date first.
+            if (m_nKind == KindMap)
+                repaint();
             m_bDragging2 = true;
             m_nDragT1 = m_nPickT1;
             m_nDragT2 = m_nPickT2;
             m_nDragValue = c && c->dispersion ? c->dispersion->GetCrossingFrequency() : 0;
+            m_nLabelWidth = 0;
+            // The overlay goes on screen once more, inverted, so the first move can take it
+            // away again.
+            if (m_nKind == KindMap)
+                InvertOverlay();
         }
         if (c && c->procMan && m_nKind == KindMap && c->outlineMode && c->outlineMode(File()))
             c->procMan->OutlineRegion(File(), m_nCursorLine, m_nCursorSample);

@@ -101,6 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Axes {
@@ -119,6 +120,8 @@ private:
     void DrawCornerText(GdiCanvas& dc, const Axes& a, const std::string& text);
     void DrawMapAnnotations(GdiCanvas& dc, const Axes& a);
     void DrawOverlay(GdiCanvas& dc, const Axes& a);
+    bool OverlayDragOnScreen() const;
+    void InvertOverlay();
     void DrawLabel(GdiCanvas& dc, const std::string& text, int xRange, int yRange, COLORREF colour);
     void DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind);
     void DrawSections(GdiCanvas& dc, const Axes& a);

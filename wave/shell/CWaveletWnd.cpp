@@ -3,10 +3,12 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/RoundToInt.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/DispersionCalculator.h"
+#include "wave/files/TagOscFrameInfo.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
@@ -79,12 +81,28 @@ void CWaveletWnd::FillMap()
         m_pPlot->update();
 }
 
+// Under the recognition view the curves belong to the wall the frame was recorded on: its
+// thickness (to the micrometre) becomes the dispersion curves' when it differs.
+void CWaveletWnd::SyncThicknessWithFrame()
+{
+    if (!m_pContext->showsRecognition(FileIndex()))
+        return;
+    const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
+    if (!r || !std::isfinite(r->wave.thicknessMm) || !(r->wave.thicknessMm > 0.0f))
+        return;
+    CProcMan& pm = *m_pContext->procMan;
+    const auto micrometres = [](double mm) { return RoundToInt(mm * 1000.0); };
+    if (micrometres(r->wave.thicknessMm) != micrometres(pm.Dispersion().Settings().d) && m_pContext->setThickness)
+        m_pContext->setThickness(micrometres(r->wave.thicknessMm) * 0.001);
+}
+
 void CWaveletWnd::Redraw()
 {
     if (!m_pContext || !m_pContext->procMan)
         return;
     CProcMan& pm = *m_pContext->procMan;
     const auto f = static_cast<std::size_t>(FileIndex());
+    SyncThicknessWithFrame();
     const int type = pm.m_nMapType[f];
     if (type == 0)
         return;

@@ -22,4 +22,5 @@ protected:
 
 private:
     int Lines() const;
+    void SyncThicknessWithFrame();
 };

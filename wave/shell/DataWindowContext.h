@@ -43,6 +43,11 @@ struct DataWindowContext {
     std::function<void(int kind, int file)> exportGraph;
     // The chosen overlay times (µs) and crossing frequency taken over by the main frame.
     std::function<void(std::uint32_t t1, std::uint32_t t2, int file)> applyRecognized;
+    // The main frame's "Auto recognizing view" of a file: the map shows the recognition
+    // stored with the current frame.
+    std::function<bool(int file)> autoRecognizingView;
+    // A new wall thickness (mm) for the dispersion curves, shown in their dialog.
+    std::function<bool(double thickness)> setThickness;
     // Every data window, for the "Apply to all" commands.
     std::function<void(const std::function<void(CMyWnd&)>&)> forEachWindow;
 
@@ -56,6 +61,7 @@ struct DataWindowContext {
 
     const TAG_OSC_FRAME_INFO* currentRecord(int file) const;
     std::string text(std::uint32_t id) const;
+    bool showsRecognition(int file) const { return autoRecognizingView && autoRecognizingView(file); }
     void pane(int number, const std::string& value) const
     {
         if (setPane)

@@ -35,6 +35,7 @@ public:
         SpectrogramSettings = 32811,
         Outline1 = 32823, Outline2 = 32822, CleanOutline1 = 32825, CleanOutline2 = 32826,
         DispersionCurves = 32800, ZoomIn = 32784, ZoomOut = 32785,
+        XAxis = 32801, YAxis = 32802,
         Cascade = 57650, Tile = 57651, ArrangeIcons = 57649,
         Parameters = 32790, HelpIndex = 57666, HelpTopics = 57667, About = 57664,
         HideFrame1 = 216, HideFrame2 = 226,

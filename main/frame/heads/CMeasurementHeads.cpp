@@ -95,6 +95,9 @@ int CMeasurementHeads::WriteAtStart(BinaryFile* data, BinaryFile* osc, std::uint
 int CMeasurementHeads::RewriteAtStop(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
 {
     meas_.stopTime = static_cast<std::int32_t>(now);
+    // The kernel lets go of the data file first: the hits its data thread decoded until the
+    // modules stopped reach the file then, and the pulses sum counts exactly those in it.
+    kernel_.D_SetDataFilePtr(nullptr);
     const std::uint64_t events = kernel_.H_GetSumEvents();
     const auto pulses = static_cast<std::int32_t>(std::min<std::uint64_t>(events, std::numeric_limits<std::int32_t>::max()));
     int result = 1;

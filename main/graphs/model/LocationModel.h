@@ -75,6 +75,8 @@ public:
     const LocationLayout& Layout() const { return layout_; }
     const ClassStatistics& Classes() const { return classes_; }
     const LocationViewState& View() const { return view_; }
+    // The smoothing window's half-width in bars or cells for the next smoothing.
+    void SetSmoothingRadius(std::int32_t radius) { view_.radius = radius; }
 
 private:
     bool IsMapKind() const;

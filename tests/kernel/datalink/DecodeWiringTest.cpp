@@ -334,3 +334,36 @@ TEST_F(DecodeWiringTest, StorageResetsForgetTheAveragedRecordUnderConstruction)
         EXPECT_EQ(link->Decoders()->Decoder().Building(0), nullptr);
     }
 }
+
+TEST_F(DecodeWiringTest, HitsDecodedWhileTheModulesStopReachTheFileAndTheSum)
+{
+    Build(2);
+    OpenDataFile();
+    StartGateway();
+    for (std::uint32_t k = 0; k < 10; ++k)
+        Inject(acqenc::EncodeHit(MakeHit(1000 + 10 * k, 100)), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 10; }));
+
+    // The data manager stops first; the modules are still sending until the hardware stops.
+    link->EndCycle();
+    for (std::uint32_t k = 0; k < 5; ++k)
+        Inject(acqenc::EncodeHit(MakeHit(2000 + 10 * k, 100)), 2);
+    ASSERT_TRUE(WaitUntil([&] { return Stored(1).size() == 5; }));
+    hard->SetRunning(false, false);
+
+    // The main program lets go of the file, then reads the sum for the heads.
+    kernel->D_SetDataFilePtr(nullptr);
+    const auto written = OfKind(FileRecords(), KIND_EV_DATA);
+    ASSERT_EQ(written.size(), 15u);
+    for (std::size_t i = 10; i < 15; ++i)
+        EXPECT_EQ(written[i].as<TAG_EV_DATA_OUT>().channel, 1) << i;
+    EXPECT_EQ(kernel->H_GetSumEvents(), 15u);
+
+    // Let go of, the file takes nothing more: a hit after the stop is not counted either.
+    Inject(acqenc::EncodeHit(MakeHit(3000, 100)), 1);
+    Inject(acqenc::EncodeHit(MakeHit(3010, 100)), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Stored(1).size(), 5u);
+    EXPECT_EQ(OfKind(FileRecords(), KIND_EV_DATA).size(), 15u);
+    EXPECT_EQ(kernel->H_GetSumEvents(), 15u);
+}

@@ -62,7 +62,6 @@ public:
     std::time_t StartTime() const override { return 0; }
     void ShowCurrentPage() override { ++showPage; }
     std::string MainTitle() const override { return "main"; }
-    bool EditGraphParams(GraphParamValues&) override { return false; }
     void PublishAxisValues(const AppAxisValues& v, int code) override { published.emplace_back(code, v); }
     AppAxisValues SharedAxisValues() const override { return shared; }
     std::optional<COLORREF> ChooseColor(COLORREF) override { return std::nullopt; }

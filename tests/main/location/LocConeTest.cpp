@@ -90,3 +90,60 @@ TEST(CLocCone, EqualRadiiOrNoLengthStayNotReady)
     a.scheme->ProcessData(0, 1, 0);
     EXPECT_EQ(a.scheme->ResultCount(), 0);
 }
+
+TEST(CLocCone, BeltLayoutTakesSpatialSensorsWithoutOriginShift)
+{
+    TAG_LOC_GROUP g = ConeGroup({});
+    g.CellKind = 2;
+    g.Triangles.clear();
+    g.CellCount = 0;
+    g.OriginShiftXMm = 40;
+    g.OriginShiftYMm = 30;
+    g.MinCellSizeMm = 25;
+    g.Show3DWindow = 1;
+    g.Sensors3D = {{0, 0, 300, -700, 0, 5}, {1, 0, 1600, 200, 0, 6}};
+    g.SensorCount = 2;
+    for (std::int32_t orientation : {0, 1}) {
+        SchemeRig<CLocCone> rig(g, orientation);
+        ASSERT_TRUE(rig.scheme->SetupWindows(1, 1));
+        ASSERT_EQ(rig.sink.layouts.size(), 1u);
+        const LocMapLayout& map = rig.sink.layouts[0].second;
+        EXPECT_EQ(map.originShiftX, 0);
+        EXPECT_EQ(map.originShiftY, 0);
+        // Half circumferences of the two ends, diameters 2000 and 1000.
+        EXPECT_EQ(map.ring, 3142);
+        EXPECT_EQ(map.ring2, 1571);
+        ASSERT_EQ(map.sensors.size(), 2u);
+        EXPECT_EQ(map.sensors[1].x, orientation ? 200 : 1600);
+        EXPECT_EQ(map.sensors[1].y, orientation ? 1600 : 200);
+        EXPECT_EQ(map.sensors[1].colour, 6);
+        ASSERT_EQ(rig.sink.models.size(), 1u);
+        const LocModelLayout& model = rig.sink.models[0];
+        EXPECT_EQ(model.scale, 25);
+        EXPECT_EQ(model.radius, 1000);
+        EXPECT_EQ(model.width, 1000);
+        EXPECT_EQ(model.height, 500);
+        EXPECT_EQ(model.length, 2000);
+        EXPECT_EQ(model.originShiftX, 0);
+        EXPECT_EQ(model.cellKind, 2);
+    }
+}
+
+TEST(CLocCone, CellLayoutMapsItsSensorsAndKeepsTheShift)
+{
+    TAG_LOC_GROUP g = ConeGroup({{500, -600}, {1500, 0}, {500, 600}});
+    g.OriginShiftXMm = 40;
+    g.Show3DWindow = 1;
+    g.TypeScale = 7000;
+    SchemeRig<CLocCone> rig(g, 0);
+    ASSERT_TRUE(rig.scheme->SetupWindows(1, 1));
+    const LocMapLayout& map = rig.sink.layouts[0].second;
+    EXPECT_EQ(map.originShiftX, 40);
+    PlanePoint p{1500, 0};
+    rig.scheme->ConeMapPoint(p);
+    EXPECT_EQ(map.sensors[1].x, p.x);
+    EXPECT_EQ(map.sensors[1].y, p.y);
+    ASSERT_EQ(rig.sink.models.size(), 1u);
+    EXPECT_EQ(rig.sink.models[0].scale, 7000);
+    EXPECT_EQ(rig.sink.models[0].originShiftX, 40);
+}

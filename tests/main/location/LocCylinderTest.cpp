@@ -161,8 +161,16 @@ TEST(CLocCylinder, BeltPackIsLocatedOnTheShell)
     }
     scheme.ProcessData(0, 1, 0);
     ASSERT_EQ(scheme.ResultCount(), 1);
-    EXPECT_NEAR(scheme.Result(0).x, srcAxial, 10);
-    EXPECT_NEAR(scheme.Result(0).y, srcArc, 10);
+    const TAG_LOC_RESULT& r = scheme.Result(0);
+    EXPECT_NEAR(r.x, srcAxial, 10);
+    EXPECT_NEAR(r.y, srcArc, 10);
+    // Six hits in the pack: the record holds four different sensors' hits.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LT(r.channel[i], 6u);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(r.channel[i], r.channel[j]);
+    }
+    EXPECT_EQ(r.third, 0);
 }
 
 TEST(CLocCylinder, NoDiameterStaysNotReady)

@@ -83,6 +83,36 @@ TEST(CLocSphere, BeltModeFindsASourceTimedByGreatCircles)
     }
 }
 
+TEST(CLocSphere, BeltEventRecordsFourHitsAndTheRegionRadius)
+{
+    SphereRig rig(BeltSphere());
+    std::vector<double> t;
+    for (const LonLat& s : kSensors)
+        t.push_back(Haversine({1300, 300}, s) / 3.0);
+    rig.Block(t);
+    ASSERT_EQ(rig.scheme.ResultCount(), 1);
+    const TAG_LOC_RESULT& r = rig.scheme.Result(0);
+    // Eight hits in the pack: the record holds the first four, with delays after the
+    // earliest of them as the whole-µs stamps give them.
+    std::uint32_t stamp[4] = {}, earliest = ~0u;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_LT(r.channel[i], 8u);
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(r.channel[i], r.channel[j]);
+        EXPECT_EQ(r.index[i], 0u);
+        stamp[i] = std::uint32_t(std::lround(t[r.channel[i]]));
+        earliest = std::min(earliest, stamp[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(r.delay[i], stamp[i] - earliest) << i;
+    // The cells fitting every hit within the 10 mm sensor tolerance and the 1 µs stamps
+    // (3 mm) form a small patch around the source: its radius is the third value.
+    EXPECT_GT(r.third, 0);
+    EXPECT_LE(r.third, 20);
+    // Every recorded hit is published with the event's point and radius.
+    EXPECT_EQ(rig.sink.points.size(), 1u);
+}
+
 TEST(CLocSphere, NoCommonEmissionTimeFindsNothing)
 {
     SphereRig rig(BeltSphere());

@@ -5,6 +5,7 @@
 
 #include "TempDir.h"
 #include "common/CMsgMan.h"
+#include "driver/Gateway.h"
 #include "common/TagSdoWave.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/data/CDataFileLoader.h"
@@ -301,4 +302,114 @@ TEST_F(AcquisitionHarnessTest, TheMainJobsFilesPassTheHeadChecksWithEveryWavefor
     // Nothing comes after the stop: the summary's counts are the files'.
     EXPECT_EQ(files.hitRecords, emulator->hitsSent());
     EXPECT_NE(report.Summary().find(std::to_string(files.hitRecords) + " hits"), std::string::npos);
+}
+
+namespace {
+
+// Hit records the driver's data ring refused so far, from one module (0: from all).
+std::uint64_t RefusedHits(std::uint32_t device)
+{
+    return pelkor::Gateway::instance().dataRecordsRefused(device, acqenc::GATEWAY_TYPE_DEVICE_RECORD,
+                                                          acqenc::CODE_HIT);
+}
+
+struct Accounting {
+    AcquisitionHarness::Report report;
+    emu::ModuleEmulator::SentCounts sent;
+    std::vector<std::uint64_t> refusedByChannel;
+    double runSeconds = 0;
+};
+
+} // namespace
+
+class AcquisitionAccountingTest : public AcquisitionHarnessTest {
+protected:
+    // Hits flow as fast as the loopback takes them: a known number (waiting at most `run` for
+    // them), or without end for `run`. Once the emulator has stopped sending and each hit it
+    // sent is either written or refused, the measurement stops.
+    Accounting Run(std::uint64_t maxHits, std::uint32_t averagePeriodMs, std::chrono::milliseconds run)
+    {
+        Accounting a;
+        std::vector<std::uint64_t> refusedBefore(kChannels);
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+            refusedBefore[ch] = RefusedHits(DeviceOf(ch));
+        const std::uint64_t allRefusedBefore = RefusedHits(0);
+        AcquisitionHarness::Options options = Options();
+        options.averagingUs = (averagePeriodMs == 0 ? kPeriodMs : averagePeriodMs) * 1000;
+        std::chrono::steady_clock::time_point from;
+        options.onStarted = [&] {
+            emu::HitOptions hits;
+            hits.channels = kChannels;
+            hits.modulesPerBoard = kChannels;
+            hits.ratePerChannel = 0;
+            hits.maxHits = maxHits;
+            hits.averagePeriodMs = averagePeriodMs;
+            hits.seed = 5;
+            from = std::chrono::steady_clock::now();
+            emulator->startHits(hits);
+        };
+        options.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
+            if (maxHits > 0)
+                EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() >= maxHits; }, static_cast<int>(run.count())));
+            else
+                std::this_thread::sleep_for(run);
+            emulator->stopHits();
+            emulator->sendFrame(0);
+            ASSERT_TRUE(emulator->journal().waitFor(
+                [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; },
+                10000));
+            a.runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            a.sent = emulator->sentCounts();
+            const std::uint64_t sent = a.sent.byCode[acqenc::CODE_HIT];
+            EXPECT_TRUE(WaitUntil([&] { return hitsWritten() + RefusedHits(0) - allRefusedBefore >= sent; }, 60000))
+                << hitsWritten() << " written and " << RefusedHits(0) - allRefusedBefore << " refused of " << sent;
+        };
+        a.report = AcquisitionHarness(options).Run();
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+            a.refusedByChannel.push_back(RefusedHits(DeviceOf(ch)) - refusedBefore[ch]);
+        return a;
+    }
+
+    // Every hit sent is in the data file or among the driver's refusals, channel by channel,
+    // and the harness's summary says so.
+    static void ExpectEveryHitAccountedFor(const Accounting& a)
+    {
+        ASSERT_TRUE(a.report.ok) << a.report.error;
+        ASSERT_EQ(a.report.files.hitsPerChannel.size(), kChannels);
+        std::uint64_t refused = 0;
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+            const auto it = a.sent.hitsByDevice.find(DeviceOf(ch));
+            const std::uint64_t sent = it == a.sent.hitsByDevice.end() ? 0 : it->second;
+            EXPECT_GT(sent, 0u) << ch;
+            EXPECT_EQ(a.report.files.hitsPerChannel[ch] + a.refusedByChannel[ch], sent) << "channel " << ch + 1;
+            refused += a.refusedByChannel[ch];
+        }
+        EXPECT_EQ(a.report.hitRefusals, refused);
+        EXPECT_EQ(a.report.hitsWritten, a.report.files.hitRecords);
+        EXPECT_EQ(a.report.files.dataHeader.pulsesSum, static_cast<std::int32_t>(a.report.files.hitRecords));
+        EXPECT_NE(a.report.Summary().find("(hits " + std::to_string(refused) + ")"), std::string::npos)
+            << a.report.Summary();
+    }
+};
+
+TEST_F(AcquisitionAccountingTest, AKnownNumberOfHitsAtFullSpeedEndsInTheFileOrTheRefusals)
+{
+    constexpr std::uint64_t kHits = 40000;
+    const Accounting a = Run(kHits, 0, std::chrono::milliseconds(30000));
+    EXPECT_EQ(a.sent.byCode.at(acqenc::CODE_HIT), kHits);
+    ExpectEveryHitAccountedFor(a);
+}
+
+TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndEveryHitIsCounted)
+{
+    // Averaging every 500 ms while the emulator sends as fast as the loopback takes them, for
+    // four seconds: faster than the data thread decodes, so the driver's ring refuses hits.
+    constexpr std::uint32_t kAveragingMs = 500;
+    const Accounting a = Run(0, kAveragingMs, std::chrono::milliseconds(4000));
+    ExpectEveryHitAccountedFor(a);
+    EXPECT_GT(a.report.hitRefusals, 0u);
+    // Only hits are refused: the averaged records keep ending the intervals.
+    EXPECT_EQ(a.report.ringRefusals, a.report.hitRefusals);
+    EXPECT_GE(a.report.cycles, static_cast<std::uint64_t>(a.runSeconds * 1000 / kAveragingMs) - 2)
+        << a.runSeconds << " s";
 }

@@ -1,6 +1,11 @@
 #include "wave/shell/CMainFrame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
@@ -207,6 +212,71 @@ TEST(CMainFrameTest, RecentFileOpensIntoTheSecondSlotWhenTheFirstHoldsData)
     f.frame.reset();
     EXPECT_EQ(f.profile.getString("Recent File List", "File1"), a.string());
     EXPECT_EQ(f.profile.getString("Recent File List", "File2"), b.string());
+}
+
+} // namespace
+
+namespace {
+
+// Drops the files on the frame as the window system hands them over: entering, then dropping.
+bool DropFiles(CMainFrame& frame, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(frame.width() / 2, frame.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    QApplication::processEvents();
+    return drop.isAccepted();
+}
+
+QUrl Local(const std::filesystem::path& path)
+{
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()));
+}
+
+TEST(CMainFrameTest, DroppedWaveformFilesOpenIntoTheFirstFreeSlotInTurn)
+{
+    ShellFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    EXPECT_TRUE(f.frame->acceptDrops());
+    const auto a = f.WriteOsc("a.osc", 2);
+    const auto b = f.WriteOsc("b.osc", 3);
+    ASSERT_TRUE(DropFiles(*f.frame, {Local(a), Local(b), QUrl("http://example.invalid/c.osc")}));
+    EXPECT_EQ(f.frame->Slot(0).path, a);
+    EXPECT_EQ(f.frame->Slot(1).path, b);
+    EXPECT_EQ(f.frame->Slot(1).records.size(), 3u);
+    EXPECT_EQ(f.prompt.count(), 0u);
+    // With OSC-1 holding data the next dropped file replaces OSC-2.
+    const auto c = f.WriteOsc("c.osc", 1);
+    ASSERT_TRUE(DropFiles(*f.frame, {Local(c)}));
+    EXPECT_EQ(f.frame->Slot(0).path, a);
+    EXPECT_EQ(f.frame->Slot(1).path, c);
+    f.frame->grab().save("/tmp/kembrafinish-dropped.png");
+}
+
+TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)
+{
+    ShellFixture f;
+    const auto junk = f.dir / "notes.osc";
+    std::ofstream(junk) << std::string(4096, 'x');
+    ASSERT_TRUE(DropFiles(*f.frame, {Local(junk)}));
+    ASSERT_EQ(f.prompt.count(), 1u);
+    EXPECT_NE(f.prompt.questions()[0].text.find("Failed to load data"), std::string::npos)
+        << f.prompt.questions()[0].text;
+    EXPECT_TRUE(f.frame->Slot(0).path.empty());
+    EXPECT_EQ(f.frame->ProcMan().m_nState[0], CProcMan::StateEmpty);
+    // Dragging something that is no file list is not taken.
+    QMimeData text;
+    text.setText("OSC-1");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.frame.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 } // namespace

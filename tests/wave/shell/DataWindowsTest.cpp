@@ -1,9 +1,11 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,9 +14,11 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -22,8 +26,10 @@
 #include "ShellFixture.h"
 #include "common/ui/RecordingCanvas.h"
 #include "wave/shell/CCorrelWnd.h"
+#include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/COscWnd.h"
 #include "wave/shell/CPlotWnd.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/shell/CSpectrumViewWnd.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/CWaveAxisWnd.h"
@@ -543,6 +549,232 @@ TEST(DataWindowsTest, ContextMenuStatesAndExportGraph)
     osc->OnCommand(CPlotWnd::ID_EXPORT);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+} // namespace
+
+namespace {
+
+// The column of the guide line nearest to x: the one with the most white pixels.
+int GuideColumn(const QImage& image, int x)
+{
+    int best = x;
+    int most = -1;
+    for (int c = std::max(0, x - 3); c <= std::min(image.width() - 1, x + 3); ++c) {
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            white += image.pixel(c, y) == qRgb(255, 255, 255) ? 1 : 0;
+        if (white > most) {
+            most = white;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// Rows of the lower half of a column where `now` holds what `pred` says of `before`.
+int RowsWhere(const QImage& now, const QImage& before, int column, const std::function<bool(QRgb, QRgb)>& pred)
+{
+    int n = 0;
+    for (int y = now.height() / 2; y < now.height(); ++y)
+        n += pred(now.pixel(column, y), before.pixel(column, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepaintingTheMap)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    pm.Dispersion().Settings().showA[0] = 1;
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    w.map->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    CPlotWnd* map = w.map->Plot();
+    const double u = w.map->XScale()->UnitsFactor();
+    const GdiRect r = map->Range();
+    const auto pixel = [&](double us) {
+        return static_cast<int>(std::lround((us / u - r.left) * map->width() / double(r.right - r.left)));
+    };
+    const std::int32_t t2 = map->m_nPickT2;
+    const std::int32_t later = t2 + 200;
+    const QImage before = map->grab().toImage();
+    const int oldColumn = GuideColumn(before, pixel(t2));
+    const int newColumn = GuideColumn(before, pixel(later));
+    const int half = before.height() - before.height() / 2;
+    ASSERT_GT(RowsWhere(before, before, oldColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }), half * 8 / 10);
+    ASSERT_LT(RowsWhere(before, before, newColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }), half / 10);
+    const auto inverted = [](QRgb now, QRgb was) { return (now & 0xFFFFFF) == (~was & 0xFFFFFF); };
+    const auto same = [](QRgb now, QRgb was) { return now == was; };
+
+    const int y = map->height() * 3 / 4;
+    Mouse(map, QEvent::MouseMove, QPoint(oldColumn, y), Qt::NoButton);
+    ASSERT_TRUE(map->m_bOverSecond);
+    Mouse(map, QEvent::MouseButtonPress, QPoint(oldColumn, y), Qt::LeftButton);
+    // Pressing adds the inverted overlay over the drawn one: the white guide turns black.
+    const QImage pressed = map->grab().toImage();
+    EXPECT_GT(RowsWhere(pressed, before, oldColumn, inverted), half * 8 / 10);
+
+    Mouse(map, QEvent::MouseMove, QPoint(newColumn, y), Qt::LeftButton);
+    const QImage moved = map->grab().toImage();
+    // The inverted copy left the old place, where the drawn guide shows again: a repaint
+    // of the map would have no guide there while the drag lasts.
+    EXPECT_GT(RowsWhere(moved, before, oldColumn, same), half * 8 / 10);
+    // At the new place the map's own cells show inverted.
+    EXPECT_GT(RowsWhere(moved, before, newColumn, inverted), half * 8 / 10);
+    // Away from the guides the map is untouched.
+    EXPECT_EQ(RowsWhere(moved, before, (oldColumn + newColumn) / 2, same), half);
+    map->grab().save("/tmp/kembrafinish-overlay-drag.png");
+
+    Mouse(map, QEvent::MouseButtonRelease, QPoint(newColumn, y), Qt::NoButton);
+    QApplication::processEvents();
+    // Released: the map is painted again with the guide at its new time only.
+    const QImage released = map->grab().toImage();
+    EXPECT_GT(RowsWhere(released, before, newColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }),
+              half * 8 / 10);
+    EXPECT_LT(RowsWhere(released, before, oldColumn, [](QRgb a, QRgb) { return a == qRgb(255, 255, 255); }),
+              half / 10);
+    EXPECT_GT(map->m_nPickT2, t2 + 100);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Texts(CPlotWnd* plot)
+{
+    RecordingCanvas rec;
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+    std::vector<std::string> texts;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        texts.push_back(t.text);
+    return texts;
+}
+
+bool HasText(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(DataWindowsTest, RecognitionViewTakesDistanceStartAndWallThicknessFromTheShownFrame)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0), 2);
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    disp.Settings().showA[0] = 1;
+    disp.Settings().showS[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    // What the frame table's recognition stored with each frame; the second frame has no
+    // thickness of its own.
+    auto& records = w.frame->Slot(0).records;
+    ASSERT_EQ(records.size(), 2u);
+    records[0].wave.recognizedDistance = 1234567.0f;
+    records[0].wave.recognizedStartUs = 37;
+    records[0].wave.thicknessMm = 3.4567f;
+    records[1].wave.recognizedDistance = 800000.0f;
+    records[1].wave.recognizedStartUs = 12;
+    records[1].wave.thicknessMm = 0.0f;
+    pm.m_bOverlayShown[0] = 1;
+    pm.m_bIrregularView[0] = 1;
+    pm.m_Recog[0].m_dRecogDistance = 99000.0;
+    pm.m_Recog[0].m_nRecogT0 = 5;
+
+    w.frame->SetAutoRecognizingView(true);
+    EXPECT_TRUE(w.frame->AutoRecognizingView(0));
+    EXPECT_FALSE(w.frame->AutoRecognizingView(1));
+    EXPECT_EQ(pm.m_bAutoRecognize[0], 1);
+    EXPECT_EQ(pm.m_bOverlayShown[0], 0);
+    EXPECT_EQ(pm.m_bIrregularView[0], 0);
+    // The wall thickness to the micrometre, in the curves and in their dialog.
+    EXPECT_NEAR(disp.Settings().d, 3.457, 1e-9);
+    auto* thickness = w.frame->DispersionDialog()->item<QLineEdit>(CDispertionCurveDlg::IDC_D);
+    ASSERT_NE(thickness, nullptr);
+    EXPECT_TRUE(thickness->text().startsWith("3.457")) << thickness->text().toStdString();
+    CPlotWnd* map = w.map->Plot();
+    // A0 and S0 only, at the frame's distance and start.
+    RecordingCanvas rec;
+    ASSERT_TRUE(map->PrepareDC(rec, map->Range(), map->rect()));
+    map->Draw(rec, false);
+    EXPECT_EQ(rec.primitives(GdiCanvas::Shape::Polyline).size(), 2u);
+    EXPECT_DOUBLE_EQ(map->m_dOverlayPath, 1234567.0);
+    EXPECT_DOUBLE_EQ(map->m_dOverlayT0, 37.0);
+    EXPECT_TRUE(HasText(Texts(map), "L = 1235 mm")) << ::testing::PrintToString(Texts(map));
+    EXPECT_TRUE(HasText(Texts(map), "To = 37 mks"));
+
+    // A frame without a thickness keeps the curves' own.
+    w.frame->ShowFrame(0, 1);
+    EXPECT_NEAR(disp.Settings().d, 3.457, 1e-9);
+    EXPECT_TRUE(HasText(Texts(map), "L = 800 mm"));
+    EXPECT_TRUE(HasText(Texts(map), "To = 12 mks"));
+
+    // Off: the recognition's own results, not the frame's, once the overlay shows again.
+    w.frame->SetAutoRecognizingView(false);
+    EXPECT_EQ(pm.m_bAutoRecognize[0], 0);
+    const auto plain = Texts(map);
+    EXPECT_FALSE(HasText(plain, "L = 800 mm"));
+    EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.rfind("Max_WT", 0) == 0; }));
+    w.map->SubWindow()->grab().save("/tmp/kembrafinish-recognition-view.png");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataWindowsTest, FrameMenuAxisCommandsToggleTheScalesOfTheActiveDataWindow)
+{
+    Windows w;
+    QAction* xAxis = w.frame->action(FrameCommands::XAxis);
+    QAction* yAxis = w.frame->action(FrameCommands::YAxis);
+    ASSERT_NE(xAxis, nullptr);
+    ASSERT_NE(yAxis, nullptr);
+    EXPECT_EQ(xAxis->text(), "X Axis");
+    EXPECT_EQ(yAxis->text(), "Y Axis");
+    // No data window yet: nothing to work on.
+    w.frame->UpdateCommandUI();
+    EXPECT_FALSE(xAxis->isEnabled());
+    EXPECT_FALSE(yAxis->isEnabled());
+
+    w.Open(Tone(2000, 100.0, 2000.0, 1000.0));
+    w.frame->MdiArea()->setActiveSubWindow(w.map->SubWindow());
+    w.frame->UpdateCommandUI();
+    ASSERT_TRUE(xAxis->isEnabled());
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_TRUE(yAxis->isChecked());
+    CPlotWnd* plot = w.map->Plot();
+    const QRect withScales = plot->geometry();
+
+    xAxis->trigger();
+    EXPECT_FALSE(w.map->XScale()->IsShown());
+    EXPECT_FALSE(w.map->XScale()->isVisible());
+    EXPECT_FALSE(xAxis->isChecked());
+    EXPECT_GT(plot->geometry().height(), withScales.height());
+    yAxis->trigger();
+    EXPECT_FALSE(w.map->YScale()->IsShown());
+    EXPECT_FALSE(yAxis->isChecked());
+    EXPECT_LT(plot->geometry().left(), withScales.left());
+    w.map->SubWindow()->grab().save("/tmp/kembrafinish-axes-hidden.png");
+
+    // Another active window shows its own scales' state; the map keeps its hidden ones.
+    w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());
+    w.frame->UpdateCommandUI();
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_TRUE(yAxis->isChecked());
+    EXPECT_FALSE(w.map->XScale()->IsShown());
+
+    w.frame->MdiArea()->setActiveSubWindow(w.map->SubWindow());
+    xAxis->trigger();
+    yAxis->trigger();
+    EXPECT_TRUE(w.map->XScale()->IsShown());
+    EXPECT_TRUE(w.map->YScale()->IsShown());
+    EXPECT_TRUE(xAxis->isChecked());
+    EXPECT_EQ(plot->geometry(), withScales);
 }
 
 } // namespace

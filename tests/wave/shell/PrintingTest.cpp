@@ -1,6 +1,7 @@
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
 #include "wave/shell/CMainFrame.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/shell/FramePrinter.h"
 
 #include <QGroupBox>
@@ -10,11 +11,15 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -181,6 +186,82 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
     const PrintSettings out = dlg.GetSettings();
     EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));
     EXPECT_EQ(out.windows, (std::vector<QWidget*>{&c, &a, nullptr}));
+}
+
+} // namespace
+
+namespace {
+
+// The paper of a printed file, in points, the shorter side first.
+QSizeF PdfPaper(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const QRegularExpressionMatch box = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)")
+                                            .match(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+    if (!box.hasMatch())
+        return {};
+    const double a = box.captured(1).toDouble();
+    const double b = box.captured(2).toDouble();
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// The printer setup as the operator leaves it: a paper chosen (or none) and OK or Cancel.
+DialogRunner::Script PrinterSetup(std::optional<QPageSize::PageSizeId> paper, bool ok, int* shown)
+{
+    return [paper, ok, shown](QDialog& dialog) {
+        auto& setup = static_cast<QPrintDialog&>(dialog);
+        ++*shown;
+        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintPageRange));
+        if (paper)
+            setup.printer()->setPageSize(QPageSize(*paper));
+        return ok ? DialogRunner::pressOk(dialog) : DialogRunner::pressCancel(dialog);
+    };
+}
+
+TEST(PrintingTest, PrinterSetupChoosesThePaperOnceConfirmedAndStartsFromTheDefaultsUntilThen)
+{
+    ShellFixture f;
+    AddGraphs(*f.frame, 1);
+    f.frame->SetPdfOutput(f.dir / "job");
+    const QSizeF defaults = QPageSize(QPrinter(QPrinter::HighResolution).pageLayout().pageSize()).size(QPageSize::Point);
+    const QSizeF a3 = QPageSize(QPageSize::A3).size(QPageSize::Point);
+    const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
+    ASSERT_NE(defaults, a3);
+    ASSERT_NE(defaults, a5);
+    const auto printedPaper = [&] {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
+        const int before = f.frame->PrintJobs();
+        f.frame->OnCommand(FrameCommands::Print);
+        EXPECT_EQ(f.frame->PrintJobs(), before + 1);
+        return PdfPaper(f.dir / "job-1.pdf");
+    };
+    const auto near = [](QSizeF a, QSizeF b) {
+        return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
+    };
+    int shown = 0;
+    ASSERT_TRUE(f.frame->IsCommandEnabled(FrameCommands::PrinterSetup));
+    {
+        // Cancelled before any confirmed setup: the paper chosen in it is dropped.
+        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(QPageSize::A5, false, &shown));
+        f.frame->OnCommand(FrameCommands::PrinterSetup);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(near(printedPaper(), defaults)) << printedPaper().width();
+    {
+        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(QPageSize::A3, true, &shown));
+        f.frame->OnCommand(FrameCommands::PrinterSetup);
+    }
+    EXPECT_TRUE(near(printedPaper(), a3)) << printedPaper().width();
+    {
+        // Once confirmed, a cancelled setup changes nothing.
+        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(std::nullopt, false, &shown));
+        f.frame->OnCommand(FrameCommands::PrinterSetup);
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(near(printedPaper(), a3));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kernel/CKernel.h"
 #include "kernel/KernelHardware.h"
 #include "kernel/KernelNotify.h"
+#include "kernel/data/DataManCodes.h"
 #include "kernel/datalink/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
@@ -288,6 +289,16 @@ private:
 
 } // namespace
 
+namespace {
+
+// Hit records the driver's data ring refused since the library was loaded, from any module.
+std::uint64_t HitsRefused()
+{
+    return pelkor::Gateway::instance().dataRecordsRefused(0, GW_DEVICE_DATA, TAG_HW_HIT);
+}
+
+} // namespace
+
 AcquisitionHarness::AcquisitionHarness(Options options) : options_(std::move(options)) {}
 
 std::string AcquisitionHarness::Report::Summary() const
@@ -309,7 +320,7 @@ std::string AcquisitionHarness::Report::Summary() const
     for (const std::string& fault : files.faults)
         s << "  heads: " << fault << "\n";
     s << "  during the run: cycles " << cycles << ", hits written " << hitsWritten << ", ring refusals "
-      << ringRefusals << "\n";
+      << ringRefusals << " (hits " << hitRefusals << ")\n";
     return s.str();
 }
 
@@ -328,6 +339,7 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     report.dataFile = out / "harness.qrd";
     report.oscFile = out / "harness.osc";
     const std::uint64_t refusedBefore = pelkor::Gateway::instance().dataRecordsRefused();
+    const std::uint64_t hitsRefusedBefore = HitsRefused();
 
     auto session = std::make_unique<Session>(report);
     // The kernel goes first, so that its threads no longer touch the report.
@@ -419,9 +431,11 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         kernel.m_bOscRecording = 0;
         kernel.H_StopSystem();
         report.waveforms = kernel.D_GetSDONum();
+        // The kernel lets go of the data file before the heads read the pulses sum: the
+        // hits decoded while the modules were stopping are in the file by then.
+        kernel.D_SetDataFilePtr(nullptr);
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         rewritten = heads.RewriteAtStop(&data, &osc, std::chrono::duration_cast<std::chrono::seconds>(now).count()) == 1;
-        kernel.D_SetDataFilePtr(nullptr);
         kernel.D_SetSDOFilePtr(nullptr);
         data.close();
         osc.close();
@@ -444,6 +458,7 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     session.reset();
 
     report.ringRefusals = pelkor::Gateway::instance().dataRecordsRefused() - refusedBefore;
+    report.hitRefusals = HitsRefused() - hitsRefusedBefore;
     report.files = MeasurementReadBack::Read(report.dataFile, report.oscFile);
     report.dataFileBytes = SizeOf(report.dataFile);
     report.oscFileBytes = SizeOf(report.oscFile);

@@ -54,7 +54,7 @@ public:
         std::uint64_t oscFileBytes = 0;
         // Hits the kernel's storages handed over per channel, summed over the cycles.
         std::vector<std::uint64_t> hitsPerChannel;
-        // Hits decoded and written by the data manager.
+        // Hits decoded and written by the data manager (read once the data file was let go).
         std::uint64_t hitsWritten = 0;
         // Ended averaging intervals (new-cycle notifications).
         std::uint64_t cycles = 0;
@@ -72,7 +72,9 @@ public:
         // the kernel accepted it, and its samples.
         bool waveLoaded = false;
         std::vector<std::int16_t> loadedWaveSamples;
+        // Records the driver's data ring refused during the run, and of them the hit records.
         std::uint64_t ringRefusals = 0;
+        std::uint64_t hitRefusals = 0;
         // The questions the kernel asked, as they were answered.
         std::vector<std::string> questions;
         // What the closed files hold, read back from them, and the faults of their heads.

@@ -1,0 +1,166 @@
+#include "GraphViewFixture.h"
+
+#include "common/ui/RecordingCanvas.h"
+
+#include <algorithm>
+
+namespace {
+
+using Shape = GdiCanvas::Shape;
+using Primitive = GdiCanvas::Primitive;
+
+class GraphSchemePaintTest : public GraphViewFixture {
+protected:
+    void SetUp() override { MakeFrame({0, 1000, 1000, 0}, 800, 600); }
+    std::vector<Primitive> Record()
+    {
+        RecordingCanvas canvas;
+        Graph().Paint(canvas, false);
+        return canvas.primitives();
+    }
+    static std::vector<Primitive> Only(const std::vector<Primitive>& all, Shape shape)
+    {
+        std::vector<Primitive> out;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const Primitive& p) { return p.shape == shape; });
+        return out;
+    }
+    // A 1000 x 1000 scheme with its origin at 0 and the sensors given.
+    void Prepare(std::int32_t kind, std::vector<SensorRecord> sensors)
+    {
+        GraphModel& m = Graph().Model();
+        m.SetGraphType(kind, 0);
+        LocationLayout::Input in;
+        in.width = 1000;
+        in.height = 1000;
+        in.sensors = std::move(sensors);
+        in.sensorImageSize = 24;
+        ASSERT_TRUE(m.Location().PreparePixel(in));
+        FixRange(0, 1000, 0, 1000);
+    }
+    std::vector<std::string> Texts(const std::vector<Primitive>& all)
+    {
+        std::vector<std::string> out;
+        for (const auto& p : Only(all, Shape::Text))
+            out.push_back(p.text);
+        return out;
+    }
+    // Lines in the cell-grid colour.
+    std::vector<Primitive> CellLines(const std::vector<Primitive>& all)
+    {
+        std::vector<Primitive> out;
+        for (const auto& p : Only(all, Shape::Line))
+            if (p.pen.color == RGB(0, 128, 128))
+                out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(GraphSchemePaintTest, SensorsAreFilledEllipsesWithTheirChannelBeside)
+{
+    Prepare(graph_kind::PLANE, {{0, 2, 300, 400, RGB(10, 20, 30)}, {1, 0, 2000, 400, RGB(1, 1, 1)}});
+    const auto all = Record();
+    const auto ellipses = Only(all, Shape::Ellipse);
+    ASSERT_EQ(ellipses.size(), 1u);  // the second lies outside the X range
+    EXPECT_EQ(ellipses[0].brush.color, RGB(10, 20, 30));
+    const GdiPoint c{Graph().ToLogicalX(300.0), Graph().ToLogicalY(400.0)};
+    const GdiPoint a = ellipses[0].points[0], b = ellipses[0].points[1];
+    EXPECT_EQ((a.x + b.x) / 2, c.x);
+    EXPECT_EQ((a.y + b.y) / 2, c.y);
+    const auto texts = Texts(all);
+    // The plane scheme appends the sensor's second value.
+    ASSERT_NE(std::find(texts.begin(), texts.end(), "Ch1(2)"), texts.end());
+    for (const auto& p : Only(all, Shape::Text)) {
+        if (p.text == "Ch1(2)") {
+            EXPECT_GT(p.points[0].x, c.x);
+        }
+    }
+    GraphImage().save("/tmp/graphfinish-sensors.png");
+}
+
+TEST_F(GraphSchemePaintTest, ASensorNearTheRightEdgeHasItsLabelOnItsLeft)
+{
+    Prepare(graph_kind::SPHERE, {{4, 7, 995, 500, RGB(0, 0, 255)}});
+    const auto all = Record();
+    const int cx = Graph().ToLogicalX(995.0);
+    bool found = false;
+    for (const auto& p : Only(all, Shape::Text)) {
+        if (p.text == "Ch5") {  // no second value on the sphere
+            found = true;
+            EXPECT_LT(p.points[0].x, cx);
+            EXPECT_TRUE(p.textAlign & TA_RIGHT);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(GraphSchemePaintTest, TheLinearSchemeJoinsItsSensorsAcrossTheRange)
+{
+    Prepare(graph_kind::LINEAR, {{0, 0, -100, 0, 0}, {1, 0, 500, 0, 0}, {2, 0, 900, 0, 0}});
+    const auto lines = Only(Record(), Shape::Polyline);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].points.front().x, Graph().ToLogicalX(0.0));
+    EXPECT_EQ(lines[0].points.back().x, Graph().ToLogicalX(900.0));
+}
+
+TEST_F(GraphSchemePaintTest, TheCellGridFollowsTheCellSizesAndStaysInsideTheRanges)
+{
+    host.cluster.cellWidth = 100;
+    host.cluster.cellHeight = 300;
+    Prepare(graph_kind::PLANE, {{0, 0, 500, 500, 0}});
+    Graph().SetClusterGrid(true, false);
+    FixRange(0, 1000, 0, 1000);
+    const auto lines = CellLines(Record());
+    ASSERT_FALSE(lines.empty());
+    std::vector<int> xs, ys;
+    for (const auto& l : lines) {
+        if (l.points[0].x == l.points[1].x)
+            xs.push_back(l.points[0].x);
+        else
+            ys.push_back(l.points[0].y);
+        for (const GdiPoint& p : l.points) {
+            EXPECT_GE(p.x, Graph().ToLogicalX(0.0));
+            EXPECT_LE(p.x, Graph().ToLogicalX(1000.0));
+        }
+    }
+    // Columns one cell width apart, rows one cell height apart.
+    ASSERT_GE(xs.size(), 2u);
+    ASSERT_GE(ys.size(), 2u);
+    EXPECT_NEAR(std::abs(xs[1] - xs[0]), std::abs(Graph().ToLogicalX(100.0) - Graph().ToLogicalX(0.0)), 1);
+    EXPECT_NEAR(std::abs(ys[1] - ys[0]), std::abs(Graph().ToLogicalY(300.0) - Graph().ToLogicalY(0.0)), 1);
+
+    Graph().SetClusterGrid(false, false);
+    EXPECT_TRUE(CellLines(Record()).empty());
+}
+
+TEST_F(GraphSchemePaintTest, ClassGridOfSubKindTwoShowsTheClassesInRange)
+{
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::TIME, 2);
+    Graph().SetGrid(false, false, false);
+    const struct {
+        std::int32_t yMin, yMax;
+        std::vector<std::string> labels;
+        std::size_t lines;
+    } cases[] = {
+        {0, 100, {"1 class", "2 class", "3 class", "4 class"}, 2},
+        {20, 50, {"3 class"}, 0},
+        {0, 30, {"1 class", "2 class", "3 class"}, 1},
+    };
+    for (const auto& c : cases) {
+        FixRange(0, 1000, c.yMin, c.yMax);
+        const auto all = Record();
+        std::vector<std::string> labels;
+        for (const auto& t : Texts(all))
+            if (t.find("class") != std::string::npos)
+                labels.push_back(t);
+        EXPECT_EQ(labels, c.labels) << c.yMin << ".." << c.yMax;
+        std::size_t horizontal = 0;
+        for (const auto& l : Only(all, Shape::Line))
+            if (l.pen == Graph().GraphPen() && l.points[0].y == l.points[1].y &&
+                (l.points[0].y == Graph().ToLogicalY(10.0) || l.points[0].y == Graph().ToLogicalY(60.0)))
+                ++horizontal;
+        EXPECT_EQ(horizontal, c.lines) << c.yMin << ".." << c.yMax;
+    }
+}
+
+} // namespace
