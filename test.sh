@@ -34,7 +34,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 
 start=$(date +%s)
 if [ "$tsan" = 1 ]; then
-  tsan_targets=(driver_tests lumbra_data_tests lumbra_datalink_tests lumbra_startup_tests)
+  tsan_targets=(driver_tests lumbra_data_tests lumbra_datawiring_tests lumbra_startup_tests)
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_TSAN=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs" --target "${tsan_targets[@]}"
   set -- -L tsan "$@"

@@ -12,7 +12,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "wave/shell/CWaveHeaderDlg.h"
 #include "wave/shell/KembraSettings.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 namespace {
 

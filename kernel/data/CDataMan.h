@@ -430,6 +430,8 @@ private:
     struct LoadPass;
     enum class RecordResult { Done, Skipped, Interrupted };
     bool loadHostsReady(BinaryFile* file) const;
+    int runLoader(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(LoadPass&)>& body);
+    bool readToEnd(LoadPass& pass, const std::function<void(const CDataFileLoader::Record&)>& each);
     bool allocateReader(LoadPass& pass);
     bool sizeReplayArrays();
     bool beginReplay(LoadPass& pass);

@@ -193,35 +193,65 @@ void CDataMan::reportLoadReadError(const BinaryFile& file, int osError)
     callKernel([&] { kernel_->ShowFileError(label, osError); });
 }
 
-// ---- D_LoadData ----
-
-int CDataMan::D_LoadData(BinaryFile* file, int location, int resume,
-                         std::vector<std::string>* markerTexts, std::uint32_t coordFlags)
+// Every loader starts and ends alike: refused while another load runs or without the load
+// hosts; the data manager's lock held for the whole pass (sends release it); the read buffer
+// allocated; a file error reported once and answered with 0.
+int CDataMan::runLoader(BinaryFile* file, std::uint32_t coordFlags,
+                        const std::function<int(LoadPass&)>& body)
 {
     if (!loadHostsReady(file))
         return 0;
     LoaderEntry entry(loading_);
     std::unique_lock guard(lock_);
     LoadPass pass(*file);
-    if (!allocateReader(pass) || !sizeReplayArrays())
+    if (!allocateReader(pass))
         return 0;
-    pass.location = location != 0;
-    pass.history = kernel_->IsReplayHistory();
-    pass.avgClock = loadKernel_->IsAvgClock();
     pass.coordFlags = coordFlags;
-    pass.markerTexts = markerTexts;
-    // Only a replay that the main program paused can go on.
-    if (resume && !replay_.paused)
-        return 0;
     try {
-        const std::uint64_t start = resume ? replay_.resumePosition : file->position();
-        if (!resume && !beginReplay(pass))
-            return 0;
-        return runReplay(pass, start);
+        return body(pass);
     } catch (const FileError& error) {
         reportLoadReadError(*file, error.osError());
         return 0;
     }
+}
+
+// Reads the records from where the reader started to the end of the file and leaves the file
+// after the last whole record; false once a read error was reported.
+bool CDataMan::readToEnd(LoadPass& pass, const std::function<void(const Record&)>& each)
+{
+    loadSkipped_ = 0;
+    Record record;
+    while (pass.reader.Next(&record))
+        each(record);
+    loadSkipped_ += pass.reader.Skipped();
+    if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
+        reportLoadReadError(pass.file, pass.reader.ReadErrorCode());
+        return false;
+    }
+    LeaveFileAt(pass.file, pass.reader.NextPosition());
+    return true;
+}
+
+// ---- D_LoadData ----
+
+int CDataMan::D_LoadData(BinaryFile* file, int location, int resume,
+                         std::vector<std::string>* markerTexts, std::uint32_t coordFlags)
+{
+    return runLoader(file, coordFlags, [&](LoadPass& pass) {
+        if (!sizeReplayArrays())
+            return 0;
+        pass.location = location != 0;
+        pass.history = kernel_->IsReplayHistory();
+        pass.avgClock = loadKernel_->IsAvgClock();
+        pass.markerTexts = markerTexts;
+        // Only a replay that the main program paused can go on.
+        if (resume && !replay_.paused)
+            return 0;
+        const std::uint64_t start = resume ? replay_.resumePosition : pass.file.position();
+        if (!resume && !beginReplay(pass))
+            return 0;
+        return runReplay(pass, start);
+    });
 }
 
 bool CDataMan::sizeReplayArrays()
@@ -724,39 +754,22 @@ void CDataMan::resetLoadBatch()
 
 int CDataMan::D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags)
 {
-    if (!loadHostsReady(file))
-        return 0;
-    LoaderEntry entry(loading_);
-    std::unique_lock guard(lock_);
-    LoadPass pass(*file);
-    if (!allocateReader(pass))
-        return 0;
-    pass.coordFlags = coordFlags;
-    try {
-        pass.reader.Start(file->position());
+    return runLoader(file, coordFlags, [&](LoadPass& pass) {
+        pass.reader.Start(pass.file.position());
         callKernel([&] { kernel_->N_ReadyLoc(); });
         resetLoadBatch();
         energy_.Clear();
-        loadSkipped_ = 0;
-        Record record;
-        while (pass.reader.Next(&record)) {
+        const bool read = readToEnd(pass, [&](const Record& record) {
             if (!localRecord(pass, record))
                 ++loadSkipped_;
-        }
-        loadSkipped_ += pass.reader.Skipped();
-        if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
-            reportLoadReadError(*file, pass.reader.ReadErrorCode());
+        });
+        if (!read)
             return 0;
-        }
         callKernel([&] { kernel_->N_StopLoc(0); });
         if (kernel_->IsReplayHistory())
             Broadcast(HLIST_GRAPH, DATALOADED, 0);
-        LeaveFileAt(*file, pass.reader.NextPosition());
         return 1;
-    } catch (const FileError& error) {
-        reportLoadReadError(*file, error.osError());
-        return 0;
-    }
+    });
 }
 
 // One record into the hit storage or a loader array; a full batch goes to the location
@@ -829,35 +842,14 @@ bool CDataMan::localRecord(LoadPass& pass, const Record& record)
 
 int CDataMan::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags)
 {
-    if (!loadHostsReady(file))
-        return 0;
-    LoaderEntry entry(loading_);
-    std::unique_lock guard(lock_);
-    LoadPass pass(*file);
-    if (!allocateReader(pass))
-        return 0;
-    pass.coordFlags = coordFlags;
-    try {
-        pass.reader.Start(file->position());
+    return runLoader(file, coordFlags, [&](LoadPass& pass) {
+        pass.reader.Start(pass.file.position());
         loadKernel_->ClearHitCounters();
         hitStats_.Clear(ChannelCount());
         energy_.Clear();
         gainRecords_.clear();
-        loadSkipped_ = 0;
-        Record record;
-        while (pass.reader.Next(&record))
-            postWndRecord(pass, record);
-        loadSkipped_ += pass.reader.Skipped();
-        if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
-            reportLoadReadError(*file, pass.reader.ReadErrorCode());
-            return 0;
-        }
-        LeaveFileAt(*file, pass.reader.NextPosition());
-        return 1;
-    } catch (const FileError& error) {
-        reportLoadReadError(*file, error.osError());
-        return 0;
-    }
+        return readToEnd(pass, [&](const Record& record) { postWndRecord(pass, record); }) ? 1 : 0;
+    });
 }
 
 void CDataMan::postWndRecord(LoadPass& pass, const Record& record)

@@ -20,9 +20,8 @@ constexpr std::uint32_t kStrProgramLaunching = 35;
 constexpr std::uint32_t kStrLoadingSettings = 36;
 constexpr std::uint32_t kStrFilterNotFound = 20007;
 
-constexpr std::uint32_t kNetDeviceSize = 88;
-constexpr std::uint32_t kServiceRecordSize = 40;
-constexpr std::uint32_t kServicePerBoard = 960;
+constexpr std::uint32_t kServiceRecordSize = HardConfigBlocks::kServiceRecordSize;
+constexpr std::uint32_t kServicePerBoard = HardConfigBlocks::kServicePerBoard;
 
 // Topology generations count on across every model of the process.
 std::atomic<std::uint64_t> g_topologyGenerations{0};
@@ -33,7 +32,7 @@ std::atomic<std::uint64_t> g_topologyGenerations{0};
 // Construction
 
 COrvaneHard::COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& device, IHardLog& log)
-    : m_host(host), m_store(store), m_device(device), m_log(log), m_boardAck(device)
+    : m_host(host), m_store(store), m_blocks(store), m_device(device), m_log(log), m_boardAck(device)
 {
     m_topology.store(std::make_shared<const HardTopology>());
     m_topologyGeneration.store(++g_topologyGenerations, std::memory_order_release);
@@ -127,7 +126,7 @@ std::vector<std::uint32_t> COrvaneHard::BoardFilterStates() const
 bool COrvaneHard::readSystemBlock()
 {
     SystemSettings fresh{};
-    if (!m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &fresh, sizeof fresh))
+    if (!m_blocks.ReadSystem(&fresh))
         return false;
     std::lock_guard lock(m_systemLock);
     m_system = fresh;
@@ -149,32 +148,15 @@ void COrvaneHard::fixGeneralTimeouts()
         m_system.general1094 = 1000;
 }
 
-void COrvaneHard::loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing)
-{
-    AdditionalSettings fresh{};
-    if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM_EXT, &fresh, sizeof fresh)) {
-        target = fresh;
-    } else if (defaultsWhenMissing) {
-        target = AdditionalSettings{};
-        const std::uint32_t defaults[5] = {12, 12, 16, 1, 6};
-        std::copy(defaults, defaults + 5, target.athParams);
-    }
-}
-
 void COrvaneHard::loadNetDevices()
 {
-    std::vector<std::uint8_t> bytes;
-    if (!m_store.CopyConfigBlock(CFG_BLOCK_NET_DEVICES, bytes))
-        bytes.clear();
-    // Only whole device records are kept.
-    bytes.resize(bytes.size() / kNetDeviceSize * kNetDeviceSize);
-    m_netDevices = std::move(bytes);
+    m_netDevices = m_blocks.ReadNetDevices();
 }
 
 void COrvaneHard::loadService()
 {
     std::vector<std::uint8_t> bytes;
-    if (m_store.CopyConfigBlock(CFG_BLOCK_SERVICE, bytes) && bytes.size() >= kServiceRecordSize) {
+    if (m_blocks.ReadService(bytes)) {
         // Size the service settings first, then copy no more than they hold.
         m_host.InitServ(static_cast<std::uint32_t>(bytes.size() / kServicePerBoard), 0);
         const std::size_t capacity = static_cast<std::size_t>(m_host.GetMaxServ()) * kServiceRecordSize;
@@ -184,41 +166,6 @@ void COrvaneHard::loadService()
     } else {
         m_host.InitServ(GetMaxBoard(), 1);
     }
-}
-
-void COrvaneHard::storeBlock(std::uint32_t id, const void* data, std::uint32_t length)
-{
-    // Stored by update: bytes equal to the stored ones leave the image unmodified, so an
-    // unchanged configuration asks nothing at exit. Only a change of length removes first,
-    // which keeps dead bytes out of the image.
-    std::vector<std::uint8_t> existing;
-    const bool present = m_store.CopyConfigBlock(id, existing);
-    if (length == 0 || !data) {
-        if (present)
-            m_store.RemoveBlock(id);
-        return;
-    }
-    if (present && existing.size() != length)
-        m_store.RemoveBlock(id);
-    m_store.UpdateConfigBlock(id, data, length);
-}
-
-std::vector<std::shared_ptr<CHardModule>> COrvaneHard::readBlockModules(const std::vector<std::uint8_t>& block,
-                                                                        std::uint32_t profileCount,
-                                                                        std::uint32_t current)
-{
-    std::vector<std::shared_ptr<CHardModule>> modules;
-    const std::size_t stride = static_cast<std::size_t>(profileCount) * CHANNEL_CFG_SIZE;
-    if (profileCount == 0 || block.empty() || block.size() % stride != 0)
-        return modules;
-    const std::size_t count = block.size() / stride;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto module = std::make_shared<CHardModule>(this, static_cast<std::int32_t>(i), profileCount, current,
-                                                    std::nullopt, 0, 0, 0);
-        module->LoadRecords(block.data() + i * stride, 0, 0, 0, false);
-        modules.push_back(std::move(module));
-    }
-    return modules;
 }
 
 int COrvaneHard::InitHardware()
@@ -233,7 +180,7 @@ int COrvaneHard::InitHardware()
             SetSystemDefaults();
         fixGeneralTimeouts();
         m_log.OpenReport(kStrProgramLaunching);
-        loadAdditional(m_additional, true);
+        m_blocks.ReadAdditional(m_additional, true);
     }
     // The windows hear of the channel count once nothing is locked.
     updateMaxChan(1);
@@ -247,7 +194,7 @@ int COrvaneHard::InitService(int deleteOld)
     loadService();
 
     std::vector<std::uint8_t> block;
-    if (!m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block) || block.empty())
+    if (!m_blocks.ReadModules(block))
         return 0;
     const std::uint32_t profiles = m_profileCount;
     const std::size_t stride = static_cast<std::size_t>(profiles) * CHANNEL_CFG_SIZE;
@@ -258,7 +205,7 @@ int COrvaneHard::InitService(int deleteOld)
     }
 
     auto t = copyTopology();
-    t->channels = readBlockModules(block, profiles, m_curProfile);
+    t->channels = HardConfigBlocks::ModulesFromBlock(this, block, profiles, m_curProfile);
     t->boardChannels.clear();
     t->boardNames.clear();
     for (const auto& module : t->channels) {
@@ -289,8 +236,8 @@ void COrvaneHard::rebuildChannels(std::uint32_t channelCount)
     const auto live = Topology();
     std::vector<std::shared_ptr<CHardModule>> fromBlock;
     std::vector<std::uint8_t> block;
-    if (m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block) && !m_profilesRefused)
-        fromBlock = readBlockModules(block, m_profileCount, m_curProfile);
+    if (m_blocks.ReadModules(block) && !m_profilesRefused)
+        fromBlock = HardConfigBlocks::ModulesFromBlock(this, block, m_profileCount, m_curProfile);
     const std::vector<std::uint32_t> filterStates = BoardFilterStates();
 
     auto takeFrom = [](const std::vector<std::shared_ptr<CHardModule>>& list, const CHardModule& fresh) {
@@ -357,7 +304,7 @@ int COrvaneHard::OpenConfig()
         namesRead = readSystemBlock();
         fixGeneralTimeouts();
         m_log.OpenReport(kStrLoadingSettings);
-        loadAdditional(m_additional, false);
+        m_blocks.ReadAdditional(m_additional, false);
         for (const auto& module : Topology()->channels)
             m_device.Pelkor_SetFilterBank(module->DeviceId(),
                                           static_cast<std::int32_t>(GetDefaultFilterBank(module->Cur().boardKind)));
@@ -413,7 +360,7 @@ bool COrvaneHard::openConfigData(int keep, int withSystem, bool* namesRead)
         m_log.OpenReport(kStrLoadingSettings);
         fixGeneralTimeouts();
     }
-    loadAdditional(m_dataFileAdditional, false);
+    m_blocks.ReadAdditional(m_dataFileAdditional, false);
     return true;
 }
 
@@ -450,146 +397,37 @@ void COrvaneHard::DeleteChannels()
 int COrvaneHard::SaveConfigBlocks()
 {
     std::lock_guard lock(m_writeLock);
-    storeBlock(CFG_BLOCK_NET_DEVICES, m_netDevices.data(), static_cast<std::uint32_t>(m_netDevices.size()));
+    m_blocks.Store(CFG_BLOCK_NET_DEVICES, m_netDevices.data(), static_cast<std::uint32_t>(m_netDevices.size()));
     if (m_export)
-        storeBlock(CFG_BLOCK_EXPORT, m_export->data(), ExportBlock::Word(*m_export, 0));
-    m_store.UpdateConfigBlock(CFG_BLOCK_SYSTEM, &m_system, sizeof m_system);
+        m_blocks.Store(CFG_BLOCK_EXPORT, m_export->data(), ExportBlock::Word(*m_export, 0));
+    const SystemSettings system = SystemCopy();
+    m_store.UpdateConfigBlock(CFG_BLOCK_SYSTEM, &system, sizeof system);
     m_store.UpdateConfigBlock(CFG_BLOCK_SYSTEM_EXT, &m_additional, sizeof m_additional);
     SaveHardWareCfg();
     std::vector<std::uint8_t> service;
     m_host.GetServiceSettings(service);
     service.resize(static_cast<std::size_t>(m_host.GetMaxServ()) * kServiceRecordSize);
-    storeBlock(CFG_BLOCK_SERVICE, service.data(), static_cast<std::uint32_t>(service.size()));
+    m_blocks.Store(CFG_BLOCK_SERVICE, service.data(), static_cast<std::uint32_t>(service.size()));
     return 1;
 }
 
 void COrvaneHard::SaveHardWareCfg()
 {
     std::lock_guard lock(m_writeLock);
-    const auto t = Topology();
-    std::size_t total = 0;
-    for (const auto& module : t->channels)
-        total += module->RecordCount() * static_cast<std::size_t>(CHANNEL_CFG_SIZE);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(total);
-    } catch (const std::bad_alloc&) {
-        m_host.MemFailed("COrvaneHard::SaveHardWareCfg", total);
-        return;
-    }
-    std::size_t at = 0;
-    for (const auto& module : t->channels) {
-        const std::size_t size = module->RecordCount() * static_cast<std::size_t>(CHANNEL_CFG_SIZE);
-        std::memcpy(bytes.data() + at, module->Records().data(), size);
-        at += size;
-    }
-    storeBlock(CFG_BLOCK_MODULES, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    if (m_profiles)
-        storeBlock(CFG_BLOCK_PROFILES, m_profiles->Bytes().data(),
-                   static_cast<std::uint32_t>(m_profiles->Bytes().size()));
-}
-
-bool COrvaneHard::imageProfiles(std::uint32_t* count, std::uint32_t* current)
-{
-    std::vector<std::uint8_t> bytes;
-    *count = 1;
-    *current = 0;
-    if (!m_store.CopyConfigBlock(CFG_BLOCK_PROFILES, bytes))
-        return true;
-    const auto block = ProfilesBlock::FromBytes(bytes);
-    if (!block)
-        return false;
-    *count = block->Count();
-    *current = block->Current();
-    return true;
+    std::size_t wanted = 0;
+    if (!m_blocks.StoreModules(Topology()->channels, m_profiles ? &*m_profiles : nullptr, &wanted))
+        m_host.MemFailed("COrvaneHard::SaveHardWareCfg", wanted);
 }
 
 int COrvaneHard::GetImageChannelCount(std::uint32_t* channels, std::uint32_t* maxBoardAddress, double* din,
                                       std::uint32_t* pageSize, int fromImage)
 {
-    SystemSettings system = m_system;
-    if (fromImage) {
-        SystemSettings image{};
-        if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &image, sizeof image))
-            system = image;
-    }
-    if (din)
-        *din = system.din;
-    if (pageSize)
-        *pageSize = system.pageSize;
-    std::uint32_t count = 1;
-    std::uint32_t current = 0;
-    std::vector<std::uint8_t> block;
-    if (!imageProfiles(&count, &current) || !m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block))
-        return 0;
-    const std::size_t stride = static_cast<std::size_t>(count) * CHANNEL_CFG_SIZE;
-    if (block.size() % stride != 0)
-        return 0;
-    const std::size_t n = block.size() / stride;
-    std::uint32_t maxAddress = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        TAG_CHANNEL_CFG r;
-        std::memcpy(&r, block.data() + i * stride, sizeof r);
-        maxAddress = std::max<std::uint32_t>(maxAddress, r.boardAddress);
-    }
-    if (channels)
-        *channels = static_cast<std::uint32_t>(n);
-    if (maxBoardAddress)
-        *maxBoardAddress = maxAddress;
-    return 1;
+    return m_blocks.ImageChannelCount(SystemCopy(), channels, maxBoardAddress, din, pageSize, fromImage);
 }
 
 int COrvaneHard::GetImageDeviceInfo(ImageDeviceInfo& info, bool withBoards, int fromImage)
 {
-    SystemSettings system = m_system;
-    if (fromImage) {
-        SystemSettings image{};
-        if (m_store.GetConfigBlock(CFG_BLOCK_SYSTEM, &image, sizeof image))
-            system = image;
-    }
-    std::uint32_t count = 1;
-    std::uint32_t current = 0;
-    std::vector<std::uint8_t> block;
-    if (!imageProfiles(&count, &current) || !m_store.CopyConfigBlock(CFG_BLOCK_MODULES, block))
-        return 0;
-    const std::size_t stride = static_cast<std::size_t>(count) * CHANNEL_CFG_SIZE;
-    if (block.size() % stride != 0)
-        return 0;
-    const std::size_t n = block.size() / stride;
-
-    info = ImageDeviceInfo{};
-    info.separator = system.numbering ? std::string() : plat::toUtf8(std::u16string(1, system.separator));
-    std::vector<TAG_CHANNEL_CFG> records(n);
-    std::uint32_t maxAddress = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::memcpy(&records[i], block.data() + i * stride + current * CHANNEL_CFG_SIZE, CHANNEL_CFG_SIZE);
-        maxAddress = std::max<std::uint32_t>(maxAddress, records[i].boardAddress);
-    }
-    // The board arrays are sized by the largest address found, so no address can overrun them.
-    if (withBoards) {
-        info.boardChannels.assign(maxAddress, 0);
-        info.boardNames.assign(maxAddress, 0);
-    }
-    std::uint32_t ordinal = 0;
-    for (const TAG_CHANNEL_CFG& r : records) {
-        info.adcSteps.push_back(r.adcStep);
-        info.gains.push_back(r.gain);
-        info.colours.push_back(r.colour);
-        info.radioNumbers.push_back(static_cast<std::uint16_t>(r.radioNumber));
-        info.maxRates.push_back(r.osc[0].maxRateKHz == 0 ? 1000 : r.osc[0].maxRateKHz);
-        info.boardOrdinals.push_back(r.boardKind > 1 && r.moduleNumber == 1 ? ++ordinal : 0);
-        for (const TAG_PARAM_CFG& p : r.param) {
-            info.k1.push_back(p.enabled ? p.k1 : 1.0);
-            info.k2.push_back(p.enabled ? p.k2 : 0.0);
-        }
-        if (withBoards) {
-            if (r.boardAddress == 0)
-                return 0;
-            info.boardChannels[r.boardAddress - 1] = r.moduleNumber;
-            info.boardNames[r.boardAddress - 1] = r.boardName ? r.boardName : r.boardAddress;
-        }
-    }
-    return 1;
+    return m_blocks.ImageDevices(SystemCopy(), info, withBoards, fromImage);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/ExportBlock.h"
 #include "kernel/hardware/FilterBankEntry.h"
+#include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/HardTopology.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/ProfilesBlock.h"
@@ -37,20 +38,7 @@ class COrvaneHard {
 public:
     static constexpr std::uint32_t kDriverVersion = 0x01006202;
 
-    // What GetImageDeviceInfo reports for each channel of the image (current profile).
-    struct ImageDeviceInfo {
-        std::vector<float> adcSteps;
-        std::vector<std::uint32_t> maxRates;
-        std::vector<std::int32_t> gains;
-        std::vector<std::uint32_t> colours;
-        std::vector<std::uint32_t> boardChannels;   // by board address - 1
-        std::vector<std::uint32_t> boardNames;      // by board address - 1
-        std::vector<double> k1;                     // 4 per channel
-        std::vector<double> k2;                     // 4 per channel
-        std::vector<std::uint32_t> boardOrdinals;
-        std::vector<std::uint16_t> radioNumbers;
-        std::string separator;                      // UTF-8, empty under continuous numbering
-    };
+    using ImageDeviceInfo = HardConfigBlocks::ImageDeviceInfo;
 
     COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& device, IHardLog& log);
     virtual ~COrvaneHard();
@@ -328,13 +316,8 @@ private:
     void fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const;
     bool readSystemBlock();
     void fixGeneralTimeouts();
-    void loadAdditional(AdditionalSettings& target, bool defaultsWhenMissing);
     void loadNetDevices();
     void loadService();
-    void storeBlock(std::uint32_t id, const void* data, std::uint32_t length);
-    std::vector<std::shared_ptr<CHardModule>> readBlockModules(const std::vector<std::uint8_t>& block,
-                                                               std::uint32_t profileCount, std::uint32_t current);
-    bool imageProfiles(std::uint32_t* count, std::uint32_t* current);
     // What a change of channel settings tells the windows and the data manager, collected
     // under the writer lock and announced once it is released (a handler may call back).
     struct SettingsNews {
@@ -356,6 +339,7 @@ private:
 
     IHardwareHost& m_host;
     IConfigBlocks& m_store;
+    HardConfigBlocks m_blocks;
     IDeviceApi& m_device;
     IHardLog& m_log;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CfgRecords.h" // block ids
+#include "kernel/config/CfgRecords.h" // block ids
 
 #include <cstddef>
 #include <cstdint>

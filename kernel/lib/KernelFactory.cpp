@@ -1,8 +1,8 @@
 #include "kernel/lib/KernelFactory.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/IConsole.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/console/IConsole.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"
 #include "platform/LoopMessenger.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/KernelServices.h"
+#include "kernel/core/KernelServices.h"
 
 #include <filesystem>
 #include <functional>

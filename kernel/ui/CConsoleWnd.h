@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CConsoleLog.h"
+#include "kernel/console/CConsoleLog.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>

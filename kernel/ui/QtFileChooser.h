@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/IFileChooser.h"
+#include "kernel/core/IFileChooser.h"
 
 #include <QString>
 

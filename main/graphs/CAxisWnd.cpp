@@ -8,6 +8,7 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/model/IGraphKernel.h"
 #include "platform/StringTable.h"
 
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -112,7 +114,8 @@ int CAxisWnd::SetState(const AxisState* given, bool fromDialog)
             if (s.unit < axis_unit::SECONDS || s.unit > axis_unit::HOURS)
                 s.unit = 0;
         }
-        if (!m_isX && m_valueKind == 1 && s.unit > axis_unit::DECIBELS)
+        const bool oscilloscope = !m_isX && m_valueKind == 1;
+        if (oscilloscope && s.unit > axis_unit::DECIBELS)
             s.unit = 0;
         if (s.log != 0)
             m_log = ComputeLogCoefficients(s);
@@ -120,6 +123,11 @@ int CAxisWnd::SetState(const AxisState* given, bool fromDialog)
         const bool scrollChanged = s.scrolling != m_state.scrolling || s.scrollSize != m_state.scrollSize;
         const bool firstSide = !m_frame || this != m_frame->SecondYAxis();
         m_state = s;
+        if (oscilloscope) {
+            SetOscUnit(false);
+            MakeOscRangeSymmetric(m_state);
+            s = m_state;
+        }
         m_requested = std::max(s.divisions, 1);
         if (m_isX && m_frame && m_frame->IsTimeWindow())
             SetTimeTitle();
@@ -369,6 +377,31 @@ void CAxisWnd::BuildTicks()
         in.lengthText = [this](double v) { return m_lengthUnits.FormatConverted(v, false); };
     }
     m_ticks = BuildAxisTicks(m_state, in);
+}
+
+void CAxisWnd::SetOscUnit(bool microvolts)
+{
+    if (m_isX || m_valueKind != 1)
+        return;
+    m_valueFactor = 1.0;
+    if (!m_graph)
+        return;
+    if (m_state.unit == axis_unit::MICROVOLTS || microvolts)
+        m_graph->Model().SetOscValueUnit(1);
+    else
+        m_graph->Model().SetOscValueUnit(m_state.unit == axis_unit::DECIBELS ? 2 : 0);
+}
+
+void CAxisWnd::MakeOscRangeSymmetric(AxisState& s) const
+{
+    if (!s.autoRange)
+        return;
+    std::int64_t top = m_env.kernel.H_GetSdoMaxADCBit();
+    if (m_env.kernel.H_IsOSCAutoScale() && m_graph)
+        top = m_graph->Model().Ranges().BuffersTopInUnit();
+    top = std::clamp<std::int64_t>(top, 1, std::numeric_limits<std::int32_t>::max());
+    s.minimum = static_cast<std::int32_t>(-top);
+    s.maximum = static_cast<std::int32_t>(top);
 }
 
 void CAxisWnd::SetSide(bool side)

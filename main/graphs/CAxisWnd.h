@@ -68,6 +68,9 @@ public:
     void SetScrollSizeWord(std::int32_t size) { m_state.scrollSize = size; }
     // Sets the time unit's factor and the frame title's unit text.
     void SetTimeTitle();
+    // An oscilloscope's Y axis: values shown as stored (factor 1) and the graph drawing them
+    // in microvolts (word 20 is 2 or `microvolts`), decibels (word 20 is 3) or ADC units.
+    void SetOscUnit(bool microvolts);
 
     // --- layout and drawing ----------------------------------------------------------------
     int BandHeight() const { return m_bandHeight; }
@@ -99,6 +102,8 @@ protected:
 
 private:
     void BuildTicks();
+    // An oscilloscope's automatic range: symmetric round 0.
+    void MakeOscRangeSymmetric(AxisState& s) const;
     void DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print);
     void MapBand(GdiCanvas& dc, int w, int h);
     void ScrollTo(std::int64_t position);

@@ -1,6 +1,6 @@
 #include "main/graphs/CKernelGdi.h"
 
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
 std::uint32_t CKernelGdi::RegisterHandler(std::uint32_t list, std::uint64_t window, std::uint32_t message)
 {

@@ -1,7 +1,7 @@
 #include "main/graphs/CLengthUnits.h"
 
 #include "common/ReadDecimal.h"
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"

@@ -243,6 +243,7 @@ void GraphPainter::Paint()
     y_ = g_.YAxis()->State();
     xLog_ = g_.XAxis()->IsLog();
     yLog_ = g_.YAxis()->IsLog();
+    SchemeOutline();
     Grid();
     CellGrid();
     g_.FillPolygon(dc_);
@@ -319,6 +320,25 @@ void GraphPainter::Picture()
     const GdiRect target{g_.ToLogicalX(s.left, true), g_.ToLogicalY(s.top, true), g_.ToLogicalX(s.right, true),
                          g_.ToLogicalY(bottom)};
     MetafilePlayer::Play(dc_, *picture, target);
+}
+
+// The outline of the bottom scheme: two circles round the origin, the outer and the inner
+// dimension their radii, on the grey of the outlines.
+void GraphPainter::SchemeOutline()
+{
+    if (m_.Kind() != graph_kind::BOTTOM)
+        return;
+    const LocationLayout& layout = m_.Location().Layout();
+    const GdiPen oldPen = dc_.SelectPen(GdiPen{PS_SOLID, 2, RGB(0, 0, 0)});
+    const GdiBrush oldBrush = dc_.SelectBrush(GdiBrush{BS_SOLID, RGB(224, 224, 224)});
+    for (const std::int32_t dimension : {layout.Diameter(), layout.SecondDimension()}) {
+        const double r = std::abs(double(dimension));
+        if (r == 0)
+            continue;
+        dc_.Ellipse(g_.ToLogicalX(-r), g_.ToLogicalY(r), g_.ToLogicalX(r), g_.ToLogicalY(-r));
+    }
+    dc_.SelectBrush(oldBrush);
+    dc_.SelectPen(oldPen);
 }
 
 // The cell borders of the cluster map, each only inside the axis ranges and over the part of

@@ -35,6 +35,7 @@ private:
     void Grid();
     void TimeMarkerLines();
     void Picture();
+    void SchemeOutline();
     void CellGrid();
     void ClassGrid();
     void Sensors();

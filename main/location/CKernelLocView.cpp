@@ -1,7 +1,7 @@
 #include "main/location/CKernelLocView.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 
 CKernelLocView::CKernelLocView(CKernel& kernel) : kernel_(kernel) {}
 

@@ -3,7 +3,7 @@
 #include "main/location/CCalibrFacet.h"
 #include "main/location/CLocalMan.h"
 
-#include "kernel/KernelNotify.h"
+#include "kernel/core/KernelNotify.h"
 
 CLocNotifyHandler::CLocNotifyHandler(CLocalMan& manager, ILocKernel& kernel, Frame frame)
     : manager_(manager), kernel_(kernel), frame_(std::move(frame))

@@ -3,7 +3,7 @@
 #include "FuzzInputFile.h"
 #include "HeadlessKernel.h"
 
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

@@ -7,7 +7,7 @@
 #include "common/TagEvDataOut.h"
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoWave.h"
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/heads/CMeasurementHeads.h"

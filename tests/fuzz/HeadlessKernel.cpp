@@ -2,8 +2,8 @@
 
 #include "QuietPrompt.h"
 
-#include "kernel/CKernel.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/PelkorDeviceApi.h"
 #include "kernel/hardware/PelkorGatewayRequests.h"

@@ -4,7 +4,7 @@
 #include "HeadlessKernel.h"
 
 #include "common/TagSdoWave.h"
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

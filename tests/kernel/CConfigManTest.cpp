@@ -1,5 +1,5 @@
 #include "platform/BinaryFile.h"
-#include "kernel/CConfigMan.h"
+#include "kernel/config/CConfigMan.h"
 
 #include "FakeConfigHost.h"
 #include "TempDir.h"

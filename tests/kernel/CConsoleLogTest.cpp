@@ -1,4 +1,4 @@
-#include "kernel/CConsoleLog.h"
+#include "kernel/console/CConsoleLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "kernel/CConfigMan.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
-#include "kernel/CKernelApp.h"
-#include "kernel/IDataManager.h"
-#include "kernel/IFileChooser.h"
-#include "kernel/IHardwareManager.h"
-#include "kernel/KernelNotify.h"
-#include "kernel/IdleDataManager.h"
-#include "kernel/KernelHardware.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/CKernelApp.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/core/IFileChooser.h"
+#include "kernel/managers/IHardwareManager.h"
+#include "kernel/core/KernelNotify.h"
+#include "kernel/managers/IdleDataManager.h"
+#include "kernel/managers/KernelHardware.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "platform/Clock.h"
 #include "platform/LoopMessenger.h"
@@ -203,8 +203,7 @@ TEST_F(KernelTest, OffLineWithValidConfigurationLoadsItAndOpensTheReport)
         EXPECT_EQ(kernel.QueryBlock(3), 1);
         EXPECT_EQ(kernel.QueryBlock(21), 1);
         EXPECT_EQ(kernel.tolmar_get_cfg_ver_maj(), 24u);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(kernel.m_szFiltersFolder)),
-                  "/data/Filters");
+        EXPECT_EQ(kernel.m_szFiltersFolder, std::filesystem::path("/data/Filters"));
         // The hardware model adds its own blocks to this minimal image: that is a change, and
         // the answer No lets the program close.
         EXPECT_EQ(kernel.QueryExit(), 1);
@@ -521,7 +520,8 @@ TEST_F(KernelTest, MiscServices)
     EXPECT_EQ(console->TrayState(), 1);
     EXPECT_TRUE(console->IsShown());
     kernel.SetHelpFile(std::string(300, 'h'));
-    EXPECT_EQ(std::strlen(kernel.m_szHelpFile), 259u);
+    // A path is kept whole, however long.
+    EXPECT_EQ(kernel.m_szHelpFile, std::filesystem::path(std::string(300, 'h')));
     kernel.WriteReportStr("text");
     EXPECT_EQ(calls.back(), "Report 0 text");
     EXPECT_EQ(kernel.m_crAxisBack, 0x707000u);

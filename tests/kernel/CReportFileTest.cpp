@@ -1,5 +1,5 @@
-#include "kernel/CReportFile.h"
-#include "kernel/LumbraStrings.h"
+#include "kernel/report/CReportFile.h"
+#include "kernel/core/LumbraStrings.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/UserPrompt.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/IConfigHost.h"
+#include "kernel/config/IConfigHost.h"
 
 #include <deque>
 #include <string>

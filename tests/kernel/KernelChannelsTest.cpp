@@ -4,9 +4,9 @@
 
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
-#include "kernel/IDataManager.h"
-#include "kernel/IdleDataManager.h"
-#include "kernel/KernelHardware.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IdleDataManager.h"
+#include "kernel/managers/KernelHardware.h"
 #include "platform/LoopMessenger.h"
 
 #include <atomic>
@@ -296,65 +296,6 @@ TEST_F(ChannelsTest, ServiceSettingsAreKeptWhenTheDataManagerHasNoExports)
     EXPECT_EQ(bare.H_GetServColor(2), 0x0000FFu);
     EXPECT_EQ(bare.D_GetAvgEvents(0), nullptr);
     EXPECT_EQ(bare.D_RegisterHandler(1, 5, 0x4580), 0u);
-}
-
-} // namespace
-
-namespace {
-
-// Counts the threshold announcements that reach the data manager.
-struct AnnouncingDataMan : IdleDataManager {
-    void D_UpdateShowThresh(std::uint32_t channel) override { announced.push_back(channel); }
-    std::vector<std::uint32_t> announced;
-};
-
-TEST(KernelHardwareForTheDataManager, AnswersFromTheModelAndAppliesThresholdsQuietly)
-{
-    TempDir dir;
-    plat::ScriptedPrompt prompt{plat::IDNO};
-    AnnouncingDataMan* data = nullptr;
-    KernelServices s;
-    s.prompt = &prompt;
-    s.currentFolder = dir.path();
-    s.createDataManager = [&data](CKernel&) {
-        auto d = std::make_unique<AnnouncingDataMan>();
-        data = d.get();
-        return d;
-    };
-    CKernel kernel(s);
-    ASSERT_EQ(kernel.InitKernel(1, "", ""), 1);
-    auto* hardware = dynamic_cast<KernelHardware*>(kernel.GetHardwareManager());
-    ASSERT_NE(hardware, nullptr);
-    IDataHardware& forData = *hardware;
-    EXPECT_EQ(forData.GetMaxAmplitude(), 0u); // no channels
-    COrvaneHard& hard = *kernel.GetHardPtr();
-    hard.SetBoardTables({1}, {1}, {3}, {1}, {0}, {0});
-    hard.RebuildChannels(3);
-
-    EXPECT_EQ(forData.GetMaxChannel(), 3u);
-    std::uint32_t index = 0;
-    EXPECT_TRUE(forData.ChannelFromDevice((1u << 16) | 2, &index));
-    EXPECT_EQ(index, 1u);
-    EXPECT_FALSE(forData.ChannelFromDevice((1u << 16) | 4, &index));
-    EXPECT_EQ(forData.GetMaxAmplitude(), 8192u); // half of the modules' 16384
-    const AutoThresholdSettings a = forData.GetAutoThresholdSettings();
-    EXPECT_EQ(a.marginDb, 12.0);
-    EXPECT_EQ(a.packs, 16u);
-    EXPECT_EQ(a.minimum, 6u);
-    std::uint32_t low = 0, high = 0;
-    forData.GetThresholdRange(0, &low, &high);
-    EXPECT_EQ(low, 1u);
-    EXPECT_EQ(high, 8191u);
-    EXPECT_FALSE(forData.IsAutoThreshold(0));
-    kernel.H_SetAutoThreshold(1);
-    EXPECT_TRUE(forData.IsAutoThreshold(0));
-
-    forData.ApplyThreshold(2, 777);
-    EXPECT_EQ(forData.GetChannelThreshold(2), 777u);
-    EXPECT_TRUE(data->announced.empty());
-    // A change made by the program is announced as before.
-    kernel.H_SetChannelThresh(70.0f, 2, 0);
-    EXPECT_EQ(data->announced, (std::vector<std::uint32_t>{3}));
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 // A kernel with its real hardware model over a recording driver, scripted settings dialogs
 // and a recording gateway: what the kernel's interface tests drive.
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/RecordingDeviceApi.h"

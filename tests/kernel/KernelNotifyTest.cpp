@@ -1,9 +1,9 @@
-#include "kernel/CKernel.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/IDataManager.h"
-#include "kernel/IdleDataManager.h"
-#include "kernel/IHardwareManager.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IdleDataManager.h"
+#include "kernel/managers/IHardwareManager.h"
+#include "kernel/core/KernelNotify.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -223,7 +223,7 @@ TEST_F(KernelNotifyTest, PostedCodesDoNotWaitForTheFrameAndArriveInOrder)
     EXPECT_EQ(got[1].code, KN_UPDATESDONUM);
     EXPECT_EQ(got[1].lParam, 12);
     EXPECT_EQ(got[2].code, KN_UPDATEMAXCHAN);
-    EXPECT_EQ(got[3].msg, WM_QUIT);
+    EXPECT_EQ(got[3].msg, KERNEL_MSG_EXIT);
     EXPECT_EQ(got[3].code, 0u);
     EXPECT_EQ(got[3].lParam, 0);
 }

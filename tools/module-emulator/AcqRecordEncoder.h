@@ -1,7 +1,8 @@
 #pragma once
 
-// Encoder of the modules' acquisition records, for the module emulator and for tests of the
-// kernel's decoders. Header only, no dependency: an emulator DeviceRecord takes a payload as
+// Encoder of the modules' acquisition records, the one the module emulator builds its records
+// with and the one tests of the kernel's decoders use. Header only, no dependency: an emulator
+// DeviceRecord takes a payload as
 // `std::copy_n(payload.bytes().begin(), DeviceRecord::kSize, record.data.begin())` with the
 // board position as its group and the module number as its module.
 //
@@ -53,6 +54,14 @@ public:
     static constexpr std::size_t kSize = 30;
 
     explicit Payload(std::uint16_t code) { at(4, code); }
+    // A payload read back from kSize bytes of the wire (the emulator marks hits after the fact).
+    static Payload Read(const std::uint8_t* bytes)
+    {
+        Payload p(0);
+        for (std::size_t i = 0; i < kSize; ++i)
+            p.bytes_[i] = bytes[i];
+        return p;
+    }
 
     Payload& at(std::size_t offset, std::uint16_t value)
     {
@@ -113,6 +122,9 @@ struct Hit {
     std::uint16_t flags = 0;
 };
 
+inline constexpr std::size_t HIT_FLAGS_OFFSET = 28;
+inline constexpr std::uint16_t HIT_FLAG_CAPTURED = 0x0800;
+
 inline Payload EncodeHit(const Hit& h)
 {
     Payload p(CODE_HIT);
@@ -120,7 +132,22 @@ inline Payload EncodeHit(const Hit& h)
     p.at(20, h.counts);
     for (int i = 0; i < 3; ++i)
         p.at(22 + 2 * i, static_cast<std::uint16_t>(h.energy >> (16 * i)));
-    return p.at(28, h.flags);
+    return p.at(HIT_FLAGS_OFFSET, h.flags);
+}
+
+inline Hit DecodeHit(const Payload& p)
+{
+    Hit h;
+    h.fraction = p.word(8);
+    h.ticks = std::uint32_t{p.word(10)} | std::uint32_t{p.word(12)} << 16;
+    h.duration = p.word(14);
+    h.amplitude = p.word(16);
+    h.rise = p.word(18);
+    h.counts = p.word(20);
+    for (int i = 0; i < 3; ++i)
+        h.energy |= std::uint64_t{p.word(static_cast<std::size_t>(22 + 2 * i))} << (16 * i);
+    h.flags = p.word(HIT_FLAGS_OFFSET);
+    return h;
 }
 
 struct ChanStatus {

@@ -1,5 +1,6 @@
 #include "tools/module-emulator/BoardResponder.h"
 
+#include "tools/module-emulator/AcqRecordEncoder.h"
 #include "tools/module-emulator/InfoTable.h"
 #include "tools/module-emulator/WireFrame.h"
 
@@ -28,11 +29,7 @@ std::vector<std::uint8_t> BoardResponder::deviceMessage(std::uint32_t code) {
 }
 
 std::vector<std::uint8_t> BoardResponder::boardAck(std::uint16_t slot, std::uint16_t moduleCount) {
-    std::vector<std::uint8_t> data(30, 0);
-    storeBe16(data.data(), kCodeBoardAck);
-    storeBe16(data.data() + 2 * 5, slot);
-    storeBe16(data.data() + 2 * 6, moduleCount);
-    return data;
+    return acqenc::EncodeBoardAck(slot, moduleCount).bytes();
 }
 
 std::vector<BoardOutput> BoardResponder::respond(const DecodedCommand& c) const {

@@ -1,7 +1,5 @@
 #include "tools/module-emulator/HitGenerator.h"
 
-#include "tools/module-emulator/WireFrame.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,18 +7,7 @@ namespace emu {
 
 namespace {
 
-constexpr std::uint16_t kCodeHit = 0xAF01;
-constexpr std::uint16_t kCodeAverage = 0xAF31;
-constexpr std::uint16_t kCodeAverageAux = 0xAF51;
 constexpr std::uint16_t kMaxAmplitude = 8191;
-
-void putWord(DeviceRecord& r, int word, std::uint16_t value) { storeBe16(r.data.data() + 2 * word, value); }
-
-void putLong(DeviceRecord& r, int word, std::uint32_t value) {
-    // 32-bit values go low word first.
-    putWord(r, word, static_cast<std::uint16_t>(value & 0xFFFF));
-    putWord(r, word + 1, static_cast<std::uint16_t>(value >> 16));
-}
 
 } // namespace
 
@@ -70,34 +57,11 @@ HitValues HitGenerator::randomHit(std::uint32_t ticks) {
 }
 
 DeviceRecord HitGenerator::hitRecord(std::uint16_t group, std::uint16_t module, const HitValues& hit) {
-    DeviceRecord r;
-    r.group = group;
-    r.module = module;
-    putWord(r, 0, kCodeHit);
-    putWord(r, 2, 0); // fraction
-    putLong(r, 3, hit.ticks);
-    putWord(r, 5, hit.duration);
-    putWord(r, 6, hit.amplitude);
-    putWord(r, 7, hit.rise);
-    putWord(r, 8, hit.counts);
-    putWord(r, 9, static_cast<std::uint16_t>(hit.energy & 0xFFFF));
-    putWord(r, 10, static_cast<std::uint16_t>((hit.energy >> 16) & 0xFFFF));
-    putWord(r, 11, static_cast<std::uint16_t>((hit.energy >> 32) & 0xFFFF));
-    putWord(r, 12, hit.flags);
-    return r;
+    return DeviceRecord::of(group, module, acqenc::EncodeHit(hit));
 }
 
 HitValues HitGenerator::decodeHit(const std::uint8_t* data) {
-    auto word = [data](int k) { return loadBe16(data + 2 * k); };
-    HitValues hit;
-    hit.ticks = std::uint32_t{word(3)} | std::uint32_t{word(4)} << 16;
-    hit.duration = word(5);
-    hit.amplitude = word(6);
-    hit.rise = word(7);
-    hit.counts = word(8);
-    hit.energy = std::uint64_t{word(9)} | std::uint64_t{word(10)} << 16 | std::uint64_t{word(11)} << 32;
-    hit.flags = word(12);
-    return hit;
+    return acqenc::DecodeHit(acqenc::Payload::Read(data));
 }
 
 void HitGenerator::addAverages(std::uint64_t periodIndex, std::vector<DeviceRecord>& out) {
@@ -105,31 +69,22 @@ void HitGenerator::addAverages(std::uint64_t periodIndex, std::vector<DeviceReco
     const auto ticks = static_cast<std::uint32_t>(us / options_.tickUs);
     for (std::uint32_t c = 0; c < options_.channels; ++c) {
         PeriodSums& s = sums_[c];
-        DeviceRecord avg;
-        avg.group = groupOf(c);
-        avg.module = moduleOf(c);
-        putWord(avg, 0, kCodeAverage);
-        putLong(avg, 2, ticks);
-        putWord(avg, 4, 100);  // noise sample count
-        putWord(avg, 5, 20);   // noise level
-        putWord(avg, 6, 0);    // gain offset
-        putWord(avg, 7, static_cast<std::uint16_t>(std::min<std::uint32_t>(s.events, 0xFFFF)));
-        putWord(avg, 8, 0);    // lost events
-        putLong(avg, 9, static_cast<std::uint32_t>(s.energy));
-        putLong(avg, 11, static_cast<std::uint32_t>(s.energy >> 32));
-        out.push_back(avg);
+        acqenc::AvgAe avg;
+        avg.ticks = ticks;
+        avg.noiseSamples = 100;
+        avg.noiseLevel = 20;
+        avg.events = static_cast<std::uint16_t>(std::min<std::uint32_t>(s.events, 0xFFFF));
+        avg.energy = s.energy;
+        out.push_back(DeviceRecord::of(groupOf(c), moduleOf(c), acqenc::EncodeAvgAe(avg)));
 
-        DeviceRecord aux;
-        aux.group = avg.group;
-        aux.module = avg.module;
-        putWord(aux, 0, kCodeAverageAux);
-        putLong(aux, 2, ticks);
-        putLong(aux, 4, s.duration);
-        putLong(aux, 6, s.amplitude);
-        putLong(aux, 8, s.rise);
-        putLong(aux, 10, s.duration); // the Tig sum follows the durations
-        putWord(aux, 12, s.maxAmplitude);
-        out.push_back(aux);
+        acqenc::AvgAux aux;
+        aux.ticks = ticks;
+        aux.durationSum = s.duration;
+        aux.amplitudeSum = s.amplitude;
+        aux.riseTimeSum = s.rise;
+        aux.tigSum = s.duration; // the Tig sum follows the durations
+        aux.maxAmplitude = s.maxAmplitude;
+        out.push_back(DeviceRecord::of(groupOf(c), moduleOf(c), acqenc::EncodeAvgAux(aux)));
         s = PeriodSums{};
     }
 }

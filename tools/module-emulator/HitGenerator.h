@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tools/module-emulator/AcqRecordEncoder.h"
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -42,18 +45,20 @@ struct DeviceRecord {
     std::uint16_t group = 0;
     std::uint16_t module = 0;
     std::array<std::uint8_t, kSize> data{};
+
+    static DeviceRecord of(std::uint16_t group, std::uint16_t module, const acqenc::Payload& payload)
+    {
+        DeviceRecord r;
+        r.group = group;
+        r.module = module;
+        const std::vector<std::uint8_t> bytes = payload.bytes();
+        std::copy_n(bytes.begin(), kSize, r.data.begin());
+        return r;
+    }
 };
 
 // The values of one hit, as a test may want to check them after decoding.
-struct HitValues {
-    std::uint32_t ticks = 0;
-    std::uint16_t duration = 1;
-    std::uint16_t amplitude = 0;
-    std::uint16_t rise = 0;
-    std::uint16_t counts = 0;
-    std::uint64_t energy = 0; // 48 bits
-    std::uint16_t flags = 0;
-};
+using HitValues = acqenc::Hit;
 
 // Makes synthetic hits (and averaged records) on a number of channels with seeded random
 // values, so runs can be repeated.

@@ -1,5 +1,6 @@
 #include "tools/module-emulator/ModuleEmulator.h"
 
+#include "tools/module-emulator/AcqRecordEncoder.h"
 #include "tools/module-emulator/OscillogramRecord.h"
 
 #include <algorithm>
@@ -27,12 +28,16 @@ constexpr std::uint32_t kCodeStart = 20;
 constexpr std::uint32_t kCodeStop = 21;
 constexpr std::uint32_t kCodeOscStart = 26;
 constexpr std::uint32_t kCodeOscStop = 27;
-constexpr std::uint16_t kCodeHit = 0xAF01;
-// The hit record's hardware flags word, and its bit for a hit whose oscillogram was captured.
-constexpr std::size_t kHitFlagsAt = 2 * 12;
-constexpr std::uint16_t kFlagCaptured = 0x0800;
 // Oscillogram inputs of a module, from 1.
 constexpr std::uint32_t kOscInputs = 2;
+
+// Sets a hit's flag that its oscillogram was captured, as a module marks such a hit.
+void markCaptured(DeviceRecord& r) {
+    acqenc::Payload hit = acqenc::Payload::Read(r.data.data());
+    hit.at(acqenc::HIT_FLAGS_OFFSET,
+           static_cast<std::uint16_t>(hit.word(acqenc::HIT_FLAGS_OFFSET) | acqenc::HIT_FLAG_CAPTURED));
+    r = DeviceRecord::of(r.group, r.module, hit);
+}
 
 } // namespace
 
@@ -437,10 +442,10 @@ void ModuleEmulator::produceHits() {
         std::vector<std::uint8_t> payload(6 + DeviceRecord::kSize);
         for (DeviceRecord& r : pending_) {
             // A hit whose oscillogram follows carries the captured flag, as a module marks it.
-            const bool isHit = loadBe16(r.data.data()) == kCodeHit;
+            const bool isHit = loadBe16(r.data.data()) == acqenc::CODE_HIT;
             const bool withWaveform = isHit && waveformDue(r);
             if (withWaveform && options_.markWaveformHits)
-                storeBe16(r.data.data() + kHitFlagsAt, loadBe16(r.data.data() + kHitFlagsAt) | kFlagCaptured);
+                markCaptured(r);
             payload[0] = kKindAcquisition;
             payload[1] = 0;
             storeBe16(payload.data() + 2, r.group);
@@ -450,12 +455,12 @@ void ModuleEmulator::produceHits() {
                 queueFrame(*s, kCodeDeviceData, payload, false);
             recordsSent_.fetch_add(1);
             const std::uint16_t code = loadBe16(r.data.data());
-            if (code == kCodeHit)
+            if (code == acqenc::CODE_HIT)
                 hitsSent_.fetch_add(1);
             {
                 std::lock_guard lock(sentMutex_);
                 ++sent_.byCode[code];
-                if (code == kCodeHit)
+                if (code == acqenc::CODE_HIT)
                     ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
             }
             if (withWaveform)

@@ -1,6 +1,7 @@
 #include "wave/analysis/DispersionCalculator.h"
 
 #include "common/RoundToInt.h"
+#include "wave/analysis/KembraStrings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +11,9 @@
 #include <numbers>
 
 namespace {
+
+// Refusals are shown to the operator as they stand, so they come from the string table.
+const std::string& Text(std::uint32_t id) { return kembraStrings().get(id); }
 
 using Complex = std::complex<double>;
 
@@ -322,16 +326,16 @@ void DispersionCalculator::StoreVelocities(bool symmetric, double F, double R,
 std::string DispersionCalculator::CheckMaterial(double cL, double cT, double d)
 {
     if (!std::isfinite(cL) || !std::isfinite(cT) || !std::isfinite(d))
-        return "The velocities and the wall thickness must be numbers.";
+        return Text(38020);
     if (cT <= 0.0)
-        return "The transverse velocity (cT) must be greater than 0.";
+        return Text(38021);
     if (cL <= cT)
-        return "The longitudinal velocity (cL) must be greater than the transverse velocity (cT).";
+        return Text(38022);
     if (d <= 0.0)
-        return "The wall thickness must be greater than 0.";
+        return Text(38023);
     const double topF = (kEntries - 1) * kFrequencyDelta * (d / cT * kTwoPi);
     if (!(topF <= kMaxFrequencyParameter))
-        return "The wall thickness is too large for this transverse velocity.";
+        return Text(38024);
     return {};
 }
 
@@ -425,11 +429,11 @@ bool DispersionCalculator::ScaleThickness(std::int32_t f, const Progress& progre
     if (f == f0)
         return false;
     if (f0 <= 0) {
-        m_lastError = "A0 and S0 do not meet: there is no meeting frequency to move.";
+        m_lastError = Text(38025);
         return false;
     }
     if (f <= 0) {
-        m_lastError = "The meeting frequency must be greater than 0.";
+        m_lastError = Text(38026);
         return false;
     }
     const double d = RoundToInt(m_settings.d * f0 / f * 100.0) * 0.01;

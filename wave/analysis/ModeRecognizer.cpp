@@ -1,12 +1,16 @@
 #include "wave/analysis/ModeRecognizer.h"
 
 #include "common/RoundToInt.h"
+#include "wave/analysis/KembraStrings.h"
 #include "wave/analysis/DispersionCalculator.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Refusals are shown to the operator as they stand, so they come from the string table.
+const std::string& Text(std::uint32_t id) { return kembraStrings().get(id); }
 
 constexpr int kModeA0 = 0;
 constexpr int kModeS0 = 1;
@@ -51,9 +55,9 @@ std::string CheckStartTimes(const LambSearchSettings& s, const LambFrame& frame,
         grid.t0max = RoundToInt(a >= 0 ? 1.1 * a : 0.9 * a);
     }
     if (s.T0res < 1)
-        return "The start-time step must be at least 1 \u00B5s.";
+        return Text(38000);
     if (grid.t0min > grid.t0max)
-        return "The earliest start time must not be later than the latest.";
+        return Text(38001);
     grid.t0step = s.T0res;
     grid.nT0 = (grid.t0max - grid.t0min) / grid.t0step;
     return {};
@@ -71,13 +75,13 @@ std::string CheckDistances(const LambSearchSettings& s, const LambFrame& frame,
         grid.lmax = 1000.0 * frame.aeDistance + 100000.0;
     }
     if (!(grid.lmin > 0.0)) {
-        return s.useL ? "The minimum distance must be greater than 0."
-                      : "The located distance must exceed 100 mm to search around it.";
+        return s.useL ? Text(38002)
+                      : Text(38003);
     }
     if (!(grid.lmax >= grid.lmin) || !std::isfinite(grid.lmax))
-        return "The maximum distance must not be below the minimum distance.";
+        return Text(38004);
     if (!(s.Lres > 0.0) || !std::isfinite(s.Lres))
-        return "The distance step must be greater than 0 %.";
+        return Text(38005);
     grid.lstep = s.Lres;
     grid.nL = StepCount(grid.lmin, grid.lmax, grid.lstep);
     return {};
@@ -86,11 +90,11 @@ std::string CheckDistances(const LambSearchSettings& s, const LambFrame& frame,
 std::string CheckThicknesses(const LambSearchSettings& s, LambSearchGrid& grid)
 {
     if (!(s.Dmin > 0.0) || !std::isfinite(s.Dmin))
-        return "The minimum wall thickness must be greater than 0.";
+        return Text(38006);
     if (!(s.Dmax >= s.Dmin) || !std::isfinite(s.Dmax))
-        return "The maximum wall thickness must not be below the minimum wall thickness.";
+        return Text(38007);
     if (!(s.Dres > 0.0) || !std::isfinite(s.Dres))
-        return "The wall-thickness step must be greater than 0 %.";
+        return Text(38008);
     grid.dmin = s.Dmin;
     grid.dmax = s.Dmax;
     grid.dstep = s.Dres;
@@ -103,19 +107,19 @@ std::string CheckMapGrid(const LambSearchSettings& s, const LambMap& map,
 {
     if (map.type == LambMap::kChoiWilliams) {
         if (map.timeResolutionCW == 0)
-            return "The time resolution of the Choi-Williams map must be greater than 0.";
+            return Text(38009);
         grid.columnsPerUs = 1.0 / map.timeResolutionCW;
         grid.columnLimit = map.cwColumns;
     } else {
         if (!(frame.durationUs > 0.0) || !std::isfinite(frame.durationUs))
-            return "The frame has no duration.";
+            return Text(38010);
         grid.columnsPerUs = frame.samples / frame.durationUs;
         grid.columnLimit = frame.samples;
     }
     grid.columnLimit = std::min<std::int64_t>({grid.columnLimit, map.view.pitch,
                                                TfMapView::kDefaultPitch});
     if (grid.columnLimit <= 0)
-        return "The map has no columns.";
+        return Text(38011);
 
     if (s.useF) {
         grid.kmin = static_cast<std::int32_t>(std::trunc(0.5 * s.Fmin));
@@ -128,7 +132,7 @@ std::string CheckMapGrid(const LambSearchSettings& s, const LambMap& map,
     // wavelet map.
     grid.entries = map.type == LambMap::kWavelet ? 0.5 * map.maxSpectrum : 0.25 * frame.rateKHz;
     if (!(grid.entries > 0.0))
-        return "The map has no frequency range.";
+        return Text(38012);
     grid.rowsPerEntry = map.view.rows / grid.entries;
     return {};
 }
@@ -142,13 +146,13 @@ std::string ModeRecognizer::BuildGrid(const LambSearchSettings& settings, const 
 {
     grid = {};
     if (!settings.useA0 && !settings.useS0)
-        return "Warning! A0 and S0 mods are disabled";
+        return Text(26);
     if (!map.view.valid())
-        return "There is no map to search.";
+        return Text(38013);
     if (!(frame.rateKHz > 0.0) || !std::isfinite(frame.rateKHz))
-        return "The frame has no sampling rate.";
+        return Text(38014);
     if (frame.samples <= 0)
-        return "The frame has no samples.";
+        return Text(38015);
     std::string error = CheckStartTimes(settings, frame, grid);
     if (error.empty())
         error = CheckDistances(settings, frame, grid);
@@ -161,7 +165,7 @@ std::string ModeRecognizer::BuildGrid(const LambSearchSettings& settings, const 
     const double entries = static_cast<double>(grid.nD) * static_cast<double>(grid.nL) *
                            static_cast<double>(grid.nT0);
     if (!(entries <= static_cast<double>(kMaxScoreEntries)))
-        return "The search grid is too large: use larger steps or narrower ranges.";
+        return Text(38016);
     return {};
 }
 

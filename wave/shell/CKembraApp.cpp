@@ -5,7 +5,7 @@
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "wave/shell/CMainFrame.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 CKembraApp::CKembraApp() = default;
 

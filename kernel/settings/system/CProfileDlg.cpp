@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CProfileDlg.h"
 
-#include "kernel/LumbraStrings.h"
+#include "kernel/core/LumbraStrings.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 

@@ -1,7 +1,7 @@
 #include "main/frame/heads/CFileHeadReader.h"
 
 #include "common/TagCfgHeader.h"
-#include "kernel/CfgRecords.h"
+#include "kernel/config/CfgRecords.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/heads/FileHeadLayout.h"
 #include "main/frame/heads/MeasHeaderBlock.h"

@@ -1,8 +1,8 @@
 #include "main/frame/heads/CFileHeaderChecker.h"
 
 #include "common/CMsgMan.h"
-#include "kernel/KernelStrings.h"
-#include "kernel/LumbraStrings.h"
+#include "kernel/core/KernelStrings.h"
+#include "kernel/core/LumbraStrings.h"
 #include "main/frame/heads/SorvikStrings.h"
 
 #include <limits>

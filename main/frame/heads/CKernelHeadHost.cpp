@@ -1,8 +1,8 @@
 #include "main/frame/heads/CKernelHeadHost.h"
 
-#include "kernel/CConfigMan.h"
-#include "kernel/CKernel.h"
-#include "kernel/IHardwareManager.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IHardwareManager.h"
 
 CKernelHeadHost::CKernelHeadHost(CKernel& kernel,
                                  std::function<std::uint32_t()> controllerVersion,

@@ -2,8 +2,8 @@
 
 #include "common/CfgText.h"
 #include "common/TagSdoWave.h"
-#include "kernel/CConfigMan.h"
-#include "kernel/CKernel.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/core/CKernel.h"
 #include "main/frame/heads/BuildInfoBlock.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
 #include "main/frame/heads/SorvikStrings.h"

@@ -52,6 +52,7 @@ public:
     std::int32_t Kind() const { return kind_.kind; }
     std::int32_t SubKind() const { return kind_.subKind; }
     void SetOscValueUnit(std::int32_t unit) { kind_.oscUnit = unit; }
+    const GraphRanges& Ranges() const { return ranges_; }
     std::int32_t OscValueUnit() const { return kind_.oscUnit; }
 
     // --- stores ----------------------------------------------------------------------------

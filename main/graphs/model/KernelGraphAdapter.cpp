@@ -1,6 +1,6 @@
 #include "main/graphs/model/KernelGraphAdapter.h"
 
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 
 bool KernelGraphAdapter::H_IsShowedChannel(int index) const
 {

@@ -45,6 +45,9 @@ public:
     std::int32_t MapMode() const { return mapMode_; }
     bool ValueMode() const { return mapMode_ == 1; }
     bool AverageRule() const { return valueRule_ == 1; }
+    // The scheme's two dimensions as the location scheme gave them (outline sizes).
+    std::int32_t Diameter() const { return diameter_; }
+    std::int32_t SecondDimension() const { return secondDimension_; }
     double HalfHeight() const { return halfHeight_; }
     double GoreFactor() const { return goreFactor_; }
     double PoleRadius() const { return poleRadius_; }

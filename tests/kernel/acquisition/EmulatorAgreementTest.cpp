@@ -37,29 +37,6 @@ TEST(EmulatorAgreement, TheEmulatorsHitsDecodeToTheValuesItSent)
     EXPECT_EQ(h.usec, 6757u * HardwareTime::kDefaultQuant % 1000000);
 }
 
-TEST(EmulatorAgreement, TheEncoderBuildsTheEmulatorsHitBytes)
-{
-    emu::HitValues sent;
-    sent.ticks = 0x00030004;
-    sent.duration = 7;
-    sent.amplitude = 8;
-    sent.rise = 9;
-    sent.counts = 10;
-    sent.energy = 11;
-    sent.flags = 0x4200;
-    acqenc::Hit same;
-    same.ticks = sent.ticks;
-    same.duration = sent.duration;
-    same.amplitude = sent.amplitude;
-    same.rise = sent.rise;
-    same.counts = sent.counts;
-    same.energy = sent.energy;
-    same.flags = sent.flags;
-    const auto emulator = emu::HitGenerator::hitRecord(1, 1, sent);
-    const auto encoded = acqenc::EncodeHit(same).bytes();
-    EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), emulator.data.begin()));
-}
-
 TEST(EmulatorAgreement, TheEmulatorsAveragesMakeOneRecordPerChannelAndPeriod)
 {
     using Clock = emu::HitGenerator::Clock;

@@ -1,8 +1,8 @@
 // The hardware model over the kernel's configuration store and a real *.cfg file.
 #include "HardwareFixture.h"
 
-#include "kernel/CConfigMan.h"
-#include "kernel/ConfigManBlocks.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/config/ConfigManBlocks.h"
 #include "tests/kernel/FakeConfigHost.h"
 #include "tests/support/TempDir.h"
 

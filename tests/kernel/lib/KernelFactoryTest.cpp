@@ -1,9 +1,9 @@
 // The kernel as the shared library builds it for a program: the real driver, the kernel's own
 // data manager, the program's messaging and boxes.
 #include "TempDir.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
-#include "kernel/datalink/CKernelDataLink.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/datawiring/CKernelDataLink.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/lib/KernelFactory.h"

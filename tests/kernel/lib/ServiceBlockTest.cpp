@@ -2,7 +2,7 @@
 // loaded from a configuration file they are saved back byte for byte, by the start, by
 // opening another configuration and in a data file's image.
 #include "TempDir.h"
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"

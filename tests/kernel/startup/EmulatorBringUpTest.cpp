@@ -3,7 +3,7 @@
 // stops with the commands the modules expect.
 #include "StartupHarness.h"
 
-#include "kernel/datalink/COrvaneAcqHardware.h"
+#include "kernel/datawiring/COrvaneAcqHardware.h"
 #include "kernel/hardware/CHardModule.h"
 
 namespace {
@@ -477,8 +477,6 @@ TEST_F(EmulatorBringUpTest, HitsFindTheirChannelByAddressWhenNoModuleNamesItsBoa
     EXPECT_EQ(forData.BoardChannels(boards[1].address), 2u);
     EXPECT_EQ(forData.BoardName(boards[1].address), boards[1].name);
     EXPECT_EQ(forData.BoardChannels(99), 0u);
-    IDataHardware& kernelSide = Hardware();
-    ASSERT_TRUE(kernelSide.ChannelFromDevice((std::uint32_t{boards[1].address} << 16) | 2, &index));
 }
 
 TEST_F(EmulatorBringUpTest, ModuleAnswersOutsideWhatTheSystemHandlesChangeNothingAndAreLogged)

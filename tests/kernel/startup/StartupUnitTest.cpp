@@ -2,7 +2,7 @@
 // commands, the gateway's status records and the device messages.
 #include "StartupFakes.h"
 
-#include "kernel/datalink/COrvaneAcqHardware.h"
+#include "kernel/datawiring/COrvaneAcqHardware.h"
 #include "kernel/hardware/CHardModule.h"
 
 #include <algorithm>

@@ -88,6 +88,7 @@ TEST_F(WorkerSendTest, TheUiThreadRestartsTheSetUpWhileAWorkerWaitsInASend)
     // send waits.
     std::atomic<bool> uiBusy{true};
     std::atomic<bool> restarted{false};
+    std::atomic<bool> uiEntered{false};
     // Should a check below fail, the UI thread is still let go, and its call finishes before
     // these locals and the set-up it uses end.
     struct Release {
@@ -100,17 +101,23 @@ TEST_F(WorkerSendTest, TheUiThreadRestartsTheSetUpWhileAWorkerWaitsInASend)
         }
     } release{uiBusy, restarted};
     ASSERT_TRUE(messenger.postCall([&] {
+        uiEntered = true;
         while (uiBusy)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // The next round, started on the UI thread, waits for the old worker first.
         Status(0x00010204, 10, {});
         restarted = true;
     }));
+    // Sends are served ahead of posted calls: the UI thread must be inside the busy call
+    // before the worker's send is made, or the send would be served at once.
+    ASSERT_TRUE(WaitUntil([&] { return uiEntered.load(); }));
     SetDevicesOf(*hard, 2);
     startup->ConnectAll();
     Status(0x00010203, 12, {1});
     Status(0x00010204, 12, {});
-    ASSERT_TRUE(WaitUntil([&] { return startupHost->sendsStarted == 1 && messenger.pendingSends() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return startupHost->sendsStarted == 1 && messenger.pendingSends() == 1; }))
+        << "sends started " << startupHost->sendsStarted << ", pending " << messenger.pendingSends() << "\n"
+        << ::testing::PrintToString(log.Lines());
     uiBusy = false;
 
     ASSERT_TRUE(WaitUntil([&] { return restarted.load(); })) << "the UI thread is stuck in the restart";

@@ -1,4 +1,4 @@
-#include "kernel/LumbraStrings.h"
+#include "kernel/core/LumbraStrings.h"
 #include "kernel/ui/CConsoleWnd.h"
 #include "kernel/ui/QtFileChooser.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/CConfigMan.h"
+#include "kernel/config/CConfigMan.h"
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/IGdiKernel.h"
 #include "platform/ScriptedPrompt.h"

@@ -102,6 +102,39 @@ TEST_F(GraphSchemePaintTest, TheLinearSchemeJoinsItsSensorsAcrossTheRange)
     EXPECT_EQ(lines[0].points.back().x, Graph().ToLogicalX(900.0));
 }
 
+TEST_F(GraphSchemePaintTest, TheBottomSchemeIsTwoCirclesRoundTheOriginUnderEverythingElse)
+{
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::BOTTOM, 0);
+    LocationLayout::Input in;
+    in.width = 1000;
+    in.height = 1000;
+    in.left = -500;
+    in.bottom = -500;
+    in.diameter = 400;
+    in.secondDimension = 150;
+    in.sensors = {{0, 0, 0, 0, RGB(0, 0, 255)}};
+    ASSERT_TRUE(m.Location().PreparePixel(in));
+    FixRange(-500, 500, -500, 500);
+    const auto all = Record();
+    const auto ellipses = Only(all, Shape::Ellipse);
+    ASSERT_EQ(ellipses.size(), 3u);
+    // The outline comes first; the sensor after it.
+    EXPECT_EQ(all.front().shape, Shape::Ellipse);
+    const struct {
+        double r;
+    } radii[] = {{400}, {150}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& e = ellipses[i];
+        EXPECT_EQ(e.brush.color, RGB(224, 224, 224));
+        EXPECT_EQ(e.pen, (GdiPen{PS_SOLID, 2, RGB(0, 0, 0)}));
+        EXPECT_EQ(e.points[0], (GdiPoint{Graph().ToLogicalX(-radii[i].r), Graph().ToLogicalY(radii[i].r)}));
+        EXPECT_EQ(e.points[1], (GdiPoint{Graph().ToLogicalX(radii[i].r), Graph().ToLogicalY(-radii[i].r)}));
+    }
+    EXPECT_EQ(ellipses[2].brush.color, RGB(0, 0, 255));
+    GraphImage().save("/tmp/graphfinish-bottom.png");
+}
+
 TEST_F(GraphSchemePaintTest, TheCellGridFollowsTheCellSizesAndStaysInsideTheRanges)
 {
     host.cluster.cellWidth = 100;

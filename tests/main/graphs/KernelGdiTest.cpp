@@ -2,7 +2,7 @@
 #include "main/graphs/CKernelGdi.h"
 
 #include "common/CMsgMan.h"
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/ScriptedPrompt.h"

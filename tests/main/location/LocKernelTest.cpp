@@ -6,9 +6,9 @@
 #include "main/location/CLocalMan.h"
 
 #include "common/TagFileHdr.h"
-#include "kernel/CKernel.h"
-#include "kernel/KernelNotify.h"
-#include "kernel/IDataManager.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
+#include "kernel/managers/IDataManager.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/BinaryFile.h"

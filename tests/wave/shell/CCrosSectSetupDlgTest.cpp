@@ -1,7 +1,7 @@
 #include "wave/shell/CCrosSectSetupDlg.h"
 
 #include "platform/ScriptedPrompt.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 #include <QComboBox>
 #include <QHeaderView>

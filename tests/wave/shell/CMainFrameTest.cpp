@@ -266,9 +266,12 @@ TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)
     const auto junk = f.dir / "notes.osc";
     std::ofstream(junk) << std::string(4096, 'x');
     ASSERT_TRUE(DropFiles(*f.frame, {Local(junk)}));
-    ASSERT_EQ(f.prompt.count(), 1u);
-    EXPECT_NE(f.prompt.questions()[0].text.find("Failed to load data"), std::string::npos)
+    // As any opening of a file that is no waveform file: its signature error, then the read error.
+    ASSERT_EQ(f.prompt.count(), 2u);
+    EXPECT_NE(f.prompt.questions()[0].text.find("Invalid file signature"), std::string::npos)
         << f.prompt.questions()[0].text;
+    EXPECT_NE(f.prompt.questions()[1].text.find("Error occurred while reading file"), std::string::npos)
+        << f.prompt.questions()[1].text;
     EXPECT_TRUE(f.frame->Slot(0).path.empty());
     EXPECT_EQ(f.frame->ProcMan().m_nState[0], CProcMan::StateEmpty);
     // Dragging something that is no file list is not taken.

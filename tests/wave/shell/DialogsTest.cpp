@@ -6,7 +6,7 @@
 #include "wave/analysis/StoredMapGrid.h"
 #include "wave/files/FftFileReader.h"
 #include "wave/files/FftFileWriter.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -13,7 +13,7 @@
 #include "wave/files/OscFileReader.h"
 #include "wave/shell/CWaveHeaderDlg.h"
 #include "wave/shell/KembraSettings.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 #include "OscFixture.h"
 #include "TempDir.h"

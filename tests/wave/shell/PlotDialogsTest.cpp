@@ -21,7 +21,7 @@
 #include "wave/shell/CWaveletWnd.h"
 #include "wave/shell/ColourPicker.h"
 #include "wave/shell/DataWindowSet.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/qt/QtProfileStore.h"
 #include "wave/shell/CMainFrame.h"
-#include "wave/shell/KembraStrings.h"
+#include "wave/analysis/KembraStrings.h"
 
 #include "OscFixture.h"
 #include "TempDir.h"

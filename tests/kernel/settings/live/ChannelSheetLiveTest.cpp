@@ -3,7 +3,7 @@
 // the sheet opened by the kernel, clicked through on the X server, applied to the modules.
 #include "LiveKernelTest.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TempDir.h"
-#include "kernel/CConsoleLog.h"
-#include "kernel/CKernel.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/lib/KernelFactory.h"

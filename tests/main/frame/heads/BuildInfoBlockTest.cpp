@@ -1,7 +1,7 @@
 #include "main/frame/heads/BuildInfoBlock.h"
 
-#include "kernel/CConfigMan.h"
-#include "kernel/CfgRecords.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/config/CfgRecords.h"
 #include "tests/kernel/FakeConfigHost.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "main/frame/heads/MeasHeaderBlock.h"
 
 #include "TempDir.h"
-#include "kernel/CConfigMan.h"
-#include "kernel/CKernel.h"
-#include "kernel/KernelServices.h"
+#include "kernel/config/CConfigMan.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelServices.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kernel/CConfigMan.h"
+#include "kernel/config/CConfigMan.h"
 #include "main/frame/heads/IFileHeadHost.h"
 #include "platform/BinaryFile.h"
 #include "tests/kernel/FakeConfigHost.h"

@@ -1,4 +1,4 @@
-#include "kernel/CKernel.h"
+#include "kernel/core/CKernel.h"
 #include "main/graphs/model/KernelGraphAdapter.h"
 
 #include <gtest/gtest.h>

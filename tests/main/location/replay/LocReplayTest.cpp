@@ -9,9 +9,9 @@
 #include "main/location/CLocalMan.h"
 
 #include "common/TagEvDataOut.h"
-#include "kernel/CKernel.h"
-#include "kernel/IDataManager.h"
-#include "kernel/KernelNotify.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/managers/IDataManager.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"

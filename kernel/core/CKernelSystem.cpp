@@ -1,0 +1,86 @@
+// System control: the kernel's exports that start, stop, pause and continue acquisition.
+#include "kernel/core/CKernel.h"
+
+#include "kernel/managers/IDataManager.h"
+#include "kernel/managers/IDataManagerExports.h"
+#include "kernel/managers/IHardwareManager.h"
+#include "kernel/hardware/COrvaneHard.h"
+
+namespace {
+
+constexpr std::uint32_t kRelogin = 60;
+
+} // namespace
+
+void CKernel::H_StartSystem()
+{
+    if (hardware_)
+        hardware_->StartSystem();
+    if (dataMan_)
+        dataMan_->OnStart();
+}
+
+void CKernel::H_StopSystem()
+{
+    if (dataMan_)
+        dataMan_->EndCycle();
+    if (hardware_)
+        hardware_->StopSystem();
+}
+
+void CKernel::H_PauseSystem()
+{
+    const COrvaneHard* hard = GetHardPtr();
+    if (hardware_ && hard && hard->GetSdoState())
+        hardware_->StopOscillograms();
+    if (hardware_)
+        hardware_->PauseSystem();
+    if (dataMan_)
+        dataMan_->OnPause();
+}
+
+void CKernel::H_ContinueSystem()
+{
+    if (hardware_)
+        hardware_->ContinueSystem();
+}
+
+void CKernel::H_StartSdo()
+{
+    // A stop mark left by the last capture must not end the new one.
+    if (exports_)
+        exports_->OnStartSdo();
+    if (hardware_)
+        hardware_->StartOscillograms();
+}
+
+void CKernel::H_StopSdo()
+{
+    if (hardware_)
+        hardware_->StopOscillograms();
+}
+
+void CKernel::H_SetUpAllGain()
+{
+    if (hardware_)
+        hardware_->SetUpAllGain();
+}
+
+void CKernel::H_PutTuningMode(int mode)
+{
+    if (hardware_)
+        hardware_->PutTuningMode(mode);
+}
+
+void CKernel::Relogin()
+{
+    if (!hardware_)
+        return;
+    hardware_->Relogin();
+    hardware_->WriteReportLine(kRelogin);
+}
+
+int CKernel::IsEnableLogin(int relogin) const
+{
+    return hardware_ ? hardware_->IsEnableLogin(relogin) : 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class IDataManagerExports;
+
+// What the kernel asks of its data manager. The data manager with its data thread, storages
+// and streams implements it; until then IdleDataManager does.
+class IDataManager {
+public:
+    virtual ~IDataManager() = default;
+
+    // The same data manager as the kernel's exports reach it (markers, averages, files …);
+    // null for one that offers none.
+    virtual IDataManagerExports* Exports() { return nullptr; }
+
+    // Ends the current acquisition cycle (before a stop or a repeat).
+    virtual void EndCycle() = 0;
+    // Resizes the per-channel arrays for the current channel count.
+    virtual void ResizeArrays() = 0;
+    // Prepares the buffers for a start; false when that failed.
+    virtual bool QueryStart() = 0;
+    // Re-creates the averaging storage after another configuration was opened.
+    virtual void RecreateStorage() = 0;
+
+    // The hardware start-up's calls; a data manager without a data thread refuses them.
+    // Creates the data event and starts the driver's gateway with it: ORGM_Init's result.
+    virtual std::int32_t InitGateway() { return -1; }
+    virtual bool StartGatewayThread() { return false; }
+    virtual bool StartBoardThread() { return false; }
+    // The data manager's own window (board drivers post their messages to it); 0 for none.
+    virtual std::uint64_t WindowHandle() const { return 0; }
+    // The data manager's part of a start and of a pause.
+    virtual void OnStart() {}
+    virtual void OnPause() {}
+    // Waits until the data thread has decoded what the driver holds now; false after
+    // timeoutMs. A data manager without a data thread has nothing to wait for.
+    virtual bool WaitDataDrained(int) { return true; }
+    // Runs `change` while the data thread decodes no record (under the data manager's lock,
+    // taken unless the calling thread holds it already). `change` must not send to a window.
+    virtual void RunLocked(const std::function<void()>& change) { change(); }
+};
