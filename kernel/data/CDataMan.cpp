@@ -224,6 +224,35 @@ void CDataMan::StopDataThread()
     thread_.join(0);
 }
 
+bool CDataMan::WaitDataDrained(int timeoutMs)
+{
+    if (!thread_.running() || dataThreadId_.load() == std::this_thread::get_id())
+        return true;
+    // The request is numbered before the thread is woken: the pass that answers it starts
+    // after this point, so the driver's records of this moment are decoded when it ends.
+    const std::uint64_t ticket = ++drainAsked_;
+    if (dataEvent_)
+        dataEvent_->set();
+    const auto drained = [this, ticket] { return drainAnswered_.load() >= ticket || !thread_.running(); };
+    if (messenger_->isUiThread())
+        return messenger_->waitPumping(drained, timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!drained()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void CDataMan::reportDrained(std::uint64_t asked)
+{
+    if (asked <= drainAnswered_.load())
+        return;
+    drainAnswered_.store(asked);
+    messenger_->wake();
+}
+
 void CDataMan::H_SetDataSize(std::uint32_t stride)
 {
     if (stride != 0)
@@ -234,6 +263,7 @@ void CDataMan::gatewayThreadProc(plat::Event& stop)
 {
     // Room for a whole record of the receive size with its block head.
     std::vector<std::uint8_t> buffer(kReceiveBufferSize + IGatewaySource::kBlockHead);
+    dataThreadId_ = std::this_thread::get_id();
     for (;;) {
         switch (plat::waitStopOr(stop, *dataEvent_, kGatewayWaitMs)) {
         case plat::WaitResult::Stop:
@@ -252,6 +282,7 @@ void CDataMan::drainGateway(plat::Event& stop, std::uint8_t* buffer)
     // The driver wakes this thread once per batch: every record waiting is taken before the
     // next wait, a block of them per hold of the driver's lock.
     const auto size = static_cast<std::int32_t>(kReceiveBufferSize + IGatewaySource::kBlockHead);
+    const std::uint64_t asked = drainAsked_.load();
     std::int32_t result = 0;
     do {
         std::int32_t count = 0;
@@ -259,6 +290,8 @@ void CDataMan::drainGateway(plat::Event& stop, std::uint8_t* buffer)
         if (result >= 1)
             dispatchBlock(buffer, static_cast<std::size_t>(size), count);
     } while (result >= 1 && !stop.isSet());
+    if (result == 0)
+        reportDrained(asked);
     if (result < 0)
         log(dataman_ids::ERROR_RECEIVING_DATA);
 }
@@ -301,12 +334,17 @@ void CDataMan::boardThreadProc(plat::Event& stop, IBoardSource* board)
 {
     // Records are read up to 32 bytes from their start, also the last one of a full buffer.
     std::vector<std::uint8_t> buffer(kReceiveBufferSize + 32, 0);
+    dataThreadId_ = std::this_thread::get_id();
     while (!stop.isSet()) {
+        const std::uint64_t asked = drainAsked_.load();
         std::uint32_t count = 0;
-        if (board->GetData(buffer.data(), kReceiveBufferSize, &count) == 0 && count != 0) {
+        const bool read = board->GetData(buffer.data(), kReceiveBufferSize, &count) == 0;
+        if (read && count != 0) {
             DispatchBoardRecords(buffer.data(), count, kReceiveBufferSize);
             continue;
         }
+        if (read)
+            reportDrained(asked);
         stop.wait(1);
     }
 }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class BinaryFile;
@@ -120,6 +121,10 @@ public:
     // Asks the data thread to end and waits for it (serving the UI's sends meanwhile).
     void StopDataThread();
     bool IsDataThreadRunning() const { return thread_.running(); }
+    // Waits until the data thread has decoded every record that the driver held at the call
+    // (serving the UI's sends meanwhile when called on the UI thread). True at once without a
+    // data thread or on it; false when timeoutMs passed first.
+    bool WaitDataDrained(int timeoutMs);
     // The board record stride; 0 is refused (every record would be the first one).
     void H_SetDataSize(std::uint32_t stride);
     std::uint32_t DataSize() const { return stride_.load(); }
@@ -389,6 +394,8 @@ private:
     void drainGateway(plat::Event& stop, std::uint8_t* buffer);
     void dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count);
     void boardThreadProc(plat::Event& stop, IBoardSource* board);
+    // The data thread found the driver empty in a pass that began after drain request `asked`.
+    void reportDrained(std::uint64_t asked);
 
     bool createChannelStorages(std::uint32_t channels);
     void clearChannelStates();
@@ -479,6 +486,11 @@ private:
     std::unique_ptr<plat::Event> dataEvent_;
     plat::StoppableThread thread_;
     std::atomic<std::uint32_t> stride_{kDefaultBoardStride};
+    // Drain requests of WaitDataDrained, and the latest one a pass of the data thread has
+    // answered by finding the driver empty.
+    std::atomic<std::uint64_t> drainAsked_{0};
+    std::atomic<std::uint64_t> drainAnswered_{0};
+    std::atomic<std::thread::id> dataThreadId_{};
 
     // Stream and measurement.
     CDataStream stream_;

@@ -108,6 +108,8 @@ void CKernelDataLink::OnStart() { dataMan_->OnStart(); }
 
 void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 
+bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
+
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {
     // The data manager lets go of the old file before its wrapper goes.

@@ -90,6 +90,7 @@ public:
     std::uint64_t WindowHandle() const override;
     void OnStart() override;
     void OnPause() override;
+    bool WaitDataDrained(int timeoutMs) override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;

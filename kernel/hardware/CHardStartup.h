@@ -63,6 +63,8 @@ public:
     static constexpr std::uint32_t kAnswerSize = 300;
     // How long a worker asked to stop may take to reach its next wait and end.
     static constexpr int kWorkerEndMs = 30000;
+    // How long a stop waits for the data thread to decode what the modules sent before it.
+    static constexpr int kStopDrainMs = 2000;
     static constexpr int kReconnectSpacingMs = 1000;
     // The largest oscillogram a module may announce, in samples of one input.
     static constexpr std::uint32_t kLargestOscSamples = 65536;

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace ids = startup_ids;
@@ -233,6 +234,11 @@ void CHardStartup::StopSystem()
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     m_device.Pelkor_Stop(0);
+    // Hits the modules sent before they stopped belong to the measurement, but the decoder
+    // drops whatever it meets once the system is stopped: let the data thread take them first.
+    if (!m_host.WaitDataDrained(kStopDrainMs))
+        m_host.Log("The data thread did not decode the last records within " + std::to_string(kStopDrainMs / 1000) +
+                   " s of the stop; records still queued are lost.");
     m_host.ChangeTray(0);
     reportId(ids::ACQ_STOPPED);
     m_model.SetRunning(false, false);

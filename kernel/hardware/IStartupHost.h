@@ -23,6 +23,9 @@ public:
     virtual std::uint32_t SdoMessage() = 0;
     virtual std::uint32_t ErrMessage() = 0;
     virtual void RestartOscBuffers() = 0;
+    // Waits until the data thread has decoded every record the driver holds now (serving the
+    // user-interface thread meanwhile); false when timeoutMs passed first.
+    virtual bool WaitDataDrained(int) { return true; }
 
     // ---- Kernel ----
     virtual void InitServ(std::uint32_t boards, int defaults) = 0;

@@ -34,6 +34,9 @@ public:
     // The data manager's part of a start and of a pause.
     virtual void OnStart() {}
     virtual void OnPause() {}
+    // Waits until the data thread has decoded what the driver holds now; false after
+    // timeoutMs. A data manager without a data thread has nothing to wait for.
+    virtual bool WaitDataDrained(int) { return true; }
     // Runs `change` while the data thread decodes no record (under the data manager's lock,
     // taken unless the calling thread holds it already). `change` must not send to a window.
     virtual void RunLocked(const std::function<void()>& change) { change(); }

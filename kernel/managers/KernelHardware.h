@@ -109,6 +109,7 @@ private:
     std::uint32_t SdoMessage() override;
     std::uint32_t ErrMessage() override;
     void RestartOscBuffers() override;
+    bool WaitDataDrained(int timeoutMs) override;
     void H_SetDataSize(std::uint32_t size) override;
     void H_SetOscSize(std::uint32_t size) override;
     void H_SetTimeQuant(std::uint32_t quantum) override;

@@ -45,6 +45,12 @@ std::uint64_t KernelHardware::DataWindow()
     return data ? data->WindowHandle() : 0;
 }
 
+bool KernelHardware::WaitDataDrained(int timeoutMs)
+{
+    IDataManager* data = m_kernel.GetDataManPtr();
+    return data == nullptr || data->WaitDataDrained(timeoutMs);
+}
+
 std::uint32_t KernelHardware::SdoMessage() { return kSdoMessage; }
 std::uint32_t KernelHardware::ErrMessage() { return kErrMessage; }
 void KernelHardware::RestartOscBuffers() { m_kernel.H_RestartOSC(); }

@@ -1,5 +1,7 @@
 #include "DataManFixture.h"
 
+#include <future>
+
 using namespace datatest;
 
 namespace {
@@ -97,4 +99,97 @@ TEST_F(DataManTest, BoardErrorMessagesPostedToTheDataManagerReachTheHardware)
     EXPECT_EQ(all[0].handler, "OnDeviceMessage");
     EXPECT_EQ(all[0].value, 0x1234u);
     EXPECT_EQ(all[0].source, 0x00050001u);
+}
+
+namespace {
+
+// Runs WaitDataDrained on the UI thread, as a stop does, and returns its answer with the
+// records decoded by the time it returned.
+struct DrainAnswer {
+    bool drained = false;
+    std::size_t decoded = 0;
+    std::chrono::milliseconds took{0};
+};
+
+DrainAnswer WaitDrainedOnUi(plat::LoopMessenger& messenger, CDataMan& dm, const DeliveryLog& deliveries,
+                            int timeoutMs)
+{
+    std::promise<DrainAnswer> answer;
+    messenger.postCall([&] {
+        const auto start = std::chrono::steady_clock::now();
+        DrainAnswer a;
+        a.drained = dm.WaitDataDrained(timeoutMs);
+        a.decoded = deliveries.Size();
+        a.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        answer.set_value(a);
+    });
+    auto future = answer.get_future();
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    return future.get();
+}
+
+std::vector<ScriptedGateway::Item> Hits(std::uint16_t count)
+{
+    std::vector<ScriptedGateway::Item> items;
+    for (std::uint16_t i = 0; i < count; ++i)
+        items.push_back({1, 0x00010001u, GW_DEVICE_DATA, 0, HitPayload(i)});
+    return items;
+}
+
+} // namespace
+
+TEST_F(DataManTest, AWaitForTheDataThreadReturnsOnlyOnceEveryQueuedRecordIsDecoded)
+{
+    // A slow decoder that tells a window of each hit: the waiting UI thread must serve it.
+    const auto window = MakeWindow(1);
+    decoder.afterHit = [&](const std::uint8_t*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        messenger.send(window, 0x8001, 0, 0);
+    };
+    ASSERT_EQ(dm->InitGateway(&gateway), 0);
+    ASSERT_TRUE(dm->StartGatewayThread());
+    gateway.Push(Hits(60));
+
+    const DrainAnswer answer = WaitDrainedOnUi(messenger, *dm, deliveries, 20000);
+    EXPECT_TRUE(answer.drained);
+    EXPECT_EQ(answer.decoded, 60u);
+    EXPECT_EQ(Received_().size(), 60u);
+    EXPECT_TRUE(kernel.Log().empty());
+}
+
+TEST_F(DataManTest, AWaitForADataThreadThatCannotDecodeIsBoundedAndLaterSucceeds)
+{
+    ASSERT_EQ(dm->InitGateway(&gateway), 0);
+    ASSERT_TRUE(dm->StartGatewayThread());
+    DrainAnswer held;
+    {
+        // The data thread stalls on the data manager's lock with hits still in the ring.
+        std::unique_lock guard(dm->Lock());
+        gateway.Push(Hits(5));
+        held = WaitDrainedOnUi(messenger, *dm, deliveries, 300);
+    }
+    EXPECT_FALSE(held.drained);
+    EXPECT_GE(held.took.count(), 300);
+    EXPECT_LT(held.decoded, 5u);
+
+    const DrainAnswer released = WaitDrainedOnUi(messenger, *dm, deliveries, 20000);
+    EXPECT_TRUE(released.drained);
+    EXPECT_EQ(released.decoded, 5u);
+}
+
+TEST_F(DataManTest, AWaitReturnsAtOnceWithoutADataThreadOrOnIt)
+{
+    EXPECT_TRUE(dm->WaitDataDrained(0));
+    ASSERT_EQ(dm->InitGateway(&gateway), 0);
+    ASSERT_TRUE(dm->StartGatewayThread());
+    // A limit reached while decoding stops the system from the data thread itself.
+    std::atomic<int> answeredOnDataThread{-1};
+    decoder.afterHit = [&](const std::uint8_t*) { answeredOnDataThread = dm->WaitDataDrained(60000) ? 1 : 0; };
+    gateway.Push(Hits(1));
+    ASSERT_TRUE(WaitUntil([&] { return answeredOnDataThread.load() != -1; }));
+    EXPECT_EQ(answeredOnDataThread.load(), 1);
+    // Called from a thread other than the UI's, it waits too.
+    gateway.Push(Hits(3));
+    EXPECT_TRUE(dm->WaitDataDrained(20000));
+    EXPECT_EQ(deliveries.Size(), 4u);
 }

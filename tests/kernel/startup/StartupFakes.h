@@ -81,6 +81,13 @@ public:
     std::uint32_t SdoMessage() override { return 0xC101; }
     std::uint32_t ErrMessage() override { return 0xC102; }
     void RestartOscBuffers() override {}
+    bool WaitDataDrained(int timeoutMs) override
+    {
+        drainWaits.push_back(timeoutMs);
+        if (onDrainWait)
+            onDrainWait();
+        return drained;
+    }
     void InitServ(std::uint32_t, int) override {}
     void H_SetDataSize(std::uint32_t) override {}
     void H_SetOscSize(std::uint32_t s) override { oscSize = s; }
@@ -140,6 +147,11 @@ public:
     std::vector<std::string> asked;
     std::vector<std::string> logs;
     std::vector<std::string> progress;
+    // What a stop's wait for the data thread answers, the waits asked, and a test's look at
+    // the system while the stop waits.
+    bool drained = true;
+    std::vector<int> drainWaits;
+    std::function<void()> onDrainWait;
 };
 
 // A device information record (big-endian words) as the data thread passes it on.

@@ -117,6 +117,28 @@ TEST_F(StartupUnitTest, RemovalOfALiveConnectionWhileRunningStopsWithReasonSix)
     EXPECT_FALSE(startup->IsHardwareReady());
 }
 
+TEST_F(StartupUnitTest, AStopLetsTheDataThreadDecodeWhatIsQueuedBeforeTheSystemCountsAsStopped)
+{
+    Boards({3});
+    for (const bool drained : {true, false}) {
+        SCOPED_TRACE(drained ? "drained" : "data thread overdue");
+        startupHost.drained = drained;
+        startupHost.drainWaits.clear();
+        startupHost.logs.clear();
+        bool runningDuringWait = false;
+        startupHost.onDrainWait = [&] { runningDuringWait = hard->IsRunning(); };
+        hard->SetRunning(true, false);
+        startup->StopSystem();
+        EXPECT_EQ(startupHost.drainWaits, (std::vector<int>{CHardStartup::kStopDrainMs}));
+        EXPECT_TRUE(runningDuringWait);
+        EXPECT_FALSE(hard->IsRunning());
+        EXPECT_EQ(startupHost.logs.size(), drained ? 0u : 1u);
+        if (!drained) {
+            EXPECT_NE(startupHost.logs[0].find("did not decode the last records"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(StartupUnitTest, AStatusForAnUnknownKeyOrAShortPayloadIsIgnored)
 {
     Boards({3});
