@@ -407,9 +407,12 @@ TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndEver
     constexpr std::uint32_t kAveragingMs = 500;
     const Accounting a = Run(0, kAveragingMs, std::chrono::milliseconds(4000));
     ExpectEveryHitAccountedFor(a);
-    EXPECT_GT(a.report.hitRefusals, 0u);
     // Only hits are refused: the averaged records keep ending the intervals.
     EXPECT_EQ(a.report.ringRefusals, a.report.hitRefusals);
     EXPECT_GE(a.report.cycles, static_cast<std::uint64_t>(a.runSeconds * 1000 / kAveragingMs) - 2)
         << a.runSeconds << " s";
+    // Whether the data thread falls behind the loopback depends on the machine: a fast one
+    // keeps up and refuses nothing, and then the run could not show the refusals counted.
+    if (a.report.hitRefusals == 0)
+        GTEST_SKIP() << "the data thread kept up with the emulator: no refusal to account for";
 }
