@@ -15,6 +15,9 @@ inline int runWidgetTests(int argc, char** argv)
     // the D-Bus session bus the first time a widget's text changes, and on a bare X server,
     // where no session bus answers, that connection can block the UI thread for good.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // Printing in the tests goes to PDF files. The system's print service plug-in would start
+    // threads of its own that race LeakSanitizer's check at exit.
+    qputenv("QT_PRINTER_MODULE", "none");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -97,7 +97,8 @@ protected:
         if (activate) {
             sheet->show();
             sheet->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+            // Without a window manager activation can take long on a loaded X server.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get(), 30000));
         }
     }
 
