@@ -427,22 +427,30 @@ void CChanSetupMod::OnColour()
     RepaintStrip(true);
 }
 
-void CChanSetupMod::OnHighPassChosen(int index)
+void CChanSetupMod::ChangeSelectedFilters(const std::function<void(TAG_CHANNEL_CFG&, std::size_t)>& change)
 {
-    const std::int32_t value = hpf_->itemData(index).toInt();
-    if (value == 0)
-        return;
     for (int row : SelectedRows()) {
         const std::size_t ch = static_cast<std::size_t>(RowChannels()[row]);
         TAG_CHANNEL_CFG& r = Data().records[ch];
         r.changedMain = 1;
         SetModified();
-        r.highPass = value;
-        r.lowPass = SettingsLists::LowPassAfterHighPass(r.highPass, r.lowPass, Data().LimitsOf(ch));
+        change(r, ch);
         SetColumnText(row, 2, Number(r.highPass));
         SetColumnText(row, 3, Number(r.lowPass));
     }
     UpdateControls();
+}
+
+void CChanSetupMod::OnHighPassChosen(int index)
+{
+    const std::int32_t value = hpf_->itemData(index).toInt();
+    if (value == 0)
+        return;
+    // The low-pass follows so that it stays above the new high-pass.
+    ChangeSelectedFilters([&](TAG_CHANNEL_CFG& r, std::size_t ch) {
+        r.highPass = value;
+        r.lowPass = SettingsLists::LowPassAfterHighPass(r.highPass, r.lowPass, Data().LimitsOf(ch));
+    });
 }
 
 void CChanSetupMod::OnLowPassChosen(int index)
@@ -450,17 +458,10 @@ void CChanSetupMod::OnLowPassChosen(int index)
     const std::int32_t value = lpf_->itemData(index).toInt();
     if (value == 0)
         return;
-    for (int row : SelectedRows()) {
-        const std::size_t ch = static_cast<std::size_t>(RowChannels()[row]);
-        TAG_CHANNEL_CFG& r = Data().records[ch];
-        r.changedMain = 1;
-        SetModified();
+    ChangeSelectedFilters([&](TAG_CHANNEL_CFG& r, std::size_t ch) {
         r.lowPass = value;
         r.highPass = SettingsLists::HighPassAfterLowPass(r.highPass, r.lowPass, Data().LimitsOf(ch));
-        SetColumnText(row, 2, Number(r.highPass));
-        SetColumnText(row, 3, Number(r.lowPass));
-    }
-    UpdateControls();
+    });
 }
 
 void CChanSetupMod::OnFilterBankChosen(int index)

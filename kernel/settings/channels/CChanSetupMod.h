@@ -2,6 +2,8 @@
 
 #include "kernel/settings/channels/ChannelPageBase.h"
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -49,6 +51,8 @@ public:
     void OnGainKillFocus();
     void OnHighPassChosen(int index);
     void OnLowPassChosen(int index);
+    // Applies a filter change to every selected channel's record and shows both filters again.
+    void ChangeSelectedFilters(const std::function<void(TAG_CHANNEL_CFG&, std::size_t channel)>& change);
     void OnFilterBankChosen(int index);
     void OnDetails();
 
