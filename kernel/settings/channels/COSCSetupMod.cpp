@@ -450,36 +450,31 @@ void COSCSetupMod::OnWindowChosen(int index)
     }
 }
 
-void COSCSetupMod::OnFrequencyChosen(int index)
+void COSCSetupMod::ChangeSelectedCapture(int column, std::uint32_t TAG_SDO_WAVE::*field, std::uint32_t value)
 {
-    const auto value = static_cast<std::uint32_t>(TextFilters::DecimalValue(frequency_->itemText(index).toStdString()));
     if (value == 0)
         return;
     for (int row : SelectedRows()) {
         TAG_SDO_WAVE& w = Block(row);
-        w.rateKHz = value;
+        w.*field = value;
         w.durationUs = SettingsLists::OscDuration(w.samples, w.rateKHz);
-        SetColumnText(row, 3, plat::format("%d", w.rateKHz));
+        SetColumnText(row, column, plat::format("%d", w.*field));
         SetColumnText(row, 5, plat::format("%d", w.durationUs));
         BlockEdited(row);
     }
     UpdateControls();
 }
 
+void COSCSetupMod::OnFrequencyChosen(int index)
+{
+    ChangeSelectedCapture(3, &TAG_SDO_WAVE::rateKHz,
+                          static_cast<std::uint32_t>(TextFilters::DecimalValue(frequency_->itemText(index).toStdString())));
+}
+
 void COSCSetupMod::OnPointsChosen(int index)
 {
-    const auto value = static_cast<std::uint32_t>(TextFilters::DecimalValue(points_->itemText(index).toStdString()));
-    if (value == 0)
-        return;
-    for (int row : SelectedRows()) {
-        TAG_SDO_WAVE& w = Block(row);
-        w.samples = value;
-        w.durationUs = SettingsLists::OscDuration(w.samples, w.rateKHz);
-        SetColumnText(row, 4, plat::format("%d", w.samples));
-        SetColumnText(row, 5, plat::format("%d", w.durationUs));
-        BlockEdited(row);
-    }
-    UpdateControls();
+    ChangeSelectedCapture(4, &TAG_SDO_WAVE::samples,
+                          static_cast<std::uint32_t>(TextFilters::DecimalValue(points_->itemText(index).toStdString())));
 }
 
 void COSCSetupMod::OnSyncChosen(int index)

@@ -44,6 +44,8 @@ public:
 
     void OnFrequencyChosen(int index);
     void OnPointsChosen(int index);
+    // Sets the rate or the sample count of every selected block and shows it with the duration.
+    void ChangeSelectedCapture(int column, std::uint32_t TAG_SDO_WAVE::*field, std::uint32_t value);
     void OnPretriggerStep(int delta);
     void OnThresholdStep(int delta);
     void OnThresholdSetFocus();
