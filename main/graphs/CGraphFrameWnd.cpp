@@ -97,6 +97,7 @@ private:
 CGraphFrameWnd::CGraphFrameWnd(GraphEnvironment& env, QWidget* parent)
     : CMyWnd(env.services, parent), m_env(env), m_bridge(std::make_unique<Bridge>(*this))
 {
+    SetWindowHandlers(env.handlers);
 }
 
 CGraphFrameWnd::~CGraphFrameWnd()

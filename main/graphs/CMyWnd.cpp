@@ -2,6 +2,7 @@
 
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/IGraphFrameServices.h"
+#include "main/graphs/IWindowHandlers.h"
 
 #include <QCloseEvent>
 
@@ -10,7 +11,47 @@ CMyWnd::CMyWnd(IGraphFrameServices& services, QWidget* parent) : QMdiSubWindow(p
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-CMyWnd::~CMyWnd() = default;
+CMyWnd::~CMyWnd()
+{
+    // Off the lists first, so the data thread stops sending, then no message reaches the
+    // target of a half-destroyed window.
+    UnregisterHandlers();
+    if (m_target != 0 && m_handlers)
+        m_handlers->WindowMessenger().destroyTarget(m_target);
+}
+
+bool CMyWnd::RegisterHandler(std::uint32_t list, std::uint32_t message)
+{
+    if (!m_handlers)
+        return false;
+    if (m_target == 0) {
+        m_target = m_handlers->WindowMessenger().createTarget(
+            [this](std::uint32_t msg, plat::Messenger::WParam w, plat::Messenger::LParam l) {
+                return OnKernelMessage(msg, w, l);
+            });
+    }
+    const std::uint32_t handle = m_handlers->RegisterHandler(list, m_target, message);
+    if (handle == 0) {
+        m_handlers->ReportRegisterFailed();
+        return false;
+    }
+    m_registrations.push_back(handle);
+    return true;
+}
+
+void CMyWnd::UnregisterHandlers()
+{
+    if (!m_handlers)
+        return;
+    for (std::uint32_t handle : m_registrations)
+        m_handlers->UnRegisterHandler(handle);
+    m_registrations.clear();
+}
+
+plat::Messenger::LResult CMyWnd::OnKernelMessage(std::uint32_t, plat::Messenger::WParam, plat::Messenger::LParam)
+{
+    return 0;
+}
 
 bool CMyWnd::Create(const std::string& title, int windowType)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/GdiTypes.h"
+#include "platform/Messenger.h"
 
 #include <QMdiSubWindow>
 
@@ -10,6 +11,7 @@
 
 class GdiCanvas;
 class IGraphFrameServices;
+class IWindowHandlers;
 class QPainter;
 
 // The base of every MDI child of the operator's program: a window type, pages on which the
@@ -52,6 +54,17 @@ public:
                           bool keepX) = 0;
     virtual bool IsRegionSelected() const { return false; }
 
+    // --- the kernel's handler lists --------------------------------------------------------
+    // Where registrations go; without it every registration fails.
+    void SetWindowHandlers(IWindowHandlers* handlers) { m_handlers = handlers; }
+    // Puts the window on a handler list with the message the kernel sends it; false (and the
+    // refusal shown) when the kernel refuses. The window's message target is made on first use.
+    bool RegisterHandler(std::uint32_t list, std::uint32_t message);
+    // Takes the window off every list it joined, in order; done again by the destructor.
+    void UnregisterHandlers();
+    plat::Messenger::Handle MessageTarget() const { return m_target; }
+    const std::vector<std::uint32_t>& Registrations() const { return m_registrations; }
+
     // --- pages -----------------------------------------------------------------------------
     int CurrentPage() const { return m_currentPage; }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
@@ -77,6 +90,10 @@ protected:
     // Keeps the tables aside before a remap, then copies old pages into new ones.
     virtual void SavePageTables() = 0;
     virtual void CopyPageTables(const std::vector<std::pair<int, int>>& pairs) = 0;
+    // A message from the kernel's data thread (sent: the thread waits until it returns, so
+    // copy what is needed and paint later) or one the window posted to itself.
+    virtual plat::Messenger::LResult OnKernelMessage(std::uint32_t msg, plat::Messenger::WParam wParam,
+                                                     plat::Messenger::LParam lParam);
 
     IGraphFrameServices& m_services;
     std::vector<PagePlacement> m_pages{1};
@@ -87,5 +104,8 @@ private:
 
     int m_windowType = 0;
     bool m_timeWindow = false;
+    IWindowHandlers* m_handlers = nullptr;
+    plat::Messenger::Handle m_target = 0;
+    std::vector<std::uint32_t> m_registrations;
     GdiRect m_normal{0, 0, 400, 300};
 };

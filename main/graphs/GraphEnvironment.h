@@ -8,6 +8,7 @@ class IGraphKernel;
 class IGraphViewKernel;
 class IParamChannelKernel;
 class IProgressDialog;
+class IWindowHandlers;
 
 namespace plat {
 class IUserPrompt;
@@ -29,6 +30,8 @@ struct GraphEnvironment {
     // properties command opens nothing.
     IGraphDialogHost* dialogHost = nullptr;
     IParamChannelKernel* paramKernel = nullptr;
+    // The kernel's handler lists, which the on-line windows join.
+    IWindowHandlers* handlers = nullptr;
 
     // The length unit of the settings (0 mm, 1 cm, 2 dm, 3 m); millimetres without a host.
     int LengthUnitKind() const;
