@@ -1,12 +1,15 @@
 #include "main/frame/app/CMainApp.h"
 
+#include "kernel/core/CKernel.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/TerminationSignals.h"
+#include "main/frame/desktop/FrameKernelLinks.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <filesystem>
 
@@ -22,6 +25,7 @@ CMainApp::~CMainApp()
 {
     m_signals.reset();
     m_mainFrame.reset();
+    m_links.reset();
     // No kernel thread may wait on a window from here on.
     m_messenger.shutdown();
     m_kernel.reset();
@@ -38,12 +42,21 @@ bool CMainApp::InitInstance()
     options.currentFolder = std::filesystem::current_path(ignored);
     m_kernel = std::make_unique<KernelFactory>(options);
 
-    m_mainFrame = std::make_unique<CMainFrame>(sorvikStrings().get(kAppNameText));
+    // Off line until the command line decides otherwise.
+    Kernel().InitKernel(1, {}, {});
+
+    m_links = std::make_unique<FrameKernelLinks>(Kernel(), m_messenger, m_messages);
+    if (!m_links->CreateDrawObjects(QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInchY() : 96))
+        return false;
+    m_mainFrame = std::make_unique<CMainFrame>(m_links->Parts(m_windowTypes, sorvikStrings(), m_prompt),
+                                               sorvikStrings().get(kAppNameText));
+    if (!m_mainFrame->OnCreate())
+        return false;
+    // The session ends without the operator: nothing is asked.
     m_signals = std::make_unique<TerminationSignals>([this] {
         if (m_mainFrame)
-            m_mainFrame->close();
+            m_mainFrame->EndSession();
     });
-    m_mainFrame->show();
     return true;
 }
 

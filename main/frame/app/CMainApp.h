@@ -2,6 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "kernel/settings/channels/QtSettingsUi.h"
+#include "main/graphs/GraphWindowTypes.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtUserPrompt.h"
@@ -10,6 +11,7 @@
 
 class CKernel;
 class CMainFrame;
+class FrameKernelLinks;
 class KernelFactory;
 class TerminationSignals;
 
@@ -32,6 +34,8 @@ public:
     CKernel& Kernel();
     plat::IProfileStore& Profile() { return m_profile; }
     const CMsgMan& Messages() const { return m_messages; }
+    // The makers of the graph windows, by class name; filled before InitInstance.
+    GraphWindowRegistry& WindowTypes() { return m_windowTypes; }
 
     // The program's name: the main window's title and the profile's name.
     static constexpr std::uint32_t kAppNameText = 57344;
@@ -43,7 +47,9 @@ private:
     CMsgMan m_messages;
     // The kernel's settings dialogs (the channel sheet first) as this program shows them.
     QtSettingsUi m_settingsUi;
+    GraphWindowRegistry m_windowTypes;
     std::unique_ptr<KernelFactory> m_kernel;
+    std::unique_ptr<FrameKernelLinks> m_links;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<TerminationSignals> m_signals;
 };
