@@ -88,11 +88,13 @@ void CMainFrame::BuildStatusBar()
     for (int pane = 0; pane < kStatusPanes; ++pane) {
         auto* label = new QLabel(statusBar());
         label->setProperty("pane", pane);
-        if (pane == 0)
+        if (pane == 0) {
             statusBar()->addWidget(label, 1);
-        else
-            statusBar()->addPermanentWidget(label);
-        label->setMinimumWidth(pane == 0 ? 0 : 120);
+            continue;
+        }
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMinimumWidth(120);
+        statusBar()->addPermanentWidget(label);
     }
 }
 

@@ -3,8 +3,14 @@
 
 #include "TempDir.h"
 
+#include "kernel/core/CKernel.h"
+#include "kernel/lib/KernelFactory.h"
+#include "platform/ScriptedPrompt.h"
+
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <deque>
+#include <unistd.h>
 
 namespace {
 
@@ -48,28 +56,80 @@ protected:
             GTEST_SKIP() << "needs the X server";
         // The profile goes to a folder of the test's own.
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+        // The program starts in a folder that holds its configuration file.
+        WriteConfiguration(home / "sorvik.cfg");
+        std::error_code ec;
+        previousFolder = std::filesystem::current_path(ec);
+        std::filesystem::current_path(home.path());
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!previousFolder.empty())
+            std::filesystem::current_path(previousFolder, ec);
+    }
+
+    // A configuration as an off-line kernel saves it.
+    static void WriteConfiguration(const std::filesystem::path& path)
+    {
+        plat::ScriptedPrompt quiet(plat::IDOK);
+        KernelFactory::Options options;
+        options.prompt = &quiet;
+        options.currentFolder = path.parent_path();
+        KernelFactory factory(options);
+        factory.Kernel().InitKernel(1, path.parent_path() / "none.cfg", "");
+        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
     }
 
     TempDir home;
+    std::filesystem::path previousFolder;
 };
 
-TEST_F(SorvikProgramTest, ShowsAnEmptyMainWindowAndEndsWithZeroWhenClosed)
+// Answers the next message boxes, one button each, once they are up; their texts are kept.
+void AnswerBoxes(std::deque<QMessageBox::StandardButton> buttons, QStringList* texts)
+{
+    if (buttons.empty())
+        return;
+    QTimer::singleShot(50, [buttons, texts]() mutable {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr) {
+            texts->append(box->text());
+            box->button(buttons.front())->click();
+            buttons.pop_front();
+        }
+        AnswerBoxes(buttons, texts);
+    });
+}
+
+TEST_F(SorvikProgramTest, ShowsItsFrameAndEndsWithZeroWhenTheOperatorSaysYes)
 {
     CMainApp program;
     bool seen = false;
+    QStringList asked;
     QTimer::singleShot(0, [&] {
         CMainFrame* frame = program.MainFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         seen = frame->isVisible();
-        EXPECT_EQ(frame->windowTitle(), kTitle);
+        EXPECT_EQ(frame->windowTitle(), " Orvane Zelto (Vesk) ");
         EXPECT_EQ(frame->centralWidget(), &frame->MdiArea());
         EXPECT_TRUE(frame->MdiArea().subWindowList().isEmpty());
-        frame->grab().save("/tmp/uicore-sorvik.png");
+        frame->grab().save("/tmp/mainframe-sorvik.png");
+
+        // No keeps the program; Yes ends it.
+        AnswerBoxes({QMessageBox::No}, &asked);
+        EXPECT_FALSE(frame->close());
+        EXPECT_TRUE(frame->isVisible());
+        // Yes to the exit; the kernel then offers to save the changed configuration: No.
+        AnswerBoxes({QMessageBox::Yes, QMessageBox::No}, &asked);
         frame->close();
     });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(seen);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], "Are you sure you want to exit?");
+    EXPECT_EQ(asked[1], "Are you sure you want to exit?");
+    EXPECT_EQ(asked[2], "Configuration data was changed.\nDo you want to save it?");
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)
@@ -79,6 +139,7 @@ TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)
     env.remove("QT_QPA_PLATFORM");
     sorvik.setProcessEnvironment(env);
     sorvik.setProcessChannelMode(QProcess::ForwardedChannels);
+    sorvik.setWorkingDirectory(QString::fromStdString(home.path().string()));
     sorvik.start(AE_BINARY_DIR "/bin/sorvik", {});
     ASSERT_TRUE(sorvik.waitForStarted(5000));
 
