@@ -26,6 +26,9 @@ public:
         doubles.assign(size, 0);
         radio.assign(size, 0);
         gains.assign(size, 0);
+        maxAmp.assign(size, 0);
+        maxPoints.assign(size, POINT{0, 0});
+        countPoints.assign(size, POINT{0, 0});
         hits.assign(n, {});
     }
     // Row r of the events.
@@ -49,9 +52,9 @@ public:
     const double* D_GetNoiseEvents(std::uint32_t r) override { return Doubles(r); }
     const std::uint32_t* D_GetAvgThresh(std::uint32_t r) override { return events.data() + r * channels; }
     const std::int32_t* D_GetAvgGain(std::uint32_t r) override { return gains.data() + r * channels; }
-    const std::int16_t* D_GetMaxAmp(std::uint32_t) override { return nullptr; }
-    const POINT* D_GetMaxMaxAmp(std::uint32_t) override { return nullptr; }
-    const POINT* D_GetMaxCount(std::uint32_t) override { return nullptr; }
+    const std::int16_t* D_GetMaxAmp(std::uint32_t r) override { return maxAmp.data() + r * channels; }
+    const POINT* D_GetMaxMaxAmp(std::uint32_t r) override { return maxPoints.data() + r * channels; }
+    const POINT* D_GetMaxCount(std::uint32_t r) override { return countPoints.data() + r * channels; }
     const double* D_GetAvgParamet(std::uint32_t r, std::uint32_t input) override
     {
         lastInput = input;
@@ -62,7 +65,7 @@ public:
     double Calc_Amp_dB(double v, std::uint32_t, std::int32_t interval, int history) const override
     {
         ampCalls.emplace_back(interval, history);
-        return v;
+        return v + ampOffset;
     }
     double Calc_Ener_dB(double v, std::uint32_t, std::int32_t, int) const override { return v; }
     double Calc_Param(double v, std::uint32_t, std::uint32_t) const override { return v; }
@@ -94,6 +97,10 @@ public:
     std::vector<double> doubles;
     std::vector<std::uint32_t> radio;
     std::vector<std::int32_t> gains;
+    std::vector<std::int16_t> maxAmp;
+    std::vector<POINT> maxPoints;
+    std::vector<POINT> countPoints;
+    double ampOffset = 0;
     std::vector<std::vector<TAG_EV_DATA_OUT>> hits;
     mutable std::vector<std::pair<std::int32_t, int>> ampCalls;
 

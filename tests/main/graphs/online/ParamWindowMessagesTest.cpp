@@ -238,6 +238,67 @@ TEST_F(ParamWindowMessagesTest, NullRowsAreIgnoredAndDisplayCodesAnswerOne)
     }
 }
 
+TEST_F(ParamWindowMessagesTest, EveryKindConvertsAnIntervalAsItsRowSays)
+{
+    struct Case {
+        const char* name;
+        int argument;
+        double ampOffset;
+        std::vector<std::int32_t> shown; // last value of every line, or every bar
+    };
+    const Case cases[] = {
+        {"CAmpWnd", 0, 0, {123, 5, 70}},        {"CAvgNoiseWnd", 0, 0, {123, 5, 70}},
+        {"CEnergyWnd", 0, 0, {123, 5, 70}},     {"CDurationWnd", 0, 0, {123, 5, 70}},
+        {"CRiseTimeWnd", 0, 0, {123, 5, 70}},   {"CTigWnd", 0, 0, {123, 5, 70}},
+        {"CParametWnd", 0, 0, {123, 5, 70}},    {"CAmpTotalWnd", 0, 0, {198}},
+        {"CEventsTotalWnd", 0, 0, {90}},        {"CEventsWnd", 0, 0, {20, 30, 40}},
+        {"CTigSumWnd", 1, 0, {25, 2, 28}},      {"CTigSumWnd", 0, 0, {25, 2, 28}},
+        {"CEnergySumWnd", 0, 0, {247, 15, 280}}, {"CEventsRunWnd", 0, 0, {2, 3, 4}},
+        {"CMaxAmpWnd", 0, 0.75, {41, -2, 0}},   {"CServDataWnd", 0, 0, {12, -4}},
+        {"CGainWnd", 0, 0, {6, -2, 12}},        {"CThreshWnd", 0, 0, {2, 3, 4}},
+        {"CRadioParamWnd", 4, 0, {150, 50, 300}}, {"CEventsSumWnd", 0, 0, {2, 3, 4}},
+        {"CNoiseTotalWnd", 0, 0, {12, 1, 7}},
+    };
+    data.doubles[0] = 12.34, data.doubles[1] = 0.5, data.doubles[2] = 7;
+    data.SetEvents(0, {2, 3, 4});
+    std::copy_n(std::vector<std::int32_t>{6, -2, 12}.begin(), 3, data.gains.begin());
+    std::copy_n(std::vector<std::int16_t>{41, -3, 0}.begin(), 3, data.maxAmp.begin());
+    std::copy_n(std::vector<std::uint32_t>{150, 50, 300}.begin(), 3, data.radio.begin());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.ampOffset = c.ampOffset;
+        Make(c.name, c.argument);
+        Start();
+        Send(0, 0);
+        std::vector<std::int32_t> shown;
+        if (Window().Kind().IsBars())
+            for (const GraphBar& b : Graph().Model().Bars())
+                shown.push_back(b.value);
+        else
+            shown = LastValues();
+        EXPECT_EQ(shown, c.shown);
+        frame.reset();
+        handlers.entries.clear();
+    }
+}
+
+TEST_F(ParamWindowMessagesTest, MaximaAgainstCountsAddTwoPointsPerChannelWhenBothAreSet)
+{
+    Make("CMaxAmpCountWnd");
+    EXPECT_FALSE(Window().IsTimeWindow());
+    Start();
+    ASSERT_EQ(Graph().Model().Series().size(), 3u);
+    data.maxPoints[0] = {0x1002A, 5}; // the amplitude is the low 16 bits
+    data.countPoints[0] = {30, 9};
+    data.maxPoints[1] = {44, 0};      // no count: no point
+    Send(0, 0);
+    const GraphSeries& s0 = Graph().Model().Series()[0];
+    ASSERT_EQ(s0.count, 2u);
+    EXPECT_EQ(s0.points[0], (PointXY{42, 5}));
+    EXPECT_EQ(s0.points[1], (PointXY{30, 9}));
+    EXPECT_EQ(Graph().Model().Series()[1].count, 0u);
+}
+
 TEST_F(ParamWindowMessagesTest, GainAndThresholdWindowsTakeTheTimeKindAndTheirPlaces)
 {
     Make("CThreshWnd");
