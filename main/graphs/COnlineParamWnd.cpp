@@ -2,6 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "common/RoundToInt.h"
+#include "platform/StringTable.h"
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -9,6 +10,8 @@
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/IOnlineFrameHost.h"
 #include "main/graphs/IOnlineKernel.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr std::uint32_t kNoMemoryText = 143;
+constexpr std::uint32_t kTimeAxisText = 21077;
+constexpr int kDrawDelayMs = 30;
 constexpr std::uint32_t kHardVersionMilli = 0xA201;
 constexpr std::uint32_t kRawPerPoint = 4; // maximum-amplitude point, maximum-count point
 
@@ -81,6 +86,15 @@ void COnlineParamWnd::SetUp(int argument)
         YAxis()->SetValueKind(3);
     if (m_kind.IsBars() && !model.CreateBars(10, false))
         ReportNoMemory();
+}
+
+void COnlineParamWnd::UpdateTitle()
+{
+    if (m_kind.source != ParamWindowKind::Source::Paramet)
+        return;
+    std::string name;
+    m_kernel.H_GetParName(&name, static_cast<std::uint32_t>(m_input));
+    SetTitleText(name + " / " + m_environment.strings.get(kTimeAxisText));
 }
 
 std::int32_t COnlineParamWnd::RadioLevel(std::uint32_t r, int kind, bool normalise)
@@ -157,6 +171,7 @@ void COnlineParamWnd::QueryStart(plat::Messenger::LParam lParam)
             ReportNoMemory();
         return;
     }
+    DropPending();
     m_interval.clear();
     m_bulk.clear();
     m_sums.assign(m_lineCount, 0.0);
@@ -179,6 +194,7 @@ bool COnlineParamWnd::AllocateBuffers(bool bulk)
     try {
         m_interval.assign(m_lineCount, 0);
         m_raw.assign(rows * m_width, 0.0);
+        m_pending.reserve(rows * m_lineCount);
     } catch (const std::bad_alloc&) {
         m_interval.clear();
         m_environment.kernel.MemFailed(m_kind.ctorLabel, m_lineCount * sizeof(std::int32_t));
@@ -217,6 +233,7 @@ void COnlineParamWnd::SetTimeRange()
 
 void COnlineParamWnd::StartBars()
 {
+    DropPending();
     m_bulk.clear();
     m_interval.clear();
     m_sums.assign(m_lineCount, 0.0);
@@ -267,12 +284,12 @@ void COnlineParamWnd::OnCycleEnd(std::uint32_t row, plat::Messenger::LParam lPar
         return AddScatterPoints(n);
     if (oneInterval) {
         ConvertRows(n, bulk, m_interval.data());
-        Graph()->AddValues(1, m_interval.data());
+        Queue(m_interval.data(), 1);
         return;
     }
     std::int32_t* out = bulk ? m_bulk.data() : m_interval.data();
     ConvertRows(n, bulk, out);
-    Graph()->AddValues(n, out);
+    Queue(out, n);
     if (m_host && m_kind.source == ParamWindowKind::Source::Events && m_kind.accumulation == A::RunOn) {
         double total = 0;
         for (double s : m_sums)
@@ -397,6 +414,43 @@ void COnlineParamWnd::ConvertRows(std::uint32_t n, bool bulk, std::int32_t* out)
             break;
         }
     }
+}
+
+void COnlineParamWnd::Queue(const std::int32_t* values, std::uint32_t n)
+{
+    const std::size_t count = std::size_t{n} * m_lineCount;
+    if (m_kind.IsBars()) {
+        // Bars show the newest values only.
+        m_pending.assign(values, values + count);
+        m_pendingIntervals = 1;
+    } else {
+        // Should the user-interface thread not get round to the graph for a long time,
+        // the graph takes what is waiting now rather than letting it pile up.
+        if (m_pendingIntervals + n > kMaxBulk)
+            Drain();
+        m_pending.insert(m_pending.end(), values, values + count);
+        m_pendingIntervals += n;
+    }
+    if (!m_drainQueued) {
+        m_drainQueued = true;
+        // A little later than at once: the data thread sends the same message to every
+        // window in turn, and a graph that drew in between would hold up the sends after it.
+        QTimer::singleShot(kDrawDelayMs, this, [this] { Drain(); });
+    }
+}
+
+void COnlineParamWnd::Drain()
+{
+    m_drainQueued = false;
+    if (m_pendingIntervals != 0 && m_pending.size() >= std::size_t{m_pendingIntervals} * m_lineCount)
+        Graph()->AddValues(m_pendingIntervals, m_pending.data());
+    DropPending();
+}
+
+void COnlineParamWnd::DropPending()
+{
+    m_pending.clear();
+    m_pendingIntervals = 0;
 }
 
 void COnlineParamWnd::AddScatterPoints(std::uint32_t n)

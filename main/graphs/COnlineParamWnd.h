@@ -33,9 +33,14 @@ public:
     // The graph's set-up after creation; the argument is the parametric input of CParametWnd.
     void SetUp(int argument);
 
+    // A parametric input's window takes the input's current name into its title.
+    void UpdateTitle();
+
     const ParamWindowKind& Kind() const { return m_kind; }
     int Input() const { return m_input; }
     std::uint32_t LineCount() const { return m_lineCount; }
+    // Intervals converted but not yet taken by the graph.
+    bool HasPendingValues() const { return m_pendingIntervals != 0; }
     // The running sums of the run-on and summary windows, per line.
     const std::vector<double>& Sums() const { return m_sums; }
 
@@ -57,6 +62,11 @@ private:
     // Copies n rows of the getter's values (or their products) into the raw buffer.
     bool Fetch(std::uint32_t row, std::uint32_t n);
     void ConvertRows(std::uint32_t n, bool bulk, std::int32_t* out);
+    // Keeps converted intervals for the graph, which takes them (and draws them) once the
+    // kernel's thread has been let go.
+    void Queue(const std::int32_t* values, std::uint32_t n);
+    void Drain();
+    void DropPending();
     void AddScatterPoints(std::uint32_t n);
     std::int32_t Convert(double value, std::uint32_t line, std::uint32_t interval, bool bulk) const;
     void ReportNoMemory() const;
@@ -79,4 +89,8 @@ private:
     // The kernel's values of the rows read, widened (points keep four values per line).
     std::vector<double> m_raw;
     std::vector<double> m_sums;
+    // Converted intervals the graph has not taken yet.
+    std::vector<std::int32_t> m_pending;
+    std::uint32_t m_pendingIntervals = 0;
+    bool m_drainQueued = false;
 };

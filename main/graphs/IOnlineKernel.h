@@ -3,6 +3,7 @@
 #include "kernel/core/KernelPoint.h"
 
 #include <cstdint>
+#include <string>
 
 struct TAG_EV_DATA_OUT;
 
@@ -43,6 +44,7 @@ public:
     virtual double Calc_Param(double value, std::uint32_t index, std::uint32_t input) const = 0;
     virtual int Calc_Serv(int value, std::uint32_t type) const = 0;
     virtual std::uint32_t tolmar_get_hard_version() const = 0;
+    virtual void H_GetParName(std::string* text, std::uint32_t input) const = 0;
     // The input's scale on the channel: x the lower, y the upper limit.
     virtual POINT H_GetParScale(std::uint32_t index, std::uint32_t input) const = 0;
 

@@ -62,6 +62,11 @@ double KernelOnlineAdapter::Calc_Param(double value, std::uint32_t index, std::u
 int KernelOnlineAdapter::Calc_Serv(int value, std::uint32_t type) const { return kernel_.Calc_Serv(value, type); }
 std::uint32_t KernelOnlineAdapter::tolmar_get_hard_version() const { return kernel_.tolmar_get_hard_version(); }
 
+void KernelOnlineAdapter::H_GetParName(std::string* text, std::uint32_t input) const
+{
+    kernel_.H_GetParName(text, input);
+}
+
 POINT KernelOnlineAdapter::H_GetParScale(std::uint32_t index, std::uint32_t input) const
 {
     return kernel_.H_GetParScale(index, input);

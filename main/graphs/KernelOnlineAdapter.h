@@ -35,6 +35,7 @@ public:
     double Calc_Param(double value, std::uint32_t index, std::uint32_t input) const override;
     int Calc_Serv(int value, std::uint32_t type) const override;
     std::uint32_t tolmar_get_hard_version() const override;
+    void H_GetParName(std::string* text, std::uint32_t input) const override;
     POINT H_GetParScale(std::uint32_t index, std::uint32_t input) const override;
     const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const override;
     double Calc_Exact_Amp_dB(double value, std::uint32_t index, std::int32_t gain) const override;

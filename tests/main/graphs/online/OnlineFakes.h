@@ -71,6 +71,7 @@ public:
     double Calc_Param(double v, std::uint32_t, std::uint32_t) const override { return v; }
     int Calc_Serv(int v, std::uint32_t) const override { return v * 2; }
     std::uint32_t tolmar_get_hard_version() const override { return hardVersion; }
+    void H_GetParName(std::string* text, std::uint32_t input) const override { *text = "Load " + std::to_string(input); }
     POINT H_GetParScale(std::uint32_t, std::uint32_t) const override { return {-5, 50}; }
     const TAG_EV_DATA_OUT* D_GetEvData(std::uint32_t channel, std::uint32_t* count) const override
     {

@@ -54,6 +54,10 @@ protected:
         });
         EXPECT_TRUE(handlers.messenger.waitPumping([&] { return done.load(); }, 5000));
         dataThread.join();
+        // The graphs take the new values a little after the data thread has been let go.
+        if (frame) {
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !Window().HasPendingValues(); }, 5000));
+        }
     }
     void Start(plat::Messenger::LParam lParam = 0) { Send(QUERYSTART, lParam); }
     void Cycle(const std::vector<std::uint32_t>& events)

@@ -202,6 +202,8 @@ TEST_F(ParamWindowMessagesTest, ParametricInputReadsItsInputInThousandthsOnTheMi
     Send(0, 0);
     EXPECT_EQ(Values(0), (std::vector<std::int32_t>{15000, 15}));
     EXPECT_EQ(Graph().Model().Lines()[0].paramInput, 2);
+    Window().UpdateTitle();
+    EXPECT_EQ(Window().TitleText(), "Load 2 / Time, [s]");
 }
 
 TEST_F(ParamWindowMessagesTest, AmplitudesUseTheIntervalHistoryOnlyInGroups)
