@@ -133,6 +133,8 @@ plat::Messenger::LResult COnlineParamWnd::OnKernelMessage(std::uint32_t, plat::M
         break;
     case BACKCOLORTOALL: Graph()->SetBackColor(m_environment.viewKernel.GraphBackColor(), true); break;
     case DATALOADED:
+        // The whole file is in: the graph takes what waits before it fits its time axis.
+        Drain();
         if (m_kind.IsTimeWindow())
             Graph()->Model().FitTimeAxis();
         break;
