@@ -1,0 +1,67 @@
+#include "main/frame/services/FileCounters.h"
+
+#include "platform/MemoryProfileStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::time_t LocalNoon(int year, int month, int day)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+TEST(FileCounters, TheDayTextHasTwoDigitsForEachField)
+{
+    EXPECT_EQ(FileCounters::DayText(LocalNoon(2018, 3, 7)), "aem07_03_18");
+    EXPECT_EQ(FileCounters::DayText(LocalNoon(2026, 12, 31)), "aem31_12_26");
+}
+
+TEST(FileCounters, ANewDayResetsBothNamesAndBothCounters)
+{
+    plat::MemoryProfileStore profile;
+    profile.setString("Files", "Date", "aem06_03_18");
+    profile.setString("Files", "BaseDataName", "vessel");
+    profile.setString("Files", "BaseSDOName", "vesselosc");
+    profile.setInt("Files", "NumDataFile", 7);
+    profile.setInt("Files", "NumSDOFile", 4);
+
+    FileCounters counters;
+    counters.Read(profile, "aem07_03_18");
+    EXPECT_EQ(counters.BaseDataName, "aem07_03_18");
+    EXPECT_EQ(counters.BaseSDOName, "aem07_03_18");
+    EXPECT_EQ(counters.NumDataFile, 1);
+    EXPECT_EQ(counters.NumSDOFile, 1);
+
+    FileCounters fresh;
+    fresh.Read(plat::MemoryProfileStore{}, "aem07_03_18");
+    EXPECT_EQ(fresh.BaseDataName, "aem07_03_18");
+    EXPECT_EQ(fresh.NumSDOFile, 1);
+}
+
+TEST(FileCounters, TheSameDayKeepsWhatWasWritten)
+{
+    plat::MemoryProfileStore profile;
+    FileCounters written;
+    written.BaseDataName = "/data/run/vessel.qrd";
+    written.BaseSDOName = "vesselosc";
+    written.NumDataFile = 7;
+    written.NumSDOFile = 4;
+    written.Write(profile, "aem07_03_18");
+    EXPECT_EQ(profile.getString("Files", "BaseDataName"), "vessel"); // the name part only
+
+    FileCounters read;
+    read.Read(profile, "aem07_03_18");
+    EXPECT_EQ(read.BaseDataName, "vessel");
+    EXPECT_EQ(read.BaseSDOName, "vesselosc");
+    EXPECT_EQ(read.NumDataFile, 7);
+    EXPECT_EQ(read.NumSDOFile, 4);
+}
+
+} // namespace
