@@ -108,7 +108,7 @@ CMainApp* CMainApp::Current()
 
 bool CMainApp::InitInstance()
 {
-    CommandLine commandLine(sorvikStrings(), *m_folders, *m_prompt, m_programFolder / "Filters/");
+    CommandLine commandLine(sorvikStrings(), *m_folders, *m_prompt, m_programFolder / "Filters");
     commandLine.Parse(m_options.commandLine);
 
     ConfigFileSearch search(sorvikStrings(), *m_folders, *m_prompt);
