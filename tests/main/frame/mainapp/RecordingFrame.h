@@ -21,10 +21,12 @@ public:
     void LoadPicture(const std::filesystem::path& p) override { Note("WMF", p, 0); }
     void OpenProject(const std::filesystem::path& p) override { Note("ZVP", p, 0); }
     void Load3DModel(const std::filesystem::path& p) override { Note("ASE", p, 0); }
+    void OnIdle() override { ++idles; }
 
     using Opened = std::pair<std::string, std::filesystem::path>;
     std::vector<Opened> opened;
     bool loads = true;
+    int idles = 0;
     QMainWindow window;
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,17 @@ TEST_F(StartupTest, RecentFilesAreReadOpenedAndWrittenBack)
     EXPECT_EQ(profile.getString("Recent File List", "File3"), "/data/a.qrd");
     EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile1"), "/data/w.osc");
     EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile2"), "/data/v.osc");
+}
+
+TEST_F(StartupTest, PumpingServesWaitingMessagesThenTheIdleStep)
+{
+    auto app = Start("/p");
+    ASSERT_TRUE(started);
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    app->PumpMessages();
+    EXPECT_TRUE(served);
+    EXPECT_EQ(frame->idles, 1);
 }
 
 TEST_F(StartupTest, TheAttenuationTableIsKeptAsLongAsItsCount)
