@@ -1,5 +1,6 @@
 #include "main/frame/app/CAboutDlg.h"
 
+#include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ CAboutDlg::CAboutDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt
 bool CAboutDlg::onInitDialog()
 {
     setWindowTitle(QString::fromStdString(text(app_ids::ABOUT_CAPTION)));
-    setItemTextId(IDC_VERSION, app_ids::PROGRAM_VERSION);
+    setItemTextId(IDC_VERSION, sorvik_ids::PROGRAM_VERSION);
     setItemTextId(IDC_RIGHTS, app_ids::ABOUT_RIGHTS);
     setItemTextId(1, app_ids::ABOUT_OK);
     setItemTextId(IDC_SYSTEM, app_ids::ABOUT_SYSTEM);

@@ -264,7 +264,7 @@ void CMainApp::PumpMessages()
 
 std::uint32_t CMainApp::GetAppVersion()
 {
-    return AppVersionNumber(sorvikStrings().get(app_ids::PROGRAM_VERSION));
+    return AppVersionNumber(sorvikStrings().get(sorvik_ids::PROGRAM_VERSION));
 }
 
 fs::path CMainApp::GetFolder(const std::string& type, int save, const fs::path& defaultPath)

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Identifiers of the main program's string table used by the application object and its
-// services. The kernel's table uses some of the same numbers for other texts.
+// services (the default configuration's name and the version text are in SorvikStrings.h).
+// The kernel's table uses some of the same numbers for other texts.
 namespace app_ids {
 
 inline constexpr std::uint32_t FILE_EXISTS_OVERWRITE = 132;
@@ -18,11 +19,9 @@ inline constexpr std::uint32_t EXT_OSC = 10610;
 inline constexpr std::uint32_t EXT_FLT = 10622;
 inline constexpr std::uint32_t EXT_CLB = 10624;
 inline constexpr std::uint32_t EXT_LFG = 10630;
-inline constexpr std::uint32_t DEFAULT_CFG_NAME = 10702;
 inline constexpr std::uint32_t FILE_NOT_FOUND_IN = 20047;
 inline constexpr std::uint32_t LOAD_DEFAULT_QUESTION = 20048;
 inline constexpr std::uint32_t ABOUT_CAPTION = 23000;
-inline constexpr std::uint32_t PROGRAM_VERSION = 23001;
 inline constexpr std::uint32_t ABOUT_RIGHTS = 23002;
 inline constexpr std::uint32_t ABOUT_OK = 23003;
 inline constexpr std::uint32_t ABOUT_SYSTEM = 23004;

@@ -1,5 +1,6 @@
 #include "main/frame/services/ConfigFileSearch.h"
 
+#include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FolderMemory.h"
 #include "platform/Format.h"
@@ -19,7 +20,7 @@ ConfigFileSearch::ConfigFileSearch(const plat::StringTable& strings, const Folde
 fs::path ConfigFileSearch::Find(const fs::path& given, const fs::path& loadFolder,
                                 const fs::path& programFolder)
 {
-    const fs::path defaultName = m_strings.get(app_ids::DEFAULT_CFG_NAME);
+    const fs::path defaultName = m_strings.get(sorvik_ids::DEFAULT_CFG_NAME);
     fs::path folder;
     fs::path name = defaultName;
     if (!given.empty()) {

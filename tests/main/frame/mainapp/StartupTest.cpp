@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -170,34 +171,29 @@ TEST_F(StartupTest, AnUnpairedQuoteIsShownOnceAndTheStartGoesOn)
     EXPECT_EQ(frame->opened, (std::vector<RecordingFrame::Opened>{{"QRD", "x y.qrd"}}));
 }
 
-TEST_F(StartupTest, ANewDayStartsTheFileNamesAfresh)
+TEST_F(StartupTest, ANewDayStartsTheFileNamesAfreshTheSameDayKeepsThem)
 {
-    profile.setString("Files", "Date", "aem06_03_18");
-    profile.setString("Files", "BaseDataName", "vessel");
-    profile.setString("Files", "BaseSDOName", "vesselosc");
-    profile.setInt("Files", "NumDataFile", 5);
-    profile.setInt("Files", "NumSDOFile", 3);
-    auto app = Start("/p");
-    ASSERT_TRUE(started);
-    EXPECT_EQ(app->Counters().BaseDataName, "aem07_03_18");
-    EXPECT_EQ(app->Counters().BaseSDOName, "aem07_03_18");
-    EXPECT_EQ(app->Counters().NumDataFile, 1);
-    EXPECT_EQ(app->Counters().NumSDOFile, 1);
-}
-
-TEST_F(StartupTest, TheSameDayKeepsTheFileNames)
-{
-    profile.setString("Files", "Date", "aem07_03_18");
-    profile.setString("Files", "BaseDataName", "vessel");
-    profile.setString("Files", "BaseSDOName", "vesselosc");
-    profile.setInt("Files", "NumDataFile", 5);
-    profile.setInt("Files", "NumSDOFile", 3);
-    auto app = Start("/p");
-    ASSERT_TRUE(started);
-    EXPECT_EQ(app->Counters().BaseDataName, "vessel");
-    EXPECT_EQ(app->Counters().BaseSDOName, "vesselosc");
-    EXPECT_EQ(app->Counters().NumDataFile, 5);
-    EXPECT_EQ(app->Counters().NumSDOFile, 3);
+    const struct {
+        const char* storedDay;
+        std::tuple<std::string, std::string, int, int> expected;
+    } cases[] = {
+        {"aem06_03_18", {"aem07_03_18", "aem07_03_18", 1, 1}},
+        {"aem07_03_18", {"vessel", "vesselosc", 5, 3}},
+    };
+    for (const auto& c : cases) {
+        profile.setString("Files", "Date", c.storedDay);
+        profile.setString("Files", "BaseDataName", "vessel");
+        profile.setString("Files", "BaseSDOName", "vesselosc");
+        profile.setInt("Files", "NumDataFile", 5);
+        profile.setInt("Files", "NumSDOFile", 3);
+        auto app = Start("/p");
+        ASSERT_TRUE(started);
+        const FileCounters& counters = app->Counters();
+        EXPECT_EQ(std::tie(counters.BaseDataName, counters.BaseSDOName, counters.NumDataFile,
+                           counters.NumSDOFile),
+                  c.expected)
+            << c.storedDay;
+    }
 }
 
 TEST_F(StartupTest, AFrameThatCannotBeMadeEndsTheProgram)

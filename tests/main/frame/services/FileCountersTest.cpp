@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
+
+using Values = std::tuple<std::string, std::string, int, int>;
+
+Values ValuesOf(const FileCounters& counters)
+{
+    return {counters.BaseDataName, counters.BaseSDOName, counters.NumDataFile, counters.NumSDOFile};
+}
 
 std::time_t LocalNoon(int year, int month, int day)
 {
@@ -34,10 +43,7 @@ TEST(FileCounters, ANewDayResetsBothNamesAndBothCounters)
 
     FileCounters counters;
     counters.Read(profile, "aem07_03_18");
-    EXPECT_EQ(counters.BaseDataName, "aem07_03_18");
-    EXPECT_EQ(counters.BaseSDOName, "aem07_03_18");
-    EXPECT_EQ(counters.NumDataFile, 1);
-    EXPECT_EQ(counters.NumSDOFile, 1);
+    EXPECT_EQ(ValuesOf(counters), Values("aem07_03_18", "aem07_03_18", 1, 1));
 
     FileCounters fresh;
     fresh.Read(plat::MemoryProfileStore{}, "aem07_03_18");
@@ -58,10 +64,7 @@ TEST(FileCounters, TheSameDayKeepsWhatWasWritten)
 
     FileCounters read;
     read.Read(profile, "aem07_03_18");
-    EXPECT_EQ(read.BaseDataName, "vessel");
-    EXPECT_EQ(read.BaseSDOName, "vesselosc");
-    EXPECT_EQ(read.NumDataFile, 7);
-    EXPECT_EQ(read.NumSDOFile, 4);
+    EXPECT_EQ(ValuesOf(read), Values("vessel", "vesselosc", 7, 4));
 }
 
 } // namespace
