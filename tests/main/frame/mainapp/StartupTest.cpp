@@ -1,5 +1,6 @@
 #include "main/frame/app/CMainApp.h"
 
+#include "LocalNoon.h"
 #include "RecordingFrame.h"
 #include "TempDir.h"
 #include "kernel/core/CKernel.h"
@@ -20,24 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::chrono::system_clock::time_point LocalNoon(int year, int month, int day)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const char* folder : {"current", "program", "load"})
             fs::create_directory(dir / folder);
-        clock.setSystemNow(LocalNoon(2018, 3, 7));
+        clock.setSystemNow(std::chrono::system_clock::from_time_t(LocalNoon(2018, 3, 7)));
     }
 
     // The application over the test's folders, profile, prompt and clock, its frame recorded.

@@ -2,6 +2,8 @@
 
 #include "platform/MemoryProfileStore.h"
 
+#include "LocalNoon.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -15,16 +17,6 @@ Values ValuesOf(const FileCounters& counters)
     return {counters.BaseDataName, counters.BaseSDOName, counters.NumDataFile, counters.NumSDOFile};
 }
 
-std::time_t LocalNoon(int year, int month, int day)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 TEST(FileCounters, TheDayTextHasTwoDigitsForEachField)
 {

@@ -3,6 +3,8 @@
 #include "main/frame/services/LocalTime2.h"
 #include "main/frame/services/SystemName.h"
 
+#include "LocalNoon.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,13 +36,7 @@ TEST(HeapSortFloats, SortsAscendingInPlace)
 TEST(LocalTime2, TheYearFieldHoldsTwoDigits)
 {
     for (const auto& [year, field] : {std::pair{2017, 17}, {1999, 99}, {2000, 0}}) {
-        std::tm local{};
-        local.tm_year = year - 1900;
-        local.tm_mon = 5;
-        local.tm_mday = 15;
-        local.tm_hour = 12;
-        local.tm_isdst = -1;
-        const std::tm result = LocalTime2(std::mktime(&local));
+        const std::tm result = LocalTime2(LocalNoon(year, 6, 15));
         EXPECT_EQ(result.tm_year, field) << year;
         EXPECT_EQ(result.tm_mday, 15);
         EXPECT_EQ(result.tm_mon, 5);
