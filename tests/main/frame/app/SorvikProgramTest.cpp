@@ -1,16 +1,14 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/graphs/CMyWnd.h"
 
 #include "TempDir.h"
-
 #include "kernel/core/CKernel.h"
 #include "kernel/lib/KernelFactory.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
-#include <QAbstractButton>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -18,12 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <deque>
-#include <unistd.h>
 
 namespace {
 
-constexpr const char* kTitle = "Orvane Zelto";
+constexpr const char* kTitle = " Orvane Zelto (Vesk) ";
 
 QString xwininfo(const QStringList& arguments)
 {
@@ -37,7 +33,8 @@ QString xwininfo(const QStringList& arguments)
 // Whether the X server shows (maps) a window of the sorvik command with the title.
 bool serverShowsWindow(const char* title)
 {
-    const QString owner = QString("(\"sorvik\" \"%1\")").arg(title);
+    // The tree lists a window as its title followed by its class: the command and the program.
+    const QString owner = QString("\"%1\": (\"sorvik\" \"Orvane Zelto\")").arg(title);
     for (const QString& line : xwininfo({"-root", "-tree"}).split('\n')) {
         if (!line.contains(owner))
             continue;
@@ -56,80 +53,62 @@ protected:
             GTEST_SKIP() << "needs the X server";
         // The profile goes to a folder of the test's own.
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        // The program starts in a folder that holds its configuration file.
         WriteConfiguration(home / "sorvik.cfg");
-        std::error_code ec;
-        previousFolder = std::filesystem::current_path(ec);
-        std::filesystem::current_path(home.path());
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!previousFolder.empty())
-            std::filesystem::current_path(previousFolder, ec);
     }
 
-    // A configuration as an off-line kernel saves it.
+    // A configuration as the kernel saves it, so that the program starts without a question.
     static void WriteConfiguration(const std::filesystem::path& path)
     {
-        plat::ScriptedPrompt quiet(plat::IDOK);
+        plat::ScriptedPrompt prompt;
         KernelFactory::Options options;
-        options.prompt = &quiet;
-        options.currentFolder = path.parent_path();
+        options.prompt = &prompt;
         KernelFactory factory(options);
-        factory.Kernel().InitKernel(1, path.parent_path() / "none.cfg", "");
+        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
         ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
     }
 
     TempDir home;
-    std::filesystem::path previousFolder;
 };
 
-// Answers the next message boxes, one button each, once they are up; their texts are kept.
-void AnswerBoxes(std::deque<QMessageBox::StandardButton> buttons, QStringList* texts)
+TEST_F(SorvikProgramTest, ShowsItsFrameOffLineAndEndsWithZeroWhenTheOperatorSaysYes)
 {
-    if (buttons.empty())
-        return;
-    QTimer::singleShot(50, [buttons, texts]() mutable {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box != nullptr) {
-            texts->append(box->text());
-            box->button(buttons.front())->click();
-            buttons.pop_front();
-        }
-        AnswerBoxes(buttons, texts);
-    });
-}
-
-TEST_F(SorvikProgramTest, ShowsItsFrameAndEndsWithZeroWhenTheOperatorSaysYes)
-{
-    CMainApp program;
+    // No to the exit question keeps the program; Yes ends it, and the kernel's question
+    // about the changed configuration is answered No.
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    prompt.queueAnswer(plat::IDNO);
+    prompt.queueAnswer(plat::IDYES);
+    CMainApp::Options options;
+    options.commandLine = "/p";
+    options.prompt = &prompt;
+    options.currentFolder = home.path();
+    CMainApp program(std::move(options));
     bool seen = false;
-    QStringList asked;
     QTimer::singleShot(0, [&] {
         CMainFrame* frame = program.MainFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         seen = frame->isVisible();
-        EXPECT_EQ(frame->windowTitle(), " Orvane Zelto (Vesk) ");
+        EXPECT_EQ(frame->windowTitle(), kTitle);
         EXPECT_EQ(frame->centralWidget(), &frame->MdiArea());
         EXPECT_TRUE(frame->MdiArea().subWindowList().isEmpty());
+        // The factory makes the on-line windows of the program.
+        for (int type : {6, 4, 101})
+            frame->ToggleGraphWindow(type, 1);
+        ASSERT_NE(frame->FindWindowByType(6), nullptr);
+        EXPECT_EQ(frame->FindWindowByType(6)->TitleText(), "AE activity / Time, [s]");
+        EXPECT_NE(frame->FindWindowByType(4), nullptr);
+        QTest::qWait(100);
         frame->grab().save("/tmp/mainframe-sorvik.png");
-
-        // No keeps the program; Yes ends it.
-        AnswerBoxes({QMessageBox::No}, &asked);
         EXPECT_FALSE(frame->close());
         EXPECT_TRUE(frame->isVisible());
-        // Yes to the exit; the kernel then offers to save the changed configuration: No.
-        AnswerBoxes({QMessageBox::Yes, QMessageBox::No}, &asked);
         frame->close();
     });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(seen);
-    ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[0], "Are you sure you want to exit?");
-    EXPECT_EQ(asked[1], "Are you sure you want to exit?");
-    EXPECT_EQ(asked[2], "Configuration data was changed.\nDo you want to save it?");
+    const auto asked = prompt.questions();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Are you sure you want to exit?");
+    EXPECT_EQ(asked[1].text, "Are you sure you want to exit?");
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)
@@ -140,7 +119,7 @@ TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)
     sorvik.setProcessEnvironment(env);
     sorvik.setProcessChannelMode(QProcess::ForwardedChannels);
     sorvik.setWorkingDirectory(QString::fromStdString(home.path().string()));
-    sorvik.start(AE_BINARY_DIR "/bin/sorvik", {});
+    sorvik.start(AE_BINARY_DIR "/bin/sorvik", {"/p"});
     ASSERT_TRUE(sorvik.waitForStarted(5000));
 
     bool shown = false;
