@@ -15,6 +15,8 @@ class CLocDynWnd : public CGraphFrameWnd {
 public:
     // Intervals of one bulk delivery at most (the kernel sends no more).
     static constexpr std::uint32_t kBulkIntervals = 61;
+    // "Locally-dynamic criterion power n", the title its creator gives it.
+    static constexpr std::uint32_t kTitleId = 21042;
 
     CLocDynWnd(GraphEnvironment& env, IDiagramKernel& kernel, const ILoadLineSource& loadLine,
                QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/model/GraphRecords.h"
 
 #include <vector>
@@ -55,9 +56,14 @@ public:
     std::int32_t Bottom() const { return m_bottom; }
     std::int32_t Left() const { return m_left; }
     double BarFactor() const { return m_barFactor; }
+    std::int32_t AxisValue(int i) const { return m_axisValues[i & 1]; }
 
     void AddLocatedPoint(std::int32_t x, std::int32_t y, std::uint32_t value, std::uint32_t n,
                          const std::uint32_t* waves, const std::uint16_t* channels, const std::uint16_t* modules);
+    // Marks (the location areas a picture scheme lights): the graph keeps, never owns them.
+    // Removing one that is not there changes nothing; null removes every mark.
+    void AddMark(IGraphArea* mark) { Graph()->Model().AddArea(mark); }
+    void RemoveMark(IGraphArea* mark) { Graph()->Model().RemoveArea(mark); }
     // 1 graph background, 2 axis colours, 3 sensor colours, 4 show only new events, 5 bring
     // the cleared events back.
     void ApplySetting(int kind);
@@ -77,5 +83,6 @@ private:
     std::int32_t m_bottom = 0;
     std::int32_t m_left = 0;
     double m_barFactor = 0;
+    // The location engine's two values for the axis windows' scales.
     std::int32_t m_axisValues[2] = {1, 1};
 };

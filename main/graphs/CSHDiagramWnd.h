@@ -11,6 +11,8 @@ class CSHDiagramWnd : public CGraphFrameWnd {
 public:
     static constexpr std::uint32_t kBulkIntervals = 61;
     static constexpr double kXValueFactor = 0.01;
+    // "S-H Diagram", the title its creator gives it.
+    static constexpr std::uint32_t kTitleId = 21043;
 
     CSHDiagramWnd(GraphEnvironment& env, IDiagramKernel& kernel, QWidget* parent = nullptr);
 

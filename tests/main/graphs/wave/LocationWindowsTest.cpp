@@ -76,10 +76,37 @@ TEST_F(LocationWindowsTest, LinearSchemeGetsNoMoreBarsThanItsLengthAndRefusesWit
     EXPECT_FALSE(w->SetupLayout(true, 0, 1, false, 0));
 }
 
+struct Area : IGraphArea {
+    std::uint8_t state = 0x0F;
+    std::uint8_t& StateByte() override { return state; }
+};
+
+TEST_F(LocationWindowsTest, MarksComeAndGoAndAMissingOneChangesNothing)
+{
+    CLocMapWnd::Geometry g;
+    g.schemeType = CLocMapWnd::kPicture;
+    g.width = 1000;
+    g.height = 500;
+    g.marginOrColour = static_cast<std::int32_t>(RGB(10, 20, 30));
+    auto w = MakeMap(g);
+    ASSERT_TRUE(w->SetupLayout(true, 0, 1, false, 0));
+    EXPECT_FALSE(w->XAxis()->IsShown()) << "a picture shows no scales";
+    Area a, b, other;
+    w->AddMark(&a);
+    w->AddMark(&b);
+    w->RemoveMark(&other);
+    EXPECT_EQ(w->Graph()->Model().Areas().Count(), 2u);
+    w->RemoveMark(&a);
+    EXPECT_EQ(w->Graph()->Model().Areas().Count(), 1u);
+    w->RemoveMark(nullptr);
+    EXPECT_EQ(w->Graph()->Model().Areas().Count(), 0u);
+}
+
 TEST_F(LocationWindowsTest, SHDiagramAsksTheNewestEnergiesByTheEventsSoFar)
 {
     auto w = std::make_unique<CSHDiagramWnd>(env, diagram);
-    ASSERT_TRUE(w->Create("S-H Diagram"));
+    ASSERT_TRUE(w->Create(graphsTestStrings().get(CSHDiagramWnd::kTitleId)));
+    EXPECT_EQ(w->TitleText(), "S-H Diagram");
     w->InitGraph();
     Show(*w);
     ASSERT_EQ(SendFromThread(w->MessageTarget(), WM_QUERYDATA, QUERYSTART, 0), 1);
@@ -115,7 +142,8 @@ TEST_F(LocationWindowsTest, SHDiagramTableOfTheNewestEnergyCount)
 TEST_F(LocationWindowsTest, LocallyDynamicCriterionIsZeroUntilALoadPointFallsInAnInterval)
 {
     auto w = std::make_unique<CLocDynWnd>(env, diagram, loadLine);
-    ASSERT_TRUE(w->Create("Locally-dynamic criterion power n"));
+    ASSERT_TRUE(w->Create(graphsTestStrings().get(CLocDynWnd::kTitleId)));
+    EXPECT_EQ(w->TitleText(), "Locally-dynamic criterion power n");
     w->InitGraph();
     Show(*w);
     diagram.params = {100, 1, 60, 0};
