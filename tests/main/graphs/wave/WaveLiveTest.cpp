@@ -68,7 +68,13 @@ protected:
         TAG_SDO_WAVE input{};
         EXPECT_TRUE(hard->GetOscInput(0, 0, input));
         input.recorded = 1;
+        // Sampled at a quarter of the fastest rate: one sample every 4 X units.
+        input.rateKHz = 500;
+        input.maxRateKHz = 2000;
+        input.samples = 1024;
+        input.durationUs = input.samples * 1000 / input.rateKHz;
         hard->SetOscInput(0, 0, input);
+        EXPECT_TRUE(hard->GetOscInput(0, 0, input));
         hard->System().onlineSpectrum = 1;
         return input;
     }
@@ -140,6 +146,7 @@ TEST_F(WaveLiveTest, ArmedCaptureShowsTheEmulatorsWaveformAndItsSpectrum)
     const std::vector<PointI>& points = *osc->Graph()->Model().GetBufferPoints(k);
     const std::int32_t step = static_cast<std::int32_t>(
         std::max<std::uint32_t>(std::max<std::uint32_t>(input.maxRateKHz, 1000) / input.rateKHz, 1));
+    EXPECT_EQ(step, 4);
     EXPECT_EQ(trace.step, step);
     std::int32_t peak = 0;
     for (std::size_t i = 0; i < 40; ++i) {
