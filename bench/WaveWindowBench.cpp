@@ -15,6 +15,7 @@
 #include "main/graphs/CSpectrWnd.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IWindowHandlers.h"
+#include "main/graphs/model/OscSpectrum.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/StringTable.h"
 #include "platform/qt/QtMessenger.h"
@@ -54,9 +55,12 @@ public:
     std::vector<plat::Messenger::Handle> windows;
 };
 
-void BM_WaveformMessageWait(benchmark::State& state)
-{
-    App();
+struct Rig {
+    Rig();
+    // The application object comes before the messenger and the windows.
+    struct AppFirst {
+        AppFirst() { App(); }
+    } app;
     FakeGraphKernel kernel;
     FakeGraphHost host;
     FakeViewKernel viewKernel;
@@ -66,8 +70,14 @@ void BM_WaveformMessageWait(benchmark::State& state)
     plat::StringTable strings{"bench", {}};
     Handlers handlers;
     GraphEnvironment env{kernel, viewKernel, host, services, objects, strings, prompt};
-    env.handlers = &handlers;
     FakeWaveKernel wave;
+    std::unique_ptr<CSDOWnd> osc;
+    std::unique_ptr<CSpectrWnd> spectrum;
+};
+
+Rig::Rig()
+{
+    env.handlers = &handlers;
     wave.maxBuffer = kSamples;
     for (std::uint32_t i = 0; i < kInputs; ++i)
         wave.groups[1].push_back(FakeWaveKernel::Input(static_cast<std::int32_t>(i), 0, 2000, 2000, kSamples));
@@ -75,15 +85,20 @@ void BM_WaveformMessageWait(benchmark::State& state)
     for (std::uint32_t i = 0; i < kSamples; ++i)
         wave.samples[i] = static_cast<std::int16_t>(1000 * std::sin(0.05 * i) * std::exp(-double(i) / 3000));
 
-    CSDOWnd osc(env, wave);
-    osc.Create("1. Oscilloscope", 101);
-    osc.InitGraph(1);
-    CSpectrWnd spectrum(env, wave);
-    spectrum.Create("1. Spectrum", 151);
-    spectrum.InitGraph(1);
+    osc = std::make_unique<CSDOWnd>(env, wave);
+    osc->Create("1. Oscilloscope", 101);
+    osc->InitGraph(1);
+    spectrum = std::make_unique<CSpectrWnd>(env, wave);
+    spectrum->Create("1. Spectrum", 151);
+    spectrum->InitGraph(1);
     for (plat::Messenger::Handle h : handlers.windows)
         handlers.messenger.send(h, WM_QUERYOSC, QUERYSTART, 0);
+}
 
+void BM_WaveformMessageWait(benchmark::State& state)
+{
+    Rig rig;
+    Handlers& handlers = rig.handlers;
     std::uint32_t input = 0;
     for (auto _ : state) {
         // The data thread's broadcast of one waveform to list 2.
@@ -106,5 +121,39 @@ void BM_WaveformMessageWait(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WaveformMessageWait)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The two handlers alone, called on the user-interface thread: what the wait holds beyond
+// the messenger's hand-over between the threads.
+void BM_WaveformHandlers(benchmark::State& state)
+{
+    Rig rig;
+    std::uint32_t input = 0;
+    for (auto _ : state) {
+        for (plat::Messenger::Handle h : rig.handlers.windows)
+            rig.handlers.messenger.send(h, WM_QUERYOSC, input, 0);
+        input = (input + 1) % kInputs;
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WaveformHandlers)->Unit(benchmark::kMicrosecond);
+
+// The spectrum window's share: one waveform of 8,192 samples to the amplitudes of its bins.
+void BM_SpectrumOfOneWaveform(benchmark::State& state)
+{
+    std::vector<std::int16_t> samples(kSamples);
+    for (std::uint32_t i = 0; i < kSamples; ++i)
+        samples[i] = static_cast<std::int16_t>(1000 * std::sin(0.05 * i));
+    const std::uint32_t half = OscSpectrum::HalfLength(kSamples, false);
+    OscSpectrum spectrum;
+    spectrum.Prepare(half);
+    std::vector<float> amplitudes;
+    for (auto _ : state) {
+        spectrum.Amplitudes(samples.data(), 2 * half, half, false, amplitudes);
+        benchmark::DoNotOptimize(amplitudes.data());
+    }
+}
+BENCHMARK(BM_SpectrumOfOneWaveform)->Unit(benchmark::kMicrosecond);
 
 } // namespace
