@@ -57,9 +57,7 @@ CDataMan::CDataMan(const Services& services)
       hardware_(services.hardware),
       devices_(services.devices),
       decoder_(services.decoder),
-      alarms_(services.alarms),
-      oscKernel_(services.oscKernel),
-      oscHardware_(services.oscHardware)
+      alarms_(services.alarms)
 {
     dataThread_ = std::make_unique<CDataThread>(*this, *messenger_);
     window_ = messenger_->createTarget(

@@ -38,10 +38,6 @@ class IDataHardware;
 class IDataKernel;
 class IDeviceRecordSink;
 class IGatewaySource;
-class ILoadHardware;
-class ILoadKernel;
-class IOscHardware;
-class IOscKernel;
 class IRecordDecoder;
 class IStreamFile;
 namespace plat {
@@ -68,9 +64,6 @@ public:
         IDeviceRecordSink* devices = nullptr;
         IRecordDecoder* decoder = nullptr;
         ICycleAlarms* alarms = nullptr;
-        // Both needed for waveforms; without them oscillogram records are dropped.
-        IOscKernel* oscKernel = nullptr;
-        IOscHardware* oscHardware = nullptr;
     };
 
     // The messages a board driver posts to the data manager's window.
@@ -91,7 +84,6 @@ public:
     void SetDecoder(IRecordDecoder* decoder) { decoder_ = decoder; }
     void SetAlarms(ICycleAlarms* alarms) { alarms_ = alarms; }
     void SetDeviceSink(IDeviceRecordSink* devices) { devices_ = devices; }
-    void SetOscHosts(IOscKernel* kernel, IOscHardware* hardware);
     DataManLock& Lock() { return lock_; }
     // The data manager's own target: board drivers post their messages to it.
     plat::Messenger::Handle WindowHandle() const { return window_; }
@@ -332,12 +324,8 @@ public:
     // ---- Loading and replaying data files ----
     // Each loader reads the file's records from its position (the main program has read the
     // head) to its end, and refuses to run while another loader runs on the same thread
-    // (a replay serves the user interface while it paces). 1, or 0 without a file, the
-    // hosts, memory or a readable file.
-    //
-    // The kernel and the hardware model as the loaders need them; without both every loader
-    // answers 0.
-    void SetLoadHosts(ILoadKernel* kernel, ILoadHardware* hardware) { load_.SetLoadHosts(kernel, hardware); }
+    // (a replay serves the user interface while it paces). 1, or 0 without a file, memory or
+    // a readable file.
     // The clock that paces a replay and the sleep that it waits with; null and empty: the
     // system's clock and a real sleep.
     void SetReplayClock(const plat::IClock* clock, std::function<void(std::chrono::nanoseconds)> sleep = {})
@@ -485,8 +473,6 @@ private:
     std::uint16_t maxAmplitude_ = 0;
 
     // Waveforms.
-    IOscKernel* oscKernel_ = nullptr;
-    IOscHardware* oscHardware_ = nullptr;
     BinaryFile* oscFile_ = nullptr;
     COscSampleBuffer oscBuffer_;
     std::uint32_t oscSize_ = kDefaultOscSize;
