@@ -55,8 +55,11 @@ void KernelWaveAdapter::ShiftWatchTime(int watch, std::int32_t micros)
 {
     if (watch != 0 && watch != 1)
         return;
-    kernel_.m_WatchTime[watch].usec += micros;
-    CKernel::Normalize(&kernel_.m_WatchTime[watch]);
+    // The data thread writes these times as waveforms arrive.
+    kernel_.RunWithDataLocked([&] {
+        kernel_.m_WatchTime[watch].usec += micros;
+        CKernel::Normalize(&kernel_.m_WatchTime[watch]);
+    });
 }
 
 void KernelWaveAdapter::N_ReadyNewOSC()
