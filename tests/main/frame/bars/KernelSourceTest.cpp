@@ -7,6 +7,8 @@
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/KernelChannelSource.h"
 #include "main/frame/bars/KernelMenuConditions.h"
+#include "main/frame/bars/KernelSwitchCommands.h"
+#include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/menu/MenuRules.h"
@@ -91,6 +93,42 @@ TEST(KernelMenuConditions, ReadsTheKernelsFlags)
     EXPECT_TRUE(c.prepared);
     EXPECT_FALSE(MenuRules::Evaluate(open, c).enabled);
     k.Kernel().m_bLoading = 0;
+}
+
+TEST(KernelSwitchCommands, SwitchTheKernel)
+{
+    KernelFixture k;
+    CKernel& kernel = k.Kernel();
+    KernelSwitchCommands switches(kernel);
+    CommandHandlers handlers;
+    switches.RegisterCommands(handlers);
+    MenuConditions c;
+
+    const int autoBefore = kernel.H_IsAutoThreshold();
+    handlers.OnCommand(32920);
+    EXPECT_EQ(kernel.H_IsAutoThreshold(), autoBefore == 1 ? 0 : 1);
+    handlers.OnCommand(32920);
+    EXPECT_EQ(kernel.H_IsAutoThreshold() == 1, autoBefore == 1);
+
+    EXPECT_EQ(kernel.m_bSyncScroll, 0);
+    handlers.OnCommand(32959);
+    KernelMenuConditions::Fill(kernel, c);
+    EXPECT_TRUE(c.syncScroll);
+    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(32959), c).checked);
+    handlers.OnCommand(32959);
+    EXPECT_EQ(kernel.m_bSyncScroll, 0);
+
+    handlers.OnCommand(32960);
+    switches.Fill(c);
+    EXPECT_TRUE(c.radioTuning);
+    // Start stays off while tuning.
+    c.prepared = true;
+    c.offline = false;
+    c.loginEnabled = true;
+    EXPECT_FALSE(MenuRules::Evaluate(*MenuCommandTable::Find(32771), c).enabled);
+    switches.EndRadioTuning();
+    switches.Fill(c);
+    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(32771), c).enabled);
 }
 
 } // namespace
