@@ -3,6 +3,7 @@
 #include "main/frame/menu/MainMenuLayout.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/menu/MenuRules.h"
+#include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,28 @@ TEST(MainMenuLayout, EveryItemHasATableRow)
     for (const MenuPopup& p : popups)
         walk(p.items);
     EXPECT_EQ(seen.size(), 94u);
+}
+
+} // namespace
+
+const plat::StringTable& menuTestStrings();
+
+namespace {
+
+// Every menu text and popup title is in the program's string table, so no item shows empty.
+TEST(MainMenuLayout, EveryTextIsInTheStringTable)
+{
+    for (const MenuCommand& command : MenuCommandTable::All()) {
+        if (command.textId != 0) {
+            EXPECT_TRUE(menuTestStrings().contains(static_cast<std::uint32_t>(command.textId))) << command.id;
+        }
+    }
+    for (const MenuPopup& popup : MainMenuLayout::Popups())
+        EXPECT_TRUE(menuTestStrings().contains(static_cast<std::uint32_t>(popup.textId))) << popup.textId;
+    EXPECT_TRUE(menuTestStrings().contains(27112));
+    // The prompt of a command with a tool tip, and one without a prompt.
+    EXPECT_EQ(menuTestStrings().get(32923), "Region / polygon\nDraw region / polygon");
+    EXPECT_FALSE(menuTestStrings().contains(32793));
 }
 
 } // namespace
