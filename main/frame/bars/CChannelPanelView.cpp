@@ -177,13 +177,7 @@ void CChannelPanelView::CreateRow(std::uint32_t i, const QRect& row, std::uint16
     button->show();
     m_pChanButtons[i] = button;
 
-    auto* box = new CChannelColorBox(m_content, [this, i] {
-        return CChannelColorBox::Look{ChannelColor(i), [this, i] {
-                                          ChannelBoardInfo info;
-                                          return m_kernel.GetChanBoard(i, info) != 0 && info.radio != 0;
-                                      }(),
-                                      m_kernel.IsChannelCalibrated(i), SignColor(i)};
-    });
+    auto* box = new CChannelColorBox(m_content, [this, i] { return BoxLook(i); });
     box->setGeometry(Ltrb(row.left() + 31, row.top() + 2, row.right() + 1 + 23, row.bottom() + 1));
     connect(box, &CChannelColorBox::doubleClicked, this, &CChannelPanelView::OnDoubleClick);
     box->show();
@@ -224,6 +218,13 @@ QString CChannelPanelView::ChannelNumberText(std::uint32_t i) const
     ChannelBoardInfo info;
     m_kernel.GetChanBoard(i, info);
     return QString::number(info.radio != 0 ? info.radio : info.number);
+}
+
+CChannelColorBox::Look CChannelPanelView::BoxLook(std::uint32_t i) const
+{
+    ChannelBoardInfo info;
+    const bool radio = m_kernel.GetChanBoard(i, info) != 0 && info.radio != 0;
+    return {ChannelColor(i), radio, m_kernel.IsChannelCalibrated(i), SignColor(i)};
 }
 
 QColor CChannelPanelView::ChannelColor(std::uint32_t i) const

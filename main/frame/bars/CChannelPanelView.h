@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/bars/CChannelColorBox.h"
 #include "main/frame/bars/IChannelKernel.h"
 
 #include <QScrollArea>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class CChannelColorBox;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -82,6 +82,7 @@ private:
     void OnMouseMove(QPoint contentPos);
     void OnDoubleClick();
     QString ChannelNumberText(std::uint32_t i) const;
+    CChannelColorBox::Look BoxLook(std::uint32_t i) const;
     QColor ChannelColor(std::uint32_t i) const;
     QColor SignColor(std::uint32_t i) const;
 
