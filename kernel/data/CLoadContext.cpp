@@ -2,9 +2,8 @@
 
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/DataManStrings.h"
+#include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
-#include "kernel/data/ILoadHardware.h"
-#include "kernel/data/ILoadKernel.h"
 #include "kernel/data/LoadedRecord.h"
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
@@ -37,11 +36,14 @@ void CLoadContext::LeaveFileAt(BinaryFile& file, std::uint64_t position)
     }
 }
 
-void CLoadContext::SetLoadHosts(ILoadKernel* kernel, ILoadHardware* hardware)
+IDataKernel& CLoadContext::Kernel() const
 {
-    std::lock_guard guard(dm_.lock_);
-    kernel_ = kernel;
-    hardware_ = hardware;
+    return *dm_.kernel_;
+}
+
+IDataHardware& CLoadContext::Hardware() const
+{
+    return *dm_.hardware_;
 }
 
 void CLoadContext::SetReplayClock(const plat::IClock* clock,
@@ -55,13 +57,6 @@ std::unique_ptr<CReplayPacer> CLoadContext::MakePacer() const
 {
     const plat::IClock& clock = clock_ ? *clock_ : plat::SystemClock::instance();
     return std::make_unique<CReplayPacer>(clock, sleep_);
-}
-
-bool CLoadContext::hostsReady(BinaryFile* file) const
-{
-    // A loader that a replay's message pump reached again would read the same storages
-    // while the replay holds pointers into them: it is refused.
-    return file != nullptr && kernel_ != nullptr && hardware_ != nullptr && !loading_;
 }
 
 bool CLoadContext::allocateReader(Pass& pass)
@@ -85,7 +80,9 @@ void CLoadContext::ReportReadError(const BinaryFile& file, int osError)
 // reported once and answered with 0.
 int CLoadContext::Run(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(Pass&)>& body)
 {
-    if (!hostsReady(file))
+    // A loader that a replay's message pump reached again would read the same storages
+    // while the replay holds pointers into them: it is refused.
+    if (file == nullptr || loading_)
         return 0;
     LoaderEntry entry(loading_);
     std::unique_lock guard(dm_.lock_);
@@ -119,23 +116,23 @@ bool CLoadContext::ReadToEnd(Pass& pass, const std::function<void(const CDataFil
 double CLoadContext::factoredEnergy(const TAG_EV_DATA_OUT& hit) const
 {
     return static_cast<double>(HitEnergy(hit)) *
-           loaded_record::EnergyFactor(hardware_->EnergyMode(hit.channel), hit.duration, hit.counts);
+           loaded_record::EnergyFactor(Hardware().EnergyMode(hit.channel), hit.duration, hit.counts);
 }
 
 double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
 {
-    return hardware_->EnergyValue(hit, factoredEnergy(hit));
+    return Hardware().EnergyValue(hit, factoredEnergy(hit));
 }
 
 void CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
 {
     const double factored = factoredEnergy(hit);
     CHitStatistics::Converted values;
-    values.microVolts = hardware_->AmplitudeMicroVolts(hit);
-    values.amplitudeDb = hardware_->AmplitudeDb(hit);
-    values.energy = hardware_->EnergyValue(hit, factored);
-    values.energySecond = hardware_->EnergySecondValue(hit, factored);
-    values.rmsDb = hardware_->AmpRmsDb(hit, &values.rms);
-    hitStats_.Add(hit, values, coordFlags, kernel_->IsCoordStatistics());
+    values.microVolts = Hardware().AmplitudeMicroVolts(hit);
+    values.amplitudeDb = Hardware().AmplitudeDb(hit);
+    values.energy = Hardware().EnergyValue(hit, factored);
+    values.energySecond = Hardware().EnergySecondValue(hit, factored);
+    values.rmsDb = Hardware().AmpRmsDb(hit, &values.rms);
+    hitStats_.Add(hit, values, coordFlags, Kernel().IsCoordStatistics());
     dm_.energy_.Add(values.energy);
 }

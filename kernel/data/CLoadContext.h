@@ -13,15 +13,15 @@
 
 class BinaryFile;
 class CDataMan;
-class ILoadHardware;
-class ILoadKernel;
+class IDataHardware;
+class IDataKernel;
 struct TAG_EV_DATA_OUT;
 namespace plat {
 class IClock;
 }
 
 // What every data-file loader of the data manager shares, so that each starts and ends alike:
-// the kernel and hardware model it reads through, the refusal of a loader while another runs
+// the refusal of a loader while another runs
 // on the same thread, the data manager's lock held for the whole pass, the read buffer, the
 // count of skipped records, one report of a read error, and the hit statistics of the last
 // file read.
@@ -43,15 +43,14 @@ public:
 
     explicit CLoadContext(CDataMan& dataMan) : dm_(dataMan) {}
 
-    void SetLoadHosts(ILoadKernel* kernel, ILoadHardware* hardware);
     void SetReplayClock(const plat::IClock* clock, std::function<void(std::chrono::nanoseconds)> sleep);
-    ILoadKernel& Kernel() const { return *kernel_; }
-    ILoadHardware& Hardware() const { return *hardware_; }
+    IDataKernel& Kernel() const;
+    IDataHardware& Hardware() const;
     // The clock and sleep a replay paces with.
     std::unique_ptr<CReplayPacer> MakePacer() const;
 
-    // Runs body for the file: 0 without a file, the hosts, memory or a readable file, or while
-    // another loader runs.
+    // Runs body for the file: 0 without a file, memory or a readable file, or while another
+    // loader runs.
     int Run(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(Pass&)>& body);
     // Reads the records from where the reader started to the end of the file and leaves the
     // file after the last whole record; false once a read error was reported.
@@ -73,13 +72,10 @@ public:
     std::uint32_t Skipped() const { return skipped_; }
 
 private:
-    bool hostsReady(BinaryFile* file) const;
     bool allocateReader(Pass& pass);
     double factoredEnergy(const TAG_EV_DATA_OUT& hit) const;
 
     CDataMan& dm_;
-    ILoadKernel* kernel_ = nullptr;
-    ILoadHardware* hardware_ = nullptr;
     const plat::IClock* clock_ = nullptr;
     std::function<void(std::chrono::nanoseconds)> sleep_;
     CHitStatistics hitStats_;

@@ -5,9 +5,8 @@
 #include "common/NoValue.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/DataManCodes.h"
+#include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
-#include "kernel/data/ILoadHardware.h"
-#include "kernel/data/ILoadKernel.h"
 #include "kernel/data/LoadedRecord.h"
 #include "platform/BinaryFile.h"
 

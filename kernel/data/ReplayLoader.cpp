@@ -8,8 +8,6 @@
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
-#include "kernel/data/ILoadHardware.h"
-#include "kernel/data/ILoadKernel.h"
 #include "kernel/data/LoadedRecord.h"
 #include "platform/BinaryFile.h"
 #include "platform/Cp1251.h"
