@@ -2,8 +2,10 @@
 
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameCommands.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/ParameterWindowRegistration.h"
+#include "main/graphs/WaveWindowMakers.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
@@ -22,9 +24,10 @@ int ScreenDpiY()
 } // namespace
 
 MainFrameHost::MainFrameHost(CMainApp& app)
-    : m_app(app), m_links(app.Kernel(), app.Messenger(), app.Messages()), m_online(app.Kernel())
+    : m_app(app), m_links(app.Kernel(), app.Messenger(), app.Messages()), m_online(app.Kernel()), m_wave(app.Kernel())
 {
     RegisterParameterWindows(m_windowTypes, m_online, nullptr);
+    RegisterWaveWindows(m_windowTypes, m_wave);
 }
 
 MainFrameHost::~MainFrameHost() = default;
@@ -41,6 +44,7 @@ bool MainFrameHost::LoadFrame()
             m_app.SetFolder(kConfigFolderType, folder / "", mode);
         });
     m_frame->SetClosedHandler([this] { m_app.Counters().Write(m_app.Profile(), m_app.DayText()); });
+    m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
     return m_frame->OnCreate();
 }
 

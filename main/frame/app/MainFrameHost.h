@@ -4,11 +4,13 @@
 #include "main/frame/desktop/FrameKernelLinks.h"
 #include "main/graphs/GraphWindowTypes.h"
 #include "main/graphs/KernelOnlineAdapter.h"
+#include "main/graphs/KernelWaveAdapter.h"
 
 #include <memory>
 
 class CMainApp;
 class CMainFrame;
+class FrameCommands;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
 // the makers of the on-line windows registered for its factory, the application's folder
@@ -34,6 +36,9 @@ private:
     CMainApp& m_app;
     FrameKernelLinks m_links;
     KernelOnlineAdapter m_online;
+    KernelWaveAdapter m_wave;
     GraphWindowRegistry m_windowTypes;
+    // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
+    std::unique_ptr<FrameCommands> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -22,31 +22,32 @@ FrameGraphServices::FrameGraphServices(QMainWindow& frame, const CMsgMan& messag
 
 void FrameGraphServices::SetTool(Tool tool, bool on)
 {
-    switch (tool) {
-    case Tool::Zoom: m_zoom = on; break;
-    case Tool::Shift: m_shift = on; break;
-    case Tool::Polygon: m_region = on; break;
-    }
-    if (!on)
+    if (IsToolOn(tool) == on)
         return;
-    if (tool == Tool::Polygon)
-        m_zoom = m_shift = false;
-    else
-        m_region = false;
+    // The modes switch by toggling, with the exclusions of the menu's commands.
+    switch (tool) {
+    case Tool::Zoom: m_modes.OnZoomIn(nullptr, {}); break;
+    case Tool::Shift: m_modes.OnShift(); break;
+    case Tool::Polygon: m_modes.OnRegion(nullptr); break;
+    }
 }
 
 bool FrameGraphServices::IsToolOn(Tool tool) const
 {
     switch (tool) {
-    case Tool::Zoom: return m_zoom;
-    case Tool::Shift: return m_shift;
-    case Tool::Polygon: return m_region;
+    case Tool::Zoom: return m_modes.ZoomMode();
+    case Tool::Shift: return m_modes.ShiftMode();
+    case Tool::Polygon: return m_modes.RegionMode();
     }
     return false;
 }
 
 void FrameGraphServices::SetStatusText(int pane, const std::string& text)
 {
+    if (m_statusSink) {
+        m_statusSink(pane, text);
+        return;
+    }
     const QList<QLabel*> panes = m_frame.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     for (QLabel* label : panes)
         if (label->property("pane").toInt() == pane)

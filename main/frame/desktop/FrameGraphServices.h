@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/menu/CCursorModes.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/model/IGraphHost.h"
 
@@ -23,6 +24,10 @@ public:
     // The tool flags as the menu reads and sets them; switching region on ends zoom and shift,
     // switching zoom or shift on ends region.
     void SetTool(Tool tool, bool on);
+    // The cursor modes behind the tool flags, whose commands the menu registers.
+    CCursorModes& Modes() { return m_modes; }
+    // Where status texts go once the frame has its own status bar; none: the panes it made.
+    void SetStatusSink(std::function<void(int pane, const std::string& text)> sink) { m_statusSink = std::move(sink); }
     void SetDataFileShown(bool shown) { m_dataFileShown = shown; }
     void SetStartTime(std::time_t start) { m_startTime = start; }
     void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
@@ -60,9 +65,8 @@ private:
     const CMsgMan& m_messages;
     GraphWindowList* m_windows = nullptr;
     std::function<void()> m_showCurrentPage;
-    bool m_zoom = false;
-    bool m_shift = false;
-    bool m_region = false;
+    CCursorModes m_modes;
+    std::function<void(int, const std::string&)> m_statusSink;
     bool m_dataFileShown = false;
     bool m_showTimeMarkers = true;
     std::time_t m_startTime = 0;

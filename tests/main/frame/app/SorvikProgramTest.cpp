@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +94,12 @@ TEST_F(SorvikProgramTest, ShowsItsFrameOffLineAndEndsWithZeroWhenTheOperatorSays
         EXPECT_EQ(frame->windowTitle(), kTitle);
         EXPECT_EQ(frame->centralWidget(), &frame->MdiArea());
         EXPECT_TRUE(frame->MdiArea().subWindowList().isEmpty());
+        // The menu bar with its popups, and the bars around the graph windows.
+        QStringList titles;
+        for (QAction* popup : frame->menuBar()->actions())
+            titles << popup->text();
+        EXPECT_EQ(titles.join('|'), "&File|&View|&Control|&Location|Cla&ssification|&Options|&Window|&Help");
+        EXPECT_FALSE(frame->findChildren<QToolBar*>().isEmpty());
         // The factory makes the on-line windows of the program.
         for (int type : {6, 4, 101})
             frame->ToggleGraphWindow(type, 1);
@@ -101,7 +110,10 @@ TEST_F(SorvikProgramTest, ShowsItsFrameOffLineAndEndsWithZeroWhenTheOperatorSays
         frame->grab().save("/tmp/mainframe-sorvik.png");
         EXPECT_FALSE(frame->close());
         EXPECT_TRUE(frame->isVisible());
-        frame->close();
+        // Exit, the last item of the File menu, takes the close path.
+        QAction* exit = frame->menuBar()->actions().front()->menu()->actions().back();
+        EXPECT_TRUE(exit->isEnabled());
+        exit->trigger();
     });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(seen);
