@@ -18,6 +18,7 @@
 #include "wave/shell/SlotData.h"
 
 class CDispertionCurveDlg;
+class CMainParamDlg;
 class CMyWnd;
 class CViewBar;
 class CWaveHeaderDlg;
@@ -79,6 +80,9 @@ public:
     void SetAutoRecognizingView(bool on);
     bool AutoRecognizingView(int slot) const { return slot == 0 && m_bShowRecognition; }
 
+    // The main parameters in general mode (the Parameters command).
+    void OnParameters();
+
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
     void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
@@ -135,6 +139,13 @@ private:
     void InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records);
     bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
                              const std::string& extension, const std::string& filter);
+    bool SaveFilteredSDO(HeaderSession& session, std::filesystem::path& written);
+    // A saver's outcome: true when its file was written, else the failure shown.
+    bool SaverWritten(OscFrameSaver::Status status);
+    // What the main parameters show of the frame's settings, and what is taken back after OK
+    // in both modes.
+    void PrepareMainParams(CMainParamDlg& dlg) const;
+    void ApplyMainParams(const CMainParamDlg& dlg);
     void ReportOpenError(OscError error, const std::filesystem::path& path);
     void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
     // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
