@@ -44,6 +44,7 @@
 #include "wave/shell/CAverageSpectraDlg.h"
 #include "wave/shell/CConvertSetupDlg.h"
 #include "wave/shell/CMainParamDlg.h"
+#include "wave/shell/CWaveletDlg.h"
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
@@ -145,6 +146,7 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
             m_ProcMan.InvalidateMap(f);
     };
     BuildDataWindows();
+    BuildWaveletSheet();
     if (m_Services.profile)
         m_Recent.Load(*m_Services.profile);
     UpdateRecentMenu();
@@ -338,6 +340,11 @@ void CMainFrame::UpdateCommandUI()
     m_Actions[C::ZoomIn]->setChecked(m_bZoomMode);
     m_Actions[C::ToolBar]->setChecked(true);
     m_Actions[C::StatusBar]->setChecked(statusBar()->isVisible());
+    if (m_pWaveletDlg) {
+        m_Actions[C::SpectrogramSettings]->setChecked(m_pWaveletDlg->isVisible());
+        if (m_pWaveletDlg->isVisible())
+            m_pWaveletDlg->UpdateControls();
+    }
     for (int s = 0; s < 2; ++s) {
         const int ids[4] = {CViewBar::IDC_FIRST[s], CViewBar::IDC_PREVIOUS[s], CViewBar::IDC_NEXT[s],
                             CViewBar::IDC_LAST[s]};
@@ -493,6 +500,7 @@ void CMainFrame::OnCommand(int id)
     case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
+    case C::SpectrogramSettings: m_pWaveletDlg->setVisible(!m_pWaveletDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
     case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
@@ -1252,6 +1260,8 @@ void CMainFrame::SetAutoRecognizingView(bool on)
         m_ProcMan.m_bIrregularView[0] = 0;
     }
     m_ProcMan.RedrawMap(0);
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->RefreshPages();
 }
 
 void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
@@ -1452,4 +1462,39 @@ void CMainFrame::OnParameters()
     if (viewBefore != m_bShowRecognition)
         m_ProcMan.RedrawMap(0);
     UpdateViewBar();
+}
+
+// ---- spectrogram settings ----
+
+void CMainFrame::BuildWaveletSheet()
+{
+    WaveletSheetContext c;
+    c.settings = &m_Settings;
+    c.procMan = &m_ProcMan;
+    c.starting = [] { return false; };
+    c.showFrame = [this](int f) {
+        if (COscWnd* osc = m_pDataWindows->Osc(f))
+            osc->ShowFrame();
+    };
+    c.command = [this](int id) { OnCommand(id); };
+    c.outlineOn = [this](int f) {
+        const QAction* a = action(f == 0 ? C::Outline1 : C::Outline2);
+        return a && a->isChecked();
+    };
+    c.autoRecognizingView = [this] { return m_bShowRecognition; };
+    c.setAutoRecognizingView = [this](bool on) { SetAutoRecognizingView(on); };
+    c.resetAxes = [this] { ResetAxes(); };
+    // The sheet is a window of its own over the frame, hidden until its command shows it.
+    m_pWaveletDlg = new CWaveletDlg(*m_Services.strings, m_Services.prompt, c, this);
+    m_pWaveletDlg->setWindowFlag(Qt::Tool);
+    m_pWaveletDlg->hide();
+}
+
+void CMainFrame::ResetAxes()
+{
+    for (int f = 0; f < CProcMan::FileCount; ++f) {
+        m_ProcMan.InvalidateMap(f);
+        if (m_ProcMan.m_nState[f] == CProcMan::StateFrame)
+            m_pDataWindows->FrameShown(f);
+    }
 }

@@ -19,6 +19,7 @@
 
 class CDispertionCurveDlg;
 class CMainParamDlg;
+class CWaveletDlg;
 class CMyWnd;
 class CViewBar;
 class CWaveHeaderDlg;
@@ -98,6 +99,7 @@ public:
     CViewBar* ViewBar() const { return m_pViewBar; }
     DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
     CDispertionCurveDlg* DispersionDialog() const { return m_pDispersionDlg; }
+    CWaveletDlg* WaveletSheet() const { return m_pWaveletDlg; }
     bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
@@ -155,6 +157,9 @@ private:
     // The data window the scale commands work on; null when none is active.
     CMyWnd* ActiveDataWindow() const;
     void UpdateAxisCommands();
+    void BuildWaveletSheet();
+    // The data windows rebuild their cross-section curves after the sections were set up.
+    void ResetAxes();
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -186,4 +191,5 @@ private:
     bool m_bAllColumns = false;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
     CDispertionCurveDlg* m_pDispersionDlg = nullptr;
+    CWaveletDlg* m_pWaveletDlg = nullptr;
 };

@@ -3,7 +3,10 @@
 #include "wave/files/OscFileReader.h"
 #include "wave/shell/CFilterDlg.h"
 #include "wave/shell/CMainParamDlg.h"
+#include "wave/shell/CPage5.h"
 #include "wave/shell/CWaveHeaderDlg.h"
+#include "wave/shell/CWaveletDlg.h"
+#include "wave/shell/CWaveletFilePage.h"
 #include "wave/shell/SpectralIntervalChain.h"
 
 #include <QCheckBox>
@@ -149,6 +152,37 @@ TEST(MainParamsCommandsTest, FilterWritesTheFramesThatAreNotHiddenAndGoesOnWithT
     EXPECT_EQ(headers, 2);
     EXPECT_EQ(f.frame->Slot(0).path, filtered);
     EXPECT_EQ(f.frame->Slot(0).records.size(), 4u);
+}
+
+TEST(MainParamsCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecognizingViewClearsShow)
+{
+    ShellFixture f;
+    f.frame->show();
+    ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("two.osc", 2)));
+    f.frame->ProcMan().m_nMapType[0] = TfSettings::MapWigner;
+    CWaveletDlg* sheet = f.frame->WaveletSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+    f.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(f.frame->action(FrameCommands::SpectrogramSettings)->isChecked());
+    ASSERT_TRUE(sheet->Common().item(CPage5::IDC_SHOW1)->isEnabled());
+    sheet->Common().item<QCheckBox>(CPage5::IDC_SHOW1)->click();
+    ASSERT_EQ(f.frame->ProcMan().m_bOverlayShown[0], 1);
+    DialogRunner::ScopedScript script("CMainParamDlg", [](QDialog& d) {
+        static_cast<P&>(d).item<QCheckBox>(P::IDC_SHOW_RECOGNITION)->setChecked(true);
+        return DialogRunner::pressOk(d);
+    });
+    f.frame->OnCommand(FrameCommands::Parameters);
+    EXPECT_TRUE(f.frame->AutoRecognizingView(0));
+    EXPECT_EQ(f.frame->ProcMan().m_bOverlayShown[0], 0);
+    EXPECT_FALSE(sheet->Common().isItemChecked(CPage5::IDC_SHOW1));
+    EXPECT_TRUE(sheet->FilePage(0).isItemChecked(sheet->FilePage(0).ControlIds().autoRecognize));
+    // "Show" in turn ends the automatic view of OSC-1.
+    sheet->Common().item<QCheckBox>(CPage5::IDC_SHOW1)->click();
+    EXPECT_FALSE(f.frame->AutoRecognizingView(0));
+    f.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST(MainParamsCommandsTest, FilterDialogOnRealWidgets)
