@@ -5,6 +5,7 @@
 #include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/ExportBlock.h"
 #include "kernel/hardware/FilterBankEntry.h"
+#include "kernel/hardware/FilterBanks.h"
 #include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/HardTopology.h"
 #include "kernel/hardware/ISettingsUi.h"
@@ -143,10 +144,13 @@ public:
     BoardAck& BoardAcknowledge() { return m_boardAck; }
 
     // ---- Filter banks ----
-    void SetFilterTable(std::vector<FilterBankEntry> table);
-    std::uint32_t GetDefaultFilterBank(std::uint16_t kind) const;
+    void SetFilterTable(std::vector<FilterBankEntry> table) { m_filterBanks.SetTable(std::move(table)); }
+    std::uint32_t GetDefaultFilterBank(std::uint16_t kind) const { return m_filterBanks.DefaultBank(kind); }
     int FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& record, bool queryOnly);
-    std::optional<FilterBankEntry> FilterEntryBySlot(std::uint32_t slot) const;
+    std::optional<FilterBankEntry> FilterEntryBySlot(std::uint32_t slot) const
+    {
+        return m_filterBanks.EntryBySlot(slot);
+    }
 
     // ---- Channel getters (index out of range: the documented fallback) ----
     std::int32_t H_GetChannelGain(std::uint32_t index) const;
@@ -361,9 +365,7 @@ private:
     };
     std::atomic<std::shared_ptr<ThresholdArrays>> m_thresholds;
 
-    mutable std::mutex m_filterLock;
-    std::vector<FilterBankEntry> m_filterTable;
-    std::vector<std::uint32_t> m_filterStates;
+    FilterBanks m_filterBanks;
 
     // Guards m_system against readers on other threads (the start-up workers, the data
     // thread); every whole change of it takes this lock, never across a call out.
