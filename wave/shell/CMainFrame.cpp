@@ -895,6 +895,14 @@ bool CMainFrame::SaveFramesFromTable(HeaderSession& session, bool united, std::f
     std::filesystem::path destination;
     if (!BrowseFile(destination, false, filter, extension))
         return false;
+    return SaveFrames(session, destination, written, [&](OscFrameSaver& saver) {
+        return united ? saver.SaveUnitedSDO(destination) : saver.SaveSelectSDO(destination);
+    });
+}
+
+bool CMainFrame::SaveFrames(HeaderSession& session, const std::filesystem::path& destination,
+                            std::filesystem::path& written, const std::function<OscFrameSaver::Status(OscFrameSaver&)>& save)
+{
     BinaryFile source;
     try {
         source.open(session.path, BinaryFile::Mode::Read);
@@ -903,8 +911,7 @@ bool CMainFrame::SaveFramesFromTable(HeaderSession& session, bool united, std::f
         return false;
     }
     OscFrameSaver saver(source, session.firstFrame, session.info, *session.records, session.marks);
-    const OscFrameSaver::Status status = united ? saver.SaveUnitedSDO(destination) : saver.SaveSelectSDO(destination);
-    if (!SaverWritten(status))
+    if (!SaverWritten(save(saver)))
         return false;
     written = destination;
     return true;
@@ -918,18 +925,8 @@ bool CMainFrame::SaveFilteredSDO(HeaderSession& session, std::filesystem::path& 
     std::filesystem::path destination = name;
     if (!BrowseFile(destination, false, kOscFilter, kOscExtension))
         return false;
-    BinaryFile source;
-    try {
-        source.open(session.path, BinaryFile::Mode::Read);
-    } catch (const FileError&) {
-        Message(static_cast<std::uint32_t>(OscError::OpenFailed));
-        return false;
-    }
-    OscFrameSaver saver(source, session.firstFrame, session.info, *session.records, session.marks);
-    if (!SaverWritten(m_ProcMan.SaveFilteredFrames(saver, destination)))
-        return false;
-    written = destination;
-    return true;
+    return SaveFrames(session, destination, written,
+                      [&](OscFrameSaver& saver) { return m_ProcMan.SaveFilteredFrames(saver, destination); });
 }
 
 bool CMainFrame::SaverWritten(OscFrameSaver::Status status)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +143,10 @@ private:
     bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
                              const std::string& extension, const std::string& filter);
     bool SaveFilteredSDO(HeaderSession& session, std::filesystem::path& written);
+    // Runs a saver over the session's file into destination; true (and written set) when the
+    // file was written, else the failure shown.
+    bool SaveFrames(HeaderSession& session, const std::filesystem::path& destination, std::filesystem::path& written,
+                    const std::function<OscFrameSaver::Status(OscFrameSaver&)>& save);
     // A saver's outcome: true when its file was written, else the failure shown.
     bool SaverWritten(OscFrameSaver::Status status);
     // What the main parameters show of the frame's settings, and what is taken back after OK

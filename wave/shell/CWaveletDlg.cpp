@@ -110,6 +110,14 @@ void CWaveletDlg::ClearOverlays(int file, bool shown, bool automatic, bool irreg
         pm.m_bIrregularView[file] = 0;
 }
 
+void CWaveletDlg::OverlayOff(int file, int& mode)
+{
+    mode = 0;
+    m_Ctx.procMan->m_bOverlayShown[file] = 0;
+    RefreshPages();
+    m_Ctx.procMan->InvalidateMap(file);
+}
+
 void CWaveletDlg::ShowOverlay(int file, bool on)
 {
     CProcMan& pm = *m_Ctx.procMan;
@@ -124,10 +132,7 @@ void CWaveletDlg::AutoRecognize(int file, bool on)
 {
     CProcMan& pm = *m_Ctx.procMan;
     if (!on) {
-        pm.m_bAutoRecognize[file] = 0;
-        pm.m_bOverlayShown[file] = 0;
-        RefreshPages();
-        pm.InvalidateMap(file);
+        OverlayOff(file, pm.m_bAutoRecognize[file]);
         return;
     }
     const LambSearchSettings& s = pm.m_RecogSettings[file];
@@ -149,10 +154,7 @@ void CWaveletDlg::IrregularView(int file, bool on)
 {
     CProcMan& pm = *m_Ctx.procMan;
     if (!on) {
-        pm.m_bIrregularView[file] = 0;
-        pm.m_bOverlayShown[file] = 0;
-        RefreshPages();
-        pm.InvalidateMap(file);
+        OverlayOff(file, pm.m_bIrregularView[file]);
         return;
     }
     ClearOverlays(file, true, true, false);

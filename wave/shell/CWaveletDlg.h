@@ -45,6 +45,8 @@ protected:
 private:
     // Switches off the other overlays of a file before one of them goes on.
     void ClearOverlays(int file, bool shown, bool automatic, bool irregular);
+    // An overlay mode of the file switched off: nothing of the overlay is drawn any more.
+    void OverlayOff(int file, int& mode);
 
     WaveletSheetContext m_Ctx;
     QTabWidget* m_pTabs = nullptr;
