@@ -1144,6 +1144,11 @@ void CMainFrame::CloseFile()
     m_ProcMan.SetFrames(s, {});
     m_ProcMan.m_pFrameMarks[s].clear();
     m_pDataWindows->FileCleared(s);
+    // The file's dispersion overlay and filtered signal go with it.
+    m_ProcMan.m_bOverlayShown[s] = 0;
+    m_ProcMan.m_FilterPage[s].Invalidate();
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->RefreshPages();
     slot.navigator.Close();
     slot.records.clear();
     slot.info = TAG_SDO_HDR{};

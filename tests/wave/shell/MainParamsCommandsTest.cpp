@@ -181,6 +181,14 @@ TEST(MainParamsCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecog
     // "Show" in turn ends the automatic view of OSC-1.
     sheet->Common().item<QCheckBox>(CPage5::IDC_SHOW1)->click();
     EXPECT_FALSE(f.frame->AutoRecognizingView(0));
+    // Closing the file takes its overlay and filtered signal with it.
+    sheet->Common().item<QCheckBox>(CPage5::IDC_SHOW1)->click();
+    f.frame->ProcMan().m_FilterPage[0].m_bShowFiltered = true;
+    f.frame->OnCommand(FrameCommands::Close1);
+    EXPECT_EQ(f.frame->ProcMan().m_bOverlayShown[0], 0);
+    EXPECT_FALSE(f.frame->ProcMan().m_FilterPage[0].m_bShowFiltered);
+    EXPECT_FALSE(sheet->Common().isItemChecked(CPage5::IDC_SHOW1));
+    EXPECT_FALSE(sheet->Common().item(CPage5::IDC_SHOW1)->isEnabled());
     f.frame->OnCommand(FrameCommands::SpectrogramSettings);
     EXPECT_FALSE(sheet->isVisible());
 }
