@@ -164,6 +164,26 @@ TEST(CWaveletDlgTest, AutoRecognizingWithA0AndS0OffWarnsAndStaysOff)
     EXPECT_EQ(s.pm.m_bAutoRecognize[0], 0);
 }
 
+TEST(CWaveletDlgTest, AutoRecognizingOnClearsTheOtherOverlaysOfTheFileBeforeItRuns)
+{
+    SheetFixture s;
+    s.pm.m_bOverlayShown[0] = 1;
+    s.pm.m_bIrregularView[0] = 1;
+    s.autoView = true;
+    s.sheet->RefreshPages();
+    ASSERT_TRUE(s.sheet->Common().isItemChecked(CPage5::IDC_SHOW1));
+    SheetFixture::Click(s.Osc1(), s.Ids1().autoRecognize);
+    EXPECT_FALSE(s.autoView);
+    EXPECT_EQ(s.pm.m_bIrregularView[0], 0);
+    EXPECT_FALSE(s.Osc1().isItemChecked(s.Ids1().view));
+    EXPECT_FALSE(s.sheet->Common().isItemChecked(CPage5::IDC_SHOW1));
+    // The frame has no map to search: the run is refused with its reason and draws nothing.
+    EXPECT_EQ(s.pm.m_bOverlayShown[0], 0);
+    ASSERT_GE(s.prompt.count(), 1u);
+    EXPECT_EQ(s.prompt.questions().back().text, "There is no map to search.");
+    EXPECT_EQ(s.pm.m_pRecogProgress, nullptr);
+}
+
 TEST(CWaveletDlgTest, ShowOnOsc1SwitchesOffAutoRecognizingAndViewOfOsc1)
 {
     SheetFixture s;
