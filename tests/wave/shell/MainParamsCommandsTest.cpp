@@ -193,6 +193,36 @@ TEST(MainParamsCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecog
     EXPECT_FALSE(sheet->isVisible());
 }
 
+TEST(MainParamsCommandsTest, SavedSelectionOpensInTheSlotWhenTheOfferIsAccepted)
+{
+    for (const int answer : {plat::IDYES, plat::IDNO}) {
+        ShellFixture f;
+        const auto source = f.WriteOsc("five.osc", 5, 128);
+        ASSERT_TRUE(f.frame->DataFileOpen(source));
+        const auto saved = f.dir / "two.osc";
+        int headers = 0;
+        DialogRunner::setScript("CWaveHeaderDlg", [&](QDialog& d) {
+            auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+            if (++headers > 1)
+                return DialogRunner::pressOk(d);
+            dlg.List()->selectRow(0);
+            dlg.List()->setCurrentCell(3, 0, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f.names.push_back(saved);
+            f.prompt.queueAnswer(answer);
+            dlg.OnSaveSelected();
+            return dlg.result() != 0 ? dlg.result() : DialogRunner::pressCancel(d);
+        });
+        f.frame->OnCommand(FrameCommands::ShowHeader1);
+        OscFileReader reader;
+        ASSERT_EQ(reader.open(saved), OscError::None);
+        EXPECT_EQ(reader.frameCount(), 2u);
+        const bool yes = answer == plat::IDYES;
+        EXPECT_EQ(f.frame->Slot(0).path, yes ? saved : source);
+        EXPECT_EQ(f.frame->Slot(0).records.size(), yes ? 2u : 5u);
+        EXPECT_EQ(headers, yes ? 2 : 1);
+    }
+}
+
 TEST(MainParamsCommandsTest, FilterDialogOnRealWidgets)
 {
     plat::ScriptedPrompt prompt;
