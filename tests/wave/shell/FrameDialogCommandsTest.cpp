@@ -31,7 +31,7 @@ void Type(P& dlg, int id, const char* text)
     emit edit->editingFinished();
 }
 
-TEST(MainParamsCommandsTest, ParametersCommandStoresPageSizeColumnsAndRangesAndCancelKeepsTheColumns)
+TEST(FrameDialogCommandsTest, ParametersCommandStoresPageSizeColumnsAndRangesAndCancelKeepsTheColumns)
 {
     ShellFixture f;
     DialogRunner::ScopedScript script("CMainParamDlg", [](QDialog& d) {
@@ -66,7 +66,7 @@ TEST(MainParamsCommandsTest, ParametersCommandStoresPageSizeColumnsAndRangesAndC
     DialogRunner::clearScript("CMainParamDlg");
 }
 
-TEST(MainParamsCommandsTest, CtrlPInTheTableSetsUpTheFileIntervalsAndAsksToCalculateAgain)
+TEST(FrameDialogCommandsTest, CtrlPInTheTableSetsUpTheFileIntervalsAndAsksToCalculateAgain)
 {
     ShellFixture f;
     ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("six.osc", 6)));
@@ -108,7 +108,7 @@ TEST(MainParamsCommandsTest, CtrlPInTheTableSetsUpTheFileIntervalsAndAsksToCalcu
     EXPECT_EQ(f.frame->ProcMan().m_bAutoRecognize[0], 1);
 }
 
-TEST(MainParamsCommandsTest, FilterWritesTheFramesThatAreNotHiddenAndGoesOnWithTheFilteredFile)
+TEST(FrameDialogCommandsTest, FilterWritesTheFramesThatAreNotHiddenAndGoesOnWithTheFilteredFile)
 {
     ShellFixture f;
     const auto source = f.WriteOsc("five.osc", 5, 256);
@@ -154,7 +154,7 @@ TEST(MainParamsCommandsTest, FilterWritesTheFramesThatAreNotHiddenAndGoesOnWithT
     EXPECT_EQ(f.frame->Slot(0).records.size(), 4u);
 }
 
-TEST(MainParamsCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecognizingViewClearsShow)
+TEST(FrameDialogCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecognizingViewClearsShow)
 {
     ShellFixture f;
     f.frame->show();
@@ -193,7 +193,7 @@ TEST(MainParamsCommandsTest, SpectrogramSettingsCommandShowsTheSheetAndAutoRecog
     EXPECT_FALSE(sheet->isVisible());
 }
 
-TEST(MainParamsCommandsTest, SavedSelectionOpensInTheSlotWhenTheOfferIsAccepted)
+TEST(FrameDialogCommandsTest, SavedSelectionOpensInTheSlotWhenTheOfferIsAccepted)
 {
     for (const int answer : {plat::IDYES, plat::IDNO}) {
         ShellFixture f;
@@ -223,7 +223,7 @@ TEST(MainParamsCommandsTest, SavedSelectionOpensInTheSlotWhenTheOfferIsAccepted)
     }
 }
 
-TEST(MainParamsCommandsTest, FilterDialogOnRealWidgets)
+TEST(FrameDialogCommandsTest, FilterDialogOnRealWidgets)
 {
     plat::ScriptedPrompt prompt;
     int launch = 0;
