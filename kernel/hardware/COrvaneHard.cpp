@@ -36,7 +36,6 @@ COrvaneHard::COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& 
 {
     m_topology.store(std::make_shared<const HardTopology>());
     m_topologyGeneration.store(++g_topologyGenerations, std::memory_order_release);
-    m_thresholds.store(std::make_shared<ThresholdArrays>(0));
     SetSystemDefaults();
 }
 
