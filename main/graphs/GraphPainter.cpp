@@ -15,6 +15,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -33,6 +34,31 @@ bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
         return lo <= 0 && 0 <= hi;
     const double r = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
     return r >= lo && r <= hi;
+}
+
+// Sets bits [from, to) of a row of 64-bit words.
+void SetBits(std::uint64_t* row, int from, int to)
+{
+    while (from < to) {
+        const int word = from / 64, bit = from % 64;
+        const int n = std::min(to - from, 64 - bit);
+        const std::uint64_t ones = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
+        row[word] |= ones << bit;
+        from += n;
+    }
+}
+
+// The first bit from `from` on (below `count`) that is set (or clear); `count` when none.
+int NextBit(const std::uint64_t* row, int count, int from, bool set)
+{
+    while (from < count) {
+        const int word = from / 64, bit = from % 64;
+        const std::uint64_t v = (set ? row[word] : ~row[word]) >> bit;
+        if (v != 0)
+            return std::min(from + std::countr_zero(v), count);
+        from = (word + 1) * 64;
+    }
+    return count;
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -186,7 +212,10 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
     const std::vector<int> ly = inverse(true, y0, h);
     if (lx.empty() || ly.empty())
         return false;
-    std::vector<std::uint8_t> cover(static_cast<std::size_t>(w) * h, 0);
+    // One bit per device pixel: the whole view's cover stays in the cache while blocks land
+    // all over it.
+    const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
+    std::vector<std::uint64_t> cover(words * static_cast<std::size_t>(h), 0);
     const CGraphWnd::PixelSizes& px = g_.Pixels();
     // The mapping is separable: device columns and rows of the logical coordinates in reach.
     const int reach = 2 * CViewWnd::kLogicalExtent + 64;
@@ -206,24 +235,38 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
         const GdiPoint b = toDevice(c.x + px.innerW, c.y + px.innerH);
         const int left = std::max(std::min(a.x, b.x) - x0, 0), right = std::min(std::max(a.x, b.x) - x0, w);
         const int top = std::max(std::min(a.y, b.y) - y0, 0), bottom = std::min(std::max(a.y, b.y) - y0, h);
+        if (left >= right)
+            continue;
         for (int y = top; y < bottom; ++y)
-            std::fill(cover.begin() + std::ptrdiff_t(y) * w + left, cover.begin() + std::ptrdiff_t(y) * w + right, 1);
+            SetBits(cover.data() + std::size_t(y) * words, left, right);
     }
-    // One rectangle per run of covered pixels in a row.
+    // One rectangle per run of covered pixels, grown downwards while the rows below have a
+    // run with the same ends (the same union of pixels with far fewer rectangles).
     const GdiBrush brush = dc_.brush();
     std::vector<GdiRect> rects;
+    struct Open {
+        int start, end;
+        std::size_t rect;
+    };
+    std::vector<Open> open, next;
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = cover.data() + std::ptrdiff_t(y) * w;
-        for (int x = 0; x < w;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
+        const std::uint64_t* row = cover.data() + std::size_t(y) * words;
+        next.clear();
+        std::size_t o = 0;
+        for (int x = NextBit(row, w, 0, true); x < w; x = NextBit(row, w, x, true)) {
             const int start = x;
-            while (x < w && row[x])
-                ++x;
-            rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+            x = NextBit(row, w, x, false);
+            while (o < open.size() && open[o].start < start)
+                ++o;
+            if (o < open.size() && open[o].start == start && open[o].end == x) {
+                rects[open[o].rect].bottom = ly[y + 1];
+                next.push_back(open[o]);
+            } else {
+                rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+                next.push_back({start, x, rects.size() - 1});
+            }
         }
+        open.swap(next);
     }
     dc_.FillRects(rects, brush);
     return true;
@@ -326,19 +369,125 @@ void GraphPainter::Picture()
 // dimension their radii, on the grey of the outlines.
 void GraphPainter::SchemeOutline()
 {
-    if (m_.Kind() != graph_kind::BOTTOM)
+    const std::int32_t kind = m_.Kind();
+    if (kind != graph_kind::CYLINDER && kind != graph_kind::SPHERE && kind != graph_kind::BOTTOM &&
+        kind != graph_kind::CONE)
         return;
     const LocationLayout& layout = m_.Location().Layout();
     const GdiPen oldPen = dc_.SelectPen(GdiPen{PS_SOLID, 2, RGB(0, 0, 0)});
     const GdiBrush oldBrush = dc_.SelectBrush(GdiBrush{BS_SOLID, RGB(224, 224, 224)});
+    switch (kind) {
+    case graph_kind::CYLINDER: CylinderOutline(layout); break;
+    case graph_kind::CONE: ConeOutline(layout); break;
+    case graph_kind::SPHERE: SphereOutline(layout); break;
+    default: BottomOutline(layout); break;
+    }
+    dc_.SelectBrush(oldBrush);
+    dc_.SelectPen(oldPen);
+}
+
+void GraphPainter::OutlineRect(double x1, double y1, double x2, double y2, bool ellipse)
+{
+    const int l = g_.ToLogicalX(std::min(x1, x2)), r = g_.ToLogicalX(std::max(x1, x2));
+    const int t = g_.ToLogicalY(std::max(y1, y2)), b = g_.ToLogicalY(std::min(y1, y2));
+    if (ellipse)
+        dc_.Ellipse(l, t, r, b);
+    else
+        dc_.Rectangle(l, t, r, b);
+}
+
+void GraphPainter::OutlinePolygon(const std::vector<std::pair<double, double>>& points)
+{
+    std::vector<GdiPoint> logical;
+    logical.reserve(points.size());
+    for (const auto& [x, y] : points)
+        logical.push_back({g_.ToLogicalX(x), g_.ToLogicalY(y)});
+    dc_.Polygon(logical);
+}
+
+// The unrolled shell between its two heads along the axis (X when horizontal, Y from the
+// top down when vertical). Heads developed as discs (cell layouts) lie beside the shell as
+// circles of their developed radius; developed as strips (belt layouts, head form 2) they
+// are rectangles across the whole circumference.
+void GraphPainter::CylinderOutline(const LocationLayout& layout)
+{
+    const bool vertical = (m_.SubKind() & 0xFFFF) != 0;
+    const bool strips = (m_.SubKind() >> 16) == 2;
+    const double d1 = std::abs(double(layout.Diameter())), d2 = std::abs(double(layout.SecondDimension()));
+    const double head1 = strips ? d1 : 2 * d1, head2 = strips ? d2 : 2 * d2;
+    // Along the axis from the first end: a, b bound the whole layout.
+    const double a = vertical ? layout.Top() : layout.Left();
+    const double b = vertical ? layout.Bottom() : layout.Right();
+    const double dir = vertical ? -1.0 : 1.0;
+    const double lo = vertical ? layout.Left() : layout.Bottom();
+    const double hi = vertical ? layout.Right() : layout.Top();
+    const double middle = (lo + hi) / 2;
+    auto box = [&](double u1, double u2, double c1, double c2, bool ellipse) {
+        if (vertical)
+            OutlineRect(c1, u1, c2, u2, ellipse);
+        else
+            OutlineRect(u1, c1, u2, c2, ellipse);
+    };
+    box(a + dir * head1, b - dir * head2, lo, hi, false);
+    if (d1 != 0)
+        box(a, a + dir * head1, strips ? lo : middle - d1, strips ? hi : middle + d1, !strips);
+    if (d2 != 0)
+        box(b - dir * head2, b, strips ? lo : middle - d2, strips ? hi : middle + d2, !strips);
+}
+
+// The wall's development as the map shows it: along the axis the distance on the wall, across
+// it the half circumference at that distance, so the first end spans ±d1 and the other ±d2.
+void GraphPainter::ConeOutline(const LocationLayout& layout)
+{
+    const bool vertical = (m_.SubKind() & 0xFFFF) != 0;
+    const bool strips = (m_.SubKind() >> 16) == 2;
+    const double d1 = std::abs(double(layout.Diameter())), d2 = std::abs(double(layout.SecondDimension()));
+    const double a = vertical ? layout.Top() - (strips ? d1 : 0) : layout.Left() + (strips ? d1 : 0);
+    const double b = vertical ? layout.Bottom() + (strips ? d2 : 0) : layout.Right() - (strips ? d2 : 0);
+    const double middle = vertical ? (layout.Left() + layout.Right()) / 2.0 : (layout.Bottom() + layout.Top()) / 2.0;
+    if (vertical)
+        OutlinePolygon({{middle - d1, a}, {middle + d1, a}, {middle + d2, b}, {middle - d2, b}});
+    else
+        OutlinePolygon({{a, middle - d1}, {a, middle + d1}, {b, middle + d2}, {b, middle - d2}});
+}
+
+// Sectorial development: each gore between the poles is bounded by two circular arcs of the
+// pole radius, drawn as two chords (each arc closed by the pole-to-pole line). The cube net
+// (sub-kind not 0) is shown as its bounding rectangle.
+void GraphPainter::SphereOutline(const LocationLayout& layout)
+{
+    const int gores = layout.Diameter();
+    if (m_.SubKind() != 0 || gores <= 0 || layout.GoreFactor() <= 0) {
+        OutlineRect(layout.Left(), layout.Bottom(), layout.Right(), layout.Top(), false);
+        return;
+    }
+    const double q = layout.HalfHeight(), w = layout.GoreFactor(), radius = layout.PoleRadius();
+    const double offset = std::sqrt(std::max(radius * radius - q * q, 0.0));
+    const double middle = (layout.Bottom() + layout.Top()) / 2.0;
+    const double reach = std::asin(std::min(q / radius, 1.0));
+    constexpr int kSteps = 24;
+    for (int k = 0; k < gores; ++k) {
+        const double centre = layout.Left() + (k + 0.5) * w;
+        for (const double side : {1.0, -1.0}) {
+            std::vector<std::pair<double, double>> chord;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double angle = -reach + 2 * reach * i / kSteps;
+                chord.emplace_back(centre - side * offset + side * radius * std::cos(angle),
+                                   middle + radius * std::sin(angle));
+            }
+            OutlinePolygon(chord);
+        }
+    }
+}
+
+void GraphPainter::BottomOutline(const LocationLayout& layout)
+{
     for (const std::int32_t dimension : {layout.Diameter(), layout.SecondDimension()}) {
         const double r = std::abs(double(dimension));
         if (r == 0)
             continue;
         dc_.Ellipse(g_.ToLogicalX(-r), g_.ToLogicalY(r), g_.ToLogicalX(r), g_.ToLogicalY(-r));
     }
-    dc_.SelectBrush(oldBrush);
-    dc_.SelectPen(oldPen);
 }
 
 // The cell borders of the cluster map, each only inside the axis ranges and over the part of
@@ -689,14 +838,17 @@ void GraphPainter::Scatter()
             vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
         for (std::size_t i = one.firstShown; i < end; ++i) {
             const PointXY& p = one.points[i];
-            const GdiPoint lp{Lx(p.x), Ly(p.y)};
             if (lines) {
+                const GdiPoint lp{Lx(p.x), Ly(p.y)};
                 if (!(lp == vertices.back()))
                     vertices.push_back(lp);
                 LimitPolyline(vertices);
                 continue;
             }
-            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum) || lp == last)
+            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum))
+                continue;
+            const GdiPoint lp{Lx(p.x), Ly(p.y)};
+            if (lp == last)
                 continue;
             last = lp;
             if (bits && !bits->Take(lp))
