@@ -764,7 +764,18 @@ void CGraphWnd::ShowReadout(QPoint point)
                                                   [this](int c) { return m_env.viewKernel.ChannelName(c); }));
     services.SetStatusText(2, GraphReadout::YText(y, ay, m_model.OscValueUnit()));
     std::string pane3 = " ";
-    if (const CAxisWnd* second = SecondYAxis()) {
+    const LocationModel& location = m_model.Location();
+    const GraphReadout::LocationMode mode{location.Layout().ValueMode(), location.Layout().AverageRule(),
+                                          m_env.host.ClusterSettings().relativeMode != 0};
+    if (graph_kind::IsMap(m_model.Kind())) {
+        const std::string cell = GraphReadout::MapCellText(x, y, location.Map(), mode, m_lengthUnits);
+        if (!cell.empty())
+            pane3 = cell;
+    } else if (m_model.Kind() == graph_kind::LINEAR) {
+        const std::string bar = GraphReadout::BarText(x, location.Bars(), mode, m_lengthUnits);
+        if (!bar.empty())
+            pane3 = bar;
+    } else if (const CAxisWnd* second = SecondYAxis()) {
         const AxisState s = second->State();
         const double k2 = double(s.maximum - s.minimum) / std::max(height(), 1);
         const std::string format = plat::format("y2 = %%.%uf", unsigned(std::max(second->Decimals(), 0)));
