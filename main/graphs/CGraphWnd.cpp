@@ -10,6 +10,7 @@
 #include "main/graphs/GraphPainter.h"
 #include "main/graphs/GraphReadout.h"
 #include "main/graphs/GraphTextExport.h"
+#include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/IGraphDrawObjects.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
@@ -901,6 +902,10 @@ void CGraphWnd::OnProperties()
         m_model.SetGraphSettings(edited.settings);
         m_model.LoadPicture();
     }
+    // A line for all windows reaches the others through the main window's default line, which
+    // the dialog has just set; this window then takes the dialog's own points.
+    if (edited.lineChanged && edited.lineToAll && m_env.dialogHost)
+        m_env.dialogHost->UpdateWindowsFromData();
     if (edited.lineChanged)
         m_model.SetAdditionalLine(edited.lineSettings, static_cast<std::uint32_t>(edited.linePoints.size()),
                                   edited.linePoints.data(), edited.lineBottom, edited.lineTop);
