@@ -281,6 +281,8 @@ void CAxisSetupDlg::OnColour(bool textColour)
 void CAxisSetupDlg::OnColourAll()
 {
     AppAxisValues values = m_env.services.SharedAxisValues();
+    values.background = m_state.background;
+    values.textColor = m_state.textColor;
     m_env.services.PublishAxisValues(values, 10);
 }
 

@@ -59,6 +59,24 @@ TEST_F(AxisSetupDlgTest, LengthAxesShowTheirRangeInTheSettingsUnit)
     env.dialogHost = nullptr;
 }
 
+// The colours' "Apply to all" publishes the colours chosen in the dialog, before OK.
+TEST_F(AxisSetupDlgTest, ColoursApplyToAllPublishesTheDialogsColours)
+{
+    AxisState s = Y().State();
+    s.background = RGB(10, 20, 30);
+    s.textColor = RGB(200, 210, 220);
+    ASSERT_EQ(Y().SetState(&s, false), 1);
+    const int result = Run(Y(), [](CAxisSetupDlg& d) {
+        d.item<QAbstractButton>(CAxisSetupDlg::IDC_COLOR_ALL)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    EXPECT_EQ(result, plat::IDCANCEL);
+    ASSERT_EQ(services.published.size(), 1u);
+    EXPECT_EQ(services.published[0].first, 10);
+    EXPECT_EQ(services.published[0].second.background, RGB(10, 20, 30));
+    EXPECT_EQ(services.published[0].second.textColor, RGB(200, 210, 220));
+}
+
 TEST_F(AxisSetupDlgTest, EqualLimitsAreRefused)
 {
     const int result = Run(Y(), [](CAxisSetupDlg& d) {
