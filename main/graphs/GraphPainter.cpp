@@ -36,14 +36,17 @@ bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
     return r >= lo && r <= hi;
 }
 
-// Sets bits [from, to) of a row of 64-bit words.
-void SetBits(std::uint64_t* row, int from, int to)
+// Sets bits [from, to) of rows [top, bottom) of a cover kept column by column: word w of
+// row y is at w × height + y, so the rows of one small block share a cache line.
+void SetBits(std::uint64_t* cover, std::size_t height, int from, int to, int top, int bottom)
 {
     while (from < to) {
         const int word = from / 64, bit = from % 64;
         const int n = std::min(to - from, 64 - bit);
         const std::uint64_t ones = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
-        row[word] |= ones << bit;
+        std::uint64_t* column = cover + std::size_t(word) * height;
+        for (int y = top; y < bottom; ++y)
+            column[y] |= ones << bit;
         from += n;
     }
 }
@@ -87,11 +90,12 @@ public:
         const std::size_t byte = x / 8 + y * 256;
         if (!bits_ || x >= 2048 || byte >= kBytes)
             return true;
+        // Without a branch on the answer: in a dense cloud it changes from point to point.
         const auto bit = static_cast<std::uint8_t>(1u << (x % 8));
-        if (bits_.get()[byte] & bit)
-            return false;
-        bits_.get()[byte] |= bit;
-        return true;
+        std::uint8_t& word = bits_.get()[byte];
+        const std::uint8_t old = word;
+        word = static_cast<std::uint8_t>(old | bit);
+        return (old & bit) == 0;
     }
 
 private:
@@ -100,6 +104,38 @@ private:
     };
     std::unique_ptr<std::uint8_t, Free> bits_;
 };
+
+// The scatter's blocks in points mode: the points inside the axis ranges, each logical
+// position once (a repeat of the previous point, or with the bits any position already
+// taken, is left out). Every position is written and the count only advances for a new one,
+// so the loop does not wait on the answer of the bits before going on.
+template <typename Map>
+std::vector<GdiPoint> UniqueBlocks(const std::vector<PointXY>& points, std::size_t from, std::size_t end,
+                                   const AxisState& xs, const AxisState& ys, PositionBits* bits, Map map)
+{
+    struct Centre {
+        std::int32_t x, y;
+    };
+    const std::size_t count = end > from ? end - from : 0;
+    const auto buffer = std::make_unique_for_overwrite<Centre[]>(count + 1);
+    std::size_t n = 0;
+    GdiPoint last{INT32_MIN, INT32_MIN};
+    for (std::size_t i = from; i < end; ++i) {
+        const PointXY& p = points[i];
+        if (!RoundsInto(p.x, xs.minimum, xs.maximum) || !RoundsInto(p.y, ys.minimum, ys.maximum))
+            continue;
+        const GdiPoint lp = map(p);
+        if (lp == last)
+            continue;
+        last = lp;
+        buffer[n] = {lp.x, lp.y};
+        n += bits ? static_cast<std::size_t>(bits->Take(lp)) : 1u;
+    }
+    std::vector<GdiPoint> blocks(n);
+    for (std::size_t i = 0; i < n; ++i)
+        blocks[i] = {buffer[i].x, buffer[i].y};
+    return blocks;
+}
 
 } // namespace
 
@@ -215,7 +251,8 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
     // One bit per device pixel: the whole view's cover stays in the cache while blocks land
     // all over it.
     const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
-    std::vector<std::uint64_t> cover(words * static_cast<std::size_t>(h), 0);
+    const std::size_t height = static_cast<std::size_t>(h);
+    std::vector<std::uint64_t> cover(words * height, 0);
     const CGraphWnd::PixelSizes& px = g_.Pixels();
     // The mapping is separable: device columns and rows of the logical coordinates in reach.
     const int reach = 2 * CViewWnd::kLogicalExtent + 64;
@@ -235,10 +272,7 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
         const GdiPoint b = toDevice(c.x + px.innerW, c.y + px.innerH);
         const int left = std::max(std::min(a.x, b.x) - x0, 0), right = std::min(std::max(a.x, b.x) - x0, w);
         const int top = std::max(std::min(a.y, b.y) - y0, 0), bottom = std::min(std::max(a.y, b.y) - y0, h);
-        if (left >= right)
-            continue;
-        for (int y = top; y < bottom; ++y)
-            SetBits(cover.data() + std::size_t(y) * words, left, right);
+        SetBits(cover.data(), height, left, right, top, bottom);
     }
     // One rectangle per run of covered pixels, grown downwards while the rows below have a
     // run with the same ends (the same union of pixels with far fewer rectangles).
@@ -249,8 +283,11 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
         std::size_t rect;
     };
     std::vector<Open> open, next;
+    std::vector<std::uint64_t> rowWords(words);
     for (int y = 0; y < h; ++y) {
-        const std::uint64_t* row = cover.data() + std::size_t(y) * words;
+        for (std::size_t k = 0; k < words; ++k)
+            rowWords[k] = cover[k * height + std::size_t(y)];
+        const std::uint64_t* row = rowWords.data();
         next.clear();
         std::size_t o = 0;
         for (int x = NextBit(row, w, 0, true); x < w; x = NextBit(row, w, x, true)) {
@@ -831,32 +868,22 @@ void GraphPainter::Scatter()
         dc_.SelectPen(m_.SubKind() == 0 ? env.objects.ChannelPen(index) : env.objects.TotalPen());
         dc_.SelectBrush(m_.SubKind() == 0 ? env.objects.ChannelBrush(index) : env.objects.TotalBrush());
         const std::size_t end = std::min<std::size_t>(one.count, one.points.size());
-        std::vector<GdiPoint> vertices;
         std::vector<GdiPoint> blocks;
-        GdiPoint last{INT32_MIN, INT32_MIN};
-        if (lines && one.firstShown < end)
-            vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
-        for (std::size_t i = one.firstShown; i < end; ++i) {
-            const PointXY& p = one.points[i];
-            if (lines) {
-                const GdiPoint lp{Lx(p.x), Ly(p.y)};
+        if (lines) {
+            std::vector<GdiPoint> vertices;
+            if (one.firstShown < end)
+                vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
+            for (std::size_t i = one.firstShown; i < end; ++i) {
+                const GdiPoint lp{Lx(one.points[i].x), Ly(one.points[i].y)};
                 if (!(lp == vertices.back()))
                     vertices.push_back(lp);
                 LimitPolyline(vertices);
-                continue;
             }
-            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum))
-                continue;
-            const GdiPoint lp{Lx(p.x), Ly(p.y)};
-            if (lp == last)
-                continue;
-            last = lp;
-            if (bits && !bits->Take(lp))
-                continue;
-            blocks.push_back(lp);
-        }
-        if (lines)
             DrawPolyline(vertices);
+        } else {
+            blocks = UniqueBlocks(one.points, one.firstShown, end, x_, y_, bits.get(),
+                                  [this](const PointXY& p) { return GdiPoint{Lx(p.x), Ly(p.y)}; });
+        }
         // Many blocks of one brush are filled as their union; a few are drawn one by one.
         if (blocks.size() < kManyBlocks || !FillBlocks(blocks))
             for (const GdiPoint& b : blocks)
