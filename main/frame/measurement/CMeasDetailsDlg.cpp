@@ -104,6 +104,7 @@ void CMeasDetailsDlg::build()
     fileGrid->addWidget(edit(IDC_OSC_NAME), 2, 1);
     fileGrid->addWidget(addItem(IDC_BROWSE_OSC, new QPushButton), 2, 2);
     fileGrid->addWidget(label(IDC_DISK_FREE), 3, 0, 1, 3);
+    fileGrid->setColumnMinimumWidth(1, 220);
 
     auto* saving = group(IDS_SAVING_GROUP);
     auto* savingGrid = new QGridLayout(saving);
@@ -176,8 +177,12 @@ void CMeasDetailsDlg::build()
 void CMeasDetailsDlg::setTexts()
 {
     setWindowTitle(QString::fromStdString(text(23248)));
-    for (const auto& [id, stringId] : kTexts)
-        setItemTextId(id, stringId);
+    for (const auto& [id, stringId] : kTexts) {
+        if (auto* box = item<QGroupBox>(id))
+            box->setTitle(QString::fromStdString(text(stringId)));
+        else
+            setItemTextId(id, stringId);
+    }
     auto* waves = item<QComboBox>(IDC_WAVES);
     waves->clear();
     waves->addItems({"100", "1000", "10000", QString::fromStdString(text(meas_ids::UNLIMITED))});
