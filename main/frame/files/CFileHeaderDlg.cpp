@@ -96,7 +96,6 @@ void CFileHeaderDlg::build()
     row(fileGrid, 1, IDS_PULSES, IDC_PULSES);
     row(fileGrid, 2, IDS_DATA_NAME, IDC_DATA_NAME);
     row(fileGrid, 3, IDS_ORIGIN, IDC_ORIGIN);
-    item<QLineEdit>(IDC_ORIGIN)->setMaxLength(80);
     row(fileGrid, 4, IDS_LOC_INFO, IDC_LOC_INFO);
     fileGrid->addWidget(disabledCheck(IDC_NOISE), 5, 0, 1, 4);
     fileGrid->addWidget(disabledCheck(IDC_PARAM), 6, 0, 1, 4);
@@ -133,6 +132,7 @@ void CFileHeaderDlg::build()
     layout->addWidget(options, 2, 1);
     layout->addWidget(buttons, 3, 0, 1, 2);
 
+    item<QLineEdit>(IDC_ORIGIN)->setMaxLength(80);
     connectCommonButtons();
     connect(scroll, &QCheckBox::clicked, this, [this] {
         m_nScroll = m_nScroll == 1 ? 0 : 1;
