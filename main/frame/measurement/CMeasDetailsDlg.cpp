@@ -158,9 +158,8 @@ void CMeasDetailsDlg::build()
     for (int id : {IDC_STOP_TIME, IDC_STOP_PULSES, IDC_STOP_COUNTS, IDC_STOP_FILE_SIZE})
         connect(item<QCheckBox>(id), &QCheckBox::clicked, this, [this] { onLimitSwitch(); });
     connect(item<QCheckBox>(IDC_SCROLL), &QCheckBox::clicked, this, [this] {
-        updateData(true);
         details.scroll = details.scroll == 1 ? 0 : 1;
-        updateData(false);
+        item<QCheckBox>(IDC_SCROLL)->setCheckState(details.scroll ? Qt::Checked : Qt::Unchecked);
     });
     connect(item<QLineEdit>(IDC_DATA_NAME), &QLineEdit::textEdited, this, [this] { CheckDiskFree(0); });
     connect(item<QLineEdit>(IDC_OSC_NAME), &QLineEdit::textEdited, this, [this] { CheckDiskFree(0); });
@@ -231,14 +230,19 @@ void CMeasDetailsDlg::doDataExchange(DataExchange& dx)
     dx.number(IDC_AVERAGE, details.averageSeconds, 0.1f, 2.0f);
     dx.unsignedInt(IDC_SCALE_HOURS, details.scaleHours, 0, 100);
     dx.unsignedInt(IDC_SCALE_MINUTES, details.scaleMinutes, 0, 59);
-    dx.check(IDC_SCROLL, details.scroll);
     dx.check(IDC_NO_PARAM, details.noParam);
     dx.check(IDC_NO_DATA, details.noData);
     dx.check(IDC_NO_NOISE, details.noNoise);
     dx.check(IDC_PREFILTER, details.usePreFilter);
     dx.check(IDC_NO_OSC, details.noOsc);
-    if (!dx.saving())
+    if (!dx.saving()) {
         showWaves();
+        // Three states: none of the graph windows scrolls, all do, or some.
+        const int scroll = details.scroll;
+        item<QCheckBox>(IDC_SCROLL)->setCheckState(scroll == 1 ? Qt::Checked
+                                                   : scroll == 2 ? Qt::PartiallyChecked
+                                                                 : Qt::Unchecked);
+    }
 }
 
 void CMeasDetailsDlg::applyEnabling()

@@ -159,3 +159,19 @@ TEST(MeasDetails, FillsFromTheHeaderAndKeepsOneSecondWithoutFastAveraging)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailsDialog, AMixedScrollStateShowsTheThirdStateAndOneClickScrollsAll)
+{
+    dialog.details.scroll = 2;
+    open();
+    auto* scroll = dialog.item<QCheckBox>(CMeasDetailsDlg::IDC_SCROLL);
+    EXPECT_EQ(scroll->checkState(), Qt::PartiallyChecked);
+    QTest::mouseClick(scroll, Qt::LeftButton);
+    EXPECT_EQ(scroll->checkState(), Qt::Checked);
+    EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
+    EXPECT_EQ(dialog.details.scroll, 1);
+}
+
+} // namespace
