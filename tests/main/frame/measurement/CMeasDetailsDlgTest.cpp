@@ -168,7 +168,8 @@ TEST_F(DetailsDialog, AMixedScrollStateShowsTheThirdStateAndOneClickScrollsAll)
     open();
     auto* scroll = dialog.item<QCheckBox>(CMeasDetailsDlg::IDC_SCROLL);
     EXPECT_EQ(scroll->checkState(), Qt::PartiallyChecked);
-    QTest::mouseClick(scroll, Qt::LeftButton);
+    // On the box itself: the check box spans a wide column.
+    QTest::mouseClick(scroll, Qt::LeftButton, {}, QPoint(8, scroll->height() / 2));
     EXPECT_EQ(scroll->checkState(), Qt::Checked);
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     EXPECT_EQ(dialog.details.scroll, 1);
