@@ -316,10 +316,10 @@ TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
     w.settings.crossSections = SectionRecords({{0, 100, static_cast<std::int32_t>(red)},
                                                {1, 1000, static_cast<std::int32_t>(green)}});
     w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    // Choosing the wavelet map draws the profiles on the signal and the spectrum too.
     auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
     box->setCurrentIndex(1);
     emit box->activated(1);
-    w.frame->ShowFrame(0, 0);
     for (CMyWnd* window : {static_cast<CMyWnd*>(w.osc), static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.map)}) {
         window->Plot()->OnCommand(CPlotWnd::ID_SHOW_SECTIONS);
         EXPECT_TRUE(window->Plot()->m_bShowSections);

@@ -1,5 +1,7 @@
 // Dragging on the data windows as a user does it, on the X server: the cross sections and
 // the overlay's anchors of a wavelet map, and the read-outs that follow the mouse there.
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -12,7 +14,9 @@
 #include "DataWindowsSupport.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/DispersionCalculator.h"
+#include "wave/shell/CCorrelWnd.h"
 #include "wave/shell/CDispertionCurveDlg.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/CrossSectionList.h"
@@ -321,6 +325,82 @@ TEST(PlotDragTest, FaintMapCellReadsItsShareOfTheMaximumInExponentForm)
     char text[32];
     std::snprintf(text, sizeof text, "%.1e", shown);
     EXPECT_EQ(pane, std::string("WT = ") + text);
+}
+
+TEST(PlotDragTest, OutlineClickOnTheMapOutlinesARegionWhoseShareTheReadOutShows)
+{
+    MapWindows w;
+    w.OpenWithWaveletMap({}, false);
+    CProcMan& pm = w.frame->ProcMan();
+    // Maxima above half the map's top, regions down to a third of their maximum.
+    pm.m_nOutlineMaxPercent[0] = 50;
+    pm.m_nOutlineFillPercent[0] = 33;
+    pm.AllocOutlineBuffers(0);
+    pm.OutlineMap(0);
+    QAction* outline = w.frame->action(FrameCommands::Outline1);
+    ASSERT_NE(outline, nullptr);
+    outline->setChecked(true);
+    CPlotWnd* map = w.plot;
+    const QPoint tone(w.PixelX(1500), w.PixelY(100));
+    w.Hover(tone);
+    w.Press(tone);
+    w.MoveHeld(tone + QPoint(40, 40));
+    w.Release(tone + QPoint(40, 40));
+    EXPECT_TRUE(pm.m_Outliner[0].IsOutlined());
+    EXPECT_FALSE(map->Dragging()) << "an outlining click draws no rubber band";
+    w.Hover(tone);
+    const std::string level = w.Pane(3);
+    const std::string share = w.Pane(4);
+    EXPECT_EQ(level.rfind("E = ", 0), 0u) << level;
+    EXPECT_EQ(level.substr(level.size() - 3), " dB") << level;
+    ASSERT_EQ(share.rfind("E = ", 0), 0u) << share;
+    EXPECT_EQ(share.back(), '%');
+    const double percent = std::stod(share.substr(4));
+    EXPECT_GT(percent, 1.0);
+    EXPECT_LT(percent, 100.0) << "the region is the tone's part of the map";
+    // Away from the region the read-out is the map's again.
+    w.Hover(QPoint(w.PixelX(1500), w.PixelY(400)));
+    EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
+    EXPECT_EQ(w.Pane(4), "");
+    map->grab().save("/tmp/kembrawin-outline.png");
+}
+
+TEST(PlotDragTest, DraggingTheCorrelationIntervalBeginShowsTheCorrelationOfTheNewInterval)
+{
+    Windows w;
+    w.Open(Tone(2000, 100.0, 2000.0, 1000.0));
+    w.frame->SetTargetSlot(1);
+    ASSERT_TRUE(w.frame->DataFileOpen(w.WriteOsc("second.osc", 1, 2000)));
+    auto* box = w.frame->ViewBar()->item<QCheckBox>(CViewBar::IDC_CORR_INTERVAL);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_TRUE(pm.m_bCorrInterval);
+    CPlotWnd* plot = w.osc->Plot();
+    CPlotWnd* correlation = w.frame->DataWindows()->Correl(1)->Plot();
+    const std::vector<std::int32_t> before = correlation->m_pSeriesY;
+    const std::int32_t end = pm.m_nCorrEnd;
+    ASSERT_GT(end, 600);
+    const GdiRect r = plot->Range();
+    const auto pixel = [&](int sample) {
+        return static_cast<int>(std::lround((sample - r.left) * plot->width() / double(r.right - r.left)));
+    };
+    const int y = plot->height() / 3;
+    const QPoint from(pixel(pm.m_nCorrBegin) + 1, y);
+    const QPoint to(pixel(400), y);
+    Mouse(plot, QEvent::MouseMove, from, Qt::NoButton);
+    ASSERT_TRUE(plot->m_bOverCorrBegin);
+    EXPECT_EQ(plot->cursor().shape(), Qt::SizeHorCursor);
+    Mouse(plot, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(plot, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const double samplesPerPixel = double(r.right - r.left) / plot->width();
+    EXPECT_NEAR(pm.m_nCorrBegin, 400, samplesPerPixel + 1.0);
+    EXPECT_EQ(pm.m_nCorrEnd, end);
+    // The interval's window shows the correlation computed over the new interval.
+    EXPECT_NE(correlation->m_pSeriesY, before);
+    const std::size_t n = std::min(correlation->m_pSeriesY.size(), pm.m_pCorrWork.size());
+    EXPECT_TRUE(std::equal(pm.m_pCorrWork.begin(), pm.m_pCorrWork.begin() + static_cast<std::ptrdiff_t>(n),
+                           correlation->m_pSeriesY.begin()));
 }
 
 } // namespace
