@@ -840,7 +840,7 @@ void CPlotWnd::ReadOuts(QPoint p)
         dx = PlotRules::SpectrumDecimals(dx, (double(a.xmax) - a.xmin) * ux);
     c->pane(1, Printf(("x = %." + std::to_string(dx) + "f").c_str(), X * ux));
     c->pane(2, Printf(("y = %." + std::to_string(m_pScaleY->Decimals()) + "f").c_str(), Y * uy));
-    const CProcMan* pm = c->procMan;
+    CProcMan* pm = c->procMan;
     const auto f = static_cast<std::size_t>(File());
     const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
     if (pm && pm->m_nState[f] == CProcMan::StateFrame && record) {
@@ -861,6 +861,8 @@ void CPlotWnd::ReadOuts(QPoint p)
                  ? Printf("%.1f %s", 20.0 * std::log10(std::fabs(Y * m_dUnitToMicrovolts)), c->text(4).c_str())
                  : Printf("0.0 %s", c->text(4).c_str());
         if (pm && pm->m_bOverlayShown[f] && c->dispersion) {
+            // The marker times the manager keeps are those of the file last asked for.
+            pm->SetMapMarkers(File());
             const double va = c->dispersion->GetA0VelocityAtMaxSpectrum(pm->Settings().MaxSpectrum);
             const double vb = c->dispersion->GetPlateVelocity();
             if (va > 0.0 && vb > 0.0 && va != vb) {

@@ -197,9 +197,10 @@ void DataWindowSet::RedrawSpectrum(int f)
 
 void DataWindowSet::SetMapMarkers(int f, std::int32_t time1, std::int32_t time2)
 {
-    if (CWaveletWnd* w = Map(f)) {
-        w->Plot()->m_nPickT1 = time1;
-        w->Plot()->m_nPickT2 = time2;
-        w->Plot()->update();
-    }
+    CWaveletWnd* w = Map(f);
+    if (!w || (w->Plot()->m_nPickT1 == time1 && w->Plot()->m_nPickT2 == time2))
+        return;
+    w->Plot()->m_nPickT1 = time1;
+    w->Plot()->m_nPickT2 = time2;
+    w->Plot()->update();
 }

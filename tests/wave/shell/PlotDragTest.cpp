@@ -403,4 +403,38 @@ TEST(PlotDragTest, DraggingTheCorrelationIntervalBeginShowsTheCorrelationOfTheNe
                            correlation->m_pSeriesY.begin()));
 }
 
+TEST(PlotDragTest, OscillogramReadsTheOverlayVelocityOfTheTimeUnderTheMouse)
+{
+    MapWindows w;
+    w.OpenWithWaveletMap({}, true);
+    CProcMan& pm = w.frame->ProcMan();
+    const DispersionCalculator& disp = pm.Dispersion();
+    const double va = disp.GetA0VelocityAtMaxSpectrum(pm.Settings().MaxSpectrum);
+    const double vb = disp.GetPlateVelocity();
+    const std::int32_t a = pm.m_nMarkerTime1;
+    const std::int32_t b = pm.m_nMarkerTime2;
+    ASSERT_GT(b, a);
+    // Markers kept from another file are not this file's.
+    pm.m_nMarkerTime1 = 5;
+    pm.m_nMarkerTime2 = 7;
+    w.osc->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    CPlotWnd* plot = w.osc->Plot();
+    const GdiRect r = plot->Range();
+    const double ux = w.osc->XScale()->UnitsFactor();
+    const auto velocityAt = [&](double us) {
+        const int x = static_cast<int>(std::lround((us / ux - r.left) * plot->width() / double(r.right - r.left)));
+        Mouse(plot, QEvent::MouseMove, QPoint(x, plot->height() / 2), Qt::NoButton);
+        const std::string pane = w.Pane(5);
+        EXPECT_EQ(pane.rfind("V = ", 0), 0u) << pane;
+        EXPECT_EQ(pane.substr(pane.size() - 4), " m/s") << pane;
+        return pane.rfind("V = ", 0) == 0 ? std::stod(pane.substr(4)) : 0.0;
+    };
+    // The A0 arrival at the top frequency marks the second time, the plate wave the first.
+    EXPECT_NEAR(velocityAt(b), va, va * 0.02);
+    EXPECT_NEAR(velocityAt(a), vb, vb * 0.02);
+    EXPECT_EQ(pm.m_nMarkerTime1, a);
+    EXPECT_EQ(pm.m_nMarkerTime2, b);
+}
+
 } // namespace
