@@ -977,15 +977,8 @@ void CPlotWnd::HoverSpectrumInterval(const CursorRange& r)
     const DataWindowContext* c = Context();
     if (m_bDragging2 && c->setSpectrumInterval)
         c->setSpectrumInterval(m_bOverFirst, r.xc, File());
-    const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
-    if (r.NearX(pm.m_nIntervalBegin[f]) || r.NearX(pm.m_nIntervalEnd[f])) {
-        m_bOverFirst = r.NearX(pm.m_nIntervalBegin[f]);
-        m_bOverSecond = !m_bOverFirst;
-        MarkObject(Qt::SizeHorCursor);
-    } else {
-        UnmarkGroup({&m_bOverFirst, &m_bOverSecond});
-    }
+    HoverIntervalEnds(r, c->procMan->m_nIntervalBegin[f], c->procMan->m_nIntervalEnd[f], m_bOverFirst, m_bOverSecond);
 }
 
 void CPlotWnd::HoverCorrelInterval(const CursorRange& r)
@@ -993,14 +986,20 @@ void CPlotWnd::HoverCorrelInterval(const CursorRange& r)
     const DataWindowContext* c = Context();
     if (m_bDragCorr && c->setCorrelInterval)
         c->setCorrelInterval(m_bOverCorrBegin, r.xc);
-    const CProcMan& pm = *c->procMan;
-    if (r.NearX(pm.m_nCorrBegin) || r.NearX(pm.m_nCorrEnd)) {
-        m_bOverCorrBegin = r.NearX(pm.m_nCorrBegin);
-        m_bOverCorrEnd = !m_bOverCorrBegin;
-        MarkObject(Qt::SizeHorCursor);
-    } else {
-        UnmarkGroup({&m_bOverCorrBegin, &m_bOverCorrEnd});
+    HoverIntervalEnds(r, c->procMan->m_nCorrBegin, c->procMan->m_nCorrEnd, m_bOverCorrBegin, m_bOverCorrEnd);
+}
+
+// The end of an interval near the mouse is marked, the begin first; else neither is.
+void CPlotWnd::HoverIntervalEnds(const CursorRange& r, std::int32_t begin, std::int32_t end, bool& overBegin,
+                                 bool& overEnd)
+{
+    if (!r.NearX(begin) && !r.NearX(end)) {
+        UnmarkGroup({&overBegin, &overEnd});
+        return;
     }
+    overBegin = r.NearX(begin);
+    overEnd = !overBegin;
+    MarkObject(Qt::SizeHorCursor);
 }
 
 // The first object near the mouse is marked, and only that one: the two chosen times and the

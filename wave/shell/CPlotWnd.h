@@ -150,6 +150,7 @@ private:
     void HoverAndDrag(QPoint p);
     void HoverSpectrumInterval(const CursorRange& r);
     void HoverCorrelInterval(const CursorRange& r);
+    void HoverIntervalEnds(const CursorRange& r, std::int32_t begin, std::int32_t end, bool& overBegin, bool& overEnd);
     void HoverMap(const CursorRange& r);
     void DragOnMap(const CursorRange& r, const Axes& a);
     void CommitMapDrag();
