@@ -7,8 +7,6 @@
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
 #include "bench/DataBenchFakes.h"
-#include "kernel/data/ILoadHardware.h"
-#include "kernel/data/ILoadKernel.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 
@@ -28,60 +26,6 @@ constexpr std::uint32_t kHits = 2000000;       // 112 MB of hit records
 constexpr std::uint32_t kHitsPerSecond = 2000; // 1,000 one-second intervals
 
 
-
-class ReplayKernel : public ILoadKernel {
-public:
-    ReplayKernel() : counters_(kChannels, 0), history_(kChannels * 61, 0) {}
-    bool IsReading() const override { return true; }
-    void SetDataFileView() override {}
-    bool IsAvgClock() const override { return false; }
-    bool IsHitMaxOption() const override { return true; }
-    bool IsMaxAmpOption() const override { return true; }
-    bool IsCoordStatistics() const override { return false; }
-    int ReadSpeed() const override { return 9; }
-    void ClearHitCounters() override { std::fill(counters_.begin(), counters_.end(), 0); }
-    void CountHit(std::uint32_t channel) override { ++counters_[channel]; }
-    void SetGainHistory(std::uint32_t channel, std::uint32_t row, std::int32_t gain) override
-    {
-        history_[channel * 61 + row] = gain;
-    }
-    std::int32_t GetGainHistory(std::uint32_t channel, std::uint32_t row) const override
-    {
-        return history_[channel * 61 + row];
-    }
-    void N_SendMarker(std::int32_t) override {}
-    void N_SendTime(std::int64_t) override {}
-    void CheckUserMessage() override {}
-
-private:
-    std::vector<std::uint32_t> counters_;
-    std::vector<std::int32_t> history_;
-};
-
-// Conversions of the cost of the real ones: a logarithm or a product each.
-class ReplayHardware : public ILoadHardware {
-public:
-    std::int32_t GetChannelGain(std::uint32_t) const override { return 40; }
-    void SetCurrentGain(std::uint32_t, std::int32_t) override {}
-    int ApplyChannelStatus(const TAG_CHAN_STATUS_OUT&, std::uint32_t*) override { return 0; }
-    void RefreshThreshold(std::uint32_t) override {}
-    int EnergyMode(std::uint32_t) const override { return 1; }
-    double AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const override { return hit.amplitude * 1.25; }
-    double AmplitudeDb(const TAG_EV_DATA_OUT& hit) const override
-    {
-        return 20.0 * std::log10(hit.amplitude * 1.25 + 1.0);
-    }
-    double EnergyValue(const TAG_EV_DATA_OUT&, double factored) const override { return factored * 0.01; }
-    double EnergySecondValue(const TAG_EV_DATA_OUT&, double factored) const override
-    {
-        return 10.0 * std::log10(factored + 1.0);
-    }
-    double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override
-    {
-        *rms = std::sqrt(double(hit.duration) + 1.0);
-        return 20.0 * std::log10(*rms);
-    }
-};
 
 // A data file of a head and kHits hit records on all channels, made once.
 class BenchFile {
@@ -163,14 +107,11 @@ void BM_LoadData(benchmark::State& state)
     plat::LoopMessenger messenger;
     BenchKernel kernel{SYSTEM_STOPPED, true, true};
     BenchHardware hardware{kChannels, 30};
-    ReplayKernel loadKernel;
-    ReplayHardware loadHardware;
     CDataMan::Services services;
     services.messenger = &messenger;
     services.kernel = &kernel;
     services.hardware = &hardware;
     CDataMan dm(services);
-    dm.SetLoadHosts(&loadKernel, &loadHardware);
     dm.InitServ(2, 1);
     dm.H_UpdateMaxChan();
     dm.D_SetUpperLimitTime(0, 0, 1000000);

@@ -2,6 +2,7 @@
 
 #include "kernel/data/AeTimeMath.h"
 #include "kernel/data/CAutoThreshold.h"
+#include "kernel/data/DataFileCopier.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/DataManStrings.h"
 #include "kernel/data/IBoardSource.h"
@@ -11,6 +12,7 @@
 #include "kernel/data/IDeviceRecordSink.h"
 #include "kernel/data/IGatewaySource.h"
 #include "kernel/data/IRecordDecoder.h"
+#include "kernel/data/IStreamFile.h"
 #include "platform/Cp1251.h"
 #include "platform/StopWait.h"
 #include "platform/StringTable.h"
@@ -55,10 +57,9 @@ CDataMan::CDataMan(const Services& services)
       hardware_(services.hardware),
       devices_(services.devices),
       decoder_(services.decoder),
-      alarms_(services.alarms),
-      oscKernel_(services.oscKernel),
-      oscHardware_(services.oscHardware)
+      alarms_(services.alarms)
 {
+    dataThread_ = std::make_unique<CDataThread>(*this, *messenger_);
     window_ = messenger_->createTarget(
         [this](std::uint32_t msg, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam) {
             return onWindowMessage(msg, wParam, lParam);
@@ -68,10 +69,7 @@ CDataMan::CDataMan(const Services& services)
 CDataMan::~CDataMan()
 {
     messenger_->destroyTarget(window_);
-    StopDataThread();
-    if (dataEvent_ && gateway_)
-        gateway_->Done();
-    dataEvent_.reset();
+    dataThread_.reset();
 }
 
 plat::Messenger::LResult CDataMan::onWindowMessage(std::uint32_t msg,
@@ -182,118 +180,12 @@ void CDataMan::logText(const std::string& textUtf8)
     callKernel([&] { kernel_->L_DirectMsg(kLogSource, textUtf8, 1); });
 }
 
-// ---- Data threads and dispatch ----
-
-int CDataMan::InitGateway(IGatewaySource* gateway)
-{
-    if (!gateway)
-        return -1;
-    gateway_ = gateway;
-    dataEvent_ = std::make_unique<plat::Event>(plat::Event::Reset::Auto, false);
-    return gateway_->Init(dataEvent_.get());
-}
-
-bool CDataMan::StartGatewayThread()
-{
-    if (!gateway_ || !dataEvent_)
-        return false;
-    return thread_.start([this](plat::Event& stop) { gatewayThreadProc(stop); });
-}
-
-bool CDataMan::StartBoardThread(IBoardSource* board)
-{
-    if (!board)
-        return false;
-    return thread_.start([this, board](plat::Event& stop) { boardThreadProc(stop, board); });
-}
-
-void CDataMan::StopDataThread()
-{
-    thread_.requestStop();
-    // The thread may be waiting in a send to a window: the UI thread serves it while it waits.
-    // Nothing it uses may be freed before it has ended, so an overdue end is reported and
-    // awaited again rather than abandoned.
-    const auto ended = [this] { return !thread_.running(); };
-    for (int waited = kThreadEndMs;; waited += kThreadEndMs) {
-        const bool done = messenger_->isUiThread() ? messenger_->waitPumping(ended, kThreadEndMs)
-                                                   : thread_.join(kThreadEndMs);
-        if (done)
-            break;
-        logText("The data thread has not ended after " + std::to_string(waited / 1000) + " s; still waiting.");
-    }
-    thread_.join(0);
-}
-
-bool CDataMan::WaitDataDrained(int timeoutMs)
-{
-    if (!thread_.running() || dataThreadId_.load() == std::this_thread::get_id())
-        return true;
-    // The request is numbered before the thread is woken: the pass that answers it starts
-    // after this point, so the driver's records of this moment are decoded when it ends.
-    const std::uint64_t ticket = ++drainAsked_;
-    if (dataEvent_)
-        dataEvent_->set();
-    const auto drained = [this, ticket] { return drainAnswered_.load() >= ticket || !thread_.running(); };
-    if (messenger_->isUiThread())
-        return messenger_->waitPumping(drained, timeoutMs);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!drained()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void CDataMan::reportDrained(std::uint64_t asked)
-{
-    if (asked <= drainAnswered_.load())
-        return;
-    drainAnswered_.store(asked);
-    messenger_->wake();
-}
+// ---- Data thread and dispatch ----
 
 void CDataMan::H_SetDataSize(std::uint32_t stride)
 {
     if (stride != 0)
         stride_ = stride;
-}
-
-void CDataMan::gatewayThreadProc(plat::Event& stop)
-{
-    // Room for a whole record of the receive size with its block head.
-    std::vector<std::uint8_t> buffer(kReceiveBufferSize + IGatewaySource::kBlockHead);
-    dataThreadId_ = std::this_thread::get_id();
-    for (;;) {
-        switch (plat::waitStopOr(stop, *dataEvent_, kGatewayWaitMs)) {
-        case plat::WaitResult::Stop:
-            return;
-        case plat::WaitResult::Object:
-            drainGateway(stop, buffer.data());
-            break;
-        case plat::WaitResult::Timeout:
-            break;
-        }
-    }
-}
-
-void CDataMan::drainGateway(plat::Event& stop, std::uint8_t* buffer)
-{
-    // The driver wakes this thread once per batch: every record waiting is taken before the
-    // next wait, a block of them per hold of the driver's lock.
-    const auto size = static_cast<std::int32_t>(kReceiveBufferSize + IGatewaySource::kBlockHead);
-    const std::uint64_t asked = drainAsked_.load();
-    std::int32_t result = 0;
-    do {
-        std::int32_t count = 0;
-        result = gateway_->GetDataBlock(buffer, size, &count);
-        if (result >= 1)
-            dispatchBlock(buffer, static_cast<std::size_t>(size), count);
-    } while (result >= 1 && !stop.isSet());
-    if (result == 0)
-        reportDrained(asked);
-    if (result < 0)
-        log(dataman_ids::ERROR_RECEIVING_DATA);
 }
 
 void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count)
@@ -327,25 +219,6 @@ void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::i
         if (held.owns_lock())
             held.unlock();
         DispatchGatewayRecord(head.id, head.type, head.sub, head.length, payload);
-    }
-}
-
-void CDataMan::boardThreadProc(plat::Event& stop, IBoardSource* board)
-{
-    // Records are read up to 32 bytes from their start, also the last one of a full buffer.
-    std::vector<std::uint8_t> buffer(kReceiveBufferSize + 32, 0);
-    dataThreadId_ = std::this_thread::get_id();
-    while (!stop.isSet()) {
-        const std::uint64_t asked = drainAsked_.load();
-        std::uint32_t count = 0;
-        const bool read = board->GetData(buffer.data(), kReceiveBufferSize, &count) == 0;
-        if (read && count != 0) {
-            DispatchBoardRecords(buffer.data(), count, kReceiveBufferSize);
-            continue;
-        }
-        if (read)
-            reportDrained(asked);
-        stop.wait(1);
     }
 }
 
@@ -866,6 +739,12 @@ bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
     return result == CHitStorage::AddResult::Added;
 }
 
+void CDataMan::resetLoadBatch()
+{
+    hits_.ResetCycle();
+    loaded_.Clear();
+}
+
 ChannelState* CDataMan::Channel(std::uint32_t channel)
 {
     return channel < channels_.size() ? &channels_[channel] : nullptr;
@@ -923,4 +802,29 @@ const TAG_TIME_MARKER_OUT* CDataMan::D_GetTimeMarkers(std::uint32_t* count) cons
 const TAG_EXT_RECORD* CDataMan::D_GetExtRecords(std::uint32_t* count) const
 {
     return records(loaded_.ext, count);
+}
+
+// ---- Copy of the data file ----
+
+int CDataMan::D_WriteEvData(BinaryFile* target)
+{
+    const int result = CopyData(target);
+    dataSaved_ = result == 1;
+    return result;
+}
+
+int CDataMan::CopyData(BinaryFile* target)
+{
+    std::filesystem::path source;
+    {
+        std::lock_guard guard(lock_);
+        IStreamFile* file = stream_.File();
+        if (!file || !target)
+            return 0;
+        source = file->Path();
+        // The copy holds everything written so far, also the records still in the buffer.
+        if (!dontWriteData_ && stream_.HasBuffer())
+            FlushData();
+    }
+    return DataFileCopier::Copy(source, *target, *kernel_);
 }

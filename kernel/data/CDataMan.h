@@ -4,17 +4,20 @@
 #include "kernel/data/CDataFileLoader.h"
 #include "kernel/data/CHitStatistics.h"
 #include "kernel/data/CDataStream.h"
+#include "kernel/data/CDataThread.h"
 #include "kernel/data/CEnergyStatistics.h"
 #include "kernel/data/CHandlerLists.h"
+#include "kernel/data/CLoadContext.h"
 #include "kernel/data/CHitStorage.h"
 #include "kernel/data/CMeasSettings.h"
 #include "kernel/data/CServiceData.h"
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
 #include "kernel/data/LoaderRecords.h"
+#include "kernel/data/LocationLoader.h"
 #include "kernel/data/COscSampleBuffer.h"
 #include "kernel/data/OscChannelState.h"
-#include "kernel/data/ReplayState.h"
+#include "kernel/data/ReplayLoader.h"
 #include "platform/Event.h"
 #include "platform/Messenger.h"
 #include "platform/StoppableThread.h"
@@ -35,10 +38,6 @@ class IDataHardware;
 class IDataKernel;
 class IDeviceRecordSink;
 class IGatewaySource;
-class ILoadHardware;
-class ILoadKernel;
-class IOscHardware;
-class IOscKernel;
 class IRecordDecoder;
 class IStreamFile;
 namespace plat {
@@ -65,9 +64,6 @@ public:
         IDeviceRecordSink* devices = nullptr;
         IRecordDecoder* decoder = nullptr;
         ICycleAlarms* alarms = nullptr;
-        // Both needed for waveforms; without them oscillogram records are dropped.
-        IOscKernel* oscKernel = nullptr;
-        IOscHardware* oscHardware = nullptr;
     };
 
     // The messages a board driver posts to the data manager's window.
@@ -76,9 +72,6 @@ public:
 
     static constexpr std::uint32_t kReceiveBufferSize = 0x10000;
     static constexpr std::uint32_t kDefaultBoardStride = 24;
-    static constexpr int kGatewayWaitMs = 1000;
-    // How long a stop waits for the data thread before it reports the delay.
-    static constexpr int kThreadEndMs = 10000;
 
     // messenger, kernel and hardware are required.
     explicit CDataMan(const Services& services);
@@ -91,7 +84,6 @@ public:
     void SetDecoder(IRecordDecoder* decoder) { decoder_ = decoder; }
     void SetAlarms(ICycleAlarms* alarms) { alarms_ = alarms; }
     void SetDeviceSink(IDeviceRecordSink* devices) { devices_ = devices; }
-    void SetOscHosts(IOscKernel* kernel, IOscHardware* hardware);
     DataManLock& Lock() { return lock_; }
     // The data manager's own target: board drivers post their messages to it.
     plat::Messenger::Handle WindowHandle() const { return window_; }
@@ -115,16 +107,16 @@ public:
     // ---- Data threads and dispatch ----
     // Creates the data-available event and starts the gateway with it: the gateway's result
     // (0 started).
-    int InitGateway(IGatewaySource* gateway);
-    bool StartGatewayThread();
-    bool StartBoardThread(IBoardSource* board);
+    int InitGateway(IGatewaySource* gateway) { return dataThread_->InitGateway(gateway); }
+    bool StartGatewayThread() { return dataThread_->StartGatewayThread(); }
+    bool StartBoardThread(IBoardSource* board) { return dataThread_->StartBoardThread(board); }
     // Asks the data thread to end and waits for it (serving the UI's sends meanwhile).
-    void StopDataThread();
-    bool IsDataThreadRunning() const { return thread_.running(); }
+    void StopDataThread() { dataThread_->Stop(); }
+    bool IsDataThreadRunning() const { return dataThread_->IsRunning(); }
     // Waits until the data thread has decoded every record that the driver held at the call
     // (serving the UI's sends meanwhile when called on the UI thread). True at once without a
     // data thread or on it; false when timeoutMs passed first.
-    bool WaitDataDrained(int timeoutMs);
+    bool WaitDataDrained(int timeoutMs) { return dataThread_->WaitDrained(timeoutMs); }
     // The board record stride; 0 is refused (every record would be the first one).
     void H_SetDataSize(std::uint32_t stride);
     std::uint32_t DataSize() const { return stride_.load(); }
@@ -329,47 +321,57 @@ public:
     // A channel's waveform state (lock held); null beyond the channels prepared at the start.
     const OscChannelState* OscChannel(std::uint32_t channel) const;
 
-    // ---- Loading and replaying data files (CDataManLoad.cpp) ----
+    // ---- Loading and replaying data files ----
     // Each loader reads the file's records from its position (the main program has read the
     // head) to its end, and refuses to run while another loader runs on the same thread
-    // (a replay serves the user interface while it paces). 1, or 0 without a file, the
-    // hosts, memory or a readable file.
-    //
-    // The kernel and the hardware model as the loaders need them; without both every loader
-    // answers 0.
-    void SetLoadHosts(ILoadKernel* kernel, ILoadHardware* hardware);
+    // (a replay serves the user interface while it paces). 1, or 0 without a file, memory or
+    // a readable file.
     // The clock that paces a replay and the sleep that it waits with; null and empty: the
     // system's clock and a real sleep.
-    void SetReplayClock(const plat::IClock* clock,
-                        std::function<void(std::chrono::nanoseconds)> sleep = {});
+    void SetReplayClock(const plat::IClock* clock, std::function<void(std::chrono::nanoseconds)> sleep = {})
+    {
+        load_.SetReplayClock(clock, std::move(sleep));
+    }
     // Replays the file through the storages and the windows as if it were measured. location:
     // the hits also go to the location manager; resume: go on where a paused replay stopped;
     // markerTexts: the main program's marker texts that the file's marker records fill (may
     // be null); coordFlags: which stored coordinates the hits keep (0 none, 3 all, else X and Y).
-    int D_LoadData(BinaryFile* file, int location, int resume,
-                   std::vector<std::string>* markerTexts, std::uint32_t coordFlags);
+    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+                   std::uint32_t coordFlags)
+    {
+        return replayLoader_.D_LoadData(file, location, resume, markerTexts, coordFlags);
+    }
     // Reads the file's hits and records into the hit storage and the loader arrays for
     // location, in batches of 1,024, without intervals.
-    int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags);
+    int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags)
+    {
+        return locationLoader_.D_LoadLocalData(file, coordFlags);
+    }
     // The hit statistics over the file's hits, and the positions of its gain records.
-    int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags);
+    int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags)
+    {
+        return locationLoader_.D_UpdatePostWndMassiv(file, coordFlags);
+    }
     // One hit at the file's position, its gain taken from the file's gain records when the
     // record has none. 0 for another kind of record or a record cut short.
-    int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record);
+    int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record)
+    {
+        return locationLoader_.H_ReadDataOnPosition(file, record);
+    }
     // Copies the data file, as written so far, into target; the result is also the
     // data-saved flag. The data file stays open and where it was.
     int D_WriteEvData(BinaryFile* target);
     int CopyData(BinaryFile* target);
     // The hit statistics of the last file read (the kernel's, which the main program shows).
-    const CHitStatistics& HitStatistics() const { return hitStats_; }
-    void ClearHitStatistics() { hitStats_.Clear(ChannelCount()); }
-    bool IsLoading() const { return loading_; }
+    const CHitStatistics& HitStatistics() const { return load_.HitStatistics(); }
+    void ClearHitStatistics() { load_.ClearHitStatistics(ChannelCount()); }
+    bool IsLoading() const { return load_.IsLoading(); }
     // Intervals stepped by the replay since its start (or since the history last wrapped).
-    std::uint32_t ReplayRows() const { return replay_.rows; }
-    std::uint64_t ResumePosition() const { return replay_.resumePosition; }
+    std::uint32_t ReplayRows() const { return replayLoader_.Rows(); }
+    std::uint64_t ResumePosition() const { return replayLoader_.ResumePosition(); }
     // Records of the last file read that were skipped: their length does not fit their kind,
     // or the channel, board or marker that they name does not exist.
-    std::uint32_t LoadSkipped() const { return loadSkipped_; }
+    std::uint32_t LoadSkipped() const { return load_.Skipped(); }
 
     // Counters of the measurement.
     std::uint32_t HitsWritten() const { return hitsWritten_; }
@@ -390,12 +392,10 @@ private:
     int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);
 
-    void gatewayThreadProc(plat::Event& stop);
-    void drainGateway(plat::Event& stop, std::uint8_t* buffer);
+    // The data thread hands the data manager what it takes from the driver.
+    friend class CDataThread;
+    // A block of gateway records: device and waveform records under one hold of the lock.
     void dispatchBlock(const std::uint8_t* block, std::size_t size, std::int32_t count);
-    void boardThreadProc(plat::Event& stop, IBoardSource* board);
-    // The data thread found the driver empty in a pass that began after drain request `asked`.
-    void reportDrained(std::uint64_t asked);
 
     bool createChannelStorages(std::uint32_t channels);
     void clearChannelStates();
@@ -420,55 +420,12 @@ private:
     static std::uint32_t largestFrameSamples(BinaryFile& file, std::uint64_t position);
     void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
 
-    // Loaders (CDataManLoad.cpp).
-    // A replayed record more than this many intervals ahead ends the current interval and the
-    // intervals go on from its own: the empty ones between are neither announced nor paced.
-    static constexpr std::int64_t kMostEmptyIntervalsStepped = 10;
-    // A record later than the measurement's stop by more than this is damaged.
-    static constexpr std::int64_t kStopToleranceSec = 24 * 3600;
-    static constexpr std::uint32_t kLongestPacedIntervalUs = 0x3FFFFFFF;
-    struct LoadPass;
-    enum class RecordResult { Done, Skipped, Interrupted };
-    bool loadHostsReady(BinaryFile* file) const;
-    int runLoader(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(LoadPass&)>& body);
-    bool readToEnd(LoadPass& pass, const std::function<void(const CDataFileLoader::Record&)>& each);
-    bool allocateReader(LoadPass& pass);
-    bool sizeReplayArrays();
-    bool beginReplay(LoadPass& pass);
-    int runReplay(LoadPass& pass, std::uint64_t start);
-    RecordResult replayRecord(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayHit(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayStatus(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayCounters(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayAverage(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayTimeMarker(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayMarkerText(LoadPass& pass, const CDataFileLoader::Record& record);
-    RecordResult replayModuleState(const CDataFileLoader::Record& record);
-    RecordResult replayRadioPlan(const CDataFileLoader::Record& record);
-    RecordResult replayParamSample(LoadPass& pass, const CDataFileLoader::Record& record);
-    // The replay's clock reached t: the first time starts the intervals, then every interval
-    // that t has left behind is stepped. False when the reading was stopped meanwhile.
-    bool advanceClock(LoadPass& pass, TAG_AETIME t);
-    bool isStepDue(const LoadPass& pass, TAG_AETIME t) const;
-    // Intervals still to step before t is in the current one.
-    std::int64_t stepsDue(const LoadPass& pass, TAG_AETIME t) const;
-    // Moves the current interval to the one that holds t, skipping the empty ones between.
-    void jumpToIntervalOf(const LoadPass& pass, TAG_AETIME t);
-    // A record time that no record of the measurement can have: it marks a damaged record.
-    bool isOutsideMeasurement(TAG_AETIME t) const;
-    void stepInterval(LoadPass& pass, std::uint32_t seconds);
-    void advanceHistoryRow();
-    void paceInterval(LoadPass& pass);
-    void finishReplay(LoadPass& pass);
-    void setReplayThreshold(std::uint32_t channel, std::uint32_t threshold);
-    void setReplayGain(std::uint32_t channel, std::int32_t gain);
-    double loadEnergyValue(const TAG_EV_DATA_OUT& hit) const;
-    void addHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    // The loaders work on the storages and the stream as the data thread does.
+    friend class CLoadContext;
+    friend class ReplayLoader;
+    friend class LocationLoader;
+    // The hit storage's cycle and the loader arrays start again (a batch went to location).
     void resetLoadBatch();
-    bool localRecord(LoadPass& pass, const CDataFileLoader::Record& record);
-    void postWndRecord(LoadPass& pass, const CDataFileLoader::Record& record);
-    std::int32_t gainBefore(std::uint32_t channel, std::uint64_t position) const;
-    void reportLoadReadError(const BinaryFile& file, int osError);
 
     plat::Messenger* messenger_;
     IDataKernel* kernel_;
@@ -481,16 +438,9 @@ private:
     DataManLock lock_;
     CHandlerLists lists_;
 
-    // Data thread.
-    IGatewaySource* gateway_ = nullptr;
-    std::unique_ptr<plat::Event> dataEvent_;
-    plat::StoppableThread thread_;
+    // Data thread (made in the constructor, ended first in the destructor).
+    std::unique_ptr<CDataThread> dataThread_;
     std::atomic<std::uint32_t> stride_{kDefaultBoardStride};
-    // Drain requests of WaitDataDrained, and the latest one a pass of the data thread has
-    // answered by finding the driver empty.
-    std::atomic<std::uint64_t> drainAsked_{0};
-    std::atomic<std::uint64_t> drainAnswered_{0};
-    std::atomic<std::thread::id> dataThreadId_{};
 
     // Stream and measurement.
     CDataStream stream_;
@@ -523,8 +473,6 @@ private:
     std::uint16_t maxAmplitude_ = 0;
 
     // Waveforms.
-    IOscKernel* oscKernel_ = nullptr;
-    IOscHardware* oscHardware_ = nullptr;
     BinaryFile* oscFile_ = nullptr;
     COscSampleBuffer oscBuffer_;
     std::uint32_t oscSize_ = kDefaultOscSize;
@@ -540,13 +488,7 @@ private:
     std::atomic<bool> oscSaved_{true};
 
     // Loaders.
-    ILoadKernel* loadKernel_ = nullptr;
-    ILoadHardware* loadHardware_ = nullptr;
-    const plat::IClock* replayClock_ = nullptr;
-    std::function<void(std::chrono::nanoseconds)> replaySleep_;
-    ReplayState replay_;
-    CHitStatistics hitStats_;
-    std::vector<GainRecordPosition> gainRecords_;
-    bool loading_ = false; // a loader runs (on the UI thread)
-    std::uint32_t loadSkipped_ = 0;
+    CLoadContext load_{*this};
+    ReplayLoader replayLoader_{*this, load_};
+    LocationLoader locationLoader_{*this, load_};
 };

@@ -9,8 +9,6 @@
 #include "kernel/data/DataManStrings.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
-#include "kernel/data/IOscHardware.h"
-#include "kernel/data/IOscKernel.h"
 #include "platform/BinaryFile.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -49,13 +47,6 @@ TAG_AETIME triggerTime(const TAG_SDO_WAVE& wave, TAG_AETIME time)
 
 } // namespace
 
-void CDataMan::SetOscHosts(IOscKernel* kernel, IOscHardware* hardware)
-{
-    std::lock_guard guard(lock_);
-    oscKernel_ = kernel;
-    oscHardware_ = hardware;
-}
-
 void CDataMan::D_SetSDOFilePtr(BinaryFile* file)
 {
     std::lock_guard guard(lock_);
@@ -83,7 +74,7 @@ void CDataMan::dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint3
 
 void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
 {
-    if (!oscKernel_ || !oscHardware_ || oscHardware_->GetSdoState() != 1)
+    if (hardware_->GetSdoState() != 1)
         return;
     std::uint32_t channel = 0;
     if (!hardware_->ChannelFromDevice(source, &channel) || channel >= ChannelCount())
@@ -111,14 +102,14 @@ void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::
     }
     const std::uint32_t input = record.Input();
     TAG_SDO_WAVE block{};
-    if (!oscHardware_->GetOscInput(channel, input, &block)) {
+    if (!hardware_->GetOscInput(channel, input, &block)) {
         dropOscRecord(dataman_ids::OSC_RECORD_NO_INPUT, record.RawInput());
         return;
     }
 
     if (block.enabled)
-        oscHardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
-    const TAG_AETIME time = oscHardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
+        hardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
+    const TAG_AETIME time = hardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
 
     // The descriptor tells the samples that follow it, whatever the settings expected.
     TAG_SDO_WAVE wave = block;
@@ -140,14 +131,14 @@ void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::
         return;
     ++state->current.waveforms;
 
-    if (dontWriteSdo_ || !oscKernel_->IsOscRecording() || !oscFile_ || !block.recorded)
+    if (dontWriteSdo_ || !kernel_->IsOscRecording() || !oscFile_ || !block.recorded)
         return;
     stampForWriting(channel, wave, time);
     pendingWave_ = wave;
     wavePending_ = true;
     if (channel < oscChannels_.size()) {
         oscChannels_[channel].last = wave;
-        oscChannels_[channel].pending = !oscKernel_->IsOscRecording();
+        oscChannels_[channel].pending = !kernel_->IsOscRecording();
     }
     recordingChannel_ = (record.Flags() & COscRecord::kFlagChannelDecides) != 0
                             ? static_cast<std::int32_t>(channel)
@@ -160,23 +151,21 @@ void CDataMan::announceWave(std::uint32_t channel, std::uint32_t input,
                             TAG_AETIME time)
 {
     Broadcast(HLIST_OSC, plat::Messenger::WParam{input} << 16 | channel, lParam);
-    if (!oscKernel_)
-        return;
     const TAG_AETIME trigger = triggerTime(wave, time);
     for (int watch = 0; watch < 2; ++watch) {
-        if (oscKernel_->GetWatchChannel(watch) != channel)
+        if (kernel_->GetWatchChannel(watch) != channel)
             continue;
-        oscKernel_->SetWatchTime(watch, trigger);
-        callKernel([&] { oscKernel_->N_ReadyNewOSC(); });
+        kernel_->SetWatchTime(watch, trigger);
+        callKernel([&] { kernel_->N_ReadyNewOSC(); });
     }
 }
 
 void CDataMan::stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time)
 {
     if (wave.useChannelColor)
-        wave.color = oscHardware_->GetChannelColor(channel);
+        wave.color = hardware_->GetChannelColor(channel);
     if (wave.thresholdFollows) {
-        wave.thresholdDb = oscHardware_->GetChannelThresholdDb(channel);
+        wave.thresholdDb = hardware_->GetChannelThresholdDb(channel);
         wave.thresholdAdc = static_cast<std::int32_t>(hardware_->GetChannelThreshold(channel));
     }
     wave.time = time;
@@ -198,14 +187,14 @@ void CDataMan::D_WriteSdoWave()
 bool CDataMan::writeDecides() const
 {
     if (recordingChannel_ < 0)
-        return oscKernel_->IsOscRecording();
+        return kernel_->IsOscRecording();
     const OscChannelState* channel = OscChannel(static_cast<std::uint32_t>(recordingChannel_));
     return channel && channel->record;
 }
 
 void CDataMan::WriteSdoWave()
 {
-    if (!wavePending_ || dontWriteSdo_ || !oscFile_ || !oscKernel_ || oscKernel_->IsDiskFull())
+    if (!wavePending_ || dontWriteSdo_ || !oscFile_ || kernel_->IsDiskFull())
         return;
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
         oscWritten_ >= settings_.WaveformLimit()) {
@@ -217,9 +206,9 @@ void CDataMan::WriteSdoWave()
     if (oscWritten_ == 0xFFFFFFFEu) {
         // The count cannot go further: recording ends as on a full disk.
         flushOscFile(kWriteLabel);
-        oscKernel_->SetOscRecording(false);
+        kernel_->SetOscRecording(false);
         callKernel([&] {
-            oscKernel_->H_SetOSCRecFlag(0);
+            kernel_->H_SetOSCRecFlag(0);
             kernel_->SetDiskFull();
         });
         return;
@@ -232,11 +221,11 @@ void CDataMan::writePendingWave()
     try {
         COscWaveWriter::Append(*oscFile_, pendingWave_, oscBuffer_.Data());
     } catch (const FileError& error) {
-        oscKernel_->SetOscRecording(false);
+        kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, error.osError(), false);
         return;
     } catch (const std::exception&) {
-        oscKernel_->SetOscRecording(false);
+        kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, ENOSPC, true);
         return;
     }
@@ -245,8 +234,8 @@ void CDataMan::writePendingWave()
     const std::uint32_t before = oscWritten_;
     oscWritten_ = before + 1;
     if (oscWritten_ == numToRecord_)
-        oscKernel_->SetOscRecording(false);
-    callKernel([&] { oscKernel_->N_UpdateSDONum(before); });
+        kernel_->SetOscRecording(false);
+    callKernel([&] { kernel_->N_UpdateSDONum(before); });
 }
 
 void CDataMan::reportOscFileError(const char* label, int osError, bool diskFull)
@@ -264,10 +253,10 @@ bool CDataMan::flushOscFile(const char* label)
         oscFile_->flush();
         return true;
     } catch (const FileError& error) {
-        oscKernel_->SetOscRecording(false);
+        kernel_->SetOscRecording(false);
         reportOscFileError(label, error.osError(), false);
     } catch (const std::exception&) {
-        oscKernel_->SetOscRecording(false);
+        kernel_->SetOscRecording(false);
         reportOscFileError(label, ENOSPC, true);
     }
     return false;
@@ -275,7 +264,7 @@ bool CDataMan::flushOscFile(const char* label)
 
 void CDataMan::autosaveOsc()
 {
-    if (dontWriteSdo_ || !oscKernel_ || oscKernel_->IsOscFileView() || !oscFile_)
+    if (dontWriteSdo_ || kernel_->IsOscFileView() || !oscFile_)
         return;
     if (flushOscFile(kFlushLabel))
         oscSaved_ = true;
@@ -285,7 +274,7 @@ void CDataMan::stopOsc()
 {
     if (!dontWriteSdo_) {
         // A failed flush is reported and leaves the waveforms marked unsaved.
-        if (!oscFile_ || !oscKernel_ || flushOscFile(kFlushLabel))
+        if (!oscFile_ || flushOscFile(kFlushLabel))
             oscSaved_ = true;
     }
     oscFile_ = nullptr;
@@ -295,10 +284,8 @@ void CDataMan::stopOsc()
 
 void CDataMan::clearWatchTimes()
 {
-    if (!oscKernel_)
-        return;
     for (int watch = 0; watch < 2; ++watch)
-        oscKernel_->SetWatchTime(watch, TAG_AETIME{0, 0});
+        kernel_->SetWatchTime(watch, TAG_AETIME{0, 0});
 }
 
 int CDataMan::queryStartOsc()
@@ -421,7 +408,7 @@ bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)
     const std::uint32_t channel = static_cast<std::uint32_t>(wave.channel);
     const std::uint32_t input = static_cast<std::uint32_t>(wave.input);
     if (wave.channel < 0 || channel >= hardware_->GetMaxChannel() || wave.input < 0 ||
-        input >= kOscInputs || !oscHardware_ || !oscHardware_->GetOscInput(channel, input, &old)) {
+        input >= kOscInputs || !hardware_->GetOscInput(channel, input, &old)) {
         logText(plat::format(text(dataman_ids::OSC_FILE_NO_CHANNEL), position, wave.channel,
                              wave.input));
         return false;
@@ -442,7 +429,7 @@ bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)
 
     // The waveform is whole: only now does it change the channel's settings and the windows.
     pendingWave_ = wave;
-    oscHardware_->SetOscInput(channel, input, wave);
+    hardware_->SetOscInput(channel, input, wave);
     if (force || layoutDiffers(old, wave)) {
         BroadcastChecked(HLIST_GDI, QUERYSTART, 0);
         BroadcastChecked(HLIST_OSC, QUERYSTART, wave.group);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "common/TagAeTime.h"
+#include "common/TagChanStatusOut.h"
+#include "common/TagEvDataOut.h"
+#include "common/TagSdoWave.h"
 
 #include <cstdint>
 
@@ -13,12 +16,16 @@ struct AutoThresholdSettings {
     std::uint32_t minimum = 0; // lowest threshold allowed
 };
 
-// What the data manager asks of the hardware model. Called with the data manager's lock held:
-// an implementation must not send to windows.
+// Everything the data manager asks of the hardware model, in one interface: channels and
+// thresholds for the live data; gains, channel-status records and the unit conversions of a
+// hit for the data-file loaders; the oscillogram settings, the waveform's time and the
+// re-arming of capture for the waveforms. Called with the data manager's lock held: an
+// implementation must not send to windows.
 class IDataHardware {
 public:
     virtual ~IDataHardware() = default;
 
+    // ---- Channels and thresholds ----
     // The number of channels (K).
     virtual std::uint32_t GetMaxChannel() const = 0;
     // Channel index of a device identifier (board address << 16 | module number); false when
@@ -38,4 +45,44 @@ public:
     virtual double GetMicroVoltsPerAdc(std::uint32_t channel) const = 0;
     // Sets and applies a new threshold (the data manager then tells the windows).
     virtual void ApplyThreshold(std::uint32_t channel, std::uint32_t threshold) = 0;
+
+    // ---- Data-file loaders ----
+    // The channel's gain (dB) in the current settings.
+    virtual std::int32_t GetChannelGain(std::uint32_t channel) const = 0;
+    // The gain that an averaged record of the file reports for the channel.
+    virtual void SetCurrentGain(std::uint32_t channel, std::int32_t gain) = 0;
+    // Applies a channel-status record to the channel's settings; 1 when it yields a value
+    // (a threshold for types 3 and 18, a gain for type 14) in *output.
+    virtual int ApplyChannelStatus(const TAG_CHAN_STATUS_OUT& record, std::uint32_t* output) = 0;
+    // Recomputes the kernel's per-channel threshold values of one channel.
+    virtual void RefreshThreshold(std::uint32_t channel) = 0;
+
+    // The channel's energy mode (0, 1 or 2), which gives the energy factor.
+    virtual int EnergyMode(std::uint32_t channel) const = 0;
+    // Conversions of a hit with its channel and gain.
+    virtual double AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const = 0;
+    virtual double AmplitudeDb(const TAG_EV_DATA_OUT& hit) const = 0;
+    // factoredEnergy: the hit's energy times the channel's energy factor.
+    virtual double EnergyValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const = 0;
+    virtual double EnergySecondValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const = 0;
+    // The RMS amplitude in dB from the hit's energy and duration; *rms the RMS amplitude in
+    // the unit of AmplitudeMicroVolts.
+    virtual double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const = 0;
+
+    // ---- Waveforms ----
+    // 1 while waveform capture runs.
+    virtual int GetSdoState() const = 0;
+    // The settings block of oscillogram input `input` (0 or 1) of a channel in the current
+    // profile; false when the channel or the input does not exist.
+    virtual bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const = 0;
+    // Replaces that block (a waveform file being viewed brings its own settings).
+    virtual void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) = 0;
+    // The time of a waveform from the module's tick count and fraction word, with the
+    // channel's time correction, as hits are timed.
+    virtual TAG_AETIME ConvertOscTime(std::uint32_t channel, std::uint32_t ticks,
+                                      std::uint16_t fraction) const = 0;
+    virtual std::uint32_t GetChannelColor(std::uint32_t channel) const = 0;
+    virtual float GetChannelThresholdDb(std::uint32_t channel) const = 0;
+    // Re-arms capture on one input of a device (input counted from 1).
+    virtual void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) = 0;
 };

@@ -309,34 +309,3 @@ void CAcqHostLink::SetRadioValues(std::uint32_t channel, const std::uint16_t (&v
         for (int i = 0; i < 5; ++i)
             state->current.radio[i] = values[i];
 }
-
-// ---- IOscHardware ---------------------------------------------------------------------------
-
-int CAcqHostLink::GetSdoState() const { return hardware_.SdoState(); }
-
-bool CAcqHostLink::GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const
-{
-    return hardware_.GetOscInput(channel, input, block);
-}
-
-void CAcqHostLink::SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block)
-{
-    hardware_.SetOscInput(channel, input, block);
-}
-
-TAG_AETIME CAcqHostLink::ConvertOscTime(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction) const
-{
-    return HardwareTime::Convert(TimeBasis(channel), ticks, fraction);
-}
-
-std::uint32_t CAcqHostLink::GetChannelColor(std::uint32_t channel) const { return hardware_.ChannelColor(channel); }
-
-float CAcqHostLink::GetChannelThresholdDb(std::uint32_t channel) const
-{
-    return hardware_.ChannelThresholdDb(channel);
-}
-
-void CAcqHostLink::RestartOscCapture(std::uint32_t deviceId, std::int32_t input)
-{
-    hardware_.RestartOscCapture(deviceId, input);
-}

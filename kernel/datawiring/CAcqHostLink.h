@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kernel/acquisition/IAcqHost.h"
-#include "kernel/data/IOscHardware.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,10 +22,9 @@ class Messenger;
 // Called on the data thread with the data manager's lock held. Whatever reaches a window or
 // the main frame (the alarm check, the end of an interval, the limits, a dead module) is sent
 // with the lock released; a message box is posted to the user-interface thread so that the
-// records keep flowing while it is open.
-//
-// It is also the waveform part's view of the hardware: a waveform is timed as hits are.
-class CAcqHostLink : public IAcqHost, public IOscHardware {
+// records keep flowing while it is open. It also gives the time basis with which waveforms
+// are timed as hits are.
+class CAcqHostLink : public IAcqHost {
 public:
     struct Parts {
         CDataMan* dataMan = nullptr;
@@ -102,15 +100,6 @@ public:
     void AddParametric(std::uint32_t channel, std::uint16_t samples, const std::uint16_t (&sums)[4]) override;
     void StoreServiceSlot(std::uint32_t slot, const TAG_MODULE_STATE_OUT& state) override;
     void SetRadioValues(std::uint32_t channel, const std::uint16_t (&values)[5]) override;
-
-    // IOscHardware
-    int GetSdoState() const override;
-    bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const override;
-    void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) override;
-    TAG_AETIME ConvertOscTime(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction) const override;
-    std::uint32_t GetChannelColor(std::uint32_t channel) const override;
-    float GetChannelThresholdDb(std::uint32_t channel) const override;
-    void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) override;
 
 private:
     // Shows the dead-module box on the user-interface thread; the caller goes on at once.

@@ -5,8 +5,7 @@
 #include "kernel/data/CPelkorGateway.h"
 #include "kernel/datawiring/CAcqHostLink.h"
 #include "kernel/datawiring/CAlarmLink.h"
-#include "kernel/datawiring/CLoadHardwareLink.h"
-#include "kernel/datawiring/CLoadKernelLink.h"
+#include "kernel/datawiring/CDataKernelLink.h"
 #include "kernel/datawiring/COrvaneAcqHardware.h"
 #include "kernel/datawiring/CRecordDecoderLink.h"
 #include "kernel/datawiring/IAcqHardware.h"
@@ -24,21 +23,18 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
         ownGateway_ = std::make_unique<CPelkorGateway>();
         gateway_ = ownGateway_.get();
     }
+    kernelLink_ = std::make_unique<CDataKernelLink>(kernel, systemState_, acqHardware_);
     CDataMan::Services services;
     services.messenger = parts.messenger;
-    services.kernel = this;
+    services.kernel = kernelLink_.get();
     services.hardware = parts.hardware;
     services.devices = parts.devices;
     dataMan_ = std::make_unique<CDataMan>(services);
+    kernelLink_->SetDataMan(dataMan_.get());
     // A replay is paced by the kernel's clock.
     dataMan_->SetReplayClock(&kernel.Clock());
     if (acqHardware_ == nullptr)
         return;
-    if (COrvaneHard* hard = kernel.GetHardPtr()) {
-        loadKernel_ = std::make_unique<CLoadKernelLink>(kernel);
-        loadHardware_ = std::make_unique<CLoadHardwareLink>(*hard, *acqHardware_);
-        dataMan_->SetLoadHosts(loadKernel_.get(), loadHardware_.get());
-    }
 
     CAcqHostLink::Parts host;
     host.dataMan = dataMan_.get();
@@ -48,6 +44,8 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     host.messenger = parts.messenger;
     host.systemState = systemState_;
     host_ = std::make_unique<CAcqHostLink>(host);
+    if (parts.model)
+        parts.model->SetTimeSource(host_.get());
     decoders_ = std::make_unique<CRecordDecoderLink>(*host_);
 
     plat::ISoundPlayer* player = parts.soundPlayer;
@@ -65,7 +63,6 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
     alarms_ = std::make_unique<CAlarmLink>(alarms);
     host_->SetAlarms(&alarms_->Storage());
 
-    dataMan_->SetOscHosts(this, host_.get());
     std::lock_guard guard(dataMan_->Lock());
     dataMan_->SetDecoder(decoders_.get());
     dataMan_->SetAlarms(alarms_.get());
@@ -84,6 +81,7 @@ std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, pla
     Parts parts;
     parts.messenger = messenger;
     parts.hardware = acq.get();
+    parts.model = acq.get();
     parts.acqHardware = acq.get();
     parts.devices = manager ? manager->DeviceRecords() : nullptr;
     parts.gateway = gateway;
@@ -141,95 +139,3 @@ void CKernelDataLink::RunLocked(const std::function<void()>& change)
 bool CKernelDataLink::QueryStart() { return dataMan_->QueryStart() == 1; }
 
 void CKernelDataLink::RecreateStorage() { dataMan_->CreateAvgStorage(); }
-
-// ---- IDataKernel ----------------------------------------------------------------------------
-
-int CKernelDataLink::GetSystemState() const { return systemState_ ? systemState_() : 0; }
-
-bool CKernelDataLink::IsDataFileView() const { return kernel_.m_bDataLoaded.load() != 0; }
-
-bool CKernelDataLink::IsReplayHistory() const { return kernel_.m_bReplayHistory.load() != 0; }
-
-std::uint32_t CKernelDataLink::GetFlagWord() const
-{
-    return static_cast<std::uint32_t>(kernel_.m_nCalibrFlags.load());
-}
-
-void CKernelDataLink::SetFlagWord(std::uint32_t flags)
-{
-    kernel_.m_nCalibrFlags = static_cast<std::int32_t>(flags);
-}
-
-void CKernelDataLink::SetDiskFull() { kernel_.m_bDiskFull = 1; }
-
-// The data manager asks with its lock released; a caller that holds it clears at once.
-void CKernelDataLink::ClearHitStatistics()
-{
-    DataManLock& lock = dataMan_->Lock();
-    if (lock.heldByThisThread()) {
-        dataMan_->ClearHitStatistics();
-        return;
-    }
-    std::lock_guard guard(lock);
-    dataMan_->ClearHitStatistics();
-}
-
-void CKernelDataLink::N_StopSystem(int reason) { kernel_.N_StopSystem(reason); }
-
-void CKernelDataLink::N_RepeatSystem(int reason) { kernel_.N_RepeatSystem(reason); }
-
-void CKernelDataLink::N_ReadyNew(unsigned value) { kernel_.N_ReadyNew(value); }
-
-void CKernelDataLink::N_ReadyLoc() { kernel_.N_ReadyLoc(); }
-
-void CKernelDataLink::N_StopLoc(unsigned value) { kernel_.N_StopLoc(value); }
-
-void CKernelDataLink::L_DirectMsg(const std::string& source, const std::string& textUtf8,
-                                  int endLine)
-{
-    kernel_.L_DirectMsg(source, textUtf8, endLine);
-}
-
-int CKernelDataLink::MemFailed(const std::string& label, std::size_t bytes)
-{
-    return kernel_.MemFailed(label, bytes);
-}
-
-void CKernelDataLink::ShowFileError(const std::string& label, int osError)
-{
-    kernel_.ShowFileError(label, FileError::FromErrno(osError, label));
-}
-
-// ---- IOscKernel -----------------------------------------------------------------------------
-
-bool CKernelDataLink::IsOscRecording() const { return kernel_.m_bOscRecording.load() != 0; }
-
-void CKernelDataLink::SetOscRecording(bool on) { kernel_.m_bOscRecording = on ? 1 : 0; }
-
-bool CKernelDataLink::IsDiskFull() const
-{
-    return kernel_.m_bDiskFull.load() != 0 || kernel_.m_bOscWriteFailed.load() != 0;
-}
-
-bool CKernelDataLink::IsOscFileView() const { return kernel_.m_bOscLoaded.load() != 0; }
-
-std::uint32_t CKernelDataLink::GetWatchChannel(int watch) const
-{
-    return watch == 0 || watch == 1 ? kernel_.m_nWatchChannel[watch] : 0;
-}
-
-void CKernelDataLink::SetWatchTime(int watch, TAG_AETIME time)
-{
-    if (watch == 0 || watch == 1)
-        kernel_.m_WatchTime[watch] = time;
-}
-
-void CKernelDataLink::H_SetOSCRecFlag(int on)
-{
-    if (acqHardware_ != nullptr)
-        acqHardware_->SetOscCapture(on != 0);
-}
-
-void CKernelDataLink::N_ReadyNewOSC() { kernel_.N_ReadyNewOSC(); }
-
-void CKernelDataLink::N_UpdateSDONum(std::uint32_t count) { kernel_.N_UpdateSDONum(count); }

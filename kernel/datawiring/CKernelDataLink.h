@@ -4,8 +4,6 @@
 #include "kernel/managers/IDataManagerExports.h"
 #include "kernel/data/CBinaryStreamFile.h"
 #include "kernel/data/CDataMan.h"
-#include "kernel/data/IDataKernel.h"
-#include "kernel/data/IOscKernel.h"
 
 #include <functional>
 #include <memory>
@@ -15,8 +13,7 @@ class BinaryFile;
 class CAcqHostLink;
 class CAlarmLink;
 class CKernel;
-class CLoadHardwareLink;
-class CLoadKernelLink;
+class CDataKernelLink;
 class COrvaneAcqHardware;
 class IBoardSource;
 class CRecordDecoderLink;
@@ -35,14 +32,15 @@ class RecordingSoundPlayer;
 // members. With the hardware model's acquisition side it also owns the record decoders and the
 // alarm sets, gives the waveform part the kernel's waveform state, and answers the kernel's
 // exports that reach them. The kernel's factory makes it in InitKernel.
-class CKernelDataLink : public IDataManager,
-                        public IDataManagerExports,
-                        public IDataKernel,
-                        public IOscKernel {
+class CKernelDataLink : public IDataManager, public IDataManagerExports {
 public:
     struct Parts {
         plat::Messenger* messenger = nullptr;
+        // The data manager's view of the hardware model (required).
         IDataHardware* hardware = nullptr;
+        // The model's adapter when it is the one above: its waveforms are then timed by the
+        // decoders' time basis.
+        COrvaneAcqHardware* model = nullptr;
         IDeviceRecordSink* devices = nullptr;
         // The hardware's system state: 0 stopped, 1 running, 3 paused.
         std::function<int()> systemState;
@@ -185,34 +183,6 @@ public:
     int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override;
     int H_CommandProcessing(std::uint32_t code) override;
 
-    // IDataKernel
-    int GetSystemState() const override;
-    bool IsDataFileView() const override;
-    bool IsReplayHistory() const override;
-    std::uint32_t GetFlagWord() const override;
-    void SetFlagWord(std::uint32_t flags) override;
-    void SetDiskFull() override;
-    void ClearHitStatistics() override;
-    void N_StopSystem(int reason) override;
-    void N_RepeatSystem(int reason) override;
-    void N_ReadyNew(unsigned value) override;
-    void N_ReadyLoc() override;
-    void N_StopLoc(unsigned value) override;
-    void L_DirectMsg(const std::string& source, const std::string& textUtf8, int endLine) override;
-    int MemFailed(const std::string& label, std::size_t bytes) override;
-    void ShowFileError(const std::string& label, int osError) override;
-
-    // IOscKernel
-    bool IsOscRecording() const override;
-    void SetOscRecording(bool on) override;
-    bool IsDiskFull() const override;
-    bool IsOscFileView() const override;
-    std::uint32_t GetWatchChannel(int watch) const override;
-    void SetWatchTime(int watch, TAG_AETIME time) override;
-    void H_SetOSCRecFlag(int on) override;
-    void N_ReadyNewOSC() override;
-    void N_UpdateSDONum(std::uint32_t count) override;
-
 private:
     void sendPreFilter();
     // The data manager's lock, taken unless the calling thread holds it already.
@@ -232,8 +202,7 @@ private:
     std::unique_ptr<CAcqHostLink> host_;
     std::unique_ptr<CRecordDecoderLink> decoders_;
     std::unique_ptr<CAlarmLink> alarms_;
-    // The data-file loaders' views of the kernel and of the hardware model.
-    std::unique_ptr<CLoadKernelLink> loadKernel_;
-    std::unique_ptr<CLoadHardwareLink> loadHardware_;
+    // The data manager's view of the kernel.
+    std::unique_ptr<CDataKernelLink> kernelLink_;
     std::unique_ptr<CDataMan> dataMan_;
 };

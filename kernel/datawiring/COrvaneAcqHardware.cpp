@@ -1,11 +1,13 @@
 #include "kernel/datawiring/COrvaneAcqHardware.h"
 
+#include "kernel/acquisition/IAcqHost.h"
 #include "kernel/hardware/CHardModule.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/HardTopology.h"
 #include "kernel/hardware/IDeviceApi.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -296,3 +298,69 @@ bool COrvaneAcqHardware::DeviceOfChannel(std::uint32_t channel, std::uint32_t* d
 std::uint32_t COrvaneAcqHardware::ChannelCount() const { return hard_.GetMaxChannel(); }
 
 IDeviceApi& COrvaneAcqHardware::Device() { return hard_.Device(); }
+
+// ---- Data-file loaders ------------------------------------------------------------------------
+
+std::int32_t COrvaneAcqHardware::GetChannelGain(std::uint32_t channel) const
+{
+    return hard_.H_GetChannelGain(channel);
+}
+
+int COrvaneAcqHardware::ApplyChannelStatus(const TAG_CHAN_STATUS_OUT& record, std::uint32_t* output)
+{
+    // The model reads the record as stored: its bytes, with their length.
+    std::uint8_t bytes[sizeof(TAG_CHAN_STATUS_OUT)];
+    std::memcpy(bytes, &record, sizeof bytes);
+    return hard_.ApplyChannelStatus(bytes, sizeof bytes, output);
+}
+
+void COrvaneAcqHardware::RefreshThreshold(std::uint32_t channel) { hard_.RefreshThreshold(channel); }
+
+double COrvaneAcqHardware::AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const
+{
+    // The conversion is linear but takes a signed 16-bit value: the scale of one ADC unit
+    // times the stored amplitude keeps amplitudes above 32767 positive.
+    if (hit.amplitude == 0)
+        return hard_.Calc_Exact_Amp_mkV(0, hit.channel, hit.gain);
+    return hard_.Calc_Exact_Amp_mkV(1, hit.channel, hit.gain) * hit.amplitude;
+}
+
+double COrvaneAcqHardware::AmplitudeDb(const TAG_EV_DATA_OUT& hit) const
+{
+    return hard_.Calc_Exact_Amp_dB(hit.amplitude, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::EnergyValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const
+{
+    return EnergyValue(factoredEnergy, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::EnergySecondValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const
+{
+    return EnergySecondValue(factoredEnergy, hit.channel, hit.gain);
+}
+
+double COrvaneAcqHardware::AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const
+{
+    return hard_.Calc_Exact_AmpRms_dB(static_cast<double>(HitEnergy(hit)), hit.duration, hit.channel, hit.gain,
+                                      rms);
+}
+
+// ---- Waveforms --------------------------------------------------------------------------------
+
+int COrvaneAcqHardware::GetSdoState() const { return SdoState(); }
+
+TAG_AETIME COrvaneAcqHardware::ConvertOscTime(std::uint32_t channel, std::uint32_t ticks,
+                                              std::uint16_t fraction) const
+{
+    if (!timeSource_)
+        return TAG_AETIME{0, 0};
+    return HardwareTime::Convert(timeSource_->TimeBasis(channel), ticks, fraction);
+}
+
+std::uint32_t COrvaneAcqHardware::GetChannelColor(std::uint32_t channel) const { return ChannelColor(channel); }
+
+float COrvaneAcqHardware::GetChannelThresholdDb(std::uint32_t channel) const
+{
+    return ChannelThresholdDb(channel);
+}

@@ -36,7 +36,6 @@ COrvaneHard::COrvaneHard(IHardwareHost& host, IConfigBlocks& store, IDeviceApi& 
 {
     m_topology.store(std::make_shared<const HardTopology>());
     m_topologyGeneration.store(++g_topologyGenerations, std::memory_order_release);
-    m_thresholds.store(std::make_shared<ThresholdArrays>(0));
     SetSystemDefaults();
 }
 
@@ -110,14 +109,12 @@ void COrvaneHard::SetBoardTables(const std::vector<std::uint16_t>& addresses, co
     t->boardKinds = kinds;
     t->boardFlags = flags;
     publish(std::move(t));
-    std::lock_guard filterLock(m_filterLock);
-    m_filterStates = filterStates;
+    m_filterBanks.SetStates(filterStates);
 }
 
 std::vector<std::uint32_t> COrvaneHard::BoardFilterStates() const
 {
-    std::lock_guard lock(m_filterLock);
-    return m_filterStates;
+    return m_filterBanks.States();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,117 +723,19 @@ void COrvaneHard::SetModuleFirmware(std::uint32_t index, std::uint32_t value)
 // ---------------------------------------------------------------------------------------------
 // Filter banks
 
-void COrvaneHard::SetFilterTable(std::vector<FilterBankEntry> table)
-{
-    std::lock_guard lock(m_filterLock);
-    m_filterTable = std::move(table);
-}
-
-std::uint32_t COrvaneHard::GetDefaultFilterBank(std::uint16_t kind) const
-{
-    std::lock_guard lock(m_filterLock);
-    for (const FilterBankEntry& e : m_filterTable)
-        if (e.bank != 0 && e.kind == kind)
-            return e.slot;
-    for (const FilterBankEntry& e : m_filterTable)
-        if (e.lowCut == 30 && e.highCut == 500 && e.kind == kind)
-            return e.slot;
-    return 0;
-}
-
-std::optional<FilterBankEntry> COrvaneHard::FilterEntryBySlot(std::uint32_t slot) const
-{
-    std::lock_guard lock(m_filterLock);
-    for (const FilterBankEntry& e : m_filterTable)
-        if (e.slot == slot)
-            return e;
-    return std::nullopt;
-}
-
 int COrvaneHard::FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& record, bool queryOnly)
 {
     const auto t = Topology();
-    std::unique_lock lock(m_filterLock);
-    if (!slot || m_filterTable.empty() || t->boardAddresses.empty())
-        return 0;
-    auto markBoard = [&](std::uint32_t bits) {
-        for (std::size_t p = 0; p < t->boardAddresses.size() && p < m_filterStates.size(); ++p)
-            if (t->boardAddresses[p] == record.boardAddress) {
-                m_filterStates[p] |= bits;
-                return;
-            }
-    };
-    auto notFound = [&] {
-        lock.unlock();
+    const FilterBanks::Choice choice = m_filterBanks.Find(slot, record, queryOnly, t->boardAddresses, m_running);
+    if (choice.notFound)
         m_log.WriteReportStr(plat::format(m_host.LoadString(kStrFilterNotFound), record.moduleNumber,
                                           record.boardAddress));
-        return 0;
-    };
-    const FilterBankEntry* found = nullptr;
-    for (const FilterBankEntry& e : m_filterTable)
-        if (e.lowCut == static_cast<std::uint32_t>(record.highPass) &&
-            e.highCut == static_cast<std::uint32_t>(record.lowPass) && e.adcFrequency == record.osc[0].rateKHz &&
-            e.kind == record.boardKind && e.type != 8) {
-            found = &e;
-            break;
-        }
-    if (!found)
-        return notFound();
-    if (queryOnly) {
-        *slot = found->slot;
-        return 0;
-    }
-    if (*slot == found->slot)
-        return 0;
-    if (found->type == 3) {
-        if (m_running)
-            return 0;
-        *slot = found->slot;
-        markBoard(8);
-        return 1;
-    }
-    if (found->type == 11) {
-        const FilterBankEntry* present = nullptr;
-        const FilterBankEntry* companion = nullptr;
-        for (const FilterBankEntry& e : m_filterTable) {
-            if (!present && e.slot == *slot)
-                present = &e;
-            if (e.type == 8 && e.adcFrequency == found->adcFrequency)
-                companion = &e;
-        }
-        if (present && present->adcFrequency == found->adcFrequency) {
-            *slot = found->slot;
-            markBoard(16);
-            return 1;
-        }
-        if (m_running)
-            return 0;
-        if (companion) {
-            *slot = companion->slot;
-            markBoard(8 | 16);
-            return 1;
-        }
-        return notFound();
-    }
-    return 0;
+    return choice.changed;
 }
 
 void COrvaneHard::resetBoardFilterBanks()
 {
-    std::vector<std::pair<std::uint32_t, std::int32_t>> commands;
-    {
-        std::lock_guard lock(m_filterLock);
-        for (std::size_t i = 0; i < m_filterStates.size(); ++i) {
-            const std::uint32_t id = static_cast<std::uint32_t>(i + 1) << 16;
-            if (m_filterStates[i] & 8) {
-                commands.emplace_back(id, 0);
-            } else if (m_filterStates[i] & 16) {
-                commands.emplace_back(id, -1);
-                m_filterStates[i] &= ~16u;
-            }
-        }
-    }
-    for (const auto& [id, value] : commands)
+    for (const auto& [id, value] : m_filterBanks.TakeResetCommands())
         m_device.Pelkor_SetFilterBank(id, value);
 }
 

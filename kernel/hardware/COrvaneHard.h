@@ -3,8 +3,10 @@
 #include "common/TagAeTime.h"
 #include "kernel/hardware/BoardAck.h"
 #include "kernel/hardware/CHardModule.h"
+#include "kernel/hardware/ChannelSettings.h"
 #include "kernel/hardware/ExportBlock.h"
 #include "kernel/hardware/FilterBankEntry.h"
+#include "kernel/hardware/FilterBanks.h"
 #include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/HardTopology.h"
 #include "kernel/hardware/ISettingsUi.h"
@@ -143,32 +145,65 @@ public:
     BoardAck& BoardAcknowledge() { return m_boardAck; }
 
     // ---- Filter banks ----
-    void SetFilterTable(std::vector<FilterBankEntry> table);
-    std::uint32_t GetDefaultFilterBank(std::uint16_t kind) const;
+    void SetFilterTable(std::vector<FilterBankEntry> table) { m_filterBanks.SetTable(std::move(table)); }
+    std::uint32_t GetDefaultFilterBank(std::uint16_t kind) const { return m_filterBanks.DefaultBank(kind); }
     int FindFilterBank(std::uint32_t* slot, const TAG_CHANNEL_CFG& record, bool queryOnly);
-    std::optional<FilterBankEntry> FilterEntryBySlot(std::uint32_t slot) const;
+    std::optional<FilterBankEntry> FilterEntryBySlot(std::uint32_t slot) const
+    {
+        return m_filterBanks.EntryBySlot(slot);
+    }
 
     // ---- Channel getters (index out of range: the documented fallback) ----
-    std::int32_t H_GetChannelGain(std::uint32_t index) const;
-    std::int32_t H_GetChannelThresh(std::int32_t index) const;
-    float H_GetChanneldBThresh(std::uint32_t index) const;
-    float H_GetChannelDadc(std::uint32_t index) const;
-    int H_IsChannelEnabled(std::uint32_t index) const;
-    int H_IsShowedChannel(std::int32_t index) const;
-    int H_IsChannelCalibrated(std::uint32_t index) const;
-    std::uint32_t H_GetChannelColor(std::uint32_t index) const;
-    void H_GetOSCColor(std::uint32_t index, std::uint32_t out[2]) const;
-    int H_IsOSCChannelEnabled(std::uint32_t index, std::uint32_t input) const;
-    int IsOscRecorded(std::uint32_t index, std::uint32_t input) const;
-    bool GetOscInput(std::uint32_t index, std::uint32_t input, TAG_SDO_WAVE& out) const;
-    void SetOscInput(std::uint32_t index, std::uint32_t input, const TAG_SDO_WAVE& wave);
-    int H_GetNumOSC(std::int32_t group) const;
-    std::vector<TAG_SDO_WAVE> H_GetOSCInfo(std::int32_t group) const;
-    int H_GetParEnabled(std::uint32_t index, std::uint32_t input) const;
-    double H_GetParChanK1(std::uint32_t index, std::uint32_t input) const;
-    double H_GetParChanK2(std::uint32_t index, std::uint32_t input) const;
-    bool H_GetParScale(std::uint32_t index, std::uint32_t input, std::int32_t* minimum, std::int32_t* maximum) const;
-    std::u16string H_GetParName(std::uint32_t input) const;
+    std::int32_t H_GetChannelGain(std::uint32_t index) const { return m_channels.H_GetChannelGain(index); }
+    std::int32_t H_GetChannelThresh(std::int32_t index) const { return m_channels.H_GetChannelThresh(index); }
+    float H_GetChanneldBThresh(std::uint32_t index) const { return m_channels.H_GetChanneldBThresh(index); }
+    float H_GetChannelDadc(std::uint32_t index) const { return m_channels.H_GetChannelDadc(index); }
+    int H_IsChannelEnabled(std::uint32_t index) const { return m_channels.H_IsChannelEnabled(index); }
+    int H_IsShowedChannel(std::int32_t index) const { return m_channels.H_IsShowedChannel(index); }
+    int H_IsChannelCalibrated(std::uint32_t index) const { return m_channels.H_IsChannelCalibrated(index); }
+    std::uint32_t H_GetChannelColor(std::uint32_t index) const { return m_channels.H_GetChannelColor(index); }
+    void H_GetOSCColor(std::uint32_t index, std::uint32_t out[2]) const
+    {
+        m_channels.H_GetOSCColor(index, out);
+    }
+    int H_IsOSCChannelEnabled(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.H_IsOSCChannelEnabled(index, input);
+    }
+    int IsOscRecorded(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.IsOscRecorded(index, input);
+    }
+    bool GetOscInput(std::uint32_t index, std::uint32_t input, TAG_SDO_WAVE& out) const
+    {
+        return m_channels.GetOscInput(index, input, out);
+    }
+    void SetOscInput(std::uint32_t index, std::uint32_t input, const TAG_SDO_WAVE& wave)
+    {
+        m_channels.SetOscInput(index, input, wave);
+    }
+    int H_GetNumOSC(std::int32_t group) const { return m_channels.H_GetNumOSC(group); }
+    std::vector<TAG_SDO_WAVE> H_GetOSCInfo(std::int32_t group) const
+    {
+        return m_channels.H_GetOSCInfo(group);
+    }
+    int H_GetParEnabled(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.H_GetParEnabled(index, input);
+    }
+    double H_GetParChanK1(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.H_GetParChanK1(index, input);
+    }
+    double H_GetParChanK2(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.H_GetParChanK2(index, input);
+    }
+    bool H_GetParScale(std::uint32_t index, std::uint32_t input, std::int32_t* minimum, std::int32_t* maximum) const
+    {
+        return m_channels.H_GetParScale(index, input, minimum, maximum);
+    }
+    std::u16string H_GetParName(std::uint32_t input) const { return m_channels.H_GetParName(input); }
     std::uint32_t H_GetTotalColor() const { return m_system.totalColour; }
     std::uint32_t H_GetLineThickness() const { return m_system.lineThickness * 4; }
     std::uint32_t H_GetDin() const { return m_system.din; }
@@ -177,57 +212,127 @@ public:
     int H_IsOSCAutoScale() const { return m_system.oscAutoScale != 0; }
     int H_IsRMSOff() const { return m_system.rmsOff != 0; }
     int H_IsOnLineSpect() const { return m_system.onlineSpectrum != 0 || IsOffline(); }
-    std::uint32_t H_GetSdoMaxADCBit() const;
-    std::uint32_t H_GetSdoMaxBuf() const;
-    double H_Get_K_mkV_sdo(std::uint32_t index) const;
-    int IsEnableParametChan(std::uint32_t index) const;
-    int IsEnableParamChan(std::uint32_t index, std::uint32_t input) const;
-    int H_IsAutoThreshold() const;
-    bool GetThresholdLimits(std::uint32_t index, std::int32_t* minimum, std::int32_t* maximum) const;
-    std::uint32_t GetFirmware(std::uint32_t index) const;
-    std::int32_t GetPreGain(std::uint32_t index) const;
-    std::uint16_t GetHighPassAt(std::uint32_t index, std::uint32_t position) const;
-    std::uint16_t GetLowPassAt(std::uint32_t index, std::uint32_t position) const;
-    int GetEnergyMode(std::uint32_t index) const;
+    std::uint32_t H_GetSdoMaxADCBit() const { return m_channels.H_GetSdoMaxADCBit(); }
+    std::uint32_t H_GetSdoMaxBuf() const { return m_channels.H_GetSdoMaxBuf(); }
+    double H_Get_K_mkV_sdo(std::uint32_t index) const { return m_channels.H_Get_K_mkV_sdo(index); }
+    int IsEnableParametChan(std::uint32_t index) const { return m_channels.IsEnableParametChan(index); }
+    int IsEnableParamChan(std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.IsEnableParamChan(index, input);
+    }
+    int H_IsAutoThreshold() const { return m_channels.H_IsAutoThreshold(); }
+    bool GetThresholdLimits(std::uint32_t index, std::int32_t* minimum, std::int32_t* maximum) const
+    {
+        return m_channels.GetThresholdLimits(index, minimum, maximum);
+    }
+    std::uint32_t GetFirmware(std::uint32_t index) const { return m_channels.GetFirmware(index); }
+    std::int32_t GetPreGain(std::uint32_t index) const { return m_channels.GetPreGain(index); }
+    std::uint16_t GetHighPassAt(std::uint32_t index, std::uint32_t position) const
+    {
+        return m_channels.GetHighPassAt(index, position);
+    }
+    std::uint16_t GetLowPassAt(std::uint32_t index, std::uint32_t position) const
+    {
+        return m_channels.GetLowPassAt(index, position);
+    }
+    int GetEnergyMode(std::uint32_t index) const { return m_channels.GetEnergyMode(index); }
 
     // ---- Channel setters ----
-    void H_SetChannelColor(std::uint32_t index, std::uint32_t colour);
-    void H_ShowChannel(std::uint32_t index);
-    void H_ActivateChannel(std::uint32_t index);
-    int H_SwitchCalibr(std::uint32_t index);
-    void H_SetChannelGain(std::int32_t gain, std::uint32_t index);
-    void H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gainOffset);
-    void SetChannelThreshold(std::uint32_t index, std::int32_t value);
-    void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value);
-    std::uint32_t H_SetAutoThreshold(std::int32_t value);
-    void H_GetAThParams(std::uint32_t* p1, std::uint32_t* p2, std::uint32_t* p3, std::uint32_t* p4,
-                        std::uint32_t* p5) const;
-    void H_SetAThParams(std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint32_t p5);
-    int H_SetCalibParams(std::uint32_t index, std::uint32_t amplitude);
-    int H_GetCalibStruct(std::uint32_t index, TAGCalibrDefMod* def, TAGClbModInfo* info) const;
-    void H_StopCalibr(std::uint32_t index);
+    void H_SetChannelColor(std::uint32_t index, std::uint32_t colour)
+    {
+        m_channels.H_SetChannelColor(index, colour);
+    }
+    void H_ShowChannel(std::uint32_t index) { m_channels.H_ShowChannel(index); }
+    void H_ActivateChannel(std::uint32_t index) { m_channels.H_ActivateChannel(index); }
+    int H_SwitchCalibr(std::uint32_t index) { return m_channels.H_SwitchCalibr(index); }
+    void H_SetChannelGain(std::int32_t gain, std::uint32_t index)
+    {
+        m_channels.H_SetChannelGain(gain, index);
+    }
+    void H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gainOffset)
+    {
+        m_channels.H_SetChannelThresh(dB, index, gainOffset);
+    }
+    void SetChannelThreshold(std::uint32_t index, std::int32_t value)
+    {
+        m_channels.SetChannelThreshold(index, value);
+    }
+    void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value)
+    {
+        m_channels.H_UpdateOSCThres(index, input, value);
+    }
+    std::uint32_t H_SetAutoThreshold(std::int32_t value) { return m_channels.H_SetAutoThreshold(value); }
+    void H_GetAThParams(std::uint32_t* p1, std::uint32_t* p2, std::uint32_t* p3, std::uint32_t* p4, std::uint32_t* p5) const
+    {
+        m_channels.H_GetAThParams(p1, p2, p3, p4, p5);
+    }
+    void H_SetAThParams(std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t p4, std::uint32_t p5)
+    {
+        m_channels.H_SetAThParams(p1, p2, p3, p4, p5);
+    }
+    int H_SetCalibParams(std::uint32_t index, std::uint32_t amplitude)
+    {
+        return m_channels.H_SetCalibParams(index, amplitude);
+    }
+    int H_GetCalibStruct(std::uint32_t index, TAGCalibrDefMod* def, TAGClbModInfo* info) const
+    {
+        return m_channels.H_GetCalibStruct(index, def, info);
+    }
+    void H_StopCalibr(std::uint32_t index) { m_channels.H_StopCalibr(index); }
 
     // ---- Conversions ----
-    double Calc_Amp_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
-    double Calc_Exact_Amp_dB(double x, std::uint32_t index, std::int32_t gain) const;
-    double Calc_Ener_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
-    double Calc_Exact_Ener_dB(double x, std::uint32_t index, std::int32_t gain) const;
-    double Calc_Exact_Ener_MARSE(double x, std::uint32_t index) const;
-    double Calc_Exact_Ener_J(double x, std::uint32_t index, std::int32_t interval, int useHistory) const;
-    double Calc_Exact_AmpRms_dB(double x, std::uint32_t count, std::uint32_t index, std::int32_t gain,
-                                double* rms) const;
-    std::int32_t Calc_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const;
-    double Calc_Exact_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const;
-    double H_Calc_sdo_dB(std::uint32_t x, std::uint32_t index) const;
-    double Calc_Param(double x, std::uint32_t index, std::uint32_t input) const;
+    double Calc_Amp_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const
+    {
+        return m_channels.Calc_Amp_dB(x, index, interval, useHistory);
+    }
+    double Calc_Exact_Amp_dB(double x, std::uint32_t index, std::int32_t gain) const
+    {
+        return m_channels.Calc_Exact_Amp_dB(x, index, gain);
+    }
+    double Calc_Ener_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const
+    {
+        return m_channels.Calc_Ener_dB(x, index, interval, useHistory);
+    }
+    double Calc_Exact_Ener_dB(double x, std::uint32_t index, std::int32_t gain) const
+    {
+        return m_channels.Calc_Exact_Ener_dB(x, index, gain);
+    }
+    double Calc_Exact_Ener_MARSE(double x, std::uint32_t index) const
+    {
+        return m_channels.Calc_Exact_Ener_MARSE(x, index);
+    }
+    double Calc_Exact_Ener_J(double x, std::uint32_t index, std::int32_t interval, int useHistory) const
+    {
+        return m_channels.Calc_Exact_Ener_J(x, index, interval, useHistory);
+    }
+    double Calc_Exact_AmpRms_dB(double x, std::uint32_t count, std::uint32_t index, std::int32_t gain, double* rms) const
+    {
+        return m_channels.Calc_Exact_AmpRms_dB(x, count, index, gain, rms);
+    }
+    std::int32_t Calc_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const
+    {
+        return m_channels.Calc_Amp_mkV(x, index, gain);
+    }
+    double Calc_Exact_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const
+    {
+        return m_channels.Calc_Exact_Amp_mkV(x, index, gain);
+    }
+    double H_Calc_sdo_dB(std::uint32_t x, std::uint32_t index) const
+    {
+        return m_channels.H_Calc_sdo_dB(x, index);
+    }
+    double Calc_Param(double x, std::uint32_t index, std::uint32_t input) const
+    {
+        return m_channels.Calc_Param(x, index, input);
+    }
 
     // The per-channel threshold arrays (threshold in dB, dB of one ADC unit). They are
     // replaced whole when the channel count changes, like the channel table.
-    double GetThresholdDb(std::uint32_t index) const;
-    double GetDbPerAdc(std::uint32_t index) const;
-    void RefreshThresholdArrays();
-    void RefreshThreshold(std::uint32_t index);
-    void RefreshScales();
+    double GetThresholdDb(std::uint32_t index) const { return m_channels.GetThresholdDb(index); }
+    double GetDbPerAdc(std::uint32_t index) const { return m_channels.GetDbPerAdc(index); }
+    void RefreshThresholdArrays() { m_channels.RefreshThresholdArrays(); }
+    void RefreshThreshold(std::uint32_t index) { m_channels.RefreshThreshold(index); }
+    void RefreshScales() { m_channels.RefreshScales(); }
 
     // ---- Replay and names ----
     int ApplyChannelStatus(const std::uint8_t* record, std::size_t size, std::uint32_t* output);
@@ -306,6 +411,9 @@ public:
     void ClearModuleInfo();
 
 private:
+    // The channels' settings work on the model's table, system settings and host.
+    friend class ChannelSettings;
+
     using Tables = std::shared_ptr<const HardTopology>;
 
     void publish(std::shared_ptr<HardTopology> topology);
@@ -333,8 +441,6 @@ private:
     bool replaceProfiles(const std::vector<std::u16string>& names, std::uint32_t chosen,
                          const std::vector<TAG_CHANNEL_CFG>& records, SettingsNews& news);
     void resetBoardFilterBanks();
-    double rateOf(const CHardModule* module) const;
-    double scaleOf(const CHardModule* module) const;
     void updateMaxChan(int mode);
 
     IHardwareHost& m_host;
@@ -354,16 +460,9 @@ private:
     std::atomic<std::uint32_t> m_profileCount{0};
     std::atomic<std::uint32_t> m_curProfile{0};
 
-    struct ThresholdArrays {
-        explicit ThresholdArrays(std::size_t n) : dB(n), dBOne(n) {}
-        std::vector<std::atomic<double>> dB;
-        std::vector<std::atomic<double>> dBOne;
-    };
-    std::atomic<std::shared_ptr<ThresholdArrays>> m_thresholds;
 
-    mutable std::mutex m_filterLock;
-    std::vector<FilterBankEntry> m_filterTable;
-    std::vector<std::uint32_t> m_filterStates;
+    FilterBanks m_filterBanks;
+    ChannelSettings m_channels{*this};
 
     // Guards m_system against readers on other threads (the start-up workers, the data
     // thread); every whole change of it takes this lock, never across a call out.

@@ -16,17 +16,12 @@ void COrvaneHard::SetBoardTopology(const std::vector<std::uint16_t>& addresses,
     t->boardKinds = kinds;
     t->boardFlags = flags;
     publish(std::move(t));
-    std::lock_guard filterLock(m_filterLock);
-    m_filterStates.resize(addresses.size(), newFilterState);
+    m_filterBanks.ResizeStates(addresses.size(), newFilterState);
 }
 
 std::uint32_t COrvaneHard::ChangeBoardFilterState(std::size_t position, std::uint32_t clear, std::uint32_t set)
 {
-    std::lock_guard lock(m_filterLock);
-    if (position >= m_filterStates.size())
-        return 0;
-    m_filterStates[position] = (m_filterStates[position] & ~clear) | set;
-    return m_filterStates[position];
+    return m_filterBanks.ChangeState(position, clear, set);
 }
 
 int COrvaneHard::BoardPositionOf(std::uint32_t address) const

@@ -115,10 +115,7 @@ void COrvaneHard::fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardT
         sheet.limits.push_back(t.channels[i]->GetLimits());
         sheet.channelNames.push_back(GetChanString(static_cast<std::uint32_t>(i), 0, 1, -1));
     }
-    {
-        std::lock_guard lock(m_filterLock);
-        sheet.filterBanks = m_filterTable;
-    }
+    sheet.filterBanks = m_filterBanks.Table();
     sheet.systemType = GetSystemType();
     sheet.baseValue = static_cast<double>(m_system.din);
     sheet.powerOn = m_host.IsPowerOn();

@@ -167,7 +167,7 @@ TEST_F(MeasuredFileTest, AFileWrittenByTheDataStreamLoadsBackWithTheSameHits)
     // Replay: the kernel counts each channel's hits, the status record sets its threshold.
     in.seek(firstRecord);
     ASSERT_EQ(Load(in), 1);
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 175}, {1, 175}, {2, 175}, {3, 175}}));
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 175}, {1, 175}, {2, 175}, {3, 175}}));
     EXPECT_EQ(dm->D_GetAvgThresh(0)[1], 77u);
     EXPECT_EQ(dm->HitStatistics().amplitude.max, 799u);
     EXPECT_EQ(dm->LoadSkipped(), 0u);

@@ -2,6 +2,7 @@
 
 // Test doubles of what the data manager reaches through its interfaces.
 
+#include "common/TagSdoWave.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/data/IBoardSource.h"
 #include "kernel/data/ICycleAlarms.h"
@@ -129,6 +130,95 @@ public:
     std::function<void()> onReadyNew;
     std::function<void()> onRepeat;
 
+
+    // ---- Data-file loaders ----
+    bool IsReading() const override { return reading; }
+    void SetDataFileView() override { dataFileView = true; }
+    bool IsAvgClock() const override { return avgClock; }
+    bool IsHitMaxOption() const override { return hitMaxOption; }
+    bool IsMaxAmpOption() const override { return maxAmpOption; }
+    bool IsCoordStatistics() const override { return coordStatistics; }
+    int ReadSpeed() const override { return speed; }
+
+    void ClearHitCounters() override { counters.clear(); }
+    void CountHit(std::uint32_t channel) override
+    {
+        ++counters[channel];
+        if (onHit)
+            onHit(channel);
+    }
+    void SetGainHistory(std::uint32_t channel, std::uint32_t row, std::int32_t gain) override
+    {
+        gainHistory[{channel, row}] = gain;
+    }
+    std::int32_t GetGainHistory(std::uint32_t channel, std::uint32_t row) const override
+    {
+        auto it = gainHistory.find({channel, row});
+        return it == gainHistory.end() ? 0 : it->second;
+    }
+
+    void N_SendMarker(std::int32_t seconds) override { markers.push_back(seconds); }
+    void N_SendTime(std::int64_t seconds) override { times.push_back(seconds); }
+    void CheckUserMessage() override
+    {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
+
+    std::atomic<bool> reading{true};
+    bool avgClock = false;
+    bool hitMaxOption = false;
+    bool maxAmpOption = false;
+    bool coordStatistics = false;
+    int speed = 9;
+    std::map<std::uint32_t, std::uint32_t> counters;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int32_t> gainHistory;
+    std::vector<std::int32_t> markers;
+    std::vector<std::int64_t> times;
+    int pumps = 0;
+    std::function<void(std::uint32_t)> onHit;
+    std::function<void()> onPump;
+
+    // ---- Waveforms ----
+    bool IsOscRecording() const override { return recording; }
+    void SetOscRecording(bool on) override { recording = on; }
+    bool IsDiskFull() const override { return diskFull; }
+    bool IsOscFileView() const override { return oscFileView; }
+    std::uint32_t GetWatchChannel(int watch) const override { return watchChannel[watch & 1]; }
+    void SetWatchTime(int watch, TAG_AETIME time) override
+    {
+        std::lock_guard guard(oscMutex);
+        watchTime[watch & 1] = time;
+    }
+    void H_SetOSCRecFlag(int on) override { addOsc("H_SetOSCRecFlag", on); }
+    void N_ReadyNewOSC() override { addOsc("N_ReadyNewOSC", 0); }
+    void N_UpdateSDONum(std::uint32_t count) override { addOsc("N_UpdateSDONum", int(count)); }
+
+    std::vector<std::pair<std::string, int>> Calls() const
+    {
+        std::lock_guard guard(oscMutex);
+        return calls;
+    }
+    std::vector<int> Values(const std::string& name) const
+    {
+        std::vector<int> out;
+        for (const auto& [n, v] : Calls())
+            if (n == name)
+                out.push_back(v);
+        return out;
+    }
+    TAG_AETIME WatchTime(int watch) const
+    {
+        std::lock_guard guard(oscMutex);
+        return watchTime[watch & 1];
+    }
+
+    std::atomic<bool> recording{true};
+    std::atomic<bool> diskFull{false};
+    bool oscFileView = false;
+    std::uint32_t watchChannel[2] = {100, 100};
+
 private:
     void add(const std::string& name, int value)
     {
@@ -139,6 +229,15 @@ private:
     mutable std::mutex mutex;
     std::vector<Notice> notices;
     std::vector<std::string> logLines;
+    void addOsc(const char* name, int value)
+    {
+        std::lock_guard guard(oscMutex);
+        calls.emplace_back(name, value);
+    }
+
+    mutable std::mutex oscMutex;
+    std::vector<std::pair<std::string, int>> calls;
+    TAG_AETIME watchTime[2] = {{7, 7}, {7, 7}};
 };
 
 class FakeHardware : public IDataHardware {
@@ -183,6 +282,101 @@ public:
     std::map<std::uint32_t, std::uint32_t> thresholds;
     double microVoltsPerAdc = 1.0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> applied;
+
+    // ---- Data-file loaders: conversions simple enough to predict: µV = 10 × amplitude, dB =
+    // amplitude / 100, energy as factored, the second energy unit twice that, RMS = 5 ×
+    // amplitude and its dB amplitude / 50 ----
+    std::int32_t GetChannelGain(std::uint32_t channel) const override { return 20 + std::int32_t(channel); }
+    void SetCurrentGain(std::uint32_t channel, std::int32_t gain) override
+    {
+        currentGains.push_back({channel, gain});
+    }
+    int ApplyChannelStatus(const TAG_CHAN_STATUS_OUT& record, std::uint32_t* output) override
+    {
+        appliedStatus.push_back(record);
+        if (record.statusType == 3 || record.statusType == 18 || record.statusType == 14) {
+            *output = record.value[0] & 0xFFFF;
+            return 1;
+        }
+        return 0;
+    }
+    void RefreshThreshold(std::uint32_t channel) override { refreshed.push_back(channel); }
+    int EnergyMode(std::uint32_t) const override { return energyMode; }
+    double AmplitudeMicroVolts(const TAG_EV_DATA_OUT& hit) const override { return 10.0 * hit.amplitude; }
+    double AmplitudeDb(const TAG_EV_DATA_OUT& hit) const override { return hit.amplitude / 100.0; }
+    double EnergyValue(const TAG_EV_DATA_OUT&, double factored) const override { return factored; }
+    double EnergySecondValue(const TAG_EV_DATA_OUT&, double factored) const override
+    {
+        return 2.0 * factored;
+    }
+    double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override
+    {
+        *rms = 5.0 * hit.amplitude;
+        return hit.amplitude / 50.0;
+    }
+
+    int energyMode = 2; // factor 1
+    std::vector<std::pair<std::uint32_t, std::int32_t>> currentGains;
+    std::vector<TAG_CHAN_STATUS_OUT> appliedStatus;
+    std::vector<std::uint32_t> refreshed;
+
+    // ---- Waveforms ----
+    int GetSdoState() const override { return sdoState; }
+    bool GetOscInput(std::uint32_t channel, std::uint32_t input, TAG_SDO_WAVE* block) const override
+    {
+        auto it = blocks.find({channel, input});
+        if (it == blocks.end())
+            return false;
+        *block = it->second;
+        return true;
+    }
+    void SetOscInput(std::uint32_t channel, std::uint32_t input, const TAG_SDO_WAVE& block) override
+    {
+        blocks[{channel, input}] = block;
+        ++settingsChanges;
+    }
+    // A module's time: ticks are microseconds from second 5000; the fraction is kept aside.
+    TAG_AETIME ConvertOscTime(std::uint32_t, std::uint32_t ticks, std::uint16_t fraction) const override
+    {
+        lastFraction = fraction;
+        return TAG_AETIME{5000 + ticks / 1000000, std::int32_t(ticks % 1000000)};
+    }
+    std::uint32_t GetChannelColor(std::uint32_t channel) const override { return 0x010203 + channel; }
+    float GetChannelThresholdDb(std::uint32_t channel) const override { return 40.0f + float(channel); }
+    void RestartOscCapture(std::uint32_t deviceId, std::int32_t input) override
+    {
+        restarts.emplace_back(deviceId, input);
+    }
+
+    // The settings of every input of `channels` channels: enabled, recorded, group 1 + input.
+    void Configure(std::uint32_t channels, std::uint32_t samples)
+    {
+        for (std::uint32_t ch = 0; ch < channels; ++ch)
+            for (std::uint32_t in = 0; in < 2; ++in) {
+                TAG_SDO_WAVE w{};
+                w.channel = std::int32_t(ch);
+                w.input = std::int32_t(in);
+                w.enabled = 1;
+                w.recorded = 1;
+                w.color = 0xAA0000 + ch;
+                w.group = std::int32_t(1 + in);
+                w.rateKHz = 1000;
+                w.samples = samples;
+                w.preTrigger = 250;
+                w.thresholdDb = 30.0f;
+                w.thresholdAdc = 55;
+                w.mkvPerUnit = 0.5;
+                w.marker1Us = 11; // fields this system does not interpret travel unchanged
+                w.thicknessMm = 12.5f;
+                blocks[{ch, in}] = w;
+            }
+    }
+
+    int sdoState = 1;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, TAG_SDO_WAVE> blocks;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> restarts;
+    int settingsChanges = 0;
+    mutable std::uint16_t lastFraction = 0;
 };
 
 // What reached a decoder or the hardware's record handlers, in order.

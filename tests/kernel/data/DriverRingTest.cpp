@@ -69,10 +69,7 @@ std::uint32_t UniqueLoopback()
 TEST_F(DriverRingTest, RecordsInjectedIntoTheDriverRingAreDispatchedByType)
 {
     // Waveforms go to the data manager's own capture, which announces them to list 2.
-    FakeOscKernel oscKernel;
-    FakeOscHardware oscHardware;
-    oscHardware.Configure(hardware.channels, 4);
-    dm->SetOscHosts(&oscKernel, &oscHardware);
+    hardware.Configure(hardware.channels, 4);
     dm->H_UpdateMaxChan();
     ASSERT_EQ(dm->QueryStart(), 1);
     const auto oscWindow = MakeWindow(2);

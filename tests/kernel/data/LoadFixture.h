@@ -34,7 +34,6 @@ protected:
         services.kernel = &kernel;
         services.hardware = &hardware;
         dm = std::make_unique<CDataMan>(services);
-        dm->SetLoadHosts(&loadKernel, &loadHardware);
         dm->SetReplayClock(&clock, [this](std::chrono::nanoseconds d) {
             waited += d;
             clock.advance(d);
@@ -107,8 +106,6 @@ protected:
     plat::LoopMessenger messenger;
     LoadKernel kernel;
     FakeHardware hardware;
-    FakeLoadKernel loadKernel{kernel};
-    FakeLoadHardware loadHardware;
     plat::ManualClock clock;
     std::chrono::nanoseconds waited{0};
     std::unique_ptr<CDataMan> dm;

@@ -66,8 +66,8 @@ TEST_F(LoadLocalTest, HitsAndRecordsGoToTheLocationManagerInBatchesOf1024)
     EXPECT_EQ(n, 1u);
     dm->D_GetTimeMarkers(&n);
     EXPECT_EQ(n, 1u);
-    EXPECT_EQ(loadKernel.markers, (std::vector<std::int32_t>{12}));
-    EXPECT_EQ(loadHardware.applied.size(), 1u);
+    EXPECT_EQ(kernel.markers, (std::vector<std::int32_t>{12}));
+    EXPECT_EQ(hardware.appliedStatus.size(), 1u);
     EXPECT_EQ(dm->LoadSkipped(), 1u);
     EXPECT_DOUBLE_EQ(dm->H_GetSkValue(1), 50.0); // the energy statistics: energy 50, factor 1
 }
@@ -115,10 +115,10 @@ TEST_F(LoadLocalTest, TheHitStatisticsCoverEveryHitOfTheFile)
     EXPECT_EQ(st.locationY.min, 70);
     EXPECT_EQ(st.timeBetweenHits.min, 250000u);
     EXPECT_EQ(st.timeBetweenHits.max, 250000u);
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 1}}));
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 1}}));
 
     // The coordinate-statistics switch leaves the location out.
-    loadKernel.coordStatistics = true;
+    kernel.coordStatistics = true;
     ASSERT_EQ(dm->D_UpdatePostWndMassiv(&OpenStream(s, "b.qrd"), 2), 1);
     EXPECT_EQ(dm->HitStatistics().locationX.max, 0);
     EXPECT_EQ(dm->HitStatistics().locationX.min, HitMinMax<std::int32_t>::Start());

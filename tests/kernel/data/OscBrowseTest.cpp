@@ -46,7 +46,7 @@ protected:
         dm->D_SetSDONum(0);
         in.open(path, BinaryFile::Mode::Read);
         ClearReceived();
-        oscHardware.settingsChanges = 0;
+        hardware.settingsChanges = 0;
     }
 
     int Load(std::size_t wave, std::uint32_t bufferSize = 0, int reset = 0, int force = 0)
@@ -65,7 +65,7 @@ protected:
 
     TAG_SDO_WAVE Block(std::uint32_t channel, std::uint32_t input) const
     {
-        return oscHardware.blocks.at({channel, input});
+        return hardware.blocks.at({channel, input});
     }
 
     struct Shown {
@@ -142,7 +142,7 @@ TEST_F(OscBrowseTest, ForwardsThroughEveryWaveformToTheLast)
     EXPECT_EQ(shown[2].wParam, std::uintptr_t{1} << 16 | 2u);
     EXPECT_EQ(dm->D_GetSDOGroup(), 2);
     // The settings of each waveform's input became the channel's.
-    EXPECT_EQ(oscHardware.settingsChanges, 3);
+    EXPECT_EQ(hardware.settingsChanges, 3);
     EXPECT_EQ(Block(2, 1).time.sec, 5000u);
 }
 
@@ -170,13 +170,13 @@ TEST_F(OscBrowseTest, BackwardsAsTheMainProgramStepsTheNumberBackByTwo)
 
 TEST_F(OscBrowseTest, ANewBufferRestartsTheWindowsOrRebuildsTheAverages)
 {
-    oscKernel.watchChannel[0] = 2;
+    kernel.watchChannel[0] = 2;
     ASSERT_EQ(Load(0, 100, 0, 0), 1);
     std::int16_t* buffer = nullptr;
     EXPECT_EQ(dm->D_GetOSCData(&buffer), 50u);
     EXPECT_EQ(QueryStartsTo(7), (std::vector<std::uintptr_t>{0}));
     EXPECT_EQ(QueryStartsTo(2), (std::vector<std::uintptr_t>{0}));
-    EXPECT_EQ(oscKernel.WatchTime(0).sec, 0u);
+    EXPECT_EQ(kernel.WatchTime(0).sec, 0u);
 
     ClearReceived();
     ASSERT_EQ(Load(1, 200, 1, 0), 1);
@@ -187,9 +187,9 @@ TEST_F(OscBrowseTest, ANewBufferRestartsTheWindowsOrRebuildsTheAverages)
 
     // A watched channel's browsed waveform sets its trigger time and tells the main frame.
     ASSERT_EQ(Load(2), 1);
-    EXPECT_EQ(oscKernel.WatchTime(0).sec, 5000u);
-    EXPECT_EQ(oscKernel.WatchTime(0).usec, 3000 + 250);
-    EXPECT_EQ(oscKernel.Values("N_ReadyNewOSC").size(), 1u);
+    EXPECT_EQ(kernel.WatchTime(0).sec, 5000u);
+    EXPECT_EQ(kernel.WatchTime(0).usec, 3000 + 250);
+    EXPECT_EQ(kernel.Values("N_ReadyNewOSC").size(), 1u);
 }
 
 TEST_F(OscBrowseTest, ALayoutChangeRestartsTheWindowsOfBothGroups)
@@ -197,8 +197,8 @@ TEST_F(OscBrowseTest, ALayoutChangeRestartsTheWindowsOfBothGroups)
     ASSERT_EQ(Load(0, CDataMan::kDefaultOscSize), 1);
     ClearReceived();
     // The channel's input now shows in group 3 with another sample count.
-    oscHardware.blocks[{1, 0}].group = 3;
-    oscHardware.blocks[{1, 0}].samples = 64;
+    hardware.blocks[{1, 0}].group = 3;
+    hardware.blocks[{1, 0}].samples = 64;
     ASSERT_EQ(Load(1), 1);
     EXPECT_EQ(QueryStartsTo(7), (std::vector<std::uintptr_t>{0}));
     EXPECT_EQ(QueryStartsTo(2), (std::vector<std::uintptr_t>{1, 3}));
@@ -245,7 +245,7 @@ TEST_P(OscBadFileTest, IsRefusedWithALogLineAndChangesNothing)
     in.open(path, BinaryFile::Mode::Read);
     ClearReceived();
     shown.clear();
-    oscHardware.settingsChanges = 0;
+    hardware.settingsChanges = 0;
     const TAG_SDO_WAVE group = dm->PendingWave();
 
     EXPECT_EQ(Load(1), 0);
@@ -254,7 +254,7 @@ TEST_P(OscBadFileTest, IsRefusedWithALogLineAndChangesNothing)
     line.replace(line.find("%u"), 2, std::to_string(positions[1]));
     EXPECT_EQ(kernel.Log()[0], "DATAMAN:" + line);
     EXPECT_TRUE(Received_().empty());
-    EXPECT_EQ(oscHardware.settingsChanges, 0);
+    EXPECT_EQ(hardware.settingsChanges, 0);
     EXPECT_EQ(dm->D_GetSDONum(), 1u);
     EXPECT_EQ(dm->PendingWave().channel, group.channel);
     // The next waveform is still there to be shown.

@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         DataManTest::SetUp();
-        dm->SetOscHosts(&oscKernel, &oscHardware);
-        oscHardware.Configure(hardware.channels, kSamples);
+        hardware.Configure(hardware.channels, kSamples);
         dm->H_UpdateMaxChan();
         dm->D_DontWriteSDO(0);
         dm->D_SetNumSDO(1000);
@@ -122,8 +121,6 @@ protected:
         return waves;
     }
 
-    FakeOscKernel oscKernel;
-    FakeOscHardware oscHardware;
     plat::Messenger::Handle oscWindow = 0;
     plat::Messenger::Handle gdiWindow = 0;
 

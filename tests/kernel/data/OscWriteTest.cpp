@@ -11,8 +11,8 @@ using namespace datatest;
 TEST_F(OscTest, AWrittenWaveformIsItsStampedDescriptorThenItsSamples)
 {
     OpenWaveFile();
-    oscHardware.blocks[{2, 1}].useChannelColor = 1;
-    oscHardware.blocks[{2, 1}].thresholdFollows = 1;
+    hardware.blocks[{2, 1}].useChannelColor = 1;
+    hardware.blocks[{2, 1}].thresholdFollows = 1;
     hardware.thresholds[2] = 321;
     const auto samples = Ramp(kSamples, -7);
     SendOsc(2, 2, samples, 3000042);
@@ -58,10 +58,10 @@ TEST_F(OscTest, TheThirdOfThreeWaveformsToRecordClearsTheRecordingFlag)
     SendOsc(0, 2, Ramp(kSamples, 9));
 
     EXPECT_EQ(WavesInFile().size(), 3u);
-    EXPECT_FALSE(oscKernel.recording);
+    EXPECT_FALSE(kernel.recording);
     EXPECT_EQ(dm->D_GetSDONum(), 3u);
     // Each written waveform reports the count before it.
-    EXPECT_EQ(oscKernel.Values("N_UpdateSDONum"), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(kernel.Values("N_UpdateSDONum"), (std::vector<int>{0, 1, 2}));
     // Later waveforms are still shown.
     EXPECT_EQ(OscMessages().size(), 4u);
     EXPECT_EQ(BufferSamples(kSamples), Ramp(kSamples, 9));
@@ -103,7 +103,7 @@ namespace {
 
 struct NotWritten {
     const char* name;
-    std::function<void(OscTest&, CDataMan&, FakeOscKernel&, FakeOscHardware&)> arrange;
+    std::function<void(OscTest&, CDataMan&, FakeKernel&, FakeHardware&)> arrange;
 };
 
 class OscNotWrittenTest : public OscTest, public ::testing::WithParamInterface<NotWritten> {};
@@ -113,34 +113,34 @@ class OscNotWrittenTest : public OscTest, public ::testing::WithParamInterface<N
 TEST_P(OscNotWrittenTest, TheWaveformIsShownButNotWritten)
 {
     OpenWaveFile();
-    GetParam().arrange(*this, *dm, oscKernel, oscHardware);
+    GetParam().arrange(*this, *dm, kernel, hardware);
     SendOsc(0, 1, Ramp(kSamples, 1));
     EXPECT_EQ(OscMessages().size(), 1u);
     EXPECT_TRUE(WavesInFile().empty());
     EXPECT_EQ(dm->D_GetSDONum(), 0u);
     EXPECT_EQ(dm->D_IsUnsavedSDO(), 0);
-    EXPECT_TRUE(oscKernel.Values("N_UpdateSDONum").empty());
+    EXPECT_TRUE(kernel.Values("N_UpdateSDONum").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OscNotWrittenTest,
     ::testing::Values(
-        NotWritten{"dontWriteWaveforms", [](OscTest&, CDataMan& dm, FakeOscKernel&, FakeOscHardware&) {
+        NotWritten{"dontWriteWaveforms", [](OscTest&, CDataMan& dm, FakeKernel&, FakeHardware&) {
                        dm.D_DontWriteSDO(1);
                    }},
-        NotWritten{"recordingFlagOff", [](OscTest&, CDataMan&, FakeOscKernel& k, FakeOscHardware&) {
+        NotWritten{"recordingFlagOff", [](OscTest&, CDataMan&, FakeKernel& k, FakeHardware&) {
                        k.recording = false;
                    }},
-        NotWritten{"noWaveformFile", [](OscTest&, CDataMan& dm, FakeOscKernel&, FakeOscHardware&) {
+        NotWritten{"noWaveformFile", [](OscTest&, CDataMan& dm, FakeKernel&, FakeHardware&) {
                        dm.D_SetSDOFilePtr(nullptr);
                    }},
-        NotWritten{"inputNotRecorded", [](OscTest&, CDataMan&, FakeOscKernel&, FakeOscHardware& h) {
+        NotWritten{"inputNotRecorded", [](OscTest&, CDataMan&, FakeKernel&, FakeHardware& h) {
                        h.blocks[{0, 0}].recorded = 0;
                    }},
-        NotWritten{"diskFull", [](OscTest&, CDataMan&, FakeOscKernel& k, FakeOscHardware&) {
+        NotWritten{"diskFull", [](OscTest&, CDataMan&, FakeKernel& k, FakeHardware&) {
                        k.diskFull = true;
                    }},
-        NotWritten{"nothingToRecord", [](OscTest&, CDataMan& dm, FakeOscKernel&, FakeOscHardware&) {
+        NotWritten{"nothingToRecord", [](OscTest&, CDataMan& dm, FakeKernel&, FakeHardware&) {
                        dm.D_SetNumSDO(0);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -168,10 +168,10 @@ TEST_F(OscTest, AFailedWriteIsReportedClearsTheRecordingFlagAndCountsNothing)
     const auto errors = kernel.NoticesNamed("ShowFileError:OnSdoMsg:Write");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].value, EBADF);
-    EXPECT_FALSE(oscKernel.recording);
+    EXPECT_FALSE(kernel.recording);
     EXPECT_EQ(kernel.diskFullSets.load(), 0);
     EXPECT_EQ(dm->D_GetSDONum(), 0u);
-    EXPECT_TRUE(oscKernel.Values("N_UpdateSDONum").empty());
+    EXPECT_TRUE(kernel.Values("N_UpdateSDONum").empty());
     EXPECT_EQ(readOnly.position(), readOnly.length());
     dm->D_SetSDOFilePtr(nullptr);
 }
@@ -183,7 +183,7 @@ TEST_F(OscTest, WriteSdoWaveWritesAPendingWaveformOnceRecordingIsAllowedAgain)
     SendOsc(0, 1, Ramp(kSamples, 1), 0, 0x1000);
     EXPECT_FALSE(dm->IsWavePending());
     // With the kernel's flag deciding and off the waveform is not taken for writing at all.
-    oscKernel.recording = false;
+    kernel.recording = false;
     SendOsc(1, 1, Ramp(kSamples, 2));
     dm->D_WriteSdoWave();
     EXPECT_EQ(WavesInFile().size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(OscTest, WriteSdoWaveWritesAPendingWaveformOnceRecordingIsAllowedAgain)
 TEST_F(OscTest, TheStartPreparesEveryChannelAndForgetsTheFileAndTheCounts)
 {
     OpenWaveFile();
-    oscKernel.watchChannel[0] = 0;
+    kernel.watchChannel[0] = 0;
     SendOsc(0, 1, Ramp(kSamples, 1));
     ASSERT_EQ(dm->D_GetSDONum(), 1u);
     dm->D_SetSDONext(1);
@@ -204,8 +204,8 @@ TEST_F(OscTest, TheStartPreparesEveryChannelAndForgetsTheFileAndTheCounts)
     EXPECT_EQ(dm->D_IsSDOPrev(), 0);
     EXPECT_FALSE(dm->IsWavePending());
     EXPECT_EQ(dm->RecordingChannel(), -1);
-    EXPECT_EQ(oscKernel.WatchTime(0).sec, 0u);
-    EXPECT_EQ(oscKernel.WatchTime(1).sec, 0u);
+    EXPECT_EQ(kernel.WatchTime(0).sec, 0u);
+    EXPECT_EQ(kernel.WatchTime(1).sec, 0u);
     for (std::uint32_t ch = 0; ch < 4; ++ch) {
         ASSERT_NE(dm->OscChannel(ch), nullptr);
         EXPECT_TRUE(dm->OscChannel(ch)->record);
@@ -233,7 +233,7 @@ TEST_F(OscTest, AutosaveAndStopMarkTheWaveformsSavedAndTheStopForgetsTheFile)
     SendOsc(1, 1, Ramp(kSamples, 2));
     EXPECT_EQ(dm->D_IsUnsavedSDO(), 1);
     // While a waveform file is viewed the autosave leaves the waveforms alone.
-    oscKernel.oscFileView = true;
+    kernel.oscFileView = true;
     {
         std::lock_guard guard(dm->Lock());
         dm->AutosaveCheck(0xFFFFFFF0u);
@@ -269,8 +269,8 @@ TEST_F(OscTest, AtTheLastCountableWaveformRecordingEndsAsOnAFullDisk)
     dm->D_SetSDONum(0xFFFFFFFEu);
     SendOsc(0, 1, Ramp(kSamples, 1));
     EXPECT_TRUE(WavesInFile().empty());
-    EXPECT_EQ(oscKernel.Values("H_SetOSCRecFlag"), (std::vector<int>{0}));
-    EXPECT_FALSE(oscKernel.recording);
+    EXPECT_EQ(kernel.Values("H_SetOSCRecFlag"), (std::vector<int>{0}));
+    EXPECT_FALSE(kernel.recording);
     EXPECT_EQ(kernel.diskFullSets.load(), 1);
     EXPECT_EQ(dm->D_GetSDONum(), 0xFFFFFFFEu);
 }

@@ -13,7 +13,7 @@ protected:
     // switch, so that every replayed hit reaches the hit storage.
     std::chrono::nanoseconds Replay(const StreamBuilder& s, const char* name)
     {
-        loadKernel.speed = 1;
+        kernel.speed = 1;
         waited = 0ns;
         EXPECT_EQ(Load(OpenStream(s, name), 1), 1);
         return waited;
@@ -38,14 +38,14 @@ TEST_F(ReplayDamagedRecordsTest, AHitWithItsSecondsAtTheLargestValueIsSkippedAnd
     EXPECT_EQ(dm->LoadSkipped(), 0u);
 
     graphMessages.clear();
-    loadKernel.counters.clear();
+    kernel.counters.clear();
     const auto damagedPause = Replay(damaged, "damaged.qrd");
     EXPECT_EQ(damagedPause, soundPause);
     EXPECT_EQ(soundPause, 2500ms);
     EXPECT_EQ(IntervalEnds().size(), soundEnds);
     EXPECT_EQ(dm->LoadSkipped(), 1u);
     // Every other hit was counted on its channel; the damaged one on none.
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 5}}));
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 5}}));
 }
 
 TEST_F(ReplayDamagedRecordsTest, RecordTimesOutsideTheMeasurementAreDamaged)
@@ -65,13 +65,13 @@ TEST_F(ReplayDamagedRecordsTest, RecordTimesOutsideTheMeasurementAreDamaged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sec);
-        loadKernel.counters.clear();
+        kernel.counters.clear();
         StreamBuilder s;
         s.Hit(TimedHit(2, c.sec));
-        loadKernel.speed = 9;
+        kernel.speed = 9;
         ASSERT_EQ(Load(OpenStream(s), 1), 1);
         EXPECT_EQ(dm->LoadSkipped(), c.kept ? 0u : 1u);
-        EXPECT_EQ(loadKernel.counters[2], c.kept ? 1u : 0u);
+        EXPECT_EQ(kernel.counters[2], c.kept ? 1u : 0u);
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(ReplayDamagedRecordsTest, TwoHitsFarApartGoOnFromTheSecondHitsInterval)
     EXPECT_EQ(IntervalEnds().size(), 3u);
     EXPECT_EQ(pause, 1500ms);
     EXPECT_EQ(dm->LoadSkipped(), 0u);
-    EXPECT_EQ(loadKernel.counters[0], 3u);
+    EXPECT_EQ(kernel.counters[0], 3u);
     EXPECT_EQ(dm->Settings().IntervalStart().sec, kStart + 1000000002u);
     EXPECT_EQ(dm->Settings().IntervalStart().usec, 200000);
 }
@@ -114,7 +114,7 @@ TEST_F(ReplayDamagedRecordsTest, AHeadIntervalOfTheLargestValueIsNotPaced)
     const auto pause = Replay(s, "interval.qrd");
     EXPECT_EQ(pause, 0ns);
     EXPECT_EQ(IntervalEnds().size(), 3u);
-    EXPECT_EQ(loadKernel.counters[0], 3u);
+    EXPECT_EQ(kernel.counters[0], 3u);
 }
 
 TEST_F(ReplayDamagedRecordsTest, AHitWithAWrongLengthWordIsReplayedAsAHit)
@@ -126,7 +126,7 @@ TEST_F(ReplayDamagedRecordsTest, AHitWithAWrongLengthWordIsReplayedAsAHit)
     s.Hit(TimedHit(0, kStart, 900000));
     ASSERT_EQ(Load(OpenStream(s), 1), 1);
     EXPECT_EQ(dm->LoadSkipped(), 0u);
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 1}}));
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 1}}));
 }
 
 } // namespace

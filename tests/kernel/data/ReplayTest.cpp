@@ -65,7 +65,7 @@ TEST_F(ReplayTest, AFileOfOldHitsReplaysLikeOneOfHitsWithoutZAndGain)
         kernel.onReadyNew = [&](unsigned) { out.located.push_back(StoredHits()); };
         graphMessages.clear();
         EXPECT_EQ(Load(OpenStream(stream, name), 1), 1);
-        out.counters = loadKernel.counters;
+        out.counters = kernel.counters;
         out.intervalEnds = IntervalEnds();
         out.amplitudeMax = dm->HitStatistics().amplitude.max;
         out.energyMax = dm->HitStatistics().energy.max;
@@ -132,9 +132,9 @@ TEST_F(ReplayTest, RecordsNamingAMissingChannelOrBoardAreSkipped)
     s.Hit(TimedHit(1, kStart));
 
     ASSERT_EQ(Load(OpenStream(s), 1), 1);
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 1}, {1, 1}}));
-    EXPECT_TRUE(loadHardware.applied.empty());
-    EXPECT_TRUE(loadHardware.currentGains.empty());
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 1}, {1, 1}}));
+    EXPECT_TRUE(hardware.appliedStatus.empty());
+    EXPECT_TRUE(hardware.currentGains.empty());
     EXPECT_EQ(dm->LoadSkipped(), 9u);
     // Board position 2 fills the service slot of its board (slot 2 of four).
     const std::int32_t* service = dm->D_GetServData(0);
@@ -152,16 +152,16 @@ TEST_F(ReplayTest, AFileCutInsideItsLastRecordReplaysUpToTheLastCompleteOne)
     s.bytes.resize(s.bytes.size() - 30);
     BinaryFile& file = OpenStream(s);
     ASSERT_EQ(Load(file), 1);
-    EXPECT_EQ(loadKernel.counters.at(0), 3u);
+    EXPECT_EQ(kernel.counters.at(0), 3u);
     EXPECT_EQ(IntervalEnds().size(), 3u);
-    EXPECT_EQ(loadKernel.times.back(), kStart + 2);
+    EXPECT_EQ(kernel.times.back(), kStart + 2);
     EXPECT_EQ(file.position(), kHeadBytes + s.positions[3]);
 }
 
 TEST_F(ReplayTest, TheHitOptionsKeepTheIntervalsMaxima)
 {
-    loadKernel.hitMaxOption = true;
-    loadKernel.maxAmpOption = true;
+    kernel.hitMaxOption = true;
+    kernel.maxAmpOption = true;
     StreamBuilder s;
     TAG_EV_DATA_OUT loud = TimedHit(0, kStart, 0, 900);
     loud.counts = 4;
@@ -182,7 +182,7 @@ TEST_F(ReplayTest, AHitThreeAndAHalfIntervalsLaterComesAfterThreeSteps)
 {
     WatchEvents();
     std::vector<std::uint32_t> rowsAtHit;
-    loadKernel.onHit = [&](std::uint32_t) { rowsAtHit.push_back(dm->ReplayRows()); };
+    kernel.onHit = [&](std::uint32_t) { rowsAtHit.push_back(dm->ReplayRows()); };
     StreamBuilder s;
     s.Hit(TimedHit(0, kStart));
     s.Hit(TimedHit(0, kStart + 3, 500000));
@@ -191,7 +191,7 @@ TEST_F(ReplayTest, AHitThreeAndAHalfIntervalsLaterComesAfterThreeSteps)
     // Each hit counts in the interval of its own time.
     EXPECT_EQ(eventsSeen, (std::vector<std::uint32_t>{1, 0, 0, 1}));
     EXPECT_EQ(IntervalEnds(), (std::vector<std::intptr_t>{0, 0, 0, 0}));
-    EXPECT_EQ(loadKernel.times,
+    EXPECT_EQ(kernel.times,
               (std::vector<std::int64_t>{kStart + 3, kStart + 3, kStart + 3, kStart + 3, kStart + 3}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(ReplayTest, TheHistoryKeeps61IntervalsAndStartsAgainAtRowZero)
     EXPECT_EQ(kernel.NoticesNamed("N_StopLoc"), (std::vector<Notice>{{"N_StopLoc", 1}}));
     // Interval 62 went to row 1 after the wrap; replaying with the history never pumps.
     EXPECT_EQ(eventsSeen.back(), 1u);
-    EXPECT_EQ(loadKernel.pumps, 0);
+    EXPECT_EQ(kernel.pumps, 0);
     EXPECT_EQ(waited, 0ns);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ReplayTest, SpeedIndexThreeWaitsAQuarterOfTheSpeedIndexOnePause)
         s.Hit(TimedHit(0, kStart + k));
     BinaryFile& file = OpenStream(s);
     auto pauseAt = [&](int speed) {
-        loadKernel.speed = speed;
+        kernel.speed = speed;
         waited = 0ns;
         file.seek(kHeadBytes);
         EXPECT_EQ(Load(file), 1);
@@ -239,7 +239,7 @@ TEST_F(ReplayTest, SpeedIndexThreeWaitsAQuarterOfTheSpeedIndexOnePause)
     EXPECT_EQ(slow, 1500ms);
     EXPECT_EQ(fast, 375ms);
     EXPECT_EQ(fast * 4, slow);
-    EXPECT_GT(loadKernel.pumps, 0);
+    EXPECT_GT(kernel.pumps, 0);
 }
 
 TEST_F(ReplayTest, MarkerTextsBeyondTheArrayAreIgnored)
@@ -261,7 +261,7 @@ TEST_F(ReplayTest, MarkerTextsBeyondTheArrayAreIgnored)
     std::vector<std::string> texts(3);
     ASSERT_EQ(Load(OpenStream(s), 0, &texts), 1);
     EXPECT_EQ(texts, (std::vector<std::string>{"first", std::string(68, 'z'), "\u0410\u0431"}));
-    EXPECT_EQ(loadKernel.markers, (std::vector<std::int32_t>{90}));
+    EXPECT_EQ(kernel.markers, (std::vector<std::int32_t>{90}));
     EXPECT_EQ(dm->LoadSkipped(), 2u);
     // Without an array every text is ignored.
     EXPECT_EQ(Load(OpenStream(s, "b.qrd"), 0, nullptr), 1);
@@ -269,7 +269,7 @@ TEST_F(ReplayTest, MarkerTextsBeyondTheArrayAreIgnored)
 
 TEST_F(ReplayTest, AveragedRecordsTimeTheIntervalsWithTheirGain)
 {
-    loadKernel.avgClock = true;
+    kernel.avgClock = true;
     WatchEvents();
     StreamBuilder s;
     for (std::uint32_t k = 0; k < 4; ++k) {
@@ -288,12 +288,12 @@ TEST_F(ReplayTest, AveragedRecordsTimeTheIntervalsWithTheirGain)
     ASSERT_EQ(Load(OpenStream(s)), 1);
     EXPECT_EQ(eventsSeen, (std::vector<std::uint32_t>{5, 5, 5, 5}));
     EXPECT_EQ(dm->ReplayRows(), 4u);
-    EXPECT_EQ(loadHardware.currentGains, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, 40}}));
+    EXPECT_EQ(hardware.currentGains, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, 40}}));
     EXPECT_EQ(dm->D_GetAvgGain(0)[0], 40);
     EXPECT_EQ(dm->D_GetAvgGain(0)[1], 21); // the hardware's gain of channel 1
     EXPECT_DOUBLE_EQ(dm->D_GetAvgAmp(0)[0], 100.0);
     EXPECT_DOUBLE_EQ(dm->D_GetNoiseEvents(0)[0], 10.0);
-    EXPECT_EQ(loadKernel.counters.at(0), 4u);
+    EXPECT_EQ(kernel.counters.at(0), 4u);
 }
 
 TEST_F(ReplayTest, ChannelStatusRecordsSetThresholdAndGainFromTheCurrentRow)
@@ -313,14 +313,14 @@ TEST_F(ReplayTest, ChannelStatusRecordsSetThresholdAndGainFromTheCurrentRow)
     s.Add(KIND_CHAN_STATUS, status);
     s.Hit(TimedHit(0, kStart + 2)); // row 2 takes both
     ASSERT_EQ(Load(OpenStream(s)), 1);
-    EXPECT_EQ(loadKernel.GetGainHistory(2, 0), 22);
-    EXPECT_EQ(loadKernel.GetGainHistory(2, 1), 46);
-    EXPECT_EQ(loadKernel.GetGainHistory(2, 60), 46);
+    EXPECT_EQ(kernel.GetGainHistory(2, 0), 22);
+    EXPECT_EQ(kernel.GetGainHistory(2, 1), 46);
+    EXPECT_EQ(kernel.GetGainHistory(2, 60), 46);
     EXPECT_EQ(dm->D_GetAvgGain(1)[2], 46);
     EXPECT_EQ(dm->D_GetAvgThresh(1)[2], 333u);
     EXPECT_EQ(dm->D_GetAvgGain(2)[2], 46);
     EXPECT_EQ(dm->D_GetAvgThresh(2)[2], 333u);
-    EXPECT_EQ(loadHardware.refreshed, (std::vector<std::uint32_t>{2, 2}));
+    EXPECT_EQ(hardware.refreshed, (std::vector<std::uint32_t>{2, 2}));
 }
 
 TEST_F(ReplayTest, APausedReplayResumesAtTheNextRecord)
@@ -328,12 +328,12 @@ TEST_F(ReplayTest, APausedReplayResumesAtTheNextRecord)
     StreamBuilder s;
     for (std::uint32_t k = 0; k < 6; ++k)
         s.Hit(TimedHit(std::uint16_t(k % 4), kStart, 100000 * k));
-    loadKernel.onHit = [&](std::uint32_t) {
+    kernel.onHit = [&](std::uint32_t) {
         std::uint32_t total = 0;
-        for (auto& [ch, n] : loadKernel.counters)
+        for (auto& [ch, n] : kernel.counters)
             total += n;
         if (total == 3)
-            loadKernel.reading = false;
+            kernel.reading = false;
     };
     BinaryFile& file = OpenStream(s);
     ASSERT_EQ(Load(file), 1);
@@ -341,11 +341,11 @@ TEST_F(ReplayTest, APausedReplayResumesAtTheNextRecord)
     EXPECT_EQ(file.position(), kHeadBytes + s.positions[3]);
     EXPECT_TRUE(IntervalEnds().empty());
 
-    loadKernel.onHit = nullptr;
-    loadKernel.reading = true;
+    kernel.onHit = nullptr;
+    kernel.reading = true;
     file.seek(0); // the main program may have moved the file meanwhile
     ASSERT_EQ(dm->D_LoadData(&file, 0, 1, nullptr, 3), 1);
-    EXPECT_EQ(loadKernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 2}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 2}, {1, 2}, {2, 1}, {3, 1}}));
     EXPECT_EQ(IntervalEnds().size(), 1u);
     EXPECT_EQ(dm->D_GetAvgEvents(0)[0], 2u);
 }
@@ -359,7 +359,7 @@ TEST_F(ReplayTest, OnlyAPausedReplayCanGoOn)
     ASSERT_EQ(Load(file), 1);
     file.seek(kHeadBytes);
     EXPECT_EQ(dm->D_LoadData(&file, 0, 1, nullptr, 3), 0);
-    EXPECT_EQ(loadKernel.counters.at(0), 1u);
+    EXPECT_EQ(kernel.counters.at(0), 1u);
 }
 
 TEST_F(ReplayTest, AnOlderHitCountsInTheCurrentIntervalAndTheClockKeepsItsLatestTime)
@@ -371,7 +371,7 @@ TEST_F(ReplayTest, AnOlderHitCountsInTheCurrentIntervalAndTheClockKeepsItsLatest
     s.Hit(TimedHit(0, kStart, 900000)); // out of order
     ASSERT_EQ(Load(OpenStream(s)), 1);
     EXPECT_EQ(eventsSeen, (std::vector<std::uint32_t>{1, 2}));
-    EXPECT_EQ(loadKernel.times.back(), kStart + 1);
+    EXPECT_EQ(kernel.times.back(), kStart + 1);
 }
 
 TEST_F(ReplayTest, APauseDuringThePacingStopsAfterTheRecord)
@@ -379,19 +379,19 @@ TEST_F(ReplayTest, APauseDuringThePacingStopsAfterTheRecord)
     StreamBuilder s;
     for (std::uint32_t k = 0; k < 3; ++k)
         s.Hit(TimedHit(0, kStart + k));
-    loadKernel.speed = 0;
-    loadKernel.onPump = [&] { loadKernel.reading = false; };
+    kernel.speed = 0;
+    kernel.onPump = [&] { kernel.reading = false; };
     BinaryFile& file = OpenStream(s);
     ASSERT_EQ(Load(file), 1);
     // The pause of 1 s ended at once; the record that ended the interval was taken.
     EXPECT_LT(waited, 1s);
-    EXPECT_EQ(loadKernel.counters.at(0), 2u);
+    EXPECT_EQ(kernel.counters.at(0), 2u);
     EXPECT_EQ(dm->ResumePosition(), kHeadBytes + s.positions[2]);
 
-    loadKernel.onPump = nullptr;
-    loadKernel.reading = true;
+    kernel.onPump = nullptr;
+    kernel.reading = true;
     ASSERT_EQ(dm->D_LoadData(&file, 0, 1, nullptr, 3), 1);
-    EXPECT_EQ(loadKernel.counters.at(0), 3u);
+    EXPECT_EQ(kernel.counters.at(0), 3u);
     EXPECT_EQ(IntervalEnds().size(), 3u);
 }
 
@@ -403,7 +403,7 @@ TEST_F(ReplayTest, AReplayServingTheUserInterfaceRefusesToReenterALoader)
     BinaryFile& other = OpenStream(s, "other.qrd");
     TAG_EV_DATA_OUT hit{};
     std::vector<int> inner;
-    loadKernel.onPump = [&] {
+    kernel.onPump = [&] {
         inner.push_back(dm->D_LoadData(&other, 0, 0, nullptr, 3));
         inner.push_back(dm->D_LoadData(&other, 0, 1, nullptr, 3));
         inner.push_back(dm->D_LoadLocalData(&other, 3));
@@ -417,25 +417,20 @@ TEST_F(ReplayTest, AReplayServingTheUserInterfaceRefusesToReenterALoader)
     ASSERT_FALSE(inner.empty());
     for (std::size_t i = 0; i < inner.size(); ++i)
         EXPECT_EQ(inner[i], i % 5 == 4 ? 1 : 0) << i;
-    EXPECT_EQ(loadKernel.counters.at(0), 3u);
+    EXPECT_EQ(kernel.counters.at(0), 3u);
     EXPECT_FALSE(dm->IsLoading());
     // Once the replay is over, loading works again.
-    loadKernel.onPump = nullptr;
+    kernel.onPump = nullptr;
     other.seek(kHeadBytes);
     EXPECT_EQ(dm->D_LoadLocalData(&other, 3), 1);
 }
 
-TEST_F(ReplayTest, NoFileOrNoHostsAnswerZero)
+TEST_F(ReplayTest, NoFileAnswersZero)
 {
     EXPECT_EQ(dm->D_LoadData(nullptr, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(dm->D_LoadLocalData(nullptr, 0), 0);
     EXPECT_EQ(dm->D_UpdatePostWndMassiv(nullptr, 0), 0);
-    StreamBuilder s;
-    s.Hit(TimedHit(0, kStart));
-    BinaryFile& file = OpenStream(s);
-    dm->SetLoadHosts(nullptr, nullptr);
-    EXPECT_EQ(Load(file), 0);
-    EXPECT_TRUE(loadKernel.counters.empty());
+    EXPECT_TRUE(kernel.counters.empty());
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "kernel/managers/IHardwareManager.h"
 #include "kernel/core/KernelNotify.h"
 #include "kernel/data/DataManCodes.h"
-#include "kernel/data/IDataHardware.h"
 #include "kernel/datawiring/CKernelDataLink.h"
+#include "tests/kernel/data/DataFakes.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
@@ -41,26 +41,16 @@ public:
     std::atomic<int> stops{0};
 };
 
-class TwoChannels : public IDataHardware {
+// Two channels of the data manager's usual test double.
+class TwoChannels : public datatest::FakeHardware {
 public:
-    std::uint32_t GetMaxChannel() const override { return 2; }
-    bool ChannelFromDevice(std::uint32_t deviceId, std::uint32_t* index) const override
+    TwoChannels()
     {
-        *index = (deviceId & 0xFFFF) - 1;
-        return *index < 2;
+        channels = 2;
+        maxAmplitude = 8000;
+        startTime = {};
+        rangeHigh = 0;
     }
-    std::uint16_t GetMaxAmplitude() const override { return 8000; }
-    TAG_AETIME GetStartTime() const override { return {}; }
-    bool IsAutoThreshold(std::uint32_t) const override { return false; }
-    AutoThresholdSettings GetAutoThresholdSettings() const override { return {}; }
-    void GetThresholdRange(std::uint32_t, std::uint32_t* low, std::uint32_t* high) const override
-    {
-        *low = 0;
-        *high = 0;
-    }
-    std::uint32_t GetChannelThreshold(std::uint32_t) const override { return 0; }
-    double GetMicroVoltsPerAdc(std::uint32_t) const override { return 1.0; }
-    void ApplyThreshold(std::uint32_t, std::uint32_t) override {}
 };
 
 class KernelDataLinkTest : public ::testing::Test {

@@ -136,6 +136,7 @@ protected:
             CKernelDataLink::Parts parts;
             parts.messenger = &messenger;
             parts.hardware = acq.get();
+            parts.model = acq.get();
             parts.acqHardware = acq.get();
             parts.soundPlayer = &player;
             COrvaneHard* hard = k.GetHardPtr();

@@ -1,0 +1,138 @@
+#include "kernel/data/CLoadContext.h"
+
+#include "kernel/data/CDataMan.h"
+#include "kernel/data/DataManStrings.h"
+#include "kernel/data/IDataHardware.h"
+#include "kernel/data/IDataKernel.h"
+#include "kernel/data/LoadedRecord.h"
+#include "platform/BinaryFile.h"
+#include "platform/Clock.h"
+#include "platform/StringTable.h"
+
+#include <mutex>
+
+namespace {
+
+// Marks a loader as running for the lifetime of the object.
+class LoaderEntry {
+public:
+    explicit LoaderEntry(bool& running) : running_(running) { running_ = true; }
+    ~LoaderEntry() { running_ = false; }
+    LoaderEntry(const LoaderEntry&) = delete;
+    LoaderEntry& operator=(const LoaderEntry&) = delete;
+
+private:
+    bool& running_;
+};
+
+} // namespace
+
+void CLoadContext::LeaveFileAt(BinaryFile& file, std::uint64_t position)
+{
+    try {
+        file.seek(position);
+    } catch (const FileError&) {
+        // The file stays wherever the failed positioning left it.
+    }
+}
+
+IDataKernel& CLoadContext::Kernel() const
+{
+    return *dm_.kernel_;
+}
+
+IDataHardware& CLoadContext::Hardware() const
+{
+    return *dm_.hardware_;
+}
+
+void CLoadContext::SetReplayClock(const plat::IClock* clock,
+                                  std::function<void(std::chrono::nanoseconds)> sleep)
+{
+    clock_ = clock;
+    sleep_ = std::move(sleep);
+}
+
+std::unique_ptr<CReplayPacer> CLoadContext::MakePacer() const
+{
+    const plat::IClock& clock = clock_ ? *clock_ : plat::SystemClock::instance();
+    return std::make_unique<CReplayPacer>(clock, sleep_);
+}
+
+bool CLoadContext::allocateReader(Pass& pass)
+{
+    if (pass.reader.Allocate())
+        return true;
+    dm_.callKernel([&] {
+        dm_.kernel_->MemFailed(datamanStrings().get(dataman_ids::READ_BUFFER_FAILED),
+                               CDataFileLoader::kBufferBytes);
+    });
+    return false;
+}
+
+void CLoadContext::ReportReadError(const BinaryFile& file, int osError)
+{
+    const std::string label = file.path().string();
+    dm_.callKernel([&] { dm_.kernel_->ShowFileError(label, osError); });
+}
+
+// The data manager's lock is held for the whole pass (sends release it); a file error is
+// reported once and answered with 0.
+int CLoadContext::Run(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(Pass&)>& body)
+{
+    // A loader that a replay's message pump reached again would read the same storages
+    // while the replay holds pointers into them: it is refused.
+    if (file == nullptr || loading_)
+        return 0;
+    LoaderEntry entry(loading_);
+    std::unique_lock guard(dm_.lock_);
+    Pass pass(*file);
+    if (!allocateReader(pass))
+        return 0;
+    pass.coordFlags = coordFlags;
+    try {
+        return body(pass);
+    } catch (const FileError& error) {
+        ReportReadError(*file, error.osError());
+        return 0;
+    }
+}
+
+bool CLoadContext::ReadToEnd(Pass& pass, const std::function<void(const CDataFileLoader::Record&)>& each)
+{
+    skipped_ = 0;
+    CDataFileLoader::Record record;
+    while (pass.reader.Next(&record))
+        each(record);
+    skipped_ += pass.reader.Skipped();
+    if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
+        ReportReadError(pass.file, pass.reader.ReadErrorCode());
+        return false;
+    }
+    LeaveFileAt(pass.file, pass.reader.NextPosition());
+    return true;
+}
+
+double CLoadContext::factoredEnergy(const TAG_EV_DATA_OUT& hit) const
+{
+    return static_cast<double>(HitEnergy(hit)) *
+           loaded_record::EnergyFactor(Hardware().EnergyMode(hit.channel), hit.duration, hit.counts);
+}
+
+double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
+{
+    return Hardware().EnergyValue(hit, factoredEnergy(hit));
+}
+
+void CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
+{
+    const double factored = factoredEnergy(hit);
+    CHitStatistics::Converted values;
+    values.microVolts = Hardware().AmplitudeMicroVolts(hit);
+    values.amplitudeDb = Hardware().AmplitudeDb(hit);
+    values.energy = Hardware().EnergyValue(hit, factored);
+    values.energySecond = Hardware().EnergySecondValue(hit, factored);
+    values.rmsDb = Hardware().AmpRmsDb(hit, &values.rms);
+    hitStats_.Add(hit, values, coordFlags, Kernel().IsCoordStatistics());
+    dm_.energy_.Add(values.energy);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/CHitStatistics.h"
+#include "kernel/data/CReplayPacer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BinaryFile;
+class CDataMan;
+class IDataHardware;
+class IDataKernel;
+struct TAG_EV_DATA_OUT;
+namespace plat {
+class IClock;
+}
+
+// What every data-file loader of the data manager shares, so that each starts and ends alike:
+// the refusal of a loader while another runs
+// on the same thread, the data manager's lock held for the whole pass, the read buffer, the
+// count of skipped records, one report of a read error, and the hit statistics of the last
+// file read.
+class CLoadContext {
+public:
+    // What one loader call works with.
+    struct Pass {
+        explicit Pass(BinaryFile& f) : file(f), reader(f) {}
+
+        BinaryFile& file;
+        CDataFileLoader reader;
+        bool location = false;
+        bool history = false;
+        bool avgClock = false;
+        std::uint32_t coordFlags = 0;
+        std::vector<std::string>* markerTexts = nullptr;
+        std::unique_ptr<CReplayPacer> pacer;
+    };
+
+    explicit CLoadContext(CDataMan& dataMan) : dm_(dataMan) {}
+
+    void SetReplayClock(const plat::IClock* clock, std::function<void(std::chrono::nanoseconds)> sleep);
+    IDataKernel& Kernel() const;
+    IDataHardware& Hardware() const;
+    // The clock and sleep a replay paces with.
+    std::unique_ptr<CReplayPacer> MakePacer() const;
+
+    // Runs body for the file: 0 without a file, memory or a readable file, or while another
+    // loader runs.
+    int Run(BinaryFile* file, std::uint32_t coordFlags, const std::function<int(Pass&)>& body);
+    // Reads the records from where the reader started to the end of the file and leaves the
+    // file after the last whole record; false once a read error was reported.
+    bool ReadToEnd(Pass& pass, const std::function<void(const CDataFileLoader::Record&)>& each);
+    void ReportReadError(const BinaryFile& file, int osError);
+    // Positions the file for the main program after a pass; a failure leaves it where it is.
+    static void LeaveFileAt(BinaryFile& file, std::uint64_t position);
+
+    // The hit's converted values into the hit statistics and the energy statistics.
+    void AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    // The hit's energy as the hardware model converts it.
+    double EnergyValue(const TAG_EV_DATA_OUT& hit) const;
+    const CHitStatistics& HitStatistics() const { return hitStats_; }
+    void ClearHitStatistics(std::uint32_t channels) { hitStats_.Clear(channels); }
+
+    bool IsLoading() const { return loading_; }
+    void ResetSkipped() { skipped_ = 0; }
+    void CountSkipped(std::uint32_t count = 1) { skipped_ += count; }
+    std::uint32_t Skipped() const { return skipped_; }
+
+private:
+    bool allocateReader(Pass& pass);
+    double factoredEnergy(const TAG_EV_DATA_OUT& hit) const;
+
+    CDataMan& dm_;
+    const plat::IClock* clock_ = nullptr;
+    std::function<void(std::chrono::nanoseconds)> sleep_;
+    CHitStatistics hitStats_;
+    bool loading_ = false; // a loader runs (on the UI thread)
+    std::uint32_t skipped_ = 0;
+};

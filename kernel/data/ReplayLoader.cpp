@@ -1,0 +1,512 @@
+// Replaying a recorded data file: its records go through the same storages, windows and
+// notifications as live data, interval by interval.
+#include "kernel/data/ReplayLoader.h"
+
+#include "common/RoundToInt.h"
+#include "kernel/data/AeTimeMath.h"
+#include "kernel/data/CDataMan.h"
+#include "kernel/data/DataManCodes.h"
+#include "kernel/data/IDataHardware.h"
+#include "kernel/data/IDataKernel.h"
+#include "kernel/data/LoadedRecord.h"
+#include "platform/BinaryFile.h"
+#include "platform/Cp1251.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+using namespace loaded_record;
+
+namespace {
+constexpr std::uint32_t kHistoryRows = CAvgStorage::kReplayRows;
+}
+
+int ReplayLoader::D_LoadData(BinaryFile* file, int location, int resume,
+                         std::vector<std::string>* markerTexts, std::uint32_t coordFlags)
+{
+    return ctx_.Run(file, coordFlags, [&](Pass& pass) {
+        if (!sizeReplayArrays())
+            return 0;
+        pass.location = location != 0;
+        pass.history = dm_.kernel_->IsReplayHistory();
+        pass.avgClock = ctx_.Kernel().IsAvgClock();
+        pass.markerTexts = markerTexts;
+        // Only a replay that the main program paused can go on.
+        if (resume && !replay_.paused)
+            return 0;
+        const std::uint64_t start = resume ? replay_.resumePosition : pass.file.position();
+        if (!resume && !beginReplay(pass))
+            return 0;
+        return runReplay(pass, start);
+    });
+}
+
+bool ReplayLoader::sizeReplayArrays()
+{
+    const std::uint32_t channels = dm_.ChannelCount();
+    try {
+        replay_.thresholds.resize(channels, 0);
+        replay_.gains.resize(channels, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReplayLoader::beginReplay(Pass& pass)
+{
+    ctx_.Kernel().SetDataFileView();
+    if (pass.location)
+        dm_.callKernel([&] { dm_.kernel_->N_ReadyLoc(); });
+    if (!dm_.createAvgStorageLocked() || !sizeReplayArrays())
+        return false;
+    for (std::uint32_t ch = 0; ch < dm_.ChannelCount(); ++ch) {
+        setReplayThreshold(ch, dm_.hardware_->GetChannelThreshold(ch));
+        const std::int32_t gain = ctx_.Hardware().GetChannelGain(ch);
+        replay_.gains[ch] = gain;
+        dm_.avg_.SetGain(ch, gain);
+        for (std::uint32_t row = 0; row < kHistoryRows; ++row)
+            ctx_.Kernel().SetGainHistory(ch, row, gain);
+    }
+    dm_.clearChannelStates();
+    dm_.service_.ClearSlots();
+    replay_.rows = 0;
+    replay_.haveTime = false;
+    replay_.lastTime = {};
+    replay_.resumePosition = 0;
+    replay_.paused = false;
+    ctx_.Kernel().ClearHitCounters();
+    ctx_.ClearHitStatistics(dm_.ChannelCount());
+    dm_.energy_.Clear();
+    if (pass.location)
+        dm_.resetLoadBatch();
+    return true;
+}
+
+int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
+{
+    BinaryFile& file = pass.file;
+    pass.pacer = ctx_.MakePacer();
+    pass.reader.Start(start);
+    ctx_.ResetSkipped();
+    Record record;
+    while (pass.reader.Next(&record)) {
+        const RecordResult result = replayRecord(pass, record);
+        if (result == RecordResult::Skipped)
+            ctx_.CountSkipped();
+        // Paused or cancelled by the main program: a record whose intervals were not all
+        // stepped is read again on resumption.
+        if (result == RecordResult::Interrupted || !ctx_.Kernel().IsReading()) {
+            replay_.resumePosition =
+                result == RecordResult::Interrupted ? record.position : record.next;
+            replay_.paused = true;
+            ctx_.CountSkipped(pass.reader.Skipped());
+            CLoadContext::LeaveFileAt(file, replay_.resumePosition);
+            return 1;
+        }
+    }
+    replay_.paused = false;
+    ctx_.CountSkipped(pass.reader.Skipped());
+    if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
+        ctx_.ReportReadError(file, pass.reader.ReadErrorCode());
+        return 0;
+    }
+    finishReplay(pass);
+    CLoadContext::LeaveFileAt(file, pass.reader.NextPosition());
+    return 1;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayRecord(Pass& pass, const Record& record)
+{
+    switch (record.kind) {
+    case KIND_EV_DATA_OLD:
+    case KIND_EV_DATA:
+        return replayHit(pass, record);
+    case KIND_CHAN_STATUS:
+        return replayStatus(pass, record);
+    case KIND_COUNTERS:
+        return replayCounters(pass, record);
+    case KIND_EV_AVG:
+        return replayAverage(pass, record);
+    case KIND_TIME_MARKER:
+        return replayTimeMarker(pass, record);
+    case KIND_MARKER_TEXT:
+        return replayMarkerText(pass, record);
+    case KIND_MODULE_STATE:
+        return replayModuleState(record);
+    case KIND_RADIO_PLAN:
+        return replayRadioPlan(record);
+    case CDataFileLoader::KIND_PARAM_SAMPLE:
+        return replayParamSample(pass, record);
+    default:
+        return RecordResult::Done; // kinds without a reader in the kernel
+    }
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& record)
+{
+    const TAG_EV_DATA_OUT hit = HitOf(record);
+    if (hit.channel >= dm_.ChannelCount() || isOutsideMeasurement(TimeOf(hit.sec, hit.usec)))
+        return RecordResult::Skipped;
+    if (!pass.avgClock && !advanceClock(pass, TimeOf(hit.sec, hit.usec)))
+        return RecordResult::Interrupted;
+    ctx_.Kernel().CountHit(hit.channel);
+    if (pass.location)
+        dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
+    ctx_.AddHitStatistics(hit, pass.coordFlags);
+    // The notifications above may have rebuilt the storages.
+    ChannelState* state = dm_.Channel(hit.channel);
+    if (!state)
+        return RecordResult::Done;
+    ChannelAccumulator& acc = state->current;
+    if (!pass.avgClock) {
+        acc.amplitudeSum += hit.amplitude;
+        acc.energy += static_cast<double>(HitEnergy(hit)) *
+                      EnergyFactor(ctx_.Hardware().EnergyMode(hit.channel), hit.duration, hit.counts);
+        ++acc.events;
+        acc.durationSum += hit.duration;
+        acc.riseTimeSum += hit.riseTime;
+        acc.tigSum += hit.counts;
+        if (ctx_.Kernel().IsMaxAmpOption() && hit.amplitude > acc.maxAmplitude)
+            acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(hit.amplitude, INT16_MAX));
+    }
+    if (ctx_.Kernel().IsHitMaxOption()) {
+        if (hit.amplitude > acc.hitMaxAmplitude) {
+            acc.hitMaxAmplitude = hit.amplitude;
+            acc.hitMaxAmplitudeCounts = hit.counts;
+        }
+        if (hit.counts > acc.hitMaxCounts) {
+            acc.hitMaxCounts = hit.counts;
+            acc.hitMaxCountsAmplitude = hit.amplitude;
+        }
+    }
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayStatus(Pass& pass, const Record& record)
+{
+    const auto status = BodyAs<TAG_CHAN_STATUS_OUT>(record);
+    if (status.channel >= dm_.ChannelCount())
+        return RecordResult::Skipped;
+    std::uint32_t value = 0;
+    if (ctx_.Hardware().ApplyChannelStatus(status, &value)) {
+        if (status.statusType == 3 || status.statusType == 18)
+            setReplayThreshold(status.channel, value);
+        else if (status.statusType == 14)
+            setReplayGain(status.channel, static_cast<std::int32_t>(value));
+    }
+    ctx_.Hardware().RefreshThreshold(status.channel);
+    if (pass.location)
+        dm_.loaded_.status.push_back(status);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayCounters(Pass& pass, const Record& record)
+{
+    const auto counters = BodyAs<TAG_COUNTERS_OUT>(record);
+    ChannelState* state = dm_.Channel(counters.channel);
+    if (!state)
+        return RecordResult::Skipped;
+    for (int k = 0; k < 4; ++k) {
+        state->parametric.count[k] += counters.sampleCount;
+        state->parametric.sum[k] += counters.inputSum[k];
+    }
+    if (pass.location)
+        dm_.loaded_.par.push_back(counters);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayAverage(Pass& pass, const Record& record)
+{
+    const auto avg = BodyAs<TAG_EV_AVG_OUT>(record);
+    if (avg.channel >= dm_.ChannelCount() || isOutsideMeasurement(TimeOf(avg.sec, avg.usec)))
+        return RecordResult::Skipped;
+    if (pass.avgClock && !advanceClock(pass, TimeOf(avg.sec, avg.usec)))
+        return RecordResult::Interrupted;
+    if (avg.gain != 0) {
+        ctx_.Hardware().SetCurrentGain(avg.channel, avg.gain);
+        setReplayGain(avg.channel, avg.gain);
+    }
+    ChannelState* state = dm_.Channel(avg.channel);
+    if (!state)
+        return RecordResult::Done;
+    ChannelAccumulator& acc = state->current;
+    acc.lostEvents += avg.lostEvents;
+    acc.noiseSum += avg.noiseLevel;
+    acc.noiseSamples += avg.noiseSamples;
+    if (pass.avgClock) {
+        ++acc.avgRecords;
+        acc.energy += avg.energy *
+                      EnergyFactor(ctx_.Hardware().EnergyMode(avg.channel), avg.durationSum, avg.tigSum);
+        acc.durationSum += avg.durationSum;
+        acc.amplitudeSum += avg.amplitudeSum;
+        acc.riseTimeSum += avg.riseTimeSum;
+        acc.tigSum += avg.tigSum;
+        acc.events += avg.events;
+        if (avg.maxAmplitude > acc.maxAmplitude)
+            acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(avg.maxAmplitude, INT16_MAX));
+    }
+    if (pass.location)
+        dm_.loaded_.avg.push_back(avg);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayTimeMarker(Pass& pass, const Record& record)
+{
+    const auto marker = BodyAs<TAG_TIME_MARKER_OUT>(record);
+    const auto seconds = static_cast<std::int32_t>(marker.sec - dm_.settings_.StartTime().sec);
+    dm_.callKernel([&] { ctx_.Kernel().N_SendMarker(seconds); });
+    if (pass.location)
+        dm_.loaded_.markers.push_back(marker);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayMarkerText(Pass& pass, const Record& record)
+{
+    const auto marker = BodyAs<TAG_MARKER_TEXT_OUT>(record);
+    // The main program's array has as many texts as it made room for; a record beyond it
+    // names a marker that does not exist.
+    if (!pass.markerTexts || marker.value >= pass.markerTexts->size())
+        return RecordResult::Skipped;
+    const std::size_t length = ::strnlen(marker.text, sizeof marker.text);
+    (*pass.markerTexts)[marker.value] =
+        plat::toUtf8(plat::Cp1251::toUtf16(std::string_view(marker.text, length)));
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayModuleState(const Record& record)
+{
+    const auto state = BodyAs<TAG_MODULE_STATE_OUT>(record);
+    // Two slots per board position, counted from 1: a position that names no board is skipped.
+    if (state.board == 0 || state.board > dm_.service_.Boards())
+        return RecordResult::Skipped;
+    std::uint32_t slot = 2 * (std::uint32_t(state.board) - 1);
+    if (state.subKind == MODULE_STATE_BOARD)
+        slot += 1;
+    else if (state.subKind != MODULE_STATE_SERVICE)
+        return RecordResult::Skipped;
+    TAG_MODULE_STATE_OUT* target = dm_.service_.Slot(slot);
+    if (!target)
+        return RecordResult::Skipped;
+    std::memcpy(target->value, state.value, sizeof target->value);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayRadioPlan(const Record& record)
+{
+    const auto plan = BodyAs<TAG_RADIO_PLAN_OUT>(record);
+    ChannelState* state = dm_.Channel(plan.channel);
+    if (!state)
+        return RecordResult::Skipped;
+    std::uint16_t* radio = state->current.radio;
+    radio[0] = plan.word1;
+    radio[1] = static_cast<std::uint16_t>(plan.value[0] & 0xFFFF);
+    radio[2] = static_cast<std::uint16_t>(plan.value[0] >> 16);
+    radio[3] = static_cast<std::uint16_t>(plan.value[1] & 0xFFFF);
+    radio[4] = static_cast<std::uint16_t>(plan.value[1] >> 16);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::replayParamSample(Pass& pass, const Record& record)
+{
+    const auto sample = BodyAs<TAG_PARAM_SAMPLE>(record);
+    if (sample.channel >= dm_.ChannelCount() || sample.input < 1 || sample.input > 4 ||
+        isOutsideMeasurement(TimeOf(sample.sec, sample.usec)))
+        return RecordResult::Skipped;
+    if (!pass.avgClock && !advanceClock(pass, TimeOf(sample.sec, sample.usec)))
+        return RecordResult::Interrupted;
+    ChannelState* state = dm_.Channel(sample.channel);
+    if (!state)
+        return RecordResult::Done;
+    const int k = sample.input - 1;
+    state->parametric.count[k] += 1;
+    state->parametric.sum[k] += static_cast<std::uint32_t>(RoundToInt(double(sample.value) * 1000.0));
+    if (pass.location) {
+        TAG_EXT_RECORD ext;
+        std::memcpy(&ext, record.body, sizeof ext);
+        dm_.loaded_.ext.push_back(ext);
+    }
+    return RecordResult::Done;
+}
+
+// ---- Intervals of a replay ----
+
+bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
+{
+    if (dm_.firstAvgRecord_) {
+        // The first timed record after a reset starts the intervals.
+        dm_.firstAvgRecord_ = false;
+        const std::int64_t length = dm_.settings_.IntervalUs();
+        dm_.settings_.SetIntervalStart(t);
+        dm_.settings_.SetBoundary(0, AeTimeAddMicros(t, length));
+        dm_.settings_.SetBoundary(1, AeTimeAddMicros(t, 2 * length));
+    }
+    // The replay's clock never goes back: a record older than the latest one is counted in
+    // the current interval.
+    if (!replay_.haveTime || AeTimeToMicros(t) > AeTimeToMicros(replay_.lastTime))
+        replay_.lastTime = t;
+    replay_.haveTime = true;
+    // A record far ahead ends the current interval, and the empty ones between are not
+    // announced and paced one by one: the intervals go on from the record's own, as the live
+    // cycle end starts the next interval at the record that ended it.
+    if (stepsDue(pass, t) > kMostEmptyIntervalsStepped) {
+        if (!ctx_.Kernel().IsReading())
+            return false;
+        stepInterval(pass, t.sec);
+        jumpToIntervalOf(pass, t);
+    }
+    // Every interval that the record has left behind is stepped before the record is taken,
+    // so that the record counts in the interval of its own time.
+    while (isStepDue(pass, t)) {
+        if (!ctx_.Kernel().IsReading())
+            return false;
+        stepInterval(pass, t.sec);
+    }
+    return true;
+}
+
+bool ReplayLoader::isStepDue(const Pass& pass, TAG_AETIME t) const
+{
+    const std::int64_t end = AeTimeToMicros(dm_.settings_.Boundary(0));
+    const std::int64_t at = AeTimeToMicros(t);
+    // An averaged record ends the interval from half an interval before its end on, as the
+    // live decoding does.
+    return pass.avgClock ? at + dm_.settings_.HalfIntervalUs() >= end : at >= end;
+}
+
+std::int64_t ReplayLoader::stepsDue(const Pass& pass, TAG_AETIME t) const
+{
+    const std::int64_t end = AeTimeToMicros(dm_.settings_.Boundary(0));
+    const std::int64_t at = AeTimeToMicros(t) + (pass.avgClock ? dm_.settings_.HalfIntervalUs() : 0);
+    const std::int64_t length = std::max<std::int64_t>(dm_.settings_.IntervalUs(), 1);
+    return at < end ? 0 : (at - end) / length + 1;
+}
+
+void ReplayLoader::jumpToIntervalOf(const Pass& pass, TAG_AETIME t)
+{
+    const std::int64_t start = AeTimeToMicros(dm_.settings_.IntervalStart());
+    const std::int64_t at = AeTimeToMicros(t) + (pass.avgClock ? dm_.settings_.HalfIntervalUs() : 0);
+    const std::int64_t length = std::max<std::int64_t>(dm_.settings_.IntervalUs(), 1);
+    if (at < start)
+        return;
+    const TAG_AETIME begin = AeTimeFromMicros(start + (at - start) / length * length);
+    dm_.settings_.SetIntervalStart(begin);
+    dm_.settings_.SetBoundary(0, AeTimeAddMicros(begin, length));
+    dm_.settings_.SetBoundary(1, AeTimeAddMicros(begin, 2 * length));
+}
+
+bool ReplayLoader::isOutsideMeasurement(TAG_AETIME t) const
+{
+    const std::int64_t at = AeTimeToMicros(t);
+    const std::int64_t length = dm_.settings_.IntervalUs();
+    // The interval boundaries after t must still be time stamps of 32-bit seconds.
+    if (at + 2 * length >= (std::int64_t(1) << 32) * 1000000)
+        return true;
+    // The live decoding keeps hits up to two intervals before the interval start.
+    const std::int64_t start = AeTimeToMicros(dm_.settings_.StartTime());
+    if (at < start - 2 * length - 1000000)
+        return true;
+    return dm_.settings_.HasStop() && at > (dm_.settings_.StopSec() + kStopToleranceSec) * 1000000;
+}
+
+void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
+{
+    const std::int64_t length = dm_.settings_.IntervalUs();
+    dm_.settings_.SetIntervalStart(AeTimeAddMicros(dm_.settings_.IntervalStart(), length));
+    dm_.settings_.SetBoundary(0, AeTimeAddMicros(dm_.settings_.Boundary(0), length));
+    dm_.settings_.SetBoundary(1, AeTimeAddMicros(dm_.settings_.Boundary(1), length));
+    ++replay_.rows;
+    dm_.computeInterval();
+    if (!pass.avgClock) {
+        // Timed by hits, the next interval starts from nothing, not from the last one.
+        for (ChannelState& channel : dm_.channels_)
+            channel.previous = ChannelAccumulator{};
+    }
+    if (pass.location) {
+        const unsigned row = (replay_.rows - 1) * (pass.history ? 1u : 0u);
+        dm_.callKernel([&] { dm_.kernel_->N_ReadyNew(row); });
+        dm_.resetLoadBatch();
+    }
+    if (pass.history) {
+        advanceHistoryRow();
+        return;
+    }
+    dm_.Broadcast(HLIST_GRAPH, 0, 0);
+    dm_.callKernel([&] { ctx_.Kernel().N_SendTime(seconds); });
+    paceInterval(pass);
+}
+
+void ReplayLoader::advanceHistoryRow()
+{
+    if (replay_.rows >= kHistoryRows) {
+        dm_.Broadcast(HLIST_GRAPH, 0, kHistoryRows);
+        replay_.rows = 0;
+        for (std::uint32_t ch = 0; ch < replay_.gains.size(); ++ch)
+            for (std::uint32_t row = 0; row < kHistoryRows; ++row)
+                ctx_.Kernel().SetGainHistory(ch, row, replay_.gains[ch]);
+    }
+    dm_.avg_.SetFillRow(replay_.rows);
+    for (std::uint32_t ch = 0; ch < replay_.thresholds.size(); ++ch) {
+        dm_.avg_.SetThreshold(ch, replay_.thresholds[ch]);
+        dm_.avg_.SetGain(ch, ctx_.Kernel().GetGainHistory(ch, dm_.avg_.FillRow()));
+    }
+}
+
+void ReplayLoader::paceInterval(Pass& pass)
+{
+    const std::uint32_t length = dm_.settings_.IntervalUs();
+    const int speed = ctx_.Kernel().ReadSpeed();
+    DataManLock::Release release(dm_.lock_);
+    // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
+    // count of microseconds) comes from a damaged head: it is not waited for.
+    if (length > kLongestPacedIntervalUs) {
+        ctx_.Kernel().CheckUserMessage();
+        pass.pacer->Restart();
+        return;
+    }
+    pass.pacer->Wait(
+        length, speed, [this] { ctx_.Kernel().CheckUserMessage(); },
+        [this] { return !ctx_.Kernel().IsReading(); });
+}
+
+void ReplayLoader::finishReplay(Pass& pass)
+{
+    if (pass.avgClock) {
+        dm_.computeInterval();
+        replay_.rows = std::min(replay_.rows + 1, kHistoryRows);
+        // Without the history the windows hear of the last interval as of every other one.
+        dm_.Broadcast(HLIST_GRAPH, 0, pass.history ? replay_.rows : 0);
+    } else {
+        while (replay_.haveTime && ctx_.Kernel().IsReading() &&
+               AeTimeToMicros(replay_.lastTime) >= AeTimeToMicros(dm_.settings_.IntervalStart()))
+            stepInterval(pass, replay_.lastTime.sec);
+        if (pass.history && replay_.rows != 0)
+            dm_.Broadcast(HLIST_GRAPH, 0, replay_.rows);
+    }
+    if (pass.location) {
+        const unsigned row = replay_.rows > 0 ? (replay_.rows - 1) * (pass.history ? 1u : 0u) : 0u;
+        dm_.callKernel([&] { dm_.kernel_->N_StopLoc(row); });
+    }
+    const std::uint32_t seconds = replay_.lastTime.sec;
+    dm_.callKernel([&] { ctx_.Kernel().N_SendTime(seconds); });
+    if (pass.history)
+        dm_.Broadcast(HLIST_GRAPH, DATALOADED, 0);
+}
+
+void ReplayLoader::setReplayThreshold(std::uint32_t channel, std::uint32_t threshold)
+{
+    if (channel < replay_.thresholds.size())
+        replay_.thresholds[channel] = threshold;
+    dm_.avg_.SetThreshold(channel, threshold);
+}
+
+void ReplayLoader::setReplayGain(std::uint32_t channel, std::int32_t gain)
+{
+    if (channel < replay_.gains.size())
+        replay_.gains[channel] = gain;
+    dm_.avg_.SetGain(channel, gain);
+    for (std::uint32_t row = dm_.avg_.FillRow(); row < kHistoryRows; ++row)
+        ctx_.Kernel().SetGainHistory(channel, row, gain);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/TagAeTime.h"
+#include "kernel/data/CLoadContext.h"
+#include "kernel/data/ReplayState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BinaryFile;
+class CDataMan;
+
+// Replays a recorded data file through the data manager's storages and windows as if it were
+// measured: the file's times step the averaging intervals (by hits, or by averaged records
+// when the kernel says so), each interval is announced and paced at the chosen speed, and a
+// replay the main program pauses goes on from the record it stopped at.
+class ReplayLoader {
+public:
+    ReplayLoader(CDataMan& dataMan, CLoadContext& context) : dm_(dataMan), ctx_(context) {}
+
+    // location: the hits also go to the location manager; resume: go on where a paused replay
+    // stopped; markerTexts: the main program's marker texts that the file's marker records
+    // fill (may be null); coordFlags: which stored coordinates the hits keep.
+    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+                   std::uint32_t coordFlags);
+    // Intervals stepped since the replay's start (or since the history last wrapped).
+    std::uint32_t Rows() const { return replay_.rows; }
+    std::uint64_t ResumePosition() const { return replay_.resumePosition; }
+
+private:
+    using Pass = CLoadContext::Pass;
+    using Record = CDataFileLoader::Record;
+    enum class RecordResult { Done, Skipped, Interrupted };
+
+    // A replayed record more than this many intervals ahead ends the current interval and the
+    // intervals go on from its own: the empty ones between are neither announced nor paced.
+    static constexpr std::int64_t kMostEmptyIntervalsStepped = 10;
+    // A record later than the measurement's stop by more than this is damaged.
+    static constexpr std::int64_t kStopToleranceSec = 24 * 3600;
+    static constexpr std::uint32_t kLongestPacedIntervalUs = 0x3FFFFFFF;
+
+    bool sizeReplayArrays();
+    bool beginReplay(Pass& pass);
+    int runReplay(Pass& pass, std::uint64_t start);
+    RecordResult replayRecord(Pass& pass, const Record& record);
+    RecordResult replayHit(Pass& pass, const Record& record);
+    RecordResult replayStatus(Pass& pass, const Record& record);
+    RecordResult replayCounters(Pass& pass, const Record& record);
+    RecordResult replayAverage(Pass& pass, const Record& record);
+    RecordResult replayTimeMarker(Pass& pass, const Record& record);
+    RecordResult replayMarkerText(Pass& pass, const Record& record);
+    RecordResult replayModuleState(const Record& record);
+    RecordResult replayRadioPlan(const Record& record);
+    RecordResult replayParamSample(Pass& pass, const Record& record);
+    // The replay's clock reached t: the first time starts the intervals, then every interval
+    // that t has left behind is stepped. False when the reading was stopped meanwhile.
+    bool advanceClock(Pass& pass, TAG_AETIME t);
+    bool isStepDue(const Pass& pass, TAG_AETIME t) const;
+    // Intervals still to step before t is in the current one.
+    std::int64_t stepsDue(const Pass& pass, TAG_AETIME t) const;
+    // Moves the current interval to the one that holds t, skipping the empty ones between.
+    void jumpToIntervalOf(const Pass& pass, TAG_AETIME t);
+    // A record time that no record of the measurement can have: it marks a damaged record.
+    bool isOutsideMeasurement(TAG_AETIME t) const;
+    void stepInterval(Pass& pass, std::uint32_t seconds);
+    void advanceHistoryRow();
+    void paceInterval(Pass& pass);
+    void finishReplay(Pass& pass);
+    void setReplayThreshold(std::uint32_t channel, std::uint32_t threshold);
+    void setReplayGain(std::uint32_t channel, std::int32_t gain);
+
+    CDataMan& dm_;
+    CLoadContext& ctx_;
+    ReplayState replay_;
+};
