@@ -956,18 +956,30 @@ void CPlotWnd::HoverAndDrag(QPoint p)
     const auto f = static_cast<std::size_t>(File());
     const Axes a = CurrentAxes();
     const CursorRange r = CursorRangeAt(p, a);
-    if (m_nKind == KindSignal && !pm.m_bWholeWindow[f])
-        HoverSpectrumInterval(r);
-    if (m_nKind == KindMap && MapType() != 0) {
-        // A drag on a map moves its object only; the hover test waits for the release.
-        if (m_bDragging2) {
+    // A group whose objects are gone (the interval switched off, no map) keeps no mark.
+    if (m_nKind == KindSignal) {
+        if (!pm.m_bWholeWindow[f])
+            HoverSpectrumInterval(r);
+        else
+            UnmarkGroup({&m_bOverFirst, &m_bOverSecond});
+    }
+    if (m_nKind == KindMap) {
+        if (MapType() == 0) {
+            UnmarkGroup({&m_bOverFirst, &m_bOverSecond, &m_bOverCrossFreq, &m_bOverSection});
+        } else if (m_bDragging2) {
+            // A drag on a map moves its object only; the hover test waits for the release.
             DragOnMap(r, a);
             return;
+        } else {
+            HoverMap(r);
         }
-        HoverMap(r);
     }
-    if (m_nKind == KindSignal && f == 0 && pm.m_bCorrInterval)
-        HoverCorrelInterval(r);
+    if (m_nKind == KindSignal) {
+        if (f == 0 && pm.m_bCorrInterval)
+            HoverCorrelInterval(r);
+        else
+            UnmarkGroup({&m_bOverCorrBegin, &m_bOverCorrEnd});
+    }
 }
 
 // A dragged end follows the mouse through the view bar; then the end near the mouse (the

@@ -437,4 +437,23 @@ TEST(PlotDragTest, OscillogramReadsTheOverlayVelocityOfTheTimeUnderTheMouse)
     EXPECT_EQ(pm.m_nMarkerTime2, b);
 }
 
+TEST(PlotDragTest, MarkOfACrossSectionGivesWayToTheRubberBandOnceTheMapIsGone)
+{
+    MapWindows w;
+    w.OpenWithWaveletMap({{0, 300, static_cast<std::int32_t>(kRed)}}, false);
+    CPlotWnd* map = w.plot;
+    const QPoint on(map->width() / 2, w.PixelY(300));
+    w.Hover(on);
+    ASSERT_TRUE(map->m_bOverSection);
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    w.Hover(on);
+    EXPECT_FALSE(map->m_bOverSection);
+    EXPECT_NE(map->cursor().shape(), Qt::SizeVerCursor);
+    Drag(map, on, on + QPoint(40, 40));
+    EXPECT_FALSE(map->m_bDragging2);
+    EXPECT_TRUE(map->Dragging()) << "the press drew a rubber band, not a section";
+}
+
 } // namespace
