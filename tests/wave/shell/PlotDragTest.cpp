@@ -199,6 +199,7 @@ TEST(PlotDragTest, CrossSectionAlongFrequencyIsDraggedAndTheSpectrumShowsItsNewP
     for (int py = 0; py < moved.height(); ++py)
         inverted += (moved.pixel(to.x(), py) & 0xFFFFFF) == (~before.pixel(to.x(), py) & 0xFFFFFF) ? 1 : 0;
     EXPECT_GT(inverted, map->height() * 9 / 10);
+    moved.save("/tmp/kembrawin-section-drag-time.png");
     w.Release(to);
     EXPECT_NEAR(w.Position(0), 1500, w.MicrosecondsPerPixel() + 1.0);
     // The tone is three times as strong at 1500 µs as at 500 µs.
