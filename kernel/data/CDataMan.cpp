@@ -506,7 +506,7 @@ void CDataMan::OnStop()
     fileKeptAtStop_ = stream_.File() != nullptr && kernel_->GetSystemState() != SYSTEM_STOPPED;
     if (!fileKeptAtStop_)
         stream_.SetFile(nullptr);
-    stopOsc();
+    osc_.Stop();
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -570,7 +570,7 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
             callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
         dataSaved_ = true;
     }
-    autosaveOsc();
+    osc_.Autosave();
 }
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
@@ -596,7 +596,7 @@ int CDataMan::QueryStart()
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
     stream_.SetFile(nullptr);
-    if (!queryStartOsc())
+    if (!osc_.QueryStart())
         return 0;
     firstStart_ = true;
     firstAvgRecord_ = true;

@@ -15,8 +15,7 @@
 #include "kernel/data/DataManLock.h"
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/LocationLoader.h"
-#include "kernel/data/COscSampleBuffer.h"
-#include "kernel/data/OscChannelState.h"
+#include "kernel/data/OscStream.h"
 #include "kernel/data/ReplayLoader.h"
 #include "platform/Event.h"
 #include "platform/Messenger.h"
@@ -270,56 +269,62 @@ public:
     // ---- Oscillograms and the waveform stream ----
     // Oscillogram inputs of every channel.
     static constexpr std::uint32_t kOscInputs = 2;
-    static constexpr std::uint32_t kDefaultOscSize = 16384;
+    static constexpr std::uint32_t kDefaultOscSize = OscStream::kDefaultSize;
     // The largest frame the system handles, in samples of one input.
     static constexpr std::uint32_t kLargestFrameSamples = 65536;
 
     // The waveform file that receives the waveforms (kept open by the caller), or null.
-    void D_SetSDOFilePtr(BinaryFile* file);
+    void D_SetSDOFilePtr(BinaryFile* file) { osc_.D_SetSDOFilePtr(file); }
     // Gateway record type 31 (lock held): the waveform into the sample buffer, to the windows
     // and to the waveform file. A record that does not fit is dropped with a log line.
-    void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload);
+    void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
+    {
+        osc_.OnOscData(source, length, payload);
+    }
     // Writes the pending waveform when everything allows it (lock held).
-    void WriteSdoWave();
-    void D_WriteSdoWave();
+    void WriteSdoWave() { osc_.WriteSdoWave(); }
+    void D_WriteSdoWave() { osc_.D_WriteSdoWave(); }
     // Reads the waveform whose descriptor lies at `position` of a waveform file and shows
     // it, for browsing; bufferSize (samples) reallocates the sample buffer unless 0, reset
     // then rebuilds the averages instead of restarting the windows, force restarts the
     // windows whatever the waveform's layout. 1 shown, 0 not (after a message).
     int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t bufferSize, int reset,
-                  int force);
+                  int force)
+    {
+        return osc_.D_LoadOSC(file, position, bufferSize, reset, force);
+    }
     // The sample buffer (null before its first allocation) and its reported size. Valid
     // while the caller handles a new-waveform message.
-    std::uint32_t D_GetOSCData(std::int16_t** buffer);
-    const std::int16_t* OscSamples() const { return oscBuffer_.Data(); }
-    std::uint32_t OscBufferCapacity() const { return oscBuffer_.Capacity(); }
+    std::uint32_t D_GetOSCData(std::int16_t** buffer) { return osc_.D_GetOSCData(buffer); }
+    const std::int16_t* OscSamples() const { return osc_.OscSamples(); }
+    std::uint32_t OscBufferCapacity() const { return osc_.OscBufferCapacity(); }
     // The oscillogram size S: samples of the buffer that QueryStart allocates.
-    void H_SetOscSize(std::uint32_t samples) { oscSize_ = samples; }
-    std::uint32_t H_GetOscSize() const { return oscSize_; }
-    void D_SetNumSDO(std::uint32_t count) { numToRecord_ = count; }
-    std::uint32_t D_GetNumSDO() const { return numToRecord_; }
+    void H_SetOscSize(std::uint32_t samples) { osc_.H_SetOscSize(samples); }
+    std::uint32_t H_GetOscSize() const { return osc_.H_GetOscSize(); }
+    void D_SetNumSDO(std::uint32_t count) { osc_.D_SetNumSDO(count); }
+    std::uint32_t D_GetNumSDO() const { return osc_.D_GetNumSDO(); }
     // The one-shot stop mark of the board path: D_StopSDO sets it, a start of capture clears it.
-    void D_StopSDO() { stopMark_ = true; }
-    void OnStartSdo() { stopMark_ = false; }
-    bool IsSdoStopMarked() const { return stopMark_; }
-    int D_IsUnsavedSDO() const { return oscSaved_ ? 0 : 1; }
-    void D_SetSDOSaved() { oscSaved_ = true; }
+    void D_StopSDO() { osc_.D_StopSDO(); }
+    void OnStartSdo() { osc_.OnStartSdo(); }
+    bool IsSdoStopMarked() const { return osc_.IsSdoStopMarked(); }
+    int D_IsUnsavedSDO() const { return osc_.D_IsUnsavedSDO(); }
+    void D_SetSDOSaved() { osc_.D_SetSDOSaved(); }
     // Waveforms written; while browsing, the number of the waveform shown.
-    std::uint32_t D_GetSDONum() const { return oscWritten_; }
-    void D_SetSDONum(std::uint32_t count) { oscWritten_ = count; }
-    int D_IsSDONext() const { return oscNext_ ? 1 : 0; }
-    void D_SetSDONext(int flag) { oscNext_ = flag != 0; }
-    int D_IsSDOPrev() const { return oscPrev_ ? 1 : 0; }
-    void D_SetSDOPrev(int flag) { oscPrev_ = flag != 0; }
+    std::uint32_t D_GetSDONum() const { return osc_.D_GetSDONum(); }
+    void D_SetSDONum(std::uint32_t count) { osc_.D_SetSDONum(count); }
+    int D_IsSDONext() const { return osc_.D_IsSDONext(); }
+    void D_SetSDONext(int flag) { osc_.D_SetSDONext(flag); }
+    int D_IsSDOPrev() const { return osc_.D_IsSDOPrev(); }
+    void D_SetSDOPrev(int flag) { osc_.D_SetSDOPrev(flag); }
     // The oscillogram group of the waveform in the sample buffer.
-    std::int32_t D_GetSDOGroup() const { return pendingWave_.group; }
+    std::int32_t D_GetSDOGroup() const { return osc_.D_GetSDOGroup(); }
     // The descriptor of the waveform in the sample buffer.
-    const TAG_SDO_WAVE& PendingWave() const { return pendingWave_; }
-    bool IsWavePending() const { return wavePending_; }
+    const TAG_SDO_WAVE& PendingWave() const { return osc_.PendingWave(); }
+    bool IsWavePending() const { return osc_.IsWavePending(); }
     // The channel whose record flag decides, or -1 for the kernel's waveform-recording flag.
-    std::int32_t RecordingChannel() const { return recordingChannel_; }
+    std::int32_t RecordingChannel() const { return osc_.RecordingChannel(); }
     // A channel's waveform state (lock held); null beyond the channels prepared at the start.
-    const OscChannelState* OscChannel(std::uint32_t channel) const;
+    const OscChannelState* OscChannel(std::uint32_t channel) const { return osc_.OscChannel(channel); }
 
     // ---- Loading and replaying data files ----
     // Each loader reads the file's records from its position (the main program has read the
@@ -402,23 +407,9 @@ private:
     void computeInterval();
     void applyAutoThreshold(std::uint32_t channel, std::vector<std::uint32_t>* changed);
 
-    // Waveforms (CDataManOsc.cpp).
-    int queryStartOsc();
-    void clearWatchTimes();
-    // Tells the windows of a new waveform; the watched channels get its time.
-    void announceWave(std::uint32_t channel, std::uint32_t input, plat::Messenger::LParam lParam,
-                      const TAG_SDO_WAVE& wave, TAG_AETIME time);
-    void stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
-    bool writeDecides() const;
-    void writePendingWave();
-    void reportOscFileError(const char* label, int osError, bool diskFull);
-    bool flushOscFile(const char* label);
-    void autosaveOsc();
-    void stopOsc();
-    bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
-    // The sample count of the largest whole frame from position on (at least 1).
-    static std::uint32_t largestFrameSamples(BinaryFile& file, std::uint64_t position);
-    void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
+    // The waveform stream works on the lock, the storages and the windows as the data
+    // thread does.
+    friend class OscStream;
 
     // The loaders work on the storages and the stream as the data thread does.
     friend class CLoadContext;
@@ -473,19 +464,7 @@ private:
     std::uint16_t maxAmplitude_ = 0;
 
     // Waveforms.
-    BinaryFile* oscFile_ = nullptr;
-    COscSampleBuffer oscBuffer_;
-    std::uint32_t oscSize_ = kDefaultOscSize;
-    TAG_SDO_WAVE pendingWave_{};
-    bool wavePending_ = false;
-    std::vector<OscChannelState> oscChannels_;
-    std::int32_t recordingChannel_ = -1;
-    std::atomic<std::uint32_t> oscWritten_{0};
-    std::atomic<std::uint32_t> numToRecord_{0};
-    std::atomic<bool> stopMark_{false};
-    std::atomic<bool> oscNext_{false};
-    std::atomic<bool> oscPrev_{false};
-    std::atomic<bool> oscSaved_{true};
+    OscStream osc_{*this};
 
     // Loaders.
     CLoadContext load_{*this};

@@ -11,6 +11,7 @@
 #include "kernel/hardware/HardTopology.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/ProfilesBlock.h"
+#include "kernel/hardware/SettingsDialogs.h"
 #include "kernel/hardware/SystemSettings.h"
 #include "kernel/hardware/TagChannelCfg.h"
 
@@ -385,20 +386,18 @@ public:
     void SetSettingsUi(ISettingsUi* ui) { m_ui = ui; }
     ISettingsUi* SettingsUi() const { return m_ui; }
     void SetGatewayLink(IGatewayLink* link) { m_gateway = link; }
-    // The configuration wizard: replaces the whole hardware description.
-    void OnCreateConfig();
-    // The channel settings sheet on a start page. Without records the result is applied;
-    // with records (the profiles dialog's working copy) the sheet's records are copied back
-    // into them, as far as they reach, and nothing is applied. 1 after OK.
-    int OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records);
-    // The general settings sheet; the change bits, 0 after Cancel.
-    std::uint32_t OnGeneralSettings();
-    int OnServSettings();
-    // The hardware profiles dialog (mode 1 after the configuration wizard).
-    void OnProfilesettings(int mode);
-    // Switches one oscillogram input of a channel; the oscillogram group of the channel's
-    // first input (0 for a channel or input that does not exist).
-    std::int32_t ActivateOscInput(std::uint32_t index, std::uint32_t input);
+    void OnCreateConfig() { m_dialogs.OnCreateConfig(); }
+    int OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
+    {
+        return m_dialogs.OnChannelSettings(page, mode, records);
+    }
+    std::uint32_t OnGeneralSettings() { return m_dialogs.OnGeneralSettings(); }
+    int OnServSettings() { return m_dialogs.OnServSettings(); }
+    void OnProfilesettings(int mode) { m_dialogs.OnProfilesettings(mode); }
+    std::int32_t ActivateOscInput(std::uint32_t index, std::uint32_t input)
+    {
+        return m_dialogs.ActivateOscInput(index, input);
+    }
     std::int32_t ChannelSheetOption() const { return m_channelSheetOption; }
     void SetChannelSheetOption(std::int32_t value) { m_channelSheetOption = value; }
 
@@ -411,8 +410,10 @@ public:
     void ClearModuleInfo();
 
 private:
-    // The channels' settings work on the model's table, system settings and host.
+    // The channels' settings and the settings dialogs work on the model's table, system
+    // settings and host.
     friend class ChannelSettings;
+    friend class SettingsDialogs;
 
     using Tables = std::shared_ptr<const HardTopology>;
 
@@ -420,8 +421,6 @@ private:
     void rebuildChannels(std::uint32_t channelCount);
     bool openConfigData(int keep, int withSystem, bool* namesRead);
     std::shared_ptr<HardTopology> copyTopology() const;
-    // What the channel sheet's pages read of the model besides the records.
-    void fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const;
     bool readSystemBlock();
     void fixGeneralTimeouts();
     void loadNetDevices();
@@ -463,6 +462,7 @@ private:
 
     FilterBanks m_filterBanks;
     ChannelSettings m_channels{*this};
+    SettingsDialogs m_dialogs{*this};
 
     // Guards m_system against readers on other threads (the start-up workers, the data
     // thread); every whole change of it takes this lock, never across a call out.

@@ -1,6 +1,5 @@
-// COrvaneHard, part four: the kernel's own settings dialogs. The model fills each dialog with
-// copies of its settings, runs it and, after OK, takes the results back and carries their
-// consequences to the hardware, the report and the windows.
+#include "kernel/hardware/SettingsDialogs.h"
+
 #include "kernel/hardware/COrvaneHard.h"
 
 #include "common/CfgText.h"
@@ -49,27 +48,27 @@ bool sectionDiffers(const ExportBlock::Bytes& a, const ExportBlock::Bytes& b, in
 // ---------------------------------------------------------------------------------------------
 // Configuration wizard
 
-void COrvaneHard::OnCreateConfig()
+void SettingsDialogs::OnCreateConfig()
 {
-    if (!m_ui)
+    if (!hard_.m_ui)
         return;
     ISettingsUi::Wizard wizard;
-    if (!m_ui->RunConfigWizard(wizard))
+    if (!hard_.m_ui->RunConfigWizard(wizard))
         return;
     if (wizard.systemTypeIndex < 0 || wizard.systemTypeIndex > kLargestTypeIndex)
         return;
     std::uint32_t boardsWithChannels = 0;
     {
-        std::lock_guard lock(m_writeLock);
+        std::lock_guard lock(hard_.m_writeLock);
         {
-            std::lock_guard systemLock(m_systemLock);
-            m_system.numbering = wizard.systemTypeIndex <= 0 ? 0 : 1;
+            std::lock_guard systemLock(hard_.m_systemLock);
+            hard_.m_system.numbering = wizard.systemTypeIndex <= 0 ? 0 : 1;
         }
-        const auto old = Topology();
+        const auto old = hard_.Topology();
         const std::vector<std::uint16_t> oldAddresses = old->boardAddresses;
         const std::vector<std::uint32_t> oldNames = old->boardNames;
 
-        auto t = copyTopology();
+        auto t = hard_.copyTopology();
         t->channels.clear();
         t->boardChannels.clear();
         t->boardNames.clear();
@@ -88,53 +87,53 @@ void COrvaneHard::OnCreateConfig()
             if (count != 0)
                 ++boardsWithChannels;
             for (std::uint32_t k = 1; k <= count; ++k) {
-                auto module = std::make_shared<CHardModule>(this, static_cast<std::int32_t>(t->channels.size()),
-                                                            m_profileCount, m_curProfile,
+                auto module = std::make_shared<CHardModule>(&hard_, static_cast<std::int32_t>(t->channels.size()),
+                                                            hard_.m_profileCount, hard_.m_curProfile,
                                                             (static_cast<std::uint32_t>(address) << 16) | k, name,
                                                             kind, flags);
                 module->SetDefaults();
                 t->channels.push_back(std::move(module));
             }
         }
-        publish(std::move(t));
+        hard_.publish(std::move(t));
     }
-    m_host.InitServ(boardsWithChannels, 1);
-    updateMaxChan(1);
-    RefreshScales();
+    hard_.m_host.InitServ(boardsWithChannels, 1);
+    hard_.updateMaxChan(1);
+    hard_.RefreshScales();
     OnProfilesettings(1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Channel settings sheet
 
-void COrvaneHard::fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const
+void SettingsDialogs::fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const
 {
     sheet.limits.reserve(t.channels.size());
     sheet.channelNames.reserve(t.channels.size());
     for (std::size_t i = 0; i < t.channels.size(); ++i) {
         sheet.limits.push_back(t.channels[i]->GetLimits());
-        sheet.channelNames.push_back(GetChanString(static_cast<std::uint32_t>(i), 0, 1, -1));
+        sheet.channelNames.push_back(hard_.GetChanString(static_cast<std::uint32_t>(i), 0, 1, -1));
     }
-    sheet.filterBanks = m_filterBanks.Table();
-    sheet.systemType = GetSystemType();
-    sheet.baseValue = static_cast<double>(m_system.din);
-    sheet.powerOn = m_host.IsPowerOn();
-    sheet.dataFileShown = m_host.IsDataFileShown();
-    sheet.waveFileShown = m_host.IsWaveFileShown();
+    sheet.filterBanks = hard_.m_filterBanks.Table();
+    sheet.systemType = hard_.GetSystemType();
+    sheet.baseValue = static_cast<double>(hard_.m_system.din);
+    sheet.powerOn = hard_.m_host.IsPowerOn();
+    sheet.dataFileShown = hard_.m_host.IsDataFileShown();
+    sheet.waveFileShown = hard_.m_host.IsWaveFileShown();
 }
 
-int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
+int SettingsDialogs::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
 {
-    if (!m_ui)
+    if (!hard_.m_ui)
         return 0;
     ISettingsUi::ChannelSheet sheet;
-    sheet.caption = m_host.LoadString(kStrChannelSheet);
+    sheet.caption = hard_.m_host.LoadString(kStrChannelSheet);
     sheet.startPage = page;
     sheet.mode = mode;
-    sheet.inverseOption = m_channelSheetOption ? 0 : 1;
-    sheet.additional = m_host.IsDataFileShown() ? m_dataFileAdditional : m_additional;
+    sheet.inverseOption = hard_.m_channelSheetOption ? 0 : 1;
+    sheet.additional = hard_.m_host.IsDataFileShown() ? hard_.m_dataFileAdditional : hard_.m_additional;
     sheet.fromProfiles = records != nullptr;
-    const auto t = Topology();
+    const auto t = hard_.Topology();
     if (records) {
         sheet.records = *records;
     } else {
@@ -143,46 +142,46 @@ int COrvaneHard::OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_C
             sheet.records.push_back(module->Cur());
     }
     for (int i = 0; i < 4; ++i)
-        sheet.names[i] = ReadCfgText(m_system.paramNames[i], 256);
+        sheet.names[i] = ReadCfgText(hard_.m_system.paramNames[i], 256);
     fillSheetContext(sheet, *t);
     if (!records) {
         sheet.apply = [this](const std::vector<TAG_CHANNEL_CFG>& working, const std::u16string (&names)[4],
                              const AdditionalSettings& additional) {
-            ApplyChannelSettings(working, names, additional);
+            hard_.ApplyChannelSettings(working, names, additional);
         };
     }
 
-    if (!m_ui->RunChannelSheet(sheet))
+    if (!hard_.m_ui->RunChannelSheet(sheet))
         return 0;
     if (!records) {
-        ApplyChannelSettings(sheet.records, sheet.names, sheet.additional);
-        m_log.WriteReportLine(kStrSettingsChanged);
+        hard_.ApplyChannelSettings(sheet.records, sheet.names, sheet.additional);
+        hard_.m_log.WriteReportLine(kStrSettingsChanged);
     } else {
         // The caller's buffer holds a record per channel; nothing beyond it is written.
         const std::size_t n = std::min({t->channels.size(), records->size(), sheet.records.size()});
         std::copy(sheet.records.begin(), sheet.records.begin() + static_cast<std::ptrdiff_t>(n), records->begin());
     }
-    m_channelSheetOption = sheet.inverseOption ? 0 : 1;
+    hard_.m_channelSheetOption = sheet.inverseOption ? 0 : 1;
     return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // General settings sheet
 
-std::uint32_t COrvaneHard::OnGeneralSettings()
+std::uint32_t SettingsDialogs::OnGeneralSettings()
 {
-    if (!m_ui)
+    if (!hard_.m_ui)
         return 0;
     ISettingsUi::GeneralSheet sheet;
     SystemSettings before;
     std::vector<std::uint8_t> netBefore;
     {
-        std::lock_guard lock(m_writeLock);
-        before = m_system;
-        netBefore = m_netDevices;
+        std::lock_guard lock(hard_.m_writeLock);
+        before = hard_.m_system;
+        netBefore = hard_.m_netDevices;
     }
-    sheet.caption = m_host.LoadString(kStrGeneralSheet);
-    sheet.systemRunning = IsRunning();
+    sheet.caption = hard_.m_host.LoadString(kStrGeneralSheet);
+    sheet.systemRunning = hard_.IsRunning();
     sheet.lengthUnit = before.lengthUnit;
     sheet.autoSaveCfg = before.autoSaveCfg;
     sheet.numbering = before.numbering;
@@ -208,20 +207,20 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
     sheet.reportPath = ReadCfgText(before.reportPath, sizeof before.reportPath);
     sheet.lineThickness = before.lineThickness;
     sheet.netDevices = netBefore;
-    sheet.hasExport = m_export.has_value();
-    const ExportBlock::Bytes exportBefore = m_export ? *m_export : ExportBlock::Bytes{};
+    sheet.hasExport = hard_.m_export.has_value();
+    const ExportBlock::Bytes exportBefore = hard_.m_export ? *hard_.m_export : ExportBlock::Bytes{};
     sheet.exportBlock = exportBefore;
-    sheet.gatewayBackEnd = m_gateway != nullptr && m_gateway->IsGatewayBackEnd();
-    sheet.selectFont = [this] { m_host.N_SelectFont(0); };
+    sheet.gatewayBackEnd = hard_.m_gateway != nullptr && hard_.m_gateway->IsGatewayBackEnd();
+    sheet.selectFont = [this] { hard_.m_host.N_SelectFont(0); };
 
-    if (!m_ui->RunGeneralSheet(sheet))
+    if (!hard_.m_ui->RunGeneralSheet(sheet))
         return 0;
 
     SystemSettings after;
     {
-        std::lock_guard lock(m_writeLock);
-        std::lock_guard systemLock(m_systemLock);
-        SystemSettings& s = m_system;
+        std::lock_guard lock(hard_.m_writeLock);
+        std::lock_guard systemLock(hard_.m_systemLock);
+        SystemSettings& s = hard_.m_system;
         s.lengthUnit = sheet.lengthUnit;
         s.autoSaveCfg = sheet.autoSaveCfg;
         s.numbering = sheet.numbering;
@@ -249,40 +248,40 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
         WriteCfgText(path.c_str(), s.reportPath, sizeof s.reportPath);
         s.lineThickness = sheet.lineThickness;
         if (sheet.hasExport)
-            m_export = sheet.exportBlock;
+            hard_.m_export = sheet.exportBlock;
         after = s;
     }
 
     std::uint32_t bits = 0;
     if (after.totalColour != before.totalColour)
-        bits |= kChangedTotalColour;
+        bits |= COrvaneHard::kChangedTotalColour;
     if (after.din != before.din)
-        bits |= kChangedDin;
+        bits |= COrvaneHard::kChangedDin;
     if (after.numbering != before.numbering || after.separator != before.separator)
-        bits |= kChangedNumbering;
+        bits |= COrvaneHard::kChangedNumbering;
     if (after.general1056 != before.general1056)
-        bits |= kChangedGeneral1056;
+        bits |= COrvaneHard::kChangedGeneral1056;
     if (after.oscAutoScale != before.oscAutoScale)
-        bits |= kChangedOscAutoScale;
+        bits |= COrvaneHard::kChangedOscAutoScale;
     if (after.onlineSpectrum != before.onlineSpectrum)
-        bits |= kChangedOnlineSpectrum;
+        bits |= COrvaneHard::kChangedOnlineSpectrum;
     if (after.rmsOff != before.rmsOff)
-        bits |= kChangedRmsOff;
+        bits |= COrvaneHard::kChangedRmsOff;
     if (after.lengthUnit != before.lengthUnit)
-        bits |= kChangedLengthUnit;
+        bits |= COrvaneHard::kChangedLengthUnit;
     if (after.lineThickness != before.lineThickness)
-        bits |= kChangedLineThickness;
+        bits |= COrvaneHard::kChangedLineThickness;
     if (sheet.hasExport) {
         if (sectionDiffers(exportBefore, sheet.exportBlock, 5))
-            bits |= kChangedExportView;
+            bits |= COrvaneHard::kChangedExportView;
         if (sectionDiffers(exportBefore, sheet.exportBlock, 6))
-            bits |= kChangedExportSync;
+            bits |= COrvaneHard::kChangedExportSync;
     }
 
     if (after.reportOn != before.reportOn ||
         ReadCfgText(after.reportPath, sizeof after.reportPath) !=
             ReadCfgText(before.reportPath, sizeof before.reportPath))
-        m_log.OpenReport(kStrChangingReport);
+        hard_.m_log.OpenReport(kStrChangingReport);
 
     // Only whole device records make a table.
     std::vector<std::uint8_t> net = std::move(sheet.netDevices);
@@ -290,86 +289,86 @@ std::uint32_t COrvaneHard::OnGeneralSettings()
     if (net != netBefore) {
         // The old connections are closed before the table they belong to is replaced, and the
         // new table's devices are connected only once it is in place.
-        if (m_gateway)
-            m_gateway->DisconnectAll();
+        if (hard_.m_gateway)
+            hard_.m_gateway->DisconnectAll();
         {
-            std::lock_guard lock(m_writeLock);
-            m_netDevices = std::move(net);
+            std::lock_guard lock(hard_.m_writeLock);
+            hard_.m_netDevices = std::move(net);
         }
-        if (m_gateway)
-            m_gateway->ConnectAll();
+        if (hard_.m_gateway)
+            hard_.m_gateway->ConnectAll();
     }
     return bits;
 }
 
-int COrvaneHard::OnServSettings()
+int SettingsDialogs::OnServSettings()
 {
-    if (!m_ui)
+    if (!hard_.m_ui)
         return 1;
     ISettingsUi::ServiceSheet sheet;
-    m_host.GetServiceSettings(sheet.records);
+    hard_.m_host.GetServiceSettings(sheet.records);
     // Each line's 24 records sit at the line's order in the table.
-    for (std::uint32_t i = 1; i <= GetMaxBoard(); ++i)
-        sheet.lines.push_back({GetModuleId(i), GetModuleOrder(i)});
+    for (std::uint32_t i = 1; i <= hard_.GetMaxBoard(); ++i)
+        sheet.lines.push_back({hard_.GetModuleId(i), hard_.GetModuleOrder(i)});
     sheet.store = [this](const std::vector<std::uint8_t>& records) {
-        m_host.SetServiceSettings(records.data(), records.size());
-        m_host.D_UpdateShowChannel();
-        m_host.D_UpdateColorChannel();
+        hard_.m_host.SetServiceSettings(records.data(), records.size());
+        hard_.m_host.D_UpdateShowChannel();
+        hard_.m_host.D_UpdateColorChannel();
     };
-    m_ui->RunServiceSettings(sheet);
+    hard_.m_ui->RunServiceSettings(sheet);
     return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Hardware profiles dialog
 
-void COrvaneHard::OnProfilesettings(int mode)
+void SettingsDialogs::OnProfilesettings(int mode)
 {
-    if (!m_ui)
+    if (!hard_.m_ui)
         return;
     ISettingsUi::ProfilesSheet sheet;
     sheet.mode = mode;
-    sheet.chosen = static_cast<std::uint32_t>(std::max(0, H_GetProfileNames(sheet.names)));
+    sheet.chosen = static_cast<std::uint32_t>(std::max(0, hard_.H_GetProfileNames(sheet.names)));
     const std::size_t profiles = sheet.names.size();
-    for (const auto& module : Topology()->channels) {
+    for (const auto& module : hard_.Topology()->channels) {
         // Every channel holds one record per profile; a short one is padded with its current.
         for (std::size_t p = 0; p < profiles; ++p) {
             const TAG_CHANNEL_CFG* r = module->Record(static_cast<std::uint32_t>(p));
             sheet.records.push_back(r ? *r : module->Cur());
         }
     }
-    sheet.dataFileShown = m_host.IsDataFileShown();
+    sheet.dataFileShown = hard_.m_host.IsDataFileShown();
     sheet.setup = [this, mode](std::vector<TAG_CHANNEL_CFG>& profileRecords) {
         return OnChannelSettings(0, mode, &profileRecords) != 0;
     };
-    if (!m_ui->RunProfiles(sheet))
+    if (!hard_.m_ui->RunProfiles(sheet))
         return;
-    ApplyProfileSettings(sheet.names, sheet.chosen, sheet.records);
+    hard_.ApplyProfileSettings(sheet.names, sheet.chosen, sheet.records);
 }
 
 // ---------------------------------------------------------------------------------------------
 // One oscillogram input
 
-std::int32_t COrvaneHard::ActivateOscInput(std::uint32_t index, std::uint32_t input)
+std::int32_t SettingsDialogs::ActivateOscInput(std::uint32_t index, std::uint32_t input)
 {
-    const auto module = GetModule(index);
+    const auto module = hard_.GetModule(index);
     if (!module || input > 1)
         return 0;
-    const bool recording = m_sdoRecording != 0;
+    const bool recording = hard_.m_sdoRecording != 0;
     if (recording)
         module->StopOsc();
     // The data thread copies the input's settings for every waveform it receives.
     std::int32_t enabled = 0;
     std::int32_t group = 0;
-    m_host.ChangeLiveRecords([&] {
+    hard_.m_host.ChangeLiveRecords([&] {
         TAG_SDO_WAVE& wave = module->Cur().osc[input];
         wave.enabled = wave.enabled ? 0 : 1;
         enabled = wave.enabled;
         group = module->Cur().osc[0].group;
     });
     if (recording) {
-        const std::string name = GetChanString(index, 0, 1, -1);
-        WriteReportStr(plat::format(m_host.LoadString(enabled ? kStrOscStarted : kStrOscStopped), name), 0);
+        const std::string name = hard_.GetChanString(index, 0, 1, -1);
+        hard_.WriteReportStr(plat::format(hard_.m_host.LoadString(enabled ? kStrOscStarted : kStrOscStopped), name), 0);
         module->StartOsc();
     }
     return group;

@@ -1,5 +1,5 @@
-// The data manager's waveforms: oscillogram capture from the modules' records, the waveform
-// stream to the waveform file, and browsing a waveform file.
+#include "kernel/data/OscStream.h"
+
 #include "kernel/data/CDataMan.h"
 
 #include "kernel/data/AeTimeMath.h"
@@ -47,43 +47,43 @@ TAG_AETIME triggerTime(const TAG_SDO_WAVE& wave, TAG_AETIME time)
 
 } // namespace
 
-void CDataMan::D_SetSDOFilePtr(BinaryFile* file)
+void OscStream::D_SetSDOFilePtr(BinaryFile* file)
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(dm_.lock_);
     oscFile_ = file;
 }
 
-const OscChannelState* CDataMan::OscChannel(std::uint32_t channel) const
+const OscChannelState* OscStream::OscChannel(std::uint32_t channel) const
 {
     return channel < oscChannels_.size() ? &oscChannels_[channel] : nullptr;
 }
 
-std::uint32_t CDataMan::D_GetOSCData(std::int16_t** buffer)
+std::uint32_t OscStream::D_GetOSCData(std::int16_t** buffer)
 {
     if (buffer)
         *buffer = oscBuffer_.Data();
     return oscBuffer_.ReportedSize();
 }
 
-void CDataMan::dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b)
+void OscStream::dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b)
 {
-    logText(plat::format(text(stringId), a, b));
+    dm_.logText(plat::format(text(stringId), a, b));
 }
 
 // ---- Capture ----
 
-void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
+void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
 {
-    if (hardware_->GetSdoState() != 1)
+    if (dm_.hardware_->GetSdoState() != 1)
         return;
     std::uint32_t channel = 0;
-    if (!hardware_->ChannelFromDevice(source, &channel) || channel >= ChannelCount())
+    if (!dm_.hardware_->ChannelFromDevice(source, &channel) || channel >= dm_.ChannelCount())
         return;
 
     // Nothing from the peer is trusted before it is checked against the buffer, the payload
     // and the inputs that exist.
     COscRecord record;
-    switch (record.Parse(payload, length, kOscInputs, oscBuffer_.Capacity())) {
+    switch (record.Parse(payload, length, CDataMan::kOscInputs, oscBuffer_.Capacity())) {
     case COscRecord::Check::TooShort:
         dropOscRecord(dataman_ids::OSC_RECORD_TOO_SHORT, length);
         return;
@@ -102,14 +102,14 @@ void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::
     }
     const std::uint32_t input = record.Input();
     TAG_SDO_WAVE block{};
-    if (!hardware_->GetOscInput(channel, input, &block)) {
+    if (!dm_.hardware_->GetOscInput(channel, input, &block)) {
         dropOscRecord(dataman_ids::OSC_RECORD_NO_INPUT, record.RawInput());
         return;
     }
 
     if (block.enabled)
-        hardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
-    const TAG_AETIME time = hardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
+        dm_.hardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
+    const TAG_AETIME time = dm_.hardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
 
     // The descriptor tells the samples that follow it, whatever the settings expected.
     TAG_SDO_WAVE wave = block;
@@ -123,22 +123,22 @@ void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::
     const std::uint32_t generation = oscBuffer_.Generation();
 
     // The windows hear of the first waveform of a channel in each averaging interval.
-    if (Channel(channel)->current.waveforms == 0)
+    if (dm_.Channel(channel)->current.waveforms == 0)
         announceWave(channel, input, 0, wave, time);
     // The windows' handlers may have restarted the measurement meanwhile.
-    ChannelState* state = Channel(channel);
+    ChannelState* state = dm_.Channel(channel);
     if (!state || oscBuffer_.Generation() != generation)
         return;
     ++state->current.waveforms;
 
-    if (dontWriteSdo_ || !kernel_->IsOscRecording() || !oscFile_ || !block.recorded)
+    if (dm_.dontWriteSdo_ || !dm_.kernel_->IsOscRecording() || !oscFile_ || !block.recorded)
         return;
     stampForWriting(channel, wave, time);
     pendingWave_ = wave;
     wavePending_ = true;
     if (channel < oscChannels_.size()) {
         oscChannels_[channel].last = wave;
-        oscChannels_[channel].pending = !kernel_->IsOscRecording();
+        oscChannels_[channel].pending = !dm_.kernel_->IsOscRecording();
     }
     recordingChannel_ = (record.Flags() & COscRecord::kFlagChannelDecides) != 0
                             ? static_cast<std::int32_t>(channel)
@@ -146,27 +146,27 @@ void CDataMan::OnOscData(std::uint32_t source, std::uint32_t length, const std::
     WriteSdoWave();
 }
 
-void CDataMan::announceWave(std::uint32_t channel, std::uint32_t input,
+void OscStream::announceWave(std::uint32_t channel, std::uint32_t input,
                             plat::Messenger::LParam lParam, const TAG_SDO_WAVE& wave,
                             TAG_AETIME time)
 {
-    Broadcast(HLIST_OSC, plat::Messenger::WParam{input} << 16 | channel, lParam);
+    dm_.Broadcast(HLIST_OSC, plat::Messenger::WParam{input} << 16 | channel, lParam);
     const TAG_AETIME trigger = triggerTime(wave, time);
     for (int watch = 0; watch < 2; ++watch) {
-        if (kernel_->GetWatchChannel(watch) != channel)
+        if (dm_.kernel_->GetWatchChannel(watch) != channel)
             continue;
-        kernel_->SetWatchTime(watch, trigger);
-        callKernel([&] { kernel_->N_ReadyNewOSC(); });
+        dm_.kernel_->SetWatchTime(watch, trigger);
+        dm_.callKernel([&] { dm_.kernel_->N_ReadyNewOSC(); });
     }
 }
 
-void CDataMan::stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time)
+void OscStream::stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time)
 {
     if (wave.useChannelColor)
-        wave.color = hardware_->GetChannelColor(channel);
+        wave.color = dm_.hardware_->GetChannelColor(channel);
     if (wave.thresholdFollows) {
-        wave.thresholdDb = hardware_->GetChannelThresholdDb(channel);
-        wave.thresholdAdc = static_cast<std::int32_t>(hardware_->GetChannelThreshold(channel));
+        wave.thresholdDb = dm_.hardware_->GetChannelThresholdDb(channel);
+        wave.thresholdAdc = static_cast<std::int32_t>(dm_.hardware_->GetChannelThreshold(channel));
     }
     wave.time = time;
     try {
@@ -178,27 +178,27 @@ void CDataMan::stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AE
 
 // ---- The waveform stream ----
 
-void CDataMan::D_WriteSdoWave()
+void OscStream::D_WriteSdoWave()
 {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(dm_.lock_);
     WriteSdoWave();
 }
 
-bool CDataMan::writeDecides() const
+bool OscStream::writeDecides() const
 {
     if (recordingChannel_ < 0)
-        return kernel_->IsOscRecording();
+        return dm_.kernel_->IsOscRecording();
     const OscChannelState* channel = OscChannel(static_cast<std::uint32_t>(recordingChannel_));
     return channel && channel->record;
 }
 
-void CDataMan::WriteSdoWave()
+void OscStream::WriteSdoWave()
 {
-    if (!wavePending_ || dontWriteSdo_ || !oscFile_ || kernel_->IsDiskFull())
+    if (!wavePending_ || dm_.dontWriteSdo_ || !oscFile_ || dm_.kernel_->IsDiskFull())
         return;
-    if (settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
-        oscWritten_ >= settings_.WaveformLimit()) {
-        stopOrRepeat(4, 5);
+    if (dm_.settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
+        oscWritten_ >= dm_.settings_.WaveformLimit()) {
+        dm_.stopOrRepeat(4, 5);
         return;
     }
     if (!writeDecides() || oscWritten_ >= numToRecord_)
@@ -206,26 +206,26 @@ void CDataMan::WriteSdoWave()
     if (oscWritten_ == 0xFFFFFFFEu) {
         // The count cannot go further: recording ends as on a full disk.
         flushOscFile(kWriteLabel);
-        kernel_->SetOscRecording(false);
-        callKernel([&] {
-            kernel_->H_SetOSCRecFlag(0);
-            kernel_->SetDiskFull();
+        dm_.kernel_->SetOscRecording(false);
+        dm_.callKernel([&] {
+            dm_.kernel_->H_SetOSCRecFlag(0);
+            dm_.kernel_->SetDiskFull();
         });
         return;
     }
     writePendingWave();
 }
 
-void CDataMan::writePendingWave()
+void OscStream::writePendingWave()
 {
     try {
         COscWaveWriter::Append(*oscFile_, pendingWave_, oscBuffer_.Data());
     } catch (const FileError& error) {
-        kernel_->SetOscRecording(false);
+        dm_.kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, error.osError(), false);
         return;
     } catch (const std::exception&) {
-        kernel_->SetOscRecording(false);
+        dm_.kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, ENOSPC, true);
         return;
     }
@@ -234,45 +234,45 @@ void CDataMan::writePendingWave()
     const std::uint32_t before = oscWritten_;
     oscWritten_ = before + 1;
     if (oscWritten_ == numToRecord_)
-        kernel_->SetOscRecording(false);
-    callKernel([&] { kernel_->N_UpdateSDONum(before); });
+        dm_.kernel_->SetOscRecording(false);
+    dm_.callKernel([&] { dm_.kernel_->N_UpdateSDONum(before); });
 }
 
-void CDataMan::reportOscFileError(const char* label, int osError, bool diskFull)
+void OscStream::reportOscFileError(const char* label, int osError, bool diskFull)
 {
-    callKernel([&] {
+    dm_.callKernel([&] {
         if (diskFull)
-            kernel_->SetDiskFull();
-        kernel_->ShowFileError(label, osError);
+            dm_.kernel_->SetDiskFull();
+        dm_.kernel_->ShowFileError(label, osError);
     });
 }
 
-bool CDataMan::flushOscFile(const char* label)
+bool OscStream::flushOscFile(const char* label)
 {
     try {
         oscFile_->flush();
         return true;
     } catch (const FileError& error) {
-        kernel_->SetOscRecording(false);
+        dm_.kernel_->SetOscRecording(false);
         reportOscFileError(label, error.osError(), false);
     } catch (const std::exception&) {
-        kernel_->SetOscRecording(false);
+        dm_.kernel_->SetOscRecording(false);
         reportOscFileError(label, ENOSPC, true);
     }
     return false;
 }
 
-void CDataMan::autosaveOsc()
+void OscStream::Autosave()
 {
-    if (dontWriteSdo_ || kernel_->IsOscFileView() || !oscFile_)
+    if (dm_.dontWriteSdo_ || dm_.kernel_->IsOscFileView() || !oscFile_)
         return;
     if (flushOscFile(kFlushLabel))
         oscSaved_ = true;
 }
 
-void CDataMan::stopOsc()
+void OscStream::Stop()
 {
-    if (!dontWriteSdo_) {
+    if (!dm_.dontWriteSdo_) {
         // A failed flush is reported and leaves the waveforms marked unsaved.
         if (!oscFile_ || flushOscFile(kFlushLabel))
             oscSaved_ = true;
@@ -282,13 +282,13 @@ void CDataMan::stopOsc()
 
 // ---- Start ----
 
-void CDataMan::clearWatchTimes()
+void OscStream::clearWatchTimes()
 {
     for (int watch = 0; watch < 2; ++watch)
-        kernel_->SetWatchTime(watch, TAG_AETIME{0, 0});
+        dm_.kernel_->SetWatchTime(watch, TAG_AETIME{0, 0});
 }
 
-int CDataMan::queryStartOsc()
+int OscStream::QueryStart()
 {
     wavePending_ = false;
     oscNext_ = false;
@@ -297,24 +297,24 @@ int CDataMan::queryStartOsc()
     recordingChannel_ = -1;
     pendingWave_ = TAG_SDO_WAVE{};
     if (!oscBuffer_.Allocate(oscSize_)) {
-        callKernel([&] {
-            kernel_->MemFailed(text(dataman_ids::SDO_BUFFER_FAILED), 2 * std::size_t{oscSize_});
+        dm_.callKernel([&] {
+            dm_.kernel_->MemFailed(text(dataman_ids::SDO_BUFFER_FAILED), 2 * std::size_t{oscSize_});
         });
-        log(dataman_ids::SDO_FRAMES_FAILED);
+        dm_.log(dataman_ids::SDO_FRAMES_FAILED);
         return 0;
     }
     oscFile_ = nullptr;
-    const std::uint32_t channels = hardware_->GetMaxChannel();
-    if (!dontWriteSdo_ && channels > 0) {
+    const std::uint32_t channels = dm_.hardware_->GetMaxChannel();
+    if (!dm_.dontWriteSdo_ && channels > 0) {
         try {
             oscChannels_.assign(channels, OscChannelState{});
         } catch (const std::bad_alloc&) {
             oscChannels_.clear();
-            callKernel([&] {
-                kernel_->MemFailed(text(dataman_ids::OSC_FLAG_BUFFER_FAILED),
+            dm_.callKernel([&] {
+                dm_.kernel_->MemFailed(text(dataman_ids::OSC_FLAG_BUFFER_FAILED),
                                    channels * kOscChannelBytes);
             });
-            log(dataman_ids::OSC_FLAG_FAILED);
+            dm_.log(dataman_ids::OSC_FLAG_FAILED);
             return 0;
         }
         for (OscChannelState& channel : oscChannels_) {
@@ -328,35 +328,35 @@ int CDataMan::queryStartOsc()
 
 // ---- Browsing ----
 
-int CDataMan::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t bufferSize,
+int OscStream::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t bufferSize,
                         int reset, int force)
 {
     if (!file || !file->isOpen())
         return 0;
-    std::lock_guard guard(lock_);
-    if (bufferSize > kLargestFrameSamples) {
+    std::lock_guard guard(dm_.lock_);
+    if (bufferSize > CDataMan::kLargestFrameSamples) {
         // The size comes from the file's head: more than any frame can have is not trusted,
         // and the buffer is sized by the largest frame the file really holds.
         try {
             bufferSize = largestFrameSamples(*file, position);
         } catch (const FileError& error) {
-            callKernel([&] { kernel_->ShowFileError(file->path().string(), error.osError()); });
+            dm_.callKernel([&] { dm_.kernel_->ShowFileError(file->path().string(), error.osError()); });
             return 0;
         }
     }
     if (bufferSize != 0) {
         if (!oscBuffer_.Allocate(bufferSize)) {
-            callKernel([&] {
-                kernel_->MemFailed(text(dataman_ids::SDO_BUFFER_FAILED), 2 * std::size_t{bufferSize});
+            dm_.callKernel([&] {
+                dm_.kernel_->MemFailed(text(dataman_ids::SDO_BUFFER_FAILED), 2 * std::size_t{bufferSize});
             });
-            log(dataman_ids::SDO_FRAMES_FAILED);
+            dm_.log(dataman_ids::SDO_FRAMES_FAILED);
             return 0;
         }
         if (reset) {
-            createAvgStorageLocked();
+            dm_.createAvgStorageLocked();
         } else {
-            BroadcastChecked(HLIST_GDI, QUERYSTART, 0);
-            BroadcastChecked(HLIST_OSC, QUERYSTART, 0);
+            dm_.BroadcastChecked(HLIST_GDI, QUERYSTART, 0);
+            dm_.BroadcastChecked(HLIST_OSC, QUERYSTART, 0);
         }
         clearWatchTimes();
     }
@@ -368,16 +368,16 @@ int CDataMan::D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t 
         if (loadWave(*file, position, force != 0))
             return 1;
     } catch (const FileError& error) {
-        callKernel([&] { kernel_->ShowFileError(path, error.osError()); });
+        dm_.callKernel([&] { dm_.kernel_->ShowFileError(path, error.osError()); });
     } catch (const std::exception&) {
-        callKernel([&] { kernel_->ShowFileError(path, 0); });
+        dm_.callKernel([&] { dm_.kernel_->ShowFileError(path, 0); });
     }
     // A waveform that was not shown is not counted.
     oscWritten_ = before;
     return 0;
 }
 
-std::uint32_t CDataMan::largestFrameSamples(BinaryFile& file, std::uint64_t position)
+std::uint32_t OscStream::largestFrameSamples(BinaryFile& file, std::uint64_t position)
 {
     // Frames follow one another from the first one browsed to the end of the file; the walk
     // stops at the first frame that cannot be whole.
@@ -388,7 +388,7 @@ std::uint32_t CDataMan::largestFrameSamples(BinaryFile& file, std::uint64_t posi
         file.seek(position);
         file.readExact(&wave, sizeof wave);
         const std::uint64_t bytes = 2 * std::uint64_t{wave.samples};
-        if (wave.samples > kLargestFrameSamples || bytes > length - position - sizeof wave)
+        if (wave.samples > CDataMan::kLargestFrameSamples || bytes > length - position - sizeof wave)
             break;
         largest = std::max(largest, wave.samples);
         position += sizeof wave + bytes;
@@ -396,7 +396,7 @@ std::uint32_t CDataMan::largestFrameSamples(BinaryFile& file, std::uint64_t posi
     return largest;
 }
 
-bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)
+bool OscStream::loadWave(BinaryFile& file, std::uint64_t position, bool force)
 {
     const std::uint64_t length = file.length();
     TAG_SDO_WAVE wave{};
@@ -407,21 +407,21 @@ bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)
     TAG_SDO_WAVE old{};
     const std::uint32_t channel = static_cast<std::uint32_t>(wave.channel);
     const std::uint32_t input = static_cast<std::uint32_t>(wave.input);
-    if (wave.channel < 0 || channel >= hardware_->GetMaxChannel() || wave.input < 0 ||
-        input >= kOscInputs || !hardware_->GetOscInput(channel, input, &old)) {
-        logText(plat::format(text(dataman_ids::OSC_FILE_NO_CHANNEL), position, wave.channel,
+    if (wave.channel < 0 || channel >= dm_.hardware_->GetMaxChannel() || wave.input < 0 ||
+        input >= CDataMan::kOscInputs || !dm_.hardware_->GetOscInput(channel, input, &old)) {
+        dm_.logText(plat::format(text(dataman_ids::OSC_FILE_NO_CHANNEL), position, wave.channel,
                              wave.input));
         return false;
     }
     if (wave.samples > oscBuffer_.Capacity()) {
-        logText(plat::format(text(dataman_ids::OSC_FILE_TOO_MANY), position, wave.samples,
+        dm_.logText(plat::format(text(dataman_ids::OSC_FILE_TOO_MANY), position, wave.samples,
                              oscBuffer_.Capacity()));
         return false;
     }
     const std::uint64_t samplesAt = position + sizeof wave;
     const std::uint64_t sampleBytes = 2 * std::uint64_t{wave.samples};
     if (sampleBytes > length - samplesAt) {
-        logText(plat::format(text(dataman_ids::OSC_FILE_PAST_END), position));
+        dm_.logText(plat::format(text(dataman_ids::OSC_FILE_PAST_END), position));
         return false;
     }
     if (sampleBytes != 0)
@@ -429,12 +429,12 @@ bool CDataMan::loadWave(BinaryFile& file, std::uint64_t position, bool force)
 
     // The waveform is whole: only now does it change the channel's settings and the windows.
     pendingWave_ = wave;
-    hardware_->SetOscInput(channel, input, wave);
+    dm_.hardware_->SetOscInput(channel, input, wave);
     if (force || layoutDiffers(old, wave)) {
-        BroadcastChecked(HLIST_GDI, QUERYSTART, 0);
-        BroadcastChecked(HLIST_OSC, QUERYSTART, wave.group);
+        dm_.BroadcastChecked(HLIST_GDI, QUERYSTART, 0);
+        dm_.BroadcastChecked(HLIST_OSC, QUERYSTART, wave.group);
         if (old.group != wave.group)
-            BroadcastChecked(HLIST_OSC, QUERYSTART, old.group);
+            dm_.BroadcastChecked(HLIST_OSC, QUERYSTART, old.group);
     }
     announceWave(channel, input, 1, wave, wave.time);
     oscNext_ = length - (samplesAt + sampleBytes) >= 2;

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/TagAeTime.h"
+#include "common/TagSdoWave.h"
+#include "kernel/data/COscSampleBuffer.h"
+#include "kernel/data/OscChannelState.h"
+#include "platform/Messenger.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class BinaryFile;
+class CDataMan;
+
+// The data manager's waveforms: a module's oscillogram taken into the sample buffer and
+// announced to the oscilloscope windows, the waveform file that receives them with its
+// limits and autosave, and browsing the waveforms of a recorded waveform file.
+class OscStream {
+public:
+    // The oscillogram size before the configuration sets one, in samples.
+    static constexpr std::uint32_t kDefaultSize = 16384;
+
+    explicit OscStream(CDataMan& dataMan) : dm_(dataMan) {}
+    OscStream(const OscStream&) = delete;
+    OscStream& operator=(const OscStream&) = delete;
+
+    // The waveform file that receives the waveforms (kept open by the caller), or null.
+    void D_SetSDOFilePtr(BinaryFile* file);
+    // Gateway record type 31 (lock held): the waveform into the sample buffer, to the windows
+    // and to the waveform file. A record that does not fit is dropped with a log line.
+    void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload);
+    // Writes the pending waveform when everything allows it (lock held).
+    void WriteSdoWave();
+    void D_WriteSdoWave();
+    // Reads the waveform whose descriptor lies at `position` of a waveform file and shows
+    // it, for browsing; bufferSize (samples) reallocates the sample buffer unless 0, reset
+    // then rebuilds the averages instead of restarting the windows, force restarts the
+    // windows whatever the waveform's layout. 1 shown, 0 not (after a message).
+    int D_LoadOSC(BinaryFile* file, std::uint64_t position, std::uint32_t bufferSize, int reset,
+                  int force);
+    // The sample buffer (null before its first allocation) and its reported size. Valid
+    // while the caller handles a new-waveform message.
+    std::uint32_t D_GetOSCData(std::int16_t** buffer);
+    const std::int16_t* OscSamples() const { return oscBuffer_.Data(); }
+    std::uint32_t OscBufferCapacity() const { return oscBuffer_.Capacity(); }
+    // The oscillogram size S: samples of the buffer that QueryStart allocates.
+    void H_SetOscSize(std::uint32_t samples) { oscSize_ = samples; }
+    std::uint32_t H_GetOscSize() const { return oscSize_; }
+    void D_SetNumSDO(std::uint32_t count) { numToRecord_ = count; }
+    std::uint32_t D_GetNumSDO() const { return numToRecord_; }
+    // The one-shot stop mark of the board path: D_StopSDO sets it, a start of capture clears it.
+    void D_StopSDO() { stopMark_ = true; }
+    void OnStartSdo() { stopMark_ = false; }
+    bool IsSdoStopMarked() const { return stopMark_; }
+    int D_IsUnsavedSDO() const { return oscSaved_ ? 0 : 1; }
+    void D_SetSDOSaved() { oscSaved_ = true; }
+    // Waveforms written; while browsing, the number of the waveform shown.
+    std::uint32_t D_GetSDONum() const { return oscWritten_; }
+    void D_SetSDONum(std::uint32_t count) { oscWritten_ = count; }
+    int D_IsSDONext() const { return oscNext_ ? 1 : 0; }
+    void D_SetSDONext(int flag) { oscNext_ = flag != 0; }
+    int D_IsSDOPrev() const { return oscPrev_ ? 1 : 0; }
+    void D_SetSDOPrev(int flag) { oscPrev_ = flag != 0; }
+    // The oscillogram group of the waveform in the sample buffer.
+    std::int32_t D_GetSDOGroup() const { return pendingWave_.group; }
+    // The descriptor of the waveform in the sample buffer.
+    const TAG_SDO_WAVE& PendingWave() const { return pendingWave_; }
+    bool IsWavePending() const { return wavePending_; }
+    // The channel whose record flag decides, or -1 for the kernel's waveform-recording flag.
+    std::int32_t RecordingChannel() const { return recordingChannel_; }
+    // A channel's waveform state (lock held); null beyond the channels prepared at the start.
+    const OscChannelState* OscChannel(std::uint32_t channel) const;
+
+    // A measurement starts (lock held): the sample buffer for the oscillogram size and the
+    // channels' waveform state; 0 when an allocation failed.
+    int QueryStart();
+    // The measurement stops: the pending waveform is written and the file flushed.
+    void Stop();
+    // The autosave check of the waveform file at the end of an interval.
+    void Autosave();
+
+private:
+    void clearWatchTimes();
+    // Tells the windows of a new waveform; the watched channels get its time.
+    void announceWave(std::uint32_t channel, std::uint32_t input, plat::Messenger::LParam lParam,
+                      const TAG_SDO_WAVE& wave, TAG_AETIME time);
+    void stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
+    bool writeDecides() const;
+    void writePendingWave();
+    void reportOscFileError(const char* label, int osError, bool diskFull);
+    bool flushOscFile(const char* label);
+    bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
+    // The sample count of the largest whole frame from position on (at least 1).
+    static std::uint32_t largestFrameSamples(BinaryFile& file, std::uint64_t position);
+    void dropOscRecord(std::uint32_t stringId, std::uint32_t a, std::uint32_t b = 0);
+
+    CDataMan& dm_;
+    BinaryFile* oscFile_ = nullptr;
+    COscSampleBuffer oscBuffer_;
+    std::uint32_t oscSize_ = kDefaultSize;
+    TAG_SDO_WAVE pendingWave_{};
+    bool wavePending_ = false;
+    std::vector<OscChannelState> oscChannels_;
+    std::int32_t recordingChannel_ = -1;
+    std::atomic<std::uint32_t> oscWritten_{0};
+    std::atomic<std::uint32_t> numToRecord_{0};
+    std::atomic<bool> stopMark_{false};
+    std::atomic<bool> oscNext_{false};
+    std::atomic<bool> oscPrev_{false};
+    std::atomic<bool> oscSaved_{true};
+};
