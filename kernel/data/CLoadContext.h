@@ -59,8 +59,9 @@ public:
     // Positions the file for the main program after a pass; a failure leaves it where it is.
     static void LeaveFileAt(BinaryFile& file, std::uint64_t position);
 
-    // The hit's converted values into the hit statistics and the energy statistics.
-    void AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    // The hit's converted values into the hit statistics and the energy statistics; returns
+    // the hit's energy times its channel's energy factor.
+    double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
     // The hit's energy as the hardware model converts it.
     double EnergyValue(const TAG_EV_DATA_OUT& hit) const;
     const CHitStatistics& HitStatistics() const { return hitStats_; }
