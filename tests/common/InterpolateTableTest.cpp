@@ -20,6 +20,17 @@ TEST(InterpolateTable, ReadsPointsLinesAndEnds)
     EXPECT_EQ(InterpolateTable(table, 0, 2.0f), 0.0f);
 }
 
+TEST(InterpolateTable, AStepOfEqualXReadsTheFirstPointFoundWithoutDividingByZero)
+{
+    const float table[] = {0.0f, 90.0f, 10.0f, 80.0f, 10.0f, 60.0f, 20.0f, 40.0f};
+    EXPECT_FLOAT_EQ(InterpolateTable(table, 4, 10.0f), 80.0f);
+    EXPECT_FLOAT_EQ(InterpolateTable(table, 4, 15.0f), 50.0f);
+    EXPECT_FLOAT_EQ(InterpolateTable(table, 4, 5.0f), 85.0f);
+    const float flat[] = {3.0f, 70.0f, 3.0f, 50.0f};
+    EXPECT_FLOAT_EQ(InterpolateTable(flat, 2, 3.0f), 70.0f);
+    EXPECT_FLOAT_EQ(InterpolateTable(flat, 2, 4.0f), 50.0f);
+}
+
 TEST(InterpolateTable, SlopeFromStartIsTheMeanDropPerUnit)
 {
     const float table[] = {0.0f, 90.0f, 1000.0f, 70.0f};

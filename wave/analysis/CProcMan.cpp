@@ -6,7 +6,7 @@
 
 #include "common/RoundToInt.h"
 #include "wave/analysis/DwtFilter.h"
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 #include "wave/analysis/SignalCorrelation.h"
 #include "wave/analysis/StatusBarRecognitionProgress.h"
 #include "wave/analysis/WaveletMap.h"

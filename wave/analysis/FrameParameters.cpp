@@ -7,7 +7,7 @@
 
 #include "common/RoundToInt.h"
 #include "wave/analysis/EnvelopeDecayFit.h"
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 
 unsigned SignalCorrelation::OrderFor(unsigned n)
 {

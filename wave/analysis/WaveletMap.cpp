@@ -1,6 +1,6 @@
 #include "wave/analysis/WaveletMap.h"
 
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 #include "wave/analysis/FloatBuffer.h"
 
 #include <algorithm>

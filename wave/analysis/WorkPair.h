@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 #include "wave/analysis/FloatBuffer.h"
 
 // The real and imaginary arrays one transform works in, large enough for the biggest

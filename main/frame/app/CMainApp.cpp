@@ -1,57 +1,317 @@
 #include "main/frame/app/CMainApp.h"
 
+#include "kernel/core/CKernel.h"
 #include "kernel/lib/KernelFactory.h"
+#include "kernel/ui/QtFileChooser.h"
+#include "main/frame/app/CAboutDlg.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/IAppFrame.h"
+#include "main/frame/app/PlainFrame.h"
 #include "main/frame/app/TerminationSignals.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/services/AppStringIds.h"
+#include "main/frame/services/AppVersion.h"
+#include "main/frame/services/CommandLine.h"
+#include "main/frame/services/ConfigFileSearch.h"
+#include "main/frame/services/FilePrompts.h"
+#include "main/frame/services/FolderMemory.h"
+#include "main/frame/services/RecentFileList.h"
+#include "main/frame/services/SystemName.h"
+#include "common/ui/DialogRunner.h"
+#include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/qt/QtProfileStore.h"
+#include "platform/qt/QtUserPrompt.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
-#include <filesystem>
+#include <algorithm>
+#include <chrono>
 
-CMainApp::CMainApp()
-    : m_prompt(m_messenger), m_profile(sorvikStrings().get(kAppNameText)),
-      m_messages(sorvikStrings(), &m_prompt), m_settingsUi(&m_prompt)
+namespace fs = std::filesystem;
+
+namespace {
+
+CMainApp* gCurrent = nullptr;
+
+// The recent-file lists as the menus show them: entries, and the display length of a name.
+constexpr int kRecentDataFiles = 10;
+constexpr int kRecentSdoFiles = 6;
+constexpr int kRecentDisplayLength = 30;
+
+const std::string& AppName()
 {
-    QApplication::setApplicationName(QString::fromStdString(sorvikStrings().get(kAppNameText)));
-    plat::setDefaultUserPrompt(&m_prompt);
+    return sorvikStrings().get(CMainApp::kAppNameText);
+}
+
+fs::path WorkingFolder()
+{
+    std::error_code ignored;
+    return fs::current_path(ignored);
+}
+
+fs::path RunningProgramFolder()
+{
+    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "";
+}
+
+} // namespace
+
+CMainApp::CMainApp() : CMainApp(Options{}) {}
+
+CMainApp::CMainApp(Options options)
+    : m_options(std::move(options)),
+      m_ownPrompt(m_options.prompt ? nullptr : std::make_unique<plat::QtUserPrompt>(m_messenger)),
+      m_prompt(m_options.prompt ? m_options.prompt : m_ownPrompt.get()),
+      m_ownProfile(m_options.profile ? nullptr : std::make_unique<plat::QtProfileStore>(AppName())),
+      m_profile(m_options.profile ? m_options.profile : m_ownProfile.get()),
+      m_messages(sorvikStrings(), m_prompt), m_settingsUi(m_prompt),
+      m_ownChooser(m_options.chooser ? nullptr : std::make_unique<QtFileChooser>()),
+      m_chooser(m_options.chooser ? m_options.chooser : m_ownChooser.get()),
+      m_programFolder(m_options.programFolder.empty() ? RunningProgramFolder()
+                                                      : m_options.programFolder / "")
+{
+    QApplication::setApplicationName(QString::fromStdString(AppName()));
+    plat::setDefaultUserPrompt(m_prompt);
+    m_folders = std::make_unique<FolderMemory>(
+        *m_profile, m_options.currentFolder.empty() ? WorkingFolder() : m_options.currentFolder);
+    m_filePrompts = std::make_unique<FilePrompts>(*m_chooser, *m_folders, sorvikStrings(), *m_prompt);
+
+    KernelFactory::Options kernel;
+    kernel.messenger = &m_messenger;
+    kernel.prompt = m_prompt;
+    kernel.chooser = m_chooser;
+    kernel.clock = m_options.clock;
+    kernel.settingsUi = &m_settingsUi;
+    kernel.currentFolder = m_folders->GetCurFolder();
+    m_kernel = std::make_unique<KernelFactory>(kernel);
+    gCurrent = this;
 }
 
 CMainApp::~CMainApp()
 {
+    gCurrent = nullptr;
     m_signals.reset();
-    m_mainFrame.reset();
+    m_frame.reset();
     // No kernel thread may wait on a window from here on.
     m_messenger.shutdown();
     m_kernel.reset();
     plat::setDefaultUserPrompt(nullptr);
 }
 
+CMainApp* CMainApp::Current()
+{
+    return gCurrent;
+}
+
 bool CMainApp::InitInstance()
 {
-    KernelFactory::Options options;
-    options.messenger = &m_messenger;
-    options.prompt = &m_prompt;
-    options.settingsUi = &m_settingsUi;
-    std::error_code ignored;
-    options.currentFolder = std::filesystem::current_path(ignored);
-    m_kernel = std::make_unique<KernelFactory>(options);
+    CommandLine commandLine(sorvikStrings(), *m_folders, *m_prompt, m_programFolder / "Filters");
+    commandLine.Parse(m_options.commandLine);
 
-    m_mainFrame = std::make_unique<CMainFrame>(sorvikStrings().get(kAppNameText));
+    ConfigFileSearch search(sorvikStrings(), *m_folders, *m_prompt);
+    const fs::path configPath =
+        search.Find(commandLine.files().configFile, commandLine.loadFolder(), m_programFolder);
+    if (!configPath.empty())
+        m_folders->SetFolder("CFG", configPath, 2);
+
+    if (!StartKernel(commandLine, configPath))
+        return false;
+    ReadRecentLists();
+    m_counters.Read(*m_profile, DayText());
+
+    m_frame = m_options.makeFrame ? m_options.makeFrame(*this)
+                                  : std::make_unique<PlainFrame>(AppName());
+    if (!m_frame || !m_frame->LoadFrame())
+        return false;
+    ShowFrame();
+    OpenStartFiles(commandLine);
+    if (!commandLine.saveFolder().empty()) {
+        m_folders->SetFolder("QRD", commandLine.saveFolder() / ".", 0);
+        m_folders->SetFolder("OSC", commandLine.saveFolder() / ".", 0);
+    }
     m_signals = std::make_unique<TerminationSignals>([this] {
-        if (m_mainFrame)
-            m_mainFrame->close();
+        if (m_frame)
+            m_frame->Window().close();
     });
-    m_mainFrame->show();
     return true;
+}
+
+bool CMainApp::StartKernel(const CommandLine& commandLine, const fs::path& configPath)
+{
+    CKernel& kernel = Kernel();
+    if (kernel.InitKernel(commandLine.offLine() ? 1 : 0, configPath, commandLine.filtersFolder()) != 0)
+        return true;
+    // Off line the program runs without its hardware; on line the kernel has said why not.
+    return kernel.IsOffline() != 0;
+}
+
+void CMainApp::ReadRecentLists()
+{
+    m_recentData = std::make_unique<RecentFileList>("Recent File List", "File%d",
+                                                    kRecentDataFiles, kRecentDisplayLength);
+    m_recentData->ReadList(*m_profile);
+    m_recentSdo = std::make_unique<RecentFileList>("Recent SDO File List", "SDOFile%d",
+                                                   kRecentSdoFiles, kRecentDisplayLength);
+    m_recentSdo->ReadList(*m_profile);
+}
+
+void CMainApp::ShowFrame()
+{
+    QMainWindow& window = m_frame->Window();
+    window.show();
+    Kernel().ChangeTray(0, 0);
+    window.update();
+    const std::string title = plat::format(" %s ", SystemName(Kernel().GetSystemType()));
+    window.setWindowTitle(QString::fromStdString(title));
+    Kernel().SetHelpFile((m_programFolder / "sorvik.hlp").string());
+}
+
+fs::path CMainApp::FromLoadFolder(const fs::path& path, const std::string& type,
+                                  const fs::path& loadFolder)
+{
+    fs::path folder;
+    const bool ownFolder = m_folders->SplitPath(path, &folder) != 0 && !folder.empty();
+    if (ownFolder || loadFolder.empty())
+        return path;
+    const fs::path moved = loadFolder / path.filename();
+    m_folders->SetFolder(type, moved, 1);
+    return moved;
+}
+
+void CMainApp::OpenStartFiles(const CommandLine& commandLine)
+{
+    const CommandLine::Files& files = commandLine.files();
+    const fs::path& load = commandLine.loadFolder();
+    IAppFrame& frame = *m_frame;
+    if (!files.dataFile1.empty())
+        frame.LoadDataFile(FromLoadFolder(files.dataFile1, "QRD", load), 0, 0);
+    if (!files.oscFile.empty())
+        frame.SdoFileOpen(FromLoadFolder(files.oscFile, "OSC", load), 0);
+    if (!files.calibrConfig.empty())
+        frame.OpenCalibrFile(FromLoadFolder(files.calibrConfig, "CLB", load), 0);
+    if (!files.locConfig.empty())
+        frame.OpenLocFile(FromLoadFolder(files.locConfig, "LFG", load), 0);
+    if (!files.picture.empty())
+        frame.LoadPicture(FromLoadFolder(files.picture, "WMF", load));
+    if (!files.project.empty())
+        frame.OpenProject(files.project);
+    if (!files.model3d.empty())
+        frame.Load3DModel(FromLoadFolder(files.model3d, "ASE", load));
+}
+
+int CMainApp::ExitInstance()
+{
+    if (m_recentSdo)
+        m_recentSdo->WriteList(*m_profile);
+    if (m_recentData)
+        m_recentData->WriteList(*m_profile);
+    return 0;
 }
 
 int CMainApp::Run()
 {
-    if (!InitInstance())
+    if (!InitInstance()) {
+        ExitInstance();
         return 1;
-    return QApplication::exec();
+    }
+    const int code = QApplication::exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+void CMainApp::OnAppAbout()
+{
+    CAboutDlg about(sorvikStrings(), m_prompt, m_frame ? &m_frame->Window() : nullptr);
+    DialogRunner::run(about);
+}
+
+void CMainApp::OnRecentDataFile(int id)
+{
+    const fs::path path = m_recentData ? m_recentData->at(id - ID_FILE_MRU_FILE1) : fs::path();
+    if (!path.empty() && m_frame)
+        m_frame->LoadDataFile(path, 0, 0);
+}
+
+void CMainApp::OnRecentSdoFile(int id)
+{
+    const fs::path path = m_recentSdo ? m_recentSdo->at(id - ID_FILE_MRU_SDO1) : fs::path();
+    if (!path.empty() && m_frame)
+        m_frame->SdoFileOpen(path, 0);
+}
+
+void CMainApp::AddToRecentFileList(const fs::path& path)
+{
+    if (m_recentData)
+        m_recentData->Add(path, m_folders->GetCurFolder());
+}
+
+void CMainApp::AddToRecentSdoFileList(const fs::path& path)
+{
+    if (m_recentSdo)
+        m_recentSdo->Add(path, m_folders->GetCurFolder());
+}
+
+void CMainApp::PumpMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (m_frame)
+        m_frame->OnIdle();
+}
+
+std::uint32_t CMainApp::GetAppVersion()
+{
+    return AppVersionNumber(sorvikStrings().get(sorvik_ids::PROGRAM_VERSION));
+}
+
+fs::path CMainApp::GetFolder(const std::string& type, int save, const fs::path& defaultPath)
+{
+    return m_folders->GetFolder(type, save, defaultPath);
+}
+
+void CMainApp::SetFolder(const std::string& type, const fs::path& path, int mode)
+{
+    m_folders->SetFolder(type, path, mode);
+}
+
+int CMainApp::PromptFileName(fs::path& out, int open, const std::string& filter,
+                             const std::string& defaultExtension, const std::string& proposedName,
+                             const fs::path& initialFolder)
+{
+    return m_filePrompts->PromptFileName(out, open, filter, defaultExtension, proposedName,
+                                         initialFolder);
+}
+
+std::string CMainApp::DayText() const
+{
+    const plat::IClock& clock = m_options.clock ? *m_options.clock : plat::SystemClock::instance();
+    return FileCounters::DayText(std::chrono::system_clock::to_time_t(clock.systemNow()));
+}
+
+void CMainApp::SetAttenCount(int count)
+{
+    m_attenCount = std::max(count, 0);
+    m_attenTable.resize(std::size_t(m_attenCount) * 2, 0.0f);
+}
+
+void CMainApp::GetAttenTable(float* pairs) const
+{
+    if (pairs != nullptr)
+        std::copy(m_attenTable.begin(), m_attenTable.end(), pairs);
+}
+
+void CMainApp::SetAttenTable(const float* pairs)
+{
+    if (pairs != nullptr)
+        std::copy(pairs, pairs + m_attenTable.size(), m_attenTable.begin());
+}
+
+CMainFrame* CMainApp::MainFrame() const
+{
+    return m_frame ? qobject_cast<CMainFrame*>(&m_frame->Window()) : nullptr;
 }
 
 CKernel& CMainApp::Kernel()

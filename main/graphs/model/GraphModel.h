@@ -68,6 +68,8 @@ public:
         series_.Attach(series, std::move(points));
     }
     bool CreateBuffers(std::uint32_t count);
+    // No traces at all (a group without inputs).
+    void ReleaseBuffers() { buffers_.Release(); }
     bool FillBuffer(std::uint32_t index, std::uint32_t numPoints, std::int32_t channel,
                     std::int32_t input, std::int32_t threshold, std::int32_t marker,
                     std::int32_t step);
@@ -84,6 +86,8 @@ public:
     void SetAutoScaleX(bool automatic, bool scrolling) { ranges_.SetAutoScaleX(automatic, scrolling); }
     void SetFixedXRange(bool fixed, std::int32_t lo, std::int32_t hi) { ranges_.SetFixedXRange(fixed, lo, hi); }
     void SetFixedYRange(bool fixed, std::int32_t lo, std::int32_t hi) { ranges_.SetFixedYRange(fixed, lo, hi); }
+    // The X maximum that oscillograms and spectra fit to.
+    void SetXExtent(std::int32_t extent) { words_.xExtent = extent; }
     void GrowBarsForValues(const std::vector<std::int32_t>& newValues) { ranges_.GrowBarsForValues(newValues); }
     void GrowLinesForValues(std::uint32_t before) { ranges_.GrowLinesForValues(before); }
     void SetSinglePoint(std::uint32_t series, double x, double y);

@@ -2,6 +2,9 @@
 #include "main/frame/app/CMainFrame.h"
 
 #include "TempDir.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/lib/KernelFactory.h"
+#include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -15,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Orvane Zelto";
+constexpr const char* kTitle = " Orvane Zelto (Vesk) ";
 
 QString xwininfo(const QStringList& arguments)
 {
@@ -29,7 +32,8 @@ QString xwininfo(const QStringList& arguments)
 // Whether the X server shows (maps) a window of the sorvik command with the title.
 bool serverShowsWindow(const char* title)
 {
-    const QString owner = QString("(\"sorvik\" \"%1\")").arg(title);
+    // The tree lists a window as its title followed by its class: the command and the program.
+    const QString owner = QString("\"%1\": (\"sorvik\" \"Orvane Zelto\")").arg(title);
     for (const QString& line : xwininfo({"-root", "-tree"}).split('\n')) {
         if (!line.contains(owner))
             continue;
@@ -48,6 +52,18 @@ protected:
             GTEST_SKIP() << "needs the X server";
         // The profile goes to a folder of the test's own.
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+        WriteConfiguration(home / "sorvik.cfg");
+    }
+
+    // A configuration as the kernel saves it, so that the program starts without a question.
+    static void WriteConfiguration(const std::filesystem::path& path)
+    {
+        plat::ScriptedPrompt prompt;
+        KernelFactory::Options options;
+        options.prompt = &prompt;
+        KernelFactory factory(options);
+        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
+        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
     }
 
     TempDir home;
@@ -55,7 +71,12 @@ protected:
 
 TEST_F(SorvikProgramTest, ShowsAnEmptyMainWindowAndEndsWithZeroWhenClosed)
 {
-    CMainApp program;
+    plat::ScriptedPrompt prompt;
+    CMainApp::Options options;
+    options.commandLine = "/p";
+    options.prompt = &prompt;
+    options.currentFolder = home.path();
+    CMainApp program(std::move(options));
     bool seen = false;
     QTimer::singleShot(0, [&] {
         CMainFrame* frame = program.MainFrame();
@@ -65,7 +86,7 @@ TEST_F(SorvikProgramTest, ShowsAnEmptyMainWindowAndEndsWithZeroWhenClosed)
         EXPECT_EQ(frame->windowTitle(), kTitle);
         EXPECT_EQ(frame->centralWidget(), &frame->MdiArea());
         EXPECT_TRUE(frame->MdiArea().subWindowList().isEmpty());
-        frame->grab().save("/tmp/uicore-sorvik.png");
+        frame->grab().save("/tmp/mainapp-sorvik.png");
         frame->close();
     });
     EXPECT_EQ(program.Run(), 0);
@@ -79,7 +100,8 @@ TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)
     env.remove("QT_QPA_PLATFORM");
     sorvik.setProcessEnvironment(env);
     sorvik.setProcessChannelMode(QProcess::ForwardedChannels);
-    sorvik.start(AE_BINARY_DIR "/bin/sorvik", {});
+    sorvik.setWorkingDirectory(QString::fromStdString(home.path().string()));
+    sorvik.start(AE_BINARY_DIR "/bin/sorvik", {"/p"});
     ASSERT_TRUE(sorvik.waitForStarted(5000));
 
     bool shown = false;

@@ -1,4 +1,4 @@
-#include "wave/analysis/Fft.h"
+#include "common/fft/Fft.h"
 
 #include <array>
 #include <atomic>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+class QMainWindow;
+
+// What the application object needs of its main frame at start-up: the window to create and
+// show, and the openers of the files named on the command line. The frame is made after the
+// kernel has started and lives until the application object goes.
+class IAppFrame {
+public:
+    virtual ~IAppFrame() = default;
+
+    // Creates the frame's window (bars, child windows, kernel notifications); false ends the
+    // program.
+    virtual bool LoadFrame() = 0;
+    virtual QMainWindow& Window() = 0;
+
+    virtual void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOsc) = 0;
+    virtual void SdoFileOpen(const std::filesystem::path& path, int flag) = 0;
+    virtual void OpenCalibrFile(const std::filesystem::path& path, int flag) = 0;
+    virtual void OpenLocFile(const std::filesystem::path& path, int flag) = 0;
+    virtual void LoadPicture(const std::filesystem::path& path) = 0;
+    virtual void OpenProject(const std::filesystem::path& path) = 0;
+    virtual void Load3DModel(const std::filesystem::path& path) = 0;
+
+    // The idle step of a long operation that serves the program's messages (command states).
+    virtual void OnIdle() {}
+};
