@@ -36,16 +36,6 @@ void CLoadContext::LeaveFileAt(BinaryFile& file, std::uint64_t position)
     }
 }
 
-IDataKernel& CLoadContext::Kernel() const
-{
-    return *dm_.kernel_;
-}
-
-IDataHardware& CLoadContext::Hardware() const
-{
-    return *dm_.hardware_;
-}
-
 void CLoadContext::SetReplayClock(const plat::IClock* clock,
                                   std::function<void(std::chrono::nanoseconds)> sleep)
 {
