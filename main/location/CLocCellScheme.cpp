@@ -6,6 +6,7 @@
 #include "common/RoundToInt.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 void CLocCellScheme::ProcessPair(int cell)
@@ -110,10 +111,38 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
     bool keyed = !plainMatching_ && timeWindowUs_ >= 0 && timeWindowUs_ <= kKeyedWindowUs;
     for (int i = 0; i < size && keyed; ++i)
         keyed = lists[i].channel < keyed_.size() && KeyChannel(lists[i].channel);
+    timeFilter_ = size == 3 ? TriangleFilter(order, cell, reference) : nullptr;
     if (keyed)
         MatchKeyed(lists, size, order, cell);
     else
         MatchPlain(lists, size, order, cell);
+    timeFilter_ = nullptr;
+}
+
+const CellTimeFilter* CLocCellScheme::TriangleFilter(const int* order, int cell, int reference)
+{
+    if (!timeFiltering_ || settings_.KeepOutsideZone || reference < 1 || reference > 3 || cell < 0 ||
+        std::size_t(cell) >= settings_.Triangles.size())
+        return nullptr;
+    // The corners as the cell's own test places them, relative to the reference sensor;
+    // far out coordinates (where rounding saturates) are left to the solver.
+    constexpr std::int64_t kLimit = 1 << 28;
+    const PlanePoint origin = SensorPoint(order[0]);
+    PlanePoint corners[3];
+    for (int i = 0; i < 3; ++i) {
+        const PlanePoint p = SensorPoint(settings_.Triangles[std::size_t(cell)].sensor[i]);
+        const std::int64_t x = std::int64_t(p.x) - origin.x, y = std::int64_t(p.y) - origin.y;
+        if (std::abs(p.x) > kLimit || std::abs(p.y) > kLimit || std::abs(x) > kLimit || std::abs(y) > kLimit)
+            return nullptr;
+        corners[i] = {std::int32_t(x), std::int32_t(y)};
+    }
+    const std::size_t slot = std::size_t(cell) * 3 + std::size_t(reference - 1);
+    if (timeFilters_.size() <= slot)
+        timeFilters_.resize(settings_.Triangles.size() * 3);
+    CellTimeFilter& filter = timeFilters_[slot];
+    if (!filter.Matches(solver_.vx, solver_.vy, corners, solver_.settings.velocitySq))
+        filter.Build(solver_.vx, solver_.vy, corners, solver_.settings.velocitySq);
+    return &filter;
 }
 
 void CLocCellScheme::MatchPlain(const HitList* lists, int size, const int* order, int cell)
@@ -248,6 +277,8 @@ int CLocCellScheme::ComputeLocation(const LocAttempt& a)
 {
     const bool quad = a.hit[3] != nullptr;
     const double t1 = -a.dt[0], t2 = -a.dt[1], t3 = -a.dt[2];
+    if (!quad && timeFilter_ != nullptr && !timeFilter_->MayLocate(t1, t2))
+        return 0;
     if (!(quad ? solver_.SolveQuadrangle(t1, t2, t3) : solver_.SolveTriangle(t1, t2)))
         return 0;
     const double x = solver_.X, y = solver_.Y;
