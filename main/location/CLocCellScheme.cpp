@@ -119,23 +119,38 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
     timeFilter_ = nullptr;
 }
 
+// The cell's corners as its own test places them, relative to the reference sensor, when the
+// cell bounds what it accepts: far out coordinates (where rounding saturates) and cells
+// without an inside (flat, or not strictly convex in corner order) are left to the solver.
+bool CLocCellScheme::RelativeCorners(const std::int32_t* sensors, int n, PlanePoint origin, PlanePoint* corners) const
+{
+    constexpr std::int64_t kLimit = 1 << 28;
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint p = SensorPoint(sensors[i]);
+        const std::int64_t x = std::int64_t(p.x) - origin.x, y = std::int64_t(p.y) - origin.y;
+        if (std::abs(p.x) > kLimit || std::abs(p.y) > kLimit || std::abs(x) > kLimit || std::abs(y) > kLimit)
+            return false;
+        corners[i] = {std::int32_t(x), std::int32_t(y)};
+    }
+    int positive = 0, negative = 0;
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint a = corners[i], b = corners[(i + 1) % n], c = corners[(i + 2) % n];
+        const std::int64_t turn = (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - b.y) -
+                                  (std::int64_t(b.y) - a.y) * (std::int64_t(c.x) - b.x);
+        positive += turn > 0;
+        negative += turn < 0;
+    }
+    return positive == n || negative == n;
+}
+
 const CellTimeFilter* CLocCellScheme::TriangleFilter(const int* order, int cell, int reference)
 {
     if (!timeFiltering_ || settings_.KeepOutsideZone || reference < 1 || reference > 3 || cell < 0 ||
         std::size_t(cell) >= settings_.Triangles.size())
         return nullptr;
-    // The corners as the cell's own test places them, relative to the reference sensor;
-    // far out coordinates (where rounding saturates) are left to the solver.
-    constexpr std::int64_t kLimit = 1 << 28;
-    const PlanePoint origin = SensorPoint(order[0]);
     PlanePoint corners[3];
-    for (int i = 0; i < 3; ++i) {
-        const PlanePoint p = SensorPoint(settings_.Triangles[std::size_t(cell)].sensor[i]);
-        const std::int64_t x = std::int64_t(p.x) - origin.x, y = std::int64_t(p.y) - origin.y;
-        if (std::abs(p.x) > kLimit || std::abs(p.y) > kLimit || std::abs(x) > kLimit || std::abs(y) > kLimit)
-            return nullptr;
-        corners[i] = {std::int32_t(x), std::int32_t(y)};
-    }
+    if (!RelativeCorners(settings_.Triangles[std::size_t(cell)].sensor, 3, SensorPoint(order[0]), corners))
+        return nullptr;
     const std::size_t slot = std::size_t(cell) * 3 + std::size_t(reference - 1);
     if (timeFilters_.size() <= slot)
         timeFilters_.resize(settings_.Triangles.size() * 3);

@@ -51,6 +51,7 @@ private:
     void LoadCell(int* order, const std::int32_t* sensors, int size, int reference);
     // The time filter of the loaded triangle with this reference, or none.
     const CellTimeFilter* TriangleFilter(const int* order, int cell, int reference);
+    bool RelativeCorners(const std::int32_t* sensors, int n, PlanePoint origin, PlanePoint* corners) const;
 
     bool plainMatching_ = false;
     bool timeFiltering_ = false;
