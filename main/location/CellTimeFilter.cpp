@@ -77,10 +77,11 @@ void CellTimeFilter::Build(const double wx[2], const double wy[2], const PlanePo
     inverseStep_ = 1 / step;
     // Samples h apart: any accepted point is within h/√2 of one within reach + h of the
     // triangle, and the differences move at most twice as fast as the point, so growing
-    // each sample's bucket range by √2·h/v (< step/2) and the rounding allowance covers it.
-    const double h = step * v / 4;
+    // each sample's bucket range by √2·h/v (< 1.5 steps) and the rounding allowance covers
+    // it. Coarse samples keep the building short (it runs on the first block).
+    const double h = step * v;
     const double reachMm = kAcceptedReachMm + h;
-    const double reachUs = step / 2 + kRoundingUs;
+    const double reachUs = 1.5 * step + kRoundingUs;
     double lowX = corners[0].x, highX = lowX, lowY = corners[0].y, highY = lowY;
     for (int i = 1; i < 3; ++i) {
         lowX = std::min(lowX, double(corners[i].x));
@@ -97,8 +98,10 @@ void CellTimeFilter::Build(const double wx[2], const double wy[2], const PlanePo
             const double px = lowX - reachMm + c * h, py = lowY - reachMm + r * h;
             if (SquaredDistanceToTriangle(px, py, corners) > reachMm * reachMm)
                 continue;
-            const double d0 = std::hypot(px, py);
-            Mark((std::hypot(px - x1, py - y1) - d0) / v, (std::hypot(px - x2, py - y2) - d0) / v, reachUs);
+            const double d0 = std::sqrt(px * px + py * py);
+            const double d1 = std::sqrt((px - x1) * (px - x1) + (py - y1) * (py - y1));
+            const double d2 = std::sqrt((px - x2) * (px - x2) + (py - y2) * (py - y2));
+            Mark((d1 - d0) / v, (d2 - d0) / v, reachUs);
         }
     active_ = true;
 }

@@ -9,8 +9,8 @@
 //
 // A point the cell accepts lies within 1.5 mm (both ways) of the triangle, so its time
 // differences t_i = (|P − w_i| − |P|) / v lie in the image of the triangle grown by that
-// much. The image is kept as a bitmap over (t1, t2), each marked bucket grown by the
-// sampling step and a further 2 µs, so a pair outside it can be refused before any
+// much. The image is kept as a bitmap over (t1, t2), sampled and grown by what the
+// sampling may miss and a further 2 µs, so a pair outside it can be refused before any
 // division. A pair inside is solved as before: the filter only spares solutions that would
 // be refused anyway. Near a degenerate quadratic (a²+b² ≈ v²) the solver's point may stray
 // from its own equations, so there the pair is always solved.
