@@ -45,12 +45,12 @@ const std::filesystem::path& DataFile()
             hit.counts = 12;
             hit.energy[0] = 77;
             const std::uint32_t tag = 5u | (52u << 16);
-            const auto* t = reinterpret_cast<const std::uint8_t*>(&tag);
-            const auto* h = reinterpret_cast<const std::uint8_t*>(&hit);
-            chunk.insert(chunk.end(), t, t + 4);
-            chunk.insert(chunk.end(), h, h + 52);
+            const std::size_t at = chunk.size();
+            chunk.resize(at + 56);
+            std::memcpy(chunk.data() + at, &tag, 4);
+            std::memcpy(chunk.data() + at + 4, &hit, 52);
             if (i % 100000 == 50000)
-                chunk.insert(chunk.end(), {0xEE, 0xEE, 0xEE});  // a little damage
+                chunk.resize(chunk.size() + 3, 0xEE);  // a little damage
             if (chunk.size() > (1 << 20)) {
                 out.write(chunk.data(), chunk.size());
                 chunk.clear();

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace ef = export_format;
 
@@ -68,6 +69,10 @@ struct CDataExport::State {
     const std::vector<TAG_SDO_WAVE>* waves = nullptr;
     std::string out;  // UTF-16 bytes not yet written
     BinaryFile* output = nullptr;
+    // The local time of the last record's second: records come many to a second.
+    std::uint32_t timeSeconds = 0;
+    std::tm time{};
+    bool timeValid = false;
 };
 
 CDataExport::CDataExport(IExportHost& host) : host_(host) {}
@@ -300,9 +305,14 @@ void CDataExport::WriteTitles(State& state)
          kGroupSRV);
 }
 
-std::vector<std::string> CDataExport::Common(const State& state, std::uint32_t seconds, std::int32_t micros) const
+std::vector<std::string> CDataExport::Common(State& state, std::uint32_t seconds, std::int32_t micros) const
 {
-    const std::tm t = LocalTime2(static_cast<std::time_t>(seconds));
+    if (!state.timeValid || state.timeSeconds != seconds) {
+        state.time = LocalTime2(static_cast<std::time_t>(seconds));
+        state.timeSeconds = seconds;
+        state.timeValid = true;
+    }
+    const std::tm& t = state.time;
     auto two = [](int value) {
         char text[3] = {static_cast<char>('0' + (value / 10) % 10), static_cast<char>('0' + value % 10), 0};
         return std::string(text);

@@ -40,7 +40,7 @@ private:
     void Sample(State& state, const std::uint8_t* body);
     void ModuleState(State& state, const std::uint8_t* body);
     void Radio(State& state, const std::uint8_t* body);
-    std::vector<std::string> Common(const State& state, std::uint32_t seconds, std::int32_t micros) const;
+    std::vector<std::string> Common(State& state, std::uint32_t seconds, std::int32_t micros) const;
     void Emit(State& state, const std::vector<std::string>& columns, int group);
 
     IExportHost& host_;
