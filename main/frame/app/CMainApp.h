@@ -55,7 +55,7 @@ public:
         std::filesystem::path programFolder;
         // none: the system clock.
         const plat::IClock* clock = nullptr;
-        // Makes the main frame once the kernel runs; none: the plain main window.
+        // Makes the main frame once the kernel runs; none: the operator's main window.
         FrameMaker makeFrame;
     };
 
@@ -116,6 +116,8 @@ public:
     IAppFrame* Frame() const { return m_frame.get(); }
     CMainFrame* MainFrame() const;
     CKernel& Kernel();
+    // The window messaging of the program, through which the kernel reaches the windows.
+    plat::Messenger& Messenger() { return m_messenger; }
     plat::IProfileStore& Profile() { return *m_profile; }
     plat::IUserPrompt& Prompt() { return *m_prompt; }
     const CMsgMan& Messages() const { return m_messages; }
