@@ -22,7 +22,4 @@ public:
     // Afterwards the window has count pages: new page j carries the state of old page k for
     // every pair (k, j); the others start from its present state; it is on no page.
     virtual void RemapPages(int count, const std::vector<std::pair<int, int>>& pairs) = 0;
-    virtual bool IsMaximised() const = 0;
-    virtual void RestoreNormal() = 0;
-    virtual void Activate() = 0;
 };

@@ -35,9 +35,6 @@ public:
         show_.assign(static_cast<std::size_t>(count), 0);
         current_ = 0;
     }
-    bool IsMaximised() const override { return maximised_; }
-    void RestoreNormal() override { maximised_ = false; }
-    void Activate() override { log_->push_back("activate " + title_); }
 
     int live_ = 0;
     int current_ = 0;

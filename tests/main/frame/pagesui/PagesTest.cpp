@@ -1,12 +1,13 @@
 #include "main/frame/pages/CPageMan.h"
 #include "main/frame/pages/CPageManDlg.h"
 #include "main/frame/pages/CPageManModel.h"
-#include "main/frame/pages/CPageSwitcher.h"
+#include "main/frame/desktop/PageTable.h"
 
 #include "FakePageWindow.h"
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Utf.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,22 +19,29 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
 struct PageHost : IPageManHost {
     std::vector<IPageWindow*> windows;
-    IPageWindow* active = nullptr;
+    std::optional<PageTable> table;
     std::function<bool(CPageManModel&)> dialog;
-    int managersCount = 0, managersCurrent = -1, saved = 0;
+    int saved = 0, shown = -1;
+    bool shownNoStore = false;
 
     std::vector<IPageWindow*> Windows() override { return windows; }
-    IPageWindow* ActiveWindow() override { return active; }
+    PageTable& Table() override { return *table; }
+    void ReplaceTable(PageTable replacement) override { table = std::move(replacement); }
+    void ShowPage(int page, bool noStore) override
+    {
+        shown = page;
+        shownNoStore = noStore;
+    }
     void SaveState() override { ++saved; }
     bool RunPageManDialog(CPageManModel& model) override { return dialog(model); }
-    void RefillPageBar(const CPageTable&) override {}
-    void SetManagersPages(const CPageTable& table) override { managersCount = table.Count(); }
-    void SetManagersCurrentPage(int page) override { managersCurrent = page; }
+    void RefillPageBar() override {}
+    void SetManagersPages() override {}
 };
 
 struct Pages : testing::Test {
@@ -46,25 +54,21 @@ struct Pages : testing::Test {
     Pages()
     {
         host.windows = {&a, &b};
-        pages.Table().SetNames({"One", "Two", "Three"});
+        host.table = CPageMan::WithNames(PageTable::Default(u"All windows"), {"One", "Two", "Three"});
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (int page = 0; page < host.table->Count(); ++page)
+            names.push_back(plat::toUtf8(host.table->Name(page)));
+        return names;
     }
 };
-
-TEST_F(Pages, DefaultTableHasOnePageAndABrokenBlockIsNotTrusted)
-{
-    pages.InitPages(nullptr, "All windows");
-    EXPECT_EQ(pages.Table().Bytes().size(), 268u);
-    EXPECT_EQ(pages.Table().Names(), std::vector<std::string>{"All windows"});
-    std::vector<std::uint8_t> block = pages.Table().Bytes();
-    block[4] = 2;  // two pages in a block of one
-    pages.InitPages(&block, "All windows");
-    EXPECT_EQ(pages.Table().Count(), 1);
-}
 
 TEST_F(Pages, ReorderedPagesKeepTheStateByNameARenamedPageTakesTheCurrentOne)
 {
     a.live_ = 99;
-    CPageManModel model(host.windows, pages.Table().Names());
+    CPageManModel model(host.windows, Names());
     ASSERT_EQ(model.Pages().size(), 3u);
     EXPECT_EQ(model.Pages()[1].titles, std::vector<std::string>{"Amplitude"});
     auto& list = model.Pages();
@@ -83,43 +87,35 @@ TEST_F(Pages, RemovingTheCurrentPageKeepsItsIndexWhenItExistsElseTheLast)
         int expected;
     } cases[] = {{1, 1, 1}, {2, 2, 1}, {0, 2, 0}};
     for (const auto& c : cases) {
-        pages.Table().SetNames({"One", "Two", "Three"});
-        pages.Table().SetCurrent(c.current);
+        host.table = CPageMan::WithNames(*host.table, {"One", "Two", "Three"});
+        host.table->SetCurrent(c.current);
         host.dialog = [&](CPageManModel& model) {
             model.Remove(c.removed);
             return model.Confirm();
         };
         pages.OnPageMan();
-        EXPECT_EQ(pages.Table().Count(), 2);
-        EXPECT_EQ(pages.Table().Current(), c.expected) << "current " << c.current << " removed " << c.removed;
-        EXPECT_EQ(host.managersCount, 2);
-        EXPECT_EQ(host.managersCurrent, c.expected);
+        EXPECT_EQ(host.table->Count(), 2);
+        EXPECT_EQ(host.table->Current(), c.expected) << "current " << c.current << " removed " << c.removed;
+        EXPECT_EQ(host.shown, c.expected);
+        EXPECT_TRUE(host.shownNoStore);
     }
+    EXPECT_EQ(host.saved, 3);
 }
 
-TEST_F(Pages, WindowMaximisedOnTheNewPageIsSwitchedLastAndStaysOnTop)
+TEST_F(Pages, CancelledPageManagerChangesNothing)
 {
-    host.active = &a;
-    log.clear();
-    CPageSwitcher::ShowPage(host.windows, host.active, 2, 0);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "switch Energy");
-    EXPECT_TRUE(b.IsMaximised());
-    EXPECT_EQ(std::count(log.begin(), log.end(), "activate Amplitude"), 1);  // the first entry, once
-}
-
-TEST_F(Pages, StoredStatesSurviveAPageSwitch)
-{
-    a.SetCurrentPage(0);
-    a.live_ = 55;
-    CPageSwitcher::ShowPage(host.windows, nullptr, 1, 0);
-    EXPECT_EQ(a.state_[0], 55);
-    EXPECT_EQ(a.live_, 12);
+    host.dialog = [](CPageManModel& model) {
+        model.Remove(0);
+        return false;
+    };
+    pages.OnPageMan();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(host.shown, -1);
 }
 
 struct PageManDialog : Pages {
     plat::ScriptedPrompt prompt;
-    CPageManModel model{host.windows, pages.Table().Names()};
+    CPageManModel model{host.windows, Names()};
     CPageManDlg dialog{model, sorvikStrings(), &prompt};
 };
 

@@ -205,3 +205,50 @@ TEST_F(Projects, ContextMenuFollowsTheGroupAndTheExtensionAsWritten)
 }
 
 } // namespace
+
+#include "main/frame/pages/CProjectTreeDlg.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+TEST_F(Projects, WorkspaceShowsTheTreeAndItsMenuFollowsTheItem)
+{
+    projects.CreateProject(values);
+    projects.AddItem((dir.path() / "aem1.qrd").string(), "Orvane data ");
+    projects.AddItem((dir.path() / "w.osc").string(), "Orvane OSC data ");
+    CProjectTreeDlg pane(projects, sorvikStrings(), &host.prompt);
+    pane.Refresh();
+    pane.show();
+    EXPECT_EQ(pane.windowTitle().toStdString(), "Tank - " + dir.path().string());
+    QTreeWidget* tree = pane.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 6);
+    QTreeWidgetItem* data = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(0).toStdString(), "aem1.qrd");
+    QImage image(pane.size(), QImage::Format_ARGB32);
+    pane.render(&image);
+    image.save("/tmp/pages-projecttree.png");
+
+    auto enabled = [&](QTreeWidgetItem* item) {
+        std::vector<bool> states;
+        for (QAction* action : pane.ContextMenu(item)->actions())
+            states.push_back(action->isEnabled());
+        return states;
+    };
+    EXPECT_EQ(enabled(data), (std::vector<bool>{true, true, false, true}));
+    EXPECT_EQ(enabled(tree->topLevelItem(1)->child(0)), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(enabled(tree->topLevelItem(2)), (std::vector<bool>{false, false, true, false}));
+
+    tree->setCurrentItem(data);
+    host.calls.clear();
+    pane.OnCommand(CProjectTreeDlg::ID_EDIT);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"open 0 edit " + (dir / "aem1.qrd").string()});
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    pane.OnCommand(CProjectTreeDlg::ID_REMOVE);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+}
+
+} // namespace
