@@ -21,14 +21,15 @@ inline std::vector<std::uint8_t> MakeImage(const std::map<std::uint32_t, std::ve
     header.signature = CFG_SIGNATURE;
     header.version = CFG_VERSION;
     header.directorySize = static_cast<std::uint32_t>(CFG_DIR_FIXED + entries.size() * sizeof(TAG_CFG_DIR_ENTRY));
-    std::vector<std::uint8_t> image(sizeof header);
-    std::memcpy(image.data(), &header, sizeof header);
     const TAG_CFG_DIR_HEAD head{static_cast<std::uint32_t>(entries.size()), static_cast<std::uint32_t>(data.size())};
-    const auto* h = reinterpret_cast<const std::uint8_t*>(&head);
-    image.insert(image.end(), h, h + sizeof head);
-    const auto* e = reinterpret_cast<const std::uint8_t*>(entries.data());
-    image.insert(image.end(), e, e + entries.size() * sizeof(TAG_CFG_DIR_ENTRY));
-    image.insert(image.end(), data.begin(), data.end());
+    const std::size_t directory = entries.size() * sizeof(TAG_CFG_DIR_ENTRY);
+    std::vector<std::uint8_t> image(sizeof header + sizeof head + directory + data.size());
+    std::memcpy(image.data(), &header, sizeof header);
+    std::memcpy(image.data() + sizeof header, &head, sizeof head);
+    if (directory != 0)
+        std::memcpy(image.data() + sizeof header + sizeof head, entries.data(), directory);
+    if (!data.empty())
+        std::memcpy(image.data() + sizeof header + sizeof head + directory, data.data(), data.size());
     return image;
 }
 

@@ -1,0 +1,79 @@
+#include "main/frame/pages/CTestReport.h"
+
+#include "common/CfgText.h"
+#include "platform/Format.h"
+#include "platform/Utf.h"
+
+#include <fstream>
+
+namespace {
+
+std::string Field(const char* field, int size)
+{
+    return plat::toUtf8(ReadCfgText(field, size));
+}
+
+} // namespace
+
+CTestReport::Fields CTestReport::Read(const TAG_MEAS_HEADER& header)
+{
+    Fields fields;
+    fields.object = Field(header.objectName, sizeof header.objectName);
+    fields.operatorName = Field(header.operatorName, sizeof header.operatorName);
+    fields.comment = Field(header.comments, sizeof header.comments);
+    fields.dataFile = Field(header.dataFileName, sizeof header.dataFileName);
+    fields.start = static_cast<std::time_t>(static_cast<std::uint32_t>(header.startTime));
+    return fields;
+}
+
+std::string CTestReport::ControlDate(std::time_t start)
+{
+    std::tm local{};
+    localtime_r(&start, &local);
+    return plat::format("%02d.%02d.%d  -  %02d:%02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                        local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+std::string CTestReport::ReportDate(std::time_t now)
+{
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return plat::format("%02d.%02d.%d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900);
+}
+
+std::string CTestReport::Text(const Fields& fields, const std::string& defectsCrLf, std::time_t now)
+{
+    std::string text = "\t\t\tTEST REPORT\r\n";
+    text += "\r\nObject of control:" + fields.object;
+    text += "\r\n" + fields.comment;
+    text += "\r\n\r\nName of operator:" + fields.operatorName;
+    text += "\r\n\r\nControl results: \r\n" + defectsCrLf;
+    text += "\r\nDate of control passage: " + ControlDate(fields.start);
+    text += "\r\nDate of report: " + ReportDate(now);
+    text += "               Sign:";
+    return text;
+}
+
+std::filesystem::path CTestReport::TextFilePath(const std::string& dataFile)
+{
+    if (dataFile.empty())
+        return {};
+    return std::filesystem::path(dataFile).replace_extension(".txt");
+}
+
+bool CTestReport::WriteTextFile(const Fields& fields, const std::string& text)
+{
+    const std::filesystem::path path = TextFilePath(fields.dataFile);
+    if (path.empty())
+        return false;
+    const std::u16string wide = plat::toUtf16(text + "\r\n\r\nData file: " + fields.dataFile);
+    std::string bytes;
+    bytes.reserve(wide.size() * 2);
+    for (const char16_t c : wide) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}

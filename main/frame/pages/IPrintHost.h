@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class IPrintWindow;
+class QPrinter;
+class QWidget;
+
+// What the print command needs of the frame: its windows in the MDI order (topmost first),
+// shown or hidden, the channel count, and the printer for each job.
+class IPrintHost {
+public:
+    virtual ~IPrintHost() = default;
+
+    struct Printable {
+        QWidget* widget = nullptr;
+        IPrintWindow* window = nullptr;
+        std::string title;
+    };
+    virtual std::vector<Printable> PrintableWindows() = 0;
+    virtual int ChannelCount() = 0;
+    // The printer a job prints on; null when there is none ("Printer error").
+    virtual QPrinter* JobPrinter() = 0;
+    virtual QWidget* DialogParent() = 0;
+};
