@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/StringTable.h"
+
+const plat::StringTable& barsTestStrings();
