@@ -135,6 +135,17 @@ struct NoHost : ILocHost {
     bool SyncViewVisible() const override { return false; }
 };
 
+std::uint64_t ResultChecksum(const CLocScheme& scheme)
+{
+    std::uint64_t sum = 0;
+    for (int i = 0; i < scheme.ResultCount(); ++i) {
+        const TAG_LOC_RESULT& r = scheme.Result(i);
+        sum = sum * 1000003u + std::uint32_t(r.x) * 7919u + std::uint32_t(r.y) + r.channel[0] + r.delay[1] +
+              r.sourceAmp[0] + r.atten[0] + std::uint32_t(r.third);
+    }
+    return sum;
+}
+
 void ManagerBlock(benchmark::State& state)
 {
     const int kind = int(state.range(0)), events = int(state.range(1)), side = 4;
@@ -196,17 +207,22 @@ void ManagerBlock(benchmark::State& state)
     CLocalMan manager(kernel, windows, host, plat::defaultUserPrompt());
     manager.CreateNewGroup(g, 0);
     std::int64_t blocks = 0, located = 0;
+    std::uint64_t checksum = 0;
     auto* plane = dynamic_cast<CLocScheme*>(manager.Group(0));
     for (auto _ : state) {
         manager.OnNewData(-1, 0, 1);
         ++blocks;
         if (plane != nullptr)
             located += plane->ResultCount();
+        if (blocks == 1 && plane != nullptr)
+            checksum = ResultChecksum(*plane);
     }
     if (auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0)))
         located = std::int64_t(volume->Located().size());
     // Located results (a far source may also be found, wrongly, by another cell) and the
     // events fed.
+    // Whether a change of the code changed what is located (the first block's results).
+    state.counters["checksum"] = double(checksum % 1000000007u);
     state.counters["located/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
     state.counters["events/s"] = benchmark::Counter(double(blocks) * events, benchmark::Counter::kIsRate);
     state.counters["hits/s"] =

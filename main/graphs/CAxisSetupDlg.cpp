@@ -49,7 +49,7 @@ constexpr Caption kCaptions[] = {
 CAxisSetupDlg::CAxisSetupDlg(CAxisWnd& axis, bool threeD, GraphEnvironment& env, QWidget* parent)
     : DialogBase(env.strings, &env.prompt, parent), m_axis(axis), m_env(env), m_threeD(threeD),
       m_timeAxis(axis.IsX() && axis.Frame() && axis.Frame()->IsTimeWindow()), m_state(axis.State()),
-      m_valueKind(axis.ValueKind()), m_logAllowed(axis.LogAllowed())
+      m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); }), m_valueKind(axis.ValueKind()), m_logAllowed(axis.LogAllowed())
 {
     BuildControls();
 }
@@ -145,6 +145,16 @@ std::string CAxisSetupDlg::ValueText(double value) const
     return plat::format(format, value);
 }
 
+std::string CAxisSetupDlg::RangeText(double value) const
+{
+    return m_axis.ShowsLengths() ? m_lengthUnits.FormatConverted(value, false) : ValueText(value);
+}
+
+double CAxisSetupDlg::RangeValue(double typed) const
+{
+    return m_axis.ShowsLengths() ? m_lengthUnits.Convert(typed, true) : typed;
+}
+
 double CAxisSetupDlg::UnitDivisor() const
 {
     return m_state.unit == axis_unit::MINUTES ? 60.0 : m_state.unit == axis_unit::HOURS ? 3600.0 : 1.0;
@@ -176,9 +186,14 @@ bool CAxisSetupDlg::onInitDialog()
     m_minor = m_state.minorDivisions;
     m_scrollSeconds = RoundToInt(m_state.scrollSize * m_axis.TimeFactor());
     updateData(false);
-    const double factor = m_timeAxis ? m_axis.TimeFactor() / UnitDivisor() : m_axis.ValueFactor();
-    setItemText(IDC_FROM, ValueText(m_state.minimum * factor));
-    setItemText(IDC_TO, ValueText(m_state.maximum * factor));
+    if (m_timeAxis) {
+        const double factor = m_axis.TimeFactor() / UnitDivisor();
+        setItemText(IDC_FROM, ValueText(m_state.minimum * factor));
+        setItemText(IDC_TO, ValueText(m_state.maximum * factor));
+    } else {
+        setItemText(IDC_FROM, RangeText(m_state.minimum * m_axis.ValueFactor()));
+        setItemText(IDC_TO, RangeText(m_state.maximum * m_axis.ValueFactor()));
+    }
 
     const bool timeFrameY = !m_axis.IsX() && m_axis.Partner() && m_axis.Partner()->Frame() &&
                             m_axis.Partner()->Frame()->IsTimeWindow() && m_state.side != 0;
@@ -266,6 +281,8 @@ void CAxisSetupDlg::OnColour(bool textColour)
 void CAxisSetupDlg::OnColourAll()
 {
     AppAxisValues values = m_env.services.SharedAxisValues();
+    values.background = m_state.background;
+    values.textColor = m_state.textColor;
     m_env.services.PublishAxisValues(values, 10);
 }
 
@@ -286,8 +303,8 @@ bool CAxisSetupDlg::ReadRange()
     if (!okLow || !okHigh)
         return false;
     const double factor = m_axis.ValueFactor() != 0 ? m_axis.ValueFactor() : 1.0;
-    m_state.minimum = RoundToInt(lo / factor);
-    m_state.maximum = RoundToInt(hi / factor);
+    m_state.minimum = RoundToInt(RangeValue(lo) / factor);
+    m_state.maximum = RoundToInt(RangeValue(hi) / factor);
     return true;
 }
 

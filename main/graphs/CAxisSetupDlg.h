@@ -2,6 +2,7 @@
 
 #include "common/ui/DialogBase.h"
 #include "main/graphs/AxisState.h"
+#include "main/graphs/CLengthUnits.h"
 
 class CAxisWnd;
 struct GraphEnvironment;
@@ -42,6 +43,10 @@ private:
     void OnTimeUnitAll();
     void OnRangeAll();
     std::string ValueText(double value) const;
+    // From and To of a plain axis: values with the axis's decimals, or lengths in the unit of
+    // the settings; and back to millimetres (kept as doubles until the state takes them).
+    std::string RangeText(double value) const;
+    double RangeValue(double typed) const;
     double UnitDivisor() const;
     // Reads From/To into the state for axes outside the time units; false when a text is bad.
     bool ReadRange();
@@ -52,6 +57,7 @@ private:
     bool m_threeD;
     bool m_timeAxis;
     AxisState m_state;
+    CLengthUnits m_lengthUnits;
     int m_valueKind;
     bool m_logAllowed;
     bool m_updating = false;

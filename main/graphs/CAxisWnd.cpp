@@ -9,6 +9,7 @@
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/model/IGraphKernel.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 
 #include <QFontMetrics>
@@ -28,6 +29,9 @@ constexpr std::uint32_t kMenuOther = 27012;
 constexpr std::uint32_t kTimeSeconds = 21077;
 constexpr std::uint32_t kTimeMinutes = 21079;
 constexpr std::uint32_t kTimeHours = 21080;
+constexpr std::uint32_t kOscAdc = 21028;
+constexpr std::uint32_t kOscMicrovolts = 21029;
+constexpr std::uint32_t kOscDecibels = 21030;
 constexpr double kPerMinute = 0.016666668;
 constexpr double kPerHour = 0.00027777778;
 
@@ -125,6 +129,7 @@ int CAxisWnd::SetState(const AxisState* given, bool fromDialog)
         m_state = s;
         if (oscilloscope) {
             SetOscUnit(false);
+            SetOscTitle();
             MakeOscRangeSymmetric(m_state);
             s = m_state;
         }
@@ -177,6 +182,26 @@ void CAxisWnd::SetTimeTitle()
     const std::size_t slash = title.rfind('/');
     title = slash == std::string::npos ? title.substr(0, 1) : title.substr(0, std::min(slash + 2, title.size()));
     m_frame->SetTitleText(title + m_env.strings.get(text));
+}
+
+// The oscilloscope's title is its group number and the text of its unit ("3. Digital
+// Oscilloscope:  [mcV] / Time, [mcs]"). Only the number is kept from the old title: keeping
+// everything up to its last "/" and joining the new text after it, as the time axes do,
+// would repeat the oscilloscope text in the title at every change of unit.
+void CAxisWnd::SetOscTitle()
+{
+    if (!m_frame)
+        return;
+    std::uint32_t text = kOscAdc;
+    if (m_state.unit == axis_unit::MICROVOLTS)
+        text = kOscMicrovolts;
+    else if (m_state.unit == axis_unit::DECIBELS)
+        text = kOscDecibels;
+    const std::string title = m_frame->TitleText();
+    const std::size_t dot = title.find(". ");
+    const std::string unitText = m_env.strings.get(text);
+    m_frame->SetTitleText(dot == std::string::npos ? unitText
+                                                    : plat::format("%s. %s", title.substr(0, dot), unitText));
 }
 
 void CAxisWnd::SetScrollSize(std::int32_t value)

@@ -68,6 +68,7 @@ public:
     void SetScrollSizeWord(std::int32_t size) { m_state.scrollSize = size; }
     // Sets the time unit's factor and the frame title's unit text.
     void SetTimeTitle();
+    void SetOscTitle();
     // An oscilloscope's Y axis: values shown as stored (factor 1) and the graph drawing them
     // in microvolts (word 20 is 2 or `microvolts`), decibels (word 20 is 3) or ADC units.
     void SetOscUnit(bool microvolts);

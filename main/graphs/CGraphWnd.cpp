@@ -10,6 +10,7 @@
 #include "main/graphs/GraphPainter.h"
 #include "main/graphs/GraphReadout.h"
 #include "main/graphs/GraphTextExport.h"
+#include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/IGraphDrawObjects.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
@@ -764,7 +765,18 @@ void CGraphWnd::ShowReadout(QPoint point)
                                                   [this](int c) { return m_env.viewKernel.ChannelName(c); }));
     services.SetStatusText(2, GraphReadout::YText(y, ay, m_model.OscValueUnit()));
     std::string pane3 = " ";
-    if (const CAxisWnd* second = SecondYAxis()) {
+    const LocationModel& location = m_model.Location();
+    const GraphReadout::LocationMode mode{location.Layout().ValueMode(), location.Layout().AverageRule(),
+                                          m_env.host.ClusterSettings().relativeMode != 0};
+    if (graph_kind::IsMap(m_model.Kind())) {
+        const std::string cell = GraphReadout::MapCellText(x, y, location.Map(), mode, m_lengthUnits);
+        if (!cell.empty())
+            pane3 = cell;
+    } else if (m_model.Kind() == graph_kind::LINEAR) {
+        const std::string bar = GraphReadout::BarText(x, location.Bars(), mode, m_lengthUnits);
+        if (!bar.empty())
+            pane3 = bar;
+    } else if (const CAxisWnd* second = SecondYAxis()) {
         const AxisState s = second->State();
         const double k2 = double(s.maximum - s.minimum) / std::max(height(), 1);
         const std::string format = plat::format("y2 = %%.%uf", unsigned(std::max(second->Decimals(), 0)));
@@ -890,6 +902,10 @@ void CGraphWnd::OnProperties()
         m_model.SetGraphSettings(edited.settings);
         m_model.LoadPicture();
     }
+    // A line for all windows reaches the others through the main window's default line, which
+    // the dialog has just set; this window then takes the dialog's own points.
+    if (edited.lineChanged && edited.lineToAll && m_env.dialogHost)
+        m_env.dialogHost->UpdateWindowsFromData();
     if (edited.lineChanged)
         m_model.SetAdditionalLine(edited.lineSettings, static_cast<std::uint32_t>(edited.linePoints.size()),
                                   edited.linePoints.data(), edited.lineBottom, edited.lineTop);

@@ -120,16 +120,6 @@ int CViewWnd::ToLogicalY(std::int32_t y, bool relative) const
     return RoundToInt(y * m_yScale);
 }
 
-int CViewWnd::ToLogicalX(double x) const
-{
-    return RoundToInt((x - m_xOrigin) * m_xScale);
-}
-
-int CViewWnd::ToLogicalY(double y) const
-{
-    return RoundToInt((y - m_yOrigin) * m_yScale);
-}
-
 GdiPoint CViewWnd::LogicalToData(GdiPoint logical) const
 {
     GdiPoint p{RoundToInt(logical.x / m_xScale + m_xOrigin), RoundToInt(logical.y / m_yScale + m_yOrigin)};

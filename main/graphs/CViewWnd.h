@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
 #include "main/graphs/model/IGraphFrame.h"
 
@@ -41,8 +42,9 @@ public:
     void Remap();
     int ToLogicalX(std::int32_t x, bool relative) const;
     int ToLogicalY(std::int32_t y, bool relative) const;
-    int ToLogicalX(double x) const;
-    int ToLogicalY(double y) const;
+    // Inline: a scatter maps every one of its points.
+    int ToLogicalX(double x) const { return RoundToInt((x - m_xOrigin) * m_xScale); }
+    int ToLogicalY(double y) const { return RoundToInt((y - m_yOrigin) * m_yScale); }
     GdiPoint LogicalToData(GdiPoint logical) const;
     double XScale() const { return m_xScale; }
     double YScale() const { return m_yScale; }

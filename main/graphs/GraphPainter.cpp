@@ -15,6 +15,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -33,6 +34,34 @@ bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
         return lo <= 0 && 0 <= hi;
     const double r = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
     return r >= lo && r <= hi;
+}
+
+// Sets bits [from, to) of rows [top, bottom) of a cover kept column by column: word w of
+// row y is at w × height + y, so the rows of one small block share a cache line.
+void SetBits(std::uint64_t* cover, std::size_t height, int from, int to, int top, int bottom)
+{
+    while (from < to) {
+        const int word = from / 64, bit = from % 64;
+        const int n = std::min(to - from, 64 - bit);
+        const std::uint64_t ones = n == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << n) - 1);
+        std::uint64_t* column = cover + std::size_t(word) * height;
+        for (int y = top; y < bottom; ++y)
+            column[y] |= ones << bit;
+        from += n;
+    }
+}
+
+// The first bit from `from` on (below `count`) that is set (or clear); `count` when none.
+int NextBit(const std::uint64_t* row, int count, int from, bool set)
+{
+    while (from < count) {
+        const int word = from / 64, bit = from % 64;
+        const std::uint64_t v = (set ? row[word] : ~row[word]) >> bit;
+        if (v != 0)
+            return std::min(from + std::countr_zero(v), count);
+        from = (word + 1) * 64;
+    }
+    return count;
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -61,11 +90,12 @@ public:
         const std::size_t byte = x / 8 + y * 256;
         if (!bits_ || x >= 2048 || byte >= kBytes)
             return true;
+        // Without a branch on the answer: in a dense cloud it changes from point to point.
         const auto bit = static_cast<std::uint8_t>(1u << (x % 8));
-        if (bits_.get()[byte] & bit)
-            return false;
-        bits_.get()[byte] |= bit;
-        return true;
+        std::uint8_t& word = bits_.get()[byte];
+        const std::uint8_t old = word;
+        word = static_cast<std::uint8_t>(old | bit);
+        return (old & bit) == 0;
     }
 
 private:
@@ -74,6 +104,38 @@ private:
     };
     std::unique_ptr<std::uint8_t, Free> bits_;
 };
+
+// The scatter's blocks in points mode: the points inside the axis ranges, each logical
+// position once (a repeat of the previous point, or with the bits any position already
+// taken, is left out). Every position is written and the count only advances for a new one,
+// so the loop does not wait on the answer of the bits before going on.
+template <typename Map>
+std::vector<GdiPoint> UniqueBlocks(const std::vector<PointXY>& points, std::size_t from, std::size_t end,
+                                   const AxisState& xs, const AxisState& ys, PositionBits* bits, Map map)
+{
+    struct Centre {
+        std::int32_t x, y;
+    };
+    const std::size_t count = end > from ? end - from : 0;
+    const auto buffer = std::make_unique_for_overwrite<Centre[]>(count + 1);
+    std::size_t n = 0;
+    GdiPoint last{INT32_MIN, INT32_MIN};
+    for (std::size_t i = from; i < end; ++i) {
+        const PointXY& p = points[i];
+        if (!RoundsInto(p.x, xs.minimum, xs.maximum) || !RoundsInto(p.y, ys.minimum, ys.maximum))
+            continue;
+        const GdiPoint lp = map(p);
+        if (lp == last)
+            continue;
+        last = lp;
+        buffer[n] = {lp.x, lp.y};
+        n += bits ? static_cast<std::size_t>(bits->Take(lp)) : 1u;
+    }
+    std::vector<GdiPoint> blocks(n);
+    for (std::size_t i = 0; i < n; ++i)
+        blocks[i] = {buffer[i].x, buffer[i].y};
+    return blocks;
+}
 
 } // namespace
 
@@ -186,7 +248,11 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
     const std::vector<int> ly = inverse(true, y0, h);
     if (lx.empty() || ly.empty())
         return false;
-    std::vector<std::uint8_t> cover(static_cast<std::size_t>(w) * h, 0);
+    // One bit per device pixel: the whole view's cover stays in the cache while blocks land
+    // all over it.
+    const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
+    const std::size_t height = static_cast<std::size_t>(h);
+    std::vector<std::uint64_t> cover(words * height, 0);
     const CGraphWnd::PixelSizes& px = g_.Pixels();
     // The mapping is separable: device columns and rows of the logical coordinates in reach.
     const int reach = 2 * CViewWnd::kLogicalExtent + 64;
@@ -206,24 +272,38 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
         const GdiPoint b = toDevice(c.x + px.innerW, c.y + px.innerH);
         const int left = std::max(std::min(a.x, b.x) - x0, 0), right = std::min(std::max(a.x, b.x) - x0, w);
         const int top = std::max(std::min(a.y, b.y) - y0, 0), bottom = std::min(std::max(a.y, b.y) - y0, h);
-        for (int y = top; y < bottom; ++y)
-            std::fill(cover.begin() + std::ptrdiff_t(y) * w + left, cover.begin() + std::ptrdiff_t(y) * w + right, 1);
+        SetBits(cover.data(), height, left, right, top, bottom);
     }
-    // One rectangle per run of covered pixels in a row.
+    // One rectangle per run of covered pixels, grown downwards while the rows below have a
+    // run with the same ends (the same union of pixels with far fewer rectangles).
     const GdiBrush brush = dc_.brush();
     std::vector<GdiRect> rects;
+    struct Open {
+        int start, end;
+        std::size_t rect;
+    };
+    std::vector<Open> open, next;
+    std::vector<std::uint64_t> rowWords(words);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = cover.data() + std::ptrdiff_t(y) * w;
-        for (int x = 0; x < w;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
+        for (std::size_t k = 0; k < words; ++k)
+            rowWords[k] = cover[k * height + std::size_t(y)];
+        const std::uint64_t* row = rowWords.data();
+        next.clear();
+        std::size_t o = 0;
+        for (int x = NextBit(row, w, 0, true); x < w; x = NextBit(row, w, x, true)) {
             const int start = x;
-            while (x < w && row[x])
-                ++x;
-            rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+            x = NextBit(row, w, x, false);
+            while (o < open.size() && open[o].start < start)
+                ++o;
+            if (o < open.size() && open[o].start == start && open[o].end == x) {
+                rects[open[o].rect].bottom = ly[y + 1];
+                next.push_back(open[o]);
+            } else {
+                rects.push_back({lx[start], ly[y], lx[x], ly[y + 1]});
+                next.push_back({start, x, rects.size() - 1});
+            }
         }
+        open.swap(next);
     }
     dc_.FillRects(rects, brush);
     return true;
@@ -326,19 +406,125 @@ void GraphPainter::Picture()
 // dimension their radii, on the grey of the outlines.
 void GraphPainter::SchemeOutline()
 {
-    if (m_.Kind() != graph_kind::BOTTOM)
+    const std::int32_t kind = m_.Kind();
+    if (kind != graph_kind::CYLINDER && kind != graph_kind::SPHERE && kind != graph_kind::BOTTOM &&
+        kind != graph_kind::CONE)
         return;
     const LocationLayout& layout = m_.Location().Layout();
     const GdiPen oldPen = dc_.SelectPen(GdiPen{PS_SOLID, 2, RGB(0, 0, 0)});
     const GdiBrush oldBrush = dc_.SelectBrush(GdiBrush{BS_SOLID, RGB(224, 224, 224)});
+    switch (kind) {
+    case graph_kind::CYLINDER: CylinderOutline(layout); break;
+    case graph_kind::CONE: ConeOutline(layout); break;
+    case graph_kind::SPHERE: SphereOutline(layout); break;
+    default: BottomOutline(layout); break;
+    }
+    dc_.SelectBrush(oldBrush);
+    dc_.SelectPen(oldPen);
+}
+
+void GraphPainter::OutlineRect(double x1, double y1, double x2, double y2, bool ellipse)
+{
+    const int l = g_.ToLogicalX(std::min(x1, x2)), r = g_.ToLogicalX(std::max(x1, x2));
+    const int t = g_.ToLogicalY(std::max(y1, y2)), b = g_.ToLogicalY(std::min(y1, y2));
+    if (ellipse)
+        dc_.Ellipse(l, t, r, b);
+    else
+        dc_.Rectangle(l, t, r, b);
+}
+
+void GraphPainter::OutlinePolygon(const std::vector<std::pair<double, double>>& points)
+{
+    std::vector<GdiPoint> logical;
+    logical.reserve(points.size());
+    for (const auto& [x, y] : points)
+        logical.push_back({g_.ToLogicalX(x), g_.ToLogicalY(y)});
+    dc_.Polygon(logical);
+}
+
+// The unrolled shell between its two heads along the axis (X when horizontal, Y from the
+// top down when vertical). Heads developed as discs (cell layouts) lie beside the shell as
+// circles of their developed radius; developed as strips (belt layouts, head form 2) they
+// are rectangles across the whole circumference.
+void GraphPainter::CylinderOutline(const LocationLayout& layout)
+{
+    const bool vertical = (m_.SubKind() & 0xFFFF) != 0;
+    const bool strips = (m_.SubKind() >> 16) == 2;
+    const double d1 = std::abs(double(layout.Diameter())), d2 = std::abs(double(layout.SecondDimension()));
+    const double head1 = strips ? d1 : 2 * d1, head2 = strips ? d2 : 2 * d2;
+    // Along the axis from the first end: a, b bound the whole layout.
+    const double a = vertical ? layout.Top() : layout.Left();
+    const double b = vertical ? layout.Bottom() : layout.Right();
+    const double dir = vertical ? -1.0 : 1.0;
+    const double lo = vertical ? layout.Left() : layout.Bottom();
+    const double hi = vertical ? layout.Right() : layout.Top();
+    const double middle = (lo + hi) / 2;
+    auto box = [&](double u1, double u2, double c1, double c2, bool ellipse) {
+        if (vertical)
+            OutlineRect(c1, u1, c2, u2, ellipse);
+        else
+            OutlineRect(u1, c1, u2, c2, ellipse);
+    };
+    box(a + dir * head1, b - dir * head2, lo, hi, false);
+    if (d1 != 0)
+        box(a, a + dir * head1, strips ? lo : middle - d1, strips ? hi : middle + d1, !strips);
+    if (d2 != 0)
+        box(b - dir * head2, b, strips ? lo : middle - d2, strips ? hi : middle + d2, !strips);
+}
+
+// The wall's development as the map shows it: along the axis the distance on the wall, across
+// it the half circumference at that distance, so the first end spans ±d1 and the other ±d2.
+void GraphPainter::ConeOutline(const LocationLayout& layout)
+{
+    const bool vertical = (m_.SubKind() & 0xFFFF) != 0;
+    const bool strips = (m_.SubKind() >> 16) == 2;
+    const double d1 = std::abs(double(layout.Diameter())), d2 = std::abs(double(layout.SecondDimension()));
+    const double a = vertical ? layout.Top() - (strips ? d1 : 0) : layout.Left() + (strips ? d1 : 0);
+    const double b = vertical ? layout.Bottom() + (strips ? d2 : 0) : layout.Right() - (strips ? d2 : 0);
+    const double middle = vertical ? (layout.Left() + layout.Right()) / 2.0 : (layout.Bottom() + layout.Top()) / 2.0;
+    if (vertical)
+        OutlinePolygon({{middle - d1, a}, {middle + d1, a}, {middle + d2, b}, {middle - d2, b}});
+    else
+        OutlinePolygon({{a, middle - d1}, {a, middle + d1}, {b, middle + d2}, {b, middle - d2}});
+}
+
+// Sectorial development: each gore between the poles is bounded by two circular arcs of the
+// pole radius, drawn as two chords (each arc closed by the pole-to-pole line). The cube net
+// (sub-kind not 0) is shown as its bounding rectangle.
+void GraphPainter::SphereOutline(const LocationLayout& layout)
+{
+    const int gores = layout.Diameter();
+    if (m_.SubKind() != 0 || gores <= 0 || layout.GoreFactor() <= 0) {
+        OutlineRect(layout.Left(), layout.Bottom(), layout.Right(), layout.Top(), false);
+        return;
+    }
+    const double q = layout.HalfHeight(), w = layout.GoreFactor(), radius = layout.PoleRadius();
+    const double offset = std::sqrt(std::max(radius * radius - q * q, 0.0));
+    const double middle = (layout.Bottom() + layout.Top()) / 2.0;
+    const double reach = std::asin(std::min(q / radius, 1.0));
+    constexpr int kSteps = 24;
+    for (int k = 0; k < gores; ++k) {
+        const double centre = layout.Left() + (k + 0.5) * w;
+        for (const double side : {1.0, -1.0}) {
+            std::vector<std::pair<double, double>> chord;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double angle = -reach + 2 * reach * i / kSteps;
+                chord.emplace_back(centre - side * offset + side * radius * std::cos(angle),
+                                   middle + radius * std::sin(angle));
+            }
+            OutlinePolygon(chord);
+        }
+    }
+}
+
+void GraphPainter::BottomOutline(const LocationLayout& layout)
+{
     for (const std::int32_t dimension : {layout.Diameter(), layout.SecondDimension()}) {
         const double r = std::abs(double(dimension));
         if (r == 0)
             continue;
         dc_.Ellipse(g_.ToLogicalX(-r), g_.ToLogicalY(r), g_.ToLogicalX(r), g_.ToLogicalY(-r));
     }
-    dc_.SelectBrush(oldBrush);
-    dc_.SelectPen(oldPen);
 }
 
 // The cell borders of the cluster map, each only inside the axis ranges and over the part of
@@ -682,29 +868,22 @@ void GraphPainter::Scatter()
         dc_.SelectPen(m_.SubKind() == 0 ? env.objects.ChannelPen(index) : env.objects.TotalPen());
         dc_.SelectBrush(m_.SubKind() == 0 ? env.objects.ChannelBrush(index) : env.objects.TotalBrush());
         const std::size_t end = std::min<std::size_t>(one.count, one.points.size());
-        std::vector<GdiPoint> vertices;
         std::vector<GdiPoint> blocks;
-        GdiPoint last{INT32_MIN, INT32_MIN};
-        if (lines && one.firstShown < end)
-            vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
-        for (std::size_t i = one.firstShown; i < end; ++i) {
-            const PointXY& p = one.points[i];
-            const GdiPoint lp{Lx(p.x), Ly(p.y)};
-            if (lines) {
+        if (lines) {
+            std::vector<GdiPoint> vertices;
+            if (one.firstShown < end)
+                vertices.push_back({Lx(one.points[one.firstShown].x), Ly(0.0)});
+            for (std::size_t i = one.firstShown; i < end; ++i) {
+                const GdiPoint lp{Lx(one.points[i].x), Ly(one.points[i].y)};
                 if (!(lp == vertices.back()))
                     vertices.push_back(lp);
                 LimitPolyline(vertices);
-                continue;
             }
-            if (!RoundsInto(p.x, x_.minimum, x_.maximum) || !RoundsInto(p.y, y_.minimum, y_.maximum) || lp == last)
-                continue;
-            last = lp;
-            if (bits && !bits->Take(lp))
-                continue;
-            blocks.push_back(lp);
-        }
-        if (lines)
             DrawPolyline(vertices);
+        } else {
+            blocks = UniqueBlocks(one.points, one.firstShown, end, x_, y_, bits.get(),
+                                  [this](const PointXY& p) { return GdiPoint{Lx(p.x), Ly(p.y)}; });
+        }
         // Many blocks of one brush are filled as their union; a few are drawn one by one.
         if (blocks.size() < kManyBlocks || !FillBlocks(blocks))
             for (const GdiPoint& b : blocks)

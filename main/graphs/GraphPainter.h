@@ -18,6 +18,8 @@ struct GraphAreaLook;
 // One paint of a graph window: the common layers in their order, then the graph kind's own
 // drawing from the model, then the additional line, the band and the region outline. On
 // screen and in print alike; printing draws the legend and area labels in print units.
+class LocationLayout;
+
 class GraphPainter {
 public:
     static constexpr std::size_t kMaxPolyline = 16383;
@@ -36,6 +38,14 @@ private:
     void TimeMarkerLines();
     void Picture();
     void SchemeOutline();
+    void CylinderOutline(const LocationLayout& layout);
+    void ConeOutline(const LocationLayout& layout);
+    void SphereOutline(const LocationLayout& layout);
+    void BottomOutline(const LocationLayout& layout);
+    // A rectangle and an ellipse of the outline from data corners.
+    void OutlineRect(double x1, double y1, double x2, double y2, bool ellipse);
+    // A data polygon, mapped to logical points.
+    void OutlinePolygon(const std::vector<std::pair<double, double>>& points);
     void CellGrid();
     void ClassGrid();
     void Sensors();

@@ -2,6 +2,8 @@
 
 #include "common/RoundToInt.h"
 #include "main/graphs/CLengthUnits.h"
+#include "main/graphs/model/ClusterMap.h"
+#include "main/graphs/model/LocationBars.h"
 #include "platform/Format.h"
 
 #include <cmath>
@@ -18,6 +20,18 @@ double FromLog(double v, const ReadoutAxis& axis)
 std::string LengthText(const char* prefix, double millimetres, const CLengthUnits& units)
 {
     return prefix + units.FormatConverted(millimetres, false) + " " + units.GetUnitText();
+}
+
+std::string CountOrValue(std::uint32_t word0, const GraphReadout::LocationMode& mode)
+{
+    if (!mode.valueMode)
+        return plat::format("N = %u", word0);
+    return plat::format(mode.averageRule ? "A = %u" : "Amax = %u", word0);
+}
+
+std::string Span(const CLengthUnits& units, double from, double to)
+{
+    return plat::format("(%s-%s)", units.FormatConverted(from, false), units.FormatConverted(to, false));
 }
 
 } // namespace
@@ -64,4 +78,34 @@ std::string GraphReadout::YText(double y, const ReadoutAxis& axis, int oscUnit)
         return plat::format("y = %.2f", v);
     const std::string format = plat::format("y = %%.%uf", unsigned(std::max(axis.decimals, 0)));
     return plat::format(format, v);
+}
+
+std::string GraphReadout::MapCellText(double x, double y, const ClusterMap& map, const LocationMode& mode,
+                                      const CLengthUnits& units)
+{
+    const auto ix = static_cast<std::int32_t>(std::trunc(x)), iy = static_cast<std::int32_t>(std::trunc(y));
+    const std::optional<std::size_t> index = map.CellIndex(ix, iy);
+    if (!index)
+        return {};
+    const ClusterCell& cell = map.Cells()[*index];
+    std::string text;
+    if (!mode.valueMode && mode.relative)
+        text = plat::format("N = %u (%u%%)", cell.word1, cell.word0);
+    else
+        text = CountOrValue(cell.word0, mode);
+    const std::size_t down = static_cast<std::size_t>(std::max(map.Down(), 1));
+    const double left = map.Bounds().left + double(*index / down) * map.CellWidth();
+    const double bottom = map.Bounds().bottom + double(*index % down) * map.CellHeight();
+    return text + " " + Span(units, left, left + map.CellWidth()) + " x " +
+           Span(units, bottom, bottom + map.CellHeight()) + " " + units.GetUnitText();
+}
+
+std::string GraphReadout::BarText(double x, const LocationBars& bars, const LocationMode& mode,
+                                  const CLengthUnits& units)
+{
+    for (const LocalBar& bar : bars.Bars())
+        if (bar.left <= x && x < bar.right)
+            return CountOrValue(static_cast<std::uint32_t>(bar.value), mode) + " " +
+                   Span(units, bar.left, bar.right) + " " + units.GetUnitText();
+    return {};
 }

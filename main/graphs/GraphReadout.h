@@ -7,6 +7,8 @@
 #include <string>
 
 class CLengthUnits;
+class ClusterMap;
+class LocationBars;
 
 // What the read-out needs of one axis.
 struct ReadoutAxis {
@@ -31,4 +33,18 @@ public:
                              std::time_t start, const ChannelName& channelName);
     // Pane 2: the Y value; engineering form from 1,000,000 on.
     static std::string YText(double y, const ReadoutAxis& axis, int oscUnit);
+
+    // How a location map or bar counts what it shows.
+    struct LocationMode {
+        bool valueMode = false;   // values (else counts)
+        bool averageRule = true;  // running average (else maximum) of the values
+        bool relative = false;    // counts with their percentage
+    };
+    // Pane 3 over a location map: the cell's count or value and its edges; empty outside
+    // the map.
+    static std::string MapCellText(double x, double y, const ClusterMap& map, const LocationMode& mode,
+                                   const CLengthUnits& units);
+    // Pane 3 over linear location: the bar's count or value and its ends; empty off the bars.
+    static std::string BarText(double x, const LocationBars& bars, const LocationMode& mode,
+                               const CLengthUnits& units);
 };

@@ -32,6 +32,9 @@ public:
     virtual void SetDefaultAdditionalLine(const AdditionalLineSettings& settings,
                                           const std::vector<PointI>* points, std::int32_t minY,
                                           std::int32_t maxY) = 0;
+    // Hands the main window's state to every window: each time window (but the parametric
+    // ones) takes the default additional line. Asked before a line is applied to all windows.
+    virtual void UpdateWindowsFromData() = 0;
     // Stores the colour as the graphs' background, recolours every graph window and tells the
     // main window to recolour the location and post-processing windows.
     virtual void ApplyBackColorToAll(COLORREF colour) = 0;

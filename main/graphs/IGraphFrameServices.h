@@ -46,6 +46,9 @@ struct AppAxisValues {
     std::int32_t scrollSize = 60;
     std::int32_t scrollPos = 0;
     std::int32_t scrollMax = 0;
+    // The axes' colours, published with code 10 for every window to take.
+    COLORREF background = RGB(255, 255, 255);
+    COLORREF textColor = RGB(0, 0, 0);
 };
 
 // What the graph windows ask of the main window: the application-wide mouse tools and region

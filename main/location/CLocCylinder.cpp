@@ -261,6 +261,7 @@ LocMapLayout CLocCylinder::MapLayout() const
     layout.extent1 = vertical_ ? RoundToInt(R_) : settings_.LengthMm;
     layout.extent2 = vertical_ ? settings_.LengthMm : RoundToInt(R_);
     layout.ring = s1_;
+    layout.ring2 = s2_;
     if (settings_.CellKind != 2) {
         layout.originShiftX = settings_.OriginShiftXMm;
         layout.originShiftY = settings_.OriginShiftYMm;
@@ -273,6 +274,35 @@ LocMapLayout CLocCylinder::MapLayout() const
             layout.sensors.push_back({s.channel, s.kind, vertical_ ? s.y : s.x, vertical_ ? s.x : s.y, s.colour});
     }
     return layout;
+}
+
+// The model takes the map's sensors and the developed covers; in belt mode, where there is
+// no origin shift, the heads' heights stand in its place.
+bool CLocCylinder::Setup3DWindow()
+{
+    if (sink_ == nullptr)
+        return true;
+    const bool belts = settings_.CellKind == 2;
+    const LocMapLayout map = MapLayout();
+    LocModelLayout layout;
+    layout.schemeType = LOC_CYLINDER;
+    layout.cellKind = settings_.CellKind;
+    layout.sensorCount = settings_.SensorCount;
+    layout.sensorImageSize = settings_.SensorImageSize;
+    layout.length = settings_.LengthMm;
+    layout.scale = belts ? settings_.MinCellSizeMm : settings_.TypeScale;
+    layout.radius = RoundToInt(R_);
+    layout.cover1 = settings_.EndCap1On ? s1_ : 0;
+    layout.cover2 = settings_.EndCap2On ? s2_ : 0;
+    if (belts) {
+        layout.originShiftX = settings_.EndCap1On ? std::int32_t(settings_.EndCap1HeightMm) : 0;
+        layout.originShiftY = settings_.EndCap2On ? std::int32_t(settings_.EndCap2HeightMm) : 0;
+    } else {
+        layout.originShiftX = settings_.OriginShiftXMm;
+        layout.originShiftY = settings_.OriginShiftYMm;
+    }
+    layout.sensors = map.sensors;
+    return sink_->SetupModel(layout);
 }
 
 // ---- belt mode --------------------------------------------------------------------------

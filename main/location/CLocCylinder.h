@@ -28,6 +28,7 @@ public:
 
 protected:
     LocMapLayout MapLayout() const override;
+    bool Setup3DWindow() override;
     void PrepareBeltModel() override;
     int LocatePack(int relocate, const std::uint32_t* channels, const std::uint32_t* indices, int count) override;
     void LoadTriangle(int* order, int cell, int reference) override;

@@ -149,7 +149,11 @@ void CLocScheme::ComputeSquares()
             shape.low = {std::min(shape.low.x, q.x), std::min(shape.low.y, q.y)};
             shape.high = {std::max(shape.high.x, q.x), std::max(shape.high.y, q.y)};
         }
-        shape.boxed = BoxDecides(shape);
+        shape.turn = TurningSense(shape);
+        shape.boxed = shape.turn != 0;
+        constexpr std::int32_t kSideLimit = 1 << 29;
+        shape.sideTests = shape.low.x > -kSideLimit && shape.low.y > -kSideLimit && shape.high.x < kSideLimit &&
+                          shape.high.y < kSideLimit;
         cornerCache_.push_back(shape);
         std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
         if (p.size() == 4)
@@ -158,7 +162,7 @@ void CLocScheme::ComputeSquares()
     }
 }
 
-bool CLocScheme::BoxDecides(const CellShape& shape)
+int CLocScheme::TurningSense(const CellShape& shape)
 {
     // Outside a triangle of non-zero area, or outside a strictly convex quadrangle, the
     // areas around a point sum to more than the cell's area; for degenerate or crossed
@@ -173,11 +177,30 @@ bool CLocScheme::BoxDecides(const CellShape& shape)
     };
     const int first = turn(0);
     if (first == 0)
-        return false;
+        return 0;
     for (int i = 1; i < shape.count; ++i)
         if (turn(i) != first)
-            return false;
-    return true;
+            return 0;
+    return first;
+}
+
+// In a convex cell the areas around a point sum to the cell's area exactly when the point
+// lies on the inner side of every edge (or on it); elsewhere the sum is larger. So when one
+// edge has the point and all eight of its neighbours strictly outside, none of the nine can
+// be held, and the area sums need not be formed.
+bool CLocScheme::FarFromConvexCell(PlanePoint point, const CellShape& shape)
+{
+    if (!shape.boxed || !shape.sideTests)
+        return false;
+    for (int i = 0; i < shape.count; ++i) {
+        const PlanePoint a = shape.corners[std::size_t(i)];
+        const PlanePoint b = shape.corners[std::size_t((i + 1) % shape.count)];
+        const std::int64_t ex = std::int64_t(b.x) - a.x, ey = std::int64_t(b.y) - a.y;
+        const std::int64_t side = shape.turn * (ex * (std::int64_t(point.y) - a.y) - ey * (std::int64_t(point.x) - a.x));
+        if (side + (ex < 0 ? -ex : ex) + (ey < 0 ? -ey : ey) < 0)
+            return true;
+    }
+    return false;
 }
 
 bool CLocScheme::CellHolds(PlanePoint point, int cell) const
@@ -247,6 +270,8 @@ bool CLocScheme::NearCell(PlanePoint point, int cell) const
         const std::int64_t x = point.x, y = point.y;
         if (shape.boxed && (x < shape.low.x - 1LL || x > shape.high.x + 1LL || y < shape.low.y - 1LL ||
                             y > shape.high.y + 1LL))
+            return false;
+        if (FarFromConvexCell(point, shape))
             return false;
     }
     // The point itself first: it is the usual answer, and the result is the same either way.

@@ -146,9 +146,14 @@ private:
         // triangle of non-zero area or a strictly convex quadrangle in corner order).
         PlanePoint low, high;
         bool boxed;
+        // A boxed cell's turning sense (1 or −1), and whether its corners are small enough
+        // for exact 64-bit side tests.
+        int turn;
+        bool sideTests;
     };
     bool CellHolds(PlanePoint point, int cell) const;
-    static bool BoxDecides(const CellShape& shape);
+    static int TurningSense(const CellShape& shape);
+    static bool FarFromConvexCell(PlanePoint point, const CellShape& shape);
     std::vector<CellShape> cornerCache_;
     std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;

@@ -165,6 +165,28 @@ LocMapLayout CLocSphere::MapLayout() const
     return layout;
 }
 
+// The model gets what the map gets, with the cell size in place of the type scale in belt
+// mode.
+bool CLocSphere::Setup3DWindow()
+{
+    if (sink_ == nullptr)
+        return true;
+    const LocMapLayout map = MapLayout();
+    LocModelLayout layout;
+    layout.schemeType = LOC_SPHERE;
+    layout.cellKind = settings_.CellKind;
+    layout.sensorCount = settings_.SensorCount;
+    layout.sensorImageSize = settings_.SensorImageSize;
+    layout.length = settings_.LengthMm;
+    layout.radius = RoundToInt(R_);
+    layout.scale = settings_.CellKind == 2 ? settings_.MinCellSizeMm : settings_.TypeScale;
+    layout.sectors = sectors_;
+    layout.originShiftX = settings_.OriginShiftXMm;
+    layout.originShiftY = settings_.OriginShiftYMm;
+    layout.sensors = map.sensors;
+    return sink_->SetupModel(layout);
+}
+
 // ---- belt mode --------------------------------------------------------------------------
 
 void CLocSphere::PrepareBeltModel()

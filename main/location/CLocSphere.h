@@ -35,6 +35,7 @@ public:
 
 protected:
     LocMapLayout MapLayout() const override;
+    bool Setup3DWindow() override;
     void PrepareBeltModel() override;
     int LocatePack(int relocate, const std::uint32_t* channels, const std::uint32_t* indices, int count) override;
     bool AcceptPoint(PlanePoint& point, int cell) override;

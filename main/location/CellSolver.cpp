@@ -6,21 +6,41 @@
 #include <cmath>
 
 
+void CellSolver::PrepareTriangle()
+{
+    det_ = vx[0] * vy[1] - vy[0] * vx[1];
+    lengthSq1_ = vx[0] * vx[0] + vy[0] * vy[0];
+    lengthSq2_ = vx[1] * vx[1] + vy[1] * vy[1];
+    triangleReady_ = true;
+}
+
+namespace {
+
+// Two quotients in one instruction: the same correctly rounded results as two divisions,
+// in the time of one (the solution waits on its divisions).
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair Divide(double a, double b, double by) { return Pair{a, b} / Pair{by, by}; }
+
+} // namespace
+
 int CellSolver::SolveTriangle(double t1, double t2)
 {
+    if (!triangleReady_)
+        PrepareTriangle();
     const double v2 = settings.velocitySq;
     const double x1 = vx[0], y1 = vy[0], x2 = vx[1], y2 = vy[1];
     e[0] = -t1 * v2;
     e[1] = -t2 * v2;
-    const double det = x1 * y2 - y1 * x2;
+    const double det = det_;
     if (det == 0.0)
         return 0;
-    const double u1 = (x1 * x1 + y1 * y1 - v2 * t1 * t1) / 2;
-    const double u2 = (x2 * x2 + y2 * y2 - v2 * t2 * t2) / 2;
-    const double x0 = (y2 * u1 - y1 * u2) / det;
-    const double y0 = (x1 * u2 - x2 * u1) / det;
-    const double a = (x2 * e[0] - x1 * e[1]) / det;
-    const double b = (y1 * e[1] - y2 * e[0]) / det;
+    const double u1 = (lengthSq1_ - v2 * t1 * t1) / 2;
+    const double u2 = (lengthSq2_ - v2 * t2 * t2) / 2;
+    const Pair origin = Divide(y2 * u1 - y1 * u2, x1 * u2 - x2 * u1, det);
+    const Pair slope = Divide(x2 * e[0] - x1 * e[1], y1 * e[1] - y2 * e[0], det);
+    const double x0 = origin[0], y0 = origin[1];
+    const double a = slope[0], b = slope[1];
     const double A = a * a + b * b - v2;
     const double F = a * y0 + b * x0;
     const double cross = x0 * a - y0 * b;
@@ -28,9 +48,9 @@ int CellSolver::SolveTriangle(double t1, double t2)
     if (Q < 0 || A == 0.0)
         return 0;
     const double root = std::sqrt(Q);
-    const double g1 = (root - F) / A;
-    const double g2 = (-F - root) / A;
-    auto possible = [&](double g) { return g < 0 && g - t1 < 0 && g - t2 < 0; };
+    const Pair g = Divide(root - F, -F - root, A);
+    const double g1 = g[0], g2 = g[1];
+    auto possible = [&](double r) { return r < 0 && r - t1 < 0 && r - t2 < 0; };
     const bool ok1 = possible(g1), ok2 = possible(g2);
     if (!ok1 && !ok2)
         return 0;

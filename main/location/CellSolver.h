@@ -37,7 +37,12 @@ public:
         return true;
     }
 
-    void SetVector(int i, double x, double y) { vx[i] = x; vy[i] = y; }
+    void SetVector(int i, double x, double y)
+    {
+        vx[i] = x;
+        vy[i] = y;
+        triangleReady_ = false;
+    }
 
     // Closed form for three sensors; 1 when a possible root was found.
     int SolveTriangle(double t1, double t2);
@@ -57,6 +62,11 @@ public:
 
 private:
     enum class Phase { None, Low, High };
+    // What the triangle solution takes from the vectors alone, computed once per cell
+    // loading with the very operations the solution would use, so the results are the same.
+    void PrepareTriangle();
+    bool triangleReady_ = false;
+    double det_ = 0.0, lengthSq1_ = 0.0, lengthSq2_ = 0.0;
     // One evaluation at the working velocity: 1 solved, 0 failed, −1 singular.
     int Evaluate(const double t[3], double v2);
 };

@@ -14,7 +14,8 @@ struct LocMapLayout {
     std::int32_t extent1 = 0;
     std::int32_t extent2 = 0;
     // The bottom's radius, the cylinder's left cover radius or the cone's first half
-    // circumference; the cone's second half circumference.
+    // circumference; the cylinder's right cover radius or the cone's second half
+    // circumference.
     std::int32_t ring = 0;
     std::int32_t ring2 = 0;
     std::int32_t originShiftX = 0;
@@ -39,6 +40,10 @@ struct LocModelLayout {
     std::int32_t length = 0;
     std::int32_t width = 0;
     std::vector<TAG_LOC_SENSOR3D> sensors3D;
+    // The cylinder's developed cover radii (0 without the cover) and the sphere's gore count.
+    std::int32_t cover1 = 0;
+    std::int32_t cover2 = 0;
+    std::int32_t sectors = 0;
 };
 
 // What the amplitude and map windows get with a located point while no acquisition runs.

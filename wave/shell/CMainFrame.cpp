@@ -43,6 +43,8 @@
 #include "wave/files/TextExport.h"
 #include "wave/shell/CAverageSpectraDlg.h"
 #include "wave/shell/CConvertSetupDlg.h"
+#include "wave/shell/CMainParamDlg.h"
+#include "wave/shell/CWaveletDlg.h"
 #include "wave/shell/CDispertionCurveDlg.h"
 #include "wave/shell/CMyWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
@@ -144,6 +146,7 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
             m_ProcMan.InvalidateMap(f);
     };
     BuildDataWindows();
+    BuildWaveletSheet();
     if (m_Services.profile)
         m_Recent.Load(*m_Services.profile);
     UpdateRecentMenu();
@@ -337,6 +340,11 @@ void CMainFrame::UpdateCommandUI()
     m_Actions[C::ZoomIn]->setChecked(m_bZoomMode);
     m_Actions[C::ToolBar]->setChecked(true);
     m_Actions[C::StatusBar]->setChecked(statusBar()->isVisible());
+    if (m_pWaveletDlg) {
+        m_Actions[C::SpectrogramSettings]->setChecked(m_pWaveletDlg->isVisible());
+        if (m_pWaveletDlg->isVisible())
+            m_pWaveletDlg->UpdateControls();
+    }
     for (int s = 0; s < 2; ++s) {
         const int ids[4] = {CViewBar::IDC_FIRST[s], CViewBar::IDC_PREVIOUS[s], CViewBar::IDC_NEXT[s],
                             CViewBar::IDC_LAST[s]};
@@ -441,6 +449,8 @@ bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::s
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setNameFilter(QtFilter(filter));
         dialog.setDefaultSuffix(Q(extension));
+        if (!path.empty())
+            dialog.selectFile(Q(path.string()));
         // The question below is ours, asked as the program always asked it.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -481,6 +491,7 @@ void CMainFrame::OnCommand(int id)
     case C::Close1: case C::Close2: m_nTarget = id == C::Close1 ? 0 : 1; CloseFile(); break;
     case C::Print: OnPrint(); break;
     case C::PrinterSetup: OnPrinterSetup(); break;
+    case C::Parameters: OnParameters(); break;
     case C::Average: OnAverage(); break;
     case C::Convert: OnConvert(); break;
     case C::Exit: close(); break;
@@ -489,6 +500,7 @@ void CMainFrame::OnCommand(int id)
     case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
+    case C::SpectrogramSettings: m_pWaveletDlg->setVisible(!m_pWaveletDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
     case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
@@ -826,12 +838,21 @@ int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
     };
     if (!session.opening)
         host.showFrame = [this, s](std::uint32_t frame) { ShowFrame(s, frame); };
+    host.saveFiltered = [this, &session](std::filesystem::path& written) { return SaveFilteredSDO(session, written); };
+    host.prepareSetup = [this](CMainParamDlg& d) { PrepareMainParams(d); };
+    host.applySetup = [this](const CMainParamDlg& d) {
+        ApplyMainParams(d);
+        if (m_Services.profile)
+            m_Settings.SaveIntervalSettings(*m_Services.profile);
+    };
     host.procMan = &m_ProcMan;
     host.slot = s;
     host.recognitionDone = [&session] { session.recognized = true; };
     CWaveHeaderDlg dlg(*m_Services.strings, m_Services.prompt, host, this);
     dlg.m_nPageSize = static_cast<std::uint32_t>(std::max(m_Settings.numLinesInPage, 1));
     dlg.m_bMixedFrames = session.mixed;
+    dlg.m_nMaxFreqCorr = m_Settings.maxFreqCorrHz;
+    dlg.m_nMinFreqCorr = m_Settings.minFreqCorrHz;
     dlg.SetHeader(session.header);
     dlg.SetFrames(session.records, static_cast<std::uint32_t>(session.records->size()));
     dlg.m_nCurFrame = session.opening ? 1 : session.position + 1;
@@ -874,6 +895,14 @@ bool CMainFrame::SaveFramesFromTable(HeaderSession& session, bool united, std::f
     std::filesystem::path destination;
     if (!BrowseFile(destination, false, filter, extension))
         return false;
+    return SaveFrames(session, destination, written, [&](OscFrameSaver& saver) {
+        return united ? saver.SaveUnitedSDO(destination) : saver.SaveSelectSDO(destination);
+    });
+}
+
+bool CMainFrame::SaveFrames(HeaderSession& session, const std::filesystem::path& destination,
+                            std::filesystem::path& written, const std::function<OscFrameSaver::Status(OscFrameSaver&)>& save)
+{
     BinaryFile source;
     try {
         source.open(session.path, BinaryFile::Mode::Read);
@@ -882,10 +911,28 @@ bool CMainFrame::SaveFramesFromTable(HeaderSession& session, bool united, std::f
         return false;
     }
     OscFrameSaver saver(source, session.firstFrame, session.info, *session.records, session.marks);
-    const OscFrameSaver::Status status = united ? saver.SaveUnitedSDO(destination) : saver.SaveSelectSDO(destination);
+    if (!SaverWritten(save(saver)))
+        return false;
+    written = destination;
+    return true;
+}
+
+bool CMainFrame::SaveFilteredSDO(HeaderSession& session, std::filesystem::path& written)
+{
+    // The default name: "_filtered" before the extension and its dot.
+    std::string name = session.path.string();
+    name.insert(name.size() >= 4 ? name.size() - 4 : name.size(), "_filtered");
+    std::filesystem::path destination = name;
+    if (!BrowseFile(destination, false, kOscFilter, kOscExtension))
+        return false;
+    return SaveFrames(session, destination, written,
+                      [&](OscFrameSaver& saver) { return m_ProcMan.SaveFilteredFrames(saver, destination); });
+}
+
+bool CMainFrame::SaverWritten(OscFrameSaver::Status status)
+{
     switch (status) {
     case OscFrameSaver::Status::Written:
-        written = destination;
         return true;
     case OscFrameSaver::Status::OpenFailed:
     case OscFrameSaver::Status::SameAsSource:
@@ -1097,6 +1144,11 @@ void CMainFrame::CloseFile()
     m_ProcMan.SetFrames(s, {});
     m_ProcMan.m_pFrameMarks[s].clear();
     m_pDataWindows->FileCleared(s);
+    // The file's dispersion overlay and filtered signal go with it.
+    m_ProcMan.m_bOverlayShown[s] = 0;
+    m_ProcMan.m_FilterPage[s].Invalidate();
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->RefreshPages();
     slot.navigator.Close();
     slot.records.clear();
     slot.info = TAG_SDO_HDR{};
@@ -1210,6 +1262,8 @@ void CMainFrame::SetAutoRecognizingView(bool on)
         m_ProcMan.m_bIrregularView[0] = 0;
     }
     m_ProcMan.RedrawMap(0);
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->RefreshPages();
 }
 
 void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
@@ -1354,4 +1408,95 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     DestroyWindow();
     QMainWindow::closeEvent(event);
+}
+
+// ---- main parameters ----
+
+void CMainFrame::PrepareMainParams(CMainParamDlg& dlg) const
+{
+    dlg.m_bSaveSort = m_Settings.saveSort != 0;
+    dlg.m_Search = m_Settings.recognitionPack;
+    dlg.m_bShowRecognition = m_bShowRecognition;
+    dlg.m_nMaxSpectrum = m_Settings.tf.MaxSpectrum;
+}
+
+void CMainFrame::ApplyMainParams(const CMainParamDlg& dlg)
+{
+    m_Settings.saveSort = dlg.m_bSaveSort ? 1 : 0;
+    m_Settings.recognitionPack = dlg.m_Search;
+    CMainParamDlg::BoundBatchSettings(m_Settings.recognitionPack);
+    m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
+    if (dlg.m_bShowRecognition != m_bShowRecognition)
+        SetAutoRecognizingView(dlg.m_bShowRecognition);
+}
+
+void CMainFrame::OnParameters()
+{
+    const auto columnsBefore = m_Settings.columns;
+    CMainParamDlg dlg(*m_Services.strings, m_Services.prompt, this);
+    dlg.m_bGeneralMode = true;
+    dlg.m_pColumns = m_Settings.columns.data();
+    dlg.m_nPageSize = static_cast<std::uint32_t>(std::max(m_Settings.numLinesInPage, 10));
+    dlg.m_nCorrMax = m_Settings.maxFreqCorrHz;
+    dlg.m_nCorrMin = m_Settings.minFreqCorrHz;
+    dlg.m_Intervals = m_Settings.intervals[0];
+    PrepareMainParams(dlg);
+    if (DialogRunner::run(dlg) != plat::IDOK) {
+        m_Settings.columns = columnsBefore;
+        return;
+    }
+    m_Settings.maxFreqCorrHz = dlg.m_nCorrMax;
+    m_Settings.minFreqCorrHz = dlg.m_nCorrMin;
+    m_Settings.numLinesInPage = static_cast<std::int32_t>(std::min<std::uint32_t>(dlg.m_nPageSize, INT32_MAX));
+    m_ProcMan.m_nMaxFreqCorrHz = dlg.m_nCorrMax;
+    m_ProcMan.m_nMinFreqCorrHz = dlg.m_nCorrMin;
+    m_ProcMan.CorrelateSpectra();
+    const bool viewBefore = m_bShowRecognition;
+    ApplyMainParams(dlg);
+    if (dlg.m_nMaxSpectrum != m_Settings.tf.MaxSpectrum) {
+        m_Settings.tf.MaxSpectrum = dlg.m_nMaxSpectrum;
+        m_Settings.waveletLines = m_Settings.tf.WaveletLines();
+        m_ProcMan.m_nWaveletLines = m_Settings.waveletLines;
+        m_ProcMan.RecalcAllMaps(-1);
+    }
+    if (m_Services.profile)
+        m_Settings.SaveSettings(*m_Services.profile);
+    if (viewBefore != m_bShowRecognition)
+        m_ProcMan.RedrawMap(0);
+    UpdateViewBar();
+}
+
+// ---- spectrogram settings ----
+
+void CMainFrame::BuildWaveletSheet()
+{
+    WaveletSheetContext c;
+    c.settings = &m_Settings;
+    c.procMan = &m_ProcMan;
+    c.starting = [] { return false; };
+    c.showFrame = [this](int f) {
+        if (COscWnd* osc = m_pDataWindows->Osc(f))
+            osc->ShowFrame();
+    };
+    c.command = [this](int id) { OnCommand(id); };
+    c.outlineOn = [this](int f) {
+        const QAction* a = action(f == 0 ? C::Outline1 : C::Outline2);
+        return a && a->isChecked();
+    };
+    c.autoRecognizingView = [this] { return m_bShowRecognition; };
+    c.setAutoRecognizingView = [this](bool on) { SetAutoRecognizingView(on); };
+    c.resetAxes = [this] { ResetAxes(); };
+    // The sheet is a window of its own over the frame, hidden until its command shows it.
+    m_pWaveletDlg = new CWaveletDlg(*m_Services.strings, m_Services.prompt, c, this);
+    m_pWaveletDlg->setWindowFlag(Qt::Tool);
+    m_pWaveletDlg->hide();
+}
+
+void CMainFrame::ResetAxes()
+{
+    for (int f = 0; f < CProcMan::FileCount; ++f) {
+        m_ProcMan.InvalidateMap(f);
+        if (m_ProcMan.m_nState[f] == CProcMan::StateFrame)
+            m_pDataWindows->FrameShown(f);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "wave/shell/SlotData.h"
 
 class CDispertionCurveDlg;
+class CMainParamDlg;
+class CWaveletDlg;
 class CMyWnd;
 class CViewBar;
 class CWaveHeaderDlg;
@@ -79,6 +82,9 @@ public:
     void SetAutoRecognizingView(bool on);
     bool AutoRecognizingView(int slot) const { return slot == 0 && m_bShowRecognition; }
 
+    // The main parameters in general mode (the Parameters command).
+    void OnParameters();
+
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
     void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
@@ -94,6 +100,7 @@ public:
     CViewBar* ViewBar() const { return m_pViewBar; }
     DataWindowSet* DataWindows() const { return m_pDataWindows.get(); }
     CDispertionCurveDlg* DispersionDialog() const { return m_pDispersionDlg; }
+    CWaveletDlg* WaveletSheet() const { return m_pWaveletDlg; }
     bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
     SlotData& Slot(int s) { return *m_Slots[s]; }
@@ -135,6 +142,17 @@ private:
     void InstallOpenedFile(int s, HeaderSession& session, std::vector<TAG_OSC_FRAME_INFO> records);
     bool SaveFramesFromTable(HeaderSession& session, bool united, std::filesystem::path& written,
                              const std::string& extension, const std::string& filter);
+    bool SaveFilteredSDO(HeaderSession& session, std::filesystem::path& written);
+    // Runs a saver over the session's file into destination; true (and written set) when the
+    // file was written, else the failure shown.
+    bool SaveFrames(HeaderSession& session, const std::filesystem::path& destination, std::filesystem::path& written,
+                    const std::function<OscFrameSaver::Status(OscFrameSaver&)>& save);
+    // A saver's outcome: true when its file was written, else the failure shown.
+    bool SaverWritten(OscFrameSaver::Status status);
+    // What the main parameters show of the frame's settings, and what is taken back after OK
+    // in both modes.
+    void PrepareMainParams(CMainParamDlg& dlg) const;
+    void ApplyMainParams(const CMainParamDlg& dlg);
     void ReportOpenError(OscError error, const std::filesystem::path& path);
     void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
     // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
@@ -144,6 +162,9 @@ private:
     // The data window the scale commands work on; null when none is active.
     CMyWnd* ActiveDataWindow() const;
     void UpdateAxisCommands();
+    void BuildWaveletSheet();
+    // The data windows rebuild their cross-section curves after the sections were set up.
+    void ResetAxes();
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
@@ -175,4 +196,5 @@ private:
     bool m_bAllColumns = false;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
     CDispertionCurveDlg* m_pDispersionDlg = nullptr;
+    CWaveletDlg* m_pWaveletDlg = nullptr;
 };

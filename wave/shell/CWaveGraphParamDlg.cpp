@@ -22,12 +22,12 @@
 namespace {
 
 constexpr std::pair<int, std::uint32_t> kTexts[] = {
-    {26064, 26064}, {CWaveGraphParamDlg::IDC_BACK_COLOR, 26111}, {CWaveGraphParamDlg::IDC_BACK_TO_ALL, 1284},
-    {26063, 26063}, {CWaveGraphParamDlg::IDC_LINE_COLOR, 26111}, {CWaveGraphParamDlg::IDC_LINE_TO_ALL, 1284},
+    {26064, 26064}, {CWaveGraphParamDlg::IDC_BACK_COLOR, 26120}, {CWaveGraphParamDlg::IDC_BACK_TO_ALL, 1284},
+    {26063, 26063}, {CWaveGraphParamDlg::IDC_LINE_COLOR, 26120}, {CWaveGraphParamDlg::IDC_LINE_TO_ALL, 1284},
     {1105, 1105},   {CWaveGraphParamDlg::IDC_GRID_X, 1060},       {CWaveGraphParamDlg::IDC_GRID_Y, 1063},
     {CWaveGraphParamDlg::IDC_AXIS_X, 1058}, {CWaveGraphParamDlg::IDC_AXIS_Y, 1059},
-    {CWaveGraphParamDlg::IDC_ENVELOPE, 1005}, {CWaveGraphParamDlg::IDC_SHOW, 26112},
-    {CWaveGraphParamDlg::IDC_ENV_COLOR, 26111}, {CWaveGraphParamDlg::IDC_FIT, 26113}};
+    {CWaveGraphParamDlg::IDC_ENVELOPE, 1005}, {CWaveGraphParamDlg::IDC_SHOW, 26121},
+    {CWaveGraphParamDlg::IDC_ENV_COLOR, 26120}, {CWaveGraphParamDlg::IDC_FIT, 26122}};
 
 // Seconds after which the spin's step grows tenfold, and the steps.
 constexpr double kAccelSeconds[6] = {4, 7, 11, 14, 18, 22};

@@ -30,7 +30,11 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
+#include "common/ui/DialogRunner.h"
 #include "wave/analysis/CProcMan.h"
+#include "wave/shell/CFilterDlg.h"
+#include "wave/shell/CMainParamDlg.h"
+#include "wave/shell/SpectralIntervalChain.h"
 #include "wave/files/Utf16TextFile.h"
 #include "wave/shell/FrameListFile.h"
 #include "wave/shell/FrameTableText.h"
@@ -241,10 +245,7 @@ void CWaveHeaderDlg::BuildControls()
     connect(item<QPushButton>(1), &QPushButton::clicked, this, &CWaveHeaderDlg::accept);
     connect(item<QPushButton>(2), &QPushButton::clicked, this, &CWaveHeaderDlg::reject);
     connect(item<QPushButton>(IDC_SAVE_HEADER), &QPushButton::clicked, this, [this] { OnSaveHeader(); });
-    connect(item<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, [this] {
-        if (m_Host.filter)
-            m_Host.filter();
-    });
+    connect(item<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, &CWaveHeaderDlg::OnFilter);
     connect(item<QPushButton>(IDC_ALL), &QPushButton::clicked, this, &CWaveHeaderDlg::OnSelectAll);
     connect(item<QPushButton>(IDC_INVERSE), &QPushButton::clicked, this, &CWaveHeaderDlg::OnInvertSelection);
     connect(item<QPushButton>(IDC_NEXT), &QPushButton::clicked, this, &CWaveHeaderDlg::OnNextPage);
@@ -1068,6 +1069,9 @@ bool CWaveHeaderDlg::eventFilter(QObject* watched, QEvent* event)
                 if (m_nFrames > 0)
                     OnCalculateParams();
                 return true;
+            case Qt::Key_P:
+                OnSetup();
+                return true;
             default:
                 break;
             }
@@ -1435,6 +1439,7 @@ void CWaveHeaderDlg::OnRClickList(const QPoint& at)
     };
     const bool frames = m_nFrames > 0, selected = m_nSelected > 0;
     const bool waveform = m_Host.procMan && m_Host.procMan->m_nState[m_Host.slot] == CProcMan::StateFrame;
+    add(menu, 27062, true, [this] { OnSetup(); });
     add(menu, 27063, frames, [this] { OnCalculateParams(); });
     add(menu, 27064, selected, [this] { OnSaveSelected(); });
     add(menu, 27082, m_nSelected >= 2, [this] { OnConcatenateSelected(); });
@@ -1468,4 +1473,76 @@ void CWaveHeaderDlg::OnRClickList(const QPoint& at)
     add(menu, 27080, m_nFrames != m_nVisible, [this] { OnRestoreHidden(); });
     add(menu, 27081, selected, [this] { OnHideSelected(); });
     menu.exec(m_pList->viewport()->mapToGlobal(at));
+}
+
+// ---- Setup and Filter ----
+
+void CWaveHeaderDlg::OnSetup()
+{
+    if (!m_Host.columns)
+        return;
+    std::vector<TAG_VIEW_COLUMN> before(m_Host.columns, m_Host.columns + FrameParamFormatter::kDescriptors);
+    CMainParamDlg dlg(strings(), &prompt(), this);
+    dlg.m_bGeneralMode = false;
+    dlg.m_pColumns = m_Host.columns;
+    dlg.m_nPageSize = m_nPageSize;
+    dlg.m_nCorrMax = m_nMaxFreqCorr;
+    dlg.m_nCorrMin = m_nMinFreqCorr;
+    if (m_Host.intervals) {
+        dlg.m_Intervals = *m_Host.intervals;
+        dlg.m_nFirstFreq = SpectralIntervalChain::LowestBegin(*m_Host.intervals);
+    }
+    if (m_Host.prepareSetup)
+        m_Host.prepareSetup(dlg);
+    if (DialogRunner::run(dlg) != plat::IDOK) {
+        std::copy(before.begin(), before.end(), m_Host.columns);
+        return;
+    }
+    bool edgesChanged = false;
+    if (m_Host.intervals) {
+        TAG_SPECTRAL_INTERVALS& si = *m_Host.intervals;
+        edgesChanged = std::memcmp(si.begin, dlg.m_Intervals.begin, sizeof si.begin) != 0 ||
+                       std::memcmp(si.end, dlg.m_Intervals.end, sizeof si.end) != 0;
+        const std::uint8_t lead = si.lead;
+        si = dlg.m_Intervals;
+        si.lead = lead;
+    }
+    if (m_Host.applySetup)
+        m_Host.applySetup(dlg);
+    BuildColumnsWidths();
+    // The last parameter column goes with the interval statistics.
+    if (!m_Ctx.intervalShown || std::none_of(m_Host.columns + kFixed, m_Host.columns + kFixed + kStats,
+                                             [](const TAG_VIEW_COLUMN& c) { return c.shown != 0; }))
+        SetColumnWidth(kFixed - 1, 0);
+    if (edgesChanged &&
+        prompt().messageBox(text(57757), text(20054), plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+        OnCalculateParams();
+}
+
+void CWaveHeaderDlg::OnFilter()
+{
+    CProcMan* pm = m_Host.procMan;
+    if (!pm || !m_Host.saveFiltered)
+        return;
+    CFilterDlg dlg(strings(), &prompt(), &pm->m_bLaunchFiltered, this);
+    dlg.m_bLaunch = pm->m_bLaunchFiltered;
+    if (DialogRunner::run(dlg) != plat::IDOK) {
+        pm->m_bLaunchFiltered = dlg.m_bLaunch;
+        return;
+    }
+    // The filtered saver leaves out the hidden frames: the page's selection does not matter
+    // to it, but the marks must be those the table shows.
+    MergePageSelection(false);
+    std::filesystem::path written;
+    if (!m_Host.saveFiltered(written))
+        return;
+    if (pm->m_bFilteredSaved && pm->m_bLaunchFiltered) {
+        // The program goes on with the filtered file: the dialog ends and the main frame
+        // opens it in this slot.
+        pm->m_bFilteredSaved = 0;
+        pm->m_bOpenFiltered = 1;
+        m_strPath = written;
+        m_bOpenNewFile = true;
+        endDialog(plat::IDCANCEL);
+    }
 }

@@ -11,6 +11,7 @@
 #include "wave/shell/FrameParamFormatter.h"
 
 class BinaryFile;
+class CMainParamDlg;
 class CProcMan;
 class QPoint;
 class QTableWidget;
@@ -37,13 +38,20 @@ public:
     // What the dialog reaches of the main frame and its slot.
     struct Host {
         TAG_VIEW_COLUMN* columns = nullptr;                 // 35 descriptors, edited in place
-        const TAG_SPECTRAL_INTERVALS* intervals = nullptr;   // the slot's intervals
+        TAG_SPECTRAL_INTERVALS* intervals = nullptr;         // the slot's intervals
         std::vector<std::uint32_t>* order = nullptr;        // the slot's display order
         std::uint32_t* position = nullptr;                  // the slot's current position
         bool saveSort = false;
         BinaryFile* slotFile = nullptr;                     // the slot's open file, when it has one
         std::function<void(std::uint32_t frame)> showFrame; // shows a frame in the main window
-        std::function<void()> filter;                       // the Filter button
+        // The filtered saver: the marks say which frames go (hidden ones do not); the written
+        // file comes back when one was written.
+        std::function<bool(std::filesystem::path& written)> saveFiltered;
+        // Setup: the main frame's part of the main parameters, filled in before they are
+        // shown and taken back after OK (sort keeping, recognition switches and batch ranges,
+        // the "Auto recognizing view" and the profile).
+        std::function<void(CMainParamDlg&)> prepareSetup;
+        std::function<void(const CMainParamDlg&)> applySetup;
         // A file name from the operator: path, open (else save), filter text, default extension.
         std::function<bool(std::filesystem::path&, bool, const std::string&, const std::string&)> browse;
         // The frame savers: default extension and filter in, the written file out; true when
@@ -94,6 +102,10 @@ public:
     void OnAutoRecognize();
     // Computes the parameters of every frame and shows their columns.
     void OnCalculateParams();
+    // The main parameters for this file's table and intervals.
+    void OnSetup();
+    // The Filter button: the filtered copy of the frames that are not hidden.
+    void OnFilter();
     // The table's context menu at a point of the list.
     void OnRClickList(const QPoint& at);
 
@@ -113,6 +125,7 @@ public:
     int m_nWindow = 0;
     std::uint32_t m_nPageSize = 100;
     std::uint32_t m_nCurFrame = 1;
+    std::uint32_t m_nMaxFreqCorr = 500000, m_nMinFreqCorr = 0;   // handed on to Setup, Hz
 
     // State the caller and the tests read.
     std::uint32_t m_nFrames = 0;

@@ -55,6 +55,8 @@ public:
                 const GaussianSmoothing::Progress& progress);
 
     const Rect& Bounds() const { return rect_; }
+    std::int32_t CellWidth() const { return cellWidth_; }
+    std::int32_t CellHeight() const { return cellHeight_; }
     std::int32_t Across() const { return across_; }
     std::int32_t Down() const { return down_; }
     std::int32_t ShorterSideCells() const { return shorterSide_; }

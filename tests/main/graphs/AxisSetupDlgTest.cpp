@@ -1,3 +1,4 @@
+#include "GraphDialogFakes.h"
 #include "GraphViewFixture.h"
 
 #include "common/ui/DialogRunner.h"
@@ -20,6 +21,61 @@ protected:
         return script(dialog);
     }
 };
+
+// A location map's axis shows lengths: From and To are in the unit of the settings, and what
+// is typed goes back to millimetres rounded only when the state takes it.
+TEST_F(AxisSetupDlgTest, LengthAxesShowTheirRangeInTheSettingsUnit)
+{
+    FakeGraphDialogHost dialogHost;
+    env.dialogHost = &dialogHost;
+    Y().SetShowsLengths(true);
+    const struct {
+        int unitKind;
+        const char *from, *to;
+        const char *typedFrom, *typedTo;
+        std::int32_t minimum, maximum;
+    } cases[] = {{0, "-250", "12345", "-3", "7000", -3, 7000},
+                 {1, "-25.0", "1234.5", "-0.04", "250.57", 0, 2506},
+                 {3, "-0.250", "12.345", "-1.5", "1.0004", -1500, 1000}};
+    for (const auto& c : cases) {
+        dialogHost.unitKind = c.unitKind;
+        FixRange(0, 600, -250, 12345);
+        std::string from, to;
+        const int result = Run(Y(), [&](CAxisSetupDlg& d) {
+            from = d.itemText(CAxisSetupDlg::IDC_FROM);
+            to = d.itemText(CAxisSetupDlg::IDC_TO);
+            d.checkItem(CAxisSetupDlg::IDC_AUTO, false);
+            d.setItemText(CAxisSetupDlg::IDC_FROM, c.typedFrom);
+            d.setItemText(CAxisSetupDlg::IDC_TO, c.typedTo);
+            d.setItemText(CAxisSetupDlg::IDC_DIVISIONS, "5");
+            return DialogRunner::pressOk(d);
+        });
+        EXPECT_EQ(from, c.from) << c.unitKind;
+        EXPECT_EQ(to, c.to) << c.unitKind;
+        ASSERT_EQ(result, plat::IDOK) << c.unitKind;
+        EXPECT_EQ(Y().State().minimum, c.minimum) << c.unitKind;
+        EXPECT_EQ(Y().State().maximum, c.maximum) << c.unitKind;
+    }
+    env.dialogHost = nullptr;
+}
+
+// The colours' "Apply to all" publishes the colours chosen in the dialog, before OK.
+TEST_F(AxisSetupDlgTest, ColoursApplyToAllPublishesTheDialogsColours)
+{
+    AxisState s = Y().State();
+    s.background = RGB(10, 20, 30);
+    s.textColor = RGB(200, 210, 220);
+    ASSERT_EQ(Y().SetState(&s, false), 1);
+    const int result = Run(Y(), [](CAxisSetupDlg& d) {
+        d.item<QAbstractButton>(CAxisSetupDlg::IDC_COLOR_ALL)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    EXPECT_EQ(result, plat::IDCANCEL);
+    ASSERT_EQ(services.published.size(), 1u);
+    EXPECT_EQ(services.published[0].first, 10);
+    EXPECT_EQ(services.published[0].second.background, RGB(10, 20, 30));
+    EXPECT_EQ(services.published[0].second.textColor, RGB(200, 210, 220));
+}
 
 TEST_F(AxisSetupDlgTest, EqualLimitsAreRefused)
 {

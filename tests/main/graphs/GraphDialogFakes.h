@@ -5,6 +5,7 @@
 #include "main/graphs/IParamChannelKernel.h"
 #include "platform/FileError.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
         ++defaultCalls;
     }
     void ApplyBackColorToAll(COLORREF colour) override { appliedToAll.push_back(colour); }
+    void UpdateWindowsFromData() override
+    {
+        ++windowUpdates;
+        if (onWindowUpdate)
+            onWindowUpdate();
+    }
+    int windowUpdates = 0;
+    std::function<void()> onWindowUpdate;
 
     struct Prompt {
         bool open;

@@ -206,31 +206,45 @@ TEST_F(GraphPaintTest, ManyScatterBlocksFillTheSamePixelsAsOneByOne)
     FixRange(0, 1000, 0, 1000);
     Graph().SetPlotStyle(0, false);
     Graph().SetGrid(false, false, false);
-    GraphSeries& s = m.Series()[0];
-    for (int i = 0; i < 6000; ++i)
-        s.points.push_back({std::fmod(i * 7.31, 1000.0), std::fmod(i * 3.77 + i * i * 0.001, 1000.0)});
-    s.count = static_cast<std::uint32_t>(s.points.size());
-    s.hasPoints = true;
-    const QSize size(Graph().width(), Graph().height());
-    const GdiRect target{0, 0, size.width(), size.height()};
-    ImageCanvas merged(size, RGB(70, 70, 70));
-    Graph().Draw(merged, target, false);
-    RecordingCanvas recorded;
-    Graph().Draw(recorded, target, false);
-    const auto runs = Only(recorded.primitives(), Shape::FillRect);
-    ASSERT_FALSE(runs.empty());
-    // Filled as row runs: every rectangle is one device row high.
-    EXPECT_EQ(std::abs(recorded.LPtoDP(runs[0].points[1]).y - recorded.LPtoDP(runs[0].points[0]).y), 1);
+    // A spread cloud, and a dense one whose blocks overlap and fill whole stretches of rows.
+    const struct {
+        int count;
+        double spread;
+        std::size_t maxRects;
+    } clouds[] = {{6000, 1000.0, 12000}, {60000, 90.0, 3000}};
+    for (const auto& cloud : clouds) {
+        GraphSeries& s = m.Series()[0];
+        s.points.clear();
+        for (int i = 0; i < cloud.count; ++i)
+            s.points.push_back({std::fmod(i * 7.31, cloud.spread) + (1000.0 - cloud.spread) / 3,
+                                std::fmod(i * 3.77 + double(i) * i * 0.001, cloud.spread) + (1000.0 - cloud.spread) / 2});
+        s.count = static_cast<std::uint32_t>(s.points.size());
+        s.hasPoints = true;
+        const QSize size(Graph().width(), Graph().height());
+        const GdiRect target{0, 0, size.width(), size.height()};
+        ImageCanvas merged(size, RGB(70, 70, 70));
+        Graph().Draw(merged, target, false);
+        RecordingCanvas recorded;
+        Graph().Draw(recorded, target, false);
+        const auto fills = Only(recorded.primitives(), Shape::FillRect);
+        ASSERT_FALSE(fills.empty());
+        // Filled as the union's rectangles: a dense cloud needs far fewer than its blocks.
+        std::size_t rects = 0;
+        for (const auto& f : fills)
+            rects += f.points.size() / 2;
+        EXPECT_LT(rects, cloud.maxRects);
 
-    ImageCanvas single(size, RGB(70, 70, 70));
-    Graph().SetPrintMapping(single, Graph().GetDataRect(), target, false);
-    const CGraphWnd::PixelSizes px = Graph().Pixels();
-    for (const PointXY& p : s.points) {
-        const GdiPoint c = L(p.x, p.y);
-        single.FillRect({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH}, objects.ChannelBrush(0));
+        ImageCanvas single(size, RGB(70, 70, 70));
+        Graph().SetPrintMapping(single, Graph().GetDataRect(), target, false);
+        const CGraphWnd::PixelSizes px = Graph().Pixels();
+        for (const PointXY& p : s.points) {
+            const GdiPoint c = L(p.x, p.y);
+            single.FillRect({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH},
+                            objects.ChannelBrush(0));
+        }
+        Graph().Remap();
+        EXPECT_EQ(merged.image(), single.image()) << cloud.count;
     }
-    Graph().Remap();
-    EXPECT_EQ(merged.image(), single.image());
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 
 #include "TempDir.h"
 #include "TestMetafiles.h"
+#include "Utf16Text.h"
 
 #include "common/ui/DialogRunner.h"
 #include "common/ui/RecordingCanvas.h"
 #include "main/graphs/CGraphParamDlg.h"
+#include "main/graphs/CAddLineDlg.h"
 #include "main/graphs/CImportPictDlg.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <fstream>
@@ -92,6 +95,54 @@ TEST_F(GraphPropertiesTest, TheOperatorsChoicesReachTheGraphAndItsPicture)
     EXPECT_NEAR(drawn[2].x, Graph().ToLogicalX(500.0), 1);
     EXPECT_NEAR(drawn[2].y, Graph().ToLogicalY(10.0), 1);
     GraphImage().save("/tmp/graphfinish-properties.png");
+}
+
+// A line imported from a file in a colour the operator chose is drawn in that colour; with
+// "Apply to all time dependences" the other windows are brought up to date first.
+TEST_F(GraphPropertiesTest, AnImportedLineIsDrawnInItsColourAndCanGoToAllWindows)
+{
+    TempDir::WriteAll(dir / "load.nag", Utf16Bytes("!Load\r\n10\t4\r\n990\t76\r\n"));
+    dialogHost.chosenColour = RGB(200, 0, 200);
+    for (const bool toAll : {false, true}) {
+        bool lineSetAtUpdate = true;
+        dialogHost.onWindowUpdate = [&] { lineSetAtUpdate = Graph().Model().Additional().Exists(); };
+        Graph().Model().SetAdditionalLine(AdditionalLineSettings{}, 0, nullptr, 0, 0);
+        DialogRunner::ScopedScript lineScript("CAddLineDlg", [&](QDialog& d) {
+            auto& line = static_cast<CAddLineDlg&>(d);
+            line.checkItem(CAddLineDlg::IDC_SHOWN, true);
+            line.OnShown();
+            line.item<QRadioButton>(CAddLineDlg::IDC_FROM_FILE)->setChecked(true);
+            line.OnSource();
+            line.setItemText(CAddLineDlg::IDC_FILE, (dir / "load.nag").string());
+            line.setItemText(CAddLineDlg::IDC_THICKNESS, "1");
+            line.checkItem(CAddLineDlg::IDC_TO_ALL, toAll);
+            line.item<QPushButton>(CAddLineDlg::IDC_COLOR)->click();
+            return DialogRunner::pressOk(d);
+        });
+        DialogRunner::ScopedScript script("CGraphParamDlg", [&](QDialog& d) {
+            static_cast<CGraphParamDlg&>(d).OnImportLine();
+            return DialogRunner::pressOk(d);
+        });
+        const int updatesBefore = dialogHost.windowUpdates;
+        Graph().OnProperties();
+        EXPECT_EQ(dialogHost.windowUpdates - updatesBefore, toAll ? 1 : 0);
+        if (toAll) {
+            EXPECT_FALSE(lineSetAtUpdate) << "the others are updated before this window takes the line";
+        }
+        EXPECT_EQ(Graph().Model().Additional().Settings().colour, RGB(200, 0, 200));
+        // The line rises from (10, 4) to (990, 76 on the line's own axis): its middle is drawn
+        // in the chosen colour.
+        const QImage image = GraphImage();
+        const auto& line = Graph().Model().Additional().Line();
+        ASSERT_NE(line.axisTop, line.axisBottom);
+        const double yMiddle = (40.0 - line.axisBottom) * 100.0 / (line.axisTop - line.axisBottom);
+        const GdiPoint at = Graph().canvas().LPtoDP({Graph().ToLogicalX(500.0), Graph().ToLogicalY(yMiddle)});
+        int hits = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            hits += (image.pixel(at.x, at.y + dy) & 0xFFFFFF) == 0xC800C8u;
+        EXPECT_GT(hits, 0) << toAll;
+        image.save("/tmp/graphloc-addline.png");
+    }
 }
 
 TEST_F(GraphPropertiesTest, CancelLeavesTheGraphAsItWas)

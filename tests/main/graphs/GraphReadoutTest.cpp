@@ -1,3 +1,4 @@
+#include "GraphDialogFakes.h"
 #include "GraphViewFixture.h"
 
 #include "main/graphs/GraphReadout.h"
@@ -42,6 +43,94 @@ TEST_F(GraphReadoutTest, TimeWindowReadsMinutesAndSecondsOrHours)
     X().SetState(&s, false);
     MoveTo({745, 10});
     EXPECT_EQ(services.panes[1], "x = 3725   ( 01:02:05 )");
+}
+
+// Over a location map pane 3 names the cell under the mouse: its count or value, then its
+// edges in the length unit of the settings; over linear location the bar's.
+class LocationReadoutTest : public GraphReadoutTest {
+protected:
+    FakeGraphDialogHost dialogHost;
+
+    void SetUp() override
+    {
+        env.dialogHost = &dialogHost;
+        MakeFrame({0, 1000, 1000, 0}, 800, 500);
+    }
+    void Layout(std::int32_t kind, std::int32_t mapMode, std::int32_t valueRule)
+    {
+        Graph().Model().SetGraphType(kind, 0);
+        LocationLayout::Input in;
+        in.width = 1000;
+        in.height = 1000;
+        in.mapMode = mapMode;
+        in.valueRule = valueRule;
+        ASSERT_TRUE(Graph().Model().Location().PreparePixel(in));
+        FixRange(0, 1000, 0, 1000);
+    }
+    void Point(std::int32_t x, std::int32_t y, std::uint32_t value)
+    {
+        Graph().Model().Location().AddMapPoint(x, y, value, 0, nullptr, nullptr, nullptr);
+    }
+    // The pane after the mouse moved over a data position of the 0..1000 ranges.
+    std::string PaneAt(double x, double y)
+    {
+        MoveTo({int(std::lround(x * Graph().width() / 1000.0)), int(std::lround((1000 - y) * Graph().height() / 1000.0))});
+        return services.panes[3];
+    }
+};
+
+TEST_F(LocationReadoutTest, MapCellsShowTheirCountOrValueAndTheirEdges)
+{
+    Layout(graph_kind::PLANE, 0, 1);
+    Point(450, 650, 0);
+    Point(510, 790, 0);
+    Point(100, 100, 0);
+    EXPECT_EQ(PaneAt(500, 700), "N = 2 (400-600) x (600-800) [mm]");
+    EXPECT_EQ(PaneAt(150, 50), "N = 1 (0-200) x (0-200) [mm]");
+    EXPECT_EQ(PaneAt(900, 900), "N = 0 (800-1000) x (800-1000) [mm]");
+
+    host.cluster.relativeMode = 2; // percent of the largest cell
+    Layout(graph_kind::PLANE, 0, 1);
+    Point(450, 650, 0);
+    Point(510, 790, 0);
+    Point(100, 100, 0);
+    EXPECT_EQ(PaneAt(500, 700), "N = 2 (100%) (400-600) x (600-800) [mm]");
+    host.cluster.relativeMode = 0;
+
+    dialogHost.unitKind = 1; // centimetres
+    const struct {
+        std::int32_t rule;
+        const char* text;
+    } values[] = {{1, "A = 51 (40.0-60.0) x (60.0-80.0) [sm]"}, {0, "Amax = 61 (40.0-60.0) x (60.0-80.0) [sm]"}};
+    for (const auto& v : values) {
+        Layout(graph_kind::CONE, 1, v.rule);
+        Point(450, 650, 40);
+        Point(510, 790, 61);
+        EXPECT_EQ(PaneAt(500, 700), v.text);
+    }
+}
+
+TEST_F(LocationReadoutTest, OutsideTheMapThePaneIsBlank)
+{
+    Layout(graph_kind::PLANE, 0, 1);
+    FixRange(-1000, 1000, 0, 1000);
+    MoveTo({5, 250});
+    EXPECT_EQ(services.panes[3], " ");
+}
+
+TEST_F(LocationReadoutTest, LinearLocationShowsTheBarUnderTheMouse)
+{
+    Layout(graph_kind::LINEAR, 0, 1);
+    LocationModel& location = Graph().Model().Location();
+    ASSERT_TRUE(location.CreateLocalBars(10, 1000, 0, 0));
+    location.AddLocalPoint(3, 0, 0, nullptr, nullptr, nullptr);
+    location.AddLocalPoint(3, 0, 0, nullptr, nullptr, nullptr);
+    FixRange(0, 1000, 0, 10);
+    MoveTo({int(std::lround(350 * Graph().width() / 1000.0)), 100});
+    EXPECT_EQ(services.panes[3], "N = 2 (300-400) [mm]");
+    dialogHost.unitKind = 3;
+    MoveTo({int(std::lround(50 * Graph().width() / 1000.0)), 100});
+    EXPECT_EQ(services.panes[3], "N = 0 (0.000-0.100) [m]");
 }
 
 TEST(GraphReadoutTextTest, LargeYValuesUseTheEngineeringForm)

@@ -135,6 +135,128 @@ TEST_F(GraphSchemePaintTest, TheBottomSchemeIsTwoCirclesRoundTheOriginUnderEvery
     GraphImage().save("/tmp/graphfinish-bottom.png");
 }
 
+// The developed vessels' outlines, laid out as the location map lays them out: a horizontal
+// cylinder of L 3000, R 500 with a left head developed to a disc of radius 300 (cells) or a
+// strip 300 long (belts), and a vertical one; a cone of L 2000 with half circumferences 1571
+// and 785; a sphere of four gores.
+struct OutlineCase {
+    std::int32_t kind, subKind;
+    std::int32_t left, bottom, width, height, d1, d2;
+};
+
+class SchemeOutlineTest : public GraphSchemePaintTest {
+protected:
+    std::vector<Primitive> Outline(const OutlineCase& c)
+    {
+        GraphModel& m = Graph().Model();
+        m.SetGraphType(c.kind, c.subKind);
+        LocationLayout::Input in;
+        in.left = c.left;
+        in.bottom = c.bottom;
+        in.width = c.width;
+        in.height = c.height;
+        in.diameter = c.d1;
+        in.secondDimension = c.d2;
+        EXPECT_TRUE(m.Location().PreparePixel(in));
+        FixRange(c.left, c.left + c.width, c.bottom, c.bottom + c.height);
+        std::vector<Primitive> out;
+        for (const Primitive& p : Record())
+            if (p.brush.color == RGB(224, 224, 224) && p.pen == (GdiPen{PS_SOLID, 2, RGB(0, 0, 0)}))
+                out.push_back(p);
+        return out;
+    }
+    GdiPoint L(double x, double y) { return {Graph().ToLogicalX(x), Graph().ToLogicalY(y)}; }
+    // The colour a user sees at a data point.
+    QRgb At(const QImage& image, double x, double y)
+    {
+        const GdiPoint d = Graph().canvas().LPtoDP(L(x, y));
+        return image.pixel(d.x, d.y) & 0xFFFFFF;
+    }
+};
+
+TEST_F(SchemeOutlineTest, CylinderShellWithItsHeadsAsDiscsOrStrips)
+{
+    const std::int32_t U = 1571; // ceil(pi * 500)
+    // Cells: W = 3000 + 2 * 300; belts: W = 3000 + 300, left = -300.
+    const auto discs = Outline({graph_kind::CYLINDER, 0, 0, -U, 3600, 2 * U, 300, 0});
+    ASSERT_EQ(discs.size(), 2u);
+    EXPECT_EQ(discs[0].shape, Shape::Rectangle);
+    EXPECT_EQ(discs[0].points[0], L(600, U));
+    EXPECT_EQ(discs[0].points[1], L(3600, -U));
+    EXPECT_EQ(discs[1].shape, Shape::Ellipse);
+    EXPECT_EQ(discs[1].points[0], L(0, 300));
+    EXPECT_EQ(discs[1].points[1], L(600, -300));
+    const QImage image = GraphImage();
+    image.save("/tmp/graphloc-cylinder.png");
+    EXPECT_EQ(At(image, 2000, 1000), 0xE0E0E0u);  // on the shell
+    EXPECT_EQ(At(image, 300, 0), 0xE0E0E0u);      // on the head's disc
+    EXPECT_NE(At(image, 300, 1000), 0xE0E0E0u);   // beside the disc
+
+    const auto strips = Outline({graph_kind::CYLINDER, 2 << 16, -300, -U, 3300, 2 * U, 300, 0});
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_EQ(strips[0].points[0], L(0, U));
+    EXPECT_EQ(strips[0].points[1], L(3000, -U));
+    EXPECT_EQ(strips[1].shape, Shape::Rectangle);
+    EXPECT_EQ(strips[1].points[0], L(-300, U));
+    EXPECT_EQ(strips[1].points[1], L(0, -U));
+
+    // Vertical, cells, both heads (200 and 100): the axis runs down from 0 to -3600.
+    const auto upright = Outline({graph_kind::CYLINDER, 1, -U, -3600, 2 * U, 3600, 200, 100});
+    ASSERT_EQ(upright.size(), 3u);
+    EXPECT_EQ(upright[0].points[0], L(-U, -400));
+    EXPECT_EQ(upright[0].points[1], L(U, -3400));
+    EXPECT_EQ(upright[1].points[0], L(-200, 0));
+    EXPECT_EQ(upright[1].points[1], L(200, -400));
+    EXPECT_EQ(upright[2].points[0], L(-100, -3400));
+    EXPECT_EQ(upright[2].points[1], L(100, -3600));
+}
+
+TEST_F(SchemeOutlineTest, ConeIsOneQuadrilateralFromOneEndToTheOther)
+{
+    const auto cone = Outline({graph_kind::CONE, 0, 0, -1571, 2000, 3142, 1571, 785});
+    ASSERT_EQ(cone.size(), 1u);
+    ASSERT_EQ(cone[0].shape, Shape::Polygon);
+    const std::vector<GdiPoint> expected = {L(0, -1571), L(0, 1571), L(2000, 785), L(2000, -785)};
+    EXPECT_EQ(cone[0].points, expected);
+    const QImage image = GraphImage();
+    image.save("/tmp/graphloc-cone.png");
+    EXPECT_EQ(At(image, 1800, 700), 0xE0E0E0u);  // inside near the narrow end
+    EXPECT_NE(At(image, 1800, 1000), 0xE0E0E0u); // beyond the narrow end's arc
+
+    const auto upright = Outline({graph_kind::CONE, 1, -1571, -2000, 3142, 2000, 1571, 785});
+    ASSERT_EQ(upright.size(), 1u);
+    const std::vector<GdiPoint> turned = {L(-1571, 0), L(1571, 0), L(785, -2000), L(-785, -2000)};
+    EXPECT_EQ(upright[0].points, turned);
+}
+
+TEST_F(SchemeOutlineTest, SphereGoresAreTwoChordsEachAndTheCubeNetARectangle)
+{
+    // R = 500: W = round(2 pi R) = 3142, bottom = round(-pi/2 R) = -785, four gores.
+    const auto gores = Outline({graph_kind::SPHERE, 0, 0, -785, 3142, 1570, 4, 0});
+    ASSERT_EQ(gores.size(), 8u);
+    const double q = 785, w = 4 * q / 4;
+    for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t side = 0; side < 2; ++side) {
+            const auto& chord = gores[2 * k + side].points;
+            // Each chord runs from pole to pole through the gore's widest point on the equator.
+            const double centre = (double(k) + 0.5) * w;
+            EXPECT_EQ(chord.front(), L(centre, -q));
+            EXPECT_EQ(chord.back(), L(centre, q));
+            const GdiPoint equator = chord[chord.size() / 2];
+            EXPECT_EQ(equator, L(centre + (side == 0 ? w / 2 : -w / 2), 0));
+        }
+    const QImage image = GraphImage();
+    image.save("/tmp/graphloc-sphere.png");
+    EXPECT_EQ(At(image, 0.75 * w, 0), 0xE0E0E0u); // inside a gore, off its pole line
+    EXPECT_NE(At(image, w, q * 0.9), 0xE0E0E0u);  // between two gores near a pole
+
+    const auto cube = Outline({graph_kind::SPHERE, 1, 0, -785, 3142, 1570, 0, 0});
+    ASSERT_EQ(cube.size(), 1u);
+    EXPECT_EQ(cube[0].shape, Shape::Rectangle);
+    EXPECT_EQ(cube[0].points[0], L(0, 785));
+    EXPECT_EQ(cube[0].points[1], L(3142, -785));
+}
+
 TEST_F(GraphSchemePaintTest, TheCellGridFollowsTheCellSizesAndStaysInsideTheRanges)
 {
     host.cluster.cellWidth = 100;

@@ -44,6 +44,25 @@ TEST_F(OscAxisTest, TheUnitChoiceSetsHowTheGraphDrawsItsValues)
     }
 }
 
+TEST_F(OscAxisTest, TheTitleKeepsTheGroupNumberAndNamesTheUnit)
+{
+    frame->SetTitleText("3. Digital Oscilloscope:  ADC Scale / Time, [mcs]");
+    const struct {
+        int unit;
+        const char* title;
+    } cases[] = {{axis_unit::MICROVOLTS, "3. Digital Oscilloscope:  [mcV] / Time, [mcs]"},
+                 {axis_unit::DECIBELS, "3. Digital Oscilloscope:  [dB] / Time, [mcs]"},
+                 {axis_unit::DECIBELS, "3. Digital Oscilloscope:  [dB] / Time, [mcs]"},
+                 {axis_unit::ADC, "3. Digital Oscilloscope:  ADC Scale / Time, [mcs]"},
+                 {axis_unit::MICROVOLTS, "3. Digital Oscilloscope:  [mcV] / Time, [mcs]"},
+                 {axis_unit::HOURS, "3. Digital Oscilloscope:  ADC Scale / Time, [mcs]"}};
+    for (const auto& c : cases) {
+        Apply(c.unit, false);
+        EXPECT_EQ(frame->TitleText(), c.title) << c.unit;
+        EXPECT_EQ(frame->windowTitle().toStdString(), c.title) << c.unit;
+    }
+}
+
 TEST_F(OscAxisTest, TheAutomaticRangeIsSymmetricRoundZero)
 {
     kernel.oscAutoScale = false;

@@ -205,3 +205,60 @@ TEST(CLocCylinder, LeftCoverCellLocatesOnTheCoverDisc)
     EXPECT_NEAR(rig.scheme->Result(0).x, source.x, 2);
     EXPECT_NEAR(rig.scheme->Result(0).y, source.y, 2);
 }
+
+// The 3-D model gets the map's sensors and the covers: slant radii and the origin shift with
+// cells; meridian arcs, the cell size and the heads' heights in place of the shift with belts.
+TEST(CLocCylinder, ModelWindowTakesTheCoversAndTheMapsSensors)
+{
+    TAG_LOC_GROUP g = CylinderGroup({{0, 0}, {1000, 0}, {500, 800}});
+    g.WidthMm = 1000;
+    g.LengthMm = 3000;
+    g.EndCap1On = 1;
+    g.EndCap1HeightMm = 300;
+    g.EndCap2On = 0;
+    g.EndCap2HeightMm = 200;
+    g.OriginShiftXMm = 40;
+    g.OriginShiftYMm = -30;
+    g.Show3DWindow = 1;
+    g.TypeScale = 7000;
+    SchemeRig<CLocCylinder> cells(g, 0);
+    ASSERT_TRUE(cells.scheme->SetupWindows(1, 1));
+    ASSERT_EQ(cells.sink.models.size(), 1u);
+    const LocModelLayout& model = cells.sink.models[0];
+    EXPECT_EQ(model.schemeType, LOC_CYLINDER);
+    EXPECT_EQ(model.length, 3000);
+    EXPECT_EQ(model.radius, 500);
+    EXPECT_EQ(model.scale, 7000);
+    EXPECT_EQ(model.cover1, std::lround(std::hypot(500.0, 300.0)));
+    EXPECT_EQ(model.cover2, 0);
+    EXPECT_EQ(model.originShiftX, 40);
+    EXPECT_EQ(model.originShiftY, -30);
+    ASSERT_EQ(model.sensors.size(), 3u);
+    EXPECT_EQ(model.sensors[2].x, 500);
+    EXPECT_EQ(model.sensors[2].y, 800);
+    // The map gets both covers' radii too.
+    EXPECT_EQ(cells.sink.layouts[0].second.ring, std::lround(std::hypot(500.0, 300.0)));
+    EXPECT_EQ(cells.sink.layouts[0].second.ring2, 0);
+
+    TAG_LOC_GROUP b = BeltGroup();
+    b.EndCap1On = 1;
+    b.EndCap1HeightMm = 300;
+    b.EndCap2On = 1;
+    b.EndCap2HeightMm = 500;
+    b.OriginShiftXMm = 40;
+    b.Show3DWindow = 1;
+    SchemeRig<CLocCylinder> belts(b, 0);
+    ASSERT_TRUE(belts.scheme->SetupWindows(1, 1));
+    ASSERT_EQ(belts.sink.models.size(), 1u);
+    const LocModelLayout& beltModel = belts.sink.models[0];
+    EXPECT_EQ(beltModel.cellKind, 2);
+    EXPECT_EQ(beltModel.scale, 10);
+    // Meridian of an elliptical head with semi-axes R and h: R·E(√(1 − (h/R)²)); a
+    // hemispherical head (h = R) gives the quarter circle.
+    EXPECT_EQ(beltModel.cover1, std::lround(500 * std::comp_ellint_2(std::sqrt(1 - 0.36))));
+    EXPECT_EQ(beltModel.cover2, std::lround(500 * kPi / 2));
+    EXPECT_EQ(beltModel.originShiftX, 300);
+    EXPECT_EQ(beltModel.originShiftY, 500);
+    ASSERT_EQ(beltModel.sensors.size(), 6u);
+    EXPECT_EQ(beltModel.sensors[4].x, 2500);
+}

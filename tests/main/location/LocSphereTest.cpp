@@ -171,3 +171,48 @@ TEST(CLocSphere, CubeNetMapping)
     EXPECT_EQ(wrapped.x, Lc - 100);
     EXPECT_EQ(wrapped.y, 0);
 }
+
+// The 3-D model gets what the map gets: the gore count, radius and mapped sensors, with the
+// cell size in place of the type scale in belt mode.
+TEST(CLocSphere, ModelWindowTakesTheMapsValues)
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_SPHERE;
+    g.WidthMm = 2000;
+    g.LengthMm = 6283;
+    g.Orientation = 0;
+    g.CellKind = 1;
+    g.SensorCount = 18;
+    g.BeltCount = 4;
+    for (int i = 0; i < 18; ++i)
+        g.Sensors.push_back({i, 0, 100 * i, 50, 0});
+    g.VelocityMs = 3000;
+    g.TypeScale = 9000;
+    g.OriginShiftXMm = 12;
+    g.Show3DWindow = 1;
+    SchemeRig<CLocSphere> rig(g, 0);
+    ASSERT_TRUE(rig.scheme->SetupWindows(1, 1));
+    ASSERT_EQ(rig.sink.models.size(), 1u);
+    const LocModelLayout& model = rig.sink.models[0];
+    EXPECT_EQ(model.schemeType, LOC_SPHERE);
+    EXPECT_EQ(model.sectors, 4); // (18 − 2) / 4
+    EXPECT_EQ(model.radius, 1000);
+    EXPECT_EQ(model.length, 6283);
+    EXPECT_EQ(model.scale, 9000);
+    EXPECT_EQ(model.originShiftX, 12);
+    ASSERT_EQ(model.sensors.size(), 18u);
+    const LocMapLayout& map = rig.sink.layouts[0].second;
+    for (std::size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(model.sensors[i].x, map.sensors[i].x);
+        EXPECT_EQ(model.sensors[i].y, map.sensors[i].y);
+    }
+
+    TAG_LOC_GROUP b = BeltSphere();
+    b.Show3DWindow = 1;
+    SchemeRig<CLocSphere> belts(b, 0);
+    ASSERT_TRUE(belts.scheme->SetupWindows(1, 1));
+    ASSERT_EQ(belts.sink.models.size(), 1u);
+    EXPECT_EQ(belts.sink.models[0].cellKind, 2);
+    EXPECT_EQ(belts.sink.models[0].scale, b.MinCellSizeMm);
+    EXPECT_EQ(belts.sink.models[0].sensors.size(), b.Sensors3D.size());
+}

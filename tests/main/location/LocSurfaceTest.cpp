@@ -144,6 +144,50 @@ TEST(CLocPlane, APointBelongsToTheFirstCellHoldingIt)
     EXPECT_EQ(s.scheme->CellAreas()[0], 1000000u);
 }
 
+// The near-cell answer on every point of a strip around the cells' edges equals the rule
+// written out here: one of the point and its eight neighbours lies in the cell (the areas
+// around it sum to no more than the cell's) and in no earlier cell.
+TEST(CLocPlane, NearCellAgreesWithTheAreaRuleAroundEveryEdge)
+{
+    TAG_LOC_GROUP g = CellGroup(LOC_PLANE, {{0, 0}, {40, 3}, {7, 30}, {45, 41}}, 1000);
+    g.CellKind = 1;
+    g.Quadrangles.clear();
+    g.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{1, 3, 2}, {1, 3, 2}}, {{0, 3, 2}, {0, 3, 2}}};
+    g.CellCount = 3;
+    const std::vector<Pt> corners = {{0, 0}, {40, 3}, {7, 30}, {45, 41}};
+    auto area2 = [](Pt p, Pt q, Pt r) {
+        return std::llabs((std::int64_t(q.x) - p.x) * (std::int64_t(r.y) - p.y) -
+                          (std::int64_t(q.y) - p.y) * (std::int64_t(r.x) - p.x));
+    };
+    auto holds = [&](Pt p, int cell) {
+        const auto& t = g.Triangles[std::size_t(cell)].sensor;
+        const Pt a = corners[std::size_t(t[0])], b = corners[std::size_t(t[1])], c = corners[std::size_t(t[2])];
+        return area2(a, b, c) >= area2(p, a, b) + area2(p, b, c) + area2(p, c, a);
+    };
+    auto near = [&](Pt p, int cell) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const Pt q{p.x + dx, p.y + dy};
+                bool first = holds(q, cell);
+                for (int c = 0; c < cell && first; ++c)
+                    first = !holds(q, c);
+                if (first)
+                    return true;
+            }
+        return false;
+    };
+    Surface<CLocPlane> s(g, LOC_PLANE);
+    int nearCount = 0;
+    for (int cell = 0; cell < 3; ++cell)
+        for (std::int32_t x = -4; x <= 49; ++x)
+            for (std::int32_t y = -4; y <= 45; ++y) {
+                const bool expected = near({x, y}, cell);
+                nearCount += expected;
+                ASSERT_EQ(s.scheme->NearCell({x, y}, cell), expected) << cell << ": " << x << "," << y;
+            }
+    EXPECT_GT(nearCount, 1000);
+}
+
 TEST(CLocPlane, WallUsesTheHeightAndItsOwnTitles)
 {
     TAG_LOC_GROUP g = CellGroup(LOC_RVS_WALL, {{0, 0}, {50, 350}, {950, 600}}, 1000);
