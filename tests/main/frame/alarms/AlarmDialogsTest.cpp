@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 constexpr int kMetres = 3;
@@ -267,6 +269,31 @@ TEST(AlarmManager, AddAppendsTheDialogsAlarmAndSelectsIt)
     EXPECT_EQ(manager->RowText(0, 1), "Counts");
     EXPECT_EQ(manager->RowText(0, 4), "+");
     EXPECT_EQ(manager->SelectedRows(), std::vector<int>{0});
+}
+
+} // namespace
+
+namespace {
+
+TEST(AlarmParamDialog, SoundTestPlaysTheFileAndAnUnplayableSoundIsSwitchedOff)
+{
+    Fixture f;
+    TempDir dir;
+    const auto wav = dir.path() / "bell.wav";
+    std::ofstream(wav) << "RIFF";
+    f.player.setHasOutputDevice(true);
+    auto dialog = f.ParamDialog();
+    dialog->SetAlarm(AlarmRecord("s").sound(wav.string()));
+    dialog->initDialog();
+    EXPECT_TRUE(dialog->isItemChecked(CAlarmParamDlg::IDC_SOUND_USE));
+    ASSERT_TRUE(dialog->item(CAlarmParamDlg::IDC_SOUND_TEST)->isEnabled());
+    dialog->OnSoundTest();
+    ASSERT_EQ(f.player.requests().size(), 1u);
+    EXPECT_EQ(f.player.requests()[0].file, wav);
+    auto missing = f.ParamDialog();
+    missing->SetAlarm(AlarmRecord("m").sound((dir.path() / "none.wav").string()));
+    missing->initDialog();
+    EXPECT_FALSE(missing->isItemChecked(CAlarmParamDlg::IDC_SOUND_USE));
 }
 
 } // namespace
