@@ -12,6 +12,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -294,6 +295,54 @@ TEST(AlarmParamDialog, SoundTestPlaysTheFileAndAnUnplayableSoundIsSwitchedOff)
     missing->SetAlarm(AlarmRecord("m").sound((dir.path() / "none.wav").string()));
     missing->initDialog();
     EXPECT_FALSE(missing->isItemChecked(CAlarmParamDlg::IDC_SOUND_USE));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AlarmParamDialog, StoredRowThatDoesNotCombineIsShownEmpty)
+{
+    Fixture f;
+    auto dialog = f.ParamDialog();
+    dialog->SetAlarm(AlarmRecord("mixed").range(0, 5, 0, 40, 60).range(1, 27, 0, 1, 2));
+    dialog->initDialog();
+    EXPECT_EQ(dialog->ParamList(0)->currentText().toStdString(), "Amplitude, [dB]");
+    EXPECT_EQ(dialog->ParamList(1)->currentIndex(), -1);
+    EXPECT_EQ(dialog->itemText(1176), "");
+    EXPECT_EQ(dialog->itemText(1173), "40");
+}
+
+TEST(AlarmParamDialog, PictureGroupChoosesEveryAreaToCancel)
+{
+    Fixture f;
+    f.location.groups = {"Tank", "Map"};
+    f.location.pictures = {false, true};
+    f.location.areas = {{4, {"Valve", 1}}};
+    f.location.picked = 4;
+    auto dialog = f.ParamDialog();
+    dialog->initDialog();
+    dialog->item<QCheckBox>(CAlarmParamDlg::IDC_PICTURE)->click();
+    auto* groups = dialog->item<QComboBox>(CAlarmParamDlg::IDC_GROUP);
+    ASSERT_EQ(groups->count(), 2);
+    EXPECT_EQ(groups->itemText(1).toStdString(), "2.Map");
+    groups->setCurrentIndex(1);
+    dialog->OnGroupChanged();
+    EXPECT_EQ(dialog->itemText(CAlarmParamDlg::IDC_AREA), "all");
+    EXPECT_TRUE(dialog->isItemChecked(CAlarmParamDlg::IDC_CANCEL_ALL));
+    EXPECT_FALSE(dialog->item(CAlarmParamDlg::IDC_STRIKE)->isEnabled());
+    dialog->item<QRadioButton>(CAlarmParamDlg::IDC_STRIKE)->setEnabled(true);
+    dialog->OnAction(0);
+    dialog->OnSelectArea();
+    EXPECT_EQ(dialog->itemText(CAlarmParamDlg::IDC_AREA), "2.Map :: 5.Valve");
+    Choose(*dialog, 0, 59);
+    ASSERT_EQ(DialogRunner::pressOk(*dialog), 1);
+    TAG_ALARM record{};
+    dialog->GetAlarm(record);
+    EXPECT_EQ(record.picture, 1);
+    EXPECT_EQ(record.group, 1);
+    EXPECT_EQ(record.area, 4);
+    EXPECT_EQ(record.areaAction, 0);
 }
 
 } // namespace
