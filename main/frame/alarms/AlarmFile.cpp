@@ -3,6 +3,7 @@
 #include "common/TagFileHdr.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/pages/IFrameFileHost.h"
+#include "main/frame/pages/PathUtf8.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 
@@ -15,12 +16,6 @@ namespace {
 constexpr std::uint32_t kVersion = 1;
 constexpr std::uint32_t kSubVersion = 0;
 constexpr std::uint64_t kHeadSize = sizeof(TAG_FILE_HDR) + 4;
-
-std::string utf8(const std::filesystem::path& path)
-{
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 } // namespace
 
@@ -57,7 +52,7 @@ bool Load(const std::filesystem::path& path, IFrameFileHost& host, std::vector<T
         alarms = std::move(records);
         return true;
     } catch (const FileError& error) {
-        host.ShowFileError(utf8(path), error);
+        host.ShowFileError(PathUtf8(path), error);
         return false;
     }
 }
@@ -74,7 +69,7 @@ bool Save(const std::filesystem::path& path, IFrameFileHost& host, const std::ve
         file.close();
         return true;
     } catch (const FileError& error) {
-        host.ShowFileError(utf8(path), error);
+        host.ShowFileError(PathUtf8(path), error);
         return false;
     }
 }

@@ -1,25 +1,15 @@
 #include "main/frame/alarms/CAlarmList.h"
 
+#include "main/frame/alarms/BlockRecords.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 
-#include <cstring>
 #include <new>
 
 int CAlarmList::InitAlarms(IAlarmKernel& kernel)
 {
-    m_pAlarms.clear();
-    std::uint32_t length = 0;
-    const std::uint8_t* block = kernel.GetBlockPtr_T(CFG_BLOCK_ALARMS, &length);
-    if (block != nullptr && length >= sizeof(TAG_ALARM)) {
-        try {
-            // A remainder of less than one record is not an alarm.
-            m_pAlarms.resize(length / sizeof(TAG_ALARM));
-        } catch (const std::bad_alloc&) {
-            kernel.MemFailed("CMainFrame::InitAlarms", length);
-            return 0;
-        }
-        std::memcpy(m_pAlarms.data(), block, m_pAlarms.size() * sizeof(TAG_ALARM));
-    }
+    // Without memory the kernel keeps what it had.
+    if (!ReadBlockRecords(kernel, CFG_BLOCK_ALARMS, "CMainFrame::InitAlarms", m_pAlarms))
+        return 0;
     kernel.H_UpdateAlarmStorage(Count(), m_pAlarms.data());
     return 1;
 }

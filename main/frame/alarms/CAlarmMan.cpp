@@ -7,6 +7,7 @@
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
+#include "main/frame/pages/PathUtf8.h"
 #include "platform/Format.h"
 #include "platform/SoundPlayer.h"
 #include "platform/UserPrompt.h"
@@ -348,15 +349,24 @@ void CAlarmMan::OnMoveDown()
     move(+1);
 }
 
+bool CAlarmMan::chooseFile(std::filesystem::path& path, bool open) const
+{
+    return chooser_ && chooser_(path, open, text(alarm_ids::ALARM_FILE_FILTER), text(alarm_ids::ALARM_FILE_EXT));
+}
+
+void CAlarmMan::showFileCaption(const std::filesystem::path& path)
+{
+    setWindowTitle(QString::fromStdString(m_strCaption + " - " + PathUtf8(path)));
+}
+
 void CAlarmMan::OnLoad()
 {
     std::filesystem::path path;
-    if (!chooser_ || !chooser_(path, true, text(alarm_ids::ALARM_FILE_FILTER), text(alarm_ids::ALARM_FILE_EXT)))
+    if (!chooseFile(path, true))
         return;
     if (!alarm_file::Load(path, kernel_, m_Alarms))
         return;
-    const auto full = path.u8string();
-    setWindowTitle(QString::fromStdString(m_strCaption + " - " + std::string(full.begin(), full.end())));
+    showFileCaption(path);
     m_Selection.clear();
     buildRows();
     fitColumns();
@@ -365,10 +375,9 @@ void CAlarmMan::OnLoad()
 void CAlarmMan::OnSave()
 {
     std::filesystem::path path;
-    if (!chooser_ || !chooser_(path, false, text(alarm_ids::ALARM_FILE_FILTER), text(alarm_ids::ALARM_FILE_EXT)))
+    if (!chooseFile(path, false))
         return;
     if (!alarm_file::Save(path, kernel_, m_Alarms))
         return;
-    const auto full = path.u8string();
-    setWindowTitle(QString::fromStdString(m_strCaption + " - " + std::string(full.begin(), full.end())));
+    showFileCaption(path);
 }

@@ -76,6 +76,8 @@ private:
     // Moves every contiguous block of selected rows one place (-1 up, +1 down).
     void move(int step);
     QTreeWidget& list() const;
+    bool chooseFile(std::filesystem::path& path, bool open) const;
+    void showFileCaption(const std::filesystem::path& path);
 
     IAlarmKernel& kernel_;
     IAlarmLocation& location_;

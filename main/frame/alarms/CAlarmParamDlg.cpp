@@ -7,6 +7,7 @@
 #include "main/frame/alarms/AlarmStringIds.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
+#include "main/frame/pages/PathUtf8.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/Format.h"
 #include "platform/SoundPlayer.h"
@@ -450,8 +451,7 @@ void CAlarmParamDlg::OnSoundBrowse()
 {
     std::filesystem::path path = plat::toUtf16(trimmed(itemText(IDC_SOUND_PATH)));
     if (chooser_ && chooser_(path, true, text(alarm_ids::WAV_FILE_FILTER), text(alarm_ids::WAV_FILE_EXT))) {
-        const auto chosen = path.u8string();
-        setItemText(IDC_SOUND_PATH, std::string(chosen.begin(), chosen.end()));
+        setItemText(IDC_SOUND_PATH, PathUtf8(path));
     } else if (!canPlay(trimmed(itemText(IDC_SOUND_PATH)))) {
         checkItem(IDC_SOUND_USE, false);
     }

@@ -1,26 +1,14 @@
 #include "main/frame/alarms/CHotKeyList.h"
 
+#include "main/frame/alarms/BlockRecords.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 int CHotKeyList::InitHotKeys(IAlarmKernel& kernel)
 {
-    m_pHotKeys.clear();
-    std::uint32_t length = 0;
-    const std::uint8_t* block = kernel.GetBlockPtr_T(CFG_BLOCK_HOTKEYS, &length);
-    if (block == nullptr || length < sizeof(TAG_HOTKEY))
-        return 1;
-    try {
-        m_pHotKeys.resize(length / sizeof(TAG_HOTKEY));
-    } catch (const std::bad_alloc&) {
-        kernel.MemFailed("CMainFrame::InitHotKeys", length);
-        return 0;
-    }
-    std::memcpy(m_pHotKeys.data(), block, m_pHotKeys.size() * sizeof(TAG_HOTKEY));
-    return 1;
+    return ReadBlockRecords(kernel, CFG_BLOCK_HOTKEYS, "CMainFrame::InitHotKeys", m_pHotKeys) ? 1 : 0;
 }
 
 void CHotKeyList::SaveBlock(IAlarmKernel& kernel) const

@@ -3,6 +3,7 @@
 #include "common/TagFileHdr.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/pages/IFrameFileHost.h"
+#include "main/frame/pages/PathUtf8.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 
@@ -15,12 +16,6 @@ namespace {
 constexpr std::uint32_t kVersion = 2;
 constexpr std::uint32_t kSubVersion = 1;
 constexpr std::uint64_t kHeadSize = sizeof(TAG_FILE_HDR) + 8;
-
-std::string utf8(const std::filesystem::path& path)
-{
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // The header checks in their order; 0 when the header is acceptable (the version is not
 // compared).
@@ -67,7 +62,7 @@ bool CFilterSetList::SaveFile(const std::filesystem::path& path, IFrameFileHost&
         file.close();
         return true;
     } catch (const FileError& error) {
-        host.ShowFileError(utf8(path), error);
+        host.ShowFileError(PathUtf8(path), error);
         return false;
     }
 }
@@ -107,7 +102,7 @@ bool CFilterSetList::LoadFile(const std::filesystem::path& path, IFrameFileHost&
         m_nLastFilterSet = static_cast<std::int32_t>(count) - 1;
         return true;
     } catch (const FileError& error) {
-        host.ShowFileError(utf8(path), error);
+        host.ShowFileError(PathUtf8(path), error);
         return false;
     }
 }

@@ -346,3 +346,33 @@ TEST(AlarmParamDialog, PictureGroupChoosesEveryAreaToCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AlarmManager, SaveAndLoadGoThroughTheChosenFile)
+{
+    ManagerFixture f;
+    TempDir dir;
+    const auto file = dir.path() / "set.alr";
+    std::vector<std::string> filters;
+    AlarmFileChooser chooser = [&](std::filesystem::path& path, bool, const std::string& filter, const std::string&) {
+        filters.push_back(filter);
+        path = file;
+        return true;
+    };
+    CAlarmMan saver(sorvikStrings(), &f.prompt, f.kernel, f.location, f.player, [] { return 0; }, chooser);
+    const std::vector<TAG_ALARM> alarms{AlarmRecord("first"), AlarmRecord("second")};
+    saver.SetAlarmData(2, alarms.data());
+    saver.initDialog();
+    saver.OnSave();
+    EXPECT_EQ(std::filesystem::file_size(file), 100u + 2 * 1080);
+    EXPECT_EQ(saver.windowTitle().toStdString(), " - " + file.string());
+    CAlarmMan loader(sorvikStrings(), &f.prompt, f.kernel, f.location, f.player, [] { return 0; }, chooser);
+    loader.initDialog();
+    loader.OnLoad();
+    ASSERT_EQ(loader.AlarmData().size(), 2u);
+    EXPECT_EQ(loader.RowText(1, 1), "second");
+    EXPECT_EQ(filters.at(0), "Alarm settings file (*.alr)|*.alr|All files ( *.* )|*.*||");
+}
+
+} // namespace
