@@ -15,8 +15,8 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -71,6 +71,8 @@ CAlarmMan::CAlarmMan(const plat::StringTable& strings, plat::IUserPrompt* prompt
     connect(ok, &QPushButton::clicked, this, &DialogBase::accept);
     connect(cancel, &QPushButton::clicked, this, &DialogBase::reject);
     connect(table, &QTreeWidget::itemDoubleClicked, this, &CAlarmMan::OnEdit);
+    auto* remove = new QShortcut(QKeySequence::Delete, table, this, &CAlarmMan::OnRemove);
+    remove->setContext(Qt::WidgetShortcut);
 }
 
 QTreeWidget& CAlarmMan::list() const

@@ -376,3 +376,29 @@ TEST(AlarmManager, SaveAndLoadGoThroughTheChosenFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AlarmManager, DeleteKeyAsksAndRemovesTheSelectedRows)
+{
+    ManagerFixture f;
+    auto manager = f.Manager();
+    const std::vector<TAG_ALARM> alarms{AlarmRecord("A"), AlarmRecord("B"), AlarmRecord("C")};
+    manager->SetAlarmData(3, alarms.data());
+    manager->initDialog();
+    manager->show();
+    manager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager.get()));
+    auto* list = manager->item(CAlarmMan::IDC_LIST);
+    list->setFocus();
+    manager->SelectRows({0, 2});
+    f.prompt.queueAnswer(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(f.prompt.count(), 1u);
+    EXPECT_EQ(f.prompt.questions()[0].text.find("Are you sure to delete selected strings?"), 0u);
+    EXPECT_NE(f.prompt.questions()[0].text.find("Total number - 2"), std::string::npos);
+    ASSERT_EQ(manager->AlarmData().size(), 1u);
+    EXPECT_EQ(manager->RowText(0, 1), "B");
+}
+
+} // namespace

@@ -184,3 +184,35 @@ TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HotKeyRules, CommandsFollowTheirStates)
+{
+    HotKeyState running;
+    running.systemState = 1;
+    HotKeyState stopped;
+    stopped.loginAllowed0 = true;
+    HotKeyState replaying;
+    replaying.replayRunning = true;
+    HotKeyState picture;
+    picture.locGroup = 0;
+    picture.locGroupIsPicture = true;
+    HotKeyState scheme;
+    scheme.locGroup = 2;
+    struct Case {
+        std::uint32_t command;
+        const HotKeyState* state;
+        bool allowed;
+    } cases[] = {
+        {32772, &running, true},    {32772, &replaying, true}, {32772, &stopped, false},
+        {32810, &stopped, true},    {32810, &replaying, false}, {32817, &running, false},
+        {32817, &stopped, true},    {32890, &running, false},   {32892, &stopped, false},
+        {1423, &picture, false},    {1423, &scheme, true},      {32904, &running, false},
+        {32777, &replaying, true},  {32958, &replaying, true},  {57648, &running, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsHotKeyAllowed(c.command, *c.state), c.allowed) << c.command;
+}
+
+} // namespace
