@@ -2,6 +2,8 @@
 
 #include "common/CMsgMan.h"
 #include "kernel/core/CKernel.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/StringTable.h"
 
 CKernelAlarmHost::CKernelAlarmHost(CKernel& kernel, const CMsgMan& messages) : kernel_(kernel), messages_(messages) {}
 
@@ -23,6 +25,11 @@ int CKernelAlarmHost::MemFailed(const std::string& label, std::size_t bytes)
 std::uint32_t CKernelAlarmHost::GetContrVersion()
 {
     return kernel_.GetContrVersion();
+}
+
+std::string CKernelAlarmHost::Text(std::uint32_t stringId)
+{
+    return sorvikStrings().get(stringId);
 }
 
 const std::uint8_t* CKernelAlarmHost::GetBlockPtr_T(std::uint32_t id, std::uint32_t* length)

@@ -15,6 +15,7 @@ public:
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
     int MemFailed(const std::string& label, std::size_t bytes) override;
     std::uint32_t GetContrVersion() override;
+    std::string Text(std::uint32_t stringId) override;
     const std::uint8_t* GetBlockPtr_T(std::uint32_t id, std::uint32_t* length) override;
     void UpdateConfigBlock(std::uint32_t id, const void* data, std::uint32_t length) override;
     int H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms) override;

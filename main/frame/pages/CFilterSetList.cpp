@@ -106,3 +106,17 @@ bool CFilterSetList::LoadFile(const std::filesystem::path& path, IFrameFileHost&
         return false;
     }
 }
+
+void CFilterSetList::SaveFilterFile(IFrameFileHost& host, const FrameFileChooser& chooser) const
+{
+    std::filesystem::path path;
+    if (chooser && chooser(path, false, host.Text(kFilterText), host.Text(kExtensionText)))
+        SaveFile(path, host);
+}
+
+int CFilterSetList::LoadFilterFile(std::filesystem::path path, IFrameFileHost& host, const FrameFileChooser& chooser)
+{
+    if (path.empty() && !(chooser && chooser(path, true, host.Text(kFilterText), host.Text(kExtensionText))))
+        return 0;
+    return LoadFile(path, host) ? 1 : 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/pages/FrameFileChooser.h"
 #include "main/frame/pages/TagFilterSet.h"
 
 #include <array>
@@ -30,6 +31,15 @@ public:
     // Replaces the list with the file's sets; false (list unchanged) after the error was
     // shown.
     bool LoadFile(const std::filesystem::path& path, IFrameFileHost& host);
+
+    // The frame's commands: the operator names the file (for loading only when `path` is
+    // empty). SaveFilterFile does nothing when the prompt is cancelled; LoadFilterFile
+    // returns 1 when the list was read.
+    void SaveFilterFile(IFrameFileHost& host, const FrameFileChooser& chooser) const;
+    int LoadFilterFile(std::filesystem::path path, IFrameFileHost& host, const FrameFileChooser& chooser);
+
+    static constexpr std::uint32_t kExtensionText = 10622;
+    static constexpr std::uint32_t kFilterText = 10623;
 
 private:
     std::array<TAG_FILTER_SET, kSlots> m_RecentFilterSets{};

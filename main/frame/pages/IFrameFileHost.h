@@ -17,4 +17,6 @@ public:
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
     virtual int MemFailed(const std::string& label, std::size_t bytes) = 0;
     virtual std::uint32_t GetContrVersion() = 0;
+    // A text of the main program's string table.
+    virtual std::string Text(std::uint32_t stringId) = 0;
 };

@@ -4,6 +4,8 @@
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
 #include "main/frame/alarms/IAlarmMarkers.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/StringTable.h"
 #include "platform/FileError.h"
 
 #include <filesystem>
@@ -33,6 +35,7 @@ public:
         return 0;
     }
     std::uint32_t GetContrVersion() override { return 5; }
+    std::string Text(std::uint32_t id) override { return sorvikStrings().get(id); }
     const std::uint8_t* GetBlockPtr_T(std::uint32_t id, std::uint32_t* length) override
     {
         const auto it = blocks.find(id);

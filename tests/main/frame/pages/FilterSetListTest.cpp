@@ -166,3 +166,34 @@ TEST(FilterSetList, EqualSetMovesLastAndTheOldestDropsWhenFull)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilterSetCommands, PromptedSaveAndLoad)
+{
+    Fixture f;
+    std::vector<std::string> filters;
+    bool cancel = false;
+    const auto path = f.dir.path() / "chosen.flt";
+    FrameFileChooser chooser = [&](std::filesystem::path& p, bool, const std::string& filter, const std::string& ext) {
+        filters.push_back(filter + "/" + ext);
+        p = path;
+        return !cancel;
+    };
+    f.list.SaveFilterFile(f.host, chooser);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(filters.at(0), "Filters files (*.flt)|*.flt|All files (*.*)|*.*||/flt");
+    CFilterSetList other;
+    cancel = true;
+    EXPECT_EQ(other.LoadFilterFile({}, f.host, chooser), 0);
+    EXPECT_EQ(other.Count(), 0);
+    cancel = false;
+    EXPECT_EQ(other.LoadFilterFile({}, f.host, chooser), 1);
+    EXPECT_EQ(other.Count(), 2);
+    // A given path is read without asking.
+    const std::size_t asked = filters.size();
+    EXPECT_EQ(other.LoadFilterFile(path, f.host, {}), 1);
+    EXPECT_EQ(filters.size(), asked);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/pages/IFrameFileHost.h"
+#include "platform/StringTable.h"
 #include "platform/FileError.h"
 
 #include <string>
@@ -22,4 +24,5 @@ public:
         return 0;
     }
     std::uint32_t GetContrVersion() override { return 77; }
+    std::string Text(std::uint32_t id) override { return sorvikStrings().get(id); }
 };
