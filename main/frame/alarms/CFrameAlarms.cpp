@@ -44,6 +44,24 @@ bool CFrameAlarms::OnKernelNotify(std::uint32_t code, const std::uint32_t* words
     return true;
 }
 
+// A list shorter than its own count (or than the two head words) is not read.
+static bool wholeList(const std::vector<std::uint32_t>& words)
+{
+    return words.size() >= 2 && words[1] >= 2 && words[1] <= words.size();
+}
+
+void CFrameAlarms::AlarmMarker(const std::vector<std::uint32_t>& words)
+{
+    if (wholeList(words))
+        notifications_.OnAlarmMarker(words.data());
+}
+
+void CFrameAlarms::AlarmPicture(const std::vector<std::uint32_t>& words)
+{
+    if (wholeList(words))
+        notifications_.OnPicture(words.data());
+}
+
 int CFrameAlarms::OnAlarmman()
 {
     CAlarmMan dialog(*parts_.strings, parts_.prompt, *parts_.kernel, *parts_.location, *parts_.player, parts_.units,

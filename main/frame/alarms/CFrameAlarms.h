@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class IAlarmKernel;
 class IAlarmLocation;
@@ -61,6 +62,9 @@ public:
     void SaveState() const;
     // Notifications 19 and 20; false for any other code.
     bool OnKernelNotify(std::uint32_t code, const std::uint32_t* words);
+    // The same for the dispatcher's copies of the kernel's word lists.
+    void AlarmMarker(const std::vector<std::uint32_t>& words);
+    void AlarmPicture(const std::vector<std::uint32_t>& words);
 
     int OnAlarmman();
     void OnSound();

@@ -112,3 +112,56 @@ TEST(FrameAlarms, ApplicationStateRemovesAndRestoresKeysAndTexts)
 }
 
 } // namespace
+
+#include "main/frame/alarms/CAlarmNotifications.h"
+#include "main/frame/alarms/CMarkerListAlarmMarkers.h"
+#include "main/frame/measurement/CMarkerList.h"
+#include "main/frame/measurement/IMarkerHost.h"
+
+namespace {
+
+class WindowMarkers : public IMarkerHost {
+public:
+    std::vector<std::int32_t> drawn;
+    int GetSystemState() override { return 1; }
+    std::int32_t InsertTimeMarker(std::uint32_t) override { return 0; }
+    void InsertMarkerText(const std::string&, std::uint32_t) override {}
+    void AddTimeMarkerToWindows(std::int32_t seconds) override { drawn.push_back(seconds); }
+    std::optional<std::string> AskMarkerText(const std::string&) override { return std::nullopt; }
+};
+
+TEST(FrameAlarms, DispatcherWordListsAreReadOnlyWhole)
+{
+    Frame f;
+    const TAG_ALARM alarm = AlarmRecord("Amplitude, [dB]").range(0, 5, 0, 60, 100).marker();
+    f.kernel.blocks[12].assign(reinterpret_cast<const std::uint8_t*>(&alarm),
+                               reinterpret_cast<const std::uint8_t*>(&alarm) + sizeof alarm);
+    f.alarms->InitAlarms();
+    f.alarms->AlarmMarker({0, 4, 5});    // shorter than its count
+    f.alarms->AlarmMarker({0});          // no count
+    EXPECT_TRUE(f.markers.texts.empty());
+    f.alarms->AlarmMarker({0, 4, 5, 72});
+    ASSERT_EQ(f.markers.texts.size(), 1u);
+    EXPECT_EQ(f.markers.texts[0], "Amplitude, [dB]\nAmplitude, [dB]: 72");
+}
+
+TEST(FrameAlarms, AlarmMarkersGoIntoTheFramesMarkerList)
+{
+    FakeAlarmKernel kernel;
+    FakeLocation location;
+    WindowMarkers windows;
+    CMarkerList list(windows, sorvikStrings());
+    list.AddTimeMarker(3);
+    CMarkerListAlarmMarkers markers(list);
+    CAlarmList alarms;
+    alarms.Replace({AlarmRecord("Test").event(0, 42).marker()}, kernel);
+    CAlarmNotifications notifications(alarms, kernel, markers, location, sorvikStrings());
+    const std::uint32_t words[] = {0, 4, 42, 0};
+    notifications.OnAlarmMarker(words);
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.GetMarkerText(1), "Test\nCalibration started");
+    EXPECT_EQ(windows.drawn, (std::vector<std::int32_t>{3, 42}));
+    EXPECT_EQ(kernel.timeMarkers, std::vector<std::uint32_t>{1});
+}
+
+} // namespace

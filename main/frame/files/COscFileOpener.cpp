@@ -1,0 +1,125 @@
+#include "main/frame/files/COscFileOpener.h"
+
+#include "main/frame/files/CFileImageView.h"
+#include "main/frame/files/COscWaveList.h"
+#include "main/frame/files/DataFileOpening.h"
+#include "main/frame/heads/CFileHeadReader.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint64_t k4GiB = 0x100000000ull;
+
+} // namespace
+
+COscFileOpener::COscFileOpener(IOscFileHost& host) : host_(host)
+{
+    cursor.load = [this](std::uint32_t index) { return LoadWaveAt(index); };
+}
+
+std::uint64_t COscFileOpener::WavePosition(std::uint32_t index) const
+{
+    const TAG_SDO_WAVE& wave = waveList_[index];
+    // The high half is only trusted in a file that needs it.
+    return fileLength_ >= k4GiB ? wave.position() : wave.positionLow;
+}
+
+bool COscFileOpener::LoadWaveAt(std::uint32_t index)
+{
+    if (index >= waveList_.size())
+        return false;
+    try {
+        BinaryFile file(path_, BinaryFile::Mode::Read);
+        const bool loaded = host_.LoadWave(file, WavePosition(index), 0, 0, sdoStep);
+        if (loaded)
+            host_.ShowWaveInfo();
+        return loaded;
+    } catch (const FileError& error) {
+        host_.ShowFileError(path_, error);
+        return false;
+    }
+}
+
+int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
+{
+    if (host_.Busy())
+        return 0;
+    try {
+        BinaryFile file(path, BinaryFile::Mode::Read);
+        CFileHeadReader::OscFileHead head;
+        if (CFileHeadReader::ReadOscFileHead(file, host_.Checker(), head) != CFileHeadReader::Result::Ok)
+            return 0;
+        OscOpenRequest request;
+        request.header = head.measHeader;
+        DataFileOpening::EnsureLimitKind(request.header);
+
+        // Channel count and build information from the file's own image, read aside.
+        CFileImageView image;
+        std::uint32_t channels = 0;
+        if (image.Read(file, head.image.offset) != CFileImageView::Result::Ok || !image.ChannelCount(channels))
+            return 0;
+        request.hardInfo = image.BuildInfoText();
+
+        file.seek(head.firstWave);
+        auto progress = [this](int percent) { return host_.Progress(percent); };
+        std::uint32_t count = head.sdoHeader.waveCount;
+        if (count == 0)
+            count = COscWaveList::Count(file, progress);
+        // A count read from the file never allocates more than the file can hold.
+        auto list = COscWaveList::Read(file, count, progress);
+        if (!list)
+            return 0;
+
+        request.path = path;
+        request.channels = channels;
+        request.waves = &*list;
+        request.waveCount = static_cast<std::uint32_t>(list->size());
+        request.noFileOptions = fromDataFile;
+        request.openDataFile = openDataWithOsc;
+        request.readSettings = readSettings;
+        if (!host_.RunOscHeaderDialog(request))
+            return 0;
+
+        host_.CloseMeasurementFiles();
+        openDataWithOsc = request.openDataFile;
+        readSettings = request.readSettings;
+        list->resize(std::min<std::size_t>(list->size(), request.waveCount));
+        oscStart_ = head.measHeader.startTime;
+        oscStop_ = head.measHeader.stopTime;
+        oscDataPath_ = request.foundDataPath;
+        oscChannels_ = channels;
+        foreign_ = host_.DataLoaded() &&
+                   !DataFileOpening::OscBelongsToData(host_.LoadedChannels(), host_.LoadedHeader(), channels,
+                                                      oscStart_, oscStop_);
+        file.seek(head.image.offset);
+        if (!host_.OpenConfig(file, readSettings))
+            return 0;
+        host_.SetOscLoaded(head.sdoHeader.din);
+        sdoHeader_ = head.sdoHeader;
+        waveList_ = std::move(*list);
+        path_ = path;
+        fileLength_ = file.length();
+        cursor.waves = static_cast<std::uint32_t>(waveList_.size());
+        cursor.waveNo = request.curWave > 0 ? request.curWave - 1 : 0;
+        cursor.hasNext = false;
+        if (!waveList_.empty() && cursor.waveNo < waveList_.size() &&
+            host_.LoadWave(file, WavePosition(cursor.waveNo), sdoHeader_.waveBufferSize, foreign_ ? 1 : 0, 0)) {
+            ++cursor.waveNo;
+            cursor.hasNext = cursor.waveNo < cursor.waves;
+        }
+        cursor.hasPrev = cursor.waveNo >= 2;
+        host_.ShowWaveInfo();
+        file.close();
+        if (foreign_)
+            host_.DropLoadedData();
+        if (!fromDataFile && openDataWithOsc && (foreign_ || !host_.DataLoaded()) && !oscDataPath_.empty())
+            host_.OpenDataFile(oscDataPath_);
+        return 1;
+    } catch (const FileError& error) {
+        host_.ShowFileError(path, error);
+        return 0;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/TagSdoHdr.h"
+#include "common/TagSdoWave.h"
+#include "main/frame/files/COscWaveCursor.h"
+#include "main/frame/files/IOscFileHost.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Opens a recorded waveform file for review: checks its heads, counts and lists its waves
+// (bounded by what the file can hold), shows its header dialog from a detached reading of its
+// image, and only then makes the image the kernel's and shows the chosen wave. Next and
+// previous step through the waves.
+class COscFileOpener {
+public:
+    explicit COscFileOpener(IOscFileHost& host);
+
+    // 1 when the file was opened; 0 when refused or cancelled (the kernel then unchanged).
+    int SdoFileOpen(const std::string& path, int fromDataFile);
+    void OnNextOscWave() { cursor.Next(); }
+    void OnPrevOscWave() { cursor.Prev(); }
+
+    const std::vector<TAG_SDO_WAVE>& WaveList() const { return waveList_; }
+    const TAG_SDO_HDR& SdoHeader() const { return sdoHeader_; }
+    std::uint32_t OscChannels() const { return oscChannels_; }
+    const std::string& OscDataPath() const { return oscDataPath_; }
+    std::int32_t OscStartTime() const { return oscStart_; }
+    bool Foreign() const { return foreign_; }
+
+    COscWaveCursor cursor;
+    std::int32_t openDataWithOsc = 0;
+    std::int32_t readSettings = 0;
+    // Set while the current wave is asked for again, so the windows are reset first.
+    std::int32_t sdoStep = 0;
+
+private:
+    std::uint64_t WavePosition(std::uint32_t index) const;
+    bool LoadWaveAt(std::uint32_t index);
+
+    IOscFileHost& host_;
+    std::string path_;
+    std::uint64_t fileLength_ = 0;
+    std::vector<TAG_SDO_WAVE> waveList_;
+    TAG_SDO_HDR sdoHeader_{};
+    std::uint32_t oscChannels_ = 0;
+    std::string oscDataPath_;
+    std::int32_t oscStart_ = 0, oscStop_ = 0;
+    bool foreign_ = false;
+};

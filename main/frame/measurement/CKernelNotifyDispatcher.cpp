@@ -1,0 +1,89 @@
+#include "main/frame/measurement/CKernelNotifyDispatcher.h"
+
+#include "common/TagMeasHeader.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/frame/measurement/IFrameNotifyHost.h"
+#include "main/frame/measurement/MeasStopRules.h"
+#include "platform/UserPrompt.h"
+
+namespace {
+
+// Codes the program posts to its own frame.
+constexpr std::uintptr_t KN_UPDATEGRAPHSETTINGS = 6;
+constexpr std::uintptr_t KN_LOCWINDOWSCMD = 10;
+constexpr std::uintptr_t KN_UPDATEGRAPHSTYLE = 11;
+
+} // namespace
+
+CKernelNotifyDispatcher::CKernelNotifyDispatcher(IFrameNotifyHost& frame, plat::IUserPrompt& prompt)
+    : frame_(frame), prompt_(prompt)
+{
+}
+
+std::intptr_t CKernelNotifyDispatcher::OnKernelNotify(std::uintptr_t code, std::intptr_t argument)
+{
+    switch (code) {
+    case KN_STOPSYSTEM: StopByLimit(argument); break;
+    case KN_STARTSYSTEM:
+        frame_.OnStart();
+        if (argument != 0)
+            frame_.OnOscStart();
+        break;
+    case KN_REPEATSYSTEM: RepeatByLimit(argument); break;
+    case KN_READYNEW: frame_.OnNewData(false, argument); break;
+    case KN_READYLOC: frame_.OnLocationReady(); break;
+    case KN_UPDATEGRAPHSETTINGS: frame_.UpdateGraphSettings(argument); break;
+    case KN_UPDATESDONUM: frame_.UpdateOscCount(static_cast<std::uint32_t>(argument)); break;
+    case KN_STOPLOC: frame_.OnNewData(true, argument); break;
+    case KN_LOCWINDOWSCMD: frame_.LocationWindowsCommand(argument); break;
+    case KN_UPDATEGRAPHSTYLE: frame_.UpdateGraphStyle(); break;
+    case KN_SENDTIME:
+        if (argument != 0)
+            frame_.SetNow(argument);
+        break;
+    case KN_UPDATEVIEWBAR: frame_.UpdateViewBar(); break;
+    case KN_UPDATEMAXCHAN: frame_.ChannelSetChanged(); break;
+    case KN_UPDATENAMEPAR: frame_.RetitleParametric(static_cast<int>(argument)); break;
+    case KN_READYNEWOSC: frame_.VelocityWaveReady(); break;
+    case KN_SENDMARKER: frame_.AddTimeMarkerToWindows(static_cast<std::int32_t>(argument)); break;
+    case KN_SENDALARMMARKER: frame_.AlarmMarker(CopyWordList(argument)); break;
+    case KN_SENDLDPICTURE: frame_.AlarmPicture(CopyWordList(argument)); break;
+    case KN_SELECTFONT: frame_.SelectFont(static_cast<int>(argument)); break;
+    default: break;  // 3, 9, 12 and above 21: nothing
+    }
+    return 1;
+}
+
+void CKernelNotifyDispatcher::StopByLimit(std::intptr_t cause)
+{
+    if (const auto reason = MeasStopRules::ReasonOfStop(cause))
+        frame_.MeasHeader().stopReason = *reason;
+    // The box comes before the stop, and the stop waits for it; the code was posted, so no
+    // kernel thread waits on the box.
+    const std::string message = MeasStopRules::StopMessage(cause);
+    if (!message.empty())
+        prompt_.messageBox(message, {}, plat::MB_OK | plat::MB_ICONINFORMATION);
+    frame_.SetKernelStop(true);
+    frame_.StopSystem();
+    frame_.SetKernelStop(false);
+}
+
+void CKernelNotifyDispatcher::RepeatByLimit(std::intptr_t limit)
+{
+    if (const auto reason = MeasStopRules::ReasonOfRepeat(limit))
+        frame_.MeasHeader().stopReason = *reason;
+    frame_.SetKernelStop(true);
+    frame_.NewMeasurement(static_cast<int>(limit));
+    frame_.SetKernelStop(false);
+}
+
+std::vector<std::uint32_t> CKernelNotifyDispatcher::CopyWordList(std::intptr_t pointer)
+{
+    if (pointer == 0)
+        return {};
+    const auto* words = reinterpret_cast<const std::uint32_t*>(pointer);
+    const std::uint32_t count = words[1];
+    if (count < 2 || count > MAX_ALARM_WORDS)
+        return {};
+    return std::vector<std::uint32_t>(words, words + count);
+}

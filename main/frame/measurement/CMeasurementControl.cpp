@@ -1,0 +1,124 @@
+#include "main/frame/measurement/CMeasurementControl.h"
+
+#include "common/CfgText.h"
+#include "common/TagMeasHeader.h"
+#include "main/frame/measurement/CNewMeasurement.h"
+#include "main/frame/measurement/IMeasControlHost.h"
+#include "main/frame/measurement/MeasStopRules.h"
+#include "main/frame/measurement/MeasurementStrings.h"
+#include "main/frame/services/FileCounters.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/StringTable.h"
+#include "platform/Utf.h"
+
+CMeasurementControl::CMeasurementControl(IMeasControlHost& host, CNewMeasurement& files, TAG_MEAS_HEADER& header,
+                                         FileCounters& counters, const plat::StringTable& strings)
+    : host_(host), files_(files), header_(header), counters_(counters), strings_(strings)
+{
+}
+
+std::string CMeasurementControl::DataFileName() const
+{
+    return plat::toUtf8(ReadCfgText(header_.dataFileName, sizeof header_.dataFileName));
+}
+
+void CMeasurementControl::OnStart()
+{
+    const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
+    host_.StartAcquisition();
+    std::string started = base;
+    if (files_.dataFile) {
+        if (!host_.WriteDataHead(*files_.dataFile)) {
+            files_.dataFile.reset();
+            StopSystem();
+            host_.Message("The file with collected data contains an error");
+            return;
+        }
+        dataFileLength = files_.dataFile->length();
+        host_.HandDataFile(files_.dataFile.get());
+        started = base + "- " + DataFileName();
+        headerAvailable = true;
+    }
+    title = started;
+    host_.SetWindowTitle(title);
+    if (files_.oscFile) {
+        if (host_.WriteOscHead(*files_.oscFile)) {
+            host_.HandOscFile(files_.oscFile.get());
+        } else {
+            files_.oscFile.reset();
+            host_.Message("The SDO file with collected data contains an error");
+        }
+    }
+    tStart = tNow = host_.Now();
+    if (files_.oscRecordAtStart)
+        OnOscRecord();
+}
+
+void CMeasurementControl::StopSystem()
+{
+    host_.StopAcquisition();
+    const std::int64_t now = host_.Now();
+    // The kernel has let go of both files: their final heads, then they are closed.
+    host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);
+    title = systemTitle;
+    if (files_.dataFile) {
+        try {
+            dataFileLength = files_.dataFile->length();
+        } catch (const FileError&) {
+        }
+        files_.dataFile.reset();
+        title = systemTitle + "- " + DataFileName();
+        ++counters_.NumDataFile;
+    }
+    if (files_.oscFile) {
+        host_.WavesFlushed();
+        files_.oscFile.reset();
+        ++counters_.NumSDOFile;
+    }
+    host_.SetWindowTitle(title);
+    MeasStopRules::SyncCounters(counters_, header_);
+    paused = false;
+}
+
+void CMeasurementControl::OnPause()
+{
+    paused = !paused;
+    if (!paused) {
+        host_.ContinueAcquisition();
+        title = pauseTitle_;
+        host_.SetWindowTitle(title);
+        return;
+    }
+    host_.PauseAcquisition();
+    pauseTitle_ = title;
+    title = pauseTitle_ + strings_.get(meas_ids::SYSTEM_PAUSED);
+    host_.SetWindowTitle(title);
+    // A pause makes what was recorded so far safe on disk, but only when something is unsaved.
+    if (!host_.UnsavedData())
+        return;
+    if (files_.dataFile) {
+        files_.dataFile->flush();
+        dataFileLength = files_.dataFile->length();
+        host_.DataFlushed(dataFileLength);
+    }
+    if (host_.UnsavedWaves() && files_.oscFile) {
+        try {
+            files_.oscFile->flush();
+        } catch (const FileError&) {
+            host_.SetOscRecording(false);
+        }
+        host_.WavesFlushed();
+    }
+}
+
+void CMeasurementControl::OnOscRecord()
+{
+    const bool recording = host_.OscRecording();
+    host_.SetOscRecFlag(recording ? 0 : 1);
+    if (const auto raised = MeasStopRules::RaisedOscLimit(host_.OscLimit(), host_.OscWritten(),
+                                                          header_.oscWavesToRecord))
+        host_.SetOscLimit(*raised);
+    host_.SetOscRecording(!recording);
+    files_.oscRecordAtStart = false;
+}

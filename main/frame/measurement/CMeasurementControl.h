@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CNewMeasurement;
+class FileCounters;
+class IMeasControlHost;
+struct TAG_MEAS_HEADER;
+
+namespace plat {
+class StringTable;
+}
+
+// Start, stop, pause and the waveform commands of a measurement whose files a
+// CNewMeasurement made: heads written at the start, rewritten and closed at the stop, the
+// counters moved on, the window title kept.
+class CMeasurementControl {
+public:
+    CMeasurementControl(IMeasControlHost& host, CNewMeasurement& files, TAG_MEAS_HEADER& header,
+                        FileCounters& counters, const plat::StringTable& strings);
+
+    // " %s " with the system name: the base of every title.
+    std::string systemTitle;
+    std::string title;
+    bool paused = false;
+    bool kernelStop = false;
+    bool headerAvailable = false;
+    std::uint64_t dataFileLength = 0;
+    std::int64_t tStart = 0, tNow = 0;
+
+    void OnStart();
+    void StopSystem();
+    void OnPause();
+    void OnOscRecord();
+
+private:
+    std::string DataFileName() const;
+
+    IMeasControlHost& host_;
+    CNewMeasurement& files_;
+    TAG_MEAS_HEADER& header_;
+    FileCounters& counters_;
+    const plat::StringTable& strings_;
+    std::string pauseTitle_;
+};

@@ -1,0 +1,183 @@
+#include "main/frame/measurement/CNewMeasurement.h"
+
+#include "common/CfgText.h"
+#include "main/frame/heads/FileHeadLayout.h"
+#include "main/frame/measurement/FileNaming.h"
+#include "main/frame/measurement/INewMeasHost.h"
+#include "main/frame/measurement/MeasurementStrings.h"
+#include "main/frame/services/FileCounters.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string FieldText(const char* field, int size)
+{
+    return plat::toUtf8(ReadCfgText(field, size));
+}
+
+void SetField(char* field, int size, const std::string& text)
+{
+    const std::u16string wide = plat::toUtf16(text);
+    WriteCfgText(wide.c_str(), field, size);
+}
+
+// Creates the file and closes it at once: whether the name can be used at all.
+bool CanCreate(const std::string& name)
+{
+    try {
+        BinaryFile probe(name, BinaryFile::Mode::Create);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+void CloseAndDropWhenEmpty(std::unique_ptr<BinaryFile>& file, const std::string& name)
+{
+    if (!file)
+        return;
+    std::uint64_t length = 1;
+    try {
+        length = file->length();
+    } catch (const FileError&) {
+    }
+    file.reset();
+    if (length == 0) {
+        std::error_code error;
+        std::filesystem::remove(name, error);
+    }
+}
+
+} // namespace
+
+CNewMeasurement::CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, FileCounters& counters,
+                                 const plat::StringTable& strings)
+    : host_(host), header_(header), counters_(counters), strings_(strings)
+{
+}
+
+CNewMeasurement::~CNewMeasurement() = default;
+
+std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSize, bool osc)
+{
+    std::string name = FieldText(field, fieldSize);
+    // An existing file is replaced only when the operator says so.
+    while (std::filesystem::exists(name)) {
+        if (host_.AskYesNo(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) == plat::IDYES)
+            break;
+        auto chosen = host_.ChooseSaveName(osc);
+        if (!chosen)
+            return nullptr;
+        name = *chosen;
+    }
+    while (!CanCreate(name)) {
+        if (host_.AskYesNo(plat::format(strings_.get(meas_ids::INVALID_PATH), name)) != plat::IDYES)
+            return nullptr;
+        auto chosen = host_.ChooseSaveName(osc);
+        if (!chosen)
+            return nullptr;
+        name = *chosen;
+    }
+    SetField(field, fieldSize, name);
+    try {
+        return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Create);
+    } catch (const FileError& error) {
+        host_.ShowFileError(name, error);
+        return nullptr;
+    }
+}
+
+int CNewMeasurement::CreateDataFile()
+{
+    dataFile = CreateFile(header_.dataFileName, sizeof header_.dataFileName, false);
+    return dataFile ? 1 : 0;
+}
+
+int CNewMeasurement::CreateOscFile()
+{
+    oscFile = CreateFile(header_.oscFileName, sizeof header_.oscFileName, true);
+    host_.SetOscWriteFailed(!oscFile);
+    return oscFile ? 1 : 0;
+}
+
+void CNewMeasurement::ResetSdoHeader()
+{
+    sdoHeader = TAG_SDO_HDR{};
+    sdoHeader.waveBufferSize = host_.OscBufferSize();
+    sdoHeader.descriptorSize = file_head::SDO_WAVE_SIZE;
+    sdoHeader.din = host_.Din();
+}
+
+void CNewMeasurement::FollowNames()
+{
+    if (dataFile) {
+        const auto named = FileNaming::FromPath(dataFile->path().string());
+        counters_.BaseDataName = named.base;
+        counters_.NumDataFile = named.counter;
+    }
+    if (oscFile) {
+        const auto named = FileNaming::FromPath(oscFile->path().string());
+        counters_.BaseSDOName = named.base;
+        counters_.NumSDOFile = named.counter;
+    }
+}
+
+void CNewMeasurement::CloseEmptyFiles()
+{
+    CloseAndDropWhenEmpty(dataFile, FieldText(header_.dataFileName, sizeof header_.dataFileName));
+    CloseAndDropWhenEmpty(oscFile, FieldText(header_.oscFileName, sizeof header_.oscFileName));
+}
+
+int CNewMeasurement::PrepareFiles()
+{
+    SetField(header_.dataFileName, sizeof header_.dataFileName,
+             FileNaming::WithExtension(FieldText(header_.dataFileName, sizeof header_.dataFileName), "qrd"));
+    SetField(header_.oscFileName, sizeof header_.oscFileName,
+             FileNaming::WithExtension(FieldText(header_.oscFileName, sizeof header_.oscFileName), "osc"));
+    if (header_.noDataFile == 0 && CreateDataFile() == 0) {
+        host_.SetNewMeasFlag(0);
+        return 0;
+    }
+    host_.ClearLoaded();
+    ResetSdoHeader();
+    if (header_.noOscData == 0 && CreateOscFile() == 0) {
+        host_.SetNewMeasFlag(0);
+        return 0;
+    }
+    FollowNames();
+    host_.NewMeas(0, 0);
+    return 1;
+}
+
+int CNewMeasurement::Restart()
+{
+    host_.ClearTimeMarkersAll();
+    const int sdoState = host_.GetSdoState();
+    oscRecordAtStart = host_.OscRecording();
+    host_.StopSystem();
+    SetField(header_.dataFileName, sizeof header_.dataFileName,
+             FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)));
+    SetField(header_.oscFileName, sizeof header_.oscFileName,
+             FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)));
+    // A data file that cannot be made leaves the measurement running without one.
+    if (header_.noDataFile == 0)
+        CreateDataFile();
+    host_.ClearLoaded();
+    ResetSdoHeader();
+    if (header_.noOscData == 0 && CreateOscFile() == 0) {
+        host_.SetNewMeasFlag(0);
+        return 0;
+    }
+    host_.NewMeas(1, sdoState);
+    host_.RestartedClock();
+    host_.SetNewMeasFlag(1);
+    return 1;
+}

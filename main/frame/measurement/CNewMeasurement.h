@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/TagMeasHeader.h"
+#include "common/TagSdoHdr.h"
+
+#include <memory>
+#include <string>
+
+class BinaryFile;
+class FileCounters;
+class INewMeasHost;
+
+namespace plat {
+class StringTable;
+}
+
+// The files of a new measurement: their names from the naming scheme or the operator, their
+// creation with the overwrite and invalid-path questions, the counters that follow the names
+// the files really got, and the restart with new files at a kernel limit.
+class CNewMeasurement {
+public:
+    CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, FileCounters& counters,
+                    const plat::StringTable& strings);
+    ~CNewMeasurement();
+
+    std::unique_ptr<BinaryFile> dataFile;
+    std::unique_ptr<BinaryFile> oscFile;
+    TAG_SDO_HDR sdoHeader{};
+    bool oscRecordAtStart = false;
+
+    // The files of the operator's measurement after the dialog: extensions, the data file,
+    // the oscilloscope block, the waveform file, base names and counters, the kernel's new
+    // measurement. 1 when prepared; 0 leaves it unprepared (the kernel's flag cleared).
+    int PrepareFiles();
+    // The kernel's restart at a limit: stop, the next names, the files, the kernel restarts by
+    // itself. 1 when prepared.
+    int Restart();
+
+    int CreateDataFile();
+    int CreateOscFile();
+
+    // Base name and counter of each open file from the path it really got.
+    void FollowNames();
+    // Closes the files still open from before; an empty one is removed from disk.
+    void CloseEmptyFiles();
+
+private:
+    std::unique_ptr<BinaryFile> CreateFile(char* field, int fieldSize, bool osc);
+    void ResetSdoHeader();
+
+    INewMeasHost& host_;
+    TAG_MEAS_HEADER& header_;
+    FileCounters& counters_;
+    const plat::StringTable& strings_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class FileError;
+
+// What preparing a new measurement's files needs of the kernel and the frame.
+class INewMeasHost {
+public:
+    virtual ~INewMeasHost() = default;
+
+    virtual int GetSdoState() = 0;
+    virtual bool OscRecording() = 0;
+    // The frame's stop: both files closed with their final headers, counters moved on.
+    virtual void StopSystem() = 0;
+    virtual void ClearTimeMarkersAll() = 0;
+    virtual void NewMeas(int restart, int osc) = 0;
+    virtual void SetNewMeasFlag(int value) = 0;
+    // No data or waveform file is held for review any more.
+    virtual void ClearLoaded() = 0;
+    virtual std::uint32_t OscBufferSize() = 0;
+    virtual std::uint32_t Din() = 0;
+    // After a restart: the elapsed time from now, the view bar and the channel panel.
+    virtual void RestartedClock() = 0;
+
+    // Questions and prompts of file creation: Yes/No (plat::IDYES or IDNO), a save dialog
+    // (osc: for a waveform file) that gives the chosen name or nothing, a file error.
+    virtual int AskYesNo(const std::string& textUtf8) = 0;
+    virtual std::optional<std::string> ChooseSaveName(bool osc) = 0;
+    virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
+    virtual void SetOscWriteFailed(bool failed) = 0;
+};

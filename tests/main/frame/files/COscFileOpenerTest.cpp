@@ -1,0 +1,157 @@
+#include "main/frame/files/COscFileOpener.h"
+
+#include "ImageBytes.h"
+#include "WaveFileFixture.h"
+#include "common/CMsgMan.h"
+#include "common/TagSdoHdr.h"
+#include "kernel/hardware/TagChannelCfg.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/FileError.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OscHost : public IOscFileHost {
+public:
+    plat::ScriptedPrompt prompt;
+    CMsgMan msgMan{sorvikStrings(), &prompt};
+    CFileHeaderChecker checker{msgMan};
+    bool confirm = true, dataLoaded = false;
+    std::uint32_t loadedChannels = 2, curWave = 1;
+    TAG_MEAS_HEADER loaded{};
+    std::vector<std::string> calls;
+    OscOpenRequest shown;
+    std::vector<std::pair<std::uint64_t, int>> loads;  // position, rebuild
+
+    bool Busy() override { return false; }
+    const CFileHeaderChecker& Checker() override { return checker; }
+    void ShowFileError(const std::string&, const FileError&) override { calls.push_back("file error"); }
+    bool Progress(int) override { return true; }
+    bool RunOscHeaderDialog(OscOpenRequest& request) override
+    {
+        shown = request;
+        calls.push_back("dialog");
+        request.curWave = curWave;
+        return confirm;
+    }
+    void CloseMeasurementFiles() override { calls.push_back("close files"); }
+    bool DataLoaded() override { return dataLoaded; }
+    std::uint32_t LoadedChannels() override { return loadedChannels; }
+    const TAG_MEAS_HEADER& LoadedHeader() override { return loaded; }
+    bool OpenConfig(BinaryFile&, std::int32_t) override
+    {
+        calls.push_back("config");
+        return true;
+    }
+    void SetOscLoaded(std::uint32_t) override {}
+    bool LoadWave(BinaryFile&, std::uint64_t position, std::uint32_t, int rebuild, int) override
+    {
+        loads.emplace_back(position, rebuild);
+        return true;
+    }
+    void DropLoadedData() override { calls.push_back("drop data"); }
+    void ShowWaveInfo() override {}
+    void OpenDataFile(const std::string&) override { calls.push_back("open data"); }
+};
+
+struct OscOpening : testing::Test {
+    TempDir dir;
+    std::filesystem::path path = dir.path() / "Tank#04.osc";
+    OscHost host;
+    COscFileOpener opener{host};
+    std::vector<std::uint64_t> positions;
+
+    void write(std::uint32_t storedCount, std::size_t waves, std::size_t cutLast = 0)
+    {
+        TAG_MEAS_HEADER header{};
+        header.averagingUnit = 1;
+        header.startTime = 1000;
+        header.stopTime = 2000;
+        TAG_SDO_HDR sdo{};
+        sdo.waveCount = storedCount;
+        sdo.waveBufferSize = 64;
+        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
+        const auto image = MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(2 * CHANNEL_CFG_SIZE)}});
+        BinaryFile file(path, BinaryFile::Mode::Create);
+        file.write(&fileHeader, sizeof fileHeader);
+        file.write(&header, sizeof header);
+        file.write(&sdo, sizeof sdo);
+        file.write(image.data(), image.size());
+        for (std::size_t i = 0; i < waves; ++i) {
+            positions.push_back(file.position());
+            WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % 2), 16, 1000 + static_cast<std::uint32_t>(i))});
+        }
+        if (cutLast != 0)
+            std::filesystem::resize_file(path, file.length() - cutLast);
+    }
+};
+
+TEST_F(OscOpening, OpensAtTheChosenWaveAndStepsBack)
+{
+    write(3, 3);
+    host.curWave = 2;
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"dialog", "close files", "config"}));
+    EXPECT_EQ(host.shown.channels, 2u);
+    EXPECT_EQ(host.shown.waveCount, 3u);
+    EXPECT_EQ(opener.cursor.waveNo, 2u);
+    EXPECT_TRUE(opener.cursor.hasPrev);
+    opener.OnPrevOscWave();
+    EXPECT_EQ(opener.cursor.waveNo, 1u);
+    EXPECT_FALSE(opener.cursor.hasPrev);
+    ASSERT_EQ(host.loads.size(), 2u);
+    EXPECT_EQ(host.loads[0].first, positions[1]);
+    EXPECT_EQ(host.loads[1].first, positions[0]);
+}
+
+TEST_F(OscOpening, AnUnwrittenCountIsScannedAndAnImpossibleOneBounded)
+{
+    write(0, 4);
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_EQ(host.shown.waveCount, 4u);
+    write(0xFFFFFFFFu, 3, 100);  // the last wave's descriptor cut short
+    positions.clear();
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_EQ(host.shown.waveCount, 2u);
+    EXPECT_EQ(opener.WaveList().size(), 2u);
+}
+
+TEST_F(OscOpening, CancelLeavesTheKernelAlone)
+{
+    write(3, 3);
+    host.confirm = false;
+    EXPECT_EQ(opener.SdoFileOpen(path.string(), 0), 0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"dialog"});
+    EXPECT_TRUE(host.loads.empty());
+    EXPECT_TRUE(opener.WaveList().empty());
+}
+
+TEST_F(OscOpening, AForeignFileDropsTheLoadedData)
+{
+    write(3, 3);
+    host.dataLoaded = true;
+    host.loadedChannels = 8;  // another configuration
+    host.loaded.startTime = 1000;
+    host.loaded.stopTime = 2000;
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_TRUE(opener.Foreign());
+    EXPECT_EQ(host.calls.back(), "drop data");
+    EXPECT_EQ(host.loads[0].second, 1);  // the windows are rebuilt for the new layout
+}
+
+TEST_F(OscOpening, TheMeasurementsOwnFileKeepsTheLoadedData)
+{
+    write(3, 3);
+    host.dataLoaded = true;
+    host.loaded.startTime = 900;
+    host.loaded.stopTime = 2100;
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_FALSE(opener.Foreign());
+    EXPECT_EQ(host.calls.back(), "config");
+    EXPECT_EQ(host.loads[0].second, 0);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "main/frame/measurement/CKernelNotifyDispatcher.h"
+#include "main/frame/measurement/IFrameNotifyHost.h"
+
+#include "common/TagMeasHeader.h"
+#include "kernel/core/KernelNotify.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the dispatcher asked of the frame, in order.
+class RecordingFrame : public IFrameNotifyHost {
+public:
+    TAG_MEAS_HEADER header{};
+    std::vector<std::string> calls;
+    std::vector<bool> kernelStopDuringStop;
+    bool kernelStop = false;
+    std::int64_t now = 0;
+    std::vector<std::uint32_t> alarmWords;
+
+    TAG_MEAS_HEADER& MeasHeader() override { return header; }
+    void SetKernelStop(bool on) override { kernelStop = on; }
+    void StopSystem() override
+    {
+        calls.push_back("stop");
+        kernelStopDuringStop.push_back(kernelStop);
+    }
+    void NewMeasurement(int cause) override { calls.push_back("new " + std::to_string(cause)); }
+    void OnStart() override { calls.push_back("start"); }
+    void OnOscStart() override { calls.push_back("osc start"); }
+    void OnNewData(bool atEnd, std::intptr_t argument) override
+    {
+        calls.push_back(std::string(atEnd ? "loc data " : "data ") + std::to_string(argument));
+    }
+    void OnLocationReady() override { calls.push_back("loc ready"); }
+    void UpdateGraphSettings(std::intptr_t a) override { calls.push_back("settings " + std::to_string(a)); }
+    void UpdateGraphStyle() override { calls.push_back("style"); }
+    void LocationWindowsCommand(std::intptr_t a) override { calls.push_back("loc cmd " + std::to_string(a)); }
+    void UpdateOscCount(std::uint32_t n) override { calls.push_back("osc count " + std::to_string(n)); }
+    void SetNow(std::int64_t t) override { now = t; calls.push_back("now"); }
+    void UpdateViewBar() override { calls.push_back("view bar"); }
+    void ChannelSetChanged() override { calls.push_back("channels"); }
+    void RetitleParametric(int n) override { calls.push_back("retitle " + std::to_string(n)); }
+    void VelocityWaveReady() override { calls.push_back("velocity"); }
+    void AddTimeMarkerToWindows(std::int32_t s) override { calls.push_back("marker " + std::to_string(s)); }
+    void AlarmMarker(const std::vector<std::uint32_t>& words) override
+    {
+        alarmWords = words;
+        calls.push_back("alarm marker");
+    }
+    void AlarmPicture(const std::vector<std::uint32_t>&) override { calls.push_back("alarm picture"); }
+    void SelectFont(int i) override { calls.push_back("font " + std::to_string(i)); }
+};
+
+struct Dispatch : testing::Test {
+    RecordingFrame frame;
+    plat::ScriptedPrompt prompt;
+    CKernelNotifyDispatcher dispatcher{frame, prompt};
+};
+
+TEST_F(Dispatch, AKernelStopAtALimitStoresItsReasonShowsItsBoxAndStops)
+{
+    frame.header.stopReason = 0;
+    EXPECT_EQ(dispatcher.OnKernelNotify(KN_STOPSYSTEM, 1), 1);
+    EXPECT_EQ(frame.header.stopReason, MEAS_STOP_PULSES);
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, "Chosen impulse count made.\nSystem stopped!");
+    ASSERT_EQ(frame.calls, std::vector<std::string>{"stop"});
+    EXPECT_TRUE(frame.kernelStopDuringStop[0]);
+    EXPECT_FALSE(frame.kernelStop);
+}
+
+TEST_F(Dispatch, CausesWithoutAReasonKeepTheStoredOneWithoutABox)
+{
+    for (std::intptr_t cause : {5, -1, 9}) {
+        frame.header.stopReason = 3;
+        dispatcher.OnKernelNotify(KN_STOPSYSTEM, cause);
+        EXPECT_EQ(frame.header.stopReason, 3u) << cause;
+    }
+    EXPECT_EQ(prompt.count(), 0u);
+    EXPECT_EQ(frame.calls.size(), 3u);
+}
+
+TEST_F(Dispatch, ALostConnectionStoresSixWithoutABox)
+{
+    dispatcher.OnKernelNotify(KN_STOPSYSTEM, 6);
+    EXPECT_EQ(frame.header.stopReason, MEAS_STOP_CONNECTION_LOST);
+    EXPECT_EQ(prompt.count(), 0u);
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"stop"});
+}
+
+TEST_F(Dispatch, ARepeatStartsANewMeasurementWithTheLimitAsCause)
+{
+    frame.header.stopReason = 4;
+    dispatcher.OnKernelNotify(KN_REPEATSYSTEM, 0);
+    EXPECT_EQ(frame.header.stopReason, 4u);
+    dispatcher.OnKernelNotify(KN_REPEATSYSTEM, 1);
+    EXPECT_EQ(frame.header.stopReason, MEAS_STOP_TIME);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"new 0", "new 1"}));
+    EXPECT_EQ(prompt.count(), 0u);
+}
+
+TEST_F(Dispatch, RoutesTheOtherCodesAndIgnoresTheUnused)
+{
+    dispatcher.OnKernelNotify(KN_STARTSYSTEM, 1);
+    dispatcher.OnKernelNotify(KN_STARTSYSTEM, 0);
+    dispatcher.OnKernelNotify(KN_READYNEW, 7);
+    dispatcher.OnKernelNotify(KN_STOPLOC, 2);
+    dispatcher.OnKernelNotify(KN_SENDTIME, 0);
+    dispatcher.OnKernelNotify(KN_SENDTIME, 1700000000);
+    dispatcher.OnKernelNotify(KN_SENDMARKER, 125);
+    for (std::uintptr_t unused : {3u, 9u, 12u, 22u, 400u})
+        EXPECT_EQ(dispatcher.OnKernelNotify(unused, 1), 1);
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"start", "osc start", "start", "data 7", "loc data 2", "now",
+                                                     "marker 125"}));
+    EXPECT_EQ(frame.now, 1700000000);
+}
+
+TEST_F(Dispatch, AlarmWordListsAreCopiedWithinTheirBound)
+{
+    std::uint32_t words[] = {3, 4, 20, 72};
+    dispatcher.OnKernelNotify(KN_SENDALARMMARKER, reinterpret_cast<std::intptr_t>(words));
+    EXPECT_EQ(frame.alarmWords, (std::vector<std::uint32_t>{3, 4, 20, 72}));
+    std::uint32_t impossible[] = {3, 0xFFFFFFFFu};
+    EXPECT_TRUE(CKernelNotifyDispatcher::CopyWordList(reinterpret_cast<std::intptr_t>(impossible)).empty());
+    EXPECT_TRUE(CKernelNotifyDispatcher::CopyWordList(0).empty());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "main/frame/measurement/CMeasurementControl.h"
+#include "main/frame/measurement/CNewMeasurement.h"
+#include "main/frame/measurement/IMeasControlHost.h"
+#include "main/frame/measurement/INewMeasHost.h"
+
+#include "TempDir.h"
+#include "common/TagMeasHeader.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/services/FileCounters.h"
+#include "platform/BinaryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class ControlHost : public IMeasControlHost, public INewMeasHost {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;
+    std::string windowTitle;
+    bool dataHeadOk = true, unsaved = true, recording = false;
+    std::uint32_t limit = 20, written = 20, newLimit = 0;
+    int recFlag = -1;
+    bool lastKernelStop = false;
+
+    void StartAcquisition() override { calls.push_back("start"); }
+    bool WriteDataHead(BinaryFile& file) override
+    {
+        file.write("head", 4);
+        return dataHeadOk;
+    }
+    bool WriteOscHead(BinaryFile&) override { return true; }
+    void HandDataFile(BinaryFile*) override { calls.push_back("hand data"); }
+    void HandOscFile(BinaryFile*) override { calls.push_back("hand osc"); }
+    void StopAcquisition() override { calls.push_back("stop"); }
+    void RewriteHeads(BinaryFile*, BinaryFile*, std::int64_t, bool kernelStop) override
+    {
+        lastKernelStop = kernelStop;
+        calls.push_back("rewrite");
+    }
+    std::int64_t Now() override { return 1700000000; }
+    void PauseAcquisition() override { calls.push_back("pause"); }
+    void ContinueAcquisition() override { calls.push_back("continue"); }
+    bool UnsavedData() override { return unsaved; }
+    bool UnsavedWaves() override { return unsaved; }
+    void DataFlushed(std::uint64_t) override { calls.push_back("data flushed"); }
+    void WavesFlushed() override { calls.push_back("waves flushed"); }
+    bool OscRecording() override { return recording; }
+    void SetOscRecording(bool on) override { recording = on; }
+    void SetOscRecFlag(int flag) override { recFlag = flag; }
+    std::uint32_t OscLimit() override { return limit; }
+    std::uint32_t OscWritten() override { return written; }
+    void SetOscLimit(std::uint32_t l) override { newLimit = l; }
+    void StartOsc() override {}
+    void SetWindowTitle(const std::string& t) override { windowTitle = t; }
+    void Message(const std::string& text) override { messages.push_back(text); }
+
+    // The new measurement's side, unused here but for the files.
+    int GetSdoState() override { return 0; }
+    void StopSystem() override {}
+    void ClearTimeMarkersAll() override {}
+    void NewMeas(int, int) override {}
+    void SetNewMeasFlag(int) override {}
+    void ClearLoaded() override {}
+    std::uint32_t OscBufferSize() override { return 0; }
+    std::uint32_t Din() override { return 0; }
+    void RestartedClock() override {}
+    int AskYesNo(const std::string&) override { return 7; }
+    std::optional<std::string> ChooseSaveName(bool) override { return std::nullopt; }
+    void ShowFileError(const std::string&, const FileError&) override {}
+    void SetOscWriteFailed(bool) override {}
+};
+
+struct Control : testing::Test {
+    TempDir dir;
+    TAG_MEAS_HEADER header{};
+    FileCounters counters;
+    ControlHost host;
+    CNewMeasurement files{host, header, counters, sorvikStrings()};
+    CMeasurementControl control{host, files, header, counters, sorvikStrings()};
+
+    void SetUp() override
+    {
+        control.systemTitle = " Orvane ";
+        counters.BaseDataName = counters.BaseSDOName = (dir.path() / "Tank").string();
+        counters.NumDataFile = counters.NumSDOFile = 3;
+        header.noOscData = 1;
+        header.oscWavesToRecord = 20;
+        const std::string name = (dir.path() / "Tank#03.qrd").string();
+        std::strcpy(header.dataFileName, name.c_str());
+        ASSERT_EQ(files.CreateDataFile(), 1);
+    }
+};
+
+TEST_F(Control, StartWritesTheHeadHandsTheFileAndTitlesTheWindow)
+{
+    control.OnStart();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "hand data"}));
+    EXPECT_EQ(host.windowTitle, " Orvane - Data collection - " + (dir.path() / "Tank#03.qrd").string());
+    EXPECT_TRUE(control.headerAvailable);
+    EXPECT_EQ(control.dataFileLength, 4u);
+    EXPECT_EQ(control.tStart, 1700000000);
+}
+
+TEST_F(Control, AFailedDataHeadStopsAtOnce)
+{
+    host.dataHeadOk = false;
+    control.OnStart();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"The file with collected data contains an error"});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "stop", "rewrite"}));
+    EXPECT_FALSE(files.dataFile);
+    EXPECT_FALSE(control.headerAvailable);
+}
+
+TEST_F(Control, StopClosesTheFilesAndCountsOn)
+{
+    control.OnStart();
+    control.kernelStop = true;
+    control.StopSystem();
+    EXPECT_TRUE(host.lastKernelStop);
+    EXPECT_FALSE(files.dataFile);
+    EXPECT_EQ(counters.NumDataFile, 4);
+    // Only data were saved under the shared base: the waveform counter follows.
+    EXPECT_EQ(counters.NumSDOFile, 4);
+    EXPECT_EQ(host.windowTitle, " Orvane - " + (dir.path() / "Tank#03.qrd").string());
+}
+
+TEST_F(Control, PauseTitlesAndFlushesOnlyWhatIsUnsaved)
+{
+    control.OnStart();
+    const std::string running = host.windowTitle;
+    host.unsaved = false;
+    control.OnPause();
+    EXPECT_EQ(host.windowTitle, running + " - SYSTEM PAUSED ");
+    EXPECT_EQ(host.calls.back(), "pause");
+    control.OnPause();
+    EXPECT_EQ(host.windowTitle, running);
+    host.unsaved = true;
+    control.OnPause();
+    EXPECT_EQ(host.calls.back(), "data flushed");
+}
+
+TEST_F(Control, OscRecordRaisesAReachedLimit)
+{
+    control.OnOscRecord();
+    EXPECT_EQ(host.recFlag, 1);
+    EXPECT_EQ(host.newLimit, 40u);
+    EXPECT_TRUE(host.recording);
+    host.written = 5;
+    host.newLimit = 0;
+    control.OnOscRecord();
+    EXPECT_EQ(host.recFlag, 0);
+    EXPECT_EQ(host.newLimit, 0u);
+    EXPECT_FALSE(host.recording);
+}
+
+} // namespace

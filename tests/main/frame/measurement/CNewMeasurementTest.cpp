@@ -1,0 +1,187 @@
+#include "main/frame/measurement/CNewMeasurement.h"
+#include "main/frame/measurement/INewMeasHost.h"
+
+#include "TempDir.h"
+#include "common/CfgText.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/services/FileCounters.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/UserPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace {
+
+// The kernel and frame around a new measurement: the frame's stop closes the files and
+// counts both numbers on, as the real stop does.
+class NewMeasHost : public INewMeasHost {
+public:
+    CNewMeasurement* owner = nullptr;
+    FileCounters* counters = nullptr;
+    std::deque<int> answers;
+    std::deque<std::optional<std::string>> chosen;
+    std::vector<std::string> asked;
+    std::vector<std::pair<int, int>> newMeas;
+    int newMeasFlag = -1;
+    int stops = 0;
+
+    int GetSdoState() override { return 1; }
+    bool OscRecording() override { return true; }
+    void StopSystem() override
+    {
+        ++stops;
+        if (owner->dataFile)
+            ++counters->NumDataFile;
+        if (owner->oscFile)
+            ++counters->NumSDOFile;
+        owner->dataFile.reset();
+        owner->oscFile.reset();
+    }
+    void ClearTimeMarkersAll() override {}
+    void NewMeas(int restart, int osc) override { newMeas.emplace_back(restart, osc); }
+    void SetNewMeasFlag(int value) override { newMeasFlag = value; }
+    void ClearLoaded() override {}
+    std::uint32_t OscBufferSize() override { return 4096; }
+    std::uint32_t Din() override { return 77; }
+    void RestartedClock() override {}
+    int AskYesNo(const std::string& text) override
+    {
+        asked.push_back(text);
+        if (answers.empty())
+            return plat::IDNO;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> ChooseSaveName(bool) override
+    {
+        if (chosen.empty())
+            return std::nullopt;
+        auto c = chosen.front();
+        chosen.pop_front();
+        return c;
+    }
+    void ShowFileError(const std::string&, const FileError&) override {}
+    void SetOscWriteFailed(bool) override {}
+};
+
+struct NewMeasurement : testing::Test {
+    TempDir dir;
+    TAG_MEAS_HEADER header{};
+    FileCounters counters;
+    NewMeasHost host;
+    CNewMeasurement meas{host, header, counters, sorvikStrings()};
+
+    void SetUp() override
+    {
+        host.owner = &meas;
+        host.counters = &counters;
+        header.noOscData = 1;
+    }
+    std::string path(const char* name) const { return (dir.path() / name).string(); }
+    void name(const std::string& dataName)
+    {
+        const std::u16string wide(dataName.begin(), dataName.end());
+        WriteCfgText(wide.c_str(), header.dataFileName, sizeof header.dataFileName);
+    }
+};
+
+TEST_F(NewMeasurement, ARestartNamesTheNextFileFromBaseAndCounter)
+{
+    counters.BaseDataName = path("Tank");
+    counters.NumDataFile = 7;
+    ASSERT_EQ(meas.Restart(), 1);
+    ASSERT_TRUE(meas.dataFile);
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Tank#07.qrd");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Tank#07.qrd"));
+    EXPECT_EQ(std::string(header.dataFileName), path("Tank#07.qrd"));
+    EXPECT_EQ(host.newMeas, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(host.newMeasFlag, 1);
+    EXPECT_TRUE(meas.oscRecordAtStart);
+    EXPECT_EQ(meas.sdoHeader.descriptorSize, 160u);
+    EXPECT_EQ(meas.sdoHeader.din, 77u);
+}
+
+TEST_F(NewMeasurement, AChosenNumberedNameSetsBaseAndCounter)
+{
+    name(path("Tank#05.qrd"));
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    EXPECT_EQ(counters.BaseDataName, path("Tank"));
+    EXPECT_EQ(counters.NumDataFile, 5);
+    EXPECT_EQ(host.newMeas, (std::vector<std::pair<int, int>>{{0, 0}}));
+    ASSERT_EQ(meas.Restart(), 1);  // the stop counts the closed file
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Tank#06.qrd");
+}
+
+TEST_F(NewMeasurement, AnUnnumberedNameStartsAtZeroAndGoesOnWithOne)
+{
+    name(path("Tank.qrd"));
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    EXPECT_EQ(counters.BaseDataName, path("Tank"));
+    EXPECT_EQ(counters.NumDataFile, 0);
+    ASSERT_EQ(meas.Restart(), 1);
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Tank#01.qrd");
+}
+
+TEST_F(NewMeasurement, ANameWithoutOrWithABareExtensionGetsQrd)
+{
+    for (const char* typed : {"Test", "Test."}) {
+        meas.dataFile.reset();
+        std::filesystem::remove(dir.path() / "Test.qrd");
+        name(path(typed));
+        ASSERT_EQ(meas.PrepareFiles(), 1) << typed;
+        EXPECT_EQ(meas.dataFile->path(), dir.path() / "Test.qrd") << typed;
+    }
+}
+
+TEST_F(NewMeasurement, ARestartSavingNothingCreatesNoFileAndStillRestarts)
+{
+    header.noDataFile = 1;
+    header.noOscData = 1;
+    counters.BaseDataName = counters.BaseSDOName = path("Tank");
+    ASSERT_EQ(meas.Restart(), 1);
+    EXPECT_FALSE(meas.dataFile);
+    EXPECT_FALSE(meas.oscFile);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(host.stops, 1);
+    EXPECT_EQ(host.newMeas, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(host.newMeasFlag, 1);
+}
+
+TEST_F(NewMeasurement, ARefusedOverwriteWithoutANewNameLeavesItUnprepared)
+{
+    { BinaryFile existing(path("Tank.qrd"), BinaryFile::Mode::Create); existing.write("x", 1); }
+    name(path("Tank.qrd"));
+    EXPECT_EQ(meas.PrepareFiles(), 0);
+    ASSERT_EQ(host.asked.size(), 1u);
+    EXPECT_EQ(host.asked[0], "File " + path("Tank.qrd") + " exist.\nDo you want to overwrite it?");
+    EXPECT_EQ(host.newMeasFlag, 0);
+    EXPECT_TRUE(host.newMeas.empty());
+    EXPECT_EQ(std::filesystem::file_size(path("Tank.qrd")), 1u);
+    EXPECT_EQ(std::string(header.dataFileName), path("Tank.qrd"));
+}
+
+TEST_F(NewMeasurement, AnInvalidPathCanBeChangedInTheSaveDialog)
+{
+    name(path("missing/Tank.qrd"));
+    host.answers = {plat::IDYES};
+    host.chosen = {path("Other.qrd")};
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    EXPECT_EQ(host.asked[0], "Invalid path " + path("missing/Tank.qrd") + ".\nChange it?");
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Other.qrd");
+    EXPECT_EQ(std::string(header.dataFileName), path("Other.qrd"));
+}
+
+TEST_F(NewMeasurement, EmptyFilesFromBeforeAreRemovedWhenClosed)
+{
+    name(path("Empty.qrd"));
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    meas.CloseEmptyFiles();
+    EXPECT_FALSE(std::filesystem::exists(path("Empty.qrd")));
+}
+
+} // namespace
