@@ -306,6 +306,21 @@ bool CDispertionCurveDlg::SetThickness(double thickness)
     return done;
 }
 
+bool CDispertionCurveDlg::ScaleThickness(std::int32_t f)
+{
+    if (!m_calc.ScaleThickness(f)) {
+        // The meeting frequency itself changes nothing; anything else is refused aloud.
+        if (!m_calc.LastError().empty())
+            prompt().messageBox(m_calc.LastError(), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        return false;
+    }
+    ShowFields();
+    ShowResults();
+    if (redrawMaps)
+        redrawMaps();
+    return true;
+}
+
 void CDispertionCurveDlg::OnRecalculate()
 {
     if (!updateData(true))

@@ -52,6 +52,9 @@ public:
     // A new wall thickness (mm) shown in the dialog and its curves recalculated; on failure
     // the former thickness stays.
     bool SetThickness(double thickness);
+    // The A0/S0 meeting frequency moved to f (kHz): the thickness scales with it, is shown
+    // and the curves are recalculated; nothing changes when f is the meeting frequency.
+    bool ScaleThickness(std::int32_t f);
     // Writes the settings block to the profile.
     void SaveSettings();
 

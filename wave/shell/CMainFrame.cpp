@@ -1024,7 +1024,9 @@ void CMainFrame::BuildDataWindows()
         else
             ExportTextData(kind == 1 ? 1 : 0);
     };
-    c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, int file) { ApplyRecognizedValues(t1, t2, file); };
+    c.applyRecognized = [this](std::uint32_t t1, std::uint32_t t2, std::int32_t crossing, int file) {
+        ApplyRecognizedValues(t1, t2, crossing, file);
+    };
     c.autoRecognizingView = [this](int file) { return AutoRecognizingView(file); };
     c.setThickness = [this](double thickness) { return m_pDispersionDlg->SetThickness(thickness); };
     m_pDataWindows = std::make_unique<DataWindowSet>(m_pMdi, c);
@@ -1266,7 +1268,7 @@ void CMainFrame::SetAutoRecognizingView(bool on)
         m_pWaveletDlg->RefreshPages();
 }
 
-void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot)
+void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, std::int32_t f, int slot)
 {
     const TAG_OSC_FRAME_INFO* current = m_ProcMan.CurrentRecord(slot);
     if (!current)
@@ -1278,6 +1280,7 @@ void CMainFrame::ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slo
             r.wave.marker2Us = b;
         }
     m_Slots[slot]->overlayChanged = true;
+    m_pDispersionDlg->ScaleThickness(f);
 }
 
 void CMainFrame::SaveFrameOverlays(int s)

@@ -73,8 +73,9 @@ public:
     bool DoSDOConvert(const std::filesystem::path& source, const std::filesystem::path& pattern,
                       std::uint32_t rateHz, std::uint32_t gain, std::int64_t frameNumber, bool play);
 
-    // Overlays: the marker times of the current frame's channel, and writing them back.
-    void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, int slot);
+    // Overlays: the marker times of the current frame's channel and the curves' meeting
+    // frequency f (kHz), and writing the times back.
+    void ApplyRecognizedValues(std::uint32_t a, std::uint32_t b, std::int32_t f, int slot);
     void SaveFrameOverlays(int slot);
     // "Auto recognizing view" (OSC-1 only): the map shows the recognition stored with each
     // frame, on the wall thickness recorded with it; it goes with OSC-1's automatic

@@ -151,11 +151,14 @@ void COscWnd::FillSections(std::uint32_t peak, int n)
     const std::size_t points = static_cast<std::size_t>(m_pPlot->m_nPoints);
     const std::size_t columns = std::min<std::size_t>(static_cast<std::size_t>(n), map.Columns());
     for (std::size_t j = 0; j < sections.size(); ++j) {
-        const std::size_t line = static_cast<std::size_t>(std::max(0, sections[j].position) / fr);
-        if (sections[j].kind != CrossSectionList::AlongTime || line >= map.Rows() ||
-            (j + 1) * points > m_pPlot->m_pSections.size())
+        if (sections[j].kind != CrossSectionList::AlongTime || (j + 1) * points > m_pPlot->m_pSections.size())
             continue;
+        // A section moved off the map keeps no profile of where it was.
         std::int32_t* row = m_pPlot->m_pSections.data() + j * points;
+        std::fill(row, row + points, 0);
+        const std::size_t line = static_cast<std::size_t>(std::max(0, sections[j].position) / fr);
+        if (line >= map.Rows())
+            continue;
         for (std::size_t k = 0; k < columns && k < points; ++k)
             row[k] = RoundToInt(peak * double(map.Row(line)[k]) / maximum);
     }

@@ -379,24 +379,50 @@ void CPlotWnd::DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind)
 }
 
 // The cross sections over the map as dotted lines: along time at a frequency, along
-// frequency at a time.
+// frequency at a time. While one is dragged it shows at its dragged position instead.
 void CPlotWnd::DrawSections(GdiCanvas& dc, const Axes& a)
 {
     const DataWindowContext* c = Context();
     if (!c || !c->settings)
         return;
-    const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
-    for (const auto& s : CrossSectionList::Read(c->settings->crossSections)) {
-        dc.SelectPen({PS_DOT, 0, s.colour});
-        if (s.kind == CrossSectionList::AlongTime) {
-            dc.MoveTo(RX(a.xmin), RY(s.position));
-            dc.LineTo(RX(a.xmax), RY(s.position));
-        } else {
-            const int x = RoundToInt(s.position * m_dScaleX / u);
-            dc.MoveTo(x, RY(a.ymin));
-            dc.LineTo(x, RY(a.ymax));
+    const auto sections = CrossSectionList::Read(c->settings->crossSections);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        if (m_bDragging2 && m_bOverSection && m_nDragT2 >= 0 && static_cast<std::size_t>(m_nDragT2) == j) {
+            DrawDraggedSection(dc, a);
+            continue;
         }
+        dc.SelectPen({PS_DOT, 0, sections[j].colour});
+        SectionLine(dc, a, sections[j].kind, sections[j].position);
     }
+}
+
+// The dragged cross section at its dragged position, drawn by inverting the pixels under
+// it, so that drawing it a second time takes it away again.
+void CPlotWnd::DrawDraggedSection(GdiCanvas& dc, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    if (!c || !c->settings || m_nDragT2 < 0)
+        return;
+    const auto sections = CrossSectionList::Read(c->settings->crossSections);
+    if (static_cast<std::size_t>(m_nDragT2) >= sections.size())
+        return;
+    dc.SelectPen({PS_SOLID, 0, RGB(255, 255, 255)});
+    const int oldMix = dc.SetROP2(R2_XORPEN);
+    SectionLine(dc, a, sections[static_cast<std::size_t>(m_nDragT2)].kind, m_nDragValue);
+    dc.SetROP2(oldMix);
+}
+
+void CPlotWnd::SectionLine(GdiCanvas& dc, const Axes& a, std::int32_t kind, std::int32_t position)
+{
+    if (kind == CrossSectionList::AlongTime) {
+        dc.MoveTo(RX(a.xmin), RY(position));
+        dc.LineTo(RX(a.xmax), RY(position));
+        return;
+    }
+    const double u = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    const int x = RoundToInt(position * m_dScaleX / u);
+    dc.MoveTo(x, RY(a.ymin));
+    dc.LineTo(x, RY(a.ymax));
 }
 
 void CPlotWnd::DrawCornerText(GdiCanvas& dc, const Axes& a, const std::string& text)
@@ -717,9 +743,9 @@ void CPlotWnd::RenderScreen(ImageCanvas& canvas)
 
 void CPlotWnd::paintEvent(QPaintEvent* event)
 {
-    // During an overlay drag the window's picture is kept by inverting drawing; a paint only
-    // shows it (a full paint would lose what the drag drew).
-    if (OverlayDragOnScreen()) {
+    // During a drag on a map the window's picture is kept by inverting drawing; a paint
+    // only shows it (a full paint would lose what the drag drew).
+    if (MapDragOnScreen()) {
         QPainter painter(this);
         painter.drawImage(event->rect(), m_canvas.image(), event->rect());
         return;
@@ -727,17 +753,18 @@ void CPlotWnd::paintEvent(QPaintEvent* event)
     CWaveViewWnd::paintEvent(event);
 }
 
-bool CPlotWnd::OverlayDragOnScreen() const
+bool CPlotWnd::MapDragOnScreen() const
 {
     return m_nKind == KindMap && m_bDragging2 && m_canvas.image().size() == size();
 }
 
-// Draws the map's annotations straight onto the window's picture, outside the paint: the
-// overlay inverts what lies under it (a second call takes it away), the label is opaque.
-// Only the pixels touched are shown again.
-void CPlotWnd::InvertOverlay()
+// Draws one layer of the map (its annotations or its cross sections) straight onto the
+// window's picture, outside the paint: what is dragged inverts what lies under it (a second
+// call takes it away), the rest draws over itself unchanged. Only the pixels touched are
+// shown again.
+void CPlotWnd::InvertOnScreen(MapLayer layer)
 {
-    if (!OverlayDragOnScreen() || !m_pScaleX || !m_pScaleY || m_pScaleX->Ticks().empty() ||
+    if (!MapDragOnScreen() || !m_pScaleX || !m_pScaleY || m_pScaleX->Ticks().empty() ||
         m_pScaleY->Ticks().empty()) {
         update();
         return;
@@ -747,7 +774,7 @@ void CPlotWnd::InvertOverlay()
     m_drawDevice = rect();
     if (!PrepareDC(m_canvas, m_rcRange, rect()))
         return;
-    DrawMapAnnotations(m_canvas, CurrentAxes());
+    (this->*layer)(m_canvas, CurrentAxes());
     const QRect dirty = m_canvas.takeDirty();
     if (!dirty.isEmpty())
         update(dirty);
@@ -813,7 +840,7 @@ void CPlotWnd::ReadOuts(QPoint p)
         dx = PlotRules::SpectrumDecimals(dx, (double(a.xmax) - a.xmin) * ux);
     c->pane(1, Printf(("x = %." + std::to_string(dx) + "f").c_str(), X * ux));
     c->pane(2, Printf(("y = %." + std::to_string(m_pScaleY->Decimals()) + "f").c_str(), Y * uy));
-    const CProcMan* pm = c->procMan;
+    CProcMan* pm = c->procMan;
     const auto f = static_cast<std::size_t>(File());
     const TAG_OSC_FRAME_INFO* record = c->currentRecord(File());
     if (pm && pm->m_nState[f] == CProcMan::StateFrame && record) {
@@ -834,6 +861,8 @@ void CPlotWnd::ReadOuts(QPoint p)
                  ? Printf("%.1f %s", 20.0 * std::log10(std::fabs(Y * m_dUnitToMicrovolts)), c->text(4).c_str())
                  : Printf("0.0 %s", c->text(4).c_str());
         if (pm && pm->m_bOverlayShown[f] && c->dispersion) {
+            // The marker times the manager keeps are those of the file last asked for.
+            pm->SetMapMarkers(File());
             const double va = c->dispersion->GetA0VelocityAtMaxSpectrum(pm->Settings().MaxSpectrum);
             const double vb = c->dispersion->GetPlateVelocity();
             if (va > 0.0 && vb > 0.0 && va != vb) {
@@ -873,74 +902,197 @@ void CPlotWnd::ReadOuts(QPoint p)
     c->pane(5, p5);
 }
 
+CPlotWnd::CursorRange CPlotWnd::CursorRangeAt(QPoint p, const Axes& a) const
+{
+    const double kx = (double(a.xmax) - a.xmin) / width();
+    const double ky = (double(a.ymax) - a.ymin) / height();
+    CursorRange r{};
+    r.xlo = p.x() < kNear ? 0 : RoundToInt((p.x() - kNear) * kx + a.xmin);
+    r.xhi = RoundToInt((p.x() + kNear) * kx + a.xmin);
+    r.xc = RoundToInt(a.xmin + p.x() * kx);
+    r.ylo = RoundToInt(a.ymax - (p.y() + kNear) * ky);
+    r.yhi = p.y() < kNear ? a.ymax : RoundToInt(a.ymax - (p.y() - kNear) * ky);
+    r.yc = RoundToInt(a.ymax - p.y() * ky);
+    return r;
+}
+
+void CPlotWnd::MarkObject(Qt::CursorShape shape)
+{
+    if (!m_bCursorKept) {
+        m_hPrevCursor = cursor();
+        m_bCursorKept = true;
+    }
+    setCursor(shape);
+}
+
+void CPlotWnd::UnmarkGroup(std::initializer_list<bool*> flags)
+{
+    bool marked = false;
+    for (bool* flag : flags) {
+        marked = marked || *flag;
+        *flag = false;
+    }
+    if (marked && m_bCursorKept) {
+        setCursor(m_hPrevCursor);
+        m_bCursorKept = false;
+    }
+}
+
+bool CPlotWnd::AnyHoverOrDrag() const
+{
+    return m_bOverFirst || m_bOverSecond || m_bOverCrossFreq || m_bOverSection || m_bOverCorrBegin ||
+           m_bOverCorrEnd || m_bDragging2 || m_bDragCorr;
+}
+
+// The three groups of draggable objects in their order: the spectrum interval of an
+// oscillogram, the overlay anchors and cross sections of a map, the correlation interval of
+// the first file's oscillogram. Nothing is hovered while a rubber band is out.
 void CPlotWnd::HoverAndDrag(QPoint p)
 {
-    DataWindowContext* c = Context();
-    if (!c || !c->procMan || m_bDragging || width() <= 0)
+    const DataWindowContext* c = Context();
+    if (!c || !c->procMan || m_bDragging || width() <= 0 || height() <= 0)
         return;
-    CProcMan& pm = *c->procMan;
+    const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
     const Axes a = CurrentAxes();
-    const double kx = (double(a.xmax) - a.xmin) / width();
-    const int xlo = p.x() < kNear ? 0 : RoundToInt((p.x() - kNear) * kx + a.xmin);
-    const int xhi = RoundToInt((p.x() + kNear) * kx + a.xmin);
-    const int xc = RoundToInt(a.xmin + p.x() * kx);
-    const auto near = [&](std::int32_t v) { return xlo <= v && v <= xhi; };
-    bool over = false;
-    if (m_nKind == KindSignal && !pm.m_bWholeWindow[f]) {
-        if (m_bDragging2 && c->setSpectrumInterval)
-            c->setSpectrumInterval(m_bOverFirst, xc, File());
-        m_bOverFirst = near(pm.m_nIntervalBegin[f]);
-        m_bOverSecond = !m_bOverFirst && near(pm.m_nIntervalEnd[f]);
-        over = m_bOverFirst || m_bOverSecond;
+    const CursorRange r = CursorRangeAt(p, a);
+    // A group whose objects are gone (the interval switched off, no map) keeps no mark.
+    if (m_nKind == KindSignal) {
+        if (!pm.m_bWholeWindow[f])
+            HoverSpectrumInterval(r);
+        else
+            UnmarkGroup({&m_bOverFirst, &m_bOverSecond});
     }
-    if (m_nKind == KindSignal && f == 0 && pm.m_bCorrInterval) {
-        if (m_bDragCorr && c->setCorrelInterval)
-            c->setCorrelInterval(m_bOverCorrBegin, xc);
-        m_bOverCorrBegin = near(pm.m_nCorrBegin);
-        m_bOverCorrEnd = !m_bOverCorrBegin && near(pm.m_nCorrEnd);
-        over = over || m_bOverCorrBegin || m_bOverCorrEnd;
+    if (m_nKind == KindMap) {
+        if (MapType() == 0) {
+            UnmarkGroup({&m_bOverFirst, &m_bOverSecond, &m_bOverCrossFreq, &m_bOverSection});
+        } else if (m_bDragging2) {
+            // A drag on a map moves its object only; the hover test waits for the release.
+            DragOnMap(r, a);
+            return;
+        } else {
+            HoverMap(r);
+        }
     }
-    if (m_nKind == KindMap && MapType() != 0 && pm.m_bOverlayShown[f]) {
-        const double ux = UnitsX() > 0.0 ? UnitsX() : 1.0;
-        if (m_bDragging2) {
-            InvertOverlay();
-            if (m_bOverFirst)
-                m_nDragT1 = pm.m_bConstDistance[f] ? RoundToInt(xc * ux)
-                                                   : std::min(RoundToInt(std::max(xc, a.xmin) * ux), m_nPickT2);
-            if (m_bOverFirst && pm.m_bConstDistance[f])
-                m_nDragT2 = m_nDragT1 + (m_nPickT2 - m_nPickT1);
-            if (m_bOverSecond)
-                m_nDragT2 = pm.m_bConstDistance[f] ? RoundToInt(xc * ux)
-                                                   : std::max(RoundToInt(std::min(xc, a.xmax) * ux), m_nPickT1);
-            if (m_bOverSecond && pm.m_bConstDistance[f])
-                m_nDragT1 = m_nDragT2 - (m_nPickT2 - m_nPickT1);
-            if (m_bOverCrossFreq) {
-                const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
-                const int yc = RoundToInt(a.ymax - p.y() * ky);
-                m_nDragValue = RoundToInt(std::min(yc, a.ymax) * (UnitsY() > 0.0 ? UnitsY() : 1.0));
+    if (m_nKind == KindSignal) {
+        if (f == 0 && pm.m_bCorrInterval)
+            HoverCorrelInterval(r);
+        else
+            UnmarkGroup({&m_bOverCorrBegin, &m_bOverCorrEnd});
+    }
+}
+
+// A dragged end follows the mouse through the view bar; then the end near the mouse (the
+// begin first) is the one the next move drags.
+void CPlotWnd::HoverSpectrumInterval(const CursorRange& r)
+{
+    const DataWindowContext* c = Context();
+    if (m_bDragging2 && c->setSpectrumInterval)
+        c->setSpectrumInterval(m_bOverFirst, r.xc, File());
+    const auto f = static_cast<std::size_t>(File());
+    HoverIntervalEnds(r, c->procMan->m_nIntervalBegin[f], c->procMan->m_nIntervalEnd[f], m_bOverFirst, m_bOverSecond);
+}
+
+void CPlotWnd::HoverCorrelInterval(const CursorRange& r)
+{
+    const DataWindowContext* c = Context();
+    if (m_bDragCorr && c->setCorrelInterval)
+        c->setCorrelInterval(m_bOverCorrBegin, r.xc);
+    HoverIntervalEnds(r, c->procMan->m_nCorrBegin, c->procMan->m_nCorrEnd, m_bOverCorrBegin, m_bOverCorrEnd);
+}
+
+// The end of an interval near the mouse is marked, the begin first; else neither is.
+void CPlotWnd::HoverIntervalEnds(const CursorRange& r, std::int32_t begin, std::int32_t end, bool& overBegin,
+                                 bool& overEnd)
+{
+    if (!r.NearX(begin) && !r.NearX(end)) {
+        UnmarkGroup({&overBegin, &overEnd});
+        return;
+    }
+    overBegin = r.NearX(begin);
+    overEnd = !overBegin;
+    MarkObject(Qt::SizeHorCursor);
+}
+
+// The first object near the mouse is marked, and only that one: the two chosen times and the
+// crossing frequency while the overlay shows, then the cross sections while they show.
+void CPlotWnd::HoverMap(const CursorRange& r)
+{
+    const DataWindowContext* c = Context();
+    const double ux = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    const double uy = UnitsY() > 0.0 ? UnitsY() : 1.0;
+    bool* hit = nullptr;
+    Qt::CursorShape shape = Qt::SizeHorCursor;
+    if (c->procMan->m_bOverlayShown[static_cast<std::size_t>(File())]) {
+        const std::int32_t fc = c->dispersion ? c->dispersion->GetCrossingFrequency() : 0;
+        if (r.NearX(RoundToInt(m_nPickT1 / ux)))
+            hit = &m_bOverFirst;
+        else if (r.NearX(RoundToInt(m_nPickT2 / ux)))
+            hit = &m_bOverSecond;
+        else if (fc > 0 && r.NearY(RoundToInt(fc / uy)))
+            hit = &m_bOverCrossFreq, shape = Qt::SizeVerCursor;
+    }
+    if (!hit && m_bShowSections && c->settings) {
+        const auto sections = CrossSectionList::Read(c->settings->crossSections);
+        for (std::size_t j = 0; j < sections.size() && !hit; ++j) {
+            const bool alongTime = sections[j].kind == CrossSectionList::AlongTime;
+            if (alongTime ? r.NearY(RoundToInt(sections[j].position / uy))
+                          : r.NearX(RoundToInt(sections[j].position / ux))) {
+                hit = &m_bOverSection;
+                m_nDragT2 = static_cast<std::int32_t>(j);
+                shape = alongTime ? Qt::SizeVerCursor : Qt::SizeHorCursor;
             }
-            InvertOverlay();
-            return;
         }
-        m_bOverFirst = near(RoundToInt(m_nPickT1 / ux));
-        m_bOverSecond = !m_bOverFirst && near(RoundToInt(m_nPickT2 / ux));
-        const double uy = UnitsY() > 0.0 ? UnitsY() : 1.0;
-        const double ky = (double(a.ymax) - a.ymin) / std::max(1, height());
-        const int ylo = RoundToInt(a.ymax - (p.y() + kNear) * ky);
-        const int yhi = p.y() < kNear ? a.ymax : RoundToInt(a.ymax - (p.y() - kNear) * ky);
-        const int fc = c->dispersion ? RoundToInt(c->dispersion->GetCrossingFrequency() / uy) : -1;
-        m_bOverCrossFreq = !m_bOverFirst && !m_bOverSecond && fc > 0 && ylo <= fc && fc <= yhi;
-        if (m_bOverCrossFreq) {
-            setCursor(Qt::SizeVerCursor);
-            return;
-        }
-        over = over || m_bOverFirst || m_bOverSecond;
     }
-    if (over)
-        setCursor(Qt::SizeHorCursor);
-    else
-        setCursor(MakeCursor(CursorPlot));
+    if (!hit) {
+        UnmarkGroup({&m_bOverFirst, &m_bOverSecond, &m_bOverCrossFreq, &m_bOverSection});
+        return;
+    }
+    for (bool* flag : {&m_bOverFirst, &m_bOverSecond, &m_bOverCrossFreq, &m_bOverSection})
+        *flag = flag == hit;
+    MarkObject(shape);
+}
+
+// One move of a drag on a map: the dragged object is taken off the picture, moved and put
+// back, all by inverting.
+void CPlotWnd::DragOnMap(const CursorRange& r, const Axes& a)
+{
+    const DataWindowContext* c = Context();
+    const CProcMan& pm = *c->procMan;
+    const auto f = static_cast<std::size_t>(File());
+    const double ux = UnitsX() > 0.0 ? UnitsX() : 1.0;
+    const double uy = UnitsY() > 0.0 ? UnitsY() : 1.0;
+    if (m_bOverSection) {
+        const auto sections = c->settings ? CrossSectionList::Read(c->settings->crossSections)
+                                          : std::vector<CrossSectionList::Section>{};
+        if (m_nDragT2 < 0 || static_cast<std::size_t>(m_nDragT2) >= sections.size())
+            return;
+        const bool alongTime = sections[static_cast<std::size_t>(m_nDragT2)].kind == CrossSectionList::AlongTime;
+        InvertOnScreen(&CPlotWnd::DrawDraggedSection);
+        // Never above the top or left of the start, and within what a record may hold.
+        const std::int32_t position = alongTime ? RoundToInt(std::min(r.yc, a.ymax) * uy)
+                                                : RoundToInt(std::max(r.xc, a.xmin) * ux);
+        m_nDragValue = std::clamp(position, CrossSectionList::MinPosition, CrossSectionList::MaxPosition);
+        InvertOnScreen(&CPlotWnd::DrawDraggedSection);
+        setCursor(alongTime ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+        return;
+    }
+    InvertOnScreen(&CPlotWnd::DrawMapAnnotations);
+    const bool constDistance = pm.m_bConstDistance[f] != 0;
+    if (m_bOverFirst) {
+        m_nDragT1 = constDistance ? RoundToInt(r.xc * ux) : std::min(RoundToInt(std::max(r.xc, a.xmin) * ux), m_nPickT2);
+        if (constDistance)
+            m_nDragT2 = m_nDragT1 + (m_nPickT2 - m_nPickT1);
+    }
+    if (m_bOverSecond) {
+        m_nDragT2 = constDistance ? RoundToInt(r.xc * ux) : std::max(RoundToInt(std::min(r.xc, a.xmax) * ux), m_nPickT1);
+        if (constDistance)
+            m_nDragT1 = m_nDragT2 - (m_nPickT2 - m_nPickT1);
+    }
+    if (m_bOverCrossFreq)
+        m_nDragValue = RoundToInt(std::min(r.yc, a.ymax) * uy);
+    InvertOnScreen(&CPlotWnd::DrawMapAnnotations);
+    setCursor(m_bOverCrossFreq ? Qt::SizeVerCursor : Qt::SizeHorCursor);
 }
 
 void CPlotWnd::mouseMoveEvent(QMouseEvent* event)
@@ -948,8 +1100,7 @@ void CPlotWnd::mouseMoveEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     ReadOuts(p);
     HoverAndDrag(p);
-    if (!(m_bOverFirst || m_bOverSecond || m_bOverCrossFreq || m_bOverCorrBegin || m_bOverCorrEnd || m_bDragging2 ||
-          m_bDragCorr))
+    if (!AnyHoverOrDrag())
         CWaveViewWnd::mouseMoveEvent(event);
 }
 
@@ -957,9 +1108,9 @@ void CPlotWnd::mousePressEvent(QMouseEvent* event)
 {
     DataWindowContext* c = Context();
     if (event->button() == Qt::LeftButton) {
-        if (m_bOverCorrBegin || m_bOverCorrEnd) {
+        if (m_bOverCorrBegin || m_bOverCorrEnd)
             m_bDragCorr = true;
-        } else if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq) {
+        if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq) {
             // The drag draws over the picture as it stands: bring it up to date first.
             if (m_nKind == KindMap)
                 repaint();
@@ -971,12 +1122,44 @@ void CPlotWnd::mousePressEvent(QMouseEvent* event)
             // The overlay goes on screen once more, inverted, so the first move can take it
             // away again.
             if (m_nKind == KindMap)
-                InvertOverlay();
+                InvertOnScreen(&CPlotWnd::DrawMapAnnotations);
+        } else if (m_bOverSection && c && c->settings) {
+            const auto sections = CrossSectionList::Read(c->settings->crossSections);
+            if (m_nDragT2 >= 0 && static_cast<std::size_t>(m_nDragT2) < sections.size()) {
+                repaint();
+                m_bDragging2 = true;
+                m_nDragValue = sections[static_cast<std::size_t>(m_nDragT2)].position;
+                // The dragged section goes on screen inverted where it lies, so the first
+                // move can take it away again.
+                InvertOnScreen(&CPlotWnd::DrawDraggedSection);
+            }
         }
         if (c && c->procMan && m_nKind == KindMap && c->outlineMode && c->outlineMode(File()))
             c->procMan->OutlineRegion(File(), m_nCursorLine, m_nCursorSample);
     }
     CWaveViewWnd::mousePressEvent(event);
+}
+
+// The end of a drag on a map: a cross section takes its new place and the file's signal and
+// spectrum show its new profile; chosen times and the crossing frequency go to the main
+// frame.
+void CPlotWnd::CommitMapDrag()
+{
+    DataWindowContext* c = Context();
+    if (m_bOverSection) {
+        if (c->settings && m_nDragT2 >= 0 &&
+            CrossSectionList::SetPosition(c->settings->crossSections, static_cast<std::size_t>(m_nDragT2),
+                                          m_nDragValue) &&
+            c->redrawFileViews)
+            c->redrawFileViews(File());
+    } else {
+        m_nPickT1 = m_nDragT1;
+        m_nPickT2 = m_nDragT2;
+        if (c->applyRecognized)
+            c->applyRecognized(static_cast<std::uint32_t>(m_nPickT1), static_cast<std::uint32_t>(m_nPickT2),
+                               m_nDragValue, File());
+    }
+    update();
 }
 
 void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
@@ -991,16 +1174,9 @@ void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
         }
         if (m_bDragging2) {
             m_bDragging2 = false;
-            if (m_nKind == KindMap && (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq)) {
-                m_nPickT1 = m_nDragT1;
-                m_nPickT2 = m_nDragT2;
-                // A moved crossing frequency rescales the wall thickness of the curves.
-                if (m_bOverCrossFreq && c->dispersion && m_nDragValue > 0)
-                    c->dispersion->ScaleThickness(m_nDragValue);
-                if (c->applyRecognized)
-                    c->applyRecognized(static_cast<std::uint32_t>(m_nPickT1), static_cast<std::uint32_t>(m_nPickT2),
-                                       File());
-                update();
+            if (m_nKind == KindMap) {
+                if (m_bOverFirst || m_bOverSecond || m_bOverCrossFreq || m_bOverSection)
+                    CommitMapDrag();
             } else if (!pm.m_bWholeWindow[static_cast<std::size_t>(File())]) {
                 pm.UpdateSpectrum(File());
                 if (pm.m_pViews)

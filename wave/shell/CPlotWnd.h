@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCursor>
 #include <QImage>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,8 @@ struct DataWindowContext;
 // spectrum with its entropy (13), the correlation curve (14) and the time-frequency map
 // (15) with its annotations and dispersion overlay. It draws from series the data windows
 // fill, follows the mouse with read-outs in the status bar, lets the ends of the spectrum
-// and correlation intervals and the overlay's anchors be dragged, and copies itself to the
-// clipboard.
+// and correlation intervals, the overlay's anchors and the map's cross sections be dragged,
+// and copies itself to the clipboard.
 class CPlotWnd : public CWaveViewWnd {
     Q_OBJECT
 public:
@@ -88,10 +90,13 @@ public:
     bool m_bOverCorrBegin = false;
     bool m_bOverCorrEnd = false;
     bool m_bOverCrossFreq = false;
+    bool m_bOverSection = false;
     bool m_bDragging2 = false;
     bool m_bDragCorr = false;
     std::int32_t m_nDragT1 = 0;
+    // The dragged second time, or, while a cross section is hovered or dragged, its index.
     std::int32_t m_nDragT2 = 0;
+    // The dragged crossing frequency (kHz) or cross-section position.
     std::int32_t m_nDragValue = 0;
 
 protected:
@@ -107,7 +112,15 @@ private:
     struct Axes {
         std::int32_t xmin, xmax, ymin, ymax;
     };
+    // The range values under the mouse and those within kNear pixels of it.
+    struct CursorRange {
+        int xlo, xhi, xc, ylo, yhi, yc;
+        bool NearX(std::int32_t v) const { return xlo <= v && v <= xhi; }
+        bool NearY(std::int32_t v) const { return ylo <= v && v <= yhi; }
+    };
+    using MapLayer = void (CPlotWnd::*)(GdiCanvas&, const Axes&);
     Axes CurrentAxes() const;
+    CursorRange CursorRangeAt(QPoint p, const Axes& a) const;
     int X(double v) const { return static_cast<int>(v * m_dScaleX); }
     int Y(double v) const { return static_cast<int>(v * m_dScaleY); }
     int RX(double v) const;
@@ -120,11 +133,13 @@ private:
     void DrawCornerText(GdiCanvas& dc, const Axes& a, const std::string& text);
     void DrawMapAnnotations(GdiCanvas& dc, const Axes& a);
     void DrawOverlay(GdiCanvas& dc, const Axes& a);
-    bool OverlayDragOnScreen() const;
-    void InvertOverlay();
+    bool MapDragOnScreen() const;
+    void InvertOnScreen(MapLayer layer);
     void DrawLabel(GdiCanvas& dc, const std::string& text, int xRange, int yRange, COLORREF colour);
     void DrawSectionCurves(GdiCanvas& dc, const Axes& a, int kind);
     void DrawSections(GdiCanvas& dc, const Axes& a);
+    void DrawDraggedSection(GdiCanvas& dc, const Axes& a);
+    void SectionLine(GdiCanvas& dc, const Axes& a, std::int32_t kind, std::int32_t position);
     void ToPixels(GdiCanvas& dc);
     void BackToRange(GdiCanvas& dc);
     QImage MapImage(QSize size, const Axes& a) const;
@@ -133,6 +148,17 @@ private:
     int MapType() const;
     void ReadOuts(QPoint p);
     void HoverAndDrag(QPoint p);
+    void HoverSpectrumInterval(const CursorRange& r);
+    void HoverCorrelInterval(const CursorRange& r);
+    void HoverIntervalEnds(const CursorRange& r, std::int32_t begin, std::int32_t end, bool& overBegin, bool& overEnd);
+    void HoverMap(const CursorRange& r);
+    void DragOnMap(const CursorRange& r, const Axes& a);
+    void CommitMapDrag();
+    // Shows an object's resize cursor, keeping the cursor it replaces.
+    void MarkObject(Qt::CursorShape shape);
+    // Clears a group's hover flags; the kept cursor returns when one of them was set.
+    void UnmarkGroup(std::initializer_list<bool*> flags);
+    bool AnyHoverOrDrag() const;
     double UnitsX() const;
     double UnitsY() const;
 
@@ -147,4 +173,6 @@ private:
     mutable int m_mapCacheGeneration = -1;
     mutable GdiRect m_mapCacheRange{};
     int m_nLabelWidth = 0;
+    QCursor m_hPrevCursor;
+    bool m_bCursorKept = false;
 };

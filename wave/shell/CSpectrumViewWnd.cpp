@@ -95,11 +95,14 @@ void CSpectrumViewWnd::FillSections()
     const auto sections = CrossSectionList::Read(m_pContext->settings->crossSections);
     const std::size_t points = static_cast<std::size_t>(m_pPlot->m_nPoints);
     for (std::size_t j = 0; j < sections.size(); ++j) {
-        const std::int32_t column = RoundToInt(sections[j].position * spu);
-        if (sections[j].kind != CrossSectionList::AlongFrequency || column < 0 ||
-            static_cast<std::size_t>(column) >= map.Columns() || (j + 1) * points > m_pPlot->m_pSections.size())
+        if (sections[j].kind != CrossSectionList::AlongFrequency || (j + 1) * points > m_pPlot->m_pSections.size())
             continue;
+        // A section moved off the map keeps no profile of where it was.
         std::int32_t* row = m_pPlot->m_pSections.data() + j * points;
+        std::fill(row, row + points, 0);
+        const std::int32_t column = RoundToInt(sections[j].position * spu);
+        if (column < 0 || static_cast<std::size_t>(column) >= map.Columns())
+            continue;
         for (std::size_t l = 0; l < map.Rows(); ++l) {
             const double v = map.Row(l)[column];
             // A zero cell has no logarithm: it stays off the dB profile.

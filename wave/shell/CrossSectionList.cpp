@@ -1,5 +1,6 @@
 #include "wave/shell/CrossSectionList.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<CrossSectionList::Section> CrossSectionList::Read(const std::vector<std::uint8_t>& records)
@@ -13,4 +14,13 @@ std::vector<CrossSectionList::Section> CrossSectionList::Read(const std::vector<
         out.push_back(s);
     }
     return out;
+}
+
+bool CrossSectionList::SetPosition(std::vector<std::uint8_t>& records, std::size_t index, std::int32_t position)
+{
+    if (index >= records.size() / RecordSize)
+        return false;
+    position = std::clamp(position, MinPosition, MaxPosition);
+    std::memcpy(records.data() + index * RecordSize + 4, &position, 4);
+    return true;
 }

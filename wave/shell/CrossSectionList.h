@@ -13,6 +13,9 @@ public:
     static constexpr std::size_t RecordSize = 92;
     static constexpr int AlongTime = 0;
     static constexpr int AlongFrequency = 1;
+    // The positions a record may hold, in kHz or µs.
+    static constexpr std::int32_t MinPosition = 0;
+    static constexpr std::int32_t MaxPosition = 65536;
 
     struct Section {
         std::int32_t kind = 0;
@@ -22,4 +25,7 @@ public:
 
     // Every whole record of the block; a trailing part record is not read.
     static std::vector<Section> Read(const std::vector<std::uint8_t>& records);
+    // Moves section `index` of the block to `position`, kept within the positions a record
+    // may hold; false when the block has no such whole record.
+    static bool SetPosition(std::vector<std::uint8_t>& records, std::size_t index, std::int32_t position);
 };

@@ -41,8 +41,12 @@ struct DataWindowContext {
     std::function<bool(int file)> outlineMode;
     // The main frame's export commands (kind 0 signal, 1 spectrum, 2 spectrogram).
     std::function<void(int kind, int file)> exportGraph;
-    // The chosen overlay times (µs) and crossing frequency taken over by the main frame.
-    std::function<void(std::uint32_t t1, std::uint32_t t2, int file)> applyRecognized;
+    // The chosen overlay times (µs) and the A0/S0 crossing frequency (kHz) taken over by
+    // the main frame.
+    std::function<void(std::uint32_t t1, std::uint32_t t2, std::int32_t crossing, int file)> applyRecognized;
+    // The file's signal and spectrum windows drawn again with the cross-section profiles
+    // they show (a cross section moved).
+    std::function<void(int file)> redrawFileViews;
     // The main frame's "Auto recognizing view" of a file: the map shows the recognition
     // stored with the current frame.
     std::function<bool(int file)> autoRecognizingView;

@@ -10,10 +10,12 @@
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CSpectrumViewWnd.h"
 #include "wave/shell/CWaveletWnd.h"
+#include "wave/shell/KembraSettings.h"
 
 DataWindowSet::DataWindowSet(QMdiArea* mdi, const DataWindowContext& context) : m_pMdi(mdi), m_context(context)
 {
     m_context.forEachWindow = [this](const std::function<void(CMyWnd&)>& action) { ForEach(action); };
+    m_context.redrawFileViews = [this](int f) { RedrawFileViews(f); };
 }
 
 DataWindowSet::~DataWindowSet() = default;
@@ -156,8 +158,24 @@ void DataWindowSet::UpdateMapAxes(int f)
 
 void DataWindowSet::RedrawMap(int f)
 {
-    if (CWaveletWnd* w = Map(f))
-        w->Redraw();
+    CWaveletWnd* w = Map(f);
+    if (!w)
+        return;
+    w->Redraw();
+    // The profiles of the cross sections come from the map just drawn.
+    if (m_context.settings && m_context.settings->crossSectionCount() > 0)
+        RedrawFileViews(f);
+}
+
+void DataWindowSet::RedrawFileViews(int f)
+{
+    const CProcMan* pm = m_context.procMan;
+    if (!pm || f < 0 || f >= CProcMan::FileCount)
+        return;
+    if (COscWnd* w = Osc(f); w && pm->HasWaveform(f))
+        w->ShowFrame();
+    if (CSpectrumViewWnd* w = Spectrum(f); w && pm->m_nState[static_cast<std::size_t>(f)] != CProcMan::StateEmpty)
+        w->ShowSpectrum();
 }
 
 void DataWindowSet::ClearMap(int f)
@@ -179,9 +197,10 @@ void DataWindowSet::RedrawSpectrum(int f)
 
 void DataWindowSet::SetMapMarkers(int f, std::int32_t time1, std::int32_t time2)
 {
-    if (CWaveletWnd* w = Map(f)) {
-        w->Plot()->m_nPickT1 = time1;
-        w->Plot()->m_nPickT2 = time2;
-        w->Plot()->update();
-    }
+    CWaveletWnd* w = Map(f);
+    if (!w || (w->Plot()->m_nPickT1 == time1 && w->Plot()->m_nPickT2 == time2))
+        return;
+    w->Plot()->m_nPickT1 = time1;
+    w->Plot()->m_nPickT2 = time2;
+    w->Plot()->update();
 }

@@ -34,6 +34,8 @@ public:
     void CorrelationShown(int which);
     // The file was closed: its windows cleared (they stay open).
     void FileCleared(int f);
+    // The file's signal and spectrum shown again, with the profiles of the cross sections.
+    void RedrawFileViews(int f);
 
     COscWnd* Osc(int f) const { return m_osc[static_cast<std::size_t>(f)]; }
     CSpectrumViewWnd* Spectrum(int f) const { return m_spectrum[static_cast<std::size_t>(f)]; }

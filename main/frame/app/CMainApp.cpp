@@ -6,7 +6,7 @@
 #include "main/frame/app/CAboutDlg.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/IAppFrame.h"
-#include "main/frame/app/PlainFrame.h"
+#include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/TerminationSignals.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
@@ -127,7 +127,7 @@ bool CMainApp::InitInstance()
     m_counters.Read(*m_profile, DayText());
 
     m_frame = m_options.makeFrame ? m_options.makeFrame(*this)
-                                  : std::make_unique<PlainFrame>(AppName());
+                                  : std::make_unique<MainFrameHost>(*this);
     if (!m_frame || !m_frame->LoadFrame())
         return false;
     ShowFrame();
@@ -136,8 +136,11 @@ bool CMainApp::InitInstance()
         m_folders->SetFolder("QRD", commandLine.saveFolder() / ".", 0);
         m_folders->SetFolder("OSC", commandLine.saveFolder() / ".", 0);
     }
+    // The session ends without the operator: the main window closes without its questions.
     m_signals = std::make_unique<TerminationSignals>([this] {
-        if (m_frame)
+        if (CMainFrame* frame = MainFrame())
+            frame->EndSession();
+        else if (m_frame)
             m_frame->Window().close();
     });
     return true;

@@ -58,7 +58,7 @@ public:
         const plat::IClock* clock = nullptr;
         // The alarms' sounds and the alarm dialog's test; none: the desktop's sound output.
         plat::ISoundPlayer* soundPlayer = nullptr;
-        // Makes the main frame once the kernel runs; none: the plain main window.
+        // Makes the main frame once the kernel runs; none: the operator's main window.
         FrameMaker makeFrame;
     };
 
@@ -119,6 +119,8 @@ public:
     IAppFrame* Frame() const { return m_frame.get(); }
     CMainFrame* MainFrame() const;
     CKernel& Kernel();
+    // The window messaging of the program, through which the kernel reaches the windows.
+    plat::Messenger& Messenger() { return m_messenger; }
     plat::IProfileStore& Profile() { return *m_profile; }
     plat::IUserPrompt& Prompt() { return *m_prompt; }
     plat::ISoundPlayer& SoundPlayer() { return *m_soundPlayer; }

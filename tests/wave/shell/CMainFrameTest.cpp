@@ -142,7 +142,10 @@ TEST(CMainFrameTest, OverlayTimesAreWrittenBackOnYes)
     f.frame->SetTargetSlot(0);
     ASSERT_TRUE(f.frame->DataFileOpen(path));
     const std::vector<char> before = FileBytes(path);
-    f.frame->ApplyRecognizedValues(0x11223344, 0x55667788, 0);
+    // The curves' own meeting frequency leaves their thickness alone.
+    const double thickness = f.frame->ProcMan().Dispersion().Settings().d;
+    f.frame->ApplyRecognizedValues(0x11223344, 0x55667788, f.frame->ProcMan().Dispersion().GetCrossingFrequency(), 0);
+    EXPECT_EQ(f.frame->ProcMan().Dispersion().Settings().d, thickness);
     f.prompt.queueAnswer(plat::IDYES);
     f.frame->OnCommand(C::Close1);
     ASSERT_EQ(f.prompt.count(), 1u);

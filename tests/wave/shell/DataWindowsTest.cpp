@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataWindowsSupport.h"
 #include "ShellFixture.h"
 #include "common/ui/RecordingCanvas.h"
 #include "wave/shell/CCorrelWnd.h"
@@ -37,79 +38,9 @@
 #include "wave/shell/DataWindowSet.h"
 #include "wave/analysis/DispersionCalculator.h"
 
+using namespace data_windows;
+
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void Drag(QWidget* w, QPoint from, QPoint to)
-{
-    Mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Mouse(w, QEvent::MouseMove, from, Qt::LeftButton);
-    Mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
-    Mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-std::vector<std::int16_t> Tone(std::size_t n, double kHz, double rateKHz, double amplitude)
-{
-    std::vector<std::int16_t> s(n);
-    for (std::size_t i = 0; i < n; ++i)
-        s[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * kHz * i / rateKHz)));
-    return s;
-}
-
-struct Windows : ShellFixture {
-    // A file of `frames` frames of the given samples, opened into OSC-1 with its windows shown.
-    void Open(const std::vector<std::int16_t>& samples, std::size_t frames = 1)
-    {
-        OscFixture fx;
-        for (std::size_t i = 0; i < frames; ++i)
-            fx.frames.push_back(FixtureFrame{0, 2000, samples});
-        const auto path = dir / "frames.osc";
-        fx.write(path);
-        frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        frame->SetTargetSlot(0);
-        ASSERT_TRUE(frame->DataFileOpen(path));
-        osc = frame->DataWindows()->Osc(0);
-        spectrum = frame->DataWindows()->Spectrum(0);
-        map = frame->DataWindows()->Map(0);
-        ASSERT_NE(osc, nullptr);
-        ASSERT_NE(spectrum, nullptr);
-        ASSERT_NE(map, nullptr);
-    }
-    std::string Pane(int n) const
-    {
-        return frame->statusBar()->findChild<QLabel*>(QString("pane%1").arg(n))->text().toStdString();
-    }
-    COscWnd* osc = nullptr;
-    CSpectrumViewWnd* spectrum = nullptr;
-    CWaveletWnd* map = nullptr;
-};
-
-// Every straight segment drawn, a polyline of n points counting as n - 1 segments.
-std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
-{
-    RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
-    std::vector<GdiCanvas::Primitive> segments;
-    for (const auto& p : rec.primitives()) {
-        if (p.shape != GdiCanvas::Shape::Line && p.shape != GdiCanvas::Shape::Polyline)
-            continue;
-        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
-            GdiCanvas::Primitive segment = p;
-            segment.shape = GdiCanvas::Shape::Line;
-            segment.points = {p.points[i], p.points[i + 1]};
-            segments.push_back(segment);
-        }
-    }
-    return segments;
-}
 
 TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
 {
@@ -377,22 +308,6 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
 
 namespace {
 
-std::vector<std::uint8_t> SectionRecords(const std::vector<std::array<std::int32_t, 3>>& sections)
-{
-    std::vector<std::uint8_t> bytes(sections.size() * 92, 0);
-    for (std::size_t j = 0; j < sections.size(); ++j)
-        std::memcpy(bytes.data() + j * 92, sections[j].data(), 12);
-    return bytes;
-}
-
-std::size_t LinesOfColour(const std::vector<GdiCanvas::Primitive>& lines, COLORREF colour, int style)
-{
-    std::size_t n = 0;
-    for (const auto& p : lines)
-        n += p.pen.color == colour && p.pen.style == style ? 1 : 0;
-    return n;
-}
-
 TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
 {
     Windows w;
@@ -401,10 +316,10 @@ TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
     w.settings.crossSections = SectionRecords({{0, 100, static_cast<std::int32_t>(red)},
                                                {1, 1000, static_cast<std::int32_t>(green)}});
     w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    // Choosing the wavelet map draws the profiles on the signal and the spectrum too.
     auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
     box->setCurrentIndex(1);
     emit box->activated(1);
-    w.frame->ShowFrame(0, 0);
     for (CMyWnd* window : {static_cast<CMyWnd*>(w.osc), static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.map)}) {
         window->Plot()->OnCommand(CPlotWnd::ID_SHOW_SECTIONS);
         EXPECT_TRUE(window->Plot()->m_bShowSections);

@@ -1,5 +1,6 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/graphs/CMyWnd.h"
 
 #include "TempDir.h"
 #include "kernel/core/CKernel.h"
@@ -8,6 +9,10 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -55,23 +62,31 @@ protected:
         WriteConfiguration(home / "sorvik.cfg");
     }
 
-    // A configuration as the kernel saves it, so that the program starts without a question.
-    static void WriteConfiguration(const std::filesystem::path& path)
+    // A configuration as the kernel saves it, so that the program starts without a question;
+    // the extra blocks go into it.
+    static void WriteConfiguration(const std::filesystem::path& path,
+                                   const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks = {})
     {
         plat::ScriptedPrompt prompt;
         KernelFactory::Options options;
         options.prompt = &prompt;
         KernelFactory factory(options);
         ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
+        for (const auto& [id, bytes] : blocks)
+            factory.Kernel().UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
     }
 
     TempDir home;
 };
 
-TEST_F(SorvikProgramTest, ShowsAnEmptyMainWindowAndEndsWithZeroWhenClosed)
+TEST_F(SorvikProgramTest, ShowsItsFrameOffLineAndEndsWithZeroWhenTheOperatorSaysYes)
 {
-    plat::ScriptedPrompt prompt;
+    // No to the exit question keeps the program; Yes ends it, and the kernel's question
+    // about the changed configuration is answered No.
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    prompt.queueAnswer(plat::IDNO);
+    prompt.queueAnswer(plat::IDYES);
     CMainApp::Options options;
     options.commandLine = "/p";
     options.prompt = &prompt;
@@ -86,11 +101,74 @@ TEST_F(SorvikProgramTest, ShowsAnEmptyMainWindowAndEndsWithZeroWhenClosed)
         EXPECT_EQ(frame->windowTitle(), kTitle);
         EXPECT_EQ(frame->centralWidget(), &frame->MdiArea());
         EXPECT_TRUE(frame->MdiArea().subWindowList().isEmpty());
-        frame->grab().save("/tmp/mainapp-sorvik.png");
-        frame->close();
+        // The menu bar with its popups, and the bars around the graph windows.
+        QStringList titles;
+        for (QAction* popup : frame->menuBar()->actions())
+            titles << popup->text();
+        EXPECT_EQ(titles.join('|'), "&File|&View|&Control|&Location|Cla&ssification|&Options|&Window|&Help");
+        EXPECT_FALSE(frame->findChildren<QToolBar*>().isEmpty());
+        // The factory makes the on-line windows of the program.
+        for (int type : {6, 4, 101})
+            frame->ToggleGraphWindow(type, 1);
+        ASSERT_NE(frame->FindWindowByType(6), nullptr);
+        EXPECT_EQ(frame->FindWindowByType(6)->TitleText(), "AE activity / Time, [s]");
+        EXPECT_NE(frame->FindWindowByType(4), nullptr);
+        QTest::qWait(100);
+        frame->grab().save("/tmp/mainframe-sorvik.png");
+        EXPECT_FALSE(frame->close());
+        EXPECT_TRUE(frame->isVisible());
+        // Exit, the last item of the File menu, takes the close path.
+        QAction* exit = frame->menuBar()->actions().front()->menu()->actions().back();
+        EXPECT_TRUE(exit->isEnabled());
+        exit->trigger();
     });
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(seen);
+    const auto asked = prompt.questions();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text, "Are you sure you want to exit?");
+    EXPECT_EQ(asked[1].text, "Are you sure you want to exit?");
+}
+
+TEST_F(SorvikProgramTest, APageTabShowsItsPage)
+{
+    // Three pages "A", "B", "C", the second one current.
+    std::vector<std::uint8_t> pages(12 + 3 * 256, 0);
+    const std::uint32_t head[3] = {static_cast<std::uint32_t>(pages.size()), 3, 1};
+    std::memcpy(pages.data(), head, sizeof head);
+    for (int page = 0; page < 3; ++page)
+        pages[12 + 256 * page] = static_cast<std::uint8_t>('A' + page);
+    WriteConfiguration(home / "sorvik.cfg", {{250, pages}});
+
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    prompt.queueAnswer(plat::IDYES);
+    CMainApp::Options options;
+    options.commandLine = "/p";
+    options.prompt = &prompt;
+    options.currentFolder = home.path();
+    CMainApp program(std::move(options));
+    QTimer::singleShot(0, [&] {
+        CMainFrame* frame = program.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Pages().Count(), 3);
+        auto* tabs = frame->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 3);
+        EXPECT_EQ(tabs->tabText(2), "C");
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(tabs->isVisible());
+        frame->ToggleGraphWindow(6, 1);
+        CMyWnd* six = frame->FindWindowByType(6);
+        ASSERT_NE(six, nullptr);
+        EXPECT_TRUE(six->isVisible());
+        tabs->setCurrentIndex(2);
+        EXPECT_EQ(frame->Pages().Current(), 2);
+        EXPECT_FALSE(six->isVisible()) << "a new window is on the page it was made on only";
+        tabs->setCurrentIndex(1);
+        EXPECT_TRUE(six->isVisible());
+        frame->close();
+    });
+    EXPECT_EQ(program.Run(), 0);
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)

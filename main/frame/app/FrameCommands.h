@@ -1,0 +1,43 @@
+#pragma once
+
+#include "main/frame/bars/KernelChannelSource.h"
+#include "main/frame/bars/KernelSwitchCommands.h"
+#include "main/frame/desktop/MdiActiveGraph.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/IMenuState.h"
+
+class CControlBars;
+class CKernel;
+class CMainApp;
+class CMainFrame;
+class CMainMenu;
+
+// The main window's menu bar, bars and channel panel, attached to the frame and routed to its
+// commands: the configuration commands, exit, about, the cursor modes and the kernel's
+// switches. The rules read the kernel, the frame and the bars. The widgets belong to the
+// frame, which must go before this object.
+class FrameCommands final : private IMenuState {
+public:
+    FrameCommands(CMainApp& app, CMainFrame& frame);
+
+    CMainMenu& Menu() { return *m_menu; }
+    CControlBars& Bars() { return *m_bars; }
+    CommandHandlers& Handlers() { return m_handlers; }
+
+private:
+    MenuConditions ReadConditions() const override;
+    CommandUi DelegatedUi(int id) const override;
+    void RegisterCommands();
+    // Page tabs, view bar, channel panel and profile box after a configuration change.
+    void ShowConfiguration();
+
+    CMainApp& m_app;
+    CMainFrame& m_frame;
+    CKernel& m_kernel;
+    KernelChannelSource m_channels;
+    KernelSwitchCommands m_switches;
+    CommandHandlers m_handlers;
+    MdiActiveGraph m_active;
+    CMainMenu* m_menu = nullptr;
+    CControlBars* m_bars = nullptr;
+};

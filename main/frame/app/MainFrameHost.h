@@ -1,0 +1,44 @@
+#pragma once
+
+#include "main/frame/app/IAppFrame.h"
+#include "main/frame/desktop/FrameKernelLinks.h"
+#include "main/graphs/GraphWindowTypes.h"
+#include "main/graphs/KernelOnlineAdapter.h"
+#include "main/graphs/KernelWaveAdapter.h"
+
+#include <memory>
+
+class CMainApp;
+class CMainFrame;
+class FrameCommands;
+
+// The operator's main window as the program runs it: the frame over the kernel's links, with
+// the makers of the on-line windows registered for its factory, the application's folder
+// memory for its configuration files, and the file counters written when it closes.
+class MainFrameHost final : public IAppFrame {
+public:
+    explicit MainFrameHost(CMainApp& app);
+    ~MainFrameHost() override;
+
+    bool LoadFrame() override;
+    QMainWindow& Window() override;
+
+    // Opening files belongs to the file commands, which the frame does not have yet.
+    void LoadDataFile(const std::filesystem::path&, int, int) override {}
+    void SdoFileOpen(const std::filesystem::path&, int) override {}
+    void OpenCalibrFile(const std::filesystem::path&, int) override {}
+    void OpenLocFile(const std::filesystem::path&, int) override {}
+    void LoadPicture(const std::filesystem::path&) override {}
+    void OpenProject(const std::filesystem::path&) override {}
+    void Load3DModel(const std::filesystem::path&) override {}
+
+private:
+    CMainApp& m_app;
+    FrameKernelLinks m_links;
+    KernelOnlineAdapter m_online;
+    KernelWaveAdapter m_wave;
+    GraphWindowRegistry m_windowTypes;
+    // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
+    std::unique_ptr<FrameCommands> m_commands;
+    std::unique_ptr<CMainFrame> m_frame;
+};

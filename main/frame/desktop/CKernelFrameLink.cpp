@@ -1,0 +1,98 @@
+#include "main/frame/desktop/CKernelFrameLink.h"
+
+#include "kernel/core/CKernel.h"
+
+bool CKernelFrameLink::QueryBlock(std::uint32_t id) const
+{
+    return m_kernel.QueryBlock(id) != 0;
+}
+
+std::optional<std::vector<std::uint8_t>> CKernelFrameLink::Block(std::uint32_t id) const
+{
+    if (!m_kernel.QueryBlock(id))
+        return std::nullopt;
+    std::uint32_t length = 0;
+    const std::uint8_t* data = m_kernel.GetBlockPtr_T(id, &length);
+    if (data == nullptr)
+        return std::vector<std::uint8_t>{};
+    return std::vector<std::uint8_t>(data, data + length);
+}
+
+void CKernelFrameLink::UpdateConfigBlock(std::uint32_t id, const void* data, std::uint32_t length)
+{
+    m_kernel.UpdateConfigBlock(id, data, length);
+}
+
+void CKernelFrameLink::RemoveBlock(std::uint32_t id)
+{
+    m_kernel.RemoveBlock(id);
+}
+
+bool CKernelFrameLink::DoOpenConfig(const std::filesystem::path& path)
+{
+    return m_kernel.DoOpenConfig(path) != 0;
+}
+
+bool CKernelFrameLink::DoSaveConfig(const std::filesystem::path& path)
+{
+    return m_kernel.DoSaveConfig(path) != 0;
+}
+
+void CKernelFrameLink::CreateConfig()
+{
+    m_kernel.H_CreateConfig();
+}
+
+std::vector<std::uint8_t> CKernelFrameLink::ServiceSettings() const
+{
+    std::vector<std::uint8_t> bytes;
+    m_kernel.GetServiceSettings(bytes);
+    return bytes;
+}
+
+std::uint32_t CKernelFrameLink::SystemState() const
+{
+    return m_kernel.GetSystemState();
+}
+
+std::uint16_t CKernelFrameLink::SystemType() const
+{
+    return m_kernel.GetSystemType();
+}
+
+bool CKernelFrameLink::IsLoading() const
+{
+    return m_kernel.m_bLoading.load() != 0;
+}
+
+std::string CKernelFrameLink::ParName(std::uint32_t input) const
+{
+    std::string name;
+    m_kernel.H_GetParName(&name, input);
+    return name;
+}
+
+void CKernelFrameLink::SetMaxAmpWnd(bool on)
+{
+    m_kernel.m_bMaxAmpWnd = on ? 1 : 0;
+}
+
+void CKernelFrameLink::SetAmpCountsWnd(bool on)
+{
+    m_kernel.m_bAmpCountsWnd = on ? 1 : 0;
+}
+
+void CKernelFrameLink::MemFailed(const std::string& label, std::size_t bytes)
+{
+    m_kernel.MemFailed(label, bytes);
+}
+
+bool CKernelFrameLink::QueryExit()
+{
+    return m_kernel.QueryExit() != 0;
+}
+
+void CKernelFrameLink::SetNotifyWnd(std::uint64_t window, std::uint32_t message)
+{
+    m_kernel.SetNotifyWnd(window, message);
+}

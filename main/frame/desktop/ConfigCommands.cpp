@@ -1,0 +1,122 @@
+#include "main/frame/desktop/ConfigCommands.h"
+
+#include "common/CMsgMan.h"
+#include "common/CfgText.h"
+#include "main/frame/desktop/DesktopState.h"
+#include "main/frame/desktop/GraphWindowList.h"
+#include "main/frame/desktop/IConfigCommandHost.h"
+#include "main/frame/desktop/IFrameKernel.h"
+#include "main/graphs/CMyWnd.h"
+#include "platform/BinaryFile.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+#include "platform/Utf.h"
+
+#include <system_error>
+
+namespace {
+
+constexpr int kPathField = 255;
+
+bool ParametricPairOnly(std::uint16_t systemType)
+{
+    return systemType == 2 || systemType == 3;
+}
+
+} // namespace
+
+ConfigCommands::ConfigCommands(IFrameKernel& kernel, GraphWindowList& windows, DesktopState& desktop,
+                               TAG_MEAS_HEADER& header, const CMsgMan& messages, const plat::StringTable& strings,
+                               IConfigCommandHost& host)
+    : m_kernel(kernel), m_windows(windows), m_desktop(desktop), m_header(header), m_messages(messages),
+      m_strings(strings), m_host(host)
+{
+}
+
+std::filesystem::path ConfigCommands::CurrentConfigPath() const
+{
+    return std::filesystem::path(ReadCfgText(m_header.cfgFileName, kPathField));
+}
+
+void ConfigCommands::SetCurrentConfigPath(const std::filesystem::path& path)
+{
+    // The field holds 254 characters and its terminating zero.
+    std::u16string text = path.u16string().substr(0, kPathField - 1);
+    WriteCfgText(text.c_str(), m_header.cfgFileName, kPathField);
+}
+
+void ConfigCommands::OnCreateConfig()
+{
+    m_kernel.CreateConfig();
+    m_host.ConfigurationChanged();
+}
+
+void ConfigCommands::OnOpenConfig()
+{
+    const auto chosen = m_host.AskOpenConfig(m_host.ConfigFolder(true));
+    if (!chosen)
+        return;
+    ApplyConfiguration(*chosen);
+    m_host.RememberConfigFolder(chosen->parent_path(), 2);
+}
+
+bool ConfigCommands::ApplyConfiguration(const std::filesystem::path& path)
+{
+    // Only a stopped system takes another configuration: a paused measurement still has its
+    // files open, and the kernel would rebuild its storages under them.
+    if (m_kernel.SystemState() != 0 || !m_host.IsReadIdle())
+        return false;
+    if (!m_kernel.DoOpenConfig(path))
+        return false;
+
+    const int pages = m_desktop.Pages().Count();
+    const auto init = [this](CMyWnd& window) { m_desktop.InitWindow(&window, window.WindowType()); };
+    for (int type : GraphWindowList::CreationOrder(ParametricPairOnly(m_kernel.SystemType())))
+        m_windows.ToggleGraphWindow(type, m_kernel.QueryBlock(static_cast<std::uint32_t>(type)) ? 1 : 0, pages, init);
+
+    m_desktop.RestoreState();
+    m_desktop.ShowCurrentPage();
+    SetCurrentConfigPath(path);
+    m_host.ConfigurationChanged();
+    return true;
+}
+
+std::optional<std::filesystem::path> ConfigCommands::AskSaveTarget(const std::filesystem::path& proposed)
+{
+    for (;;) {
+        const auto chosen = m_host.AskSaveConfig(proposed);
+        if (!chosen)
+            return std::nullopt;
+        const std::string shown = plat::toUtf8(chosen->u16string());
+        std::error_code ec;
+        if (std::filesystem::exists(*chosen, ec) &&
+            m_messages.YesNoMsg(plat::format(m_strings.get(kOverwriteText), shown)) == 0)
+            continue;
+        try {
+            BinaryFile probe(*chosen, BinaryFile::Mode::Create);
+            probe.close();
+            return chosen;
+        } catch (const FileError&) {
+            if (m_messages.YesNoMsg(plat::format(m_strings.get(kInvalidPathText), shown)) == 0)
+                return std::nullopt;
+        }
+    }
+}
+
+void ConfigCommands::OnSaveConfig()
+{
+    const std::filesystem::path current = CurrentConfigPath();
+    std::filesystem::path folder = current.parent_path();
+    if (folder.empty())
+        folder = m_host.ConfigFolder(false);
+    const std::filesystem::path proposed = current.filename().empty() ? std::filesystem::path() : folder / current.filename();
+
+    const auto target = AskSaveTarget(proposed);
+    if (!target)
+        return;
+    m_desktop.SaveState();
+    if (!m_kernel.DoSaveConfig(*target))
+        return;
+    SetCurrentConfigPath(*target);
+    m_host.RememberConfigFolder(target->parent_path(), 0);
+}

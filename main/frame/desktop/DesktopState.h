@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/TagMeasHeader.h"
+#include "main/frame/desktop/PageTable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CMyWnd;
+class GraphWindowList;
+class IFrameKernel;
+class QMdiArea;
+class QWidget;
+
+// The operator's desktop in the configuration image: the frame's placement (block 3), the
+// page table (250), the service settings (253), one block per graph window and page, and the
+// measurement header (25). Blocks whose owners are elsewhere (alarms, hot keys, criterion,
+// post-processing windows, load lines) stay in the image as they are.
+class DesktopState {
+public:
+    static constexpr std::uint32_t CFG_BLOCK_MEAS_HEADER = 25;
+    static constexpr std::uint32_t CFG_BLOCK_SERVICE = 253;
+
+    // Steps that belong to other parts of the frame; unset ones are skipped.
+    struct Hooks {
+        std::function<void()> saveFonts;
+        std::function<void()> loadFonts;
+        std::function<void()> relabelMenu;
+    };
+
+    DesktopState(IFrameKernel& kernel, GraphWindowList& windows, QWidget& frame, QMdiArea& area,
+                 TAG_MEAS_HEADER& header, std::u16string defaultPageName);
+
+    void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    bool SaveState();
+    // true when every window took its state.
+    bool RestoreState();
+    bool InitWindow(CMyWnd* window, int type);
+    bool SaveWindow(CMyWnd* window, int type);
+    void SaveServiceBlock();
+    // The page table from block 250, or the default table for a missing or unusable block.
+    bool InitPages();
+
+    // Switches every window to the page; noStore keeps the page being left as it was stored.
+    void ShowPage(int page, bool noStore);
+    void ShowCurrentPage() { ShowPage(m_pages.Current(), false); }
+
+    PageTable& Pages() { return m_pages; }
+    const PageTable& Pages() const { return m_pages; }
+    // The show command of the last restored placement (0 when block 3 was missing).
+    int StartShowCommand() const { return m_startShowCmd; }
+
+private:
+    static std::uint32_t WindowBlock(int type, int page);
+    static bool IsSavedType(int type);
+    void RestoreMeasHeader();
+
+    IFrameKernel& m_kernel;
+    GraphWindowList& m_windows;
+    QWidget& m_frame;
+    QMdiArea& m_area;
+    TAG_MEAS_HEADER& m_header;
+    std::u16string m_defaultPageName;
+    PageTable m_pages;
+    Hooks m_hooks;
+    int m_startShowCmd = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "main/frame/menu/CCursorModes.h"
+#include "main/graphs/IGraphFrameServices.h"
+#include "main/graphs/model/IGraphHost.h"
+
+#include <functional>
+
+class CMsgMan;
+class GraphWindowList;
+class QMainWindow;
+
+// What the graph windows ask of the main window: the mouse tools (zoom, shift and region,
+// region excluding the other two), the region polygon, the status bar, the save prompt, the
+// markers, the published axis values and the graphs of other windows.
+class FrameGraphServices final : public IGraphFrameServices, public IGraphHost {
+public:
+    FrameGraphServices(QMainWindow& frame, const CMsgMan& messages);
+
+    // Set once the frame has built them.
+    void SetWindows(GraphWindowList* windows) { m_windows = windows; }
+    void SetShowCurrentPage(std::function<void()> show) { m_showCurrentPage = std::move(show); }
+
+    // The tool flags as the menu reads and sets them; switching region on ends zoom and shift,
+    // switching zoom or shift on ends region.
+    void SetTool(Tool tool, bool on);
+    // The cursor modes behind the tool flags, whose commands the menu registers.
+    CCursorModes& Modes() { return m_modes; }
+    // Where status texts go once the frame has its own status bar; none: the panes it made.
+    void SetStatusSink(std::function<void(int pane, const std::string& text)> sink) { m_statusSink = std::move(sink); }
+    void SetDataFileShown(bool shown) { m_dataFileShown = shown; }
+    void SetStartTime(std::time_t start) { m_startTime = start; }
+    void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
+    std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
+
+    // --- IGraphFrameServices ---------------------------------------------------------------
+    bool IsToolOn(Tool tool) const override;
+    void SetPolygonTool(bool on) override { SetTool(Tool::Polygon, on); }
+    std::vector<GdiPoint>& RegionPolygon() override { return m_polygon; }
+    void StorePolygonMapping(const PolygonMapping& mapping) override { m_mapping = mapping; }
+    void SetStatusText(int pane, const std::string& text) override;
+    std::optional<std::filesystem::path> PromptSaveFile(const std::string& filter, const std::string& defaultExt) override;
+    void ClearPulseMarks() override {}
+    void ReadDataAt(std::uint32_t, const std::vector<std::uint32_t>&, const std::vector<PointI>&) override {}
+    bool ShowTimeMarkers() const override { return m_showTimeMarkers; }
+    std::string MarkerText(std::size_t index) const override;
+    bool IsDataFileShown() const override { return m_dataFileShown; }
+    std::time_t StartTime() const override { return m_startTime; }
+    void ShowCurrentPage() override;
+    std::string MainTitle() const override;
+    void PublishAxisValues(const AppAxisValues& values, int code) override;
+    AppAxisValues SharedAxisValues() const override { return m_axisValues; }
+    std::optional<COLORREF> ChooseColor(COLORREF initial) override;
+
+    // --- IGraphHost ------------------------------------------------------------------------
+    TAG_AMP_CRITERION AmpCriterion() const override { return {}; }
+    ClusterMapSettings ClusterSettings() const override { return {}; }
+    const GraphModel* FindGraphByType(std::int32_t windowType) const override;
+    std::filesystem::path CurrentFolder() const override;
+    std::filesystem::path PictureFolder() const override { return CurrentFolder(); }
+    void ShowMessage(const std::string& text) override;
+
+private:
+    QMainWindow& m_frame;
+    const CMsgMan& m_messages;
+    GraphWindowList* m_windows = nullptr;
+    std::function<void()> m_showCurrentPage;
+    CCursorModes m_modes;
+    std::function<void(int, const std::string&)> m_statusSink;
+    bool m_dataFileShown = false;
+    bool m_showTimeMarkers = true;
+    std::time_t m_startTime = 0;
+    std::vector<std::string> m_markerTexts;
+    std::vector<GdiPoint> m_polygon;
+    PolygonMapping m_mapping;
+    AppAxisValues m_axisValues;
+};
