@@ -73,7 +73,7 @@ CKernelDataLink::CKernelDataLink(CKernel& kernel, const Parts& parts)
 CKernelDataLink::~CKernelDataLink() = default;
 
 std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, plat::Messenger* messenger,
-                                                            IGatewaySource* gateway)
+                                                            IGatewaySource* gateway, plat::ISoundPlayer* soundPlayer)
 {
     IHardwareManager* manager = kernel.GetHardwareManager();
     COrvaneHard* hard = kernel.GetHardPtr();
@@ -85,6 +85,7 @@ std::unique_ptr<CKernelDataLink> CKernelDataLink::ForKernel(CKernel& kernel, pla
     parts.acqHardware = acq.get();
     parts.devices = manager ? manager->DeviceRecords() : nullptr;
     parts.gateway = gateway;
+    parts.soundPlayer = soundPlayer;
     parts.systemState = [&kernel] {
         const COrvaneHard* model = kernel.GetHardPtr();
         return model ? model->GetSystemState() : 0;

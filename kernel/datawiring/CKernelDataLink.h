@@ -64,8 +64,10 @@ public:
     // The data manager of a kernel whose hardware manager is the kernel's own
     // (KernelHardware): it answers the data manager's questions of the hardware, takes the
     // device records and gives the system state. For KernelServices::createDataManager.
+    // The alarms play through `soundPlayer`; none: a silent recorder.
     static std::unique_ptr<CKernelDataLink> ForKernel(CKernel& kernel, plat::Messenger* messenger,
-                                                      IGatewaySource* gateway = nullptr);
+                                                      IGatewaySource* gateway = nullptr,
+                                                      plat::ISoundPlayer* soundPlayer = nullptr);
 
     CDataMan& DataMan() { return *dataMan_; }
     // The hit statistics of the last data file read, for the main program to show.

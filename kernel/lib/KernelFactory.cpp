@@ -39,8 +39,9 @@ KernelServices KernelFactory::Services(const Options& options)
     services.createConsole = options.createConsole;
     services.device = device_.get();
     services.gateway = gateway_.get();
-    services.createDataManager = [this, messenger](CKernel& kernel) -> std::unique_ptr<IDataManager> {
-        auto link = CKernelDataLink::ForKernel(kernel, messenger);
+    services.createDataManager = [this, messenger, player = options.soundPlayer](CKernel& kernel)
+        -> std::unique_ptr<IDataManager> {
+        auto link = CKernelDataLink::ForKernel(kernel, messenger, nullptr, player);
         dataLink_ = link.get();
         return link;
     };

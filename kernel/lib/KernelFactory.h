@@ -16,6 +16,7 @@ class PelkorGatewayRequests;
 
 namespace plat {
 class IClock;
+class ISoundPlayer;
 class IUserPrompt;
 class Messenger;
 } // namespace plat
@@ -44,6 +45,8 @@ public:
         std::filesystem::path currentFolder;
         // The kernel's settings dialogs; none: they are not shown.
         ISettingsUi* settingsUi = nullptr;
+        // The alarms' sounds; none: they play nowhere.
+        plat::ISoundPlayer* soundPlayer = nullptr;
         // Makes the console; empty: a plain console log.
         std::function<std::unique_ptr<IConsole>()> createConsole;
     };

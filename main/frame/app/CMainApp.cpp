@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtUserPrompt.h"
 
@@ -71,7 +72,9 @@ CMainApp::CMainApp(Options options)
       m_ownChooser(m_options.chooser ? nullptr : std::make_unique<QtFileChooser>()),
       m_chooser(m_options.chooser ? m_options.chooser : m_ownChooser.get()),
       m_programFolder(m_options.programFolder.empty() ? RunningProgramFolder()
-                                                      : m_options.programFolder / "")
+                                                      : m_options.programFolder / ""),
+      m_ownSoundPlayer(m_options.soundPlayer ? nullptr : std::make_unique<plat::QtSoundPlayer>()),
+      m_soundPlayer(m_options.soundPlayer ? m_options.soundPlayer : m_ownSoundPlayer.get())
 {
     QApplication::setApplicationName(QString::fromStdString(AppName()));
     plat::setDefaultUserPrompt(m_prompt);
@@ -85,6 +88,7 @@ CMainApp::CMainApp(Options options)
     kernel.chooser = m_chooser;
     kernel.clock = m_options.clock;
     kernel.settingsUi = &m_settingsUi;
+    kernel.soundPlayer = m_soundPlayer;
     kernel.currentFolder = m_folders->GetCurFolder();
     m_kernel = std::make_unique<KernelFactory>(kernel);
     gCurrent = this;

@@ -26,6 +26,7 @@ class TerminationSignals;
 namespace plat {
 class IClock;
 class IProfileStore;
+class ISoundPlayer;
 class IUserPrompt;
 } // namespace plat
 
@@ -55,6 +56,8 @@ public:
         std::filesystem::path programFolder;
         // none: the system clock.
         const plat::IClock* clock = nullptr;
+        // The alarms' sounds and the alarm dialog's test; none: the desktop's sound output.
+        plat::ISoundPlayer* soundPlayer = nullptr;
         // Makes the main frame once the kernel runs; none: the operator's main window.
         FrameMaker makeFrame;
     };
@@ -120,6 +123,7 @@ public:
     plat::Messenger& Messenger() { return m_messenger; }
     plat::IProfileStore& Profile() { return *m_profile; }
     plat::IUserPrompt& Prompt() { return *m_prompt; }
+    plat::ISoundPlayer& SoundPlayer() { return *m_soundPlayer; }
     const CMsgMan& Messages() const { return m_messages; }
     const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
 
@@ -155,6 +159,9 @@ private:
     std::unique_ptr<RecentFileList> m_recentSdo;
     int m_attenCount = 0;
     std::vector<float> m_attenTable;
+    // Declared before the kernel, whose sound thread plays through it.
+    std::unique_ptr<plat::ISoundPlayer> m_ownSoundPlayer;
+    plat::ISoundPlayer* m_soundPlayer;
     std::unique_ptr<KernelFactory> m_kernel;
     std::unique_ptr<IAppFrame> m_frame;
     std::unique_ptr<TerminationSignals> m_signals;

@@ -9,11 +9,17 @@
 #include "kernel/lib/KernelFactory.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
+#include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
+#include "common/CfgText.h"
+#include "common/TagAlarm.h"
+#include "tests/platform/WavBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 
 namespace {
@@ -144,4 +150,33 @@ TEST_F(KernelFactoryTest, WithoutMessagingTheKernelRunsHeadlessAndReadsADataFile
     EXPECT_EQ(kernel.m_HitCounters[0], 1u);
     EXPECT_EQ(kernel.m_HitCounters[1], 2u);
     EXPECT_EQ(kernel.QueryExit(), 1);
+}
+
+TEST_F(KernelFactoryTest, AlarmSoundsPlayThroughTheProgramsPlayer)
+{
+    TempDir::WriteAll(dir / "bell.wav", WavBuilder().format().data(100).build());
+    plat::RecordingSoundPlayer player;
+    KernelFactory::Options options = Options();
+    options.soundPlayer = &player;
+    KernelFactory factory(options);
+    CKernel& kernel = factory.Kernel();
+    ASSERT_EQ(kernel.InitKernel(1, dir / "none.cfg", ""), 1);
+    // An alarm on the system event 42 with its sound; the event fires it.
+    TAG_ALARM alarm{};
+    alarm.enabled = 1;
+    alarm.playSound = 1;
+    alarm.cond[0].key = 42;
+    alarm.cond[0].enabled = 1;
+    const std::u16string path = (dir / "bell.wav").u16string();
+    WriteCfgText(path.c_str(), alarm.soundFile, sizeof alarm.soundFile);
+    OnUi([&] {
+        ASSERT_EQ(kernel.H_UpdateAlarmStorage(1, &alarm), 1);
+        kernel.H_SetSound(1);
+        EXPECT_NE(kernel.H_CommandProcessing(42), 0);
+    });
+    for (int k = 0; k < 500 && player.requests().empty(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(player.requests().empty());
+    EXPECT_TRUE(player.requests()[0].accepted);
+    OnUi([&] { kernel.H_SetSound(0); });
 }

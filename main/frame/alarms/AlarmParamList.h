@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IAlarmKernel;
+
+namespace plat {
+class StringTable;
+}
+
+// The names of every parameter key, in the order markers and lists use them; the frame's
+// keyed list of alarm parameters.
+struct AlarmParamItem {
+    std::int32_t key;
+    std::string name;
+};
+
+// 59, 60, 2, 3, 5, 10, 11, 13 to 23, 27 to 33, the parametric inputs (the third only on
+// systems that have it), 34 to 52, 54 to 58.
+std::vector<AlarmParamItem> FillAlarmParamList(IAlarmKernel& kernel, const plat::StringTable& strings);
+
+// The parametric inputs this system has: three, or two on system types 2 to 5.
+int ParametricInputCount(int systemType);

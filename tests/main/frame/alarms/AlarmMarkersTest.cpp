@@ -1,0 +1,105 @@
+#include "AlarmRecords.h"
+#include "FakeAlarmKernel.h"
+#include "main/frame/alarms/AlarmParamList.h"
+#include "main/frame/alarms/CAlarmList.h"
+#include "main/frame/alarms/CAlarmNotifications.h"
+#include "main/frame/heads/SorvikStrings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture {
+    FakeAlarmKernel kernel;
+    FakeMarkers markers;
+    FakeLocation location;
+    CAlarmList alarms;
+    CAlarmNotifications notifications{alarms, kernel, markers, location, sorvikStrings()};
+
+    void Set(std::vector<TAG_ALARM> records) { alarms.Replace(records, kernel); }
+};
+
+TEST(AlarmMarkers, AmplitudeAlarmNamesItsValue)
+{
+    Fixture f;
+    f.Set({AlarmRecord("Amplitude, [dB]").range(0, 5, 0, 60, 100).marker()});
+    const std::uint32_t words[] = {0, 4, 5, 72};
+    f.notifications.OnAlarmMarker(words);
+    ASSERT_EQ(f.markers.texts.size(), 1u);
+    EXPECT_EQ(f.markers.texts[0], "Amplitude, [dB]\nAmplitude, [dB]: 72");
+    EXPECT_EQ(f.markers.times, std::vector<std::int32_t>{42});
+    EXPECT_EQ(f.kernel.timeMarkers, std::vector<std::uint32_t>{0});
+    ASSERT_EQ(f.kernel.markerTexts.size(), 1u);
+    EXPECT_EQ(f.kernel.markerTexts[0].first, f.markers.texts[0]);
+    EXPECT_EQ(f.kernel.markerTexts[0].second, 0u);
+}
+
+TEST(AlarmMarkers, SystemEventLineOnlyWhenTheAlarmIsNamedOtherwise)
+{
+    struct Case {
+        const char* alarmName;
+        const char* text;
+    } cases[] = {
+        {"Calibration started", "Calibration started"},
+        {"  Test ", "Test\nCalibration started"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Set({AlarmRecord(c.alarmName).event(0, 42).marker()});
+        const std::uint32_t words[] = {0, 4, 42, 0};
+        f.notifications.OnAlarmMarker(words);
+        ASSERT_EQ(f.markers.texts.size(), 1u);
+        EXPECT_EQ(f.markers.texts[0], c.text);
+    }
+}
+
+TEST(AlarmMarkers, ChannelShelfAndNumberingFollowTheMarkerTexts)
+{
+    Fixture f;
+    f.Set({AlarmRecord("A").marker(), AlarmRecord("B").marker()});
+    f.markers.AddTimeMarker(1); // one marker text exists already
+    const std::uint32_t words[] = {1, 8, 2, 3, 56, 1, 15, 9};
+    f.notifications.OnAlarmMarker(words);
+    EXPECT_EQ(f.markers.texts[1], "B\nChannel: Ch-3\nOn shelf\nCounts: 9");
+    EXPECT_EQ(f.kernel.timeMarkers, std::vector<std::uint32_t>{1});
+    // An alarm outside the list is ignored.
+    const std::uint32_t outside[] = {2, 2};
+    f.notifications.OnAlarmMarker(outside);
+    EXPECT_EQ(f.markers.texts.size(), 2u);
+}
+
+TEST(AlarmPictures, StrikeCancelAndIgnoredAlarms)
+{
+    Fixture f;
+    f.location.groups = {"Map", "Tank"};
+    f.location.pictures = {true, false};
+    f.Set({AlarmRecord("strike").picture(1, 3, 0), AlarmRecord("all").picture(0, -2, 1),
+           AlarmRecord("none").picture(0, -1, 0), AlarmRecord("bad group").picture(2, 0, 0)});
+    for (std::uint32_t k = 0; k < 5; ++k) {
+        const std::uint32_t words[] = {k, 2};
+        f.notifications.OnPicture(words);
+    }
+    const std::vector<std::tuple<int, int, int>> expected{{1, 3, 1}, {0, -2, -1}};
+    EXPECT_EQ(f.location.marked, expected);
+}
+
+TEST(AlarmParamList, OrderAndParametricInputsBySystemType)
+{
+    FakeAlarmKernel kernel;
+    auto items = FillAlarmParamList(kernel, sorvikStrings());
+    ASSERT_GE(items.size(), 5u);
+    EXPECT_EQ(items[0].key, 59);
+    EXPECT_EQ(items[2].key, 2);
+    EXPECT_EQ(items[2].name, "Channel");
+    EXPECT_EQ(items.back().key, 58);
+    const auto count = [](const std::vector<AlarmParamItem>& list, std::int32_t key) {
+        return std::count_if(list.begin(), list.end(), [key](const AlarmParamItem& i) { return i.key == key; });
+    };
+    EXPECT_EQ(count(items, 1003), 1);
+    kernel.systemType = 3;
+    items = FillAlarmParamList(kernel, sorvikStrings());
+    EXPECT_EQ(count(items, 1003), 0);
+    EXPECT_EQ(count(items, 1002), 1);
+}
+
+} // namespace
