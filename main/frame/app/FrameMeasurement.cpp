@@ -1,6 +1,7 @@
 #include "main/frame/app/FrameMeasurement.h"
 
 #include "common/CfgText.h"
+#include "common/TagPreFilterData.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
@@ -15,6 +16,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -296,10 +298,29 @@ void FrameMeasurement::NewMeas(int restart, int osc)
                                            : std::filesystem::path();
     const auto oscPath = m_files.oscFile ? HeaderPath(header.oscFileName, sizeof header.oscFileName)
                                          : std::filesystem::path();
+    ApplyKernelSettings(header);
     m_heads.PrepareFiles(dataPath, oscPath, header.oscWavesToRecord);
     m_frame.MeasHeader() = m_heads.Header();
     m_kernel.NewMeas(restart, osc);
     m_frame.SetReadPaused(false);
+}
+
+void FrameMeasurement::ApplyKernelSettings(const TAG_MEAS_HEADER& header)
+{
+    m_kernel.D_SetUpperLimitTime(header.maxTimeHours, header.maxTimeMinutes, header.averagingUs);
+    m_kernel.D_SetMeasTime(header.timeScaleHours, header.timeScaleMinutes);
+    const std::uint32_t limits[4] = {header.maxPulses, header.maxCounts, header.maxFileSizeKb, header.maxOscWaves};
+    m_kernel.D_SetMeasType(limits);
+    m_kernel.D_SetIsType(header.stopAtTime, header.stopAtPulses, header.stopAtCounts, header.stopAtFileSize,
+                         header.stopAtOscWaves);
+    m_kernel.D_SetRepeat(header.autoRestart);
+    m_kernel.D_UsePrefilter(static_cast<int>(header.usePreFilter));
+    if (header.usePreFilter != 0) {
+        TAGPreFilterData settings{};
+        static_assert(sizeof settings <= sizeof header.preFilter);
+        std::memcpy(&settings, header.preFilter, sizeof settings);
+        m_kernel.D_SetPreFilter(&settings);
+    }
 }
 
 void FrameMeasurement::SetNewMeasFlag(int value)

@@ -102,6 +102,9 @@ private:
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
     std::optional<std::string> AskMarkerText(const std::string& caption) override;
 
+    // The limits, switches, time settings and pre-filter of the header, handed to the kernel
+    // before it prepares the measurement.
+    void ApplyKernelSettings(const TAG_MEAS_HEADER& header);
     // The heads are written from the frame's header as it stands; what they store there
     // (start and stop times, sums, block 27) goes back to the frame's header.
     bool WriteHeads(BinaryFile* data, BinaryFile* osc);

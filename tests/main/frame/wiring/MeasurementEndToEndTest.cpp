@@ -35,7 +35,7 @@
 namespace {
 
 constexpr std::uint32_t kChannels = 4;
-constexpr std::int32_t kPulseLimit = 200;
+constexpr std::int32_t kPulseLimit = 1500;
 constexpr int kActivityWindow = 6;
 
 QAction* FindAction(QWidget& frame, const QString& text)
@@ -214,6 +214,9 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     EXPECT_TRUE(frame->windowTitle().contains(QString::fromStdString(file.string())));
     auto* activity = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kActivityWindow));
     ASSERT_NE(activity, nullptr);
+    // The windows take the replayed intervals from posted messages.
+    QTest::qWaitFor([&] { return !activity->Graph()->Model().Lines().empty() &&
+                                 activity->Graph()->Model().Lines()[0].numValues > 0; }, 5000);
     EXPECT_EQ(activity->Graph()->Model().Lines().size(), kChannels);
     std::uint32_t drawn = 0;
     for (const auto& line : activity->Graph()->Model().Lines())
