@@ -10,7 +10,7 @@
 # received and written. Ends by itself; the emulator is stopped on any exit.
 #
 # AE_RUN_BIN names a folder of binaries already built (module-emulator, acquisition-harness,
-# sorvik): then nothing is installed or built.
+# sorvik): then nothing is installed or built. AE_RUN_OUT names the folder of the files.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,7 +25,7 @@ done
 
 build=build/release
 seconds=${AE_RUN_SECONDS:-10}
-out="$build/measurement"
+out="${AE_RUN_OUT:-$build/measurement}"
 bin="${AE_RUN_BIN:-}"
 if [ -z "$bin" ]; then
   ./scripts/install-deps.sh

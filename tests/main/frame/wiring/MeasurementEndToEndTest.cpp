@@ -215,8 +215,8 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     auto* activity = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kActivityWindow));
     ASSERT_NE(activity, nullptr);
     // The windows take the replayed intervals from posted messages.
-    QTest::qWaitFor([&] { return !activity->Graph()->Model().Lines().empty() &&
-                                 activity->Graph()->Model().Lines()[0].numValues > 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !activity->Graph()->Model().Lines().empty() &&
+                                 activity->Graph()->Model().Lines()[0].numValues > 0; }, 5000));
     EXPECT_EQ(activity->Graph()->Model().Lines().size(), kChannels);
     std::uint32_t drawn = 0;
     for (const auto& line : activity->Graph()->Model().Lines())

@@ -55,6 +55,7 @@ TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
     env.remove("QT_QPA_PLATFORM");
     env.insert("AE_RUN_BIN", AE_BINARY_DIR "/bin");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.path().string()));
+    env.insert("AE_RUN_OUT", QString::fromStdString((home / "run").string()));
     script.setProcessEnvironment(env);
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(AE_SOURCE_DIR "/run.sh", {});
