@@ -1,14 +1,21 @@
 // What the operator waits for when a recorded data file is opened: the replay of a large data
 // file through the storages (without pacing), and, for comparison, reading the same file
-// plainly in the loader's pieces, as `cat` would.
+// plainly in the loader's pieces, as `cat` would. The replay runs once with a stand-in model of
+// the conversions' cost and once with the kernel's own hardware model converting every hit.
 #include "kernel/data/CDataFileLoader.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
 #include "bench/DataBenchFakes.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelServices.h"
+#include "kernel/datawiring/COrvaneAcqHardware.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/managers/IdleDataManager.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
+#include "platform/ScriptedPrompt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,14 +106,13 @@ void BM_ReadFilePlainly(benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 
-// The replay of the whole file: intervals, averages, hit statistics, with the replay history
-// (so without pauses).
-void BM_LoadData(benchmark::State& state)
+// The replay of the whole file through a data manager over `hardware`: intervals, averages,
+// hit statistics, with the replay history (so without pauses).
+void replayWith(benchmark::State& state, IDataHardware& hardware)
 {
     BenchFile& data = BenchFile::instance();
     plat::LoopMessenger messenger;
     BenchKernel kernel{SYSTEM_STOPPED, true, true};
-    BenchHardware hardware{kChannels, 30};
     CDataMan::Services services;
     services.messenger = &messenger;
     services.kernel = &kernel;
@@ -128,9 +134,45 @@ void BM_LoadData(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes()));
     state.counters["records/s"] = benchmark::Counter(double(kHits) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
+    const CHitStatistics& stats = dm.HitStatistics();
+    state.counters["maxAmpDb"] = stats.amplitudeDb.max;
+    state.counters["maxEnergy"] = stats.energy.max;
+}
+
+void BM_LoadData(benchmark::State& state)
+{
+    BenchHardware hardware{kChannels, 30};
+    replayWith(state, hardware);
+}
+
+// The kernel's hardware model of one board of kChannels modules.
+void BM_LoadDataModel(benchmark::State& state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "ae-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data()))
+        std::abort();
+    {
+        plat::ScriptedPrompt prompt{plat::IDNO};
+        KernelServices services;
+        services.prompt = &prompt;
+        services.currentFolder = folder;
+        services.createDataManager = [](CKernel&) { return std::make_unique<IdleDataManager>(); };
+        CKernel kernel(services);
+        if (kernel.InitKernel(1, "", "") != 1 || !kernel.GetHardPtr()) {
+            state.SkipWithError("the kernel did not start");
+        } else {
+            COrvaneHard& hard = *kernel.GetHardPtr();
+            hard.SetBoardTables({1}, {1}, {kChannels}, {1}, {0}, {0});
+            hard.RebuildChannels(kChannels);
+            COrvaneAcqHardware hardware(hard);
+            replayWith(state, hardware);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
 
 BENCHMARK(BM_ReadFilePlainly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDataModel)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,8 @@
 // frames or computing the frame table's spectral columns. Beside them, a bare FFTW real
 // transform of the same length (the frame padded to 32,768 points) is the floor a spectrum
 // can approach: the ratio of the two times is what the spectrum adds.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -74,6 +76,56 @@ void BM_BareFftwR2c32768(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Both in one loop, call by call, so that a shared machine's load weighs on both alike: the
+// ratio of their total times and of their fastest calls.
+void BM_SpectrumAgainstBareFftw(benchmark::State& state)
+{
+    const unsigned n = 16384;
+    const int size = 1 << Spectrum::Order(n);
+    const std::vector<std::int16_t> samples = Frame(n);
+    float* bareIn = fftwf_alloc_real(static_cast<std::size_t>(size));
+    fftwf_complex* bareOut = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, bareIn, bareOut, FFTW_MEASURE);
+    for (int i = 0; i < size; ++i)
+        bareIn[i] = i < static_cast<int>(n) ? samples[static_cast<std::size_t>(i)] : 0.0f;
+    std::vector<std::int32_t> out(65536);
+    WorkPair work;
+    Spectrum::Input in;
+    in.samples = samples.data();
+    in.n = n;
+    in.length = n;
+    in.mkvPerUnit = 0.5;
+    in.rateKHz = 2000;
+    const float df = static_cast<float>(Spectrum::GetFreqStep(n, 2000));
+    using Clock = std::chrono::steady_clock;
+    double bareTotal = 0, spectrumTotal = 0;
+    double bareFastest = 1e30, spectrumFastest = 1e30;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(bareOut);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(Spectrum::Calc(in, out.data(), work, nullptr, nullptr, df));
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double bare = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const double spectrum = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        bareTotal += bare;
+        spectrumTotal += spectrum;
+        bareFastest = std::min(bareFastest, bare);
+        spectrumFastest = std::min(spectrumFastest, spectrum);
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(bareOut);
+    fftwf_free(bareIn);
+    const double calls = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = bareTotal / calls;
+    state.counters["spectrum_us"] = spectrumTotal / calls;
+    state.counters["ratio"] = spectrumTotal / bareTotal;
+    state.counters["fastest_ratio"] = spectrumFastest / bareFastest;
+}
+
 void BM_Spectrum16384(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, false); }
 void BM_Spectrum16384Hann(benchmark::State& state) { Run(state, Spectrum::WindowHann, false); }
 void BM_Spectrum16384WithStats(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, true); }
@@ -81,6 +133,7 @@ void BM_Spectrum16384WithStats(benchmark::State& state) { Run(state, Spectrum::W
 } // namespace
 
 BENCHMARK(BM_BareFftwR2c32768);
+BENCHMARK(BM_SpectrumAgainstBareFftw);
 BENCHMARK(BM_Spectrum16384);
 BENCHMARK(BM_Spectrum16384Hann);
 BENCHMARK(BM_Spectrum16384WithStats);

@@ -26,6 +26,9 @@ void nameThisThread(const char* name) { pthread_setname_np(pthread_self(), name)
 constexpr std::uint8_t kConnectOperation = 16;
 constexpr std::uint8_t kCloseOperation = 8;
 
+// The gateway whose batch the calling thread is in, if any.
+thread_local const Gateway* t_batchOwner = nullptr;
+
 } // namespace
 
 Gateway& Gateway::instance() {
@@ -151,22 +154,78 @@ int Gateway::done() {
     return 0;
 }
 
-void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
-                          const void* payload, std::uint32_t length) {
+std::uint64_t Gateway::refusalKey(std::uint8_t type, std::uint32_t id, const void* payload,
+                                  std::uint32_t length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    const std::uint16_t lead = bytes != nullptr && length >= 2 ? getBe16(bytes) : 0;
+    return std::uint64_t{id} << 32 | std::uint32_t{type} << 16 | lead;
+}
+
+bool Gateway::appendHeld(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
+                         std::uint32_t length) {
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     const std::uint16_t lead = bytes != nullptr && length >= 2 ? getBe16(bytes) : 0;
     const bool hit = type == kDeviceRecordType && lead == kHitRecordCode;
+    if (!dataRing_ || (hit && dataRing_->freeBytes() - RingQueue::kHeaderSize - std::int64_t{length} <= kNonHitReserve))
+        return false;
+    return dataRing_->append(type, sub, id, payload, length) >= 0;
+}
+
+void Gateway::countRefused(const std::uint64_t* keys, std::size_t count) {
+    if (count == 0)
+        return;
+    refused_.fetch_add(count);
+    std::lock_guard tally(refusedLock_);
+    for (std::size_t i = 0; i < count; ++i)
+        ++refusedBySource_[keys[i]];
+}
+
+void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
+                          const void* payload, std::uint32_t length) {
+    if (t_batchOwner == this) {
+        const StagedHeader head{id, length, type, sub};
+        const auto* h = reinterpret_cast<const std::uint8_t*>(&head);
+        const auto* bytes = static_cast<const std::uint8_t*>(payload);
+        staged_.insert(staged_.end(), h, h + sizeof head);
+        if (length != 0)
+            staged_.insert(staged_.end(), bytes, bytes + length);
+        staged_.resize((staged_.size() + 3) & ~std::size_t{3});
+        return;
+    }
     if (!dataLock_.acquire(stop_, -1))
         return;
-    int result = -1;
-    if (dataRing_ && (!hit || dataRing_->freeBytes() - RingQueue::kHeaderSize - std::int64_t{length} > kNonHitReserve))
-        result = dataRing_->append(type, sub, id, payload, length);
+    const bool taken = appendHeld(type, sub, id, payload, length);
     dataLock_.release();
-    if (result < 0) {
-        refused_.fetch_add(1);
-        std::lock_guard tally(refusedLock_);
-        ++refusedBySource_[std::uint64_t{id} << 32 | std::uint32_t{type} << 16 | lead];
+    if (!taken) {
+        const std::uint64_t key = refusalKey(type, id, payload, length);
+        countRefused(&key, 1);
     }
+}
+
+void Gateway::beginBatch() {
+    staged_.clear();
+    t_batchOwner = this;
+}
+
+void Gateway::endBatch() {
+    t_batchOwner = nullptr;
+    if (staged_.empty())
+        return;
+    stagedRefusals_.clear();
+    // As with single records, a stop drops what has not reached the ring.
+    if (dataLock_.acquire(stop_, -1)) {
+        for (std::size_t at = 0; at < staged_.size();) {
+            StagedHeader head;
+            std::memcpy(&head, staged_.data() + at, sizeof head);
+            const std::uint8_t* payload = staged_.data() + at + sizeof head;
+            if (!appendHeld(head.type, head.sub, head.id, head.length ? payload : nullptr, head.length))
+                stagedRefusals_.push_back(refusalKey(head.type, head.id, payload, head.length));
+            at += (sizeof head + head.length + 3) & ~std::size_t{3};
+        }
+        dataLock_.release();
+    }
+    staged_.clear();
+    countRefused(stagedRefusals_.data(), stagedRefusals_.size());
 }
 
 std::uint64_t Gateway::dataRecordsRefused(std::uint32_t id, std::uint8_t type, std::uint16_t leadWord) const {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace pelkor {
 
@@ -58,9 +59,12 @@ public:
     static constexpr std::uint16_t kHitRecordCode = 0xAF01;
 
     // Appends to the data ring (every producer inside the driver); a record that does not
-    // fit is dropped and counted.
+    // fit is dropped and counted. Within a batch of the calling thread the record is kept
+    // and appended with the others at its end.
     void queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
                      std::uint32_t length) override;
+    void beginBatch() override;
+    void endBatch() override;
 
     bool started() const { return gatewayStarted_.load(); }
     // Records the data ring refused since the library was loaded (benchmarks, tests).
@@ -93,6 +97,13 @@ private:
     bool createRing(StopLock& lock, std::unique_ptr<RingQueue>& ring, plat::Event& ready,
                     plat::Event& made);
     void freeRing(StopLock& lock, std::unique_ptr<RingQueue>& ring);
+    // Appends one record with the data ring's lock held; false when the ring refused it.
+    bool appendHeld(std::uint8_t type, std::uint8_t sub, std::uint32_t id, const void* payload,
+                    std::uint32_t length);
+    // Counts refused records by their source keys (see dataRecordsRefused), no lock held.
+    void countRefused(const std::uint64_t* keys, std::size_t count);
+    static std::uint64_t refusalKey(std::uint8_t type, std::uint32_t id, const void* payload,
+                                    std::uint32_t length);
 
     plat::Event stop_{plat::Event::Reset::Manual};
     plat::Event start_{plat::Event::Reset::Manual};
@@ -129,6 +140,16 @@ private:
     // Refusals by source, type and leading payload word (source << 32 | type << 16 | word).
     mutable std::mutex refusedLock_;
     std::map<std::uint64_t, std::uint64_t> refusedBySource_;
+    // The records of the current batch (used by the batch's thread only): for each a header
+    // and the payload padded to whole words.
+    struct StagedHeader {
+        std::uint32_t id;
+        std::uint32_t length;
+        std::uint8_t type;
+        std::uint8_t sub;
+    };
+    std::vector<std::uint8_t> staged_;
+    std::vector<std::uint64_t> stagedRefusals_;
     // Serialises ORGM_Init and ORGM_Done against each other.
     std::mutex lifecycle_;
 };

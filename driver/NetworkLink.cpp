@@ -116,8 +116,12 @@ void NetworkLink::runPass(plat::Event& stop) {
     // Five visits in table order; a removal brings the last live slot into the position.
     for (int i = 0; i < table_.count(); ++i)
         visitRead(table_.at(i));
+    // One pass's frames reach the data ring as one batch: one hold of its lock instead of one
+    // per record.
+    sink_.beginBatch();
     for (int i = 0; i < table_.count(); ++i)
         visitParse(table_.at(i));
+    sink_.endBatch();
     for (int i = 0; i < table_.count(); ++i)
         visitTick(table_.at(i));
     for (int i = 0; i < table_.count(); ++i)

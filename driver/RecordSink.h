@@ -28,6 +28,11 @@ public:
     virtual ~RecordSink() = default;
     virtual void queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
                              const void* payload, std::uint32_t length) = 0;
+    // The records the calling thread queues between these two calls may be taken in together
+    // at the end, in their order (the network thread brackets the parsing of one pass with
+    // them); a sink without batches takes each at once.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 
     // A text record: the text with its terminating zero.
     void queueText(std::uint8_t sub, const char* text);

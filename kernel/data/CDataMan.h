@@ -467,7 +467,7 @@ private:
     OscStream osc_{*this};
 
     // Loaders.
-    CLoadContext load_{*this};
+    CLoadContext load_{*this, kernel_, hardware_};
     ReplayLoader replayLoader_{*this, load_};
     LocationLoader locationLoader_{*this, load_};
 };

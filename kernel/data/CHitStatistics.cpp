@@ -41,8 +41,9 @@ void CHitStatistics::Add(const TAG_EV_DATA_OUT& hit, const Converted& values,
     riseTime.Add(hit.riseTime);
     counts.Add(hit.counts);
 
-    const std::uint32_t frequency =
-        hit.duration != 0 ? static_cast<std::uint32_t>(std::uint64_t(hit.counts) * 1000 / hit.duration) : 0;
+    // counts × 1000 fits 32 bits (counts has 16), where division is the quicker.
+    static_assert(sizeof hit.counts == 2);
+    const std::uint32_t frequency = hit.duration != 0 ? std::uint32_t{hit.counts} * 1000u / hit.duration : 0;
     if (frequency != 0)
         averageFrequency.min = std::min(averageFrequency.min, frequency);
     averageFrequency.max = std::max(averageFrequency.max, frequency);

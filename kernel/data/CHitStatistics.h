@@ -2,6 +2,7 @@
 
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
+#include "kernel/hardware/HitValues.h"
 
 #include <cstdint>
 #include <limits>
@@ -36,14 +37,7 @@ struct HitMinMax {
 class CHitStatistics {
 public:
     // The hardware model's conversions of one hit, computed by the caller.
-    struct Converted {
-        double microVolts = 0;
-        double amplitudeDb = 0;
-        double energy = 0;       // in the energy unit
-        double energySecond = 0; // in the second energy unit
-        double rmsDb = 0;
-        double rms = 0;          // RMS amplitude in the unit of microVolts
-    };
+    using Converted = HitValues;
 
     // Starts again for a file of `channels` channels.
     void Clear(std::uint32_t channels);

@@ -36,16 +36,6 @@ void CLoadContext::LeaveFileAt(BinaryFile& file, std::uint64_t position)
     }
 }
 
-IDataKernel& CLoadContext::Kernel() const
-{
-    return *dm_.kernel_;
-}
-
-IDataHardware& CLoadContext::Hardware() const
-{
-    return *dm_.hardware_;
-}
-
 void CLoadContext::SetReplayClock(const plat::IClock* clock,
                                   std::function<void(std::chrono::nanoseconds)> sleep)
 {
@@ -124,15 +114,12 @@ double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
     return Hardware().EnergyValue(hit, factoredEnergy(hit));
 }
 
-void CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
+double CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
 {
     const double factored = factoredEnergy(hit);
-    CHitStatistics::Converted values;
-    values.microVolts = Hardware().AmplitudeMicroVolts(hit);
-    values.amplitudeDb = Hardware().AmplitudeDb(hit);
-    values.energy = Hardware().EnergyValue(hit, factored);
-    values.energySecond = Hardware().EnergySecondValue(hit, factored);
-    values.rmsDb = Hardware().AmpRmsDb(hit, &values.rms);
+    HitValues values;
+    Hardware().ConvertHit(hit, factored, &values);
     hitStats_.Add(hit, values, coordFlags, Kernel().IsCoordStatistics());
     dm_.energy_.Add(values.energy);
+    return factored;
 }

@@ -41,11 +41,15 @@ public:
         std::unique_ptr<CReplayPacer> pacer;
     };
 
-    explicit CLoadContext(CDataMan& dataMan) : dm_(dataMan) {}
+    // kernel and hardware: the data manager's, asked for every record of a file.
+    CLoadContext(CDataMan& dataMan, IDataKernel* kernel, IDataHardware* hardware)
+        : dm_(dataMan), kernel_(kernel), hardware_(hardware)
+    {
+    }
 
     void SetReplayClock(const plat::IClock* clock, std::function<void(std::chrono::nanoseconds)> sleep);
-    IDataKernel& Kernel() const;
-    IDataHardware& Hardware() const;
+    IDataKernel& Kernel() const { return *kernel_; }
+    IDataHardware& Hardware() const { return *hardware_; }
     // The clock and sleep a replay paces with.
     std::unique_ptr<CReplayPacer> MakePacer() const;
 
@@ -59,8 +63,9 @@ public:
     // Positions the file for the main program after a pass; a failure leaves it where it is.
     static void LeaveFileAt(BinaryFile& file, std::uint64_t position);
 
-    // The hit's converted values into the hit statistics and the energy statistics.
-    void AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    // The hit's converted values into the hit statistics and the energy statistics; returns
+    // the hit's energy times its channel's energy factor.
+    double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
     // The hit's energy as the hardware model converts it.
     double EnergyValue(const TAG_EV_DATA_OUT& hit) const;
     const CHitStatistics& HitStatistics() const { return hitStats_; }
@@ -76,6 +81,8 @@ private:
     double factoredEnergy(const TAG_EV_DATA_OUT& hit) const;
 
     CDataMan& dm_;
+    IDataKernel* kernel_;
+    IDataHardware* hardware_;
     const plat::IClock* clock_ = nullptr;
     std::function<void(std::chrono::nanoseconds)> sleep_;
     CHitStatistics hitStats_;

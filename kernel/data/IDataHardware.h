@@ -4,6 +4,7 @@
 #include "common/TagChanStatusOut.h"
 #include "common/TagEvDataOut.h"
 #include "common/TagSdoWave.h"
+#include "kernel/hardware/HitValues.h"
 
 #include <cstdint>
 
@@ -68,6 +69,16 @@ public:
     // The RMS amplitude in dB from the hit's energy and duration; *rms the RMS amplitude in
     // the unit of AmplitudeMicroVolts.
     virtual double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const = 0;
+    // All five conversions of one hit at once, equal to the calls above: a replay converts
+    // every hit of a file, and a model can answer them from one look-up of the channel.
+    virtual void ConvertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy, HitValues* out) const
+    {
+        out->microVolts = AmplitudeMicroVolts(hit);
+        out->amplitudeDb = AmplitudeDb(hit);
+        out->energy = EnergyValue(hit, factoredEnergy);
+        out->energySecond = EnergySecondValue(hit, factoredEnergy);
+        out->rmsDb = AmpRmsDb(hit, &out->rms);
+    }
 
     // ---- Waveforms ----
     // 1 while waveform capture runs.

@@ -155,7 +155,7 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     ctx_.Kernel().CountHit(hit.channel);
     if (pass.location)
         dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
-    ctx_.AddHitStatistics(hit, pass.coordFlags);
+    const double factoredEnergy = ctx_.AddHitStatistics(hit, pass.coordFlags);
     // The notifications above may have rebuilt the storages.
     ChannelState* state = dm_.Channel(hit.channel);
     if (!state)
@@ -163,8 +163,7 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     ChannelAccumulator& acc = state->current;
     if (!pass.avgClock) {
         acc.amplitudeSum += hit.amplitude;
-        acc.energy += static_cast<double>(HitEnergy(hit)) *
-                      EnergyFactor(ctx_.Hardware().EnergyMode(hit.channel), hit.duration, hit.counts);
+        acc.energy += factoredEnergy;
         ++acc.events;
         acc.durationSum += hit.duration;
         acc.riseTimeSum += hit.riseTime;

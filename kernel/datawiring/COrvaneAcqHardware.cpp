@@ -21,6 +21,9 @@ struct HitSources {
     std::uint64_t generation = 0;
     std::shared_ptr<const HardTopology> topology;
     std::unordered_map<std::uint32_t, std::int64_t> channelOf; // -1: no channel
+    // What the conversions of each channel's hits share (kept with the settings they came
+    // from, so a new topology needs no new ones).
+    std::vector<ChannelSettings::ChannelUnits> units;
 };
 
 thread_local HitSources t_sources;
@@ -218,7 +221,11 @@ bool COrvaneAcqHardware::RecordsOscInput1(std::uint32_t channel) const
     return m && m->Cur().osc[0].recorded != 0;
 }
 
-int COrvaneAcqHardware::EnergyMode(std::uint32_t channel) const { return hard_.GetEnergyMode(channel); }
+// Asked for every hit: answered from this thread's topology.
+int COrvaneAcqHardware::EnergyMode(std::uint32_t channel) const
+{
+    return ChannelSettings::EnergyModeOf(moduleOf(channel));
+}
 
 double COrvaneAcqHardware::AmplitudeDb(double amplitude, std::uint32_t channel, std::int32_t gain) const
 {
@@ -344,6 +351,15 @@ double COrvaneAcqHardware::AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) con
 {
     return hard_.Calc_Exact_AmpRms_dB(static_cast<double>(HitEnergy(hit)), hit.duration, hit.channel, hit.gain,
                                       rms);
+}
+
+void COrvaneAcqHardware::ConvertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy, HitValues* out) const
+{
+    const CHardModule* m = moduleOf(hit.channel);
+    auto& units = t_sources.units;
+    if (hit.channel >= units.size())
+        units.resize(std::size_t{hit.channel} + 1);
+    hard_.Channels().ConvertHit(m, hit, factoredEnergy, units[hit.channel], out);
 }
 
 // ---- Waveforms --------------------------------------------------------------------------------

@@ -85,6 +85,8 @@ public:
     std::shared_ptr<const HardTopology> Topology() const;
     // Changes whenever another topology is published, and is never the same for two models:
     // readers that keep answers taken from one topology tell when they are out of date.
+    // The channels' settings and conversions.
+    const ChannelSettings& Channels() const { return m_channels; }
     std::uint64_t TopologyGeneration() const { return m_topologyGeneration.load(std::memory_order_acquire); }
     std::uint32_t GetMaxChannel() const;
     std::uint32_t GetMaxBoard() const;

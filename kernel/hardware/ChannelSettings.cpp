@@ -8,6 +8,7 @@
 #include "kernel/hardware/IHardwareHost.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -261,7 +262,11 @@ std::uint16_t ChannelSettings::GetLowPassAt(std::uint32_t index, std::uint32_t p
 
 int ChannelSettings::GetEnergyMode(std::uint32_t index) const
 {
-    const auto m = hard_.GetModule(index);
+    return EnergyModeOf(hard_.GetModule(index).get());
+}
+
+int ChannelSettings::EnergyModeOf(const CHardModule* m)
+{
     if (!m)
         return 0;
     const std::uint16_t kind = m->Cur().boardKind;
@@ -452,14 +457,18 @@ double ChannelSettings::Calc_Amp_dB(double x, std::uint32_t index, std::int32_t 
     return dB - gain;
 }
 
-double ChannelSettings::Calc_Exact_Amp_dB(double x, std::uint32_t index, std::int32_t gain) const
+double ChannelSettings::exactAmpDb(const CHardModule* m, double x, std::int32_t gain, bool explicitGain) const
 {
-    const auto m = hard_.GetModule(index);
     double dB = 0.0;
     if (x <= 0.0 || !m || hard_.m_system.din == 0 ||
         !db20(x * m->Cur().adcStep * 1000.0 / hard_.m_system.din, &dB))
         return 0.0;
-    return dB - (hard_.m_host.IsExplicitGain() ? gain : m->Cur().gain);
+    return dB - (explicitGain ? gain : m->Cur().gain);
+}
+
+double ChannelSettings::Calc_Exact_Amp_dB(double x, std::uint32_t index, std::int32_t gain) const
+{
+    return exactAmpDb(hard_.GetModule(index).get(), x, gain, hard_.m_host.IsExplicitGain());
 }
 
 double ChannelSettings::Calc_Ener_dB(double x, std::uint32_t index, std::int32_t interval, int useHistory) const
@@ -480,22 +489,33 @@ double ChannelSettings::Calc_Ener_dB(double x, std::uint32_t index, std::int32_t
     return dB + 10.0 * std::log10(energy) + 10.0;
 }
 
+double ChannelSettings::exactEnerDb(const CHardModule* m, double x, std::int32_t gain, bool explicitGain,
+                                    const double* stepDb) const
+{
+    if (x <= 0.0 || !m || !stepDb)
+        return 0.0;
+    const double g = explicitGain ? gain : m->Cur().gain;
+    return *stepDb + 10.0 * std::log10(x * 1000.0 / rateOf(m)) - g + 10.0;
+}
+
 double ChannelSettings::Calc_Exact_Ener_dB(double x, std::uint32_t index, std::int32_t gain) const
 {
     const auto m = hard_.GetModule(index);
     double dB = 0.0;
-    if (x <= 0.0 || !m || !db20(m->Cur().adcStep, &dB))
-        return 0.0;
-    const double g = hard_.m_host.IsExplicitGain() ? gain : m->Cur().gain;
-    return dB + 10.0 * std::log10(x * 1000.0 / rateOf(m.get())) - g + 10.0;
+    const bool haveDb = m && db20(m->Cur().adcStep, &dB);
+    return exactEnerDb(m.get(), x, gain, hard_.m_host.IsExplicitGain(), haveDb ? &dB : nullptr);
+}
+
+double ChannelSettings::exactEnerMarse(const CHardModule* m, double x) const
+{
+    const double s = scaleOf(m);
+    const double v = s * s * x * 1000.0 / rateOf(m) * 10.0 * 1000000.0;
+    return v > 0.0 ? std::sqrt(v) : 0.0;
 }
 
 double ChannelSettings::Calc_Exact_Ener_MARSE(double x, std::uint32_t index) const
 {
-    const auto m = hard_.GetModule(index);
-    const double s = scaleOf(m.get());
-    const double v = s * s * x * 1000.0 / rateOf(m.get()) * 10.0 * 1000000.0;
-    return v > 0.0 ? std::sqrt(v) : 0.0;
+    return exactEnerMarse(hard_.GetModule(index).get(), x);
 }
 
 double ChannelSettings::Calc_Exact_Ener_J(double x, std::uint32_t index, std::int32_t interval, int useHistory) const
@@ -510,22 +530,66 @@ double ChannelSettings::Calc_Exact_Ener_J(double x, std::uint32_t index, std::in
     return s * s * x * 1000.0 / rateOf(m.get()) * 10.0;
 }
 
-double ChannelSettings::Calc_Exact_AmpRms_dB(double x, std::uint32_t count, std::uint32_t index, std::int32_t gain,
-                                         double* rms) const
+double ChannelSettings::exactAmpRmsDb(const CHardModule* m, double x, std::uint32_t count, std::int32_t gain,
+                                      bool explicitGain, double* rms) const
 {
     if (rms)
         *rms = 1.0;
-    const auto m = hard_.GetModule(index);
     if (x <= 0.0 || !m || hard_.m_system.din == 0)
         return 0.0;
     const double n = count == 0 ? 1.0 : count;
-    const double value = std::sqrt(x / n * 1000.0 / rateOf(m.get()));
+    const double value = std::sqrt(x / n * 1000.0 / rateOf(m));
     if (rms)
         *rms = value;
     double dB = 0.0;
     if (!db20(m->Cur().adcStep * value * 1000.0 / hard_.m_system.din, &dB))
         return 0.0;
-    return dB - (hard_.m_host.IsExplicitGain() ? gain : m->Cur().gain);
+    return dB - (explicitGain ? gain : m->Cur().gain);
+}
+
+double ChannelSettings::Calc_Exact_AmpRms_dB(double x, std::uint32_t count, std::uint32_t index, std::int32_t gain,
+                                         double* rms) const
+{
+    return exactAmpRmsDb(hard_.GetModule(index).get(), x, count, gain, hard_.m_host.IsExplicitGain(), rms);
+}
+
+void ChannelSettings::ConvertHit(const CHardModule* m, const TAG_EV_DATA_OUT& hit, double factoredEnergy,
+                                 ChannelUnits& shared, HitValues* out) const
+{
+    const bool explicitGain = hard_.m_host.IsExplicitGain();
+    const double* stepDb = nullptr;
+    if (m) {
+        const float step = m->Cur().adcStep;
+        // Compared bit for bit, so that a step that is not a number is never taken as known.
+        if (!shared.haveStepDb || std::memcmp(&shared.stepDbOf, &step, sizeof step) != 0) {
+            shared.stepDbValid = db20(step, &shared.stepDb);
+            shared.stepDbOf = step;
+            shared.haveStepDb = true;
+        }
+        if (shared.stepDbValid)
+            stepDb = &shared.stepDb;
+    }
+    // The scale of one ADC unit, as Calc_Exact_Amp_mkV takes it.
+    double k = 1.0;
+    if (m && explicitGain) {
+        const float step = m->Cur().adcStep;
+        if (!shared.haveScale || shared.scaleGainOf != hit.gain ||
+            std::memcmp(&shared.scaleStepOf, &step, sizeof step) != 0) {
+            shared.scaleAtGain = m->ScaleAtGain(hit.gain);
+            shared.scaleStepOf = step;
+            shared.scaleGainOf = hit.gain;
+            shared.haveScale = true;
+        }
+        k = shared.scaleAtGain;
+    } else if (m) {
+        k = scaleOf(m);
+    }
+    out->microVolts = hit.amplitude == 0 ? 1.0 : k * hit.amplitude;
+    out->amplitudeDb = exactAmpDb(m, hit.amplitude, hit.gain, explicitGain);
+    out->energy = exactEnerDb(m, factoredEnergy, hit.gain, explicitGain, stepDb);
+    out->energySecond = exactEnerMarse(m, factoredEnergy);
+    out->rmsDb = exactAmpRmsDb(m, static_cast<double>(HitEnergy(hit)), hit.duration, hit.gain, explicitGain,
+                               &out->rms);
 }
 
 std::int32_t ChannelSettings::Calc_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const

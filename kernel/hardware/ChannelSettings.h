@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/TagEvDataOut.h"
 #include "common/TagSdoWave.h"
+#include "kernel/hardware/HitValues.h"
 #include "kernel/hardware/TagCalibrDefMod.h"
 
 #include <atomic>
@@ -56,6 +58,8 @@ public:
     std::uint16_t GetHighPassAt(std::uint32_t index, std::uint32_t position) const;
     std::uint16_t GetLowPassAt(std::uint32_t index, std::uint32_t position) const;
     int GetEnergyMode(std::uint32_t index) const;
+    // The energy mode of a channel's module (null: no channel).
+    static int EnergyModeOf(const CHardModule* m);
 
     // ---- Setters: the live records change through the kernel, so that a reader on another
     // thread sees a whole record ----
@@ -87,6 +91,26 @@ public:
     double H_Calc_sdo_dB(std::uint32_t x, std::uint32_t index) const;
     double Calc_Param(double x, std::uint32_t index, std::uint32_t input) const;
 
+    // What the conversions of one channel's hits share: the dB of the ADC step and the scale
+    // at a gain, kept with the settings they came from and computed again only when these
+    // change, so that a file's hits do not repeat the same logarithm and power for every hit.
+    struct ChannelUnits {
+        bool haveStepDb = false;
+        float stepDbOf = 0;
+        bool stepDbValid = false;
+        double stepDb = 0;
+        bool haveScale = false;
+        float scaleStepOf = 0;
+        std::int32_t scaleGainOf = 0;
+        double scaleAtGain = 1;
+    };
+    // One hit's values as Calc_Exact_Amp_mkV (times the amplitude), Calc_Exact_Amp_dB,
+    // Calc_Exact_Ener_dB, Calc_Exact_Ener_MARSE and Calc_Exact_AmpRms_dB give them at the hit's
+    // gain, bit for bit. m: the hit's channel (null when it has none); factoredEnergy: the
+    // hit's energy times the channel's energy factor.
+    void ConvertHit(const CHardModule* m, const TAG_EV_DATA_OUT& hit, double factoredEnergy,
+                    ChannelUnits& shared, HitValues* out) const;
+
     // The per-channel threshold arrays (threshold in dB, dB of one ADC unit). They are
     // replaced whole when the channel count changes, like the channel table.
     double GetThresholdDb(std::uint32_t index) const;
@@ -98,6 +122,14 @@ public:
 private:
     double rateOf(const CHardModule* m) const;
     double scaleOf(const CHardModule* m) const;
+    // The conversions of one module's values; stepDb: the dB of its ADC step, null when that
+    // has no dB value.
+    double exactAmpDb(const CHardModule* m, double x, std::int32_t gain, bool explicitGain) const;
+    double exactEnerDb(const CHardModule* m, double x, std::int32_t gain, bool explicitGain,
+                       const double* stepDb) const;
+    double exactEnerMarse(const CHardModule* m, double x) const;
+    double exactAmpRmsDb(const CHardModule* m, double x, std::uint32_t count, std::int32_t gain,
+                         bool explicitGain, double* rms) const;
 
     struct ThresholdArrays {
         explicit ThresholdArrays(std::size_t n) : dB(n), dBOne(n) {}

@@ -6,6 +6,7 @@
 #include "common/RoundToInt.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 void CLocCellScheme::ProcessPair(int cell)
@@ -110,10 +111,53 @@ void CLocCellScheme::MatchCellHits(const HitList* lists, int size, int reference
     bool keyed = !plainMatching_ && timeWindowUs_ >= 0 && timeWindowUs_ <= kKeyedWindowUs;
     for (int i = 0; i < size && keyed; ++i)
         keyed = lists[i].channel < keyed_.size() && KeyChannel(lists[i].channel);
+    timeFilter_ = size == 3 ? TriangleFilter(order, cell, reference) : nullptr;
     if (keyed)
         MatchKeyed(lists, size, order, cell);
     else
         MatchPlain(lists, size, order, cell);
+    timeFilter_ = nullptr;
+}
+
+// The cell's corners as its own test places them, relative to the reference sensor, when the
+// cell bounds what it accepts: far out coordinates (where rounding saturates) and cells
+// without an inside (flat, or not strictly convex in corner order) are left to the solver.
+bool CLocCellScheme::RelativeCorners(const std::int32_t* sensors, int n, PlanePoint origin, PlanePoint* corners) const
+{
+    constexpr std::int64_t kLimit = 1 << 28;
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint p = SensorPoint(sensors[i]);
+        const std::int64_t x = std::int64_t(p.x) - origin.x, y = std::int64_t(p.y) - origin.y;
+        if (std::abs(p.x) > kLimit || std::abs(p.y) > kLimit || std::abs(x) > kLimit || std::abs(y) > kLimit)
+            return false;
+        corners[i] = {std::int32_t(x), std::int32_t(y)};
+    }
+    int positive = 0, negative = 0;
+    for (int i = 0; i < n; ++i) {
+        const PlanePoint a = corners[i], b = corners[(i + 1) % n], c = corners[(i + 2) % n];
+        const std::int64_t turn = (std::int64_t(b.x) - a.x) * (std::int64_t(c.y) - b.y) -
+                                  (std::int64_t(b.y) - a.y) * (std::int64_t(c.x) - b.x);
+        positive += turn > 0;
+        negative += turn < 0;
+    }
+    return positive == n || negative == n;
+}
+
+const CellTimeFilter* CLocCellScheme::TriangleFilter(const int* order, int cell, int reference)
+{
+    if (!timeFiltering_ || settings_.KeepOutsideZone || reference < 1 || reference > 3 || cell < 0 ||
+        std::size_t(cell) >= settings_.Triangles.size())
+        return nullptr;
+    PlanePoint corners[3];
+    if (!RelativeCorners(settings_.Triangles[std::size_t(cell)].sensor, 3, SensorPoint(order[0]), corners))
+        return nullptr;
+    const std::size_t slot = std::size_t(cell) * 3 + std::size_t(reference - 1);
+    if (timeFilters_.size() <= slot)
+        timeFilters_.resize(settings_.Triangles.size() * 3);
+    CellTimeFilter& filter = timeFilters_[slot];
+    if (!filter.Matches(solver_.vx, solver_.vy, corners, solver_.settings.velocitySq))
+        filter.Build(solver_.vx, solver_.vy, corners, solver_.settings.velocitySq);
+    return &filter;
 }
 
 void CLocCellScheme::MatchPlain(const HitList* lists, int size, const int* order, int cell)
@@ -248,6 +292,8 @@ int CLocCellScheme::ComputeLocation(const LocAttempt& a)
 {
     const bool quad = a.hit[3] != nullptr;
     const double t1 = -a.dt[0], t2 = -a.dt[1], t3 = -a.dt[2];
+    if (!quad && timeFilter_ != nullptr && !timeFilter_->MayLocate(t1, t2))
+        return 0;
     if (!(quad ? solver_.SolveQuadrangle(t1, t2, t3) : solver_.SolveTriangle(t1, t2)))
         return 0;
     const double x = solver_.X, y = solver_.Y;

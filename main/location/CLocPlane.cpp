@@ -5,6 +5,8 @@
 CLocPlane::CLocPlane(ILocKernel& kernel, ILocGroupSink* sink, std::int32_t type)
     : CLocCellScheme(kernel, sink), type_(type)
 {
+    // A plane cell accepts only points within 1 mm of itself as placed.
+    SetTimeFilter(true);
 }
 
 std::string CLocPlane::MapTitle(int number, const std::string& name, std::int32_t type)

@@ -104,6 +104,18 @@ int CellSolver::Evaluate(const double t[3], double v2)
     return 1;
 }
 
+// A singular quadrangle locates with its first three sensors at the group's velocity. What is
+// recorded with the point (the residual and the velocity) must be that solution's own, not
+// what an earlier evaluation left behind.
+int CellSolver::solveFallbackTriangle(double t1, double t2)
+{
+    if (!SolveTriangle(t1, t2))
+        return 0;
+    WorkVelocitySq = settings.velocitySq;
+    Residual = std::fabs(X * X + Y * Y - WorkVelocitySq * G * G);
+    return 1;
+}
+
 int CellSolver::SolveQuadrangle(double t1, double t2, double t3)
 {
     const double t[3] = {t1, t2, t3};
@@ -117,7 +129,7 @@ int CellSolver::SolveQuadrangle(double t1, double t2, double t3)
         WorkVelocitySq = v2;
         const int evaluated = Evaluate(t, v2);
         if (evaluated < 0)
-            return SolveTriangle(t1, t2);
+            return solveFallbackTriangle(t1, t2);
         if (evaluated == 0)
             return 0;
         if (!settings.residualCheck)

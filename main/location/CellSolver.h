@@ -62,6 +62,7 @@ public:
 
 private:
     enum class Phase { None, Low, High };
+    int solveFallbackTriangle(double t1, double t2);
     // What the triangle solution takes from the vectors alone, computed once per cell
     // loading with the very operations the solution would use, so the results are the same.
     void PrepareTriangle();

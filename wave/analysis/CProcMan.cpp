@@ -819,6 +819,31 @@ void CProcMan::RestoreOutlinedMap(int f)
     RedrawMap(f);
 }
 
+void CProcMan::SwitchOutline(int f, bool on)
+{
+    MapOutliner& outline = m_Outliner[f];
+    if (!on) {
+        outline.EndOutlining();
+        return;
+    }
+    // The new copy has to hold the map's own values, not the regions painted over them.
+    if (outline.HasCopy())
+        outline.RestoreMap(m_pMap[f].View());
+    AllocOutlineBuffers(f);
+    OutlineMap(f);
+}
+
+void CProcMan::CleanOutline(int f)
+{
+    MapOutliner& outline = m_Outliner[f];
+    if (!outline.HasCopy())
+        return;
+    outline.RestoreMap(m_pMap[f].View());
+    if (!outline.IsOutlined())
+        FreeOutlineBuffers(f);
+    RedrawMap(f);
+}
+
 // ---- Dispersion overlay and mode recognition -------------------------------------------
 
 void CProcMan::AttachDispersion(DispersionCalculator* dispersion, ModeRecognizer::ThicknessSetter setter)

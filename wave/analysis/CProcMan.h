@@ -142,6 +142,13 @@ public:
     bool OutlineRegion(int f, int row, int column);
     // The clean command: the map as it was before outlining, no region totals.
     void RestoreOutlinedMap(int f);
+    // The outline toggle. On: fresh buffers for the wavelet lines (a map still painted
+    // with the regions of an earlier outline is restored first) and the map outlined.
+    // Off: no more region clicks; the copy stays for the clean command.
+    void SwitchOutline(int f, bool on);
+    // The clean command: while outlining, the map restored and the region totals zeroed;
+    // after outlining, the map restored and the buffers released.
+    void CleanOutline(int f);
 
     // Dispersion curves: the program attaches the calculator of its dispersion-curve dialog
     // and a setter that changes its thickness with the dialog's fields following.

@@ -24,6 +24,13 @@ void MapOutliner::Release()
     m_pPeakMarks = {};
     m_pOutlineValues = {};
     m_bOutlined = false;
+    m_bHasCopy = false;
+}
+
+void MapOutliner::EndOutlining()
+{
+    m_pPeakMarks = {};
+    m_bOutlined = false;
 }
 
 std::size_t MapOutliner::Index(int row, int column) const
@@ -34,7 +41,7 @@ std::size_t MapOutliner::Index(int row, int column) const
 
 bool MapOutliner::PeakMark(int row, int column) const
 {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_pitch)
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_pitch || m_pPeakMarks.empty())
         return false;
     return m_pPeakMarks[Index(row, column)] != 0;
 }
@@ -62,15 +69,19 @@ void MapOutliner::OutlineMap(TfMapView map, int sampleCount, int bandRows,
         return;
     const int rows = std::min(m_rows, map.rows);
     const int pitch = std::min(m_pitch, map.pitch);
-    // The first outline keeps the map; outlining again starts from the map as it was.
+    // The first outline keeps the map; outlining again starts from the map as it was, also
+    // after outlining was switched off while regions were still painted into the map.
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < pitch; ++c) {
-            if (!m_bOutlined)
+            if (!m_bHasCopy)
                 m_pOutlineCopy[Index(r, c)] = map.at(r, c);
             else
                 map.at(r, c) = m_pOutlineCopy[Index(r, c)];
         }
     }
+    m_bHasCopy = true;
+    if (m_pPeakMarks.empty())
+        m_pPeakMarks.assign(m_pOutlineCopy.size(), 0);
 
     const double threshold = thresholdMaxPercent * mapMax * 0.01;
     const int columns = std::clamp(sampleCount, 0, pitch);
@@ -142,7 +153,8 @@ bool MapOutliner::FindSeed(int columns, int bandRows, int row, int column, int& 
 bool MapOutliner::OutlineRegion(TfMapView map, int sampleCount, int bandRows,
                                 double thresholdFillPercent, int row, int column)
 {
-    if (!IsAllocated() || !map.valid())
+    // Regions grow only from the marks of a map that is outlined now.
+    if (!IsAllocated() || !map.valid() || !m_bOutlined)
         return false;
     const int columns = std::clamp(sampleCount, 0, std::min(m_pitch, map.pitch));
     const int band = std::clamp(bandRows, 0, std::min(m_rows, map.rows));
@@ -213,7 +225,7 @@ void MapOutliner::GrowRegionCell(int row, int column, std::vector<std::uint8_t>&
 
 void MapOutliner::RestoreMap(TfMapView map)
 {
-    if (!IsAllocated() || !map.valid() || !m_bOutlined)
+    if (!IsAllocated() || !map.valid() || !m_bHasCopy)
         return;
     const int rows = std::min(m_rows, map.rows);
     const int pitch = std::min(m_pitch, map.pitch);

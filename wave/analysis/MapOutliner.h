@@ -45,10 +45,16 @@ public:
                         std::vector<std::uint8_t>& expanded, double level, TfMapView map,
                         int columns, int bandRows);
 
+    // Switches outlining off: the marks go, no click grows a region any more, but the copy
+    // and the region totals stay so that the clean command can still restore the map.
+    void EndOutlining();
+
     // The clean command: the map as it was before outlining, and no region totals.
     void RestoreMap(TfMapView map);
 
     bool IsOutlined() const { return m_bOutlined; }
+    // The copy holds the map as it was before outlining (until the buffers are released).
+    bool HasCopy() const { return m_bHasCopy; }
     double OutlineTotal() const { return m_dOutlineTotal; }
     double OutlineScale() const { return m_dOutlineScale; }
     bool PeakMark(int row, int column) const;
@@ -68,4 +74,5 @@ private:
     double m_dOutlineTotal = 1.0;
     double m_dOutlineScale = 0.0;
     bool m_bOutlined = false;
+    bool m_bHasCopy = false;
 };

@@ -135,6 +135,10 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     m_ProcMan.m_nMinFreqCorrHz = m_Settings.minFreqCorrHz;
     m_ProcMan.m_RecogSettings = m_Settings.recognition;
     m_ProcMan.m_BatchRecogSettings = m_Settings.recognitionPack;
+    for (int f = 0; f < CProcMan::FileCount; ++f) {
+        m_ProcMan.m_nOutlineMaxPercent[f] = m_Settings.thresholdMax[f];
+        m_ProcMan.m_nOutlineFillPercent[f] = m_Settings.thresholdFill[f];
+    }
     m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
     // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
     m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
@@ -241,7 +245,10 @@ void CMainFrame::BuildMenus()
                    C::YAxis, C::Parameters})
         view->addAction(m_Actions[id]);
     // The scale commands follow whichever data window is active when the menu opens.
-    connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateAxisCommands);
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        UpdateAxisCommands();
+        UpdateOutlineMarks();
+    });
     QMenu* window = menuBar()->addMenu(Q(Text(27052)));
     for (int id : {C::Cascade, C::Tile, C::ArrangeIcons})
         window->addAction(m_Actions[id]);
@@ -293,7 +300,7 @@ FrameCommands::Slots CMainFrame::SlotStatus() const
         FrameCommands::Slot& out = status[s];
         out.state = m_ProcMan.m_nState[s];
         out.mapType = m_ProcMan.m_nMapType[s];
-        out.outline = m_ProcMan.m_Outliner[s].IsAllocated();
+        out.outline = OutlineOn(s);
         out.hideable = d.navigator.CanHide() && out.state == CProcMan::StateFrame;
         out.canGoBack = d.navigator.open() && d.navigator.canGoBack();
         out.canGoForward = d.navigator.open() && d.navigator.canGoForward();
@@ -352,6 +359,7 @@ void CMainFrame::UpdateCommandUI()
             m_pViewBar->item(id)->setEnabled(FrameCommands::IsEnabled(id, status));
     }
     UpdateAxisCommands();
+    UpdateOutlineMarks();
     setWindowTitle(Q(Title()));
 }
 
@@ -502,6 +510,16 @@ void CMainFrame::OnCommand(int id)
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::SpectrogramSettings: m_pWaveletDlg->setVisible(!m_pWaveletDlg->isVisible()); break;
     case C::ZoomOut: OnZoom(false); break;
+    case C::Outline1: case C::Outline2: {
+        const int s = id == C::Outline1 ? 0 : 1;
+        m_nTarget = s;
+        m_ProcMan.SwitchOutline(s, !OutlineOn(s));
+        break;
+    }
+    case C::CleanOutline1: case C::CleanOutline2:
+        m_nTarget = id == C::CleanOutline1 ? 0 : 1;
+        m_ProcMan.CleanOutline(m_nTarget);
+        break;
     case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
@@ -606,7 +624,7 @@ void CMainFrame::OnViewBarCommand(int id)
                 pm.m_nMapType[s] = type;
                 pm.CalcMap(s, pm.m_nState[s] == CProcMan::StateFrame, true, true, type);
                 if (type != TfSettings::MapWavelet)
-                    pm.FreeOutlineBuffers(s);
+                    FreeOutlineBuffers(s);
             }
         } else {
             continue;
@@ -792,6 +810,7 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     UpdateRecentMenu();
     m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
     m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
+    FreeOutlineBuffers(s);
     UpdateViewBar();
 }
 
@@ -1013,10 +1032,7 @@ void CMainFrame::BuildDataWindows()
         m_pViewBar->SetCorrelInterval(begin ? 1 : 0, sample);
     };
     c.zoomMode = [this] { return m_bZoomMode; };
-    c.outlineMode = [this](int file) {
-        const QAction* a = action(file == 0 ? C::Outline1 : C::Outline2);
-        return a && a->isChecked();
-    };
+    c.outlineMode = [this](int file) { return OutlineOn(file); };
     c.exportGraph = [this](int kind, int file) {
         m_nTarget = file;
         if (kind == 0)
@@ -1063,7 +1079,7 @@ void CMainFrame::ShowFrame(int s, std::uint32_t frame)
         ShowSlotError(m_ProcMan.lastError());
     else
         m_pDataWindows->FrameShown(s);
-    m_ProcMan.FreeOutlineBuffers(s);
+    FreeOutlineBuffers(s);
     UpdateViewBar();
 }
 
@@ -1134,6 +1150,24 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     return true;
 }
 
+bool CMainFrame::OutlineOn(int s) const
+{
+    return m_ProcMan.m_Outliner[s].IsOutlined();
+}
+
+void CMainFrame::FreeOutlineBuffers(int s)
+{
+    m_ProcMan.FreeOutlineBuffers(s);
+    UpdateOutlineMarks();
+}
+
+void CMainFrame::UpdateOutlineMarks()
+{
+    for (int s = 0; s < 2; ++s)
+        if (QAction* a = action(s == 0 ? C::Outline1 : C::Outline2))
+            a->setChecked(OutlineOn(s));
+}
+
 void CMainFrame::CloseFile()
 {
     const int s = m_nTarget;
@@ -1141,7 +1175,7 @@ void CMainFrame::CloseFile()
     if (slot.overlayChanged)
         SaveFrameOverlays(s);
     m_ProcMan.ClearFile(s);
-    m_ProcMan.FreeOutlineBuffers(s);
+    FreeOutlineBuffers(s);
     m_ProcMan.m_nState[s] = CProcMan::StateEmpty;
     m_ProcMan.SetFrames(s, {});
     m_ProcMan.m_pFrameMarks[s].clear();
@@ -1482,10 +1516,7 @@ void CMainFrame::BuildWaveletSheet()
             osc->ShowFrame();
     };
     c.command = [this](int id) { OnCommand(id); };
-    c.outlineOn = [this](int f) {
-        const QAction* a = action(f == 0 ? C::Outline1 : C::Outline2);
-        return a && a->isChecked();
-    };
+    c.outlineOn = [this](int f) { return OutlineOn(f); };
     c.autoRecognizingView = [this] { return m_bShowRecognition; };
     c.setAutoRecognizingView = [this](bool on) { SetAutoRecognizingView(on); };
     c.resetAxes = [this] { ResetAxes(); };

@@ -59,6 +59,11 @@ public:
     bool FFTFileOpen(const std::filesystem::path& path);
     void CloseFile();
 
+    // Outlining of a slot's wavelet map: whether it is on, and the release of the outline
+    // whenever the map it was made on goes (frame change, opening, closing, map type).
+    bool OutlineOn(int slot) const;
+    void FreeOutlineBuffers(int slot);
+
     // Navigation commands of the target slot and the typed frame number of a slot.
     void ShowFrame(int slot, std::uint32_t frame);
     void GoToTypedFrame(int slot, const QString& typed);
@@ -163,6 +168,9 @@ private:
     // The data window the scale commands work on; null when none is active.
     CMyWnd* ActiveDataWindow() const;
     void UpdateAxisCommands();
+    // The check marks of the outline commands follow the slots' outline state, which a
+    // recomputation of the maps may have ended.
+    void UpdateOutlineMarks();
     void BuildWaveletSheet();
     // The data windows rebuild their cross-section curves after the sections were set up.
     void ResetAxes();

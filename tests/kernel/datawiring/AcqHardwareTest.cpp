@@ -71,3 +71,89 @@ TEST(AcqHardwareForTheDataManager, AnswersFromTheModelAndAppliesThresholdsQuietl
 }
 
 } // namespace
+
+namespace {
+
+// Every conversion of a hit, one call each, as the loaders made them before the batched one.
+HitValues convertOneByOne(const IDataHardware& h, const TAG_EV_DATA_OUT& hit, double factored)
+{
+    HitValues v;
+    v.microVolts = h.AmplitudeMicroVolts(hit);
+    v.amplitudeDb = h.AmplitudeDb(hit);
+    v.energy = h.EnergyValue(hit, factored);
+    v.energySecond = h.EnergySecondValue(hit, factored);
+    v.rmsDb = h.AmpRmsDb(hit, &v.rms);
+    return v;
+}
+
+TEST(AcqHardwareForTheDataManager, ConvertsAHitAtOnceBitForBitAsEachConversionDoes)
+{
+    TempDir dir;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    KernelServices s;
+    s.prompt = &prompt;
+    s.currentFolder = dir.path();
+    s.createDataManager = [](CKernel&) { return std::make_unique<IdleDataManager>(); };
+    CKernel kernel(s);
+    ASSERT_EQ(kernel.InitKernel(1, "", ""), 1);
+    COrvaneHard& hard = *kernel.GetHardPtr();
+    hard.SetBoardTables({1}, {1}, {3}, {1}, {0}, {0});
+    hard.RebuildChannels(3);
+    COrvaneAcqHardware hardware(hard);
+    const IDataHardware& h = hardware;
+
+    struct Case {
+        std::uint16_t channel;
+        std::uint16_t amplitude;
+        std::uint64_t energy;
+        std::uint32_t duration;
+        std::int32_t gain;
+    };
+    const Case cases[] = {
+        {0, 700, 123456, 400, 40}, {0, 0, 123456, 400, 40},  {0, 700, 0, 400, 40},
+        {1, 1, 5, 0, 0},           {1, 65535, 0xFFFFFFFFFFFF, 1000000, -6},
+        {2, 3000, 77, 40, 20},     {2, 3000, 77, 40, 21},    {7, 700, 123456, 400, 40}, // no such channel
+    };
+    // The same hits before and after the settings the shared values come from change, with
+    // and without the hits' own gain counting.
+    for (int round = 0; round < 4; ++round) {
+        if (round == 1)
+            hard.H_SetChannelGain(26, 0);
+        if (round == 2)
+            hard.GetModule(2)->Cur().adcStep *= 3.0f;
+        if (round == 3)
+            kernel.NewMeas(0, 0); // the recorded gain counts from now on
+        for (const Case& c : cases) {
+            TAG_EV_DATA_OUT hit{};
+            hit.channel = c.channel;
+            hit.amplitude = c.amplitude;
+            hit.energy[0] = static_cast<std::uint16_t>(c.energy);
+            hit.energy[1] = static_cast<std::uint16_t>(c.energy >> 16);
+            hit.energy[2] = static_cast<std::uint16_t>(c.energy >> 32);
+            hit.duration = c.duration;
+            hit.counts = 9;
+            hit.gain = c.gain;
+            const double factored = static_cast<double>(c.energy) * 0.5;
+            const HitValues one = convertOneByOne(h, hit, factored);
+            HitValues all;
+            h.ConvertHit(hit, factored, &all);
+            SCOPED_TRACE(testing::Message() << "round " << round << ", channel " << c.channel << ", amplitude "
+                                            << c.amplitude << ", gain " << c.gain);
+            EXPECT_EQ(all.microVolts, one.microVolts);
+            EXPECT_EQ(all.amplitudeDb, one.amplitudeDb);
+            EXPECT_EQ(all.energy, one.energy);
+            EXPECT_EQ(all.energySecond, one.energySecond);
+            EXPECT_EQ(all.rmsDb, one.rmsDb);
+            EXPECT_EQ(all.rms, one.rms);
+        }
+    }
+    // The converted values are real ones, not the fallbacks of a channel without settings.
+    TAG_EV_DATA_OUT hit{};
+    hit.amplitude = 700;
+    HitValues v;
+    h.ConvertHit(hit, 1000.0, &v);
+    EXPECT_NE(v.amplitudeDb, 0.0);
+    EXPECT_NE(v.energy, 0.0);
+}
+
+} // namespace

@@ -40,11 +40,13 @@ struct Trial {
     int timeReference;
     bool deadTime;
     bool secondsEdge; // events straddle whole seconds
+    bool referenceFiltered = true; // whether the plain scan also refuses by time differences
 };
 
 // Random blocks: sources timed to the sensors with jitter, some sensors missing, noise hits,
 // rise times and events close enough to share windows. The keyed scan must find exactly the
-// events the plain scan finds.
+// events the plain scan finds, and refusing triangles' hit sets by their time differences
+// must lose none of them.
 void CompareOnRandomBlocks(const Trial& t, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
@@ -63,6 +65,7 @@ void CompareOnRandomBlocks(const Trial& t, std::uint32_t seed)
         s->CalculateAll();
     }
     plain.SetPlainMatching(true);
+    plain.SetTimeFilter(t.referenceFiltered);
     int found = 0;
     std::uint64_t now = t.secondsEdge ? 999000 : 1000;
     for (int block = 0; block < 6; ++block) {
@@ -105,6 +108,8 @@ TEST(CellMatching, KeyedScanFindsWhatThePlainScanFinds)
     const Trial trials[] = {
         {false, 0, false, false}, {true, 0, false, false}, {false, 1, false, false}, {true, 1, true, false},
         {false, 0, true, true},   {true, 0, false, true},  {false, 2, false, false}, {false, 1, true, true},
+        {false, 0, false, false, false}, {false, 1, true, false, false}, {false, 2, false, true, false},
+        {false, 0, true, true, false},
     };
     std::uint32_t seed = 1;
     for (const Trial& t : trials)

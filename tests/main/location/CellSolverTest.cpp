@@ -138,9 +138,16 @@ TEST(CellSolver, SingularQuadrangleFallsBackToTheTriangle)
     // Source (100, 100): distances r 141.42, s 316.23, t 223.61.
     const double d0 = std::hypot(100, 100), d1 = std::hypot(300, 100), d2 = std::hypot(100, 200);
     const double t1 = d1 - d0, t2 = d2 - d0;
+    // A solution of another system leaves its residual and velocity behind first.
+    solver.Residual = 12345.0;
+    solver.WorkVelocitySq = 4.0;
     ASSERT_EQ(solver.SolveQuadrangle(t1, t2, 2 * t1), 1);
     EXPECT_NEAR(solver.X, 100, 1e-6);
     EXPECT_NEAR(solver.Y, 100, 1e-6);
+    // What is recorded with the point is the triangle solution's own residual (its source
+    // lies on the cone, so about 0) and the velocity it was solved with.
+    EXPECT_LT(solver.Residual, 1e-6);
+    EXPECT_EQ(solver.WorkVelocitySq, 1.0);
 }
 
 TEST(CellSolver, ResidualTestWithoutSearchRejectsAfterOneEvaluation)

@@ -241,6 +241,32 @@ TEST(MapOutliner, OutliningAgainStartsFromTheMapAsItWas)
     EXPECT_FALSE(o.IsAllocated());
 }
 
+TEST(MapOutliner, SwitchedOffItGrowsNothingButStillRestoresAndOutlinesAgainFromTheCopy)
+{
+    SmallMap map(2, 4);
+    map.set({{1, 8, 1, 0}, {0, 1, 0, 0}});
+    MapOutliner o;
+    o.Allocate(2, 4);
+    EXPECT_FALSE(o.HasCopy());
+    o.OutlineMap(map.view(), 4, 2, 50.0, 8.0f, kSilent, 1000.0, 1.0);
+    ASSERT_TRUE(o.OutlineRegion(map.view(), 4, 2, 10.0, 0, 1));
+    o.EndOutlining();
+    EXPECT_FALSE(o.IsOutlined());
+    EXPECT_TRUE(o.HasCopy());
+    EXPECT_FALSE(o.PeakMark(0, 1)) << "the marks are gone";
+    EXPECT_FALSE(o.OutlineRegion(map.view(), 4, 2, 10.0, 1, 3)) << "no region without the outline";
+    EXPECT_EQ(map.at(1, 3), 0.0f);
+    // Outlining again starts from the copy, not from the painted region.
+    o.OutlineMap(map.view(), 4, 2, 50.0, 8.0f, kSilent, 1000.0, 1.0);
+    EXPECT_EQ(map.at(0, 0), 1.0f);
+    EXPECT_TRUE(o.PeakMark(0, 1));
+    ASSERT_TRUE(o.OutlineRegion(map.view(), 4, 2, 10.0, 0, 1));
+    o.EndOutlining();
+    o.RestoreMap(map.view());
+    EXPECT_EQ(map.at(0, 0), 1.0f);
+    EXPECT_EQ(map.at(0, 1), 8.0f);
+}
+
 TEST(MapOutliner, OutOfRangeBandsAndCellsAreClipped)
 {
     SmallMap map(2, 4);

@@ -2,7 +2,11 @@
 
 #include "TfTestSignals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -147,3 +151,88 @@ TEST(WignerMap, FullLengthFrameIsMapped)
 }
 
 } // namespace
+
+namespace {
+
+// Column t of the distribution written out in double precision, transform by transform: the
+// Hann-weighted window starting at t of the frame behind Nw/2 − 1 zeros, its analytic signal,
+// the lag products z[c+τ]·conj z[c−τ] made Hermitian, and their transform over Nw, clipped at 0.
+std::vector<double> LiteralWignerColumn(const std::vector<std::int16_t>& x, std::uint32_t nw, std::uint32_t t)
+{
+    using C = std::complex<double>;
+    const std::uint32_t ctr = nw / 2 - 1;
+    const auto sample = [&](std::int64_t i) { // of the padded frame
+        const std::int64_t at = i - ctr;
+        return at >= 0 && at < static_cast<std::int64_t>(x.size()) ? double(x[static_cast<std::size_t>(at)]) : 0.0;
+    };
+    const auto dft = [nw](const std::vector<C>& in, double sign) {
+        std::vector<C> out(nw);
+        for (std::uint32_t k = 0; k < nw; ++k)
+            for (std::uint32_t m = 0; m < nw; ++m)
+                out[k] += in[m] * std::polar(1.0, sign * 2.0 * std::numbers::pi * k * m / nw);
+        return out;
+    };
+    std::vector<C> w(nw);
+    for (std::uint32_t m = 0; m + 1 < nw; ++m)
+        w[m] = (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (m + 1) / nw)) * sample(std::int64_t{t} + m);
+    std::vector<C> spectrum = dft(w, -1.0);
+    for (std::uint32_t k = 1; k < nw / 2; ++k)
+        spectrum[k] *= 2.0;
+    for (std::uint32_t k = nw / 2 + 1; k < nw; ++k)
+        spectrum[k] = 0.0;
+    std::vector<C> z = dft(spectrum, 1.0);
+    for (C& v : z)
+        v /= nw;
+    std::vector<C> lags(nw);
+    for (std::uint32_t tau = 0; tau < nw / 2; ++tau) {
+        lags[tau] = z[ctr + tau] * std::conj(z[ctr - tau]);
+        if (tau > 0)
+            lags[nw - tau] = std::conj(lags[tau]);
+    }
+    const std::vector<C> column = dft(lags, -1.0);
+    std::vector<double> out(nw);
+    for (std::uint32_t k = 0; k < nw; ++k)
+        out[k] = std::max(column[k].real() / nw, 0.0);
+    return out;
+}
+
+struct ReferenceCase {
+    const char* name;
+    std::vector<std::int16_t> frame;
+    std::uint32_t choice; // FreqResolution_W
+};
+
+} // namespace
+
+// On a table of frames (noise, a tone, a chirp, odd and even lengths, windows of 4 to 64) the
+// map's columns equal the distribution written out, within single-precision rounding.
+TEST(WignerMap, ColumnsEqualTheDistributionWrittenOut)
+{
+    std::vector<std::int16_t> noise(301);
+    const auto gaussian = tftest::Gaussian(301, 1500.0, 4);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::int16_t>(std::lround(gaussian[i]));
+    const ReferenceCase cases[] = {
+        {"noise", noise, 0},
+        {"noise, finer", noise, 2},
+        {"tone", tftest::Tone(1024, 3000, 300, 2000), 0},
+        {"chirp", tftest::Chirp(500, 2500, 100, 800, 2000), 1},
+        {"short", tftest::Tone(64, 1000, 250, 2000), 0},
+    };
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfSettings settings;
+        settings.FreqResolution_W = c.choice;
+        const auto n = static_cast<std::uint32_t>(c.frame.size());
+        TfMap map;
+        const TfMapInfo info = WignerMap::CalcWignerMap(c.frame.data(), n, 2000, settings, map);
+        ASSERT_TRUE(info.ok());
+        const auto nw = static_cast<std::uint32_t>(info.lines);
+        for (std::uint32_t t : {0u, 1u, n / 2, n - 2, n - 1}) {
+            const std::vector<double> expected = LiteralWignerColumn(c.frame, nw, t);
+            const double scale = std::max(1.0, *std::max_element(expected.begin(), expected.end()));
+            for (std::uint32_t k = 0; k < nw; ++k)
+                ASSERT_NEAR(map.Row(k)[t], expected[k], scale * 2e-5) << "column " << t << ", row " << k;
+        }
+    }
+}
