@@ -37,6 +37,8 @@ namespace {
 constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 1500;
 constexpr int kActivityWindow = 6;
+// A configuration block of the test's own, which no recorded image holds.
+constexpr std::uint32_t kForeignBlock = 240;
 
 QAction* FindAction(QWidget& frame, const QString& text)
 {
@@ -54,6 +56,12 @@ T ReadAt(const std::filesystem::path& path, std::uint64_t offset)
     in.seekg(static_cast<std::streamoff>(offset));
     in.read(reinterpret_cast<char*>(&value), sizeof value);
     return value;
+}
+
+std::vector<char> Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class MeasurementEndToEndTest : public LiveKernelTest {
@@ -202,6 +210,21 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
         ASSERT_EQ(image.Read(recorded, 96 + sizeof(TAG_MEAS_HEADER)), CFileImageView::Result::Ok);
         EXPECT_FALSE(image.BuildInfoText().empty()) << "block 27";
     }
+
+    // Cancelling the opening leaves the kernel's configuration as it was, though it differs
+    // from the file's image by now.
+    const std::vector<std::uint8_t> marker = {1, 2, 3, 4, 5, 6, 7, 8};
+    kernel.UpdateConfigBlock(kForeignBlock, marker.data(), static_cast<std::uint32_t>(marker.size()));
+    ASSERT_EQ(kernel.DoSaveConfig(dir / "before.cfg"), 1);
+    const QString titleBefore = frame->windowTitle();
+    {
+        DialogRunner::ScopedScript cancel("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressCancel(d); });
+        program.Frame()->LoadDataFile(file, 0, 0);
+    }
+    ASSERT_EQ(kernel.DoSaveConfig(dir / "after.cfg"), 1);
+    EXPECT_EQ(Bytes(dir / "before.cfg"), Bytes(dir / "after.cfg"));
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 0);
+    EXPECT_EQ(frame->windowTitle(), titleBefore);
 
     // Reopened for review: loaded, on the recent list, in the title, and the activity window
     // draws a trace per channel.
