@@ -4,7 +4,12 @@
 // second. The file is written once with the program's own heads, over the off-line kernel.
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
+#include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/NetDeviceRecord.h"
+#include "driver/Pelkor.h"
+#include "tools/module-emulator/ModuleEmulator.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainApp.h"
@@ -15,6 +20,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <algorithm>
 
@@ -52,6 +58,7 @@ struct Rig {
     std::filesystem::path dir;
     std::filesystem::path file;
     plat::ScriptedPrompt prompt{plat::IDYES};
+    std::unique_ptr<emu::ModuleEmulator> emulator;
     std::unique_ptr<CMainApp> program;
     std::unique_ptr<DialogRunner::ScopedScript> confirm;
 
@@ -64,17 +71,29 @@ struct Rig {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
         WriteConfiguration();
         CMainApp::Options options;
-        options.commandLine = "/p";
+        options.commandLine = (dir / "sorvik.cfg").string();
         options.prompt = &prompt;
         options.currentFolder = dir;
         program = std::make_unique<CMainApp>(std::move(options));
         if (!program->InitInstance())
             std::abort();
+        // The boards come in.
+        for (int i = 0; i < 300 && !HardwareUp(); ++i)
+            QThread::msleep(100), QCoreApplication::processEvents();
         for (int type : kOnlineWindows)
             program->MainFrame()->ToggleGraphWindow(type, 1);
         WriteDataFile();
         confirm = std::make_unique<DialogRunner::ScopedScript>(
             "CFileHeaderDlg", [](QDialog& dialog) { return DialogRunner::pressOk(dialog); });
+    }
+
+    bool HardwareUp() const
+    {
+        if (auto* log = dynamic_cast<CConsoleLog*>(program->Kernel().GetConsole()))
+            for (const auto& line : log->Lines())
+                if (line.find("Hardware final initialization completed.") != std::string::npos)
+                    return true;
+        return false;
     }
 
     ~Rig()
@@ -83,16 +102,43 @@ struct Rig {
         if (program && program->MainFrame())
             program->MainFrame()->EndSession();
         program.reset();
+        if (emulator)
+            emulator->stop();
         std::filesystem::remove_all(dir);
     }
 
+    // A configuration whose one network device is the module emulator: a recorded image is
+    // only taken by a kernel whose hardware came up.
     void WriteConfiguration()
     {
+        emu::EmulatorOptions o;
+        o.address = "127.0.0.1";
+        o.port = 0;
+        o.deviceCount = 1;
+        o.modulesPerDevice = 4;
+        o.keepAliveMs = 0;
+        o.respondAsBoards = true;
+        emulator = std::make_unique<emu::ModuleEmulator>(o);
+        emu::InfoAnswer quantum;
+        quantum.value = 1000000;
+        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+        std::string error;
+        if (!emulator->start(&error))
+            std::abort();
         KernelFactory::Options options;
         options.prompt = &prompt;
         KernelFactory factory(options);
-        if (factory.Kernel().InitKernel(1, {}, {}) == 0 || factory.Kernel().DoSaveConfig(dir / "sorvik.cfg") != 1)
+        if (factory.Kernel().InitKernel(1, {}, {}) == 0)
             std::abort();
+        NetDeviceRecord r{};
+        r.address[0] = 127;
+        r.address[3] = 1;
+        r.state = 1;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
+        factory.Kernel().GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
+        if (factory.Kernel().DoSaveConfig(dir / "sorvik.cfg") != 1)
+            std::abort();
+        Pelkor_SetModulePort(emulator->port());
     }
 
     void WriteDataFile()
@@ -102,6 +148,9 @@ struct Rig {
         file = dir / "replay.qrd";
         BinaryFile out(file, BinaryFile::Mode::Create);
         CMeasurementHeads heads(kernel, program->MainFrame()->MeasHeader());
+        // One-second intervals, as the details dialog sets them.
+        heads.Header().averagingUs = 1000000;
+        heads.Header().averagingUnit = MEAS_AVERAGING_MICROSECONDS;
         std::uint64_t headLength = 0;
         if (heads.WriteAtStart(&out, nullptr, &headLength) != 1)
             std::abort();
@@ -136,8 +185,15 @@ void BM_ReplayWithOnlineWindows(benchmark::State& state)
     static Rig rig;
     for (auto _ : state)
         rig.program->Frame()->LoadDataFile(rig.file, 0, 0);
-    if (rig.program->Kernel().m_bDataLoaded.load() == 0)
-        state.SkipWithError("the file was not loaded");
+    if (rig.program->Kernel().m_bDataLoaded.load() == 0) {
+        std::string asked;
+        for (const auto& question : rig.prompt.questions())
+            asked += question.text + " | ";
+        if (auto* log = dynamic_cast<CConsoleLog*>(rig.program->Kernel().GetConsole()))
+            for (const auto& line : log->Lines())
+                asked += line + " / ";
+        state.SkipWithError(("the file was not loaded: " + asked).c_str());
+    }
     state.counters["records/s"] =
         benchmark::Counter(static_cast<double>(kHits), benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
