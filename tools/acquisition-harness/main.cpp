@@ -20,7 +20,8 @@ void usage()
                  "  --average-ms L  averaging interval in milliseconds (default 1000)\n"
                  "  --waveforms N   record at most N waveforms of input 1 of the waveform channel\n"
                  "                  (default 0 = no waveform recording)\n"
-                 "  --waveform-channel C  that channel, from 1 (default 1)\n");
+                 "  --waveform-channel C  that channel, from 1 (default 1)\n"
+                 "  --config-only   only write the configuration naming the modules into --out\n");
 }
 
 bool number(const char* text, double& value)
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
             options.seconds = n;
         } else if (arg == "--out" && hasValue) {
             options.out = argv[++i];
+        } else if (arg == "--config-only") {
+            options.configOnly = true;
         } else if (arg == "--config" && hasValue) {
             options.config = argv[++i];
         } else if (arg == "--average-ms" && hasValue && number(argv[++i], n) && n >= 1 && n <= 3600000) {
@@ -65,6 +68,14 @@ int main(int argc, char** argv)
                 options.port, options.seconds, options.out.string().c_str());
     std::fflush(stdout);
     AcquisitionHarness harness(options);
+    if (options.configOnly) {
+        const AcquisitionHarness::Report report = harness.Run();
+        if (!report.ok)
+            std::fprintf(stderr, "acquisition-harness: %s\n", report.error.c_str());
+        else
+            std::printf("configuration: %s\n", report.configFile.string().c_str());
+        return report.ok ? 0 : 1;
+    }
     const AcquisitionHarness::Report report = harness.Run();
     std::printf("%s", report.Summary().c_str());
     for (const auto& q : report.questions)

@@ -98,6 +98,7 @@ public:
     bool IsReadIdle() const override;
     bool IsReplaying() const;
     void SetReadPaused(bool paused) { m_bReadPaused = paused; }
+    bool IsReadPaused() const { return m_bReadPaused; }
     bool IsToolOn(IGraphFrameServices::Tool tool) const { return m_services.IsToolOn(tool); }
     void SetTool(IGraphFrameServices::Tool tool, bool on) { m_services.SetTool(tool, on); }
     FrameGraphServices& Services() { return m_services; }

@@ -3,10 +3,19 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameMeasurement.h"
+#include "main/frame/app/FrameNotifyHost.h"
+#include "main/frame/app/FrameOscFiles.h"
+#include "main/frame/bars/CChannelPanelView.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "kernel/core/CKernel.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/ParameterWindowRegistration.h"
 #include "main/graphs/WaveWindowMakers.h"
 #include "platform/StringTable.h"
+#include "platform/Utf.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,9 +52,63 @@ bool MainFrameHost::LoadFrame()
         [this](const std::filesystem::path& folder, int mode) {
             m_app.SetFolder(kConfigFolderType, folder / "", mode);
         });
-    m_frame->SetClosedHandler([this] { m_app.Counters().Write(m_app.Profile(), m_app.DayText()); });
+    m_frame->SetClosedHandler([this] {
+        if (m_measurement)
+            m_measurement->CloseOnExit();
+        m_app.Counters().Write(m_app.Profile(), m_app.DayText());
+    });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
+    WireMeasurement();
     return m_frame->OnCreate();
+}
+
+void MainFrameHost::WireMeasurement()
+{
+    m_measurement = std::make_unique<FrameMeasurement>(m_app, *m_frame);
+    m_measurement->RegisterCommands(m_commands->Handlers());
+    m_notify = std::make_unique<FrameNotifyHost>(*m_frame, *m_measurement, m_app.Prompt());
+    CViewBar& viewBar = m_commands->Bars().ViewBar();
+    const auto refreshViewBar = [&viewBar] {
+        viewBar.RefreshViewBar();
+        viewBar.Panel().RedrawChannelBoxes(-1);
+    };
+    m_measurement->updateViewBar = refreshViewBar;
+    m_notify->updateViewBar = refreshViewBar;
+    m_notify->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
+    m_notify->newData = [this, &viewBar] {
+        if (m_app.Kernel().GetSystemState() == 1)
+            viewBar.Panel().ShowServiceValues();
+    };
+    m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
+    m_dataFiles->RegisterCommands(m_commands->Handlers());
+    m_dataFiles->refreshBars = refreshViewBar;
+    m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
+    m_oscFiles->RegisterCommands(m_commands->Handlers());
+    m_oscFiles->refreshBars = refreshViewBar;
+    m_dataFiles->openOscFile = [this](const std::string& path) {
+        m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
+    };
+    m_frame->SetNotifyHandler([this](std::uint32_t code, plat::Messenger::LParam argument) {
+        m_notify->OnKernelNotify(code, static_cast<std::intptr_t>(argument));
+    });
+    QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(), [this, &viewBar] {
+        if (m_app.Kernel().GetSystemState() == 0)
+            return;
+        m_measurement->Tick();
+        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+    });
+}
+
+void MainFrameHost::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)
+{
+    if (m_dataFiles)
+        m_dataFiles->LoadDataFile(path, continueReading, fromOscFile);
+}
+
+void MainFrameHost::SdoFileOpen(const std::filesystem::path& path, int fromDataFile)
+{
+    if (m_oscFiles)
+        m_oscFiles->SdoFileOpen(path, fromDataFile);
 }
 
 QMainWindow& MainFrameHost::Window()

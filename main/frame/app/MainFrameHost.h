@@ -11,6 +11,10 @@
 class CMainApp;
 class CMainFrame;
 class FrameCommands;
+class FrameDataFiles;
+class FrameOscFiles;
+class FrameMeasurement;
+class FrameNotifyHost;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
 // the makers of the on-line windows registered for its factory, the application's folder
@@ -23,9 +27,8 @@ public:
     bool LoadFrame() override;
     QMainWindow& Window() override;
 
-    // Opening files belongs to the file commands, which the frame does not have yet.
-    void LoadDataFile(const std::filesystem::path&, int, int) override {}
-    void SdoFileOpen(const std::filesystem::path&, int) override {}
+    void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
+    void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
     void OpenCalibrFile(const std::filesystem::path&, int) override {}
     void OpenLocFile(const std::filesystem::path&, int) override {}
     void LoadPicture(const std::filesystem::path&) override {}
@@ -41,4 +44,13 @@ private:
     // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
     std::unique_ptr<FrameCommands> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
+    // Opening files other than data and waveform files belongs to commands the frame does
+    // not have yet.
+    // Declared after the frame: they go first, while the frame they refer to still stands.
+    std::unique_ptr<FrameMeasurement> m_measurement;
+    std::unique_ptr<FrameNotifyHost> m_notify;
+    std::unique_ptr<FrameDataFiles> m_dataFiles;
+    std::unique_ptr<FrameOscFiles> m_oscFiles;
+
+    void WireMeasurement();
 };

@@ -351,6 +351,10 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     };
     if (!session->WriteConfig(options_.config, address, report.configFile))
         return fail("the configuration could not be written to " + report.configFile.string());
+    if (options_.configOnly) {
+        report.ok = true;
+        return report;
+    }
 
     Pelkor_SetModulePort(options_.port);
     if (!session->StartKernel(report.configFile, out))

@@ -40,6 +40,9 @@ public:
         // and recorded, at most this many written to the waveform file; 0 = none armed.
         std::uint32_t waveforms = 0;
         std::uint32_t waveformChannel = 0;
+        // Only the configuration naming the modules is written (for a program that measures
+        // with it); no kernel is started.
+        bool configOnly = false;
     };
 
     struct Report {

@@ -1,0 +1,202 @@
+// What the operator waits for when a recorded data file is reviewed in the main window: the
+// program's own opening (header dialog confirmed, the file's image made the configuration)
+// and the replay through the kernel into the on-line windows that are open, in records per
+// second. The file is written once with the program's own heads, over the off-line kernel.
+#include "common/TagMeasHeader.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/hardware/NetDeviceRecord.h"
+#include "driver/Pelkor.h"
+#include "tools/module-emulator/ModuleEmulator.h"
+#include "kernel/data/DataRecords.h"
+#include "kernel/lib/KernelFactory.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/IAppFrame.h"
+#include "main/frame/heads/CMeasurementHeads.h"
+#include "platform/BinaryFile.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kHits = 200000;
+constexpr std::uint32_t kHitsPerSecond = 500;  // 400 one-second intervals
+constexpr std::int32_t kStart = 1700000000;
+// The AE activity, hits summary, amplitude and counts windows.
+constexpr int kOnlineWindows[] = {6, 7, 4, 5};
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "FrameReplayBench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The program off line in a folder of its own, its on-line windows open, and a data file of
+// kHits hits recorded with its heads.
+struct Rig {
+    QApplication& app = App();
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    plat::ScriptedPrompt prompt{plat::IDYES};
+    std::unique_ptr<emu::ModuleEmulator> emulator;
+    std::unique_ptr<CMainApp> program;
+    std::unique_ptr<DialogRunner::ScopedScript> confirm;
+
+    Rig()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ae-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern;
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
+        WriteConfiguration();
+        CMainApp::Options options;
+        options.commandLine = (dir / "sorvik.cfg").string();
+        options.prompt = &prompt;
+        options.currentFolder = dir;
+        program = std::make_unique<CMainApp>(std::move(options));
+        if (!program->InitInstance())
+            std::abort();
+        // The boards come in.
+        for (int i = 0; i < 300 && !HardwareUp(); ++i)
+            QThread::msleep(100), QCoreApplication::processEvents();
+        for (int type : kOnlineWindows)
+            program->MainFrame()->ToggleGraphWindow(type, 1);
+        WriteDataFile();
+        confirm = std::make_unique<DialogRunner::ScopedScript>(
+            "CFileHeaderDlg", [](QDialog& dialog) { return DialogRunner::pressOk(dialog); });
+    }
+
+    bool HardwareUp() const
+    {
+        if (auto* log = dynamic_cast<CConsoleLog*>(program->Kernel().GetConsole()))
+            for (const auto& line : log->Lines())
+                if (line.find("Hardware final initialization completed.") != std::string::npos)
+                    return true;
+        return false;
+    }
+
+    ~Rig()
+    {
+        confirm.reset();
+        if (program && program->MainFrame())
+            program->MainFrame()->EndSession();
+        program.reset();
+        if (emulator)
+            emulator->stop();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A configuration whose one network device is the module emulator: a recorded image is
+    // only taken by a kernel whose hardware came up.
+    void WriteConfiguration()
+    {
+        emu::EmulatorOptions o;
+        o.address = "127.0.0.1";
+        o.port = 0;
+        o.deviceCount = 1;
+        o.modulesPerDevice = 4;
+        o.keepAliveMs = 0;
+        o.respondAsBoards = true;
+        emulator = std::make_unique<emu::ModuleEmulator>(o);
+        emu::InfoAnswer quantum;
+        quantum.value = 1000000;
+        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+        std::string error;
+        if (!emulator->start(&error))
+            std::abort();
+        KernelFactory::Options options;
+        options.prompt = &prompt;
+        KernelFactory factory(options);
+        if (factory.Kernel().InitKernel(1, {}, {}) == 0)
+            std::abort();
+        NetDeviceRecord r{};
+        r.address[0] = 127;
+        r.address[3] = 1;
+        r.state = 1;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
+        factory.Kernel().GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
+        if (factory.Kernel().DoSaveConfig(dir / "sorvik.cfg") != 1)
+            std::abort();
+        Pelkor_SetModulePort(emulator->port());
+    }
+
+    void WriteDataFile()
+    {
+        CKernel& kernel = program->Kernel();
+        const std::uint32_t channels = std::max<std::uint32_t>(1, kernel.H_GetMaxChannel());
+        file = dir / "replay.qrd";
+        BinaryFile out(file, BinaryFile::Mode::Create);
+        CMeasurementHeads heads(kernel, program->MainFrame()->MeasHeader());
+        // One-second intervals, as the details dialog sets them.
+        heads.Header().averagingUs = 1000000;
+        heads.Header().averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+        std::uint64_t headLength = 0;
+        if (heads.WriteAtStart(&out, nullptr, &headLength) != 1)
+            std::abort();
+        std::vector<std::uint8_t> chunk;
+        const std::uint32_t tag = RecordTag(KIND_EV_DATA);
+        for (std::uint32_t i = 0; i < kHits; ++i) {
+            TAG_EV_DATA_OUT hit{};
+            hit.sec = static_cast<std::uint32_t>(kStart) + i / kHitsPerSecond;
+            hit.usec = (i % kHitsPerSecond) * (1000000 / kHitsPerSecond);
+            hit.channel = static_cast<std::uint16_t>(i % channels);
+            hit.amplitude = static_cast<std::uint16_t>(50 + i % 3000);
+            hit.duration = 100 + i % 900;
+            hit.riseTime = 5 + i % 50;
+            hit.counts = static_cast<std::uint16_t>(1 + i % 60);
+            const auto* t = reinterpret_cast<const std::uint8_t*>(&tag);
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&hit);
+            chunk.insert(chunk.end(), t, t + 4);
+            chunk.insert(chunk.end(), b, b + sizeof hit);
+        }
+        out.write(chunk.data(), chunk.size());
+        // The recorded time range, so that the windows span it.
+        TAG_MEAS_HEADER& header = heads.Header();
+        header.startTime = kStart;
+        header.stopTime = kStart + static_cast<std::int32_t>(kHits / kHitsPerSecond);
+        if (heads.RewriteAtStop(&out, nullptr, header.stopTime, true) != 1)
+            std::abort();
+    }
+};
+
+void BM_ReplayWithOnlineWindows(benchmark::State& state)
+{
+    static Rig rig;
+    for (auto _ : state)
+        rig.program->Frame()->LoadDataFile(rig.file, 0, 0);
+    if (rig.program->Kernel().m_bDataLoaded.load() == 0) {
+        std::string asked;
+        for (const auto& question : rig.prompt.questions())
+            asked += question.text + " | ";
+        if (auto* log = dynamic_cast<CConsoleLog*>(rig.program->Kernel().GetConsole()))
+            for (const auto& line : log->Lines())
+                asked += line + " / ";
+        state.SkipWithError(("the file was not loaded: " + asked).c_str());
+    }
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(kHits), benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
+}
+BENCHMARK(BM_ReplayWithOnlineWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace

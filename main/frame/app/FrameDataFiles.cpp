@@ -1,0 +1,169 @@
+#include "main/frame/app/FrameDataFiles.h"
+
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameMeasurement.h"
+#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "platform/BinaryFile.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kDataOpen = 32817;
+constexpr const char* kDataFolderType = "QRD";
+constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
+// "Opening file "
+constexpr const char* kOpeningText = "Opening file ";
+
+} // namespace
+
+FrameDataFiles::FrameDataFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement)
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_measurement(measurement),
+      m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_opener(*this)
+{
+}
+
+void FrameDataFiles::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kDataOpen, [this] { OnDataOpen(); });
+}
+
+void FrameDataFiles::OnDataOpen()
+{
+    std::filesystem::path chosen;
+    const std::filesystem::path folder = m_app.GetFolder(kDataFolderType, 0, {});
+    if (m_app.PromptFileName(chosen, 1, kDataFilter, "qrd", {}, folder) != plat::IDOK)
+        return;
+    LoadDataFile(chosen, 0, 0);
+    m_app.SetFolder(kDataFolderType, chosen.parent_path() / "", 0);
+}
+
+int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)
+{
+    return m_opener.LoadDataFile(plat::toUtf8(path.u16string()), continueReading, fromOscFile);
+}
+
+bool FrameDataFiles::Busy()
+{
+    return m_kernel.GetSystemState() != 0 || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
+}
+
+void FrameDataFiles::ShowFileError(const std::string& path, const FileError& error)
+{
+    m_kernel.ShowFileError(path, error);
+}
+
+void FrameDataFiles::SetRecordGain(std::int32_t flag)
+{
+    m_kernel.m_bRecordGain = flag;
+}
+
+void FrameDataFiles::SetHardVersion(std::uint32_t version)
+{
+    m_kernel.tolmar_set_hard_version(version);
+}
+
+bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)
+{
+    CFileHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.SetHeader(request.header);
+    dialog.m_strPath = request.path;
+    dialog.m_strHardInfo = request.hardInfo;
+    dialog.m_nFileSize = request.fileSize;
+    dialog.m_bNoFileOptions = request.noFileOptions;
+    dialog.showFileError = [this](const std::string& path, const FileError& error) { ShowFileError(path, error); };
+    const DataOpenOptions& in = request.options;
+    dialog.m_bShowOnline = in.showOnline;
+    dialog.m_bResultOnly = in.resultOnly;
+    dialog.m_bShowThreshWnd = in.showThreshWnd;
+    dialog.m_bShowGainWnd = in.showGainWnd;
+    dialog.m_bReadColors = in.readColors;
+    dialog.m_bReadSettings = in.readSettings;
+    dialog.m_bOpenOscFile = in.openOscFile;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return false;
+    dialog.GetHeader(request.header);
+    DataOpenOptions& out = request.options;
+    out.showOnline = dialog.m_bShowOnline;
+    out.resultOnly = dialog.m_bResultOnly;
+    out.showThreshWnd = dialog.m_bShowThreshWnd;
+    out.showGainWnd = dialog.m_bShowGainWnd;
+    out.readColors = dialog.m_bReadColors;
+    out.readSettings = dialog.m_bReadSettings;
+    out.openOscFile = dialog.m_bOpenOscFile;
+    out.scroll = dialog.m_nScroll;
+    out.averageSeconds = dialog.m_fAverage;
+    out.scaleHours = dialog.m_nScaleHours;
+    out.scaleMinutes = dialog.m_nScaleMinutes;
+    request.oscPath = dialog.m_strOscPath;
+    return true;
+}
+
+void FrameDataFiles::CloseMeasurementFiles()
+{
+    m_measurement.ReleaseForReview();
+}
+
+void FrameDataFiles::TakeHeader(const TAG_MEAS_HEADER& header, bool realTimeRange)
+{
+    m_frame.MeasHeader() = header;
+    if (realTimeRange)
+        m_kernel.D_SetRealLimitTime(header.startTime, header.stopTime, header.averagingUs);
+    else
+        m_kernel.D_SetUpperLimitTime(header.maxTimeHours, header.maxTimeMinutes, header.averagingUs);
+    m_kernel.D_SetMeasTime(header.timeScaleHours, header.timeScaleMinutes);
+    m_kernel.D_StartTime(header.startTime);
+    m_measurement.Control().tStart = m_measurement.Control().tNow = header.startTime;
+}
+
+void FrameDataFiles::ApplyOptions(const DataOpenOptions& options)
+{
+    m_kernel.m_bShowOnlineK = options.showOnline;
+    m_kernel.m_bResultOnlyK = options.resultOnly;
+}
+
+bool FrameDataFiles::OpenConfig(BinaryFile& file, std::int32_t readSettings)
+{
+    const int keep = (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0) ? 1 : 0;
+    const bool opened = m_kernel.DoOpenConfigData(&file, keep, readSettings) != 0;
+    if (opened)
+        m_frame.configurationChanged();
+    return opened;
+}
+
+void FrameDataFiles::SetLoading(bool loading)
+{
+    m_kernel.m_bLoading = loading ? 1 : 0;
+    if (loading)
+        m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + kOpeningText +
+                                                      m_opener.DataFileName()));
+}
+
+void FrameDataFiles::LoadData(BinaryFile& file, std::uint32_t contentFlags, std::int32_t resume)
+{
+    QApplication::processEvents();
+    m_kernel.D_LoadData(&file, static_cast<int>(contentFlags), resume, &m_measurement.Markers().Texts(), 0);
+}
+
+bool FrameDataFiles::ReadPaused()
+{
+    return m_frame.IsReadPaused();
+}
+
+void FrameDataFiles::AfterReading(const std::string& path, const DataOpenRequest& request, bool fromOscFile)
+{
+    if (request.options.openOscFile != 0 && !fromOscFile && !request.oscPath.empty() && openOscFile)
+        openOscFile(request.oscPath);
+    m_app.AddToRecentFileList(std::filesystem::path(plat::toUtf16(path)));
+    if (!fromOscFile)
+        m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + path));
+    if (refreshBars)
+        refreshBars();
+}

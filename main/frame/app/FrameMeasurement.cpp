@@ -1,0 +1,402 @@
+#include "main/frame/app/FrameMeasurement.h"
+
+#include "common/CfgText.h"
+#include "common/TagPreFilterData.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/measurement/CMarkerTextDlg.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/measurement/MeasTimeText.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "platform/BinaryFile.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int kStart = 32771;
+constexpr int kStop = 32773;
+constexpr int kPause = 32772;
+constexpr int kOscStart = 32903;
+constexpr int kOscStop = 32904;
+constexpr int kOscRecord = 32902;
+constexpr int kNewMeasurement = 32810;
+constexpr int kMarker = 32777;
+// "Are you sure you want to stop system work?"
+constexpr std::uint32_t kAskStopText = 179;
+
+constexpr const char* kDataFolderType = "QRD";
+constexpr const char* kOscFolderType = "OSC";
+
+// A header that never held limits (a configuration without a measurement header) has zeros,
+// which the dialog's ranges refuse: the operator could never confirm it. Such limits start at
+// the dialog's own defaults.
+void DefaultZeroLimits(TAG_MEAS_HEADER& header)
+{
+    if (header.maxPulses == 0)
+        header.maxPulses = 1;
+    if (header.maxCounts == 0)
+        header.maxCounts = 1;
+    if (header.maxFileSizeKb == 0)
+        header.maxFileSizeKb = 100;
+    if (header.maxOscWaves == 0)
+        header.maxOscWaves = 10;
+}
+
+std::filesystem::path HeaderPath(const char* field, std::size_t size)
+{
+    return std::filesystem::path(ReadCfgText(field, size));
+}
+
+} // namespace
+
+FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_heads(app.Kernel(), frame.MeasHeader()),
+      m_files(*this, frame.MeasHeader(), app.Counters(), sorvikStrings()),
+      m_control(*this, m_files, frame.MeasHeader(), app.Counters(), sorvikStrings()),
+      m_markers(*this, sorvikStrings())
+{
+    m_control.systemTitle = " " + CMainFrame::GetSystemName(m_kernel.GetSystemType()) + " ";
+    m_control.title = m_control.systemTitle;
+}
+
+FrameMeasurement::~FrameMeasurement() = default;
+
+void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kNewMeasurement, [this] { OnNewMeasurement(); });
+    handlers.Set(kStart, [this] { OnStart(); });
+    handlers.Set(kStop, [this] { OnStop(); });
+    handlers.Set(kPause, [this] { OnPause(); });
+    handlers.Set(kOscStart, [this] { OnOscStart(); });
+    handlers.Set(kOscStop, [this] { OnOscStop(); });
+    handlers.Set(kOscRecord, [this] { OnOscRecord(); });
+    handlers.Set(kMarker, [this] { m_markers.OnInsertMarker(); });
+}
+
+int FrameMeasurement::OnNewMeasurement()
+{
+    CMeasDetailsDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.counters = m_app.Counters();
+    dialog.dataFolder = m_app.GetFolder(kDataFolderType, 1, {});
+    dialog.oscFolder = m_app.GetFolder(kOscFolderType, 1, {});
+    DefaultZeroLimits(m_frame.MeasHeader());
+    dialog.details.FillFrom(m_frame.MeasHeader(), true, 0, m_app.Counters());
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return 0;
+    dialog.details.TakeInto(m_frame.MeasHeader(), dialog.dataFolder, dialog.dataFolder, dialog.oscFolder);
+    m_markers.Clear();
+    return m_files.PrepareFiles();
+}
+
+void FrameMeasurement::OnStop()
+{
+    if (m_app.Messages().YesNoMsg(kAskStopText) == plat::IDYES)
+        StopSystem();
+}
+
+void FrameMeasurement::OnOscStart()
+{
+    m_kernel.H_StartSdo();
+    m_kernel.H_SetOSCRecFlag(0);
+    if (updateViewBar)
+        updateViewBar();
+}
+
+void FrameMeasurement::OnOscStop()
+{
+    m_kernel.m_bOscRecording = 0;
+    m_kernel.D_StopSDO();
+    m_kernel.H_StopSdo();
+}
+
+void FrameMeasurement::Tick()
+{
+    if (m_kernel.GetSystemState() != 0)
+        m_control.tNow = Now();
+}
+
+std::string FrameMeasurement::TimeText() const
+{
+    std::string text = MeasTimeText::Elapsed(m_control.tNow - m_control.tStart, timeHms);
+    if (m_kernel.m_bLoading != 0 || m_frame.IsReadPaused())
+        text += MeasTimeText::SpeedSuffix(m_kernel.m_nReadSpeed);
+    return text;
+}
+
+void FrameMeasurement::ReleaseForReview()
+{
+    m_control.headerAvailable = false;
+    SetNewMeasFlag(0);
+    m_markers.Clear();
+    m_files.CloseEmptyFiles();
+}
+
+void FrameMeasurement::CloseOnExit()
+{
+    if (m_kernel.GetSystemState() != 0)
+        StopSystem();
+    m_files.CloseEmptyFiles();
+}
+
+// --- heads -------------------------------------------------------------------------------------
+
+bool FrameMeasurement::WriteHeads(BinaryFile* data, BinaryFile* osc)
+{
+    m_heads.Header() = m_frame.MeasHeader();
+    std::uint64_t headLength = 0;
+    const bool written = m_heads.WriteAtStart(data, osc, &headLength) == 1;
+    m_frame.MeasHeader() = m_heads.Header();
+    return written;
+}
+
+bool FrameMeasurement::WriteDataHead(BinaryFile& file)
+{
+    return WriteHeads(&file, nullptr);
+}
+
+bool FrameMeasurement::WriteOscHead(BinaryFile& file)
+{
+    return WriteHeads(nullptr, &file);
+}
+
+void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
+{
+    m_heads.Header() = m_frame.MeasHeader();
+    m_heads.RewriteAtStop(data, osc, now, kernelStop);
+    m_frame.MeasHeader() = m_heads.Header();
+}
+
+// --- the kernel's acquisition ------------------------------------------------------------------
+
+void FrameMeasurement::StartAcquisition()
+{
+    // The kernel may have started by itself (a restart at a limit) and only tells the frame.
+    if (m_kernel.GetSystemState() != 1)
+        m_kernel.H_StartSystem();
+}
+
+void FrameMeasurement::HandDataFile(BinaryFile* file)
+{
+    m_kernel.D_SetDataFilePtr(file);
+}
+
+void FrameMeasurement::HandOscFile(BinaryFile* file)
+{
+    m_kernel.D_SetSDOFilePtr(file);
+}
+
+void FrameMeasurement::StopAcquisition()
+{
+    m_kernel.D_StopSDO();
+    m_kernel.H_StopSdo();
+    m_kernel.H_StopSystem();
+    SetNewMeasFlag(0);
+}
+
+std::int64_t FrameMeasurement::Now()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void FrameMeasurement::PauseAcquisition()
+{
+    m_kernel.H_PauseSystem();
+}
+
+void FrameMeasurement::ContinueAcquisition()
+{
+    m_kernel.H_ContinueSystem();
+}
+
+bool FrameMeasurement::UnsavedData()
+{
+    return m_kernel.D_IsUnsavedData() != 0;
+}
+
+bool FrameMeasurement::UnsavedWaves()
+{
+    return m_kernel.D_IsUnsavedSDO() != 0;
+}
+
+void FrameMeasurement::DataFlushed(std::uint64_t) {}
+
+void FrameMeasurement::WavesFlushed()
+{
+    m_kernel.D_SetSDOSaved();
+}
+
+bool FrameMeasurement::OscRecording()
+{
+    return m_kernel.m_bOscRecording != 0;
+}
+
+void FrameMeasurement::SetOscRecording(bool on)
+{
+    m_kernel.m_bOscRecording = on ? 1 : 0;
+}
+
+void FrameMeasurement::SetOscRecFlag(int flag)
+{
+    m_kernel.H_SetOSCRecFlag(flag);
+}
+
+std::uint32_t FrameMeasurement::OscLimit()
+{
+    return m_kernel.D_GetNumSDO();
+}
+
+std::uint32_t FrameMeasurement::OscWritten()
+{
+    return m_kernel.D_GetSDONum();
+}
+
+void FrameMeasurement::SetOscLimit(std::uint32_t limit)
+{
+    m_kernel.D_SetNumSDO(limit);
+}
+
+void FrameMeasurement::StartOsc()
+{
+    m_kernel.H_StartSdo();
+}
+
+void FrameMeasurement::SetWindowTitle(const std::string& title)
+{
+    m_frame.setWindowTitle(QString::fromStdString(title));
+}
+
+void FrameMeasurement::Message(const std::string& text)
+{
+    m_app.Prompt().messageBox(text, sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONERROR);
+}
+
+// --- new measurement ---------------------------------------------------------------------------
+
+int FrameMeasurement::GetSdoState()
+{
+    return static_cast<int>(m_kernel.GetSdoState());
+}
+
+void FrameMeasurement::ClearTimeMarkersAll()
+{
+    m_markers.Clear();
+}
+
+void FrameMeasurement::NewMeas(int restart, int osc)
+{
+    const TAG_MEAS_HEADER& header = m_frame.MeasHeader();
+    m_heads.Header() = header;
+    const auto dataPath = m_files.dataFile ? HeaderPath(header.dataFileName, sizeof header.dataFileName)
+                                           : std::filesystem::path();
+    const auto oscPath = m_files.oscFile ? HeaderPath(header.oscFileName, sizeof header.oscFileName)
+                                         : std::filesystem::path();
+    ApplyKernelSettings(header);
+    m_heads.PrepareFiles(dataPath, oscPath, header.oscWavesToRecord);
+    m_frame.MeasHeader() = m_heads.Header();
+    m_kernel.NewMeas(restart, osc);
+    m_frame.SetReadPaused(false);
+}
+
+void FrameMeasurement::ApplyKernelSettings(const TAG_MEAS_HEADER& header)
+{
+    m_kernel.D_SetUpperLimitTime(header.maxTimeHours, header.maxTimeMinutes, header.averagingUs);
+    m_kernel.D_SetMeasTime(header.timeScaleHours, header.timeScaleMinutes);
+    const std::uint32_t limits[4] = {header.maxPulses, header.maxCounts, header.maxFileSizeKb, header.maxOscWaves};
+    m_kernel.D_SetMeasType(limits);
+    m_kernel.D_SetIsType(header.stopAtTime, header.stopAtPulses, header.stopAtCounts, header.stopAtFileSize,
+                         header.stopAtOscWaves);
+    m_kernel.D_SetRepeat(header.autoRestart);
+    m_kernel.D_UsePrefilter(static_cast<int>(header.usePreFilter));
+    if (header.usePreFilter != 0) {
+        TAGPreFilterData settings{};
+        static_assert(sizeof settings <= sizeof header.preFilter);
+        std::memcpy(&settings, header.preFilter, sizeof settings);
+        m_kernel.D_SetPreFilter(&settings);
+    }
+}
+
+void FrameMeasurement::SetNewMeasFlag(int value)
+{
+    m_kernel.m_bNewMeas = value;
+}
+
+void FrameMeasurement::ClearLoaded() {}
+
+std::uint32_t FrameMeasurement::OscBufferSize()
+{
+    return m_kernel.H_GetSdoMaxBuf();
+}
+
+std::uint32_t FrameMeasurement::Din()
+{
+    return m_kernel.H_GetDin();
+}
+
+void FrameMeasurement::RestartedClock()
+{
+    m_control.tStart = m_control.tNow = Now();
+}
+
+int FrameMeasurement::AskYesNo(const std::string& textUtf8)
+{
+    return m_app.Prompt().messageBox(textUtf8, sorvikStrings().get(CMainApp::kAppNameText),
+                                     plat::MB_YESNO | plat::MB_ICONQUESTION);
+}
+
+std::optional<std::string> FrameMeasurement::ChooseSaveName(bool osc)
+{
+    std::filesystem::path chosen;
+    const std::string extension = osc ? "osc" : "qrd";
+    if (m_app.PromptFileName(chosen, 0, "*." + extension, extension, {}, {}) != plat::IDOK)
+        return std::nullopt;
+    return plat::toUtf8(chosen.u16string());
+}
+
+void FrameMeasurement::ShowFileError(const std::string& pathUtf8, const FileError& error)
+{
+    m_kernel.ShowFileError(pathUtf8, error);
+}
+
+void FrameMeasurement::SetOscWriteFailed(bool failed)
+{
+    m_kernel.m_bOscWriteFailed = failed ? 1 : 0;
+}
+
+// --- markers -----------------------------------------------------------------------------------
+
+int FrameMeasurement::GetSystemState()
+{
+    return static_cast<int>(m_kernel.GetSystemState());
+}
+
+std::int32_t FrameMeasurement::InsertTimeMarker(std::uint32_t marker)
+{
+    return m_kernel.H_InsertTimeMarker(marker);
+}
+
+void FrameMeasurement::InsertMarkerText(const std::string& textUtf8, std::uint32_t marker)
+{
+    m_kernel.H_InsertMarkerText(textUtf8, marker);
+}
+
+void FrameMeasurement::AddTimeMarkerToWindows(std::int32_t seconds)
+{
+    m_markers.AddTimeMarker(seconds);
+}
+
+std::optional<std::string> FrameMeasurement::AskMarkerText(const std::string& caption)
+{
+    CMarkerTextDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.setWindowTitle(QString::fromStdString(caption));
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return std::nullopt;
+    return dialog.markerText;
+}

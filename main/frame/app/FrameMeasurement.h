@@ -1,0 +1,119 @@
+#pragma once
+
+#include "main/frame/heads/CMeasurementHeads.h"
+#include "main/frame/measurement/CKernelNotifyDispatcher.h"
+#include "main/frame/measurement/CMarkerList.h"
+#include "main/frame/measurement/CMeasurementControl.h"
+#include "main/frame/measurement/CNewMeasurement.h"
+#include "main/frame/measurement/IMarkerHost.h"
+#include "main/frame/measurement/IMeasControlHost.h"
+#include "main/frame/measurement/INewMeasHost.h"
+
+class CKernel;
+class CMainApp;
+class CMainFrame;
+class CommandHandlers;
+
+// The measurement as the main window runs it: the operator's new measurement (details
+// dialog, files), Start, Stop, Pause, the waveform commands and the markers, over the kernel
+// and the frame's measurement header. The kernel's notifications reach the dispatcher, whose
+// frame side is FrameNotifyHost.
+class FrameMeasurement final : private IMeasControlHost, private INewMeasHost, private IMarkerHost {
+public:
+    FrameMeasurement(CMainApp& app, CMainFrame& frame);
+    ~FrameMeasurement() override;
+
+    void RegisterCommands(CommandHandlers& handlers);
+    // Refreshes the view bar's channel controls; may be empty.
+    std::function<void()> updateViewBar;
+
+    // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
+    int OnNewMeasurement();
+    void OnStart() { m_control.OnStart(); }
+    // Asks first; StopSystem does not.
+    void OnStop();
+    void StopSystem() { m_control.StopSystem(); }
+    void OnPause() { m_control.OnPause(); }
+    void OnOscRecord() { m_control.OnOscRecord(); }
+    void OnOscStart();
+    void OnOscStop();
+    // The kernel's restart at a limit: new files, the kernel starts again by itself.
+    void Restart() { m_files.Restart(); }
+    void SetKernelStop(bool on) { m_control.kernelStop = on; }
+
+    // The one-second step while the kernel runs: the clock moves on.
+    void Tick();
+    // The elapsed time as the dialog bar shows it, with the replay speed while reading a file.
+    std::string TimeText() const;
+    bool timeHms = false;
+
+    CMarkerList& Markers() { return m_markers; }
+    CMeasurementControl& Control() { return m_control; }
+    // A recorded file is opened for review: the last measurement's files are closed (empty
+    // ones removed), no measurement stays prepared, the markers go.
+    void ReleaseForReview();
+    // The files still open when the program ends get their final heads; empty ones go.
+    void CloseOnExit();
+
+private:
+    // IMeasControlHost
+    void StartAcquisition() override;
+    bool WriteDataHead(BinaryFile& file) override;
+    bool WriteOscHead(BinaryFile& file) override;
+    void HandDataFile(BinaryFile* file) override;
+    void HandOscFile(BinaryFile* file) override;
+    void StopAcquisition() override;
+    void RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop) override;
+    std::int64_t Now() override;
+    void PauseAcquisition() override;
+    void ContinueAcquisition() override;
+    bool UnsavedData() override;
+    bool UnsavedWaves() override;
+    void DataFlushed(std::uint64_t length) override;
+    void WavesFlushed() override;
+    bool OscRecording() override;
+    void SetOscRecording(bool on) override;
+    void SetOscRecFlag(int flag) override;
+    std::uint32_t OscLimit() override;
+    std::uint32_t OscWritten() override;
+    void SetOscLimit(std::uint32_t limit) override;
+    void StartOsc() override;
+    void SetWindowTitle(const std::string& title) override;
+    void Message(const std::string& text) override;
+
+    // INewMeasHost
+    int GetSdoState() override;
+    void ClearTimeMarkersAll() override;
+    void NewMeas(int restart, int osc) override;
+    void SetNewMeasFlag(int value) override;
+    void ClearLoaded() override;
+    std::uint32_t OscBufferSize() override;
+    std::uint32_t Din() override;
+    void RestartedClock() override;
+    int AskYesNo(const std::string& textUtf8) override;
+    std::optional<std::string> ChooseSaveName(bool osc) override;
+    void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
+    void SetOscWriteFailed(bool failed) override;
+
+    // IMarkerHost
+    int GetSystemState() override;
+    std::int32_t InsertTimeMarker(std::uint32_t marker) override;
+    void InsertMarkerText(const std::string& textUtf8, std::uint32_t marker) override;
+    void AddTimeMarkerToWindows(std::int32_t seconds) override;
+    std::optional<std::string> AskMarkerText(const std::string& caption) override;
+
+    // The limits, switches, time settings and pre-filter of the header, handed to the kernel
+    // before it prepares the measurement.
+    void ApplyKernelSettings(const TAG_MEAS_HEADER& header);
+    // The heads are written from the frame's header as it stands; what they store there
+    // (start and stop times, sums, block 27) goes back to the frame's header.
+    bool WriteHeads(BinaryFile* data, BinaryFile* osc);
+
+    CMainApp& m_app;
+    CMainFrame& m_frame;
+    CKernel& m_kernel;
+    CMeasurementHeads m_heads;
+    CNewMeasurement m_files;
+    CMeasurementControl m_control;
+    CMarkerList m_markers;
+};

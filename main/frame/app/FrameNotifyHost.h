@@ -1,0 +1,59 @@
+#pragma once
+
+#include "main/frame/measurement/CKernelNotifyDispatcher.h"
+#include "main/frame/measurement/IFrameNotifyHost.h"
+
+#include <functional>
+#include <string>
+
+class CMainFrame;
+class FrameMeasurement;
+
+namespace plat {
+class IUserPrompt;
+}
+
+// The frame's side of the kernel's notifications: stops, restarts and starts go to the
+// measurement, the clock and the bars are refreshed, markers reach the time windows. The
+// graph windows take their new data from the kernel's handler lists themselves.
+class FrameNotifyHost final : private IFrameNotifyHost {
+public:
+    FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt);
+
+    // Connected to the frame's notification hook.
+    void OnKernelNotify(std::uint32_t code, std::intptr_t argument) { m_dispatcher.OnKernelNotify(code, argument); }
+
+    // Refreshes of the bars after a notification (view bar, channel panel) and the elapsed
+    // time shown; may be empty.
+    std::function<void()> updateViewBar;
+    std::function<void(const std::string&)> showTime;
+    // A cycle's new data while acquiring: the channel panel takes it.
+    std::function<void()> newData;
+
+private:
+    TAG_MEAS_HEADER& MeasHeader() override;
+    void SetKernelStop(bool on) override;
+    void StopSystem() override;
+    void NewMeasurement(int cause) override;
+    void OnStart() override;
+    void OnOscStart() override;
+    void OnNewData(bool atLocationEnd, std::intptr_t argument) override;
+    void OnLocationReady() override {}
+    void UpdateGraphSettings(std::intptr_t) override {}
+    void UpdateGraphStyle() override {}
+    void LocationWindowsCommand(std::intptr_t) override {}
+    void UpdateOscCount(std::uint32_t) override {}
+    void SetNow(std::int64_t secondsSince1970) override;
+    void UpdateViewBar() override;
+    void ChannelSetChanged() override;
+    void RetitleParametric(int) override {}
+    void VelocityWaveReady() override {}
+    void AddTimeMarkerToWindows(std::int32_t seconds) override;
+    void AlarmMarker(const std::vector<std::uint32_t>&) override {}
+    void AlarmPicture(const std::vector<std::uint32_t>&) override {}
+    void SelectFont(int) override {}
+
+    CMainFrame& m_frame;
+    FrameMeasurement& m_measurement;
+    CKernelNotifyDispatcher m_dispatcher;
+};

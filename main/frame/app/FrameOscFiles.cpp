@@ -1,0 +1,149 @@
+#include "main/frame/app/FrameOscFiles.h"
+
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameMeasurement.h"
+#include "main/frame/files/COscHeaderDlg.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "platform/BinaryFile.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+namespace {
+
+constexpr int kOscOpen = 32877;
+constexpr int kNextWave = 32878;
+constexpr int kPrevWave = 32882;
+constexpr const char* kOscFolderType = "OSC";
+constexpr const char* kOscFilter = "Orvane OSC data (*.osc)|*.osc|All files ( *.* )|*.*||";
+
+} // namespace
+
+FrameOscFiles::FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement,
+                             FrameDataFiles& dataFiles)
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_measurement(measurement), m_dataFiles(dataFiles),
+      m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_opener(*this)
+{
+}
+
+void FrameOscFiles::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kOscOpen, [this] { OnOscOpen(); });
+    handlers.Set(kNextWave, [this] { m_opener.OnNextOscWave(); });
+    handlers.Set(kPrevWave, [this] { m_opener.OnPrevOscWave(); });
+}
+
+void FrameOscFiles::OnOscOpen()
+{
+    std::filesystem::path chosen;
+    const std::filesystem::path folder = m_app.GetFolder(kOscFolderType, 0, {});
+    if (m_app.PromptFileName(chosen, 1, kOscFilter, "osc", {}, folder) != plat::IDOK)
+        return;
+    SdoFileOpen(chosen, 0);
+    m_app.SetFolder(kOscFolderType, chosen.parent_path() / "", 0);
+}
+
+int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFile)
+{
+    const std::string name = plat::toUtf8(path.u16string());
+    const int opened = m_opener.SdoFileOpen(name, fromDataFile);
+    if (opened != 0)
+        m_app.AddToRecentSdoFileList(path);
+    return opened;
+}
+
+bool FrameOscFiles::Busy()
+{
+    return m_kernel.GetSystemState() != 0 || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
+}
+
+void FrameOscFiles::ShowFileError(const std::string& path, const FileError& error)
+{
+    m_kernel.ShowFileError(path, error);
+}
+
+bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
+{
+    COscHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.SetHeader(request.header);
+    dialog.m_strPath = request.path;
+    dialog.m_strHardInfo = request.hardInfo;
+    dialog.m_nChannels = request.channels;
+    dialog.SetWaveCount(request.waveCount);
+    dialog.SetWaveData(request.waves);
+    dialog.m_bNoFileOptions = request.noFileOptions;
+    dialog.m_nCurWave = request.curWave;
+    dialog.m_bOpenDataFile = request.openDataFile;
+    dialog.m_bReadSettings = request.readSettings;
+    dialog.showFileError = [this](const std::string& path, const FileError& error) { ShowFileError(path, error); };
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return false;
+    request.waveCount = dialog.Waves();
+    request.curWave = dialog.m_nCurWave;
+    request.openDataFile = dialog.m_bOpenDataFile;
+    request.readSettings = dialog.m_bReadSettings;
+    request.foundDataPath = dialog.m_strFoundDataPath;
+    return true;
+}
+
+void FrameOscFiles::CloseMeasurementFiles()
+{
+    m_measurement.ReleaseForReview();
+}
+
+bool FrameOscFiles::DataLoaded()
+{
+    return m_kernel.m_bDataLoaded != 0;
+}
+
+std::uint32_t FrameOscFiles::LoadedChannels()
+{
+    return m_kernel.H_GetMaxChannel();
+}
+
+const TAG_MEAS_HEADER& FrameOscFiles::LoadedHeader()
+{
+    return m_frame.MeasHeader();
+}
+
+bool FrameOscFiles::OpenConfig(BinaryFile& file, std::int32_t readSettings)
+{
+    const int keep = (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0) ? 1 : 0;
+    const bool opened = m_kernel.DoOpenConfigData(&file, keep, readSettings) != 0;
+    if (opened)
+        m_frame.configurationChanged();
+    return opened;
+}
+
+void FrameOscFiles::SetOscLoaded(std::uint32_t)
+{
+    m_kernel.m_bOscLoaded = 1;
+}
+
+bool FrameOscFiles::LoadWave(BinaryFile& file, std::uint64_t position, std::uint32_t bufferSamples, int rebuild,
+                             int forceReset)
+{
+    return m_kernel.D_LoadOSC(&file, position, bufferSamples, rebuild, forceReset) != 0;
+}
+
+void FrameOscFiles::DropLoadedData()
+{
+    m_kernel.m_bDataLoaded = 0;
+}
+
+void FrameOscFiles::ShowWaveInfo()
+{
+    m_kernel.D_SetSDONext(m_opener.cursor.hasNext ? 1 : 0);
+    m_kernel.D_SetSDOPrev(m_opener.cursor.hasPrev ? 1 : 0);
+    if (refreshBars)
+        refreshBars();
+}
+
+void FrameOscFiles::OpenDataFile(const std::string& path)
+{
+    m_dataFiles.LoadDataFile(std::filesystem::path(plat::toUtf16(path)), 0, 1);
+}

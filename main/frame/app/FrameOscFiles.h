@@ -1,0 +1,57 @@
+#pragma once
+
+#include "main/frame/files/COscFileOpener.h"
+#include "main/frame/files/IOscFileHost.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
+
+#include <filesystem>
+#include <functional>
+
+class CKernel;
+class CMainApp;
+class CMainFrame;
+class CommandHandlers;
+class FrameDataFiles;
+class FrameMeasurement;
+
+// Opening a recorded waveform file in the main window and stepping through its waves: the
+// header dialog with the wave list, the file's image as the kernel's configuration, the
+// shown wave handed to the kernel and from it to the oscilloscope windows.
+class FrameOscFiles final : private IOscFileHost {
+public:
+    FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement, FrameDataFiles& dataFiles);
+
+    void RegisterCommands(CommandHandlers& handlers);
+    void OnOscOpen();
+    int SdoFileOpen(const std::filesystem::path& path, int fromDataFile);
+    COscFileOpener& Opener() { return m_opener; }
+
+    // The bars after a wave was shown; may be empty.
+    std::function<void()> refreshBars;
+
+private:
+    bool Busy() override;
+    const CFileHeaderChecker& Checker() override { return m_checker; }
+    void ShowFileError(const std::string& path, const FileError& error) override;
+    bool Progress(int) override { return true; }
+    bool RunOscHeaderDialog(OscOpenRequest& request) override;
+    void CloseMeasurementFiles() override;
+    bool DataLoaded() override;
+    std::uint32_t LoadedChannels() override;
+    const TAG_MEAS_HEADER& LoadedHeader() override;
+    bool OpenConfig(BinaryFile& file, std::int32_t readSettings) override;
+    void SetOscLoaded(std::uint32_t din) override;
+    bool LoadWave(BinaryFile& file, std::uint64_t position, std::uint32_t bufferSamples, int rebuild,
+                  int forceReset) override;
+    void DropLoadedData() override;
+    void ShowWaveInfo() override;
+    void OpenDataFile(const std::string& path) override;
+
+    CMainApp& m_app;
+    CMainFrame& m_frame;
+    CKernel& m_kernel;
+    FrameMeasurement& m_measurement;
+    FrameDataFiles& m_dataFiles;
+    CFileHeaderChecker m_checker;
+    COscFileOpener m_opener;
+};

@@ -1,0 +1,86 @@
+// ./run.sh in its display mode under the test's X server: the emulator and the program start,
+// the frame shows, and when the session closes it the script ends with 0 and no emulator is
+// left running.
+#include "TempDir.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess query;
+    query.start(program, arguments);
+    if (!query.waitForFinished(5000))
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput());
+}
+
+// The process id of the shown (mapped) window of the sorvik program, or 0.
+qint64 shownSorvikPid()
+{
+    for (const QString& line : run("xwininfo", {"-root", "-tree"}).split('\n')) {
+        if (!line.contains("(\"sorvik\" \"Orvane Zelto\")"))
+            continue;
+        const QString id = line.trimmed().section(' ', 0, 0);
+        if (!run("xwininfo", {"-id", id}).contains("Map State: IsViewable"))
+            continue;
+        const QRegularExpression pid("_NET_WM_PID\\(CARDINAL\\) = (\\d+)");
+        const auto match = pid.match(run("xprop", {"-id", id, "_NET_WM_PID"}));
+        if (match.hasMatch())
+            return match.captured(1).toLongLong();
+    }
+    return 0;
+}
+
+// The emulators started with the address the script chose for this run.
+bool emulatorRunsOn(const QString& address)
+{
+    return run("pgrep", {"-f", "module-emulator --address " + address}).trimmed().size() > 0;
+}
+
+TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the X server";
+    TempDir home;
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("AE_RUN_BIN", AE_BINARY_DIR "/bin");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.path().string()));
+    env.insert("AE_RUN_OUT", QString::fromStdString((home / "run").string()));
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(AE_SOURCE_DIR "/run.sh", {});
+    ASSERT_TRUE(script.waitForStarted(5000));
+
+    qint64 sorvik = 0;
+    for (int i = 0; i < 600 && sorvik == 0 && script.state() == QProcess::Running; ++i) {
+        sorvik = shownSorvikPid();
+        if (sorvik == 0)
+            QTest::qWait(100);
+    }
+    const QString early = QString::fromLocal8Bit(script.readAll());
+    ASSERT_NE(sorvik, 0) << early.toStdString();
+    const QRegularExpression on("module emulator on ([0-9.]+):3820");
+    const auto match = on.match(early);
+    ASSERT_TRUE(match.hasMatch()) << early.toStdString();
+    const QString address = match.captured(1);
+    EXPECT_TRUE(emulatorRunsOn(address));
+
+    // The session closes the frame, as when the desktop ends.
+    ::kill(static_cast<pid_t>(sorvik), SIGTERM);
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0) << QString::fromLocal8Bit(script.readAll()).toStdString();
+    EXPECT_FALSE(emulatorRunsOn(address)) << "the emulator was stopped";
+}
+
+} // namespace
