@@ -35,7 +35,10 @@
 namespace {
 
 constexpr std::uint32_t kHits = 200000;
-constexpr std::uint32_t kHitsPerSecond = 500;  // 400 one-second intervals
+// Four one-second intervals: the replay is paced to the recorded time, divided by the replay
+// speed, so a dense recording at the fastest speed measures the replay's own work.
+constexpr std::uint32_t kHitsPerSecond = 50000;
+constexpr std::int32_t kFastestSpeed = 9;
 constexpr std::int32_t kStart = 1700000000;
 // The AE activity, hits summary, amplitude and counts windows.
 constexpr int kOnlineWindows[] = {6, 7, 4, 5};
@@ -80,9 +83,15 @@ struct Rig {
         // The boards come in.
         for (int i = 0; i < 300 && !HardwareUp(); ++i)
             QThread::msleep(100), QCoreApplication::processEvents();
+        // The modules are powered and configured only for a measurement: the channels, and
+        // with them the image's channel block, exist once the kernel has prepared one.
+        program->Kernel().NewMeas(0, 0);
+        for (int i = 0; i < 300 && program->Kernel().H_GetMaxChannel() == 0; ++i)
+            QThread::msleep(100), QCoreApplication::processEvents();
         for (int type : kOnlineWindows)
             program->MainFrame()->ToggleGraphWindow(type, 1);
         WriteDataFile();
+        program->Kernel().m_nReadSpeed = kFastestSpeed;
         confirm = std::make_unique<DialogRunner::ScopedScript>(
             "CFileHeaderDlg", [](QDialog& dialog) { return DialogRunner::pressOk(dialog); });
     }
