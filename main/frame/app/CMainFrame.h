@@ -76,6 +76,10 @@ public:
     // --- desktop state and pages -----------------------------------------------------------
     bool SaveState() { return m_desktop.SaveState(); }
     bool RestoreState() { return m_desktop.RestoreState(); }
+    void SetStateOwners(std::function<void()> restore, std::function<void()> save)
+    {
+        m_desktop.SetOwnerHooks(std::move(restore), std::move(save));
+    }
     bool InitWindow(CMyWnd* window, int type) { return m_desktop.InitWindow(window, type); }
     void ShowPage(int page, bool noStore) { m_desktop.ShowPage(page, noStore); }
     void ShowCurrentPage() { m_desktop.ShowCurrentPage(); }

@@ -77,6 +77,8 @@ MenuConditions FrameCommands::ReadConditions() const
     m_frame.Services().Modes().Fill(c);
     m_switches.Fill(c);
     m_bars->Fill(c);
+    if (fillConditions)
+        fillConditions(c);
     return c;
 }
 

@@ -6,6 +6,8 @@
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/IMenuState.h"
 
+#include <functional>
+
 class CControlBars;
 class CKernel;
 class CMainApp;
@@ -23,6 +25,9 @@ public:
     CMainMenu& Menu() { return *m_menu; }
     CControlBars& Bars() { return *m_bars; }
     CommandHandlers& Handlers() { return m_handlers; }
+    MenuConditions Conditions() const { return ReadConditions(); }
+    // Conditions kept by the frame's other owners (the sound switch); may be empty.
+    std::function<void(MenuConditions&)> fillConditions;
 
 private:
     MenuConditions ReadConditions() const override;

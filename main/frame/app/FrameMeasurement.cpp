@@ -1,5 +1,8 @@
 #include "main/frame/app/FrameMeasurement.h"
 
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CMyWnd.h"
+
 #include "common/CfgText.h"
 #include "common/TagPreFilterData.h"
 #include "common/ui/DialogRunner.h"
@@ -387,9 +390,12 @@ void FrameMeasurement::InsertMarkerText(const std::string& textUtf8, std::uint32
     m_kernel.H_InsertMarkerText(textUtf8, marker);
 }
 
+// The list calls this for each marker it takes: the windows draw it, the list keeps it.
 void FrameMeasurement::AddTimeMarkerToWindows(std::int32_t seconds)
 {
-    m_markers.AddTimeMarker(seconds);
+    for (CMyWnd* window : m_frame.Windows())
+        if (auto* graph = dynamic_cast<CGraphWnd*>(window))
+            graph->AddTimeMarker(seconds);
 }
 
 std::optional<std::string> FrameMeasurement::AskMarkerText(const std::string& caption)

@@ -29,6 +29,9 @@ public:
     std::function<void(const std::string&)> showTime;
     // A cycle's new data while acquiring: the channel panel takes it.
     std::function<void()> newData;
+    // The kernel's alarm markers and picture areas; may be empty.
+    std::function<void(const std::vector<std::uint32_t>&)> alarmMarker;
+    std::function<void(const std::vector<std::uint32_t>&)> alarmPicture;
 
 private:
     TAG_MEAS_HEADER& MeasHeader() override;
@@ -49,8 +52,16 @@ private:
     void RetitleParametric(int) override {}
     void VelocityWaveReady() override {}
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
-    void AlarmMarker(const std::vector<std::uint32_t>&) override {}
-    void AlarmPicture(const std::vector<std::uint32_t>&) override {}
+    void AlarmMarker(const std::vector<std::uint32_t>& words) override
+    {
+        if (alarmMarker)
+            alarmMarker(words);
+    }
+    void AlarmPicture(const std::vector<std::uint32_t>& words) override
+    {
+        if (alarmPicture)
+            alarmPicture(words);
+    }
     void SelectFont(int) override {}
 
     CMainFrame& m_frame;

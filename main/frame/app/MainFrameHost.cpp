@@ -2,6 +2,7 @@
 
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameMeasurement.h"
@@ -59,6 +60,8 @@ bool MainFrameHost::LoadFrame()
     });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
     WireMeasurement();
+    m_alarms = std::make_unique<FrameAlarms>(m_app, *m_frame, *m_commands, *m_measurement);
+    m_alarms->Attach(*m_notify);
     return m_frame->OnCreate();
 }
 

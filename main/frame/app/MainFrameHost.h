@@ -10,6 +10,7 @@
 
 class CMainApp;
 class CMainFrame;
+class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
 class FrameOscFiles;
@@ -26,6 +27,8 @@ public:
 
     bool LoadFrame() override;
     QMainWindow& Window() override;
+    // The frame's alarms and hot keys once the frame is loaded, or null.
+    FrameAlarms* Alarms() { return m_alarms.get(); }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<FrameNotifyHost> m_notify;
     std::unique_ptr<FrameDataFiles> m_dataFiles;
     std::unique_ptr<FrameOscFiles> m_oscFiles;
+    std::unique_ptr<FrameAlarms> m_alarms;
 
     void WireMeasurement();
 };

@@ -49,6 +49,8 @@ bool DesktopState::SaveState()
     SaveServiceBlock();
     if (m_hooks.saveFonts)
         m_hooks.saveFonts();
+    if (m_hooks.saveOwners)
+        m_hooks.saveOwners();
     for (CMyWnd* window : m_windows.Windows())
         if (IsSavedType(window->WindowType()))
             SaveWindow(window, window->WindowType());
@@ -103,6 +105,8 @@ bool DesktopState::RestoreState()
         m_hooks.loadFonts();
     if (m_hooks.relabelMenu)
         m_hooks.relabelMenu();
+    if (m_hooks.restoreOwners)
+        m_hooks.restoreOwners();
 
     for (CMyWnd* window : m_windows.Windows())
         if (window->WindowType() != 0 && !InitWindow(window, window->WindowType()))

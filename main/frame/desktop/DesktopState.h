@@ -27,12 +27,20 @@ public:
         std::function<void()> saveFonts;
         std::function<void()> loadFonts;
         std::function<void()> relabelMenu;
+        // The blocks kept by the frame's other owners (alarms, hot keys).
+        std::function<void()> saveOwners;
+        std::function<void()> restoreOwners;
     };
 
     DesktopState(IFrameKernel& kernel, GraphWindowList& windows, QWidget& frame, QMdiArea& area,
                  TAG_MEAS_HEADER& header, std::u16string defaultPageName);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void SetOwnerHooks(std::function<void()> restore, std::function<void()> save)
+    {
+        m_hooks.restoreOwners = std::move(restore);
+        m_hooks.saveOwners = std::move(save);
+    }
 
     bool SaveState();
     // true when every window took its state.

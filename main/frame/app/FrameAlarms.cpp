@@ -1,0 +1,115 @@
+#include "main/frame/app/FrameAlarms.h"
+
+#include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "main/frame/alarms/CFrameAlarms.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/FrameMeasurement.h"
+#include "main/frame/app/FrameNotifyHost.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/MenuCommandTable.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+std::map<std::uint32_t, QAction*> menuActions(const CMainMenu& menu)
+{
+    std::map<std::uint32_t, QAction*> actions;
+    for (const MenuCommand& command : MenuCommandTable::All())
+        if (QAction* action = menu.Action(command.id))
+            actions[static_cast<std::uint32_t>(command.id)] = action;
+    return actions;
+}
+
+// The states a hot key is checked against, read as the menu reads them.
+HotKeyState hotKeyState(const MenuConditions& c)
+{
+    HotKeyState s;
+    s.systemState = c.state;
+    s.offline = c.offline;
+    s.loginAllowed0 = c.loginEnabled;
+    s.loginAllowed1 = c.reloginEnabled;
+    s.sdoState = c.sdoState;
+    s.replayRunning = c.replaying;
+    s.replayPaused = c.readPaused;
+    s.newMeasPrepared = c.prepared;
+    s.filterViews = c.filterViews;
+    s.dataFileOpen = c.loaded;
+    s.locationLoaded = c.location;
+    s.velocityLoaded = c.velocity;
+    s.nextWave = c.oscHasNext;
+    s.previousWave = c.oscHasPrev;
+    s.waveOutDevices = c.waveOutDevices;
+    s.oscFileOpen = c.oscLoaded;
+    s.oscRecordingFlag = c.oscRecording;
+    s.autoThresholdAllowed = c.autoThrAllowed;
+    s.postRegionWindow = c.activeIsPostWindow;
+    s.systemType = c.systemType;
+    return s;
+}
+
+} // namespace
+
+FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& commands, FrameMeasurement& measurement)
+    : m_frame(frame), m_commands(commands), m_host(app.Kernel(), app.Messages()), m_markerList(measurement.Markers()),
+      m_markers(m_markerList)
+{
+    CFrameAlarms::Parts parts;
+    parts.window = &frame;
+    parts.kernel = &m_host;
+    parts.markers = &m_markers;
+    parts.location = &m_location;
+    parts.player = &app.SoundPlayer();
+    parts.strings = &sorvikStrings();
+    parts.prompt = &app.Prompt();
+    parts.units = [&kernel = app.Kernel()] {
+        const COrvaneHard* hard = kernel.GetHardPtr();
+        return hard ? static_cast<int>(hard->GetLengthUnit()) : 0;
+    };
+    parts.actions = menuActions(commands.Menu());
+    parts.state = [this] { return hotKeyState(m_commands.Conditions()); };
+    parts.run = [this](std::uint32_t command) { m_commands.Handlers().OnCommand(static_cast<int>(command)); };
+    m_alarms = std::make_unique<CFrameAlarms>(std::move(parts));
+    frame.SetStateOwners(
+        [this] {
+            m_alarms->InitAlarms();
+            m_alarms->InitHotKeys();
+        },
+        [this] { m_alarms->SaveState(); });
+    commands.fillConditions = [this](MenuConditions& c) { FillConditions(c); };
+    RegisterCommands();
+}
+
+FrameAlarms::~FrameAlarms()
+{
+    m_frame.SetStateOwners({}, {});
+    m_commands.fillConditions = {};
+}
+
+void FrameAlarms::Attach(FrameNotifyHost& notify)
+{
+    notify.alarmMarker = [this](const std::vector<std::uint32_t>& words) { m_alarms->AlarmMarker(words); };
+    notify.alarmPicture = [this](const std::vector<std::uint32_t>& words) { m_alarms->AlarmPicture(words); };
+}
+
+void FrameAlarms::RegisterCommands()
+{
+    CommandHandlers& handlers = m_commands.Handlers();
+    handlers.Set(static_cast<int>(CFrameAlarms::ID_ALARMMAN), [this] { m_alarms->OnAlarmman(); });
+    handlers.Set(static_cast<int>(CFrameAlarms::ID_SOUND), [this] { m_alarms->OnSound(); });
+    handlers.Set(static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS), [this] {
+        const QMdiSubWindow* child = m_frame.MdiArea().activeSubWindow();
+        m_alarms->OnHotKeySettings(child != nullptr && child->isMaximized());
+    });
+}
+
+void FrameAlarms::FillConditions(MenuConditions& c) const
+{
+    c.soundOn = m_alarms->Sound().IsOn();
+    c.waveOutDevices = m_alarms->Sound().WaveOutDevices();
+}

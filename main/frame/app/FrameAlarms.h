@@ -1,0 +1,44 @@
+#pragma once
+
+#include "main/frame/alarms/CKernelAlarmHost.h"
+#include "main/frame/alarms/CMarkerListAlarmMarkers.h"
+#include "main/frame/alarms/IAlarmLocation.h"
+
+#include <memory>
+
+class CFrameAlarms;
+class CMarkerList;
+class CMainApp;
+class CMainFrame;
+class FrameCommands;
+class FrameMeasurement;
+class FrameNotifyHost;
+struct MenuConditions;
+
+// The frame's alarms and hot keys: the alarm list and key table restored and saved with the
+// desktop, the commands "Alarm Manager", "Sound" and "HotKey settings", the sound switch in
+// the menu's conditions, and the kernel's alarm markers on the measurement's marker list.
+// Created after the frame, its commands and the measurement, and gone before them.
+class FrameAlarms final {
+public:
+    FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& commands, FrameMeasurement& measurement);
+    ~FrameAlarms();
+
+    // Connects the dispatcher's alarm notifications.
+    void Attach(FrameNotifyHost& notify);
+    CFrameAlarms& Alarms() { return *m_alarms; }
+    // The measurement's marker list the alarm markers go into.
+    const CMarkerList& Markers() const { return m_markerList; }
+
+private:
+    void RegisterCommands();
+    void FillConditions(MenuConditions& c) const;
+
+    CMainFrame& m_frame;
+    FrameCommands& m_commands;
+    CKernelAlarmHost m_host;
+    CMarkerList& m_markerList;
+    CMarkerListAlarmMarkers m_markers;
+    NoAlarmLocation m_location;
+    std::unique_ptr<CFrameAlarms> m_alarms;
+};

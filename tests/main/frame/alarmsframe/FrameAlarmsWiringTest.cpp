@@ -1,0 +1,230 @@
+// The alarms and hot keys as the operator meets them in the program's main frame, over the
+// real kernel: the Alarm Manager from the menu, a key assigned in the hot-key dialog, and an
+// alarm marker the kernel reports.
+#include "TempDir.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
+#include "kernel/lib/KernelFactory.h"
+#include "main/frame/alarms/CAlarmMan.h"
+#include "main/frame/alarms/CFrameAlarms.h"
+#include "main/frame/alarms/CHotKeyDlg.h"
+#include "main/frame/alarms/TagHotKey.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameAlarms.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/measurement/CMarkerList.h"
+#include "main/frame/menu/MainCommands.h"
+#include "platform/RecordingSoundPlayer.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/alarms/AlarmRecords.h"
+
+#include <QAction>
+#include <QKeySequenceEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+QAction* MenuAction(CMainFrame& frame, int id)
+{
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (action->data().toInt() == id)
+            return action;
+    return nullptr;
+}
+
+QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
+{
+    for (int row = 0; row < list.count(); ++row)
+        if (list.item(row)->text().startsWith(text))
+            return list.item(row);
+    return nullptr;
+}
+
+class FrameAlarmsWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+        // One alarm with a marker on "Amplitude, [dB]" 60..100.
+        const TAG_ALARM alarm = AlarmRecord("Amplitude, [dB]").range(0, 5, 0, 60, 100).marker();
+        WriteConfiguration(home / "sorvik.cfg", {{12, Bytes(&alarm, sizeof alarm)}});
+        player.setHasOutputDevice(true);
+    }
+
+    static void WriteConfiguration(const std::filesystem::path& path,
+                                   const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks)
+    {
+        plat::ScriptedPrompt prompt;
+        KernelFactory::Options options;
+        options.prompt = &prompt;
+        KernelFactory factory(options);
+        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
+        for (const auto& [id, bytes] : blocks)
+            factory.Kernel().UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
+    }
+
+    // Runs the program with the operator's main frame; `session` runs once the frame shows and
+    // must close it.
+    void RunProgram(const std::function<void(CMainApp&, CMainFrame&, FrameAlarms&)>& session)
+    {
+        plat::ScriptedPrompt prompt(plat::IDNO);
+        prompt.queueAnswer(plat::IDYES);
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.prompt = &prompt;
+        options.currentFolder = home.path();
+        options.soundPlayer = &player;
+        MainFrameHost* host = nullptr;
+        options.makeFrame = [&host](CMainApp& app) {
+            auto frame = std::make_unique<MainFrameHost>(app);
+            host = frame.get();
+            return frame;
+        };
+        CMainApp program(std::move(options));
+        QTimer::singleShot(0, [&] {
+            CMainFrame* frame = program.MainFrame();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_NE(host, nullptr);
+            ASSERT_NE(host->Alarms(), nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+            session(program, *frame, *host->Alarms());
+            frame->close();
+        });
+        EXPECT_EQ(program.Run(), 0);
+    }
+
+    static std::vector<std::uint8_t> Block(CKernel& kernel, std::uint32_t id)
+    {
+        std::uint32_t length = 0;
+        const std::uint8_t* data = kernel.GetBlockPtr_T(id, &length);
+        return data != nullptr ? std::vector<std::uint8_t>(data, data + length) : std::vector<std::uint8_t>{};
+    }
+
+    TempDir home;
+    plat::RecordingSoundPlayer player;
+};
+
+TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSavedWithTheDesktop)
+{
+    RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {
+        ASSERT_EQ(alarms.Alarms().Alarms().Count(), 1u) << "restored with the desktop";
+        int shown = 0;
+        DialogRunner::ScopedScript script("CAlarmMan", [&shown](QDialog& d) {
+            ++shown;
+            auto& man = static_cast<CAlarmMan&>(d);
+            d.show();
+            QImage image(d.size(), QImage::Format_ARGB32);
+            d.render(&image);
+            image.save("/tmp/w23-alarmman.png");
+            man.SelectRows({0});
+            man.OnMakeCopy();
+            return DialogRunner::pressOk(d);
+        });
+        QAction* manager = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->isEnabled());
+        manager->trigger();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(alarms.Alarms().Alarms().Count(), 2u);
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(Block(app.Kernel(), 12).size(), 2u * sizeof(TAG_ALARM));
+        // The sound switch stands in the menu: on with an output device, off once picked.
+        QAction* sound = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_SOUND));
+        ASSERT_NE(sound, nullptr);
+        QTest::qWait(300); // the menu's idle update
+        EXPECT_TRUE(sound->isEnabled());
+        EXPECT_TRUE(sound->isChecked());
+        sound->trigger();
+        EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
+        QTest::qWait(300);
+        EXPECT_FALSE(sound->isChecked());
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWithTheDesktop)
+{
+    RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {
+        DialogRunner::ScopedScript keys("CHotKeyDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CHotKeyDlg&>(d);
+            auto* categories = dialog.item<QListWidget>(CHotKeyDlg::IDC_CATEGORIES);
+            auto* commands = dialog.item<QListWidget>(CHotKeyDlg::IDC_COMMANDS);
+            auto* edit = dialog.item<QKeySequenceEdit>(CHotKeyDlg::IDC_HOTKEY);
+            QListWidgetItem* help = RowStartingWith(*categories, "Help");
+            EXPECT_NE(help, nullptr);
+            if (help == nullptr)
+                return DialogRunner::pressCancel(d);
+            categories->setCurrentItem(help);
+            QListWidgetItem* about = RowStartingWith(*commands, "About");
+            EXPECT_NE(about, nullptr);
+            if (about == nullptr)
+                return DialogRunner::pressCancel(d);
+            commands->setCurrentItem(about);
+            edit->setKeySequence(QKeySequence(Qt::Key_F9));
+            dialog.OnAssign();
+            d.show();
+            QImage image(d.size(), QImage::Format_ARGB32);
+            d.render(&image);
+            image.save("/tmp/w23-hotkeys.png");
+            return DialogRunner::pressCancel(d);
+        });
+        QAction* settings = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS));
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(settings->isEnabled());
+        settings->trigger();
+        ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
+
+        int abouts = 0;
+        DialogRunner::ScopedScript about("CAboutDlg", [&abouts](QDialog& d) {
+            ++abouts;
+            return DialogRunner::pressOk(d);
+        });
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        alarms.Alarms().OnActivateApp(true);
+        QTest::keyClick(&frame, Qt::Key_F9);
+        EXPECT_EQ(abouts, 1);
+
+        ASSERT_TRUE(frame.SaveState());
+        const std::vector<std::uint8_t> block = Block(app.Kernel(), 31);
+        ASSERT_EQ(block.size(), sizeof(TAG_HOTKEY));
+        TAG_HOTKEY key{};
+        std::memcpy(&key, block.data(), sizeof key);
+        EXPECT_EQ(key.virtualKey, 0x78);
+        EXPECT_EQ(key.flags, 0);
+        EXPECT_EQ(key.command, static_cast<std::uint32_t>(main_cmd::About));
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, TheKernelsAlarmMarkerGoesIntoTheFramesMarkerList)
+{
+    RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {
+        // Alarm 0 fired on "Amplitude, [dB]" at 72.
+        const std::uint32_t words[] = {0, 4, 5, 72};
+        app.Messenger().send(frame.NotifyTarget(), WM_KERNEL_NOTIFY, CFrameAlarms::KN_SENDALARMMARKER,
+                             reinterpret_cast<plat::Messenger::LParam>(words));
+        frame.ToggleGraphWindow(6, 1);
+        ASSERT_EQ(alarms.Markers().Count(), 1u);
+        EXPECT_EQ(alarms.Markers().GetMarkerText(0), "Amplitude, [dB]\nAmplitude, [dB]: 72");
+    });
+}
+
+} // namespace
