@@ -13,6 +13,7 @@ class CMainFrame;
 class FrameCommands;
 class FrameDataFiles;
 class FrameOscFiles;
+class FramePages;
 class FrameMeasurement;
 class FrameNotifyHost;
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<FrameNotifyHost> m_notify;
     std::unique_ptr<FrameDataFiles> m_dataFiles;
     std::unique_ptr<FrameOscFiles> m_oscFiles;
+    std::unique_ptr<FramePages> m_pages;
 
     void WireMeasurement();
 };
