@@ -8,6 +8,7 @@
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
+#include "main/frame/app/FramePages.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
@@ -88,6 +89,9 @@ void MainFrameHost::WireMeasurement()
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
+    m_pages = std::make_unique<FramePages>(m_app, *m_frame);
+    m_pages->RegisterCommands(m_commands->Handlers());
+    m_pages->pageBar = &m_commands->Bars().PageBar();
     m_dataFiles->openOscFile = [this](const std::string& path) {
         m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
     };

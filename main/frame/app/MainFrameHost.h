@@ -14,6 +14,7 @@ class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
 class FrameOscFiles;
+class FramePages;
 class FrameMeasurement;
 class FrameNotifyHost;
 
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<FrameDataFiles> m_dataFiles;
     std::unique_ptr<FrameOscFiles> m_oscFiles;
     std::unique_ptr<FrameAlarms> m_alarms;
+    std::unique_ptr<FramePages> m_pages;
 
     void WireMeasurement();
 };
