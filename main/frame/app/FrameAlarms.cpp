@@ -11,6 +11,7 @@
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/MenuCommandTable.h"
+#include "main/frame/services/FilePrompts.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +54,19 @@ HotKeyState hotKeyState(const MenuConditions& c)
     return s;
 }
 
+// The program's file dialog, starting from the proposed path. Saving asks nothing before an
+// existing file is replaced: alarm files are written over as they stand.
+bool ChooseFile(CMainApp& app, std::filesystem::path& path, bool open, const std::string& filter,
+                const std::string& extension)
+{
+    std::filesystem::path chosen;
+    if (app.Prompts().ShowFileDialog(chosen, open ? 1 : 0, filter, extension, path.filename().string(),
+                                     path.parent_path()) != 1)
+        return false;
+    path = chosen;
+    return true;
+}
+
 } // namespace
 
 FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& commands, FrameMeasurement& measurement)
@@ -67,6 +81,8 @@ FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& comman
     parts.player = &app.SoundPlayer();
     parts.strings = &sorvikStrings();
     parts.prompt = &app.Prompt();
+    parts.chooser = [&app](std::filesystem::path& path, bool open, const std::string& filter,
+                           const std::string& extension) { return ChooseFile(app, path, open, filter, extension); };
     parts.units = [&kernel = app.Kernel()] {
         const COrvaneHard* hard = kernel.GetHardPtr();
         return hard ? static_cast<int>(hard->GetLengthUnit()) : 0;

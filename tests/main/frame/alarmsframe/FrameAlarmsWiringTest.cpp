@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/core/IFileChooser.h"
 #include "kernel/core/KernelNotify.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/alarms/CAlarmMan.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -47,6 +49,28 @@ QAction* MenuAction(CMainFrame& frame, int id)
             return action;
     return nullptr;
 }
+
+// The operator's answers to the program's file dialog, and what the dialog was asked.
+class ScriptedChooser : public IFileChooser {
+public:
+    struct Call {
+        bool open;
+        std::string filter;
+        std::string extension;
+    };
+    bool chooseFile(bool open, const std::string& filter, const std::string& extension,
+                    std::filesystem::path& path) override
+    {
+        calls.push_back({open, filter, extension});
+        if (answers.empty())
+            return false;
+        path = answers.front();
+        answers.pop_front();
+        return true;
+    }
+    std::deque<std::filesystem::path> answers;
+    std::vector<Call> calls;
+};
 
 QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
 {
@@ -93,6 +117,7 @@ protected:
         options.prompt = &prompt;
         options.currentFolder = home.path();
         options.soundPlayer = &player;
+        options.chooser = &chooser;
         MainFrameHost* host = nullptr;
         options.makeFrame = [&host](CMainApp& app) {
             auto frame = std::make_unique<MainFrameHost>(app);
@@ -121,6 +146,7 @@ protected:
 
     TempDir home;
     plat::RecordingSoundPlayer player;
+    ScriptedChooser chooser;
 };
 
 TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSavedWithTheDesktop)
@@ -157,6 +183,53 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
         EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
         QTest::qWait(300);
         EXPECT_FALSE(sound->isChecked());
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, AnAlarmFileSavedFromTheManagerLoadsBackThroughTheProgramsFileDialog)
+{
+    const std::filesystem::path file = home / "set.alr";
+    chooser.answers = {file, file};
+    RunProgram([&file, this](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
+        QAction* manager = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+        ASSERT_NE(manager, nullptr);
+        // Saved with a copy of the restored alarm, then cancelled: the frame keeps its one.
+        {
+            DialogRunner::ScopedScript save("CAlarmMan", [&file](QDialog& d) {
+                auto& man = static_cast<CAlarmMan&>(d);
+                man.SelectRows({0});
+                man.OnMakeCopy();
+                man.OnSave();
+                EXPECT_EQ(man.windowTitle().toStdString(), " - " + file.string());
+                return DialogRunner::pressCancel(d);
+            });
+            manager->trigger();
+        }
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::file_size(file), 100u + 2u * sizeof(TAG_ALARM));
+        EXPECT_EQ(alarms.Alarms().Alarms().Count(), 1u);
+        // Loaded back and confirmed: the frame takes the file's two alarms.
+        {
+            DialogRunner::ScopedScript load("CAlarmMan", [](QDialog& d) {
+                auto& man = static_cast<CAlarmMan&>(d);
+                man.OnLoad();
+                EXPECT_EQ(man.RowText(1, 1), "Amplitude, [dB]");
+                d.show();
+                QImage image(d.size(), QImage::Format_ARGB32);
+                d.render(&image);
+                image.save("/tmp/w23-alarmman-loaded.png");
+                return DialogRunner::pressOk(d);
+            });
+            manager->trigger();
+        }
+        ASSERT_EQ(alarms.Alarms().Alarms().Count(), 2u);
+        ASSERT_EQ(chooser.calls.size(), 2u);
+        EXPECT_FALSE(chooser.calls[0].open);
+        EXPECT_TRUE(chooser.calls[1].open);
+        for (const auto& call : chooser.calls) {
+            EXPECT_EQ(call.filter, "Alarm settings file (*.alr)|*.alr|All files ( *.* )|*.*||");
+            EXPECT_EQ(call.extension, "alr");
+        }
     });
 }
 
