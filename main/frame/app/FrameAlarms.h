@@ -2,6 +2,7 @@
 
 #include "main/frame/alarms/CKernelAlarmHost.h"
 #include "main/frame/alarms/CMarkerListAlarmMarkers.h"
+#include "main/frame/alarms/HotKeyRules.h"
 #include "main/frame/alarms/IAlarmLocation.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ public:
     CFrameAlarms& Alarms() { return *m_alarms; }
     // The measurement's marker list the alarm markers go into.
     const CMarkerList& Markers() const { return m_markerList; }
+    // What a pressed hot key is checked against now.
+    HotKeyState HotKeyConditions() const;
 
 private:
     void RegisterCommands();
@@ -36,6 +39,7 @@ private:
 
     CMainFrame& m_frame;
     FrameCommands& m_commands;
+    FrameMeasurement& m_measurement;
     CKernelAlarmHost m_host;
     CMarkerList& m_markerList;
     CMarkerListAlarmMarkers m_markers;

@@ -15,6 +15,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/frame/measurement/CMarkerList.h"
 #include "main/frame/menu/MainCommands.h"
 #include "platform/RecordingSoundPlayer.h"
@@ -22,6 +23,7 @@
 #include "tests/main/frame/alarms/AlarmRecords.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QTest>
@@ -284,6 +286,31 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
         EXPECT_EQ(key.virtualKey, 0x78);
         EXPECT_EQ(key.flags, 0);
         EXPECT_EQ(key.command, static_cast<std::uint32_t>(main_cmd::About));
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, TheKeysReadTheViewBarsGroupAndTheMeasurementHeadersSwitches)
+{
+    RunProgram([](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
+        auto* viewBar = frame.findChild<CViewBar*>();
+        ASSERT_NE(viewBar, nullptr);
+        constexpr std::uint32_t kGroupFilter = 1423;
+        EXPECT_EQ(alarms.HotKeyConditions().locGroup, -1);
+        EXPECT_FALSE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "no group chosen";
+        viewBar->FillGroupCombo({"Tank", "Pipe"}, false);
+        emit viewBar->GroupBox().activated(1);
+        EXPECT_EQ(alarms.HotKeyConditions().locGroup, 1);
+        EXPECT_FALSE(alarms.HotKeyConditions().locGroupIsPicture);
+        EXPECT_TRUE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "group 2 chosen";
+        viewBar->FillGroupCombo({"Tank"}, false);
+        EXPECT_FALSE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "the groups were refilled";
+
+        // OSC Record's key and menu item read the header's switch against saving waveforms.
+        frame.MeasHeader().noOscData = 1;
+        EXPECT_TRUE(alarms.HotKeyConditions().oscRecordingFlag);
+        frame.MeasHeader().noOscData = 0;
+        EXPECT_FALSE(alarms.HotKeyConditions().oscRecordingFlag);
+        EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag) << "no measurement recorded yet";
     });
 }
 
