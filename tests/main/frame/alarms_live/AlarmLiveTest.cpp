@@ -2,11 +2,10 @@
 // kernel and driver on the hits of the module emulator during a measurement started from
 // the menu: its marker reaches the data file and its sound the program's one player.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 
 #include "common/TagMeasHeader.h"
-#include "kernel/core/IFileChooser.h"
 #include "main/frame/alarms/CAlarmMan.h"
-#include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
@@ -66,38 +65,13 @@ std::uint64_t RecordsOffset(const std::filesystem::path& path)
     return image.Read(file, at) == CFileImageView::Result::Ok ? image.End() : 0;
 }
 
-// The operator picks the sound file in the alarm dialog's Browse.
-class WavChooser : public IFileChooser {
-public:
-    explicit WavChooser(std::filesystem::path wav) : wav_(std::move(wav)) {}
-    bool chooseFile(bool open, const std::string& filter, const std::string&, std::filesystem::path& path) override
-    {
-        filters.push_back(filter);
-        if (!open)
-            return false;
-        path = wav_;
-        return true;
-    }
-    std::vector<std::string> filters;
-
-private:
-    std::filesystem::path wav_;
-};
-
-QAction* ActionById(QWidget& frame, std::uint32_t id)
-{
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->data().toUInt() == id)
-            return action;
-    return nullptr;
-}
-
 class AlarmLiveTest : public LiveFrameTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7717));
         TempDir::WriteAll(wav, WavBuilder().format().data(100).build());
+        chooser.answers = {wav};
         // Counted by the frame when it is built: the switch starts on.
         player.setHasOutputDevice(true);
     }
@@ -125,7 +99,7 @@ protected:
 
     const std::filesystem::path wav = dir / "bell.wav";
     plat::RecordingSoundPlayer player;
-    WavChooser chooser{wav};
+    ScriptedFileChooser chooser;
 };
 
 TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDataFile)
@@ -150,13 +124,13 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
         menu->UpdateActions();
         return action->isEnabled();
     };
-    QAction* sound = ActionById(*frame, CFrameAlarms::ID_SOUND);
+    QAction* sound = FindAction(*frame, "S&ound");
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(enabled(sound));
     EXPECT_TRUE(sound->isChecked()) << "an output device: the switch starts on";
 
-    // A measurement prepared from the menu: the kernel knows its channels now. Once its file
-    // is recorded its header may be shown, by the menu item and by a key alike.
+    // A measurement prepared from the menu: the kernel knows its channels now. Show Header's
+    // key works once the measurement's file is being recorded.
     EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag);
     EXPECT_FALSE(IsHotKeyAllowed(kShowHeader, alarms.HotKeyConditions()));
     DialogRunner::ScopedScript details("CMeasDetailsDlg",
@@ -175,10 +149,14 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
         static_cast<CAlarmMan&>(d).OnAdd();
         return DialogRunner::pressOk(d);
     });
-    ActionById(*frame, CFrameAlarms::ID_ALARMMAN)->trigger();
+    QAction* alarmManager = FindAction(*frame, "Alarm &Manager");
+    ASSERT_NE(alarmManager, nullptr);
+    alarmManager->trigger();
     ASSERT_EQ(alarms.Alarms().Alarms().Count(), 1u) << Questions();
-    ASSERT_EQ(chooser.filters.size(), 1u);
-    EXPECT_EQ(chooser.filters[0], "Sound files (*.wav)|*.wav|All files (*.*)|*.*||");
+    ASSERT_EQ(chooser.calls.size(), 1u);
+    EXPECT_TRUE(chooser.calls[0].open);
+    EXPECT_EQ(chooser.calls[0].filter, "Sound files (*.wav)|*.wav|All files (*.*)|*.*||");
+    EXPECT_EQ(chooser.calls[0].extension, "wav");
     // The dialog's Test played the picked file through the same player.
     ASSERT_EQ(player.requests().size(), 1u);
     EXPECT_EQ(player.requests()[0].file, wav);

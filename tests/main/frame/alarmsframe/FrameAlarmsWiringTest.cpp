@@ -4,7 +4,6 @@
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
-#include "kernel/core/IFileChooser.h"
 #include "kernel/core/KernelNotify.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/alarms/CAlarmMan.h"
@@ -20,6 +19,7 @@
 #include "main/frame/menu/MainCommands.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
 
 #include <QAction>
@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 
@@ -51,28 +50,6 @@ QAction* MenuAction(CMainFrame& frame, int id)
             return action;
     return nullptr;
 }
-
-// The operator's answers to the program's file dialog, and what the dialog was asked.
-class ScriptedChooser : public IFileChooser {
-public:
-    struct Call {
-        bool open;
-        std::string filter;
-        std::string extension;
-    };
-    bool chooseFile(bool open, const std::string& filter, const std::string& extension,
-                    std::filesystem::path& path) override
-    {
-        calls.push_back({open, filter, extension});
-        if (answers.empty())
-            return false;
-        path = answers.front();
-        answers.pop_front();
-        return true;
-    }
-    std::deque<std::filesystem::path> answers;
-    std::vector<Call> calls;
-};
 
 QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
 {
@@ -148,7 +125,7 @@ protected:
 
     TempDir home;
     plat::RecordingSoundPlayer player;
-    ScriptedChooser chooser;
+    ScriptedFileChooser chooser;
 };
 
 TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSavedWithTheDesktop)
