@@ -7,6 +7,7 @@
 #include "common/TagMeasHeader.h"
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
+#include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/MainFrameHost.h"
