@@ -21,6 +21,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
+#include "ActivateWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -249,8 +250,7 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
             ++abouts;
             return DialogRunner::pressOk(d);
         });
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(ActivateForTest(frame));
         alarms.Alarms().OnActivateApp(true);
         QTest::keyClick(&frame, Qt::Key_F9);
         EXPECT_EQ(abouts, 1);
