@@ -77,8 +77,8 @@ bool ChooseFile(CMainApp& app, std::filesystem::path& path, bool open, const std
 } // namespace
 
 FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& commands, FrameMeasurement& measurement)
-    : m_frame(frame), m_commands(commands), m_measurement(measurement), m_host(app.Kernel(), app.Messages()),
-      m_markerList(measurement.Markers()), m_markers(m_markerList)
+    : m_frame(frame), m_commands(commands), m_measurement(measurement), m_kernel(app.Kernel()),
+      m_host(app.Kernel(), app.Messages()), m_markerList(measurement.Markers()), m_markers(m_markerList)
 {
     CFrameAlarms::Parts parts;
     parts.window = &frame;
@@ -138,6 +138,9 @@ void FrameAlarms::FillConditions(MenuConditions& c) const
     // Show Header and OSC Record read these through the menu and through their keys alike.
     c.headerAvailable = m_measurement.Control().headerAvailable;
     c.headerNoSaveOsc = m_frame.MeasHeader().noOscData != 0;
+    // The next and previous waveform of a waveform file, as the data manager reports them.
+    c.oscHasNext = m_kernel.D_IsSDONext() != 0;
+    c.oscHasPrev = m_kernel.D_IsSDOPrev() != 0;
 }
 
 HotKeyState FrameAlarms::HotKeyConditions() const

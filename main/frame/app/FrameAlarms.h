@@ -8,6 +8,7 @@
 #include <memory>
 
 class CFrameAlarms;
+class CKernel;
 class CMarkerList;
 class CMainApp;
 class CMainFrame;
@@ -40,6 +41,7 @@ private:
     CMainFrame& m_frame;
     FrameCommands& m_commands;
     FrameMeasurement& m_measurement;
+    CKernel& m_kernel;
     CKernelAlarmHost m_host;
     CMarkerList& m_markerList;
     CMarkerListAlarmMarkers m_markers;

@@ -266,9 +266,9 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
     });
 }
 
-TEST_F(FrameAlarmsWiringTest, TheKeysReadTheViewBarsGroupAndTheMeasurementHeadersSwitches)
+TEST_F(FrameAlarmsWiringTest, HotKeyRulesReadTheViewBarsGroupTheMeasurementHeaderAndTheWaveformCursor)
 {
-    RunProgram([](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
+    RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {
         auto* viewBar = frame.findChild<CViewBar*>();
         ASSERT_NE(viewBar, nullptr);
         constexpr std::uint32_t kGroupFilter = 1423;
@@ -288,6 +288,15 @@ TEST_F(FrameAlarmsWiringTest, TheKeysReadTheViewBarsGroupAndTheMeasurementHeader
         frame.MeasHeader().noOscData = 0;
         EXPECT_FALSE(alarms.HotKeyConditions().oscRecordingFlag);
         EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag) << "no measurement recorded yet";
+
+        // The waveform keys read the data manager's next and previous waveform.
+        constexpr std::uint32_t kNextWave = 32878, kPrevWave = 32882;
+        EXPECT_FALSE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
+        app.Kernel().D_SetSDONext(1);
+        EXPECT_TRUE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
+        EXPECT_FALSE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
+        app.Kernel().D_SetSDOPrev(1);
+        EXPECT_TRUE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
     });
 }
 
