@@ -30,7 +30,7 @@ TAG_MEAS_HEADER MeasHeader()
 
 // A data file whose image has `channels` channels, with a hit on each of `hitChannels`.
 std::vector<std::uint8_t> DataFile(std::uint32_t channels, const std::vector<std::uint16_t>& hitChannels,
-                                   std::size_t garbage = 0)
+                                   std::size_t garbage = 0, std::int64_t radioChannel = -1)
 {
     std::vector<std::uint8_t> bytes;
     const auto append = [&bytes](const void* data, std::size_t size) {
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> DataFile(std::uint32_t channels, const std::vector<std
     const TAG_MEAS_HEADER header = MeasHeader();
     append(&fileHeader, sizeof fileHeader);
     append(&header, sizeof header);
-    const auto image = ChannelImage(channels);
+    const auto image = ChannelImage(channels, radioChannel);
     append(image.data(), image.size());
     for (std::size_t i = 0; i < hitChannels.size(); ++i) {
         std::uint8_t record[4 + 52] = {};
@@ -109,7 +109,8 @@ TEST_F(FrameExportsTest, ExportDataUsesTheChannelsOfTheExportedFileAndLeavesTheK
 {
     TempDir::WriteAll(home / "a.qrd", DataFile(3, {}));
     // Channels 0 and 4 exist in b.qrd (6 channels) but 4 not in a.qrd; channel 6 in neither.
-    TempDir::WriteAll(home / "b.qrd", DataFile(6, {0, 4, 6}));
+    // Channel 4 of b.qrd is a radio module's.
+    TempDir::WriteAll(home / "b.qrd", DataFile(6, {0, 4, 6}, 0, 4));
     chooser.picks = {home / "b.qrd", home / "b_AE.txt"};
     RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
         CKernel& kernel = app.Kernel();
@@ -128,7 +129,7 @@ TEST_F(FrameExportsTest, ExportDataUsesTheChannelsOfTheExportedFileAndLeavesTheK
     EXPECT_EQ(lines[0], (std::vector<std::string>{"Object name:", "Vessel 7"}));
     EXPECT_EQ(lines[4][4], "Channel number");
     EXPECT_EQ(lines[5][4].substr(lines[5][4].size() - 2), "01");
-    EXPECT_EQ(lines[6][4].substr(lines[6][4].size() - 2), "05");
+    EXPECT_EQ(lines[6][4].substr(lines[6][4].size() - 7), "05[R03]");
     EXPECT_EQ(lines[6][6], "100");
 }
 

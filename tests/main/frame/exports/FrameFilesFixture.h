@@ -43,8 +43,9 @@ public:
     int shown = 0;
 };
 
-// A configuration image of `count` wired channels on board 1, as a recorded file carries it.
-inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count)
+// A configuration image of `count` channels on board 1, as a recorded file carries it; the
+// channel `radioChannel`, when there is one, on radio module 3.
+inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count, std::int64_t radioChannel = -1)
 {
     std::vector<std::uint8_t> block(count * CHANNEL_CFG_SIZE);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -55,6 +56,7 @@ inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count)
         channel.adcStep = 1.0f;
         channel.moduleNumber = static_cast<std::uint16_t>(i + 1);
         channel.boardAddress = 1;
+        channel.radioNumber = i == radioChannel ? 3 : 0;
         std::memcpy(block.data() + i * CHANNEL_CFG_SIZE, &channel, sizeof channel);
     }
     return MakeImage({{CFG_BLOCK_MODULES, block}});

@@ -73,6 +73,8 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
         EXPECT_TRUE(Enabled(menu, kCloseProject));
         ASSERT_TRUE(Enabled(menu, kProjectWorkspace));
         EXPECT_TRUE(menu.Action(kProjectWorkspace)->isChecked());
+        const QRect placed(40, 50, 300, 400);
+        pane->setGeometry(placed);
         Trigger(menu, kProjectWorkspace);
         EXPECT_FALSE(pane->isVisible());
 
@@ -82,9 +84,11 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
         EXPECT_FALSE(Enabled(menu, kCloseProject));
 
         pane->Tree()->clear();
+        pane->setGeometry(QRect(0, 0, 200, 200));
         chooser.picks = {folder / "Tank.zvp"};
         Trigger(menu, kOpenProject);
         EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(pane->geometry(), placed) << "the pane where it was when the project closed";
         EXPECT_EQ(TopLevelTexts(*pane), kGroups);
         EXPECT_TRUE(Enabled(menu, kCloseProject));
     });
