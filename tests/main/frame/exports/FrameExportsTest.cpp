@@ -151,6 +151,40 @@ TEST_F(FrameExportsTest, ExportDataRefusesToWriteOverItsOwnSource)
     EXPECT_EQ(TempDir::ReadAll(home / "b.qrd"), source);
 }
 
+TEST_F(FrameExportsTest, CancellingTheExportInItsProgressDialogStopsItAndFreesTheFrame)
+{
+    TempDir::WriteAll(home / "b.qrd", DataFile(4, {0, 1, 2, 3}));
+    chooser.picks = {home / "b.qrd", home / "b_AE.txt"};
+    RunProgram([&](CMainApp& app, CMainFrame& frame, CMainMenu& menu) {
+        ExportHitsOnly(app.Kernel());
+        const std::size_t before = prompt.count();
+        prompt.queueAnswer(plat::IDYES);  // "Terminate operation?"
+        // The operator presses Escape in the progress dialog as soon as it shows.
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<CLoadProgressDlg*>(widget);
+                if (progress != nullptr && progress->isVisible() && !progress->IsCancelled()) {
+                    EXPECT_FALSE(frame.isEnabled()) << "no other command while the export runs";
+                    progress->onCancel();
+                }
+            }
+        });
+        watch.start();
+        Trigger(menu, kExportData);
+        watch.stop();
+        const auto asked = prompt.questions();
+        ASSERT_EQ(asked.size(), before + 1);
+        EXPECT_EQ(asked.back().text, "Terminate operation?");
+        EXPECT_EQ(asked.back().caption, "Orvane Zelto") << "the program's title";
+        EXPECT_TRUE(frame.isEnabled());
+    });
+    // The output stays as far as it was written: the labels, the titles, the first hit.
+    const auto lines = ExportLines(TempDir::ReadAll(home / "b_AE.txt"));
+    EXPECT_EQ(lines.size(), 4u + 1u + 1u);
+}
+
 TEST_F(FrameExportsTest, ExportOscDataWritesBothFormsWithTheFilesOwnChannels)
 {
     WriteOscFile(home / "w.osc", 6);

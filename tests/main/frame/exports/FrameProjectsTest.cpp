@@ -50,6 +50,8 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
             ++choosers;
             auto& chooser = static_cast<CSelectDirDlg&>(d);
             chooser.FolderEdit()->setText(QString::fromStdString(sites.string()));
+            chooser.show();
+            SavePng(chooser, "folder-chooser");
             chooser.OnSelect();
             return plat::IDCANCEL;
         });
