@@ -253,6 +253,55 @@ TEST_F(FramePrintingTest, ThreeCopiesStartThreeJobsAndTheChoicesAreOfferedAgain)
     });
 }
 
+TEST_F(FramePrintingTest, PrinterSetupStartsFromTheDefaultPrinterUntilOneIsConfirmed)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame&, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        // Each answer confirms or cancels; the dialog notes the printer's file and, when
+        // confirmed, chooses one of its own.
+        std::vector<bool> answers{false, true, false, false};
+        std::vector<std::string> seen;
+        printing.printDialog = [&](QPrinter& printer, bool) {
+            seen.push_back(printer.outputFileName().toStdString());
+            const bool confirm = answers[seen.size() - 1];
+            if (confirm)
+                ToPdf(printer, home / ("setup" + std::to_string(seen.size()) + ".pdf"));
+            return confirm;
+        };
+        for (std::size_t run = 0; run < answers.size(); ++run)
+            Trigger(menu, kPrinterSetup);
+        const std::string confirmed = (home / "setup2.pdf").string();
+        // Cancelled before any confirmation: the default printer again. After one: the
+        // confirmed printer, and a cancelled setup keeps it.
+        EXPECT_EQ(seen, (std::vector<std::string>{"", "", confirmed, confirmed}));
+    });
+}
+
+TEST_F(FramePrintingTest, PrintWithoutAPrinterSaysPrinterError)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {4});
+        ASSERT_EQ(titles.size(), 1u);
+        int jobs = 0;
+        printing.jobDevice = [&jobs](QPrinter&) -> QPrinter* {
+            ++jobs;
+            return nullptr;
+        };
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            Choose(setup, titles);
+            setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->setValue(2);
+            return DialogRunner::pressOk(d);
+        });
+        const std::size_t before = prompt.count();
+        Trigger(menu, kPrint);
+        EXPECT_EQ(jobs, 1) << "no copy after the error";
+        ASSERT_EQ(prompt.count(), before + 1);
+        EXPECT_EQ(prompt.questions().back().text, "Printer error");
+    });
+}
+
 TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheDataFileAndPrintsIt)
 {
     const TAG_HOTKEY key{0x78, 0, kPrintProtocol};  // F9
