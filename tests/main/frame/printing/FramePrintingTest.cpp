@@ -2,26 +2,21 @@
 // setup and Print from the main window's menu, Print protocol from a hot key (its menu item
 // stays disabled), the dialogs answered by scripts and the printer dialogs by PDF files in a
 // temporary folder.
+#include "ActivateWindow.h"
 #include "TempDir.h"
 #include "Utf16Text.h"
 #include "common/CfgText.h"
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/core/CKernel.h"
-#include "kernel/lib/KernelFactory.h"
 #include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/alarms/TagHotKey.h"
-#include "main/frame/app/CMainApp.h"
-#include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FramePrinting.h"
-#include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/pages/CPrintProtocolDlg.h"
 #include "main/graphs/CMyWnd.h"
-#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
 
-#include <QAction>
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -30,7 +25,6 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,14 +91,7 @@ protected:
 
     void WriteConfiguration(const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks = {})
     {
-        plat::ScriptedPrompt quiet;
-        KernelFactory::Options options;
-        options.prompt = &quiet;
-        KernelFactory factory(options);
-        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
-        for (const auto& [id, bytes] : blocks)
-            factory.Kernel().UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        ASSERT_EQ(factory.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg", blocks);
     }
 
     // Runs the program with the operator's main frame; the session runs once the frame shows.
@@ -112,38 +99,16 @@ protected:
     {
         CMainApp::Options options;
         options.commandLine = "/p";
-        options.prompt = &prompt;
         options.currentFolder = home.path();
-        MainFrameHost* host = nullptr;
-        options.makeFrame = [&host](CMainApp& app) {
-            auto frame = std::make_unique<MainFrameHost>(app);
-            host = frame.get();
-            return frame;
-        };
-        CMainApp program(std::move(options));
-        QTimer::singleShot(0, [&] {
-            CMainFrame* frame = program.MainFrame();
-            ASSERT_NE(frame, nullptr);
-            ASSERT_NE(host, nullptr);
-            ASSERT_NE(host->Printing(), nullptr);
-            auto* menu = frame->findChild<CMainMenu*>();
+        main_frame_run::Run(std::move(options), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+            ASSERT_NE(host.Printing(), nullptr);
+            auto* menu = frame.findChild<CMainMenu*>();
             ASSERT_NE(menu, nullptr);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-            session(*frame, *menu, *host->Printing(), *host);
-            prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to exit?"
-            frame->close();
+            session(frame, *menu, *host.Printing(), host);
         });
-        program.Run();
     }
 
-    static void Trigger(CMainMenu& menu, int id)
-    {
-        menu.UpdateActions();
-        QAction* action = menu.Action(id);
-        ASSERT_NE(action, nullptr) << id;
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-    }
+    static void Trigger(CMainMenu& menu, int id) { main_frame_run::Trigger(menu, id); }
 
     // Opens graph windows of the types; their titles.
     static std::vector<std::string> OpenWindows(CMainFrame& frame, std::initializer_list<int> types)
@@ -333,8 +298,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
             image.save("/tmp/r24p-protocol.png");
             return DialogRunner::pressOk(d);
         });
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(ActivateForTest(frame));
         ASSERT_NE(host.Alarms(), nullptr);
         host.Alarms()->Alarms().OnActivateApp(true);
         QTest::keyClick(&frame, Qt::Key_F9);
