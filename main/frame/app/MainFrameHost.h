@@ -16,6 +16,7 @@ class FrameDataFiles;
 class FrameExports;
 class FrameOscFiles;
 class FramePages;
+class FramePrinting;
 class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
@@ -32,6 +33,8 @@ public:
     QMainWindow& Window() override;
     // The frame's alarms and hot keys once the frame is loaded, or null.
     FrameAlarms* Alarms() { return m_alarms.get(); }
+    // The frame's printing once the frame is loaded, or null.
+    FramePrinting* Printing() { return m_printing.get(); }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<FrameOscFiles> m_oscFiles;
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
+    std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;
 
