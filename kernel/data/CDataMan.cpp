@@ -100,6 +100,7 @@ bool CDataMan::GetHandlerList(int list, std::vector<CHandlerLists::Entry>* entri
 
 int CDataMan::walkList(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam)
 {
+    load_.Settle();
     DataManLock::Release release(lock_);
     int zeroAnswers = 0;
     CHandlerLists::Entry entry;
@@ -166,6 +167,8 @@ void CDataMan::broadcastQueryStart()
 
 void CDataMan::callKernel(const std::function<void()>& call)
 {
+    // What a loader keeps to settle later must be in place before other code may look.
+    load_.Settle();
     DataManLock::Release release(lock_);
     call();
 }

@@ -46,7 +46,24 @@ public:
     // the kernel's coordinate-statistics switch is on. A channel beyond the count set by Clear
     // takes no part in the time between hits.
     void Add(const TAG_EV_DATA_OUT& hit, const Converted& values, std::uint32_t coordFlags,
-             bool coordinateSwitch);
+             bool coordinateSwitch)
+    {
+        AddRecorded(hit, coordFlags, coordinateSwitch);
+        AddConverted(values);
+    }
+    // The statistics of the values the hit carries as recorded (Add without the conversions).
+    void AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags, bool coordinateSwitch);
+    // The statistics of one hit's converted values.
+    void AddConverted(const Converted& values)
+    {
+        AddConvertedExtremes(values);
+        // A hit without RMS amplitude has no ratio: it would be infinite.
+        if (values.rms != 0)
+            microVoltsPerRms.Add(values.microVolts / values.rms);
+    }
+    // Every converted value but the ratio of two of them, which only a real hit has: a
+    // replay adds what the extreme hits of a channel and gain convert to.
+    void AddConvertedExtremes(const Converted& values);
 
     static constexpr std::uint32_t kMaxTimeBetweenHits = 0x6FFFFFFF;
 
@@ -70,9 +87,12 @@ public:
 private:
     void addLocation(HitMinMax<std::int32_t>& stat, float coordinate);
 
+    void addFrequency(std::uint16_t hitCounts, std::uint32_t hitDuration);
+    void addDurationPerRise(std::uint32_t hitDuration, std::uint32_t hitRise);
+
     struct LastHit {
         bool seen = false;
-        TAG_AETIME time{};
+        std::int64_t micros = 0;
     };
     std::vector<LastHit> lastHit_;
 };

@@ -80,12 +80,48 @@ int CLoadContext::Run(BinaryFile* file, std::uint32_t coordFlags, const std::fun
     if (!allocateReader(pass))
         return 0;
     pass.coordFlags = coordFlags;
+    optionsStale_ = true;
+    deferred_.Begin(hardware_, &hitStats_, &dm_.energy_);
+    int result = 0;
     try {
-        return body(pass);
+        result = body(pass);
     } catch (const FileError& error) {
+        Settle();
+        deferred_.End();
         ReportReadError(*file, error.osError());
         return 0;
     }
+    Settle();
+    deferred_.End();
+    return result;
+}
+
+void CLoadContext::Settle()
+{
+    deferred_.Settle();
+    optionsStale_ = true;
+    std::fill(energyModes_.begin(), energyModes_.end(), std::int8_t{-1});
+}
+
+void CLoadContext::refreshOptions()
+{
+    options_.coordStatistics = Kernel().IsCoordStatistics();
+    options_.hitMax = Kernel().IsHitMaxOption();
+    options_.maxAmp = Kernel().IsMaxAmpOption();
+    optionsStale_ = false;
+}
+
+int CLoadContext::energyMode(std::uint32_t channel)
+{
+    if (channel >= energyModes_.size())
+        energyModes_.resize(std::size_t{channel} + 1, -1);
+    std::int8_t& mode = energyModes_[channel];
+    if (mode < 0) {
+        // Modes beyond 0 and 1 all mean a factor of 1.
+        const int asked = Hardware().EnergyMode(channel);
+        mode = static_cast<std::int8_t>(asked == 0 || asked == 1 ? asked : 2);
+    }
+    return mode;
 }
 
 bool CLoadContext::ReadToEnd(Pass& pass, const std::function<void(const CDataFileLoader::Record&)>& each)
@@ -116,10 +152,16 @@ double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
 
 double CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
 {
-    const double factored = factoredEnergy(hit);
+    const double factored = static_cast<double>(HitEnergy(hit)) *
+                            loaded_record::EnergyFactor(energyMode(hit.channel), hit.duration, hit.counts);
+    hitStats_.AddRecorded(hit, coordFlags, Options().coordStatistics);
+    if (deferred_.IsActive()) {
+        deferred_.Add(hit, factored);
+        return factored;
+    }
     HitValues values;
     Hardware().ConvertHit(hit, factored, &values);
-    hitStats_.Add(hit, values, coordFlags, Kernel().IsCoordStatistics());
+    hitStats_.AddConverted(values);
     dm_.energy_.Add(values.energy);
     return factored;
 }

@@ -168,10 +168,10 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
         acc.durationSum += hit.duration;
         acc.riseTimeSum += hit.riseTime;
         acc.tigSum += hit.counts;
-        if (ctx_.Kernel().IsMaxAmpOption() && hit.amplitude > acc.maxAmplitude)
+        if (ctx_.Options().maxAmp && hit.amplitude > acc.maxAmplitude)
             acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(hit.amplitude, INT16_MAX));
     }
-    if (ctx_.Kernel().IsHitMaxOption()) {
+    if (ctx_.Options().hitMax) {
         if (hit.amplitude > acc.hitMaxAmplitude) {
             acc.hitMaxAmplitude = hit.amplitude;
             acc.hitMaxAmplitudeCounts = hit.counts;
@@ -190,6 +190,8 @@ ReplayLoader::RecordResult ReplayLoader::replayStatus(Pass& pass, const Record& 
     if (status.channel >= dm_.ChannelCount())
         return RecordResult::Skipped;
     std::uint32_t value = 0;
+    // The hits before the record convert with the settings it changes.
+    ctx_.Settle();
     if (ctx_.Hardware().ApplyChannelStatus(status, &value)) {
         if (status.statusType == 3 || status.statusType == 18)
             setReplayThreshold(status.channel, value);
@@ -225,6 +227,7 @@ ReplayLoader::RecordResult ReplayLoader::replayAverage(Pass& pass, const Record&
     if (pass.avgClock && !advanceClock(pass, TimeOf(avg.sec, avg.usec)))
         return RecordResult::Interrupted;
     if (avg.gain != 0) {
+        ctx_.Settle();
         ctx_.Hardware().SetCurrentGain(avg.channel, avg.gain);
         setReplayGain(avg.channel, avg.gain);
     }
@@ -457,6 +460,7 @@ void ReplayLoader::paceInterval(Pass& pass)
 {
     const std::uint32_t length = dm_.settings_.IntervalUs();
     const int speed = ctx_.Kernel().ReadSpeed();
+    ctx_.Settle();
     DataManLock::Release release(dm_.lock_);
     // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
     // count of microseconds) comes from a damaged head: it is not waited for.
