@@ -42,13 +42,11 @@ void CDeferredHitStatistics::Discard()
     anyPending_ = false;
 }
 
-std::int32_t CDeferredHitStatistics::groupOf(const TAG_EV_DATA_OUT& hit)
+std::int32_t CDeferredHitStatistics::findGroup(const TAG_EV_DATA_OUT& hit)
 {
     if (hit.channel >= lastGroup_.size())
         lastGroup_.resize(std::size_t{hit.channel} + 1, -1);
     std::int32_t& last = lastGroup_[hit.channel];
-    if (last >= 0 && groups_[last].gain == hit.gain)
-        return last;
     // A channel's gain changes seldom within a file: the groups are few and searched.
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         if (groups_[i].channel == hit.channel && groups_[i].gain == hit.gain) {

@@ -63,7 +63,16 @@ private:
         std::int32_t group;
     };
 
-    std::int32_t groupOf(const TAG_EV_DATA_OUT& hit);
+    std::int32_t groupOf(const TAG_EV_DATA_OUT& hit)
+    {
+        if (hit.channel < lastGroup_.size()) {
+            const std::int32_t last = lastGroup_[hit.channel];
+            if (last >= 0 && groups_[last].gain == hit.gain)
+                return last;
+        }
+        return findGroup(hit);
+    }
+    std::int32_t findGroup(const TAG_EV_DATA_OUT& hit);
     void resetGroup(Group& group) const;
     void convertNow(const TAG_EV_DATA_OUT& hit, double factoredEnergy, Group& group);
     void keepLargest(Group& group, double factoredEnergy);

@@ -82,22 +82,33 @@ int CLoadContext::Run(BinaryFile* file, std::uint32_t coordFlags, const std::fun
     pass.coordFlags = coordFlags;
     optionsStale_ = true;
     deferred_.Begin(hardware_, &hitStats_, &dm_.energy_);
+    passRunning_ = true;
     int result = 0;
     try {
         result = body(pass);
     } catch (const FileError& error) {
-        Settle();
-        deferred_.End();
+        endPass();
         ReportReadError(*file, error.osError());
         return 0;
     }
+    endPass();
+    return result;
+}
+
+void CLoadContext::endPass()
+{
     Settle();
     deferred_.End();
-    return result;
+    passRunning_ = false;
 }
 
 void CLoadContext::Settle()
 {
+    // Only a pass has anything to settle; the flag changes under the data manager's lock,
+    // which every caller holds.
+    if (!passRunning_)
+        return;
+    ++settles_;
     deferred_.Settle();
     optionsStale_ = true;
     std::fill(energyModes_.begin(), energyModes_.end(), std::int8_t{-1});
@@ -111,7 +122,7 @@ void CLoadContext::refreshOptions()
     optionsStale_ = false;
 }
 
-int CLoadContext::energyMode(std::uint32_t channel)
+int CLoadContext::askEnergyMode(std::uint32_t channel)
 {
     if (channel >= energyModes_.size())
         energyModes_.resize(std::size_t{channel} + 1, -1);
@@ -150,18 +161,10 @@ double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
     return Hardware().EnergyValue(hit, factoredEnergy(hit));
 }
 
-double CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
+void CLoadContext::convertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
 {
-    const double factored = static_cast<double>(HitEnergy(hit)) *
-                            loaded_record::EnergyFactor(energyMode(hit.channel), hit.duration, hit.counts);
-    hitStats_.AddRecorded(hit, coordFlags, Options().coordStatistics);
-    if (deferred_.IsActive()) {
-        deferred_.Add(hit, factored);
-        return factored;
-    }
     HitValues values;
-    Hardware().ConvertHit(hit, factored, &values);
+    Hardware().ConvertHit(hit, factoredEnergy, &values);
     hitStats_.AddConverted(values);
     dm_.energy_.Add(values.energy);
-    return factored;
 }
