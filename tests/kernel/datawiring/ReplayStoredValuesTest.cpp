@@ -84,10 +84,16 @@ struct FileCase {
     std::uint32_t channels;
     bool otherRecords; // status, averages, counters, old hits, markers between the hits
     std::uint64_t seed;
+    bool zeros = true;       // some hits without amplitude, energy, duration, counts or rise
+    bool mixedGains = true;  // hits of a channel at several gains
+    std::uint32_t stepUs = 120000; // most times between hits are below this
 };
 
-TAG_EV_DATA_OUT RandomHit(Lcg& rng, std::uint32_t channels, std::uint64_t* clockUs)
+TAG_EV_DATA_OUT RandomHit(Lcg& rng, const FileCase& c, std::uint64_t* clockUs)
 {
+    const std::uint32_t channels = c.channels;
+    // Every case draws the same numbers; a case without zeros turns them into ones.
+    const auto maybeZero = [&](bool zero) { return zero && c.zeros; };
     // Mostly short steps, some back in time, now and then a gap of many intervals.
     const std::uint32_t kind = rng.Below(100);
     if (kind == 0)
@@ -95,16 +101,16 @@ TAG_EV_DATA_OUT RandomHit(Lcg& rng, std::uint32_t channels, std::uint64_t* clock
     else if (kind < 4 && *clockUs > 300000)
         *clockUs -= rng.Below(300000);
     else
-        *clockUs += rng.Below(120000);
+        *clockUs += rng.Below(c.stepUs);
     TAG_EV_DATA_OUT hit{};
     hit.sec = static_cast<std::uint32_t>(*clockUs / 1000000);
     hit.usec = static_cast<std::uint32_t>(*clockUs % 1000000);
     hit.channel = static_cast<std::uint16_t>(rng.Below(channels));
-    hit.amplitude = rng.Below(20) == 0 ? 0 : static_cast<std::uint16_t>(1 + rng.Below(40000));
-    hit.duration = rng.Below(25) == 0 ? 0 : 1 + rng.Below(20000);
-    hit.riseTime = rng.Below(25) == 0 ? 0 : rng.Below(3000);
-    hit.counts = rng.Below(25) == 0 ? 0 : static_cast<std::uint16_t>(rng.Below(900));
-    const std::uint32_t energy = rng.Below(20) == 0 ? 0 : rng.Next();
+    hit.amplitude = maybeZero(rng.Below(20) == 0) ? 0 : static_cast<std::uint16_t>(1 + rng.Below(40000));
+    hit.duration = maybeZero(rng.Below(25) == 0) ? 0 : 1 + rng.Below(20000);
+    hit.riseTime = maybeZero(rng.Below(25) == 0) ? 0 : rng.Below(3000);
+    hit.counts = maybeZero(rng.Below(25) == 0) ? 0 : static_cast<std::uint16_t>(rng.Below(900));
+    const std::uint32_t energy = maybeZero(rng.Below(20) == 0) ? 0 : rng.Next();
     hit.energy[0] = static_cast<std::uint16_t>(energy);
     hit.energy[1] = static_cast<std::uint16_t>(energy >> 16);
     hit.energy[2] = static_cast<std::uint16_t>(rng.Below(8) == 0 ? rng.Below(4) : 0);
@@ -113,7 +119,8 @@ TAG_EV_DATA_OUT RandomHit(Lcg& rng, std::uint32_t channels, std::uint64_t* clock
     hit.y = rng.Below(6) == 0 ? NO_VALUE : static_cast<float>(rng.Below(200000)) - 100000.0f;
     hit.z = static_cast<float>(rng.Below(1000));
     static constexpr std::int32_t kGains[] = {0, 20, 26, 40, 60};
-    hit.gain = kGains[rng.Below(5)];
+    const std::int32_t gain = kGains[rng.Below(5)];
+    hit.gain = c.mixedGains ? gain : 26;
     return hit;
 }
 
@@ -189,7 +196,7 @@ StreamBuilder BuildStream(const FileCase& c)
     StreamBuilder stream;
     std::uint64_t clockUs = std::uint64_t{kStart} * 1000000 + 1234;
     for (std::uint32_t i = 0; i < c.hits; ++i) {
-        const TAG_EV_DATA_OUT hit = RandomHit(rng, c.channels, &clockUs);
+        const TAG_EV_DATA_OUT hit = RandomHit(rng, c, &clockUs);
         stream.Hit(hit);
         if (c.otherRecords && rng.Below(8) == 0)
             AddOtherRecord(stream, rng, c.channels, clockUs, hit);
@@ -347,6 +354,9 @@ constexpr FileCase kHitsOnly{"hits", 3000, 4, false, 17};
 constexpr FileCase kMixed{"mixed", 3000, 6, true, 29};
 constexpr FileCase kFew{"few", 5, 2, false, 3};
 constexpr FileCase kManyChannels{"many", 1500, 16, true, 71};
+// Many hits per channel and gain between two sends, none of them with a quantity of 0.
+constexpr FileCase kDense{"dense", 40000, 4, false, 5, false, false, 4000};
+constexpr FileCase kDenseGains{"densegains", 40000, 3, false, 11, false, true, 4000};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayStoredValuesTest,
@@ -360,7 +370,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{kHitsOnly, false, {false, true}, 0xaf2ce23d675bc0e8ull},
                       ReferenceCase{kMixed, false, {true, true}, 0xc8f970aca54a8085ull},
                       ReferenceCase{kMixed, false, {false, false}, 0xd8fa33399fc4402full},
-                      ReferenceCase{kFew, false, {false, true}, 0xa1bbca73fa7cffceull}),
+                      ReferenceCase{kFew, false, {false, true}, 0xa1bbca73fa7cffceull},
+                      ReferenceCase{kDense, true, {false, true}, 0xb58872e31b4b2a28ull},
+                      ReferenceCase{kDense, true, {true, false}, 0xf5ce0107d432c46eull},
+                      ReferenceCase{kDenseGains, true, {false, true}, 0x346a8ffd3abe1874ull},
+                      ReferenceCase{kDenseGains, true, {true, true}, 0x346a8ffd3abe1874ull}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) {
         const ReferenceCase& c = info.param;
         return std::string(c.file.name) + (c.model ? "_model" : "_simple") +
