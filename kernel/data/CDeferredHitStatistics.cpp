@@ -109,7 +109,8 @@ void CDeferredHitStatistics::Add(const TAG_EV_DATA_OUT& hit, double factoredEner
             }
         }
     }
-    keepLargest(g, factoredEnergy);
+    if (factoredEnergy > g.largest[0])
+        keepLargest(g, factoredEnergy);
     history_[historyNext_] = {factoredEnergy, index};
     historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
     historyPending_ = std::min(historyPending_ + 1, kHistory);
