@@ -126,9 +126,12 @@ public:
     }
     double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override
     {
-        *rms = std::sqrt(double(hit.duration) + 1.0);
-        return 20.0 * std::log10(*rms);
+        const double perCount = double(HitEnergy(hit)) / (hit.duration != 0 ? hit.duration : 1);
+        *rms = std::sqrt(perCount * 0.8);
+        return *rms > 0.0 ? 20.0 * std::log10(*rms) : 0.0;
     }
+    // Each value goes with one quantity of the hit, as the kernel's model's do.
+    bool ConvertsByQuantity(std::uint32_t) const override { return true; }
 
     // Waveform capture is off.
     int GetSdoState() const override { return 0; }

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -88,26 +90,45 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
+// Reads the whole file plainly, piece by piece, doing nothing with the bytes.
+std::uint64_t readPlainly(const BenchFile& data, std::vector<std::uint8_t>& buffer)
+{
+    BinaryFile in(data.path(), BinaryFile::Mode::Read);
+    std::uint64_t total = 0;
+    std::size_t got = 0;
+    while ((got = in.read(buffer.data(), buffer.size())) > 0)
+        total += got;
+    return total;
+}
+
+// The shortest of a few plain reads of the file, in seconds.
+double plainReadSeconds(const BenchFile& data)
+{
+    std::vector<std::uint8_t> buffer(CDataFileLoader::kPieceBytes);
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readPlainly(data, buffer));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    return best;
+}
+
 // The same file read plainly, piece by piece, doing nothing with the bytes.
 void BM_ReadFilePlainly(benchmark::State& state)
 {
     BenchFile& data = BenchFile::instance();
     std::vector<std::uint8_t> buffer(CDataFileLoader::kPieceBytes);
-    for (auto _ : state) {
-        BinaryFile in(data.path(), BinaryFile::Mode::Read);
-        std::uint64_t total = 0;
-        std::size_t got = 0;
-        while ((got = in.read(buffer.data(), buffer.size())) > 0)
-            total += got;
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readPlainly(data, buffer));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes()));
     state.counters["records/s"] = benchmark::Counter(double(kHits) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
 
 // The replay of the whole file through a data manager over `hardware`: intervals, averages,
-// hit statistics, with the replay history (so without pauses).
+// hit statistics, with the replay history (so without pauses). "vsRead" is the mean replay's
+// time over the time of reading the file plainly, measured in the same run.
 void replayWith(benchmark::State& state, IDataHardware& hardware)
 {
     BenchFile& data = BenchFile::instance();
@@ -123,14 +144,18 @@ void replayWith(benchmark::State& state, IDataHardware& hardware)
     dm.D_SetUpperLimitTime(0, 0, 1000000);
     dm.D_StartTime(1000);
     const int location = static_cast<int>(state.range(0));
+    double replaySeconds = 0;
     for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
         BinaryFile in(data.path(), BinaryFile::Mode::Read);
         in.seek(BenchFile::kHead);
         if (dm.D_LoadData(&in, location, 0, nullptr, 3) != 1) {
             state.SkipWithError("the replay failed");
             return;
         }
+        replaySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
+    state.counters["vsRead"] = replaySeconds / double(state.iterations()) / plainReadSeconds(data);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes()));
     state.counters["records/s"] = benchmark::Counter(double(kHits) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);

@@ -100,6 +100,8 @@ bool CDataMan::GetHandlerList(int list, std::vector<CHandlerLists::Entry>* entri
 
 int CDataMan::walkList(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam)
 {
+    if (lock_.heldByThisThread())
+        load_.Settle();
     DataManLock::Release release(lock_);
     int zeroAnswers = 0;
     CHandlerLists::Entry entry;
@@ -166,6 +168,9 @@ void CDataMan::broadcastQueryStart()
 
 void CDataMan::callKernel(const std::function<void()>& call)
 {
+    // What a loader keeps to settle later must be in place before other code may look.
+    if (lock_.heldByThisThread())
+        load_.Settle();
     DataManLock::Release release(lock_);
     call();
 }
@@ -743,11 +748,6 @@ void CDataMan::resetLoadBatch()
 {
     hits_.ResetCycle();
     loaded_.Clear();
-}
-
-ChannelState* CDataMan::Channel(std::uint32_t channel)
-{
-    return channel < channels_.size() ? &channels_[channel] : nullptr;
 }
 
 int CDataMan::D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean,

@@ -208,7 +208,10 @@ public:
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
     // Per-channel state for the decoders; null beyond the channel count.
-    ChannelState* Channel(std::uint32_t channel);
+    ChannelState* Channel(std::uint32_t channel)
+    {
+        return channel < channels_.size() ? &channels_[channel] : nullptr;
+    }
     CServiceData& Service() { return service_; }
     CEnergyStatistics& EnergyStatistics() { return energy_; }
     LoaderRecords& Loaded() { return loaded_; }

@@ -10,11 +10,8 @@ void CEnergyStatistics::Clear()
     newest_ = 0;
 }
 
-void CEnergyStatistics::Add(double energy)
+void CEnergyStatistics::AddToLargest(double energy)
 {
-    // Every hit of a replay passes here: the ring moves an index, not the history.
-    newest_ = newest_ + 1 == kHistory ? 0 : newest_ + 1;
-    history_[newest_] = energy;
     if (energy > largest_[0]) {
         // The smallest of the ten goes; the new one slides up to its place in the order.
         std::uint32_t i = 0;

@@ -10,7 +10,22 @@ public:
     static constexpr std::uint32_t kLargest = 10;
 
     void Clear();
-    void Add(double energy);
+    void Add(double energy)
+    {
+        AddToHistory(energy);
+        AddToLargest(energy);
+    }
+    // The two halves of Add: a replay that converts energies late enters them in the order of
+    // their hits into the history, and into the largest only those that may be among them
+    // (the largest do not depend on the order).
+    void AddToHistory(double energy)
+    {
+        newest_ = newest_ + 1 == kHistory ? 0 : newest_ + 1;
+        history_[newest_] = energy;
+    }
+    void AddToLargest(double energy);
+    // The smallest of the ten largest: an energy not above it changes nothing.
+    double SmallestOfLargest() const { return largest_[0]; }
     // Sum of the ten largest / n; 0 for n = 0.
     double H_GetSValue(std::uint32_t n) const;
     // Sum of the newest n (at most 200) / n; 0 for n = 0.

@@ -4,6 +4,7 @@
 #include "common/TagEvDataOut.h"
 #include "kernel/hardware/HitValues.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -46,7 +47,24 @@ public:
     // the kernel's coordinate-statistics switch is on. A channel beyond the count set by Clear
     // takes no part in the time between hits.
     void Add(const TAG_EV_DATA_OUT& hit, const Converted& values, std::uint32_t coordFlags,
-             bool coordinateSwitch);
+             bool coordinateSwitch)
+    {
+        AddRecorded(hit, coordFlags, coordinateSwitch);
+        AddConverted(values);
+    }
+    // The statistics of the values the hit carries as recorded (Add without the conversions).
+    void AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags, bool coordinateSwitch);
+    // The statistics of one hit's converted values.
+    void AddConverted(const Converted& values)
+    {
+        AddConvertedExtremes(values);
+        // A hit without RMS amplitude has no ratio: it would be infinite.
+        if (values.rms != 0)
+            microVoltsPerRms.Add(values.microVolts / values.rms);
+    }
+    // Every converted value but the ratio of two of them, which only a real hit has: a
+    // replay adds what the extreme hits of a channel and gain convert to.
+    void AddConvertedExtremes(const Converted& values);
 
     static constexpr std::uint32_t kMaxTimeBetweenHits = 0x6FFFFFFF;
 
@@ -70,9 +88,76 @@ public:
 private:
     void addLocation(HitMinMax<std::int32_t>& stat, float coordinate);
 
+    void addFrequency(std::uint16_t hitCounts, std::uint32_t hitDuration);
+    void addDurationPerRise(std::uint32_t hitDuration, std::uint32_t hitRise);
+
     struct LastHit {
         bool seen = false;
-        TAG_AETIME time{};
+        std::int64_t micros = 0;
     };
     std::vector<LastHit> lastHit_;
 };
+
+// The average frequency counts × 1000 / duration (0 without a duration), whose minimum ignores
+// 0. Every hit of a file passes here: the quotient is worked out only for a hit that changes
+// an extreme, which products tell without dividing (counts × 1000 fits 32 bits, as counts has
+// 16, and every product fits 64).
+inline void CHitStatistics::addFrequency(std::uint16_t hitCounts, std::uint32_t hitDuration)
+{
+    if (hitDuration == 0)
+        return; // a frequency of 0 changes neither extreme
+    const std::uint64_t scaled = std::uint64_t{hitCounts} * 1000u;
+    const std::uint64_t d = hitDuration;
+    // q > max ⟺ scaled ≥ (max + 1) × d; q ≠ 0 and q < min ⟺ d ≤ scaled < min × d.
+    const bool aboveMax = scaled >= (std::uint64_t{averageFrequency.max} + 1) * d;
+    const bool belowMin = scaled >= d && scaled < std::uint64_t{averageFrequency.min} * d;
+    if (!aboveMax && !belowMin)
+        return;
+    const auto frequency = static_cast<std::uint32_t>(scaled / d);
+    if (aboveMax)
+        averageFrequency.max = frequency;
+    if (belowMin)
+        averageFrequency.min = frequency;
+}
+
+// duration / rise time (1 for a rise time of 0). The quotient is worked out only for a hit
+// whose products say it may pass an extreme: the margin is far wider than the rounding of the
+// products and of the quotient, and the extremes compare the quotients themselves.
+inline void CHitStatistics::addDurationPerRise(std::uint32_t hitDuration, std::uint32_t hitRise)
+{
+    constexpr double kMargin = 1e-9;
+    const double d = hitDuration;
+    const double r = hitRise != 0 ? hitRise : 1;
+    if (d * (1.0 + kMargin) < durationPerRise.max * r && d * (1.0 - kMargin) > durationPerRise.min * r)
+        return;
+    durationPerRise.Add(d / r);
+}
+
+inline void CHitStatistics::AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags, bool coordinateSwitch)
+{
+    amplitude.Add(hit.amplitude);
+    duration.Add(hit.duration);
+    riseTime.Add(hit.riseTime);
+    counts.Add(hit.counts);
+    addFrequency(hit.counts, hit.duration);
+    flagsMax = std::max<std::uint32_t>(flagsMax, hit.flags >> 4);
+    addDurationPerRise(hit.duration, hit.riseTime);
+
+    if (coordFlags != 0 && !coordinateSwitch) {
+        addLocation(locationX, hit.x);
+        if (coordFlags == 2)
+            addLocation(locationY, hit.y);
+    }
+
+    if (hit.channel < lastHit_.size()) {
+        LastHit& last = lastHit_[hit.channel];
+        const std::int64_t now = std::int64_t{hit.sec} * 1000000 + static_cast<std::int32_t>(hit.usec);
+        if (last.seen) {
+            const std::int64_t between = now - last.micros;
+            timeBetweenHits.Add(static_cast<std::uint32_t>(
+                std::clamp<std::int64_t>(between, 0, kMaxTimeBetweenHits)));
+        }
+        last.seen = true;
+        last.micros = now;
+    }
+}

@@ -80,12 +80,59 @@ int CLoadContext::Run(BinaryFile* file, std::uint32_t coordFlags, const std::fun
     if (!allocateReader(pass))
         return 0;
     pass.coordFlags = coordFlags;
+    optionsStale_ = true;
+    deferred_.Begin(hardware_, &hitStats_, &dm_.energy_);
+    passRunning_ = true;
+    int result = 0;
     try {
-        return body(pass);
+        result = body(pass);
     } catch (const FileError& error) {
+        endPass();
         ReportReadError(*file, error.osError());
         return 0;
     }
+    endPass();
+    return result;
+}
+
+void CLoadContext::endPass()
+{
+    Settle();
+    deferred_.End();
+    passRunning_ = false;
+}
+
+void CLoadContext::Settle()
+{
+    // Only a pass has anything to settle; the flag changes under the data manager's lock,
+    // which every caller holds.
+    if (!passRunning_)
+        return;
+    ++settles_;
+    deferred_.Settle();
+    optionsStale_ = true;
+    std::fill(energyModes_.begin(), energyModes_.end(), std::int8_t{-1});
+}
+
+void CLoadContext::refreshOptions()
+{
+    options_.coordStatistics = Kernel().IsCoordStatistics();
+    options_.hitMax = Kernel().IsHitMaxOption();
+    options_.maxAmp = Kernel().IsMaxAmpOption();
+    optionsStale_ = false;
+}
+
+int CLoadContext::askEnergyMode(std::uint32_t channel)
+{
+    if (channel >= energyModes_.size())
+        energyModes_.resize(std::size_t{channel} + 1, -1);
+    std::int8_t& mode = energyModes_[channel];
+    if (mode < 0) {
+        // Modes beyond 0 and 1 all mean a factor of 1.
+        const int asked = Hardware().EnergyMode(channel);
+        mode = static_cast<std::int8_t>(asked == 0 || asked == 1 ? asked : 2);
+    }
+    return mode;
 }
 
 bool CLoadContext::ReadToEnd(Pass& pass, const std::function<void(const CDataFileLoader::Record&)>& each)
@@ -114,12 +161,10 @@ double CLoadContext::EnergyValue(const TAG_EV_DATA_OUT& hit) const
     return Hardware().EnergyValue(hit, factoredEnergy(hit));
 }
 
-double CLoadContext::AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
+void CLoadContext::convertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
 {
-    const double factored = factoredEnergy(hit);
     HitValues values;
-    Hardware().ConvertHit(hit, factored, &values);
-    hitStats_.Add(hit, values, coordFlags, Kernel().IsCoordStatistics());
+    Hardware().ConvertHit(hit, factoredEnergy, &values);
+    hitStats_.AddConverted(values);
     dm_.energy_.Add(values.energy);
-    return factored;
 }

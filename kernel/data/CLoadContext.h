@@ -1,8 +1,10 @@
 #pragma once
 
 #include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/CDeferredHitStatistics.h"
 #include "kernel/data/CHitStatistics.h"
 #include "kernel/data/CReplayPacer.h"
+#include "kernel/data/LoadedRecord.h"
 
 #include <chrono>
 #include <cstdint>
@@ -64,12 +66,48 @@ public:
     static void LeaveFileAt(BinaryFile& file, std::uint64_t position);
 
     // The hit's converted values into the hit statistics and the energy statistics; returns
-    // the hit's energy times its channel's energy factor.
-    double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags);
+    // the hit's energy times its channel's energy factor. During a pass the conversions may
+    // wait for Settle.
+    double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
+    {
+        const double factored = static_cast<double>(HitEnergy(hit)) *
+                                loaded_record::EnergyFactor(energyMode(hit.channel), hit.duration, hit.counts);
+        hitStats_.AddRecorded(hit, coordFlags, Options().coordStatistics);
+        if (deferred_.IsActive())
+            deferred_.Add(hit, factored);
+        else
+            convertHit(hit, factored);
+        return factored;
+    }
     // The hit's energy as the hardware model converts it.
     double EnergyValue(const TAG_EV_DATA_OUT& hit) const;
     const CHitStatistics& HitStatistics() const { return hitStats_; }
-    void ClearHitStatistics(std::uint32_t channels) { hitStats_.Clear(channels); }
+    void ClearHitStatistics(std::uint32_t channels)
+    {
+        deferred_.Discard();
+        hitStats_.Clear(channels);
+    }
+    // With the data manager's lock held, before other code may run (a send to a window or
+    // the kernel, a pause) or the hardware model's settings change: the statistics are
+    // brought up to date, and the kernel's options and the channels' energy modes are asked
+    // again afterwards.
+    void Settle();
+    // Counts the Settles: what a loader derived from the data manager's settings stays valid
+    // while this stays the same.
+    std::uint32_t SettleCount() const { return settles_; }
+
+    // The kernel's options that decide what a replayed hit adds to, as of the last Settle.
+    struct KernelOptions {
+        bool coordStatistics = false;
+        bool hitMax = false;
+        bool maxAmp = false;
+    };
+    const KernelOptions& Options()
+    {
+        if (optionsStale_)
+            refreshOptions();
+        return options_;
+    }
 
     bool IsLoading() const { return loading_; }
     void ResetSkipped() { skipped_ = 0; }
@@ -79,6 +117,18 @@ public:
 private:
     bool allocateReader(Pass& pass);
     double factoredEnergy(const TAG_EV_DATA_OUT& hit) const;
+    // The channel's energy mode, asked of the hardware model once between two Settles.
+    int energyMode(std::uint32_t channel)
+    {
+        if (channel < energyModes_.size() && energyModes_[channel] >= 0)
+            return energyModes_[channel];
+        return askEnergyMode(channel);
+    }
+    int askEnergyMode(std::uint32_t channel);
+    void refreshOptions();
+    // The hit's converted values into both statistics at once.
+    void convertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy);
+    void endPass();
 
     CDataMan& dm_;
     IDataKernel* kernel_;
@@ -86,6 +136,12 @@ private:
     const plat::IClock* clock_ = nullptr;
     std::function<void(std::chrono::nanoseconds)> sleep_;
     CHitStatistics hitStats_;
+    CDeferredHitStatistics deferred_;
+    std::vector<std::int8_t> energyModes_;      // −1: not asked yet
+    KernelOptions options_;
+    bool optionsStale_ = true;
+    std::uint32_t settles_ = 0;
+    bool passRunning_ = false; // between taking the lock for a pass and its end
     bool loading_ = false; // a loader runs (on the UI thread)
     std::uint32_t skipped_ = 0;
 };

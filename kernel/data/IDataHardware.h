@@ -80,6 +80,16 @@ public:
         out->rmsDb = AmpRmsDb(hit, &out->rms);
     }
 
+    // True when ConvertHit's values for the channel have the shape that lets a replay convert
+    // only the hits that decide a statistic: at one gain in unchanged settings,
+    // microVolts and amplitudeDb depend on the amplitude alone, energy and energySecond on
+    // the factored energy alone (energy never falling as it grows), rmsDb on the energy per
+    // duration count alone (energy / duration, a duration of 0 counting as 1), each
+    // monotonic over the positive values of its quantity; and for a hit with a positive
+    // amplitude and energy, microVolts / rms goes monotonically with amplitude² × count /
+    // energy. EnergyValue gives ConvertHit's energy.
+    virtual bool ConvertsByQuantity(std::uint32_t /*channel*/) const { return false; }
+
     // ---- Waveforms ----
     // 1 while waveform capture runs.
     virtual int GetSdoState() const = 0;

@@ -4,6 +4,7 @@
 #include "common/TagAeTime.h"
 #include "kernel/data/CDataFileLoader.h"
 #include "kernel/data/DataRecords.h"
+#include "kernel/data/LoaderRecords.h"
 
 #include <cstdint>
 #include <cstring>

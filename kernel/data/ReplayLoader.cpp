@@ -91,6 +91,7 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     pass.pacer = ctx_.MakePacer();
     pass.reader.Start(start);
     ctx_.ResetSkipped();
+    quiet_ = QuietTimes{};
     Record record;
     while (pass.reader.Next(&record)) {
         const RecordResult result = replayRecord(pass, record);
@@ -148,10 +149,23 @@ ReplayLoader::RecordResult ReplayLoader::replayRecord(Pass& pass, const Record& 
 ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& record)
 {
     const TAG_EV_DATA_OUT hit = HitOf(record);
-    if (hit.channel >= dm_.ChannelCount() || isOutsideMeasurement(TimeOf(hit.sec, hit.usec)))
+    if (hit.channel >= dm_.ChannelCount())
         return RecordResult::Skipped;
-    if (!pass.avgClock && !advanceClock(pass, TimeOf(hit.sec, hit.usec)))
-        return RecordResult::Interrupted;
+    const TAG_AETIME t = TimeOf(hit.sec, hit.usec);
+    const std::int64_t at = AeTimeToMicros(t);
+    if (!pass.avgClock && isQuiet(at)) {
+        // Most hits of a file: inside the current interval, the clock only moves on.
+        if (at > AeTimeToMicros(replay_.lastTime))
+            replay_.lastTime = t;
+    } else {
+        if (isOutsideMeasurement(t))
+            return RecordResult::Skipped;
+        if (!pass.avgClock) {
+            if (!advanceClock(pass, t))
+                return RecordResult::Interrupted;
+            findQuietTimes();
+        }
+    }
     ctx_.Kernel().CountHit(hit.channel);
     if (pass.location)
         dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
@@ -168,10 +182,10 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
         acc.durationSum += hit.duration;
         acc.riseTimeSum += hit.riseTime;
         acc.tigSum += hit.counts;
-        if (ctx_.Kernel().IsMaxAmpOption() && hit.amplitude > acc.maxAmplitude)
+        if (ctx_.Options().maxAmp && hit.amplitude > acc.maxAmplitude)
             acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(hit.amplitude, INT16_MAX));
     }
-    if (ctx_.Kernel().IsHitMaxOption()) {
+    if (ctx_.Options().hitMax) {
         if (hit.amplitude > acc.hitMaxAmplitude) {
             acc.hitMaxAmplitude = hit.amplitude;
             acc.hitMaxAmplitudeCounts = hit.counts;
@@ -190,6 +204,8 @@ ReplayLoader::RecordResult ReplayLoader::replayStatus(Pass& pass, const Record& 
     if (status.channel >= dm_.ChannelCount())
         return RecordResult::Skipped;
     std::uint32_t value = 0;
+    // The hits before the record convert with the settings it changes.
+    ctx_.Settle();
     if (ctx_.Hardware().ApplyChannelStatus(status, &value)) {
         if (status.statusType == 3 || status.statusType == 18)
             setReplayThreshold(status.channel, value);
@@ -225,6 +241,7 @@ ReplayLoader::RecordResult ReplayLoader::replayAverage(Pass& pass, const Record&
     if (pass.avgClock && !advanceClock(pass, TimeOf(avg.sec, avg.usec)))
         return RecordResult::Interrupted;
     if (avg.gain != 0) {
+        ctx_.Settle();
         ctx_.Hardware().SetCurrentGain(avg.channel, avg.gain);
         setReplayGain(avg.channel, avg.gain);
     }
@@ -334,6 +351,7 @@ ReplayLoader::RecordResult ReplayLoader::replayParamSample(Pass& pass, const Rec
 
 bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
 {
+    quiet_ = QuietTimes{}; // the intervals may move
     if (dm_.firstAvgRecord_) {
         // The first timed record after a reset starts the intervals.
         dm_.firstAvgRecord_ = false;
@@ -364,6 +382,23 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
         stepInterval(pass, t.sec);
     }
     return true;
+}
+
+void ReplayLoader::findQuietTimes()
+{
+    quiet_ = QuietTimes{};
+    if (dm_.firstAvgRecord_ || !replay_.haveTime)
+        return;
+    // The bounds of isOutsideMeasurement and of the current interval.
+    const std::int64_t length = dm_.settings_.IntervalUs();
+    const std::int64_t start = AeTimeToMicros(dm_.settings_.StartTime());
+    std::int64_t until = (std::int64_t(1) << 32) * 1000000 - 2 * length;
+    if (dm_.settings_.HasStop())
+        until = std::min(until, (dm_.settings_.StopSec() + kStopToleranceSec) * 1000000 + 1);
+    until = std::min(until, AeTimeToMicros(dm_.settings_.Boundary(0)));
+    quiet_.from = start - 2 * length - 1000000;
+    quiet_.until = std::max(until, quiet_.from);
+    quiet_.settles = ctx_.SettleCount();
 }
 
 bool ReplayLoader::isStepDue(const Pass& pass, TAG_AETIME t) const
@@ -457,6 +492,7 @@ void ReplayLoader::paceInterval(Pass& pass)
 {
     const std::uint32_t length = dm_.settings_.IntervalUs();
     const int speed = ctx_.Kernel().ReadSpeed();
+    ctx_.Settle();
     DataManLock::Release release(dm_.lock_);
     // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
     // count of microseconds) comes from a damaged head: it is not waited for.

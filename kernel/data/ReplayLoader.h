@@ -63,6 +63,19 @@ private:
     void jumpToIntervalOf(const Pass& pass, TAG_AETIME t);
     // A record time that no record of the measurement can have: it marks a damaged record.
     bool isOutsideMeasurement(TAG_AETIME t) const;
+    // The times of hits that are inside the measurement, need no interval stepped and leave
+    // the intervals as they are, derived from the settings after the last step; valid while
+    // nothing else may have run (the load context's settle count stays the same).
+    struct QuietTimes {
+        std::int64_t from = 0;
+        std::int64_t until = 0; // exclusive; from == until: unknown
+        std::uint32_t settles = 0;
+    };
+    void findQuietTimes();
+    bool isQuiet(std::int64_t at) const
+    {
+        return at >= quiet_.from && at < quiet_.until && quiet_.settles == ctx_.SettleCount();
+    }
     void stepInterval(Pass& pass, std::uint32_t seconds);
     void advanceHistoryRow();
     void paceInterval(Pass& pass);
@@ -73,4 +86,5 @@ private:
     CDataMan& dm_;
     CLoadContext& ctx_;
     ReplayState replay_;
+    QuietTimes quiet_;
 };

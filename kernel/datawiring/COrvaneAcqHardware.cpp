@@ -362,6 +362,11 @@ void COrvaneAcqHardware::ConvertHit(const TAG_EV_DATA_OUT& hit, double factoredE
     hard_.Channels().ConvertHit(m, hit, factoredEnergy, units[hit.channel], out);
 }
 
+bool COrvaneAcqHardware::ConvertsByQuantity(std::uint32_t channel) const
+{
+    return hard_.Channels().ConvertsByQuantity(moduleOf(channel));
+}
+
 // ---- Waveforms --------------------------------------------------------------------------------
 
 int COrvaneAcqHardware::GetSdoState() const { return SdoState(); }

@@ -45,6 +45,7 @@ public:
     double EnergySecondValue(const TAG_EV_DATA_OUT& hit, double factoredEnergy) const override;
     double AmpRmsDb(const TAG_EV_DATA_OUT& hit, double* rms) const override;
     void ConvertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy, HitValues* out) const override;
+    bool ConvertsByQuantity(std::uint32_t channel) const override;
     int GetSdoState() const override;
     TAG_AETIME ConvertOscTime(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction) const override;
     std::uint32_t GetChannelColor(std::uint32_t channel) const override;

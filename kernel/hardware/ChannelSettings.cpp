@@ -592,6 +592,11 @@ void ChannelSettings::ConvertHit(const CHardModule* m, const TAG_EV_DATA_OUT& hi
                                &out->rms);
 }
 
+bool ChannelSettings::ConvertsByQuantity(const CHardModule* m) const
+{
+    return m != nullptr && hard_.m_system.din != 0;
+}
+
 std::int32_t ChannelSettings::Calc_Amp_mkV(std::int16_t x, std::uint32_t index, std::int32_t gain) const
 {
     if (x == 0)

@@ -110,6 +110,10 @@ public:
     // hit's energy times the channel's energy factor.
     void ConvertHit(const CHardModule* m, const TAG_EV_DATA_OUT& hit, double factoredEnergy,
                     ChannelUnits& shared, HitValues* out) const;
+    // True when ConvertHit's values for the channel's hits go each with one quantity of the
+    // hit, as IDataHardware::ConvertsByQuantity describes: the channel has a module, and the
+    // dB base is set (else the RMS amplitude is 1 whatever the hit).
+    bool ConvertsByQuantity(const CHardModule* m) const;
 
     // The per-channel threshold arrays (threshold in dB, dB of one ADC unit). They are
     // replaced whole when the channel count changes, like the channel table.

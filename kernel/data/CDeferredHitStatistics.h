@@ -1,0 +1,94 @@
+#pragma once
+
+#include "common/TagEvDataOut.h"
+#include "kernel/hardware/HitValues.h"
+
+#include <cstdint>
+#include <vector>
+
+class CEnergyStatistics;
+class CHitStatistics;
+class IDataHardware;
+
+// The converted values of a file's hits in the hit and energy statistics, for a hardware model
+// whose conversions depend each on one quantity of the hit (IDataHardware::ConvertsByQuantity;
+// the hits of other channels are converted in turn):
+// a replay converts every hit of a file, and three logarithms per hit cost far more than
+// reading it. Per channel and gain, only the quantities that decide an extreme are kept (the
+// smallest and largest amplitude, factored energy and energy per count, the factored energies
+// that may be among the ten largest, the factored energies of the newest hits), and Settle
+// converts them into the statistics. A hit that may decide the ratio of two converted values,
+// or whose quantity is 0 (where the conversions have values of their own), is converted at
+// once. The statistics end up bit for bit as if every hit had been converted in turn.
+//
+// Settle before anything reads the statistics or changes the conversions' settings.
+class CDeferredHitStatistics {
+public:
+    void Begin(const IDataHardware* hardware, CHitStatistics* stats, CEnergyStatistics* energy);
+    // No conversions deferred from here on (the statistics are settled first).
+    void End();
+    bool IsActive() const { return hardware_ != nullptr; }
+
+    // The converted values of one hit (its recorded values go to the statistics directly).
+    void Add(const TAG_EV_DATA_OUT& hit, double factoredEnergy);
+    void Settle();
+    // Forgets what was not settled (the statistics are being cleared).
+    void Discard();
+
+private:
+    static constexpr std::uint32_t kLargest = 10;
+    static constexpr std::uint32_t kHistory = 200;
+    static constexpr std::int32_t kConverted = -1;
+
+    // What the deferred hits of one channel at one gain left to convert.
+    struct Group {
+        std::uint16_t channel = 0;
+        std::int32_t gain = 0;
+        bool deferrable = false; // the hardware model's conversions have the shape
+        bool pending = false;
+        std::uint16_t amplitudeLow = 0, amplitudeHigh = 0;
+        double factoredLow = 0, factoredHigh = 0;
+        // Energy per count, with the energy and duration that gave it.
+        double perCountLow = 0, perCountHigh = 0;
+        std::uint64_t energyLow = 0, energyHigh = 0;
+        std::uint32_t durationLow = 0, durationHigh = 0;
+        // Bounds of amplitude² × count / energy over the hits converted at once: a hit
+        // inside them cannot change the ratio's extremes.
+        double ratioKeyLow = 0, ratioKeyHigh = 0;
+        double largest[kLargest] = {}; // factored energies, ascending
+    };
+    // A newest hit of the energy history: its factored energy and group, or its energy.
+    struct HistoryEntry {
+        double value;
+        std::int32_t group;
+    };
+
+    std::int32_t groupOf(const TAG_EV_DATA_OUT& hit)
+    {
+        if (hit.channel < lastGroup_.size()) {
+            const std::int32_t last = lastGroup_[hit.channel];
+            if (last >= 0 && groups_[last].gain == hit.gain)
+                return last;
+        }
+        return findGroup(hit);
+    }
+    std::int32_t findGroup(const TAG_EV_DATA_OUT& hit);
+    void resetGroup(Group& group) const;
+    void convertNow(const TAG_EV_DATA_OUT& hit, double factoredEnergy, Group& group);
+    void keepLargest(Group& group, double factoredEnergy);
+    void settleGroup(const Group& group);
+    void settleHistory();
+    double energyOf(const Group& group, double factoredEnergy) const;
+    static TAG_EV_DATA_OUT probe(const Group& group);
+
+    const IDataHardware* hardware_ = nullptr;
+    CHitStatistics* stats_ = nullptr;
+    CEnergyStatistics* energy_ = nullptr;
+    std::vector<Group> groups_;
+    // Per channel, the group of its last hit (−1 for none).
+    std::vector<std::int32_t> lastGroup_;
+    HistoryEntry history_[kHistory] = {};
+    std::uint32_t historyNext_ = 0;
+    std::uint32_t historyPending_ = 0;
+    bool anyPending_ = false;
+};
