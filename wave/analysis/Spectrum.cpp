@@ -168,6 +168,41 @@ unsigned CountOf(const TAG_SPECTRAL_INTERVALS* intervals)
     return intervals ? std::min<unsigned>(intervals->count, 7) : 0;
 }
 
+// The frequency an interval's bounds are compared with for bin j.
+std::uint32_t FrequencyOf(unsigned j, float binToFreq)
+{
+    return static_cast<std::uint32_t>(static_cast<double>(j) * binToFreq);
+}
+
+struct BinRange {
+    unsigned begin = 0;
+    unsigned end = 0;
+};
+
+// Bins [0, bins) whose frequency lies in [low, high]. Frequencies only grow with the bin;
+// a step that is negative or not a number, or one that takes the top bins beyond what a
+// frequency can be, puts no bin in any interval.
+BinRange BinsWithin(std::uint32_t low, std::uint32_t high, unsigned bins, float binToFreq)
+{
+    if (!(binToFreq >= 0.0f) || static_cast<double>(bins) * binToFreq >= 4294967296.0 || low > high)
+        return {};
+    const auto first = [&](auto below) {
+        unsigned lo = 0, hi = bins;
+        while (lo < hi) {
+            const unsigned mid = lo + (hi - lo) / 2;
+            if (below(FrequencyOf(mid, binToFreq)))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    BinRange range;
+    range.begin = first([low](std::uint32_t f) { return f < low; });
+    range.end = first([high](std::uint32_t f) { return f <= high; });
+    return range;
+}
+
 } // namespace
 
 unsigned Spectrum::Order(unsigned n)
@@ -288,37 +323,32 @@ double Spectrum::StoreLogAmplitudes(const Amplitudes& amplitude, unsigned bins, 
 void Spectrum::CollectStats(const Amplitudes& amplitude, unsigned bins, SpectralStats& stats,
                             const TAG_SPECTRAL_INTERVALS* intervals, float binToFreq)
 {
-    const unsigned count = CountOf(intervals);
-    for (unsigned q = 0; q < count; ++q)
-        stats.intPeak[q] = -1e20;
-    const auto frequencyOf = [binToFreq](unsigned j) {
-        return static_cast<std::uint32_t>(static_cast<double>(j) * binToFreq);
-    };
-    const auto inside = [intervals](unsigned q, std::uint32_t f) {
-        return intervals->begin[q] <= f && f <= intervals->end[q];
-    };
+    // Each bin's amplitude is needed twice per interval it lies in; it is computed once.
+    thread_local std::vector<double> amplitudes;
+    amplitudes.resize(bins);
     for (unsigned j = 0; j < bins; ++j) {
         const double a = amplitude(j);
+        amplitudes[j] = a;
         stats.specEnergy += a * a;
-        const std::uint32_t f = frequencyOf(j);
-        for (unsigned q = 0; q < count; ++q) {
-            if (!inside(q, f))
-                continue;
+    }
+    const unsigned count = CountOf(intervals);
+    for (unsigned q = 0; q < count; ++q) {
+        stats.intPeak[q] = -1e20;
+        // The bins whose frequency lies within the interval's bounds: one run of them, as the
+        // frequency grows with the bin.
+        const BinRange range = BinsWithin(intervals->begin[q], intervals->end[q], bins, binToFreq);
+        for (unsigned j = range.begin; j < range.end; ++j) {
+            const double a = amplitudes[j];
             stats.intMean[q] += a;
             stats.intEnergy[q] += a * a;
             if (a > stats.intPeak[q]) {
                 stats.intPeak[q] = a;
-                stats.intPeakFreq[q] = f;
+                stats.intPeakFreq[q] = FrequencyOf(j, binToFreq);
             }
         }
-    }
-    // Entropy of the amplitude distribution within each interval, p = A / sum(A).
-    for (unsigned j = 0; j < bins && count; ++j) {
-        const std::uint32_t f = frequencyOf(j);
-        for (unsigned q = 0; q < count; ++q) {
-            if (!inside(q, f) || stats.intMean[q] <= 0.0)
-                continue;
-            const double p = amplitude(j) / stats.intMean[q];
+        // Entropy of the amplitude distribution within the interval, p = A / sum(A).
+        for (unsigned j = range.begin; j < range.end && stats.intMean[q] > 0.0; ++j) {
+            const double p = amplitudes[j] / stats.intMean[q];
             if (p > 0.0)
                 stats.intEntropy[q] += static_cast<float>(p * std::log10(p));
         }
