@@ -77,10 +77,6 @@ TEST_P(RecordedSpectra, StayWithinOneUnitOfTheRecordedSpectrum)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordedSpectra, ::testing::ValuesIn(recorded::SpectrumCases()),
-                         [](const ::testing::TestParamInfo<SpectrumCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         recorded::CaseName());
 
 } // namespace

@@ -6,6 +6,7 @@
 // measures, the sums of up to 512 blocks of bins and several hundred bins picked by a fixed
 // sequence. The recorder (record/) and the test read and write the same format here.
 
+#include "RecordedFile.h"
 #include "wave/analysis/Spectrum.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <numbers>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,15 +198,7 @@ void ReadList(std::istream& in, T* values, std::size_t capacity)
 inline std::map<std::string, SpectrumDigest> ReadSpectrumDigests(std::istream& file)
 {
     std::map<std::string, SpectrumDigest> digests;
-    std::string line, name;
-    while (std::getline(file, line)) {
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        if (key == "case") {
-            in >> name;
-            continue;
-        }
+    ReadRecordedLines(file, [&digests](const std::string& name, const std::string& key, std::istream& in) {
         SpectrumDigest& d = digests[name];
         std::size_t count = 0;
         if (key == "spectrum") {
@@ -232,7 +224,7 @@ inline std::map<std::string, SpectrumDigest> ReadSpectrumDigests(std::istream& f
             for (Bin& b : d.picked)
                 in >> b.index >> b.value;
         }
-    }
+    });
     return digests;
 }
 

@@ -6,10 +6,6 @@
 #include "tests/wave/analysis/RecordedMapCases.h"
 #include "tests/wave/analysis/RecordedSpectrumCases.h"
 
-#include "wave/analysis/ChoiWilliamsMap.h"
-#include "wave/analysis/WaveletMap.h"
-#include "wave/analysis/WignerMap.h"
-
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -26,25 +22,13 @@ void RecordSpectra(std::ostream& os)
         recorded::WriteSpectrumDigest(os, c.name, recorded::ComputeSpectrumDigest(c, work));
 }
 
-TfMapInfo ComputeMap(const recorded::MapCase& c, const std::vector<std::int16_t>& x, TfMap& map)
-{
-    switch (c.type) {
-    case TfSettings::MapWavelet:
-        return WaveletMap::CalcWaveletMap(x.data(), c.n, c.rate, c.settings, map);
-    case TfSettings::MapWigner:
-        return WignerMap::CalcWignerMap(x.data(), c.n, c.rate, c.settings, map);
-    default:
-        return ChoiWilliamsMap::CalcChoiWilliamsMap(x.data(), c.n, c.rate, c.settings, map);
-    }
-}
-
 void RecordMaps(std::ostream& os)
 {
     os << "# Maps of the frames in RecordedMapCases.h: grid, largest cell, row sums,\n"
           "# column-block sums, picked cells.\n";
     for (const recorded::MapCase& c : recorded::Cases()) {
         TfMap map;
-        const TfMapInfo info = ComputeMap(c, recorded::Samples(c), map);
+        const TfMapInfo info = recorded::Compute(c, recorded::Samples(c), map);
         const recorded::MapDigest d = recorded::Digest(map, info);
         os << std::setprecision(17) << "case " << c.name << '\n';
         os << "grid " << d.lines << ' ' << d.freqStep << ' ' << d.columns << ' ' << d.rowOffset << ' '
