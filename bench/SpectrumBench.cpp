@@ -1,10 +1,13 @@
 // Spectra per second for 16,384-sample frames: what a user waits for when stepping through
 // frames or computing the frame table's spectral columns. Beside them, a bare FFTW real
 // transform of the same length (the frame padded to 32,768 points) is the floor a spectrum
-// can approach: the ratio of the two times is what the spectrum adds.
+// can approach: the ratio of the two times (BM_SpectrumAgainstBareFftw's "ratio", of the
+// median calls) is what the spectrum adds.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -76,18 +79,22 @@ void BM_BareFftwR2c32768(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Both in one loop, call by call, so that a shared machine's load weighs on both alike: the
-// ratio of their total times and of their fastest calls.
+double Median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Both in one loop, call by call and in turn first, so that a shared machine's load and the
+// caches weigh on both alike. They transform the same frame with the same algorithm: the
+// bare plan is made after the spectrum's, with the same flags on arrays of the same
+// alignment, so FFTW's wisdom of that plan decides it. The ratio of the median calls is the
+// figure; the ratios of the totals and of the fastest calls are beside it.
 void BM_SpectrumAgainstBareFftw(benchmark::State& state)
 {
     const unsigned n = 16384;
     const int size = 1 << Spectrum::Order(n);
     const std::vector<std::int16_t> samples = Frame(n);
-    float* bareIn = fftwf_alloc_real(static_cast<std::size_t>(size));
-    fftwf_complex* bareOut = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
-    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, bareIn, bareOut, FFTW_MEASURE);
-    for (int i = 0; i < size; ++i)
-        bareIn[i] = i < static_cast<int>(n) ? samples[static_cast<std::size_t>(i)] : 0.0f;
     std::vector<std::int32_t> out(65536);
     WorkPair work;
     Spectrum::Input in;
@@ -97,33 +104,51 @@ void BM_SpectrumAgainstBareFftw(benchmark::State& state)
     in.mkvPerUnit = 0.5;
     in.rateKHz = 2000;
     const float df = static_cast<float>(Spectrum::GetFreqStep(n, 2000));
+    Spectrum::Calc(in, out.data(), work, nullptr, nullptr, df); // plans the spectrum's length
+
+    float* bareIn = fftwf_alloc_real(static_cast<std::size_t>(size));
+    fftwf_complex* bareOut = fftwf_alloc_complex(static_cast<std::size_t>(size / 2 + 1));
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(size, bareIn, bareOut, FFTW_MEASURE);
+    for (int i = 0; i < size; ++i)
+        bareIn[i] = i < static_cast<int>(n) ? samples[static_cast<std::size_t>(i)] : 0.0f;
+
     using Clock = std::chrono::steady_clock;
-    double bareTotal = 0, spectrumTotal = 0;
-    double bareFastest = 1e30, spectrumFastest = 1e30;
-    for (auto _ : state) {
+    const auto timeBare = [&] {
         const auto t0 = Clock::now();
         fftwf_execute(plan);
         benchmark::DoNotOptimize(bareOut);
         benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    const auto timeSpectrum = [&] {
+        const auto t0 = Clock::now();
         benchmark::DoNotOptimize(Spectrum::Calc(in, out.data(), work, nullptr, nullptr, df));
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        const double bare = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        const double spectrum = std::chrono::duration<double, std::micro>(t2 - t1).count();
-        bareTotal += bare;
-        spectrumTotal += spectrum;
-        bareFastest = std::min(bareFastest, bare);
-        spectrumFastest = std::min(spectrumFastest, spectrum);
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
+    std::vector<double> bare, spectrum;
+    bool bareFirst = true;
+    for (auto _ : state) {
+        if (bareFirst) {
+            bare.push_back(timeBare());
+            spectrum.push_back(timeSpectrum());
+        } else {
+            spectrum.push_back(timeSpectrum());
+            bare.push_back(timeBare());
+        }
+        bareFirst = !bareFirst;
     }
     fftwf_destroy_plan(plan);
     fftwf_free(bareOut);
     fftwf_free(bareIn);
-    const double calls = static_cast<double>(state.iterations());
-    state.counters["bare_us"] = bareTotal / calls;
-    state.counters["spectrum_us"] = spectrumTotal / calls;
-    state.counters["ratio"] = spectrumTotal / bareTotal;
-    state.counters["fastest_ratio"] = spectrumFastest / bareFastest;
+    const double bareMedian = Median(bare), spectrumMedian = Median(spectrum);
+    const auto total = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    state.counters["bare_us"] = bareMedian;
+    state.counters["spectrum_us"] = spectrumMedian;
+    state.counters["ratio"] = spectrumMedian / bareMedian;
+    state.counters["total_ratio"] = total(spectrum) / total(bare);
+    state.counters["fastest_ratio"] = *std::min_element(spectrum.begin(), spectrum.end()) /
+                                      *std::min_element(bare.begin(), bare.end());
 }
 
 void BM_Spectrum16384(benchmark::State& state) { Run(state, Spectrum::WindowRectangular, false); }

@@ -1,14 +1,22 @@
 // Time of each time-frequency map, and of the two filters, for one 16,384-sample frame at
 // 2 MHz: what a user waits for after stepping to a frame with a map shown, or per frame of
-// a filtered save. Each map reports the memory its cells take and the process's peak
-// resident memory (meaningful when one benchmark runs per process, --benchmark_filter).
+// a filtered save. Each map reports the memory its cells take and the peak of the heap
+// memory one computation of it holds (peakMB: counted by this program's own malloc, which
+// FFTW's allocations go through too, from a fresh map after the transforms' plans are
+// made), beside the process's peak resident memory (meaningful when one benchmark runs per
+// process, --benchmark_filter).
 // Beside the Choi-Williams map, its lag sums written as the plain dense formulation (the
 // kernel as a full lags × window matrix, applied to the matrix of lag products, one column
 // at a time) are timed per column, as a floor the map's own lag sums must stay under.
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +26,67 @@
 #include "wave/analysis/DwtFilter.h"
 #include "wave/analysis/WaveletMap.h"
 #include "wave/analysis/WignerMap.h"
+
+// Every heap allocation of the program goes through these, counting the bytes live and the
+// most that were live at once; glibc's own allocator does the work.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void* Counted(void* p)
+{
+    if (p) {
+        const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+        long long peak = peakBytes.load(std::memory_order_relaxed);
+        while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+        }
+    }
+    return p;
+}
+
+void Uncount(void* p)
+{
+    if (p)
+        liveBytes -= static_cast<long long>(malloc_usable_size(p));
+}
+
+} // namespace
+
+extern "C" {
+void* malloc(std::size_t size) { return Counted(__libc_malloc(size)); }
+void* calloc(std::size_t count, std::size_t size) { return Counted(__libc_calloc(count, size)); }
+void* realloc(void* p, std::size_t size)
+{
+    Uncount(p);
+    void* q = __libc_realloc(p, size);
+    // A failed reallocation leaves the old block as it was.
+    return Counted(q || size == 0 ? q : p);
+}
+void free(void* p)
+{
+    Uncount(p);
+    __libc_free(p);
+}
+void* memalign(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return Counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** p, std::size_t alignment, std::size_t size)
+{
+    void* q = Counted(__libc_memalign(alignment, size));
+    if (!q)
+        return ENOMEM;
+    *p = q;
+    return 0;
+}
+}
 
 namespace {
 
@@ -39,10 +108,27 @@ std::vector<std::int16_t> Frame()
     return s;
 }
 
+// Bytes one computation holds at most beyond what was live before it, into a fresh map.
+template <class Calc>
+double PeakBytesOfOneMap(const std::vector<std::int16_t>& samples, const TfSettings& settings, Calc calc)
+{
+    TfMap map;
+    const long long before = liveBytes.load();
+    peakBytes = before;
+    calc(samples.data(), FrameSamples, RateKHz, settings, map, nullptr);
+    return static_cast<double>(peakBytes.load() - before);
+}
+
 template <class Calc>
 void RunMap(benchmark::State& state, const TfSettings& settings, Calc calc)
 {
     const std::vector<std::int16_t> samples = Frame();
+    {
+        // The transforms' plans and the threads' work arrays are made once per program.
+        TfMap first;
+        calc(samples.data(), FrameSamples, RateKHz, settings, first, nullptr);
+    }
+    const double peak = PeakBytesOfOneMap(samples, settings, calc);
     TfMap map;
     std::int32_t columns = 0;
     for (auto _ : state) {
@@ -54,7 +140,9 @@ void RunMap(benchmark::State& state, const TfSettings& settings, Calc calc)
     state.counters["maps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["columns/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * columns,
                                                      benchmark::Counter::kIsRate);
+    state.counters["rows"] = static_cast<double>(map.Rows());
     state.counters["mapMB"] = static_cast<double>(map.Cells() * sizeof(float)) / (1 << 20);
+    state.counters["peakMB"] = peak / (1 << 20);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

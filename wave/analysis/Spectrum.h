@@ -18,8 +18,9 @@ struct SpectralStats {
 
 // The amplitude spectrum of a frame: zero-padded to a power of two, optionally Hann
 // windowed over a stretch of the frame, scaled to the physical unit of the spectrum axis.
-// The frame is real, so it goes through a real transform of the padded length; only that
-// length of the work arrays is touched.
+// The frame is real, so it goes through a real transform of the padded length, planned once
+// per length; the padded input is the calling thread's own and only its written part is
+// cleared between frames, so a spectrum allocates nothing and clears no more than it wrote.
 class Spectrum {
 public:
     static constexpr int WindowRectangular = 0;
@@ -47,7 +48,8 @@ public:
 
     // Writes bins 0 .. N/2-1 of out (rounded amplitudes) and returns the largest stored
     // value, at least 0. With stats, fills them for the intervals (bounds in the unit of
-    // binToFreq per bin).
+    // binToFreq per bin). The transform's N/2 + 1 bins are left in work.im as (re, im)
+    // pairs; work.re is not touched.
     static double Calc(const Input& in, std::int32_t* out, WorkPair& work, SpectralStats* stats = nullptr,
                        const TAG_SPECTRAL_INTERVALS* intervals = nullptr, float binToFreq = 1.0f);
 
@@ -67,8 +69,9 @@ private:
     // the first count of them (null when count is beyond any frame).
     static float HannSquare(long long k, long long length);
     static const float* HannSquares(long long length, long long count);
-    // Loads the stretch into the transform's first size entries; returns the samples loaded.
-    static unsigned LoadStretch(const Input& in, float* x, unsigned size);
+    // The transform input of `size` entries holding the stretch (windowed), or null when
+    // its memory is not there.
+    static const float* LoadStretch(const Input& in, unsigned size);
     // Bins 0 .. bins-1 rounded into out, as amplitudes or as 10 ln A; returns the largest
     // stored value, at least 0.
     static double StoreAmplitudes(const Amplitudes& amplitude, unsigned bins, std::int32_t* out);

@@ -5,9 +5,12 @@
 // whole, so the file holds its grid, its largest cell, every row's sum, the sums of up to
 // 256 blocks of columns and a few hundred cells picked by a fixed sequence.
 
+#include "wave/analysis/ChoiWilliamsMap.h"
 #include "wave/analysis/TfMap.h"
 #include "wave/analysis/TfMapInfo.h"
 #include "wave/analysis/TfSettings.h"
+#include "wave/analysis/WaveletMap.h"
+#include "wave/analysis/WignerMap.h"
 
 #include <cmath>
 #include <cstdint>
@@ -97,6 +100,19 @@ inline std::vector<std::int16_t> Samples(const MapCase& c)
         x[t] = static_cast<std::int16_t>(std::lround(v));
     }
     return x;
+}
+
+// The case's map computed by the kind of map it names.
+inline TfMapInfo Compute(const MapCase& c, const std::vector<std::int16_t>& x, TfMap& map)
+{
+    switch (c.type) {
+    case TfSettings::MapWavelet:
+        return WaveletMap::CalcWaveletMap(x.data(), c.n, c.rate, c.settings, map);
+    case TfSettings::MapWigner:
+        return WignerMap::CalcWignerMap(x.data(), c.n, c.rate, c.settings, map);
+    default:
+        return ChoiWilliamsMap::CalcChoiWilliamsMap(x.data(), c.n, c.rate, c.settings, map);
+    }
 }
 
 struct Cell {

@@ -1,17 +1,13 @@
 // Maps of a table of frames (every map kind, several sizes, rates and resolutions) against
 // the digests recorded in data/recorded-maps.txt before their storage and the Choi-Williams
 // lag sums were reworked: the maps must stay the same to float rounding.
+#include "RecordedFile.h"
 #include "RecordedMapCases.h"
-
-#include "wave/analysis/ChoiWilliamsMap.h"
-#include "wave/analysis/WaveletMap.h"
-#include "wave/analysis/WignerMap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,15 +21,7 @@ std::map<std::string, MapDigest> ReadRecorded()
 {
     std::ifstream file(std::string(AE_SOURCE_DIR) + "/tests/wave/analysis/data/recorded-maps.txt");
     std::map<std::string, MapDigest> digests;
-    std::string line, name;
-    while (std::getline(file, line)) {
-        std::istringstream in(line);
-        std::string key;
-        in >> key;
-        if (key == "case") {
-            in >> name;
-            continue;
-        }
+    recorded::ReadRecordedLines(file, [&digests](const std::string& name, const std::string& key, std::istream& in) {
         MapDigest& d = digests[name];
         std::size_t count = 0;
         if (key == "grid") {
@@ -54,7 +42,7 @@ std::map<std::string, MapDigest> ReadRecorded()
             for (recorded::Cell& c : d.cells)
                 in >> c.row >> c.column >> c.value;
         }
-    }
+    });
     return digests;
 }
 
@@ -62,18 +50,6 @@ const std::map<std::string, MapDigest>& Recorded()
 {
     static const std::map<std::string, MapDigest> digests = ReadRecorded();
     return digests;
-}
-
-TfMapInfo Compute(const MapCase& c, const std::vector<std::int16_t>& x, TfMap& map)
-{
-    switch (c.type) {
-    case TfSettings::MapWavelet:
-        return WaveletMap::CalcWaveletMap(x.data(), c.n, c.rate, c.settings, map);
-    case TfSettings::MapWigner:
-        return WignerMap::CalcWignerMap(x.data(), c.n, c.rate, c.settings, map);
-    default:
-        return ChoiWilliamsMap::CalcChoiWilliamsMap(x.data(), c.n, c.rate, c.settings, map);
-    }
 }
 
 class RecordedMaps : public ::testing::TestWithParam<MapCase> {};
@@ -86,7 +62,7 @@ TEST_P(RecordedMaps, EqualTheRecordedMapToFloatRounding)
     const MapDigest& want = found->second;
 
     TfMap map;
-    const TfMapInfo info = Compute(c, recorded::Samples(c), map);
+    const TfMapInfo info = recorded::Compute(c, recorded::Samples(c), map);
     ASSERT_TRUE(info.ok()) << info.refusal;
     const MapDigest got = recorded::Digest(map, info);
 
@@ -123,10 +99,6 @@ TEST_P(RecordedMaps, EqualTheRecordedMapToFloatRounding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordedMaps, ::testing::ValuesIn(recorded::Cases()),
-                         [](const ::testing::TestParamInfo<MapCase>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         recorded::CaseName());
 
 } // namespace

@@ -3,56 +3,20 @@
 // zeroed complex array of the transform length, a complex transform scaled by 1/sqrt(N),
 // and each bin's amplitude scaled and rounded. Every stored bin must agree within one unit
 // and the interval measures to rounding.
-#include "wave/analysis/Spectrum.h"
+#include "RecordedSpectrumCases.h"
 
 #include "common/RoundToInt.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct SpectrumCase {
-    unsigned n;
-    unsigned rate;
-    int window;
-    bool log;
-    long long start;
-    long long length; // 0 for the whole frame
-    double mkvPerUnit;
-};
-
-std::vector<std::int16_t> Frame(unsigned n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::normal_distribution<double> noise(0.0, 300.0);
-    std::vector<std::int16_t> s(std::max(n, 1u));
-    for (unsigned t = 0; t < n; ++t) {
-        const double burst = 9000.0 * std::exp(-static_cast<double>(t) / (n / 3.0 + 1.0)) *
-                             std::sin(2.0 * std::numbers::pi * 0.07 * t);
-        s[t] = static_cast<std::int16_t>(std::lround(std::clamp(burst + noise(gen), -32768.0, 32767.0)));
-    }
-    return s;
-}
-
-Spectrum::Input InputOf(const SpectrumCase& c, const std::vector<std::int16_t>& s)
-{
-    Spectrum::Input in;
-    in.samples = s.data();
-    in.n = c.n;
-    in.start = c.start;
-    in.length = c.length ? c.length : c.n;
-    in.window = c.window;
-    in.logScale = c.log;
-    in.mkvPerUnit = c.mkvPerUnit;
-    in.rateKHz = c.rate;
-    return in;
-}
+using recorded::SpectrumCase;
 
 // The reference: amplitudes of bins 0 .. N/2-1 in double precision.
 std::vector<double> ReferenceAmplitudes(const Spectrum::Input& in)
@@ -89,8 +53,8 @@ class SpectrumReference : public ::testing::TestWithParam<SpectrumCase> {};
 TEST_P(SpectrumReference, EveryBinWithinOneUnitOfTheReference)
 {
     const SpectrumCase c = GetParam();
-    const std::vector<std::int16_t> s = Frame(c.n, c.n + c.rate);
-    const Spectrum::Input in = InputOf(c, s);
+    const std::vector<std::int16_t> s = recorded::SpectrumSamples(c);
+    const Spectrum::Input in = recorded::SpectrumInput(c, s);
     const std::vector<double> a = ReferenceAmplitudes(in);
 
     WorkPair work;
@@ -124,19 +88,13 @@ TEST_P(SpectrumReference, EveryBinWithinOneUnitOfTheReference)
 TEST_P(SpectrumReference, IntervalMeasuresEqualTheReference)
 {
     const SpectrumCase c = GetParam();
-    const std::vector<std::int16_t> s = Frame(c.n, c.n + c.rate);
-    const Spectrum::Input in = InputOf(c, s);
+    const std::vector<std::int16_t> s = recorded::SpectrumSamples(c);
+    const Spectrum::Input in = recorded::SpectrumInput(c, s);
     const std::vector<double> a = ReferenceAmplitudes(in);
 
     const unsigned rate = c.rate ? c.rate : Spectrum::DefaultRateKHz;
     const float binToFreq = static_cast<float>(Spectrum::GetFreqStep(c.n, rate));
-    TAG_SPECTRAL_INTERVALS intervals{};
-    intervals.count = 3;
-    const std::uint32_t quarter = rate * 1000 / 8;
-    for (unsigned q = 0; q < 3; ++q) {
-        intervals.begin[q] = quarter * q;
-        intervals.end[q] = quarter * (q + 1) + quarter / 2;
-    }
+    const TAG_SPECTRAL_INTERVALS intervals = recorded::SpectrumIntervals(c);
     WorkPair work;
     std::vector<std::int32_t> out(65536);
     SpectralStats stats;
@@ -170,21 +128,8 @@ TEST_P(SpectrumReference, IntervalMeasuresEqualTheReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, SpectrumReference,
-    ::testing::Values(SpectrumCase{1, 2000, Spectrum::WindowRectangular, false, 0, 0, 1.0},
-                      SpectrumCase{100, 1000, Spectrum::WindowHann, false, 0, 0, 0.5},
-                      SpectrumCase{1000, 2000, Spectrum::WindowRectangular, true, 0, 0, 0.25},
-                      SpectrumCase{5000, 0, Spectrum::WindowHann, true, 1000, 2048, 1.0},
-                      SpectrumCase{16383, 5000, Spectrum::WindowRectangular, false, 0, 0, 0.1},
-                      SpectrumCase{16384, 2000, Spectrum::WindowHann, false, 0, 0, 0.5},
-                      SpectrumCase{16385, 10000, Spectrum::WindowRectangular, true, -300, 9000, 2.0},
-                      SpectrumCase{40000, 2000, Spectrum::WindowHann, true, 35000, 9000, 0.05},
-                      SpectrumCase{65535, 1000, Spectrum::WindowRectangular, false, 0, 0, 0.3},
-                      SpectrumCase{65536, 0, Spectrum::WindowHann, false, 0, 0, 1.0},
-                      SpectrumCase{65536, 5000, Spectrum::WindowRectangular, true, 20000, 30000, 0.7},
-                      // Amplitudes beyond 2^21 units, and a negative scale from a damaged file.
-                      SpectrumCase{8000, 1000, Spectrum::WindowRectangular, false, 0, 0, 300.0},
-                      SpectrumCase{3000, 2000, Spectrum::WindowHann, false, 0, 0, -0.5}));
+// The frames whose spectra are also recorded (RecordedSpectrumCases.h).
+INSTANTIATE_TEST_SUITE_P(Frames, SpectrumReference, ::testing::ValuesIn(recorded::SpectrumCases()),
+                         recorded::CaseName());
 
 } // namespace
