@@ -825,6 +825,7 @@ int CDataMan::CopyData(BinaryFile* target)
         // The copy holds everything written so far, also the records still in the buffer.
         if (!dontWriteData_ && stream_.HasBuffer())
             FlushData();
+        stream_.WaitWritten();
     }
     return DataFileCopier::Copy(source, *target, *kernel_);
 }
