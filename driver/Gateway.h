@@ -51,11 +51,12 @@ public:
     // lock (the ORGM_GetDataBlock form).
     int getDataBlock(void* buffer, std::int32_t size, std::int32_t* count);
 
-    // The data ring is four times the size of the control and command rings. At a million
-    // hits a second (40 bytes each in the ring) those 2,048,000 bytes last 45 ms, and on a
-    // busy machine the kernel's data thread was measured to fall that far behind, off the
-    // processor or stalled, many times a minute (up to 90 ms): the data ring covers 200 ms.
-    static constexpr std::int32_t kDataRingCapacity = 4 * RingQueue::kGatewayCapacity;
+    // The data ring is eight times the size of the control and command rings. At a million
+    // hits a second (40 bytes each in the ring) those 2,048,000 bytes last 45 ms; on a machine
+    // shared with other work the kernel's data thread was measured to fall that far behind
+    // many times a minute, and its backlog reached 175 ms under a load of 20 on 8 cores. The
+    // data ring covers 400 ms.
+    static constexpr std::int32_t kDataRingCapacity = 8 * RingQueue::kGatewayCapacity;
     // The last bytes of the data ring are kept for records other than hits (averaged
     // records, states, messages): when hits come faster than the kernel takes them, the
     // refused ones are hits, and the averaging intervals still end on time.

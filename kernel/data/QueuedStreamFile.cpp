@@ -31,8 +31,13 @@ void QueuedStreamFile::Attach(IStreamFile* file)
     file_ = file;
     failure_ = 0;
     lengthKnown_ = file != nullptr && file->Length(&length_, nullptr);
-    if (file != nullptr && !thread_.joinable())
+    if (file != nullptr && !thread_.joinable()) {
+        // Room for a disk's usual hiccup, so that the queue does not grow while the writer
+        // waits for the disk (growing copies what is queued).
+        filling_.reserve(kInitialRoom);
+        writing_.reserve(kInitialRoom);
         thread_ = std::thread([this] { run(); });
+    }
 }
 
 IStreamFile* QueuedStreamFile::Target() const

@@ -24,6 +24,8 @@ public:
     // Bytes queued at most (about a second of a million hits a second); a Write beyond that
     // waits until the disk has taken some.
     static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
+    // What each of the two buffers holds before it grows: 70 ms of a million hits a second.
+    static constexpr std::size_t kInitialRoom = std::size_t{4} << 20;
 
     QueuedStreamFile() = default;
     // Writes what is queued, then ends the writer thread.

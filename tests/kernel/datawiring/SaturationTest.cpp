@@ -1,6 +1,5 @@
-// The modules send as fast as the loopback takes them while the kernel's data thread stalls
-// for a second, as it would on a machine that cannot keep up: the driver's data ring must
-// refuse hits. Averaging intervals still end, one per period the modules averaged; the
+// The modules send as fast as the loopback takes them while the kernel's data thread stalls,
+// as it would on a machine that cannot keep up, until the driver's data ring refuses hits. Averaging intervals still end, one per period the modules averaged; the
 // storages grow no further than the hits of a cycle ask; and every hit sent is in the data
 // file and in the storages, or among the refusals counted for its module.
 #include "WiringFixture.h"
@@ -134,9 +133,11 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndE
     emulator.startHits(hits);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     {
-        // The data thread stalls on the data manager's lock; the driver goes on receiving.
+        // The data thread stalls on the data manager's lock; the driver goes on receiving
+        // until its ring is full.
         std::lock_guard stall(link->DataMan().Lock());
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        EXPECT_TRUE(WaitUntil([&] { return HitsRefused(0) > allRefusedBefore; }, 60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     emulator.stopHits();
