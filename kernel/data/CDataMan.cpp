@@ -566,7 +566,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
         AeTimeAddMicros(next, std::int64_t(CMeasSettings::kAutosaveSeconds) * 1000000));
     if (!dontWriteData_ && !kernel_->IsDataFileView()) {
         int osError = 0;
-        if (!stream_.SyncFile(&osError))
+        // On the data thread: the disk is not waited for while records come in.
+        if (!stream_.SyncFile(&osError, CDataStream::Sync::Queued))
             callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
         dataSaved_ = true;
     }

@@ -84,11 +84,12 @@ void CDataStream::WaitWritten()
         queued_->WaitWritten();
 }
 
-bool CDataStream::SyncFile(int* osError)
+bool CDataStream::SyncFile(int* osError, Sync sync)
 {
     if (!file_)
         return true;
-    if (!sink()->FlushToDisk(osError))
+    const bool queued = sync == Sync::Queued && sink() == queued_.get();
+    if (!(queued ? queued_->RequestFlushToDisk(osError) : sink()->FlushToDisk(osError)))
         return false;
     std::uint64_t length = 0;
     if (sink()->Length(&length, osError))

@@ -56,8 +56,11 @@ public:
     void SetBackgroundWriting(bool on);
     // Waits until every flushed word has reached the file (at once without background writing).
     void WaitWritten();
-    // Pushes the file to the disk and moves the data start to its end.
-    bool SyncFile(int* osError);
+    // Pushes the file to the disk and moves the data start to its end. Queued, with
+    // background writing the push happens once the flushed words are written, and the
+    // call does not wait for it (a failure is reported by a later write or push).
+    enum class Sync { Wait, Queued };
+    bool SyncFile(int* osError, Sync sync = Sync::Wait);
     bool FileLength(std::uint64_t* length) const;
 
     std::uint64_t DataStart() const { return dataStart_; }

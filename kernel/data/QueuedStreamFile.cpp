@@ -54,12 +54,8 @@ bool QueuedStreamFile::Write(const void* data, std::size_t size, int* osError)
             *osError = EBADF;
         return false;
     }
-    if (failure_ != 0) {
-        if (osError)
-            *osError = failure_;
-        failure_ = 0;
+    if (takeFailure(osError))
         return false;
-    }
     // Beyond the bound the disk sets the pace; a block larger than the bound waits for an
     // empty queue and goes alone.
     while (!filling_.empty() && filling_.size() + size > kMaxQueuedBytes)
@@ -85,13 +81,32 @@ bool QueuedStreamFile::FlushToDisk(int* osError)
 {
     std::unique_lock held(mutex_);
     waitIdle(held);
-    if (failure_ != 0) {
-        if (osError)
-            *osError = failure_;
-        failure_ = 0;
+    if (takeFailure(osError))
         return false;
-    }
     return file_ == nullptr || file_->FlushToDisk(osError);
+}
+
+bool QueuedStreamFile::RequestFlushToDisk(int* osError)
+{
+    std::unique_lock held(mutex_);
+    if (takeFailure(osError))
+        return false;
+    if (file_ == nullptr)
+        return true;
+    flushAsked_ = true;
+    held.unlock();
+    wake_.notify_one();
+    return true;
+}
+
+bool QueuedStreamFile::takeFailure(int* osError)
+{
+    if (failure_ == 0)
+        return false;
+    if (osError)
+        *osError = failure_;
+    failure_ = 0;
+    return true;
 }
 
 std::filesystem::path QueuedStreamFile::Path() const
@@ -114,7 +129,7 @@ std::size_t QueuedStreamFile::QueuedBytes() const
 
 void QueuedStreamFile::waitIdle(std::unique_lock<std::mutex>& held)
 {
-    while (busy_ || !filling_.empty())
+    while (busy_ || !filling_.empty() || flushAsked_)
         taken_.wait_for(held, kWaitSlice);
 }
 
@@ -122,26 +137,32 @@ void QueuedStreamFile::run()
 {
     std::unique_lock held(mutex_);
     for (;;) {
-        while (filling_.empty() && !ending_)
+        while (filling_.empty() && !flushAsked_ && !ending_)
             wake_.wait_for(held, kWaitSlice);
-        if (filling_.empty())
+        if (filling_.empty() && !flushAsked_)
             return;
         // Everything queued goes out in one write, without the lock, while new bytes queue up
         // in the other buffer (whose storage is kept, so that steady writing allocates nothing).
         writing_.swap(filling_);
         filling_.clear();
+        const bool flush = flushAsked_;
+        flushAsked_ = false;
         busy_ = true;
         IStreamFile* file = file_;
         held.unlock();
         taken_.notify_all();
         int osError = 0;
-        const bool written = file->Write(writing_.data(), writing_.size(), &osError);
+        const bool written = writing_.empty() || file->Write(writing_.data(), writing_.size(), &osError);
+        int flushError = 0;
+        const bool flushed = !flush || file->FlushToDisk(&flushError);
         held.lock();
         if (!written) {
             length_ -= writing_.size();
             if (failure_ == 0)
                 failure_ = osError != 0 ? osError : EIO;
         }
+        if (!flushed && failure_ == 0)
+            failure_ = flushError != 0 ? flushError : EIO;
         writing_.clear();
         busy_ = false;
         taken_.notify_all();

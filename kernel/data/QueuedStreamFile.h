@@ -42,6 +42,9 @@ public:
     bool Length(std::uint64_t* length, int* osError) const override;
     // Waits until the queue is written, then pushes the file to the disk.
     bool FlushToDisk(int* osError) override;
+    // Pushes the file to the disk once what is queued now is written, without waiting: false
+    // with the error of an earlier background write or push that failed.
+    bool RequestFlushToDisk(int* osError);
     std::filesystem::path Path() const override;
 
     // Waits until every byte queued so far has been written (or dropped by a failed write).
@@ -53,6 +56,8 @@ private:
     void run();
     // With the lock held: waits until the writer has taken and written everything queued.
     void waitIdle(std::unique_lock<std::mutex>& held);
+    // With the lock held: the failure not yet reported, if any (then forgotten).
+    bool takeFailure(int* osError);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // to the writer: bytes queued, or the end
@@ -60,6 +65,7 @@ private:
     std::vector<std::uint8_t> filling_;
     std::vector<std::uint8_t> writing_;
     bool busy_ = false;    // the writer is writing its block (without the lock)
+    bool flushAsked_ = false; // push the file to the disk after the bytes queued before
     bool ending_ = false;
     IStreamFile* file_ = nullptr;
     std::uint64_t length_ = 0;

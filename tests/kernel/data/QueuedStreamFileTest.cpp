@@ -144,6 +144,29 @@ TEST(QueuedStreamFile, AFailedWriteIsReportedByTheNextWriteAndItsBytesLeaveTheLe
     EXPECT_EQ(file.syncs, 0);
 }
 
+TEST(QueuedStreamFile, AQueuedPushToTheDiskFollowsTheBytesQueuedBeforeItWithoutWaiting)
+{
+    GatedStreamFile file;
+    QueuedStreamFile queued;
+    queued.Attach(&file);
+    int osError = 0;
+    const std::uint8_t block[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(queued.Write(block, 2, &osError));
+    ASSERT_TRUE(file.WaitEntered(1));
+    // The disk holds the first write; the push is asked for behind the next bytes.
+    ASSERT_TRUE(queued.Write(block + 2, 4, &osError));
+    ASSERT_TRUE(queued.RequestFlushToDisk(&osError));
+    EXPECT_EQ(file.syncs, 0);
+    std::uint64_t length = 0;
+    ASSERT_TRUE(queued.Length(&length, &osError));
+    EXPECT_EQ(length, 6u);
+    file.Open();
+    queued.WaitWritten();
+    EXPECT_EQ(file.bytes, Bytes({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(file.syncs, 1);
+    EXPECT_EQ(file.writes, 2);
+}
+
 TEST(QueuedStreamFile, WhatWasQueuedForAFileReachesItBeforeTheNextFileIsTaken)
 {
     GatedStreamFile first;
@@ -196,8 +219,9 @@ TEST(QueuedStreamFile, TheDataStreamWritesTheSameBytesWithAndWithoutBackgroundWr
         ASSERT_EQ(stream.Append(KIND_EV_DATA, &last, &failure), CDataStream::AppendResult::Buffered);
         ASSERT_TRUE(stream.Flush(&failure));
         int osError = 0;
-        ASSERT_TRUE(stream.SyncFile(&osError));
+        ASSERT_TRUE(stream.SyncFile(&osError, CDataStream::Sync::Queued));
         EXPECT_EQ(stream.DataStart(), 4u + 294u * 56u) << background;
+        stream.WaitWritten();
         EXPECT_EQ(file.syncs, 1);
         // Letting go of the file leaves everything written in it.
         stream.SetFile(nullptr);
