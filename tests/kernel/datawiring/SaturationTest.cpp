@@ -2,9 +2,7 @@
 // as it would on a machine that cannot keep up, until the driver's data ring refuses hits. Averaging intervals still end, one per period the modules averaged; the
 // storages grow no further than the hits of a cycle ask; and every hit sent is in the data
 // file and in the storages, or among the refusals counted for its module.
-#include "WiringFixture.h"
-
-#include "EmulatorLink.h"
+#include "EmulatorWiringTest.h"
 
 #include <unistd.h>
 
@@ -36,14 +34,8 @@ std::uint64_t ResidentBytes()
     return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-class SaturationTest : public WiringTest {
+class SaturationTest : public EmulatorWiringTest {
 protected:
-    void TearDown() override
-    {
-        WiringTest::TearDown();
-        Pelkor_SetModulePort(0);
-    }
-
     // At every cycle end, while the data thread waits for the main frame: the hits each
     // channel's storage hands over, the most one cycle held, and the storage's capacity.
     void WatchCycles()
@@ -65,12 +57,6 @@ protected:
             if (ordered != total)
                 ++orderMismatches;
         });
-    }
-
-    std::uint64_t HitsDecoded()
-    {
-        std::lock_guard guard(link->DataMan().Lock());
-        return link->DataMan().HitsWritten();
     }
 
     // The hit records of the data file per channel, read in place (the file is large).
@@ -104,33 +90,18 @@ protected:
 
 TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndEveryHitIsCounted)
 {
-    emu::ModuleEmulator emulator(OneBoard(kChannels));
-    std::string error;
-    ASSERT_TRUE(emulator.start(&error)) << error;
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    Build(kChannels, {static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()), 0});
-    kernel->D_SetUpperLimitTime(0, 30, kPeriodMs * 1000);
-    OpenDataFile();
-    WatchCycles();
     std::map<std::uint32_t, std::uint64_t> refusedBefore;
     for (std::uint32_t ch = 0; ch < kChannels; ++ch)
         refusedBefore[ch] = HitsRefused(DeviceOf(ch));
     const std::uint64_t allRefusedBefore = HitsRefused(0);
     const std::uint64_t averagesRefusedBefore = pelkor::Gateway::instance().dataRecordsRefused(
         0, acqenc::GATEWAY_TYPE_DEVICE_RECORD, acqenc::CODE_AVG_AE);
-    StartGateway();
-    ASSERT_TRUE(ConnectGateway(emulator));
+    emu::ModuleEmulator emulator(OneBoard(kChannels));
+    StartAndConnect(emulator, kChannels, kPeriodMs);
+    WatchCycles();
 
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 0; // as fast as the loopback takes them
-    hits.tickUs = 1;
-    hits.averagePeriodMs = kPeriodMs;
-    hits.seed = 3;
-    hits.holdUntilStart = false; // the gateway alone starts no acquisition
     const std::uint64_t residentFrom = ResidentBytes();
-    emulator.startHits(hits);
+    emulator.startHits(Hits(kChannels, kPeriodMs, 0, 3)); // as fast as the loopback takes them
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     {
         // The data thread stalls on the data manager's lock; the driver goes on receiving
@@ -140,11 +111,7 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndE
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    emulator.stopHits();
-    // The emulator's actions run in order: once this frame went out, nothing more is sent.
-    emulator.sendFrame(0);
-    ASSERT_TRUE(emulator.journal().waitFor(
-        [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; }, 10000));
+    ASSERT_TRUE(StopHits(emulator));
     const emu::ModuleEmulator::SentCounts sent = emulator.sentCounts();
     const std::uint64_t hitsSent = sent.byCode.at(acqenc::CODE_HIT);
     ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() + HitsRefused(0) - allRefusedBefore >= hitsSent; }, 120))
