@@ -13,8 +13,10 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
+class FrameExports;
 class FrameOscFiles;
 class FramePages;
+class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
 
@@ -36,7 +38,7 @@ public:
     void OpenCalibrFile(const std::filesystem::path&, int) override {}
     void OpenLocFile(const std::filesystem::path&, int) override {}
     void LoadPicture(const std::filesystem::path&) override {}
-    void OpenProject(const std::filesystem::path&) override {}
+    void OpenProject(const std::filesystem::path& path) override;
     void Load3DModel(const std::filesystem::path&) override {}
 
 private:
@@ -57,6 +59,9 @@ private:
     std::unique_ptr<FrameOscFiles> m_oscFiles;
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
+    std::unique_ptr<FrameExports> m_exports;
+    std::unique_ptr<FrameProjects> m_projects;
 
     void WireMeasurement();
+    void WireFiles();
 };
