@@ -79,6 +79,8 @@ MenuConditions FrameCommands::ReadConditions() const
     m_bars->Fill(c);
     if (fillConditions)
         fillConditions(c);
+    for (const auto& fill : m_moreConditions)
+        fill(c);
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameHeaderViews.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
@@ -41,7 +42,12 @@ MainFrameHost::MainFrameHost(CMainApp& app)
     RegisterWaveWindows(m_windowTypes, m_wave);
 }
 
-MainFrameHost::~MainFrameHost() = default;
+MainFrameHost::~MainFrameHost()
+{
+    // The rules may not read what goes before the menu does.
+    if (m_commands)
+        m_commands->ClearConditions();
+}
 
 bool MainFrameHost::LoadFrame()
 {
@@ -92,6 +98,12 @@ void MainFrameHost::WireMeasurement()
     m_pages = std::make_unique<FramePages>(m_app, *m_frame);
     m_pages->RegisterCommands(m_commands->Handlers());
     m_pages->pageBar = &m_commands->Bars().PageBar();
+    m_headers = std::make_unique<FrameHeaderViews>(m_app, *m_frame, *m_measurement, *m_dataFiles, *m_oscFiles);
+    m_headers->RegisterCommands(m_commands->Handlers());
+    m_commands->AddConditions([this](MenuConditions& c) {
+        m_headers->FillConditions(c);
+        m_oscFiles->FillConditions(c);
+    });
     m_dataFiles->openOscFile = [this](const std::string& path) {
         m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
     };

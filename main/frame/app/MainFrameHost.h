@@ -13,6 +13,7 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
+class FrameHeaderViews;
 class FrameOscFiles;
 class FramePages;
 class FrameMeasurement;
@@ -30,6 +31,8 @@ public:
     QMainWindow& Window() override;
     // The frame's alarms and hot keys once the frame is loaded, or null.
     FrameAlarms* Alarms() { return m_alarms.get(); }
+    // The frame's side of the kernel's notifications once the frame is loaded, or null.
+    FrameNotifyHost* Notify() { return m_notify.get(); }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<FrameOscFiles> m_oscFiles;
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
+    std::unique_ptr<FrameHeaderViews> m_headers;
 
     void WireMeasurement();
 };

@@ -22,6 +22,8 @@ public:
     void OnNextOscWave() { cursor.Next(); }
     void OnPrevOscWave() { cursor.Prev(); }
 
+    // The file under review; empty before one was opened.
+    const std::string& Path() const { return path_; }
     const std::vector<TAG_SDO_WAVE>& WaveList() const { return waveList_; }
     const TAG_SDO_HDR& SdoHeader() const { return sdoHeader_; }
     std::uint32_t OscChannels() const { return oscChannels_; }
