@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -141,9 +143,9 @@ protected:
         return header;
     }
 
-    static std::vector<std::uint8_t> Image()
+    static std::vector<std::uint8_t> Image(std::uint32_t channels = kChannels)
     {
-        return MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(kChannels * CHANNEL_CFG_SIZE)},
+        return MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(channels * CHANNEL_CFG_SIZE)},
                           {27, BuildInfo(kBuildInfo)}});
     }
 
@@ -160,9 +162,10 @@ protected:
         return path;
     }
 
-    std::filesystem::path WriteOscFile(std::uint32_t waves)
+    std::filesystem::path WriteOscFile(std::uint32_t waves, std::uint32_t channels = kChannels,
+                                       const char* name = "Tank#03.osc")
     {
-        const std::filesystem::path path = home / "Tank#03.osc";
+        const std::filesystem::path path = home / name;
         BinaryFile file(path, BinaryFile::Mode::Create);
         const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
         const TAG_MEAS_HEADER header = Header(u"Pipe rack");
@@ -170,13 +173,13 @@ protected:
         sdo.waveCount = waves;
         sdo.waveBufferSize = 64;
         sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
-        const auto image = Image();
+        const auto image = Image(channels);
         file.write(&fileHeader, sizeof fileHeader);
         file.write(&header, sizeof header);
         file.write(&sdo, sizeof sdo);
         file.write(image.data(), image.size());
         for (std::uint32_t i = 0; i < waves; ++i)
-            WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % kChannels), 16, 1700000010 + i)});
+            WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % channels), 16, 1700000010 + i)});
         return path;
     }
 
@@ -301,6 +304,64 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
     EXPECT_EQ(during, before) << "the kernel's configuration is untouched";
     EXPECT_FALSE(Enabled(next)) << "the last wave is shown";
     EXPECT_TRUE(Enabled(previous));
+    // Back to the first wave: from wave 2 the previous command shows wave 1 and is disabled.
+    previous->trigger();
+    EXPECT_TRUE(Enabled(previous));
+    previous->trigger();
+    EXPECT_FALSE(Enabled(previous));
+    EXPECT_TRUE(Enabled(next));
+}
+
+TEST_F(HeaderCommandsTest, AWaveformFileOfAnotherMeasurementDropsTheLoadedData)
+{
+    DialogRunner::ScopedScript data("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    DialogRunner::ScopedScript osc("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    program->Frame()->LoadDataFile(WriteDataFile(), 0, 0);
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1);
+
+    // The measurement's own waves: same channels, within its time.
+    program->Frame()->SdoFileOpen(WriteOscFile(2), 0);
+    EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1);
+    EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << "the waves belong to the data";
+
+    // Waves recorded with another channel set.
+    program->Frame()->SdoFileOpen(WriteOscFile(2, kChannels + 1, "Other.osc"), 0);
+    EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1);
+    EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 0) << "a foreign file drops the loaded data";
+}
+
+TEST_F(HeaderCommandsTest, SaveHeaderRewritesOnlyTheMeasurementHeaderOfTheFile)
+{
+    const std::filesystem::path file = WriteDataFile();
+    {
+        DialogRunner::ScopedScript open("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->LoadDataFile(file, 0, 0);
+    }
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1);
+    const std::vector<char> before = Bytes(file);
+    DialogRunner::ScopedScript view("CFileHeaderDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        dialog.item<QPlainTextEdit>(CHeaderDlgBase::IDC_OPERATOR)->setPlainText("J. Doe");
+        dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->click();
+        return DialogRunner::pressOk(d);
+    });
+    Action("Show &Header")->trigger();
+    const std::vector<char> after = Bytes(file);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t first = after.size(), last = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) {
+            first = std::min(first, i);
+            last = i;
+        }
+    ASSERT_LT(first, after.size()) << "the operator was written";
+    EXPECT_GE(first, 96u);
+    EXPECT_LT(last, 96u + sizeof(TAG_MEAS_HEADER));
+    TAG_MEAS_HEADER written{};
+    std::memcpy(&written, after.data() + 96, sizeof written);
+    EXPECT_EQ(ReadCfgText(written.operatorName, sizeof written.operatorName), u"J. Doe");
+    EXPECT_EQ(ReadCfgText(program->MainFrame()->MeasHeader().operatorName, 255), u"J. Doe")
+        << "the frame keeps the saved header";
 }
 
 } // namespace

@@ -84,3 +84,30 @@ TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunScriptTest, HeadlessItMeasuresEndsByItselfAndReportsNoFileError)
+{
+    TempDir home;
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("AE_RUN_BIN", AE_BINARY_DIR "/bin");
+    env.insert("AE_RUN_SECONDS", "2");
+    env.insert("AE_RUN_OUT", QString::fromStdString((home / "run").string()));
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(AE_SOURCE_DIR "/run.sh", {"--headless"});
+    ASSERT_TRUE(script.waitForStarted(5000));
+    ASSERT_TRUE(script.waitForFinished(120000)) << "the measurement ends by itself";
+    const std::string output = QString::fromLocal8Bit(script.readAll()).toStdString();
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0) << output;
+    EXPECT_NE(output.find("heads: both accepted"), std::string::npos) << output;
+    // The configuration written for the run is the one measured with: no default one is
+    // looked for in the working folder.
+    EXPECT_EQ(output.find("Error accessing file"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(home / "run" / "harness.cfg"));
+}
+
+} // namespace
