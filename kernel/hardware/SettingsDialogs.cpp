@@ -43,6 +43,34 @@ bool sectionDiffers(const ExportBlock::Bytes& a, const ExportBlock::Bytes& b, in
     return std::memcmp(a.data() + base, b.data() + base, 256) != 0;
 }
 
+// The settings the general sheet shows as they are stored, in both directions: `copy` is
+// called with each setting and its field on the sheet, so loading the sheet and storing its
+// answer cannot drift apart.
+template <typename Settings, typename Sheet, typename Copy>
+void ExchangePlainSettings(Settings& s, Sheet& sheet, Copy copy)
+{
+    copy(s.lengthUnit, sheet.lengthUnit);
+    copy(s.autoSaveCfg, sheet.autoSaveCfg);
+    copy(s.numbering, sheet.numbering);
+    copy(s.din, sheet.din);
+    copy(s.pageSize, sheet.pageSize);
+    copy(s.infoTimeout, sheet.infoTimeout);
+    copy(s.general1048, sheet.general1048);
+    copy(s.general1056, sheet.general1056);
+    copy(s.general1084, sheet.general1084);
+    copy(s.general1094, sheet.general1094);
+    copy(s.general1096, sheet.general1096);
+    copy(s.general1100, sheet.general1100);
+    copy(s.general1104, sheet.general1104);
+    copy(s.totalColour, sheet.totalColour);
+    copy(s.oscAutoScale, sheet.oscAutoScale);
+    copy(s.rmsOff, sheet.rmsOff);
+    copy(s.onlineSpectrum, sheet.onlineSpectrum);
+    copy(s.reportOn, sheet.reportOn);
+    copy(s.pauseOption, sheet.pauseOption);
+    copy(s.lineThickness, sheet.lineThickness);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -181,31 +209,12 @@ std::uint32_t SettingsDialogs::OnGeneralSettings()
         netBefore = hard_.m_netDevices;
     }
     sheet.caption = hard_.m_host.LoadString(kStrGeneralSheet);
+    ExchangePlainSettings(before, sheet, [](const auto& setting, auto& shown) { shown = setting; });
     sheet.systemRunning = hard_.IsRunning();
-    sheet.lengthUnit = before.lengthUnit;
-    sheet.autoSaveCfg = before.autoSaveCfg;
-    sheet.numbering = before.numbering;
     sheet.separator = oneCharacter(before.separator);
     sheet.separator2 = oneCharacter(before.separator2);
     sheet.parametricOn = before.paramOff ? 0 : 1;
-    sheet.din = before.din;
-    sheet.pageSize = before.pageSize;
-    sheet.infoTimeout = before.infoTimeout;
-    sheet.general1048 = before.general1048;
-    sheet.general1056 = before.general1056;
-    sheet.general1084 = before.general1084;
-    sheet.general1094 = before.general1094;
-    sheet.general1096 = before.general1096;
-    sheet.general1100 = before.general1100;
-    sheet.general1104 = before.general1104;
-    sheet.totalColour = before.totalColour;
-    sheet.oscAutoScale = before.oscAutoScale;
-    sheet.rmsOff = before.rmsOff;
-    sheet.onlineSpectrum = before.onlineSpectrum;
-    sheet.reportOn = before.reportOn;
-    sheet.pauseOption = before.pauseOption;
     sheet.reportPath = ReadCfgText(before.reportPath, sizeof before.reportPath);
-    sheet.lineThickness = before.lineThickness;
     sheet.netDevices = netBefore;
     sheet.hasExport = hard_.m_export.has_value();
     const ExportBlock::Bytes exportBefore = hard_.m_export ? *hard_.m_export : ExportBlock::Bytes{};
@@ -221,32 +230,13 @@ std::uint32_t SettingsDialogs::OnGeneralSettings()
         std::lock_guard lock(hard_.m_writeLock);
         std::lock_guard systemLock(hard_.m_systemLock);
         SystemSettings& s = hard_.m_system;
-        s.lengthUnit = sheet.lengthUnit;
-        s.autoSaveCfg = sheet.autoSaveCfg;
-        s.numbering = sheet.numbering;
+        ExchangePlainSettings(s, sheet, [](auto& setting, const auto& shown) { setting = shown; });
         s.separator = firstCharacter(sheet.separator);
         s.separator2 = firstCharacter(sheet.separator2);
         s.paramOff = sheet.parametricOn ? 0 : 1;
-        s.din = sheet.din;
-        s.pageSize = sheet.pageSize;
-        s.infoTimeout = sheet.infoTimeout;
-        s.general1048 = sheet.general1048;
-        s.general1056 = sheet.general1056;
-        s.general1084 = sheet.general1084;
-        s.general1094 = sheet.general1094;
-        s.general1096 = sheet.general1096;
-        s.general1100 = sheet.general1100;
-        s.general1104 = sheet.general1104;
-        s.totalColour = sheet.totalColour;
-        s.oscAutoScale = sheet.oscAutoScale;
-        s.rmsOff = sheet.rmsOff;
-        s.onlineSpectrum = sheet.onlineSpectrum;
-        s.reportOn = sheet.reportOn;
-        s.pauseOption = sheet.pauseOption;
         const std::u16string path = sheet.reportPath.substr(0, kReportPathChars);
         std::memset(s.reportPath, 0, sizeof s.reportPath);
         WriteCfgText(path.c_str(), s.reportPath, sizeof s.reportPath);
-        s.lineThickness = sheet.lineThickness;
         if (sheet.hasExport)
             hard_.m_export = sheet.exportBlock;
         after = s;

@@ -5,6 +5,7 @@
 #include "GraphsTestStrings.h"
 #include "TempDir.h"
 #include "platform/ScriptedPrompt.h"
+#include "ActivateWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,10 +68,7 @@ protected:
     void showDialog()
     {
         dialog.resize(640, 420);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(ActivateForTest(dialog));
     }
     void click(int id) { QTest::mouseClick(dialog.item<QPushButton>(id), Qt::LeftButton); }
 

@@ -5,6 +5,7 @@
 #include "kernel/settings/channels/ChannelList.h"
 #include "kernel/settings/channels/ChannelPageBase.h"
 #include "platform/ScriptedPrompt.h"
+#include "ActivateWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,10 +96,7 @@ protected:
         sheet->beep = [this] { ++beeps; };
         sheet->initDialog();
         if (activate) {
-            sheet->show();
-            sheet->activateWindow();
-            // Without a window manager activation can take long on a loaded X server.
-            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get(), 30000));
+            ASSERT_TRUE(ActivateForTest(*sheet));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "kernel/settings/channels/ChannelList.h"
 #include "kernel/settings/channels/QtSettingsUi.h"
 #include "kernel/settings/channels/UpDownButtons.h"
+#include "ActivateWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -90,9 +91,7 @@ protected:
     // step up.
     static void SelectChannelOneAndStep(CGenChanSetupMod& sheet)
     {
-        sheet.show();
-        sheet.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        ASSERT_TRUE(ActivateForTest(sheet));
         CChanSetupMod* main = sheet.MainPage();
         ChannelList* list = main->List();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());

@@ -10,6 +10,7 @@
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
+#include "ActivateWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -386,9 +387,7 @@ TEST(AlarmManager, DeleteKeyAsksAndRemovesTheSelectedRows)
     const std::vector<TAG_ALARM> alarms{AlarmRecord("A"), AlarmRecord("B"), AlarmRecord("C")};
     manager->SetAlarmData(3, alarms.data());
     manager->initDialog();
-    manager->show();
-    manager->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(manager.get()));
+    ASSERT_TRUE(ActivateForTest(*manager));
     auto* list = manager->item(CAlarmMan::IDC_LIST);
     list->setFocus();
     manager->SelectRows({0, 2});

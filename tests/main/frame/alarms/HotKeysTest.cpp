@@ -6,6 +6,7 @@
 #include "main/frame/alarms/HotKeyCodes.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "ActivateWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,9 +125,7 @@ TEST(HotKeyShortcuts, KeysRunTheirCommandsByTheHotKeyRules)
     StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL, kStart}, {'T', HOTKEYF_CONTROL, kStop}, {'P', HOTKEYF_CONTROL, kPrintProtocol}});
     f.list.InitHotKeys(f.kernel);
     f.shortcuts->OnActivateApp(true);
-    f.window.show();
-    f.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    ASSERT_TRUE(ActivateForTest(f.window));
     f.state.systemState = 1;
     f.state.newMeasPrepared = true;
     f.state.loginAllowed0 = true;

@@ -19,6 +19,7 @@
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
+#include "ActivateWindow.h"
 
 #include <QAction>
 #include <QKeySequenceEdit>
@@ -197,8 +198,7 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
             ++abouts;
             return DialogRunner::pressOk(d);
         });
-        frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(ActivateForTest(frame));
         alarms.Alarms().OnActivateApp(true);
         QTest::keyClick(&frame, Qt::Key_F9);
         EXPECT_EQ(abouts, 1);

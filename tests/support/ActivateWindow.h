@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+// Shows a top-level widget and makes it the active window, for tests that send keys or rely
+// on focus. There is no window manager on the test X server: a focus request made before the
+// window is mapped is lost, and on a loaded server the first request can go unanswered. So
+// the window is first waited for until it is exposed, then asked again every second until it
+// is active or `seconds` have passed.
+inline bool ActivateForTest(QWidget& widget, int seconds = 30)
+{
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget, seconds * 1000))
+        return false;
+    for (int attempt = 0; attempt < seconds; ++attempt) {
+        widget.raise();
+        widget.activateWindow();
+        if (QTest::qWaitForWindowActive(&widget, 1000))
+            return true;
+    }
+    return false;
+}
