@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -22,8 +25,36 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(query.readAllStandardOutput());
 }
 
-// The process id of the shown (mapped) window of the sorvik program, or 0.
-qint64 shownSorvikPid()
+// The parent of a process, or 0.
+qint64 parentOf(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (command) state ppid ...": the command may hold blanks, its parenthesis ends it.
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(end + 1));
+    std::string state;
+    qint64 parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+bool descendsFrom(qint64 pid, qint64 ancestor)
+{
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        pid = parentOf(pid);
+        if (pid == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The process id of the shown (mapped) window of the sorvik program started under the
+// script (other tests may show theirs on the same X server), or 0.
+qint64 shownSorvikPid(qint64 script)
 {
     for (const QString& line : run("xwininfo", {"-root", "-tree"}).split('\n')) {
         if (!line.contains("(\"sorvik\" \"Orvane Zelto\")"))
@@ -33,7 +64,7 @@ qint64 shownSorvikPid()
             continue;
         const QRegularExpression pid("_NET_WM_PID\\(CARDINAL\\) = (\\d+)");
         const auto match = pid.match(run("xprop", {"-id", id, "_NET_WM_PID"}));
-        if (match.hasMatch())
+        if (match.hasMatch() && descendsFrom(match.captured(1).toLongLong(), script))
             return match.captured(1).toLongLong();
     }
     return 0;
@@ -63,7 +94,7 @@ TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
 
     qint64 sorvik = 0;
     for (int i = 0; i < 600 && sorvik == 0 && script.state() == QProcess::Running; ++i) {
-        sorvik = shownSorvikPid();
+        sorvik = shownSorvikPid(script.processId());
         if (sorvik == 0)
             QTest::qWait(100);
     }
