@@ -91,6 +91,9 @@ void FrameHeaderViews::OnShowHeader()
     const std::string path = lastMeasurement
                                  ? plat::toUtf8(ReadCfgText(header.dataFileName, sizeof header.dataFileName))
                                  : m_dataFiles.DataFileName();
+    // A hot key may ask with nothing recorded or loaded.
+    if (path.empty())
+        return;
     const bool recording = lastMeasurement && m_kernel.GetSystemState() != 0;
     std::uint64_t size = 0;
     std::string hardInfo;
@@ -126,6 +129,8 @@ void FrameHeaderViews::OnShowOscHeader()
 {
     COscFileOpener& opener = m_oscFiles.Opener();
     const std::string& path = opener.Path();
+    if (path.empty())
+        return;
     TAG_MEAS_HEADER header{};
     std::string hardInfo;
     try {
