@@ -335,4 +335,68 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     EXPECT_GT(std::filesystem::file_size(file), 96u + sizeof(TAG_MEAS_HEADER));
 }
 
+// The kernel stops by itself at a limit and posts its notice; until the frame has handled it,
+// the measurement's files are still the kernel's, and a recorded file is not opened over them.
+TEST_F(MeasurementEndToEndTest, NoFileOpensBeforeTheFrameHandledTheKernelsOwnStop)
+{
+    CMainApp::Options options;
+    options.prompt = &prompt;
+    options.currentFolder = dir.path();
+    options.commandLine = (dir / "sorvik.cfg").string();
+    CMainApp program(std::move(options));
+    ASSERT_TRUE(program.InitInstance());
+    CMainFrame* frame = program.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    CKernel& kernel = program.Kernel();
+    auto* menu = frame->findChild<CMainMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QAction* start = FindAction(*frame, "&Start");
+    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(newMeasurement, nullptr);
+    const auto enabled = [menu](QAction* action) {
+        menu->UpdateActions();
+        return action->isEnabled();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(newMeasurement); }, kTimeoutMs));
+    const std::filesystem::path data = dir / "data";
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) { return FillDetails(d, data); });
+    newMeasurement->trigger();
+    const std::filesystem::path file = data / "Tank.qrd";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+
+    // The kernel's own stop: acquisition ends, the notice is still to come.
+    kernel.H_StopSystem();
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    int dialogs = 0;
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+        ++dialogs;
+        return DialogRunner::pressOk(d);
+    });
+    program.Frame()->LoadDataFile(file, 0, 0);
+    EXPECT_EQ(dialogs, 0) << "refused while the measurement's stop is pending";
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 0);
+
+    // The notice comes: the frame stops, the file gets its final head, and it opens.
+    program.Messenger().post(frame->NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, 0, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& question : prompt.questions())
+                if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                    return true;
+            return false;
+        },
+        kTimeoutMs));
+    EXPECT_EQ(ReadAt<std::uint32_t>(file, 96 + 3852), 1u);
+    EXPECT_GE(ReadAt<std::int32_t>(file, 96 + 1804), ReadAt<std::int32_t>(file, 96 + 1800));
+    EXPECT_GT(ReadAt<std::int32_t>(file, 96 + 1804), 0);
+    program.Frame()->LoadDataFile(file, 0, 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1);
+    frame->EndSession();
+}
+
 } // namespace
