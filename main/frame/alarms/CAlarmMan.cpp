@@ -48,6 +48,9 @@ CAlarmMan::CAlarmMan(const plat::StringTable& strings, plat::IUserPrompt* prompt
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setColumnCount(kColumns);
     table->header()->setSectionsMovable(true);
+    // Every column is fitted to its texts; a stretched last column would carry its
+    // right-aligned heading and texts off to the table's far edge.
+    table->header()->setStretchLastSection(false);
     table->setMinimumSize(640, 240);
     layout->addWidget(table, 0, 0, 8, 1);
     const std::pair<int, void (CAlarmMan::*)()> buttons[] = {

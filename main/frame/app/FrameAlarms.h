@@ -2,11 +2,13 @@
 
 #include "main/frame/alarms/CKernelAlarmHost.h"
 #include "main/frame/alarms/CMarkerListAlarmMarkers.h"
+#include "main/frame/alarms/HotKeyRules.h"
 #include "main/frame/alarms/IAlarmLocation.h"
 
 #include <memory>
 
 class CFrameAlarms;
+class CKernel;
 class CMarkerList;
 class CMainApp;
 class CMainFrame;
@@ -29,6 +31,8 @@ public:
     CFrameAlarms& Alarms() { return *m_alarms; }
     // The measurement's marker list the alarm markers go into.
     const CMarkerList& Markers() const { return m_markerList; }
+    // What a pressed hot key is checked against now.
+    HotKeyState HotKeyConditions() const;
 
 private:
     void RegisterCommands();
@@ -36,6 +40,8 @@ private:
 
     CMainFrame& m_frame;
     FrameCommands& m_commands;
+    FrameMeasurement& m_measurement;
+    CKernel& m_kernel;
     CKernelAlarmHost m_host;
     CMarkerList& m_markerList;
     CMarkerListAlarmMarkers m_markers;

@@ -1,7 +1,6 @@
 #include "main/frame/app/FramePages.h"
 
 #include "common/ui/DialogRunner.h"
-#include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CPageBar.h"
@@ -16,9 +15,6 @@
 namespace {
 
 constexpr int kPageMan = 32926;
-constexpr int kRecoverDataFile = 32782;
-constexpr const char* kDataFolderType = "QRD";
-constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 
 } // namespace
 
@@ -43,8 +39,7 @@ private:
 };
 
 FramePages::FramePages(CMainApp& app, CMainFrame& frame)
-    : m_app(app), m_frame(frame), m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_pageMan(*this),
-      m_recovery(*this)
+    : m_app(app), m_frame(frame), m_pageMan(*this)
 {
 }
 
@@ -53,7 +48,6 @@ FramePages::~FramePages() = default;
 void FramePages::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(kPageMan, [this] { OnPageMan(); });
-    handlers.Set(kRecoverDataFile, [this] { OnRecoverDataFile(); });
 }
 
 std::vector<IPageWindow*> FramePages::Windows()
@@ -103,31 +97,4 @@ void FramePages::RefillPageBar()
     for (int page = 0; page < pages.Count(); ++page)
         names.push_back(plat::toUtf8(pages.Name(page)));
     pageBar->FillPageTabs(names, pages.Current());
-}
-
-bool FramePages::PromptSource(std::filesystem::path& source)
-{
-    const std::filesystem::path folder = m_app.GetFolder(kDataFolderType, 0, {});
-    return m_app.PromptFileName(source, 1, kDataFilter, "qrd", {}, folder) == plat::IDOK;
-}
-
-bool FramePages::PromptTarget(std::filesystem::path& target)
-{
-    const std::filesystem::path folder = m_app.GetFolder(kDataFolderType, 1, {});
-    return m_app.PromptFileName(target, 0, kDataFilter, "qrd", {}, folder) == plat::IDOK;
-}
-
-void FramePages::ShowFileError(const std::string& path, const FileError& error)
-{
-    m_app.Kernel().ShowFileError(path, error);
-}
-
-void FramePages::InfoMsg(const std::string& text)
-{
-    m_app.Prompt().messageBox(text, {}, plat::MB_OK | plat::MB_ICONINFORMATION);
-}
-
-bool FramePages::YesNoMsg(const std::string& text)
-{
-    return m_app.Prompt().messageBox(text, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
 }

@@ -5,11 +5,13 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameExports.h"
 #include "main/frame/app/FrameHeaderViews.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FramePages.h"
+#include "main/frame/app/FrameProjects.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
@@ -63,12 +65,15 @@ bool MainFrameHost::LoadFrame()
     m_frame->SetClosedHandler([this] {
         if (m_measurement)
             m_measurement->CloseOnExit();
+        if (m_projects)
+            m_projects->CloseOnExit();
         m_app.Counters().Write(m_app.Profile(), m_app.DayText());
     });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
     WireMeasurement();
     m_alarms = std::make_unique<FrameAlarms>(m_app, *m_frame, *m_commands, *m_measurement);
     m_alarms->Attach(*m_notify);
+    WireFiles();
     return m_frame->OnCreate();
 }
 
@@ -116,6 +121,33 @@ void MainFrameHost::WireMeasurement()
         m_measurement->Tick();
         viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
     });
+}
+
+void MainFrameHost::WireFiles()
+{
+    m_exports = std::make_unique<FrameExports>(m_app, *m_frame);
+    m_exports->RegisterCommands(m_commands->Handlers());
+    m_exports->openWaveList = [this]() -> const std::vector<TAG_SDO_WAVE>* {
+        const auto& waves = m_oscFiles->Opener().WaveList();
+        return waves.empty() ? nullptr : &waves;
+    };
+    m_projects = std::make_unique<FrameProjects>(m_app, *m_frame);
+    m_projects->RegisterCommands(m_commands->Handlers());
+    m_projects->openDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
+    m_projects->openOscFile = [this](const std::filesystem::path& path) { SdoFileOpen(path, 0); };
+    m_exports->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (alarms)
+            alarms(c);
+        if (m_projects)
+            m_projects->FillConditions(c);
+    };
+}
+
+void MainFrameHost::OpenProject(const std::filesystem::path& path)
+{
+    if (m_projects)
+        m_projects->OpenProject(path);
 }
 
 void MainFrameHost::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)

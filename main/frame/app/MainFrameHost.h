@@ -13,9 +13,11 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
+class FrameExports;
 class FrameHeaderViews;
 class FrameOscFiles;
 class FramePages;
+class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
 
@@ -39,7 +41,7 @@ public:
     void OpenCalibrFile(const std::filesystem::path&, int) override {}
     void OpenLocFile(const std::filesystem::path&, int) override {}
     void LoadPicture(const std::filesystem::path&) override {}
-    void OpenProject(const std::filesystem::path&) override {}
+    void OpenProject(const std::filesystem::path& path) override;
     void Load3DModel(const std::filesystem::path&) override {}
 
 private:
@@ -61,6 +63,9 @@ private:
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
     std::unique_ptr<FrameHeaderViews> m_headers;
+    std::unique_ptr<FrameExports> m_exports;
+    std::unique_ptr<FrameProjects> m_projects;
 
     void WireMeasurement();
+    void WireFiles();
 };

@@ -14,9 +14,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,37 @@ TEST(AlarmManager, RowTextsTellWhichActionsCanWork)
     EXPECT_EQ(manager->RowText(2, 8), "Off");
     EXPECT_EQ(manager->RowText(3, 0), "--");
     SaveImage(*manager, "/tmp/alarms-manager.png");
+}
+
+TEST(AlarmManager, TheNineHeadingsStandOverTheirFittedColumns)
+{
+    ManagerFixture f;
+    auto manager = f.Manager();
+    const TAG_ALARM alarm = AlarmRecord("A").marker();
+    manager->SetAlarmData(1, &alarm);
+    manager->initDialog();
+    SaveImage(*manager, "/tmp/alarms-manager-columns.png");
+    auto* table = manager->item<QTreeWidget>(CAlarmMan::IDC_LIST);
+    const char* headings[] = {"ON", "Alarm name", "Sound", "Sound file", "Marker", "Picture", "Window", "Area", "ON"};
+    ASSERT_EQ(table->columnCount(), 9);
+    for (int column = 0; column < 9; ++column)
+        EXPECT_EQ(table->headerItem()->text(column).toStdString(), headings[column]) << column;
+
+    // The last column is as wide as its heading, so its heading stands beside "Area" and
+    // the header is blank from there to the table's edge.
+    QHeaderView* header = table->header();
+    EXPECT_LE(header->sectionSize(8), header->sectionSizeHint(8) + 2);
+    const int end = header->sectionViewportPosition(8) + header->sectionSize(8);
+    ASSERT_LT(end + 20, header->width());
+    QImage image(header->size(), QImage::Format_ARGB32);
+    header->render(&image);
+    image.save("/tmp/alarms-manager-header.png");
+    const QRgb blank = image.pixel(header->width() - 8, header->height() / 2);
+    int marks = 0;
+    for (int x = end + 4; x < header->width() - 4; ++x)
+        for (int y = 3; y < header->height() - 3; ++y)
+            marks += qGray(image.pixel(x, y)) + 40 < qGray(blank) ? 1 : 0;
+    EXPECT_EQ(marks, 0) << "a heading drawn past the last column";
 }
 
 TEST(AlarmManager, AddAppendsTheDialogsAlarmAndSelectsIt)

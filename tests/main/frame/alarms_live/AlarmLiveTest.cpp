@@ -1,54 +1,50 @@
-// An alarm as the operator makes it in the manager, fired by the real kernel on the hits of
-// the module emulator: its marker reaches the data file and its sound the program's player.
-#include "tests/kernel/settings/live/LiveKernelTest.h"
+// An alarm as the operator makes it in the main window's alarm manager, fired by the real
+// kernel and driver on the hits of the module emulator during a measurement started from
+// the menu: its marker reaches the data file and its sound the program's one player.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 
-#include "common/CMsgMan.h"
-#include "common/ui/DialogRunner.h"
-#include "kernel/core/KernelNotify.h"
-#include "main/frame/alarms/AlarmManCommand.h"
-#include "main/frame/alarms/CAlarmList.h"
+#include "common/TagMeasHeader.h"
 #include "main/frame/alarms/CAlarmMan.h"
-#include "main/frame/alarms/CAlarmNotifications.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
-#include "main/frame/alarms/CAlarmSoundSwitch.h"
-#include "main/frame/alarms/CKernelAlarmHost.h"
-#include "main/frame/alarms/IAlarmLocation.h"
-#include "main/frame/alarms/IAlarmMarkers.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/alarms/CFrameAlarms.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameAlarms.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/files/CFileImageView.h"
+#include "main/frame/measurement/CMarkerList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/BinaryFile.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "tests/platform/WavBuilder.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
-// The frame's marker texts.
-class MarkerTexts : public IAlarmMarkers {
-public:
-    std::vector<std::string> texts;
-    std::size_t MarkerTextCount() const override { return texts.size(); }
-    void AddTimeMarker(std::int32_t) override { texts.emplace_back(); }
-    void SetMarkerText(std::size_t marker, const std::string& text) override { texts.at(marker) = text; }
-};
+constexpr std::uint32_t kChannels = 4;
+constexpr std::int32_t kPulseLimit = 1500;
+constexpr std::uint32_t kMarkerRecord = 6;
+constexpr std::uint32_t kMarkerTextRecord = 7;
+constexpr std::uint32_t kShowHeader = 32896;
 
 struct StreamRecord {
     std::uint32_t kind;
     std::vector<std::uint8_t> body;
 };
 
-// The records after the file's first `skip` bytes: a tag (kind | body length << 16), then the body.
-std::vector<StreamRecord> ReadRecords(const std::filesystem::path& path, std::size_t skip)
+// The records from `offset` on: a tag (kind | body length << 16), then the body.
+std::vector<StreamRecord> ReadRecords(const std::filesystem::path& path, std::uint64_t offset)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<StreamRecord> records;
-    for (std::size_t at = skip; at + 4 <= bytes.size();) {
+    for (std::size_t at = offset; at + 4 <= bytes.size();) {
         std::uint32_t tag = 0;
         std::memcpy(&tag, &bytes[at], 4);
         const std::size_t length = tag >> 16;
@@ -60,111 +56,168 @@ std::vector<StreamRecord> ReadRecords(const std::filesystem::path& path, std::si
     return records;
 }
 
-class AlarmLiveTest : public LiveKernelTest {
-protected:
-    plat::RecordingSoundPlayer player;
-};
-
-TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSound)
+// Where the records of a data file begin: after the file header, the measurement header and
+// the configuration image.
+std::uint64_t RecordsOffset(const std::filesystem::path& path)
 {
-    ASSERT_NO_FATAL_FAILURE(StartEmulator(4, 7717));
-    messenger = std::make_unique<plat::QtMessenger>();
-    const std::filesystem::path config = WriteConfig();
-    Pelkor_SetModulePort(emulator->port());
-    KernelFactory::Options options = Options(nullptr);
-    options.soundPlayer = &player;
-    factory = std::make_unique<KernelFactory>(options);
-    CKernel& kernel = factory->Kernel();
-    ASSERT_NO_FATAL_FAILURE(InitKernel(config));
+    BinaryFile file(path.string(), BinaryFile::Mode::Read);
+    CFileImageView image;
+    const std::uint64_t at = 96 + sizeof(TAG_MEAS_HEADER);
+    return image.Read(file, at) == CFileImageView::Result::Ok ? image.End() : 0;
+}
 
-    CMsgMan messages(sorvikStrings(), &prompt);
-    CKernelAlarmHost host(kernel, messages);
-    CAlarmList alarms;
-    MarkerTexts markers;
-    NoAlarmLocation location;
-    CAlarmNotifications notifications(alarms, host, markers, location, sorvikStrings());
-    std::vector<int> notices;
-    const auto frame = messenger->createTarget([&](std::uint32_t msg, plat::Messenger::WParam code,
-                                                   plat::Messenger::LParam data) {
-        if (msg != WM_KERNEL_NOTIFY)
-            return plat::Messenger::LResult(0);
-        notices.push_back(static_cast<int>(code));
-        if (code == KN_SENDALARMMARKER)
-            notifications.OnAlarmMarker(reinterpret_cast<const std::uint32_t*>(data));
-        return plat::Messenger::LResult(1);
-    });
-    kernel.SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); }, kTimeoutMs))
-        << Console();
+class AlarmLiveTest : public LiveFrameTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7717));
+        TempDir::WriteAll(wav, WavBuilder().format().data(100).build());
+        chooser.answers = {wav};
+        // Counted by the frame when it is built: the switch starts on.
+        player.setHasOutputDevice(true);
+    }
 
-    kernel.NewMeas(1, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::count(notices.begin(), notices.end(), KN_STARTSYSTEM) > 0; }, kTimeoutMs))
-        << Console();
-
-    player.setHasOutputDevice(true);
-    CAlarmSoundSwitch sound(host, player);
-    ASSERT_TRUE(sound.IsOn());
-    const std::filesystem::path wav = dir / "bell.wav";
-    TempDir::WriteAll(wav, WavBuilder().format().data(100).build());
-    const std::string channel1 = host.H_GetChanString(0);
-    ASSERT_FALSE(channel1.empty());
-
-    // The operator adds the alarm in the manager and confirms it.
-    DialogRunner::ScopedScript param("CAlarmParamDlg", [&](QDialog& d) {
+    // The alarm "Burst" as the operator makes it: active, condition 1 Channel [1, 1] by the
+    // channel's name, a marker, and the sound picked with Browse and tried with Test.
+    static int MakeBurstAlarm(QDialog& d, const std::string& channel1)
+    {
         auto& dialog = static_cast<CAlarmParamDlg&>(d);
         dialog.item<QCheckBox>(CAlarmParamDlg::IDC_ACTIVE)->click();
         QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::IDC_NAME), "Burst");
         dialog.ParamList(0)->setCurrentIndex(dialog.ParamList(0)->FindKey(2));
-        QTest::keyClicks(dialog.item<QLineEdit>(1173), QString::fromStdString(channel1));
-        QTest::keyClicks(dialog.item<QLineEdit>(1174), QString::fromStdString(channel1));
+        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][0]), QString::fromStdString(channel1));
+        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][1]), QString::fromStdString(channel1));
         dialog.item<QCheckBox>(CAlarmParamDlg::IDC_MARKER)->click();
         dialog.item<QCheckBox>(CAlarmParamDlg::IDC_SOUND_USE)->click();
-        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::IDC_SOUND_PATH), QString::fromStdString(wav.string()));
+        dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_BROWSE)->click();
+        dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_TEST)->click();
+        d.show();
+        QImage image(d.size(), QImage::Format_ARGB32);
+        d.render(&image);
+        image.save("/tmp/r23-live-alarm.png");
         return DialogRunner::pressOk(d);
-    });
+    }
+
+    const std::filesystem::path wav = dir / "bell.wav";
+    plat::RecordingSoundPlayer player;
+    ScriptedFileChooser chooser;
+};
+
+TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDataFile)
+{
+    CMainApp::Options options = ProgramOptions();
+    options.soundPlayer = &player;
+    options.chooser = &chooser;
+    CMainApp program(std::move(options));
+    ASSERT_TRUE(program.InitInstance());
+    CMainFrame* frame = program.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    FrameAlarms& alarms = *host->Alarms();
+    CKernel& kernel = program.Kernel();
+    ASSERT_EQ(&program.SoundPlayer(), &player) << "the frame's and the kernel's player";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
+    auto* menu = frame->findChild<CMainMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const auto enabled = [menu](QAction* action) {
+        menu->UpdateActions();
+        return action->isEnabled();
+    };
+    QAction* sound = FindAction(*frame, "S&ound");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(enabled(sound));
+    EXPECT_TRUE(sound->isChecked()) << "an output device: the switch starts on";
+
+    // A measurement prepared from the menu: the kernel knows its channels now. Show Header's
+    // key works once the measurement's file is being recorded.
+    EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag);
+    EXPECT_FALSE(IsHotKeyAllowed(kShowHeader, alarms.HotKeyConditions()));
+    DialogRunner::ScopedScript details("CMeasDetailsDlg",
+                                       [this](QDialog& d) { return FillDetails(d, DataFolder(), "Alarm.qrd", kPulseLimit); });
+    FindAction(*frame, "&New Measurement")->trigger();
+    const std::filesystem::path file = DataFolder() / "Alarm.qrd";
+    ASSERT_TRUE(std::filesystem::exists(file)) << Questions() << Listing(dir.path());
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(start); }, kTimeoutMs)) << "the kernel prepared";
+
+    // The operator adds the alarm in the manager and confirms it.
+    const std::string channel1 = kernel.H_GetChanString(0, 0, 1, -1);
+    ASSERT_FALSE(channel1.empty());
+    DialogRunner::ScopedScript param("CAlarmParamDlg", [&channel1](QDialog& d) { return MakeBurstAlarm(d, channel1); });
     DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
         static_cast<CAlarmMan&>(d).OnAdd();
         return DialogRunner::pressOk(d);
     });
-    CAlarmMan man(sorvikStrings(), &prompt, host, location, player, [] { return 0; }, AlarmFileChooser{});
-    ASSERT_EQ(OnAlarmman(alarms, host, man), 1);
-    ASSERT_EQ(alarms.Count(), 1u) << (prompt.count() ? prompt.questions().back().text : std::string());
+    QAction* alarmManager = FindAction(*frame, "Alarm &Manager");
+    ASSERT_NE(alarmManager, nullptr);
+    alarmManager->trigger();
+    ASSERT_EQ(alarms.Alarms().Alarms().Count(), 1u) << Questions();
+    ASSERT_EQ(chooser.calls.size(), 1u);
+    EXPECT_TRUE(chooser.calls[0].open);
+    EXPECT_EQ(chooser.calls[0].filter, "Sound files (*.wav)|*.wav|All files (*.*)|*.*||");
+    EXPECT_EQ(chooser.calls[0].extension, "wav");
+    // The dialog's Test played the picked file through the same player.
+    ASSERT_EQ(player.requests().size(), 1u);
+    EXPECT_EQ(player.requests()[0].file, wav);
 
-    kernel.H_StartSystem();
-    ASSERT_EQ(kernel.GetSystemState(), 1u) << Console();
-    BinaryFile file(dir / "alarm.qrd", BinaryFile::Mode::CreateRead);
-    file.write("HEAD", 4);
-    kernel.D_SetDataFilePtr(&file);
+    // Started: the alarm fires on channel 1's hits among the hits of every channel.
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u) << KernelConsole(kernel);
+    EXPECT_TRUE(alarms.HotKeyConditions().oscHeaderFlag);
+    EXPECT_TRUE(IsHotKeyAllowed(kShowHeader, alarms.HotKeyConditions()));
+
     emu::HitOptions hits;
-    hits.channels = 1;
-    hits.ratePerChannel = 40;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 100;
+    hits.averagePeriodMs = 500;
+    hits.seed = 23;
     emulator->startHits(hits);
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !markers.texts.empty() && !player.requests().empty(); }, kTimeoutMs))
-        << Console();
-    // Switched off, the alarms ask for no sound while they go on firing.
-    sound.OnSound();
+    const CMarkerList& markers = alarms.Markers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markers.Count() > 0 && player.requests().size() > 1; }, kTimeoutMs))
+        << KernelConsole(kernel);
+    // Switched off from the menu, the alarms ask for no sound while they go on firing.
+    sound->trigger();
+    EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
     const std::size_t asked = player.requests().size();
-    const std::size_t marked = markers.texts.size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return markers.texts.size() > marked + 2; }, kTimeoutMs));
+    const std::size_t marked = markers.Count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markers.Count() > marked + 2; }, kTimeoutMs));
     EXPECT_EQ(player.requests().size(), asked);
     // The kernel plays its loaded copy of the WAV.
-    EXPECT_TRUE(player.requests()[0].accepted);
-    EXPECT_EQ(player.requests()[0].imageSize, std::filesystem::file_size(wav));
+    const auto played = player.requests()[1];
+    EXPECT_EQ(played.kind, plat::RecordingSoundPlayer::Request::Kind::ImageAndWait);
+    EXPECT_TRUE(played.accepted);
+    EXPECT_EQ(played.imageSize, std::filesystem::file_size(wav));
 
-    kernel.H_StopSystem();
-    kernel.D_SetDataFilePtr(nullptr);
-    file.close();
+    // The pulse limit stops the measurement and closes its file.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs))
+        << Questions() << kernel.H_GetSumEvents();
+    emulator->stopHits();
     const std::string expected = "Burst\nChannel: " + channel1;
-    EXPECT_EQ(markers.texts[0], expected);
-    const auto records = ReadRecords(dir / "alarm.qrd", 4);
-    const auto marker = std::find_if(records.begin(), records.end(), [](const StreamRecord& r) { return r.kind == 6; });
-    const auto text = std::find_if(records.begin(), records.end(), [](const StreamRecord& r) { return r.kind == 7; });
-    ASSERT_NE(marker, records.end());
-    ASSERT_NE(text, records.end());
-    ASSERT_GE(text->body.size(), 4u + expected.size());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->body.data()) + 4, expected.size()), expected);
-    messenger->destroyTarget(frame);
+    const std::size_t count = markers.Count();
+    EXPECT_LT(count * 2, kernel.H_GetSumEvents()) << "a quarter of the hits are channel 1's";
+    for (std::size_t k = 0; k < count; ++k)
+        EXPECT_EQ(markers.GetMarkerText(k), expected) << "only channel 1's hits fire";
+
+    // The data file holds each marker's time record and its text record.
+    const std::uint64_t offset = RecordsOffset(file);
+    ASSERT_GT(offset, 0u);
+    std::size_t times = 0;
+    std::vector<std::string> texts;
+    for (const StreamRecord& record : ReadRecords(file, offset)) {
+        times += record.kind == kMarkerRecord ? 1 : 0;
+        if (record.kind == kMarkerTextRecord && record.body.size() >= 4)
+            texts.emplace_back(reinterpret_cast<const char*>(record.body.data()) + 4,
+                               strnlen(reinterpret_cast<const char*>(record.body.data()) + 4, record.body.size() - 4));
+    }
+    EXPECT_EQ(times, count);
+    ASSERT_EQ(texts.size(), count);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text, expected);
+    frame->grab().save("/tmp/r23-live-frame.png");
+    frame->EndSession();
 }
 
 } // namespace

@@ -14,14 +14,17 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/frame/measurement/CMarkerList.h"
 #include "main/frame/menu/MainCommands.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
 #include "ActivateWindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QTest>
@@ -94,6 +97,7 @@ protected:
         options.prompt = &prompt;
         options.currentFolder = home.path();
         options.soundPlayer = &player;
+        options.chooser = &chooser;
         MainFrameHost* host = nullptr;
         options.makeFrame = [&host](CMainApp& app) {
             auto frame = std::make_unique<MainFrameHost>(app);
@@ -122,6 +126,7 @@ protected:
 
     TempDir home;
     plat::RecordingSoundPlayer player;
+    ScriptedFileChooser chooser;
 };
 
 TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSavedWithTheDesktop)
@@ -158,6 +163,53 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
         EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
         QTest::qWait(300);
         EXPECT_FALSE(sound->isChecked());
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, AnAlarmFileSavedFromTheManagerLoadsBackThroughTheProgramsFileDialog)
+{
+    const std::filesystem::path file = home / "set.alr";
+    chooser.answers = {file, file};
+    RunProgram([&file, this](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
+        QAction* manager = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+        ASSERT_NE(manager, nullptr);
+        // Saved with a copy of the restored alarm, then cancelled: the frame keeps its one.
+        {
+            DialogRunner::ScopedScript save("CAlarmMan", [&file](QDialog& d) {
+                auto& man = static_cast<CAlarmMan&>(d);
+                man.SelectRows({0});
+                man.OnMakeCopy();
+                man.OnSave();
+                EXPECT_EQ(man.windowTitle().toStdString(), " - " + file.string());
+                return DialogRunner::pressCancel(d);
+            });
+            manager->trigger();
+        }
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(std::filesystem::file_size(file), 100u + 2u * sizeof(TAG_ALARM));
+        EXPECT_EQ(alarms.Alarms().Alarms().Count(), 1u);
+        // Loaded back and confirmed: the frame takes the file's two alarms.
+        {
+            DialogRunner::ScopedScript load("CAlarmMan", [](QDialog& d) {
+                auto& man = static_cast<CAlarmMan&>(d);
+                man.OnLoad();
+                EXPECT_EQ(man.RowText(1, 1), "Amplitude, [dB]");
+                d.show();
+                QImage image(d.size(), QImage::Format_ARGB32);
+                d.render(&image);
+                image.save("/tmp/w23-alarmman-loaded.png");
+                return DialogRunner::pressOk(d);
+            });
+            manager->trigger();
+        }
+        ASSERT_EQ(alarms.Alarms().Alarms().Count(), 2u);
+        ASSERT_EQ(chooser.calls.size(), 2u);
+        EXPECT_FALSE(chooser.calls[0].open);
+        EXPECT_TRUE(chooser.calls[1].open);
+        for (const auto& call : chooser.calls) {
+            EXPECT_EQ(call.filter, "Alarm settings file (*.alr)|*.alr|All files ( *.* )|*.*||");
+            EXPECT_EQ(call.extension, "alr");
+        }
     });
 }
 
@@ -211,6 +263,40 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
         EXPECT_EQ(key.virtualKey, 0x78);
         EXPECT_EQ(key.flags, 0);
         EXPECT_EQ(key.command, static_cast<std::uint32_t>(main_cmd::About));
+    });
+}
+
+TEST_F(FrameAlarmsWiringTest, HotKeyRulesReadTheViewBarsGroupTheMeasurementHeaderAndTheWaveformCursor)
+{
+    RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {
+        auto* viewBar = frame.findChild<CViewBar*>();
+        ASSERT_NE(viewBar, nullptr);
+        constexpr std::uint32_t kGroupFilter = 1423;
+        EXPECT_EQ(alarms.HotKeyConditions().locGroup, -1);
+        EXPECT_FALSE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "no group chosen";
+        viewBar->FillGroupCombo({"Tank", "Pipe"}, false);
+        emit viewBar->GroupBox().activated(1);
+        EXPECT_EQ(alarms.HotKeyConditions().locGroup, 1);
+        EXPECT_FALSE(alarms.HotKeyConditions().locGroupIsPicture);
+        EXPECT_TRUE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "group 2 chosen";
+        viewBar->FillGroupCombo({"Tank"}, false);
+        EXPECT_FALSE(IsHotKeyAllowed(kGroupFilter, alarms.HotKeyConditions())) << "the groups were refilled";
+
+        // OSC Record's key and menu item read the header's switch against saving waveforms.
+        frame.MeasHeader().noOscData = 1;
+        EXPECT_TRUE(alarms.HotKeyConditions().oscRecordingFlag);
+        frame.MeasHeader().noOscData = 0;
+        EXPECT_FALSE(alarms.HotKeyConditions().oscRecordingFlag);
+        EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag) << "no measurement recorded yet";
+
+        // The waveform keys read the data manager's next and previous waveform.
+        constexpr std::uint32_t kNextWave = 32878, kPrevWave = 32882;
+        EXPECT_FALSE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
+        app.Kernel().D_SetSDONext(1);
+        EXPECT_TRUE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
+        EXPECT_FALSE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
+        app.Kernel().D_SetSDOPrev(1);
+        EXPECT_TRUE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
     });
 }
 

@@ -1,103 +1,21 @@
 // The page manager and the data-file recovery as the operator reaches them: from the main
 // window's menu of the running program, the dialogs answered by scripts, the file dialogs by
 // a chooser of the test's own.
-#include "common/ui/DialogRunner.h"
-#include "kernel/core/IFileChooser.h"
-#include "main/frame/app/CMainApp.h"
-#include "main/frame/app/CMainFrame.h"
-#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/pages/CPageManDlg.h"
+#include "tests/main/frame/exports/FrameFilesFixture.h"
 #include "tests/main/frame/files/DataFileBuilder.h"
 
-#include "TempDir.h"
-#include "kernel/core/CKernel.h"
-#include "kernel/lib/KernelFactory.h"
-#include "platform/ScriptedPrompt.h"
-
-#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
-#include <deque>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Hands out the queued paths in order; cancels once they are used up.
-class QueuedChooser : public IFileChooser {
-public:
-    bool chooseFile(bool, const std::string&, const std::string&, fs::path& path) override
-    {
-        ++shown;
-        if (picks.empty())
-            return false;
-        path = picks.front();
-        picks.pop_front();
-        return true;
-    }
-    std::deque<fs::path> picks;
-    int shown = 0;
-};
-
-class FramePagesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        plat::ScriptedPrompt quiet;
-        KernelFactory::Options kernelOptions;
-        kernelOptions.prompt = &quiet;
-        KernelFactory factory(kernelOptions);
-        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
-        ASSERT_EQ(factory.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
-    }
-
-    // Runs the program with its frame shown, calls body, then closes the frame.
-    void RunProgram(const std::function<void(CMainFrame&, CMainMenu&)>& body)
-    {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.prompt = &prompt;
-        options.chooser = &chooser;
-        options.currentFolder = home.path();
-        CMainApp program(std::move(options));
-        QTimer::singleShot(0, [&] {
-            CMainFrame* frame = program.MainFrame();
-            ASSERT_NE(frame, nullptr);
-            auto* menu = frame->findChild<CMainMenu*>();
-            ASSERT_NE(menu, nullptr);
-            body(*frame, *menu);
-            prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to exit?"
-            frame->close();
-        });
-        program.Run();
-    }
-
-    static void Trigger(CMainMenu& menu, int id)
-    {
-        menu.UpdateActions();
-        QAction* action = menu.Action(id);
-        ASSERT_NE(action, nullptr) << id;
-        ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
-    }
-
-    TempDir home;
-    plat::ScriptedPrompt prompt{plat::IDNO};
-    QueuedChooser chooser;
-};
+using FramePagesTest = FrameFilesTest;
 
 TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
 {
-    RunProgram([&](CMainFrame& frame, CMainMenu& menu) {
+    RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
         auto* tabs = frame.findChild<QTabBar*>();
         ASSERT_NE(tabs, nullptr);
         ASSERT_EQ(frame.Pages().Count(), 1);
@@ -144,7 +62,7 @@ TEST_F(FramePagesTest, RecoveringACleanFileReportsNoErrorsAndWritesNothing)
     const fs::path source = home / "clean.qrd";
     TempDir::WriteAll(source, file.bytes);
     chooser.picks = {source, home / "copy.qrd"};
-    RunProgram([&](CMainFrame&, CMainMenu& menu) {
+    RunProgram([&](CMainApp&, CMainFrame&, CMainMenu& menu) {
         const std::size_t before = prompt.questions().size();
         Trigger(menu, 32782);
         const auto asked = prompt.questions();

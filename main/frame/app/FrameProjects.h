@@ -1,0 +1,89 @@
+#pragma once
+
+#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/pages/CProjectMan.h"
+#include "main/frame/pages/IProjectHost.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class CMainApp;
+class CMainFrame;
+class CProjectTreeDlg;
+class CommandHandlers;
+struct MenuConditions;
+
+// What a project's groups do with files that belong to parts of the program not built yet:
+// filtered review of a data file, location and velocity schemes, loading lines. The program
+// gives no implementation, so these open nothing and create no file.
+class IProjectSubsystems {
+public:
+    virtual ~IProjectSubsystems() = default;
+    virtual void OpenDataFileFiltered(const std::filesystem::path&) {}
+    virtual void OpenLocation(const std::filesystem::path&, bool) {}
+    virtual void OpenVelocity(const std::filesystem::path&, bool) {}
+    virtual void OpenLoading(const std::filesystem::path&, bool) {}
+    virtual bool NewLocation(const std::filesystem::path&) { return false; }
+    virtual bool NewVelocity(const std::filesystem::path&) { return false; }
+    virtual bool SaveLoading(const std::filesystem::path&) { return false; }
+};
+
+// The frame's side of projects: Create, Open and Close project, the project workspace pane
+// (made hidden with the frame, shown with an open project), the program's current folder and
+// file prompts, and the commands that open the files of a project's groups.
+class FrameProjects final : private IProjectHost {
+public:
+    FrameProjects(CMainApp& app, CMainFrame& frame);
+    ~FrameProjects() override;
+
+    void RegisterCommands(CommandHandlers& handlers);
+    void FillConditions(MenuConditions& conditions) const;
+
+    void CreateProject();
+    void OnOpenProject();
+    int OpenProject(const std::filesystem::path& path) { return m_projects.OpenProject(path); }
+    void CloseProject() { m_projects.CloseProject(); }
+    // The frame closes: an open project is saved.
+    void CloseOnExit();
+    void TogglePane();
+    // The open project's folder becomes the program's current folder.
+    void EnterProjectFolder();
+
+    CProjectMan& Projects() { return m_projects; }
+    CProjectTreeDlg& Pane() { return *m_pane; }
+
+    // The files of the data, waveform and configuration groups; may be empty.
+    std::function<void(const std::filesystem::path&)> openDataFile;
+    std::function<void(const std::filesystem::path&)> openOscFile;
+    // The rest; never null.
+    IProjectSubsystems* subsystems;
+
+private:
+    // IProjectHost
+    const plat::StringTable& Strings() override;
+    const CFileHeaderChecker& Checker() override { return m_checker; }
+    void ShowFileError(const std::string& path, const FileError& error) override;
+    void WarningMsg(const std::string& text) override;
+    bool YesNoMsg(const std::string& text) override;
+    void WriteReportStr(const std::string& text) override;
+    bool EnterFolder(const std::filesystem::path& folder) override;
+    bool PromptOpenFile(std::filesystem::path& path, const std::string& filter, const std::string& extension) override;
+    bool PromptSaveFile(std::filesystem::path& path, const std::string& filter, const std::string& extension) override;
+    void ShowPane(const TAG_WINDOW_PLACEMENT* placement) override;
+    void HidePane() override;
+    TAG_WINDOW_PLACEMENT PanePlacement() override;
+    void TreeChanged() override;
+    void OpenGroupFile(int group, const std::filesystem::path& path, bool edit) override;
+    bool CreateGroupFile(int group, const std::filesystem::path& path) override;
+
+    // The folder chooser of the new project dialog's Browse button.
+    bool ChooseFolder(const std::string& start, std::string& folder);
+    bool SaveConfigAs(const std::filesystem::path& path);
+
+    CMainApp& m_app;
+    CMainFrame& m_frame;
+    CFileHeaderChecker m_checker;
+    CProjectMan m_projects;
+    std::unique_ptr<CProjectTreeDlg> m_pane;
+};

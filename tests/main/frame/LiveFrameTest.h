@@ -1,0 +1,110 @@
+#pragma once
+
+#include "tests/kernel/settings/live/LiveKernelTest.h"
+
+#include "common/ui/DialogRunner.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+
+// The rig of the tests that run the operator's main window against the real kernel and
+// driver and the module emulator: the emulator on a loopback address of the test's own, its
+// configuration as "sorvik.cfg" in the test's folder, a "data" folder for the measurement's
+// files, and the profile in a home of the test's own. Needs the X server.
+class LiveFrameTest : public LiveKernelTest {
+protected:
+    // Call first in the test's SetUp; skips the test without an X server.
+    void StartRig(std::uint32_t channels, std::uint32_t salt)
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
+        ASSERT_NO_FATAL_FAILURE(StartEmulator(channels, salt));
+        messenger = std::make_unique<plat::QtMessenger>();
+        const std::filesystem::path written = WriteConfig();
+        std::filesystem::copy_file(written, ConfigPath(), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::create_directories(DataFolder());
+        messenger.reset();
+        Pelkor_SetModulePort(emulator->port());
+    }
+
+    std::filesystem::path ConfigPath() const { return dir / "sorvik.cfg"; }
+    std::filesystem::path DataFolder() const { return dir / "data"; }
+
+    // The program as the operator starts it with the rig's configuration, answering its
+    // boxes with the test's prompt.
+    CMainApp::Options ProgramOptions()
+    {
+        CMainApp::Options options;
+        options.prompt = &prompt;
+        options.currentFolder = dir.path();
+        options.commandLine = ConfigPath().string();
+        return options;
+    }
+
+    static QAction* FindAction(QWidget& frame, const QString& text)
+    {
+        for (QAction* action : frame.findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    static std::string KernelConsole(CKernel& kernel)
+    {
+        std::string all;
+        if (auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole()))
+            for (const auto& line : log->Lines())
+                all += line + "\n";
+        return all;
+    }
+
+    bool HardwareReady(CKernel& kernel) const
+    {
+        return KernelConsole(kernel).find("Hardware final initialization completed.") != std::string::npos;
+    }
+
+    static std::string Listing(const std::filesystem::path& folder)
+    {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            all += entry.path().string() + "\n";
+        return all;
+    }
+
+    std::string Questions() const
+    {
+        std::string all;
+        for (const auto& q : prompt.questions())
+            all += q.text + "\n";
+        return all;
+    }
+
+    // The details dialog as the operator fills it: data only, into `folder` under `name`,
+    // stopping after `pulseLimit` pulses.
+    static int FillDetails(QDialog& dialog, const std::filesystem::path& folder, const QString& name,
+                           std::int32_t pulseLimit)
+    {
+        auto& details = static_cast<CMeasDetailsDlg&>(dialog);
+        details.dataFolder = folder;
+        const auto set = [&details](int id, bool on) {
+            auto* box = details.item<QCheckBox>(id);
+            if (box != nullptr && box->isChecked() != on)
+                box->click();
+        };
+        set(CMeasDetailsDlg::IDC_NO_DATA, false);
+        set(CMeasDetailsDlg::IDC_NO_OSC, true);
+        set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
+        set(CMeasDetailsDlg::IDC_STOP_TIME, false);
+        details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(pulseLimit));
+        details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(name);
+        return DialogRunner::pressOk(dialog);
+    }
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "TempDir.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/IFileChooser.h"
+#include "kernel/hardware/TagChannelCfg.h"
+#include "kernel/lib/KernelFactory.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/files/ImageBytes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Hands out the queued paths in order; cancels once they are used up.
+class QueuedChooser : public IFileChooser {
+public:
+    bool chooseFile(bool, const std::string&, const std::string&, fs::path& path) override
+    {
+        ++shown;
+        if (picks.empty())
+            return false;
+        path = picks.front();
+        picks.pop_front();
+        return true;
+    }
+    std::deque<fs::path> picks;
+    int shown = 0;
+};
+
+// A configuration image of `count` channels on board 1, as a recorded file carries it; the
+// channel `radioChannel`, when there is one, on radio module 3.
+inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count, std::int64_t radioChannel = -1)
+{
+    std::vector<std::uint8_t> block(count * CHANNEL_CFG_SIZE);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TAG_CHANNEL_CFG channel{};
+        channel.channel = static_cast<std::int32_t>(i);
+        channel.enabled = 1;
+        channel.gain = 20;
+        channel.adcStep = 1.0f;
+        channel.moduleNumber = static_cast<std::uint16_t>(i + 1);
+        channel.boardAddress = 1;
+        channel.radioNumber = i == radioChannel ? 3 : 0;
+        std::memcpy(block.data() + i * CHANNEL_CFG_SIZE, &channel, sizeof channel);
+    }
+    return MakeImage({{CFG_BLOCK_MODULES, block}});
+}
+
+// The running program over an off-line kernel, its main window shown; file dialogs answered
+// by the queued chooser, message boxes by the scripted prompt (No unless queued).
+class FrameFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+        plat::ScriptedPrompt quiet;
+        KernelFactory::Options kernelOptions;
+        kernelOptions.prompt = &quiet;
+        KernelFactory factory(kernelOptions);
+        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
+        ASSERT_EQ(factory.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
+    }
+
+    void RunProgram(const std::function<void(CMainApp&, CMainFrame&, CMainMenu&)>& body)
+    {
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.prompt = &prompt;
+        options.chooser = &chooser;
+        options.currentFolder = home.path();
+        CMainApp program(std::move(options));
+        QTimer::singleShot(0, [&] {
+            CMainFrame* frame = program.MainFrame();
+            ASSERT_NE(frame, nullptr);
+            auto* menu = frame->findChild<CMainMenu*>();
+            ASSERT_NE(menu, nullptr);
+            body(program, *frame, *menu);
+            prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to exit?"
+            frame->close();
+        });
+        program.Run();
+    }
+
+    static bool Enabled(CMainMenu& menu, int id)
+    {
+        menu.UpdateActions();
+        QAction* action = menu.Action(id);
+        return action != nullptr && action->isEnabled();
+    }
+
+    static void Trigger(CMainMenu& menu, int id)
+    {
+        ASSERT_TRUE(Enabled(menu, id)) << id;
+        menu.Action(id)->trigger();
+    }
+
+    static void SavePng(QWidget& widget, const std::string& name)
+    {
+        QImage image(widget.size(), QImage::Format_ARGB32);
+        widget.render(&image);
+        image.save(QString::fromStdString("/tmp/r24x-" + name + ".png"));
+    }
+
+    // The texts the program asked the operator, from `from` on.
+    std::vector<std::string> AskedSince(std::size_t from) const
+    {
+        std::vector<std::string> texts;
+        const auto asked = prompt.questions();
+        for (std::size_t i = from; i < asked.size(); ++i)
+            texts.push_back(asked[i].text);
+        return texts;
+    }
+
+    TempDir home;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    QueuedChooser chooser;
+};

@@ -1,0 +1,117 @@
+// Projects as the operator reaches them from the main window's menu: a project made in the
+// new project dialog (its folder picked with the folder chooser), closed into its project
+// file and opened again into the project workspace.
+#include "FrameFilesFixture.h"
+
+#include "main/frame/pages/CNewProjectDlg.h"
+#include "main/frame/pages/CProjectTreeDlg.h"
+#include "main/frame/pages/CSelectDirDlg.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kOpenProject = 32955;
+constexpr int kCreateProject = 32956;
+constexpr int kProjectWorkspace = 32957;
+constexpr int kCloseProject = 32958;
+
+const std::vector<QString> kGroups = {"Orvane data ",          "Orvane OSC data ",
+                                      "Orvane location configuration ", "Orvane velocity configuration ",
+                                      "Text files ",          "Orvane configuration "};
+
+CProjectTreeDlg* Pane(CMainFrame& frame)
+{
+    return frame.findChild<CProjectTreeDlg*>();
+}
+
+std::vector<QString> TopLevelTexts(const CProjectTreeDlg& pane)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < pane.Tree()->topLevelItemCount(); ++i)
+        texts.push_back(pane.Tree()->topLevelItem(i)->text(0));
+    return texts;
+}
+
+using FrameProjectsTest = FrameFilesTest;
+
+TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheWorkspace)
+{
+    const fs::path sites = home / "sites";
+    fs::create_directory(sites);
+    const fs::path folder = sites / "Tank";
+    RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
+        EXPECT_FALSE(Enabled(menu, kCloseProject)) << "no project is open";
+        EXPECT_FALSE(Enabled(menu, kProjectWorkspace));
+        int choosers = 0;
+        DialogRunner::ScopedScript browse("CSelectDirDlg", [&](QDialog& d) {
+            ++choosers;
+            auto& chooser = static_cast<CSelectDirDlg&>(d);
+            chooser.FolderEdit()->setText(QString::fromStdString(sites.string()));
+            chooser.show();
+            SavePng(chooser, "folder-chooser");
+            chooser.OnSelect();
+            return plat::IDCANCEL;
+        });
+        DialogRunner::ScopedScript create("CNewProjectDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CNewProjectDlg&>(d);
+            QTest::keyClicks(dialog.item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
+            dialog.OnBrowse();
+            d.show();
+            SavePng(d, "new-project");
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, kCreateProject);
+        EXPECT_EQ(choosers, 1);
+        ASSERT_TRUE(fs::is_directory(folder));
+        CProjectTreeDlg* pane = Pane(frame);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(TopLevelTexts(*pane), kGroups);
+        EXPECT_EQ(pane->windowTitle().toStdString(), "Tank - " + folder.string());
+        SavePng(*pane, "project-tree");
+        EXPECT_TRUE(Enabled(menu, kCloseProject));
+        ASSERT_TRUE(Enabled(menu, kProjectWorkspace));
+        EXPECT_TRUE(menu.Action(kProjectWorkspace)->isChecked());
+        const QRect placed(40, 50, 300, 400);
+        pane->setGeometry(placed);
+        Trigger(menu, kProjectWorkspace);
+        EXPECT_FALSE(pane->isVisible());
+
+        Trigger(menu, kCloseProject);
+        ASSERT_TRUE(fs::exists(folder / "Tank.zvp"));
+        EXPECT_EQ(fs::file_size(folder / "Tank.zvp"), 96u + 636u + 6u * 520u);
+        EXPECT_FALSE(Enabled(menu, kCloseProject));
+
+        pane->Tree()->clear();
+        pane->setGeometry(QRect(0, 0, 200, 200));
+        chooser.picks = {folder / "Tank.zvp"};
+        Trigger(menu, kOpenProject);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(pane->geometry(), placed) << "the pane where it was when the project closed";
+        EXPECT_EQ(TopLevelTexts(*pane), kGroups);
+        EXPECT_TRUE(Enabled(menu, kCloseProject));
+    });
+    // Closing the program saved the open project once more.
+    EXPECT_TRUE(fs::exists(folder / "Tank.zvp"));
+}
+
+TEST_F(FrameProjectsTest, AFileThatIsNoProjectOpensNone)
+{
+    TempDir::WriteAll(home / "bad.zvp", std::vector<std::uint8_t>(96 + 636, 0));
+    chooser.picks = {home / "bad.zvp"};
+    RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
+        const std::size_t before = prompt.count();
+        Trigger(menu, kOpenProject);
+        const auto asked = AskedSince(before);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], "Invalid file signature. \nFailed to load data.");
+        EXPECT_FALSE(Enabled(menu, kCloseProject));
+        ASSERT_NE(Pane(frame), nullptr);
+        EXPECT_FALSE(Pane(frame)->isVisible());
+    });
+}
+
+} // namespace
