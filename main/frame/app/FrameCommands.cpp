@@ -79,8 +79,6 @@ MenuConditions FrameCommands::ReadConditions() const
     m_bars->Fill(c);
     if (fillConditions)
         fillConditions(c);
-    for (const auto& fill : m_moreConditions)
-        fill(c);
     return c;
 }
 

@@ -7,7 +7,6 @@
 #include "main/frame/menu/IMenuState.h"
 
 #include <functional>
-#include <vector>
 
 class CControlBars;
 class CKernel;
@@ -29,9 +28,6 @@ public:
     MenuConditions Conditions() const { return ReadConditions(); }
     // Conditions kept by the frame's other owners (the sound switch); may be empty.
     std::function<void(MenuConditions&)> fillConditions;
-    // More conditions of the frame's owners, read after the one above.
-    void AddConditions(std::function<void(MenuConditions&)> fill) { m_moreConditions.push_back(std::move(fill)); }
-    void ClearConditions() { m_moreConditions.clear(); }
 
 private:
     MenuConditions ReadConditions() const override;
@@ -49,5 +45,4 @@ private:
     MdiActiveGraph m_active;
     CMainMenu* m_menu = nullptr;
     CControlBars* m_bars = nullptr;
-    std::vector<std::function<void(MenuConditions&)>> m_moreConditions;
 };

@@ -15,7 +15,6 @@
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
-#include "main/frame/menu/MenuConditions.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
@@ -50,11 +49,6 @@ void FrameHeaderViews::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(kShowHeader, [this] { OnShowHeader(); });
     handlers.Set(kShowOscHeader, [this] { OnShowOscHeader(); });
-}
-
-void FrameHeaderViews::FillConditions(MenuConditions& conditions) const
-{
-    conditions.headerAvailable = m_measurement.Control().headerAvailable;
 }
 
 std::string FrameHeaderViews::RunningBuildInfo() const
@@ -163,5 +157,5 @@ void FrameHeaderViews::OnShowOscHeader()
     };
     if (DialogRunner::run(dialog) != plat::IDOK || dialog.m_nCurWave == 0)
         return;
-    opener.cursor.ShowAt(dialog.m_nCurWave - 1);
+    opener.ShowWaveAt(dialog.m_nCurWave - 1);
 }

@@ -11,7 +11,6 @@ class CommandHandlers;
 class FrameDataFiles;
 class FrameMeasurement;
 class FrameOscFiles;
-struct MenuConditions;
 
 // The header views of the main window: the data-file header of the last measurement or of
 // the data file loaded last, and the waveform-file header of the file under review with its
@@ -23,8 +22,6 @@ public:
                      FrameOscFiles& oscFiles);
 
     void RegisterCommands(CommandHandlers& handlers);
-    // What the rules of the two commands read of the frame.
-    void FillConditions(MenuConditions& conditions) const;
 
     void OnShowHeader();
     void OnShowOscHeader();

@@ -9,7 +9,6 @@
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
-#include "main/frame/menu/MenuConditions.h"
 #include "platform/BinaryFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -36,12 +35,6 @@ void FrameOscFiles::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kOscOpen, [this] { OnOscOpen(); });
     handlers.Set(kNextWave, [this] { m_opener.OnNextOscWave(); });
     handlers.Set(kPrevWave, [this] { m_opener.OnPrevOscWave(); });
-}
-
-void FrameOscFiles::FillConditions(MenuConditions& conditions) const
-{
-    conditions.oscHasNext = m_opener.cursor.hasNext;
-    conditions.oscHasPrev = m_opener.cursor.hasPrev;
 }
 
 void FrameOscFiles::OnOscOpen()

@@ -13,7 +13,6 @@ class CMainFrame;
 class CommandHandlers;
 class FrameDataFiles;
 class FrameMeasurement;
-struct MenuConditions;
 
 // Opening a recorded waveform file in the main window and stepping through its waves: the
 // header dialog with the wave list, the file's image as the kernel's configuration, the
@@ -23,8 +22,6 @@ public:
     FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement, FrameDataFiles& dataFiles);
 
     void RegisterCommands(CommandHandlers& handlers);
-    // Whether the shown wave has a next and a previous one, for the two commands' rules.
-    void FillConditions(MenuConditions& conditions) const;
     void OnOscOpen();
     int SdoFileOpen(const std::filesystem::path& path, int fromDataFile);
     COscFileOpener& Opener() { return m_opener; }

@@ -44,12 +44,7 @@ MainFrameHost::MainFrameHost(CMainApp& app)
     RegisterWaveWindows(m_windowTypes, m_wave);
 }
 
-MainFrameHost::~MainFrameHost()
-{
-    // The rules may not read what goes before the menu does.
-    if (m_commands)
-        m_commands->ClearConditions();
-}
+MainFrameHost::~MainFrameHost() = default;
 
 bool MainFrameHost::LoadFrame()
 {
@@ -105,10 +100,6 @@ void MainFrameHost::WireMeasurement()
     m_pages->pageBar = &m_commands->Bars().PageBar();
     m_headers = std::make_unique<FrameHeaderViews>(m_app, *m_frame, *m_measurement, *m_dataFiles, *m_oscFiles);
     m_headers->RegisterCommands(m_commands->Handlers());
-    m_commands->AddConditions([this](MenuConditions& c) {
-        m_headers->FillConditions(c);
-        m_oscFiles->FillConditions(c);
-    });
     m_dataFiles->openOscFile = [this](const std::string& path) {
         m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
     };
