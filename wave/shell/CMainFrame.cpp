@@ -1352,7 +1352,7 @@ void CMainFrame::OnConvert()
 
 void CMainFrame::OnPrint()
 {
-    PrintSettings settings;
+    CPrintSettings settings;
     settings.header = m_PrintHeader;
     settings.footer = m_PrintFooter;
     settings.graphsPerPage = m_nGraphsPerPage;

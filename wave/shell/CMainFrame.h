@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ui/PrintSettings.h"
+#include "common/ui/CPrintSettings.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/KembraServices.h"
@@ -94,7 +94,7 @@ public:
     // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
     void OnPrint();
     void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
-    PrintSettings LastPrintSettings() const { return m_lastPrint; }
+    CPrintSettings LastPrintSettings() const { return m_lastPrint; }
     int PrintJobs() const { return m_nPrintJobs; }
 
     bool BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId);
@@ -194,7 +194,7 @@ private:
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterNeverConfirmed = true;
     std::filesystem::path m_pdfBase;
-    PrintSettings m_lastPrint;
+    CPrintSettings m_lastPrint;
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;
     RecentFileList m_Recent;

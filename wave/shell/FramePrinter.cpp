@@ -13,7 +13,7 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(QPoint(
 } // namespace
 
 std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSize& page, int x, int y,
-                                                   const PrintSettings& settings, const QString& title)
+                                                   const CPrintSettings& settings, const QString& title)
 {
     const bool two = settings.graphsPerPage == 2;
     const int left = two ? 15 * x : 5 * x;
@@ -59,7 +59,7 @@ std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSiz
     return rects;
 }
 
-bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const PrintSettings& settings, const QString& title,
+bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const CPrintSettings& settings, const QString& title,
                               const Render& render)
 {
     const int perPage = settings.graphsPerPage == 2 || settings.graphsPerPage == 4 ? settings.graphsPerPage : 1;
@@ -77,7 +77,7 @@ bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const PrintSettings& s
     painter.setFont(font);
     const int x = std::max(1, printer.width() / std::max(1, printer.widthMM()));
     const int y = std::max(1, printer.height() / std::max(1, printer.heightMM()));
-    PrintSettings layout = settings;
+    CPrintSettings layout = settings;
     layout.graphsPerPage = perPage;
     int placed = 0;
     std::array<QRect, 4> rects{};

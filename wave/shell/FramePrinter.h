@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "common/ui/PrintSettings.h"
+#include "common/ui/CPrintSettings.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -22,12 +22,12 @@ public:
     // Draws the page's frame and texts and returns the graph rectangles (the first 1, 2 or
     // 4 are used). Sizes in device units; unitsPerMmX/Y as the printer reports them.
     static std::array<QRect, 4> LayoutPrintPage(QPainter& painter, const QSize& page, int unitsPerMmX,
-                                                int unitsPerMmY, const PrintSettings& settings,
+                                                int unitsPerMmY, const CPrintSettings& settings,
                                                 const QString& title);
 
     // One copy of every window set in settings.windows as one job. False when the job cannot
     // start.
     // The device is a printer, or a PDF writer.
-    static bool PrintPages(QPagedPaintDevice& printer, const PrintSettings& settings, const QString& title,
+    static bool PrintPages(QPagedPaintDevice& printer, const CPrintSettings& settings, const QString& title,
                            const Render& render);
 };

@@ -101,7 +101,7 @@ int FrameMeasurement::OnNewMeasurement()
 
 void FrameMeasurement::OnStop()
 {
-    if (m_app.Messages().YesNoMsg(kAskStopText) == plat::IDYES)
+    if (m_app.Messages().YesNoMsg(kAskStopText) == 1)
         StopSystem();
 }
 

@@ -11,6 +11,7 @@
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FramePages.h"
+#include "main/frame/app/FramePrinting.h"
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
@@ -100,6 +101,8 @@ void MainFrameHost::WireMeasurement()
     m_pages->pageBar = &m_commands->Bars().PageBar();
     m_headers = std::make_unique<FrameHeaderViews>(m_app, *m_frame, *m_measurement, *m_dataFiles, *m_oscFiles);
     m_headers->RegisterCommands(m_commands->Handlers());
+    m_printing = std::make_unique<FramePrinting>(m_app, *m_frame);
+    m_printing->RegisterCommands(m_commands->Handlers());
     m_dataFiles->openOscFile = [this](const std::string& path) {
         m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
     };

@@ -17,6 +17,7 @@ class FrameExports;
 class FrameHeaderViews;
 class FrameOscFiles;
 class FramePages;
+class FramePrinting;
 class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
@@ -35,6 +36,8 @@ public:
     FrameAlarms* Alarms() { return m_alarms.get(); }
     // The frame's side of the kernel's notifications once the frame is loaded, or null.
     FrameNotifyHost* Notify() { return m_notify.get(); }
+    // The frame's printing once the frame is loaded, or null.
+    FramePrinting* Printing() { return m_printing.get(); }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
     std::unique_ptr<FrameHeaderViews> m_headers;
+    std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;
 

@@ -28,6 +28,12 @@ CGraphPrinter::CGraphPrinter(IPrintLegend& legend, std::string systemName, QFont
 {
 }
 
+void CGraphPrinter::SetSystem(std::string systemName, QFont printFont)
+{
+    systemName_ = std::move(systemName);
+    printFont_ = std::move(printFont);
+}
+
 bool CGraphPrinter::SheetHasGraph(const std::vector<IPrintWindow*>& windows, std::size_t first, int graphsPerPage)
 {
     int seen = 0;

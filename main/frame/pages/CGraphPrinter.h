@@ -25,6 +25,8 @@ public:
     };
 
     CGraphPrinter(IPrintLegend& legend, std::string systemName, QFont printFont);
+    // The system's name and the print font follow the configuration and the font settings.
+    void SetSystem(std::string systemName, QFont printFont);
 
     // One copy of the windows (in print order; null entries skipped) as one job. 1 when the
     // job was sent, 0 when it did not start.

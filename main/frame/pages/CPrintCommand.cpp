@@ -21,7 +21,7 @@ CPrintCommand::CPrintCommand(IPrintHost& host, CGraphPrinter& printer, const pla
 int CPrintCommand::OnPrint()
 {
     const auto printable = host_.PrintableWindows();
-    PrintSettings settings;
+    CPrintSettings settings;
     settings.header = header;
     settings.footer = footer;
     settings.graphsPerPage = graphsPerPage;
@@ -30,8 +30,9 @@ int CPrintCommand::OnPrint()
         settings.availableNames.push_back(window.title);
         settings.windows.push_back(window.widget);
     }
-    settings.unsigneds.assign(static_cast<std::size_t>(std::max(host_.ChannelCount(), 0)), 1);
-    CPrintSetupDlg dialog(strings_, prompt_, host_.DialogParent());
+    settings.channelFlags.assign(static_cast<std::size_t>(std::max(host_.ChannelCount(), 0)), 1);
+    CPrintSetupDlg dialog(strings_, prompt_, host_.DialogParent(), CPrintSetupDlg::Program::Sorvik);
+    dialog.channelName = [this](int channel) { return host_.ChannelName(channel); };
     dialog.SetSettings(settings);
     if (DialogRunner::run(dialog) != 1)
         return 0;

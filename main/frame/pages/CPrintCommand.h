@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/PrintSettings.h"
+#include "common/ui/CPrintSettings.h"
 
 #include <string>
 #include <vector>

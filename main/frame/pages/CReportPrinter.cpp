@@ -13,6 +13,12 @@ CReportPrinter::CReportPrinter(IReportSources& sources, std::string systemName, 
 {
 }
 
+void CReportPrinter::SetSystem(std::string systemName, QFont printFont)
+{
+    systemName_ = std::move(systemName);
+    printFont_ = std::move(printFont);
+}
+
 int CReportPrinter::PrintJob(const CTestReport::Fields& fields, std::time_t now, QPrinter& printer)
 {
     printer.setPageOrientation(QPageLayout::Portrait);

@@ -17,6 +17,8 @@ class QPrinter;
 class CReportPrinter {
 public:
     CReportPrinter(IReportSources& sources, std::string systemName, QFont printFont);
+    // The system's name and the print font follow the configuration and the font settings.
+    void SetSystem(std::string systemName, QFont printFont);
 
     // The number of pages printed; 0 when the document did not start.
     int PrintJob(const CTestReport::Fields& fields, std::time_t now, QPrinter& printer);

@@ -1,6 +1,7 @@
 #include "main/frame/pages/CTestReport.h"
 
 #include "common/CfgText.h"
+#include "main/frame/heads/OutputFileGuard.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
 
@@ -64,7 +65,8 @@ std::filesystem::path CTestReport::TextFilePath(const std::string& dataFile)
 bool CTestReport::WriteTextFile(const Fields& fields, const std::string& text)
 {
     const std::filesystem::path path = TextFilePath(fields.dataFile);
-    if (path.empty())
+    // A data file that itself ends in ".txt" would be truncated by its own report.
+    if (path.empty() || OutputFileGuard::IsSameFile(path, std::filesystem::path(fields.dataFile)))
         return false;
     const std::u16string wide = plat::toUtf16(text + "\r\n\r\nData file: " + fields.dataFile);
     std::string bytes;

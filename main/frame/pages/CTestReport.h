@@ -29,6 +29,6 @@ public:
     // The data file's name with the extension ".txt"; empty for an empty name.
     static std::filesystem::path TextFilePath(const std::string& dataFile);
     // Writes the text with "\r\n\r\nData file: " and the data file's name appended; false
-    // when the file cannot be written.
+    // when the file cannot be written or would be the data file itself.
     static bool WriteTextFile(const Fields& fields, const std::string& text);
 };

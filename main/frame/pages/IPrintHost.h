@@ -20,6 +20,8 @@ public:
     };
     virtual std::vector<Printable> PrintableWindows() = 0;
     virtual int ChannelCount() = 0;
+    // A channel as the print settings dialog's channel list names it.
+    virtual std::string ChannelName(int channel) = 0;
     // The printer a job prints on; null when there is none ("Printer error").
     virtual QPrinter* JobPrinter() = 0;
     virtual QWidget* DialogParent() = 0;

@@ -125,7 +125,7 @@ TEST(PrintingTest, FourGraphsFillTheirQuarters)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((dir / "q.pdf").string()));
-    PrintSettings settings;
+    CPrintSettings settings;
     settings.graphsPerPage = 4;
     std::vector<QLabel> windows(4);
     for (QLabel& w : windows)
@@ -161,7 +161,7 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
 {
     CPrintSetupDlg dlg(kembraStrings());
     QLabel a, b, c;
-    PrintSettings s;
+    CPrintSettings s;
     s.graphsPerPage = 2;
     s.availableNames = {"OSC-1", "Spectrum-1", "Map-1"};
     s.windows = {&a, &b, &c};
@@ -183,7 +183,7 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
     dlg.show();
     dlg.grab().save("/tmp/kembra-printsetup.png");
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
-    const PrintSettings out = dlg.GetSettings();
+    const CPrintSettings out = dlg.GetSettings();
     EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));
     EXPECT_EQ(out.windows, (std::vector<QWidget*>{&c, &a, nullptr}));
 }

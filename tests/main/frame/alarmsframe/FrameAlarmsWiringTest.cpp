@@ -5,7 +5,6 @@
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
-#include "kernel/lib/KernelFactory.h"
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/alarms/CHotKeyDlg.h"
@@ -19,6 +18,7 @@
 #include "main/frame/menu/MainCommands.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
 #include "ActivateWindow.h"
@@ -28,13 +28,11 @@
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
-#include <map>
 
 namespace {
 
@@ -69,52 +67,25 @@ protected:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
         // One alarm with a marker on "Amplitude, [dB]" 60..100.
         const TAG_ALARM alarm = AlarmRecord("Amplitude, [dB]").range(0, 5, 0, 60, 100).marker();
-        WriteConfiguration(home / "sorvik.cfg", {{12, Bytes(&alarm, sizeof alarm)}});
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg", {{12, Bytes(&alarm, sizeof alarm)}});
         player.setHasOutputDevice(true);
     }
 
-    static void WriteConfiguration(const std::filesystem::path& path,
-                                   const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks)
-    {
-        plat::ScriptedPrompt prompt;
-        KernelFactory::Options options;
-        options.prompt = &prompt;
-        KernelFactory factory(options);
-        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
-        for (const auto& [id, bytes] : blocks)
-            factory.Kernel().UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
-    }
-
-    // Runs the program with the operator's main frame; `session` runs once the frame shows and
-    // must close it.
+    // Runs the program with the operator's main frame; `session` runs once the frame shows.
     void RunProgram(const std::function<void(CMainApp&, CMainFrame&, FrameAlarms&)>& session)
     {
         plat::ScriptedPrompt prompt(plat::IDNO);
-        prompt.queueAnswer(plat::IDYES);
         CMainApp::Options options;
         options.commandLine = "/p";
-        options.prompt = &prompt;
         options.currentFolder = home.path();
         options.soundPlayer = &player;
         options.chooser = &chooser;
-        MainFrameHost* host = nullptr;
-        options.makeFrame = [&host](CMainApp& app) {
-            auto frame = std::make_unique<MainFrameHost>(app);
-            host = frame.get();
-            return frame;
-        };
-        CMainApp program(std::move(options));
-        QTimer::singleShot(0, [&] {
-            CMainFrame* frame = program.MainFrame();
-            ASSERT_NE(frame, nullptr);
-            ASSERT_NE(host, nullptr);
-            ASSERT_NE(host->Alarms(), nullptr);
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
-            session(program, *frame, *host->Alarms());
-            frame->close();
-        });
-        EXPECT_EQ(program.Run(), 0);
+        const int code = main_frame_run::Run(std::move(options), prompt,
+                                             [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+                                                 ASSERT_NE(host.Alarms(), nullptr);
+                                                 session(app, frame, *host.Alarms());
+                                             });
+        EXPECT_EQ(code, 0);
     }
 
     static std::vector<std::uint8_t> Block(CKernel& kernel, std::uint32_t id)

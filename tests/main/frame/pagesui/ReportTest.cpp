@@ -208,3 +208,16 @@ TEST_F(Report, PictureTooTallForTheFirstPageGoesOnASecond)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Report, ADataFileNamedLikeItsReportIsNotOverwritten)
+{
+    const std::filesystem::path data = dir / "run.txt";
+    TempDir::WriteAll(data, std::vector<std::uint8_t>{1, 2, 3});
+    SetText(header.dataFileName, 255, data.u16string());
+    EXPECT_FALSE(CTestReport::WriteTextFile(CTestReport::Read(header), "report"));
+    EXPECT_EQ(TempDir::ReadAll(data), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+} // namespace

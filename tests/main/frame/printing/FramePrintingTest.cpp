@@ -1,0 +1,317 @@
+// Printing and the test report as the operator reaches them in the running program: Printer
+// setup and Print from the main window's menu, Print protocol from a hot key (its menu item
+// stays disabled), the dialogs answered by scripts and the printer dialogs by PDF files in a
+// temporary folder.
+#include "ActivateWindow.h"
+#include "TempDir.h"
+#include "Utf16Text.h"
+#include "common/CfgText.h"
+#include "common/ui/CPrintSetupDlg.h"
+#include "common/ui/DialogRunner.h"
+#include "main/frame/alarms/CFrameAlarms.h"
+#include "main/frame/alarms/TagHotKey.h"
+#include "main/frame/app/FrameAlarms.h"
+#include "main/frame/app/FramePrinting.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/pages/CPrintProtocolDlg.h"
+#include "main/graphs/CMyWnd.h"
+#include "tests/main/frame/MainFrameRun.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPrint = 32811;
+constexpr int kPrinterSetup = 32909;
+constexpr int kPrintProtocol = 32793;
+constexpr std::uint32_t kHotKeysBlock = 31;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int PdfPages(const fs::path& path)
+{
+    return static_cast<int>(QString::fromLatin1(ReadText(path)).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+bool PdfLandscape(const fs::path& path)
+{
+    const auto match = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(ReadText(path)));
+    return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
+}
+
+void ToPdf(QPrinter& printer, const fs::path& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    printer.setResolution(150);
+}
+
+void Render(QDialog& dialog, const std::string& file)
+{
+    dialog.adjustSize();
+    QImage image(dialog.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    dialog.render(&image);
+    image.save(QString::fromStdString(file));
+}
+
+class FramePrintingTest : public ::testing::Test {
+protected:
+    using Session = std::function<void(CMainFrame&, CMainMenu&, FramePrinting&, MainFrameHost&)>;
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+    }
+
+    void WriteConfiguration(const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks = {})
+    {
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg", blocks);
+    }
+
+    // Runs the program with the operator's main frame; the session runs once the frame shows.
+    void RunProgram(const Session& session)
+    {
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.currentFolder = home.path();
+        main_frame_run::Run(std::move(options), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+            ASSERT_NE(host.Printing(), nullptr);
+            auto* menu = frame.findChild<CMainMenu*>();
+            ASSERT_NE(menu, nullptr);
+            session(frame, *menu, *host.Printing(), host);
+        });
+    }
+
+    static void Trigger(CMainMenu& menu, int id) { main_frame_run::Trigger(menu, id); }
+
+    // Opens graph windows of the types; their titles.
+    static std::vector<std::string> OpenWindows(CMainFrame& frame, std::initializer_list<int> types)
+    {
+        std::vector<std::string> titles;
+        for (int type : types) {
+            frame.ToggleGraphWindow(type, 1);
+            if (CMyWnd* window = frame.FindWindowByType(type))
+                titles.push_back(window->TitleText());
+        }
+        return titles;
+    }
+
+    // Moves the windows with these titles to "Graphs to print".
+    static void Choose(CPrintSetupDlg& dialog, const std::vector<std::string>& titles)
+    {
+        QListWidget* available = dialog.availableList();
+        for (int row = 0; row < available->count(); ++row) {
+            const std::string text = available->item(row)->text().toStdString();
+            available->item(row)->setSelected(std::find(titles.begin(), titles.end(), text) != titles.end());
+        }
+        dialog.MoveSelected(true);
+    }
+
+    TempDir home;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+};
+
+TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwoLandscapeSheets)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {4, 5, 6, 8, 10});
+        ASSERT_EQ(titles.size(), 5u);
+        std::vector<bool> dialogs;
+        printing.printDialog = [&](QPrinter& printer, bool setupOnly) {
+            dialogs.push_back(setupOnly);
+            ToPdf(printer, home / "sheets.pdf");
+            return true;
+        };
+        Trigger(menu, kPrinterSetup);
+        ASSERT_EQ(dialogs, std::vector<bool>{true});
+
+        int shown = 0;
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            ++shown;
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            EXPECT_EQ(setup.windowTitle(), "Print setup dailog");
+            EXPECT_EQ(setup.itemText(28055), "Graphs to print");
+            EXPECT_GE(setup.availableList()->count(), 5);
+            Choose(setup, titles);
+            setup.item<QRadioButton>(CPrintSetupDlg::IDC_FOUR_PER_PAGE)->setChecked(true);
+            setup.setItemText(CPrintSetupDlg::IDC_HEADER, "Vessel 7");
+            Render(d, "/tmp/r24p-printsetup.png");
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, kPrint);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(dialogs.size(), 1u) << "Print asks for no printer";
+        EXPECT_EQ(PdfPages(home / "sheets.pdf"), 2);
+        EXPECT_TRUE(PdfLandscape(home / "sheets.pdf"));
+    });
+}
+
+TEST_F(FramePrintingTest, ThreeCopiesStartThreeJobsAndTheChoicesAreOfferedAgain)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {4, 6});
+        ASSERT_EQ(titles.size(), 2u);
+        std::vector<std::unique_ptr<QPrinter>> jobs;
+        printing.jobDevice = [&](QPrinter& chosen) {
+            jobs.push_back(std::make_unique<QPrinter>(QPrinter::HighResolution));
+            jobs.back()->setPageLayout(chosen.pageLayout());
+            ToPdf(*jobs.back(), home / ("copy" + std::to_string(jobs.size()) + ".pdf"));
+            return jobs.back().get();
+        };
+        {
+            DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+                auto& setup = static_cast<CPrintSetupDlg&>(d);
+                Choose(setup, titles);
+                setup.item<QRadioButton>(CPrintSetupDlg::IDC_TWO_PER_PAGE)->setChecked(true);
+                setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->setValue(3);
+                setup.setItemText(CPrintSetupDlg::IDC_FOOTER, "Hydro test");
+                return DialogRunner::pressOk(d);
+            });
+            Trigger(menu, kPrint);
+        }
+        ASSERT_EQ(jobs.size(), 3u);
+        for (int copy = 1; copy <= 3; ++copy) {
+            const fs::path file = home / ("copy" + std::to_string(copy) + ".pdf");
+            EXPECT_EQ(PdfPages(file), 1) << copy;
+            EXPECT_FALSE(PdfLandscape(file)) << "two a sheet print portrait";
+        }
+
+        // The next Print starts from the choices of the last one; Cancel prints nothing.
+        DialogRunner::ScopedScript again("CPrintSetupDlg", [&](QDialog& d) {
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            EXPECT_EQ(setup.itemText(CPrintSetupDlg::IDC_FOOTER), "Hydro test");
+            EXPECT_TRUE(setup.isItemChecked(CPrintSetupDlg::IDC_TWO_PER_PAGE));
+            EXPECT_EQ(setup.toPrintList()->count(), 2);
+            EXPECT_EQ(setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->value(), 1);
+            return DialogRunner::pressCancel(d);
+        });
+        Trigger(menu, kPrint);
+        EXPECT_EQ(jobs.size(), 3u);
+    });
+}
+
+TEST_F(FramePrintingTest, PrinterSetupStartsFromTheDefaultPrinterUntilOneIsConfirmed)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame&, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        // Each answer confirms or cancels; the dialog notes the printer's file and, when
+        // confirmed, chooses one of its own.
+        std::vector<bool> answers{false, true, false, false};
+        std::vector<std::string> seen;
+        printing.printDialog = [&](QPrinter& printer, bool) {
+            seen.push_back(printer.outputFileName().toStdString());
+            const bool confirm = answers[seen.size() - 1];
+            if (confirm)
+                ToPdf(printer, home / ("setup" + std::to_string(seen.size()) + ".pdf"));
+            return confirm;
+        };
+        for (std::size_t run = 0; run < answers.size(); ++run)
+            Trigger(menu, kPrinterSetup);
+        const std::string confirmed = (home / "setup2.pdf").string();
+        // Cancelled before any confirmation: the default printer again. After one: the
+        // confirmed printer, and a cancelled setup keeps it.
+        EXPECT_EQ(seen, (std::vector<std::string>{"", "", confirmed, confirmed}));
+    });
+}
+
+TEST_F(FramePrintingTest, PrintWithoutAPrinterSaysPrinterError)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {4});
+        ASSERT_EQ(titles.size(), 1u);
+        int jobs = 0;
+        printing.jobDevice = [&jobs](QPrinter&) -> QPrinter* {
+            ++jobs;
+            return nullptr;
+        };
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            Choose(setup, titles);
+            setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->setValue(2);
+            return DialogRunner::pressOk(d);
+        });
+        const std::size_t before = prompt.count();
+        Trigger(menu, kPrint);
+        EXPECT_EQ(jobs, 1) << "no copy after the error";
+        ASSERT_EQ(prompt.count(), before + 1);
+        EXPECT_EQ(prompt.questions().back().text, "Printer error");
+    });
+}
+
+TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheDataFileAndPrintsIt)
+{
+    const TAG_HOTKEY key{0x78, 0, kPrintProtocol};  // F9
+    std::vector<std::uint8_t> block(sizeof key);
+    std::memcpy(block.data(), &key, sizeof key);
+    WriteConfiguration({{kHotKeysBlock, block}});
+    const fs::path data = home / "aem1_5_06.qrd";
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost& host) {
+        menu.UpdateActions();
+        ASSERT_NE(menu.Action(kPrintProtocol), nullptr);
+        EXPECT_FALSE(menu.Action(kPrintProtocol)->isEnabled()) << "the menu item stays disabled";
+        TAG_MEAS_HEADER& header = frame.MeasHeader();
+        WriteCfgText(u"Tank 7", header.objectName, sizeof header.objectName);
+        WriteCfgText(data.u16string().c_str(), header.dataFileName, sizeof header.dataFileName);
+
+        std::vector<bool> dialogs;
+        printing.printDialog = [&](QPrinter& printer, bool setupOnly) {
+            dialogs.push_back(setupOnly);
+            ToPdf(printer, home / "report.pdf");
+            return true;
+        };
+        std::string shown;
+        DialogRunner::ScopedScript script("CPrintProtocolDlg", [&](QDialog& d) {
+            auto& preview = static_cast<CPrintProtocolDlg&>(d);
+            shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
+            preview.resize(480, 420);
+            QImage image(preview.size(), QImage::Format_ARGB32);
+            preview.render(&image);
+            image.save("/tmp/r24p-protocol.png");
+            return DialogRunner::pressOk(d);
+        });
+        ASSERT_TRUE(ActivateForTest(frame));
+        ASSERT_NE(host.Alarms(), nullptr);
+        host.Alarms()->Alarms().OnActivateApp(true);
+        QTest::keyClick(&frame, Qt::Key_F9);
+
+        EXPECT_NE(shown.find("Object of control:Tank 7"), std::string::npos);
+        EXPECT_EQ(dialogs, std::vector<bool>{false}) << "the print dialog, not the printer setup";
+        EXPECT_EQ(PdfPages(home / "report.pdf"), 1);
+    });
+    const std::string text = ReadText(home / "aem1_5_06.txt");
+    const std::string ending = Utf16String("\r\n\r\nData file: " + data.string());
+    ASSERT_GT(text.size(), ending.size());
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_EQ(text.substr(0, 6), Utf16String("\t\t\t")) << "no byte-order mark";
+}
+
+} // namespace
