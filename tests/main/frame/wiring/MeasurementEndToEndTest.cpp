@@ -2,7 +2,7 @@
 // driver and the module emulator on a loopback address of the test's own: the details dialog
 // with a pulse limit, Start once the kernel prepared, the kernel's stop at the limit, the data
 // file's heads, and the file reopened for review.
-#include "tests/kernel/settings/live/LiveKernelTest.h"
+#include "tests/main/frame/LiveFrameTest.h"
 
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
@@ -13,7 +13,6 @@
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/app/MainFrameHost.h"
-#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/files/CFileImageView.h"
 #include "main/frame/files/CHardInfoDlg.h"
@@ -49,14 +48,6 @@ constexpr int kCycleMs = 500;
 // A configuration block of the test's own, which no recorded image holds.
 constexpr std::uint32_t kForeignBlock = 240;
 
-QAction* FindAction(QWidget& frame, const QString& text)
-{
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 template <typename T>
 T ReadAt(const std::filesystem::path& path, std::uint64_t offset)
 {
@@ -73,80 +64,22 @@ std::vector<char> Bytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class MeasurementEndToEndTest : public LiveKernelTest {
+class MeasurementEndToEndTest : public LiveFrameTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
-        ASSERT_NO_FATAL_FAILURE(StartEmulator(kChannels, 5151));
-        messenger = std::make_unique<plat::QtMessenger>();
-        const std::filesystem::path written = WriteConfig();
-        std::filesystem::copy_file(written, dir / "sorvik.cfg", std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(dir / "data");
-        messenger.reset();
-        Pelkor_SetModulePort(emulator->port());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5151)); }
 
-    // The details dialog as the operator fills it: data only, into the test's folder, with a
+    // The details dialog as the operator fills it: data only, into `data` as Tank.qrd, with a
     // limit of kPulseLimit pulses.
-    static std::string KernelConsole(CKernel& kernel)
-    {
-        std::string all;
-        if (auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole()))
-            for (const auto& line : log->Lines())
-                all += line + "\n";
-        return all;
-    }
-
-    static std::string Listing(const std::filesystem::path& folder)
-    {
-        std::string all;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            all += entry.path().string() + "\n";
-        return all;
-    }
-
-    std::string Questions() const
-    {
-        std::string all;
-        for (const auto& q : prompt.questions())
-            all += q.text + "\n";
-        return all;
-    }
-
     static int FillDetails(QDialog& dialog, const std::filesystem::path& data)
     {
-        auto& details = static_cast<CMeasDetailsDlg&>(dialog);
-        details.dataFolder = data;
-        auto* noData = details.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_DATA);
-        if (noData->isChecked())
-            noData->click();
-        auto* noOsc = details.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_OSC);
-        if (noOsc != nullptr && !noOsc->isChecked())
-            noOsc->click();
-        auto* pulses = details.item<QCheckBox>(CMeasDetailsDlg::IDC_STOP_PULSES);
-        if (!pulses->isChecked())
-            pulses->click();
-        auto* time = details.item<QCheckBox>(CMeasDetailsDlg::IDC_STOP_TIME);
-        if (time->isChecked())
-            time->click();
-        auto* limit = details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES);
-        limit->setText(QString::number(kPulseLimit));
-        details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Tank.qrd");
-        return DialogRunner::pressOk(dialog);
+        return LiveFrameTest::FillDetails(dialog, data, "Tank.qrd", kPulseLimit);
     }
 };
 
 TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
 {
-    CMainApp::Options options;
-    options.prompt = &prompt;
-    options.currentFolder = dir.path();
-    ASSERT_TRUE(std::filesystem::exists(dir / "sorvik.cfg"));
-    options.commandLine = (dir / "sorvik.cfg").string();
-    CMainApp program(std::move(options));
+    ASSERT_TRUE(std::filesystem::exists(ConfigPath()));
+    CMainApp program(ProgramOptions());
     ASSERT_TRUE(program.InitInstance());
     CMainFrame* frame = program.MainFrame();
     ASSERT_NE(frame, nullptr);
@@ -157,18 +90,11 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     QAction* showHeader = FindAction(*frame, "Show &Header");
     ASSERT_NE(showHeader, nullptr);
     QAction* newMeasurement = FindAction(*frame, "&New Measurement");
-    auto* menu = frame->findChild<CMainMenu*>();
     ASSERT_NE(start, nullptr);
     ASSERT_NE(newMeasurement, nullptr);
-    ASSERT_NE(menu, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
     // The boards come in; nothing is prepared yet.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return KernelConsole(kernel).find("Hardware final initialization completed.") != std::string::npos; },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs))
         << Questions() << KernelConsole(kernel);
     ASSERT_TRUE(enabled(newMeasurement));
     EXPECT_FALSE(enabled(start)) << "no measurement is prepared";
@@ -339,26 +265,17 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
 // the measurement's files are still the kernel's, and a recorded file is not opened over them.
 TEST_F(MeasurementEndToEndTest, NoFileOpensBeforeTheFrameHandledTheKernelsOwnStop)
 {
-    CMainApp::Options options;
-    options.prompt = &prompt;
-    options.currentFolder = dir.path();
-    options.commandLine = (dir / "sorvik.cfg").string();
-    CMainApp program(std::move(options));
+    CMainApp program(ProgramOptions());
     ASSERT_TRUE(program.InitInstance());
     CMainFrame* frame = program.MainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     CKernel& kernel = program.Kernel();
-    auto* menu = frame->findChild<CMainMenu*>();
-    ASSERT_NE(menu, nullptr);
     QAction* start = FindAction(*frame, "&Start");
     QAction* newMeasurement = FindAction(*frame, "&New Measurement");
     ASSERT_NE(start, nullptr);
     ASSERT_NE(newMeasurement, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(newMeasurement); }, kTimeoutMs));
     const std::filesystem::path data = dir / "data";
     DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) { return FillDetails(d, data); });
