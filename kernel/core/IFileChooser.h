@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The operator picks a file: a file dialog in the programs, a script in tests.
 class IFileChooser {
@@ -12,4 +13,16 @@ public:
     virtual bool chooseFile(bool open, const std::string& filterUtf8,
                             const std::string& defaultExtension,
                             std::filesystem::path& path) = 0;
+    // The operator picks one or more existing files at once, the dialog starting at `start`
+    // (a folder, or a file in it); on a choice `paths` holds them all and the result is true.
+    // A chooser that picks one file at a time offers that one.
+    virtual bool chooseFiles(const std::string& filterUtf8, const std::string& defaultExtension,
+                             const std::filesystem::path& start, std::vector<std::filesystem::path>& paths)
+    {
+        std::filesystem::path path = start;
+        if (!chooseFile(true, filterUtf8, defaultExtension, path))
+            return false;
+        paths = {path};
+        return true;
+    }
 };

@@ -18,6 +18,18 @@ QString QtFileChooser::DialogFilter(const std::string& filterUtf8)
     return filters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// "*.qrd" and "qrd" name the same default extension.
+void SetDefaultSuffix(QFileDialog& dialog, const std::string& defaultExtension)
+{
+    QString suffix = QString::fromStdString(defaultExtension);
+    suffix.remove(QStringLiteral("*."));
+    dialog.setDefaultSuffix(suffix);
+}
+
+} // namespace
+
 bool QtFileChooser::chooseFile(bool open, const std::string& filterUtf8,
                                const std::string& defaultExtension, std::filesystem::path& path)
 {
@@ -25,13 +37,27 @@ bool QtFileChooser::chooseFile(bool open, const std::string& filterUtf8,
                        DialogFilter(filterUtf8));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    QString suffix = QString::fromStdString(defaultExtension);
-    suffix.remove(QStringLiteral("*."));
-    dialog.setDefaultSuffix(suffix);
+    SetDefaultSuffix(dialog, defaultExtension);
     // The caller asks about overwriting itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().front().toStdString();
+    return true;
+}
+
+bool QtFileChooser::chooseFiles(const std::string& filterUtf8, const std::string& defaultExtension,
+                                const std::filesystem::path& start, std::vector<std::filesystem::path>& paths)
+{
+    // The desktop's open dialog with several files selectable at once.
+    QFileDialog dialog(parent_, QString(), QString::fromStdString(start.string()), DialogFilter(filterUtf8));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    SetDefaultSuffix(dialog, defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    paths.clear();
+    for (const QString& file : dialog.selectedFiles())
+        paths.emplace_back(file.toStdString());
     return true;
 }

@@ -13,6 +13,8 @@ public:
 
     bool chooseFile(bool open, const std::string& filterUtf8, const std::string& defaultExtension,
                     std::filesystem::path& path) override;
+    bool chooseFiles(const std::string& filterUtf8, const std::string& defaultExtension,
+                     const std::filesystem::path& start, std::vector<std::filesystem::path>& paths) override;
 
     // "text | pattern | text | pattern | |" as the dialog's "text (pattern);;text (pattern)".
     static QString DialogFilter(const std::string& filterUtf8);

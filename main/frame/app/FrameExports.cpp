@@ -7,6 +7,7 @@
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/services/FilePrompts.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -73,12 +74,9 @@ bool FrameExports::PromptOpen(std::filesystem::path& path, const char* folderTyp
 bool FrameExports::PromptInputs(std::vector<std::filesystem::path>& paths, const std::string& filter,
                                 const std::string& extension)
 {
-    // The program's file prompt picks one file at a time.
-    std::filesystem::path path;
-    if (!PromptOpen(path, BareExtension(extension) == "osc" ? kOscFolderType : kDataFolderType, filter, extension))
-        return false;
-    paths = {path};
-    return true;
+    const std::filesystem::path folder =
+        m_app.GetFolder(BareExtension(extension) == "osc" ? kOscFolderType : kDataFolderType, 0, {});
+    return m_app.Prompts().PromptFileNames(paths, filter, BareExtension(extension), folder) == plat::IDOK;
 }
 
 int FrameExports::AskYesNoCancel(const std::string& text, const std::string& caption)

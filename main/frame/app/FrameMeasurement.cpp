@@ -197,11 +197,15 @@ void FrameMeasurement::StartAcquisition()
 void FrameMeasurement::HandDataFile(BinaryFile* file)
 {
     m_kernel.D_SetDataFilePtr(file);
+    if (file && fileStarted)
+        fileStarted(file->path(), false);
 }
 
 void FrameMeasurement::HandOscFile(BinaryFile* file)
 {
     m_kernel.D_SetSDOFilePtr(file);
+    if (file && fileStarted)
+        fileStarted(file->path(), true);
 }
 
 void FrameMeasurement::StopAcquisition()

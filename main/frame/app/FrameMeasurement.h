@@ -26,6 +26,9 @@ public:
     void RegisterCommands(CommandHandlers& handlers);
     // Refreshes the view bar's channel controls; may be empty.
     std::function<void()> updateViewBar;
+    // A file of the measurement that starts, as the kernel gets it (osc: the waveform file);
+    // may be empty.
+    std::function<void(const std::filesystem::path&, bool osc)> fileStarted;
 
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();

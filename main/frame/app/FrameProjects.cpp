@@ -11,6 +11,7 @@
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
 #include "main/frame/pages/CSelectDirDlg.h"
+#include "main/frame/pages/ProjectGroups.h"
 #include "main/frame/services/FilePrompts.h"
 #include "main/frame/services/FolderMemory.h"
 #include "platform/StringTable.h"
@@ -117,6 +118,15 @@ void FrameProjects::EnterProjectFolder()
 {
     if (m_projects.IsOpen())
         EnterFolder(m_projects.Folder());
+}
+
+void FrameProjects::AddMeasurementFile(const std::filesystem::path& path, bool osc)
+{
+    if (!m_projects.IsOpen())
+        return;
+    // Full path, so that a file in the project folder is listed by its bare name.
+    m_projects.AddItem(m_app.Folders().Resolve(path).string(),
+                       ProjectGroupName(sorvikStrings(), osc ? OscGroup : DataGroup));
 }
 
 const plat::StringTable& FrameProjects::Strings()

@@ -49,6 +49,8 @@ public:
     void TogglePane();
     // The open project's folder becomes the program's current folder.
     void EnterProjectFolder();
+    // A file of a measurement that starts joins the open project's data or waveform group.
+    void AddMeasurementFile(const std::filesystem::path& path, bool osc);
 
     CProjectMan& Projects() { return m_projects; }
     CProjectTreeDlg& Pane() { return *m_pane; }

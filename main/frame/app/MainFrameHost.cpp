@@ -130,6 +130,9 @@ void MainFrameHost::WireFiles()
     m_projects->openDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
     m_projects->openOscFile = [this](const std::filesystem::path& path) { SdoFileOpen(path, 0); };
     m_exports->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_measurement->fileStarted = [this](const std::filesystem::path& path, bool osc) {
+        m_projects->AddMeasurementFile(path, osc);
+    };
     m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (alarms)
             alarms(c);

@@ -54,3 +54,16 @@ int FilePrompts::PromptFileName(fs::path& out, int open, const std::string& filt
     out = path;
     return 1;
 }
+
+int FilePrompts::PromptFileNames(std::vector<fs::path>& out, const std::string& filter,
+                                 const std::string& defaultExtension, const fs::path& initialFolder)
+{
+    const fs::path start = m_folders.Resolve(initialFolder.empty() ? m_folders.GetCurFolder() : initialFolder);
+    std::vector<fs::path> paths;
+    if (!m_chooser.chooseFiles(filter, defaultExtension, start, paths) || paths.empty())
+        return 0;
+    out.clear();
+    for (const fs::path& path : paths)
+        out.push_back(m_folders.Resolve(path));
+    return 1;
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class FolderMemory;
 class IFileChooser;
@@ -28,6 +29,10 @@ public:
     int ShowFileDialog(std::filesystem::path& out, int open, const std::string& filter,
                        const std::string& defaultExtension, const std::string& proposedName,
                        const std::filesystem::path& initialFolder);
+    // The open dialog with several files selectable at once; 1 with the chosen full paths in
+    // `out`, 0 on cancel.
+    int PromptFileNames(std::vector<std::filesystem::path>& out, const std::string& filter,
+                        const std::string& defaultExtension, const std::filesystem::path& initialFolder);
 
 private:
     bool Choose(std::filesystem::path& path, int open, const std::string& filter,

@@ -185,6 +185,96 @@ TEST_F(FrameExportsTest, CancellingTheExportInItsProgressDialogStopsItAndFreesTh
     EXPECT_EQ(lines.size(), 4u + 1u + 1u);
 }
 
+// Several data files chosen at once: the naming question once, then one output per data file.
+TEST_F(FrameExportsTest, SeveralDataFilesNamedByTheRuleGiveOneOutputEachWithoutSavePrompts)
+{
+    TempDir::WriteAll(home / "a.qrd", DataFile(3, {0}));
+    TempDir::WriteAll(home / "B.QRD", DataFile(4, {0, 1}));
+    TempDir::WriteAll(home / "notes.txt", {'x'});
+    // An output of an earlier export is written over without a question.
+    TempDir::WriteAll(home / "a_AE.txt", std::vector<std::uint8_t>(5000, 'z'));
+    chooser.selections = {{home / "a.qrd", home / "notes.txt", home / "B.QRD"}};
+    RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
+        ExportHitsOnly(app.Kernel());
+        const std::size_t before = prompt.count();
+        prompt.queueAnswer(plat::IDNO);  // named by the rule
+        Trigger(menu, kExportData);
+        const auto asked = prompt.questions();
+        ASSERT_EQ(asked.size(), before + 1) << "the naming question alone";
+        EXPECT_EQ(asked.back().caption, "Select naming scheme for export files");
+        EXPECT_EQ(asked.back().text, "Name files individually (Yes)\nor by wildcard *.qrd -> *_AE.txt (No) ?");
+    });
+    EXPECT_EQ(chooser.multiple, 1);
+    EXPECT_EQ(chooser.shown, 1) << "no save prompt";
+    EXPECT_TRUE(fs::equivalent(chooser.multipleStart, home.path())) << "the dialog starts in the data files' folder";
+    EXPECT_FALSE(fs::exists(home / "notes_AE.txt")) << "a file of another kind is skipped";
+    EXPECT_EQ(ExportLines(TempDir::ReadAll(home / "a_AE.txt")).size(), 4u + 1u + 1u);
+    EXPECT_EQ(ExportLines(TempDir::ReadAll(home / "B_AE.txt")).size(), 4u + 1u + 2u);
+}
+
+TEST_F(FrameExportsTest, SeveralDataFilesNamedIndividuallyAskForEachOutputAndCancelEndsTheCommand)
+{
+    TempDir::WriteAll(home / "a.qrd", DataFile(3, {0}));
+    TempDir::WriteAll(home / "b.qrd", DataFile(4, {0, 1}));
+    TempDir::WriteAll(home / "c.qrd", DataFile(4, {0, 1, 2}));
+    chooser.selections = {{home / "a.qrd", home / "b.qrd", home / "c.qrd"}};
+    // The first output under a name of the operator's, the second prompt cancelled.
+    chooser.picks = {home / "first.txt"};
+    RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
+        ExportHitsOnly(app.Kernel());
+        prompt.queueAnswer(plat::IDYES);  // named individually
+        Trigger(menu, kExportData);
+    });
+    EXPECT_EQ(chooser.shown, 1 + 2) << "the files, then a save prompt for a and for b";
+    EXPECT_EQ(ExportLines(TempDir::ReadAll(home / "first.txt")).size(), 4u + 1u + 1u);
+    for (const char* name : {"a_AE.txt", "b_AE.txt", "c_AE.txt"})
+        EXPECT_FALSE(fs::exists(home / name)) << name;
+}
+
+TEST_F(FrameExportsTest, OneDataFileChosenAsksNoNamingQuestion)
+{
+    TempDir::WriteAll(home / "a.qrd", DataFile(3, {0}));
+    chooser.selections = {{home / "a.qrd"}};
+    chooser.picks = {home / "a_AE.txt"};
+    RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
+        ExportHitsOnly(app.Kernel());
+        const std::size_t before = prompt.count();
+        Trigger(menu, kExportData);
+        EXPECT_EQ(prompt.count(), before);
+    });
+    EXPECT_EQ(chooser.shown, 2) << "the file, then its save prompt";
+    EXPECT_TRUE(fs::exists(home / "a_AE.txt"));
+}
+
+// Several waveform files chosen at once, in both forms.
+TEST_F(FrameExportsTest, SeveralOscFilesGiveOneOutputEachInEitherForm)
+{
+    WriteOscFile(home / "w1.osc", 6);
+    WriteOscFile(home / "w2.osc", 4);
+    RunProgram([&](CMainApp&, CMainFrame&, CMainMenu& menu) {
+        chooser.selections = {{home / "w1.osc", home / "w2.osc"}, {home / "w1.osc", home / "w2.osc"}};
+        std::size_t before = prompt.count();
+        prompt.queueAnswer(plat::IDYES);  // all waves of a file to one file
+        prompt.queueAnswer(plat::IDNO);   // named by the rule
+        Trigger(menu, kExportOscData);
+        auto asked = AskedSince(before);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0], "All frame OSC to one file (Yes)\nor frames to files (No) ??");
+        EXPECT_EQ(asked[1], "Name files individually (Yes)\nor by wildcard *.osc -> *_osc.txt (No) ?");
+        EXPECT_EQ(prompt.questions().back().caption, "Select naming scheme for export files");
+
+        before = prompt.count();
+        prompt.queueAnswer(plat::IDNO);  // a folder of wave files per file
+        Trigger(menu, kExportOscData);
+        asked = AskedSince(before);
+        EXPECT_EQ(asked.size(), 1u) << "the folder form asks no naming question";
+    });
+    EXPECT_EQ(chooser.multiple, 2);
+    EXPECT_EQ(chooser.shown, 2) << "no save prompt";
+    for (const char* name : {"w1_osc.txt", "w2_osc.txt", "w1/Hdr.txt", "w1/#2.txt", "w2/Hdr.txt", "w2/#2.txt"})
+        EXPECT_TRUE(fs::exists(home / name)) << name;
+}
+
 TEST_F(FrameExportsTest, ExportOscDataWritesBothFormsWithTheFilesOwnChannels)
 {
     WriteOscFile(home / "w.osc", 6);

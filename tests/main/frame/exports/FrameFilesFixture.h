@@ -27,9 +27,22 @@
 
 namespace fs = std::filesystem;
 
-// Hands out the queued paths in order; cancels once they are used up.
+// Hands out the queued paths in order; cancels once they are used up. A dialog of several
+// files takes the next queued selection, or one path when none is queued.
 class QueuedChooser : public IFileChooser {
 public:
+    bool chooseFiles(const std::string& filter, const std::string& extension, const fs::path& start,
+                     std::vector<fs::path>& paths) override
+    {
+        ++multiple;
+        multipleStart = start;
+        if (selections.empty())
+            return IFileChooser::chooseFiles(filter, extension, start, paths);
+        ++shown;
+        paths = selections.front();
+        selections.pop_front();
+        return true;
+    }
     bool chooseFile(bool, const std::string&, const std::string&, fs::path& path) override
     {
         ++shown;
@@ -40,7 +53,11 @@ public:
         return true;
     }
     std::deque<fs::path> picks;
+    std::deque<std::vector<fs::path>> selections;
     int shown = 0;
+    // The dialogs of several files shown, and where the last one started.
+    int multiple = 0;
+    fs::path multipleStart;
 };
 
 // A configuration image of `count` channels on board 1, as a recorded file carries it; the
