@@ -38,7 +38,9 @@ void FrameDataFiles::RegisterCommands(CommandHandlers& handlers)
 void FrameDataFiles::OnDataOpen()
 {
     std::filesystem::path chosen;
-    const std::filesystem::path folder = m_app.GetFolder(kDataFolderType, 0, {});
+    std::filesystem::path folder = projectFolder ? projectFolder("OnDataOpen") : std::filesystem::path();
+    if (folder.empty())
+        folder = m_app.GetFolder(kDataFolderType, 0, {});
     if (m_app.PromptFileName(chosen, 1, kDataFilter, "qrd", {}, folder) != plat::IDOK)
         return;
     LoadDataFile(chosen, 0, 0);

@@ -32,6 +32,8 @@ public:
     std::function<void(const std::string& path)> openOscFile;
     // The bars after a reading; may be empty.
     std::function<void()> refreshBars;
+    // The open project's folder for the open prompt (empty: none); see FrameProjects.
+    std::function<std::filesystem::path(const std::string& command)> projectFolder;
 
 private:
     bool Busy() override;

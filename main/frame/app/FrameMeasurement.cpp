@@ -86,6 +86,8 @@ void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 
 int FrameMeasurement::OnNewMeasurement()
 {
+    if (enterProjectFolder)
+        enterProjectFolder();
     CMeasDetailsDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
     dialog.counters = m_app.Counters();
     dialog.dataFolder = m_app.GetFolder(kDataFolderType, 1, {});

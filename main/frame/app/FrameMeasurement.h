@@ -29,6 +29,9 @@ public:
     // A file of the measurement that starts, as the kernel gets it (osc: the waveform file);
     // may be empty.
     std::function<void(const std::filesystem::path&, bool osc)> fileStarted;
+    // Makes an open project's folder current before the details dialog, so that names typed
+    // there without a folder land in the project.
+    std::function<void()> enterProjectFolder;
 
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();

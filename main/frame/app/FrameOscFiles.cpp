@@ -40,7 +40,9 @@ void FrameOscFiles::RegisterCommands(CommandHandlers& handlers)
 void FrameOscFiles::OnOscOpen()
 {
     std::filesystem::path chosen;
-    const std::filesystem::path folder = m_app.GetFolder(kOscFolderType, 0, {});
+    std::filesystem::path folder = projectFolder ? projectFolder("OnSdoOpen") : std::filesystem::path();
+    if (folder.empty())
+        folder = m_app.GetFolder(kOscFolderType, 0, {});
     if (m_app.PromptFileName(chosen, 1, kOscFilter, "osc", {}, folder) != plat::IDOK)
         return;
     SdoFileOpen(chosen, 0);

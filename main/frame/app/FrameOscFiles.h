@@ -28,6 +28,8 @@ public:
 
     // The bars after a wave was shown; may be empty.
     std::function<void()> refreshBars;
+    // The open project's folder for the open prompt (empty: none); see FrameProjects.
+    std::function<std::filesystem::path(const std::string& command)> projectFolder;
 
 private:
     bool Busy() override;

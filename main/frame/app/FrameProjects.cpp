@@ -120,6 +120,18 @@ void FrameProjects::EnterProjectFolder()
         EnterFolder(m_projects.Folder());
 }
 
+std::filesystem::path FrameProjects::PromptFolder(const std::string& command)
+{
+    if (!m_projects.IsOpen())
+        return {};
+    const std::filesystem::path folder = m_projects.Folder();
+    if (EnterFolder(folder))
+        return folder;
+    m_app.Messages().ErrMsg("Error in CMainFrame::" + command + ": SetCurrentDirectory( " + folder.string() +
+                            " ) failed");
+    return {};
+}
+
 void FrameProjects::AddMeasurementFile(const std::filesystem::path& path, bool osc)
 {
     if (!m_projects.IsOpen())

@@ -49,6 +49,10 @@ public:
     void TogglePane();
     // The open project's folder becomes the program's current folder.
     void EnterProjectFolder();
+    // Where an open prompt starts while a project is open: the project's folder, made
+    // current. Empty without a project, or when the folder cannot be made current; then the
+    // operator is told, naming `command`, and the prompt starts where it would without one.
+    std::filesystem::path PromptFolder(const std::string& command);
     // A file of a measurement that starts joins the open project's data or waveform group.
     void AddMeasurementFile(const std::filesystem::path& path, bool osc);
 

@@ -130,6 +130,10 @@ void MainFrameHost::WireFiles()
     m_projects->openDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
     m_projects->openOscFile = [this](const std::filesystem::path& path) { SdoFileOpen(path, 0); };
     m_exports->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_measurement->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    const auto projectFolder = [this](const std::string& command) { return m_projects->PromptFolder(command); };
+    m_dataFiles->projectFolder = projectFolder;
+    m_oscFiles->projectFolder = projectFolder;
     m_measurement->fileStarted = [this](const std::filesystem::path& path, bool osc) {
         m_projects->AddMeasurementFile(path, osc);
     };

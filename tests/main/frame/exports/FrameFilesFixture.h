@@ -46,6 +46,7 @@ public:
     bool chooseFile(bool, const std::string&, const std::string&, fs::path& path) override
     {
         ++shown;
+        starts.push_back(path);
         if (picks.empty())
             return false;
         path = picks.front();
@@ -55,6 +56,8 @@ public:
     std::deque<fs::path> picks;
     std::deque<std::vector<fs::path>> selections;
     int shown = 0;
+    // Where each dialog of one file started: its folder and proposed name.
+    std::vector<fs::path> starts;
     // The dialogs of several files shown, and where the last one started.
     int multiple = 0;
     fs::path multipleStart;

@@ -4,6 +4,7 @@
 #include "FrameFilesFixture.h"
 
 #include "main/frame/pages/CNewProjectDlg.h"
+#include "main/frame/services/FolderMemory.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
 #include "main/frame/pages/CSelectDirDlg.h"
 
@@ -13,6 +14,8 @@
 
 namespace {
 
+constexpr int kDataOpen = 32817;
+constexpr int kOscOpen = 32877;
 constexpr int kOpenProject = 32955;
 constexpr int kCreateProject = 32956;
 constexpr int kProjectWorkspace = 32957;
@@ -35,7 +38,27 @@ std::vector<QString> TopLevelTexts(const CProjectTreeDlg& pane)
     return texts;
 }
 
-using FrameProjectsTest = FrameFilesTest;
+class FrameProjectsTest : public FrameFilesTest {
+protected:
+    // The project `name` made in the new project dialog, its folder below `parent` picked with
+    // the folder chooser.
+    static void CreateProject(CMainMenu& menu, const fs::path& parent, const char* name)
+    {
+        DialogRunner::ScopedScript browse("CSelectDirDlg", [&](QDialog& d) {
+            auto& chooser = static_cast<CSelectDirDlg&>(d);
+            chooser.FolderEdit()->setText(QString::fromStdString(parent.string()));
+            chooser.OnSelect();
+            return plat::IDCANCEL;
+        });
+        DialogRunner::ScopedScript create("CNewProjectDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CNewProjectDlg&>(d);
+            QTest::keyClicks(dialog.item<QLineEdit>(CNewProjectDlg::IDC_NAME), name);
+            dialog.OnBrowse();
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, kCreateProject);
+    }
+};
 
 TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheWorkspace)
 {
@@ -111,6 +134,29 @@ TEST_F(FrameProjectsTest, AFileThatIsNoProjectOpensNone)
         EXPECT_FALSE(Enabled(menu, kCloseProject));
         ASSERT_NE(Pane(frame), nullptr);
         EXPECT_FALSE(Pane(frame)->isVisible());
+    });
+}
+
+TEST_F(FrameProjectsTest, WhileAProjectIsOpenFilesAreOpenedFromItsFolder)
+{
+    const fs::path folder = home / "Tank";
+    RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
+        const fs::path elsewhere = app.Folders().GetCurFolder();
+        ASSERT_NE(elsewhere / "", folder / "");
+        Trigger(menu, kDataOpen);
+        Trigger(menu, kOscOpen);
+        ASSERT_EQ(chooser.starts.size(), 2u);
+        EXPECT_NE(chooser.starts[0].parent_path(), folder);
+
+        ASSERT_NO_FATAL_FAILURE(CreateProject(menu, home.path(), "Tank"));
+        ASSERT_TRUE(fs::is_directory(folder));
+        app.Folders().SetCurFolder(elsewhere);
+        Trigger(menu, kDataOpen);
+        Trigger(menu, kOscOpen);
+        ASSERT_EQ(chooser.starts.size(), 4u);
+        EXPECT_EQ(chooser.starts[2].parent_path(), folder) << "the data file prompt";
+        EXPECT_EQ(chooser.starts[3].parent_path(), folder) << "the waveform file prompt";
+        EXPECT_EQ(app.Folders().GetCurFolder() / "", folder / "") << "the project folder made current";
     });
 }
 
