@@ -1,8 +1,10 @@
 // Sustained hit rate from the module emulator through the driver, the kernel's data thread
 // and its decoders into the data file of a measurement made the way the main frame makes it
-// (the acquisition harness). Each run offers a fixed rate for a few seconds; the counters say
-// how many hits per second reached the data file and how many records the driver's data ring
-// refused (a sustained rate is one with none).
+// (the acquisition harness). Each run offers a fixed rate on four modules for a while, then
+// stops the hits and waits until every hit sent is in the data file or among the driver's
+// refusals before the measurement stops. Every count comes from what happened: the hits the
+// emulator sent, the hit records the driver's data ring refused and the hit records read back
+// from the closed data file. A sustained rate is one with no refusal and nothing unaccounted.
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 #include "tools/module-emulator/ModuleEmulator.h"
 #include "driver/Gateway.h"
@@ -11,85 +13,21 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <ctime>
-#include <unistd.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint32_t kChannels = 4;
-constexpr auto kRun = std::chrono::seconds(3);
+// A hit in the data ring: the 10-byte record header and the 30-byte device record.
+constexpr double kRingBytesPerHit = 40;
 
-void BM_HitsToDataFile(benchmark::State& state)
-{
-    const double ratePerChannel = static_cast<double>(state.range(0));
-    char pattern[] = "/tmp/ae-rate-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::filesystem::path dir = made;
-    for (auto _ : state) {
-        emu::EmulatorOptions options;
-        options.address = "127.0.0.1";
-        options.port = 0;
-        options.modulesPerDevice = kChannels;
-        options.keepAliveMs = 0;
-        options.respondAsBoards = true;
-        emu::ModuleEmulator emulator(options);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
-        std::string error;
-        if (!emulator.start(&error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        AcquisitionHarness::Options run;
-        run.address = options.address;
-        run.port = emulator.port();
-        run.out = dir;
-        std::chrono::steady_clock::time_point from;
-        std::chrono::steady_clock::time_point to;
-        std::uint64_t offered = 0;
-        std::uint64_t written = 0;
-        run.onStarted = [&] {
-            emu::HitOptions hits;
-            hits.channels = kChannels;
-            hits.modulesPerBoard = kChannels;
-            hits.ratePerChannel = ratePerChannel;
-            hits.averagePeriodMs = 1000;
-            from = std::chrono::steady_clock::now();
-            emulator.startHits(hits);
-        };
-        run.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
-            std::this_thread::sleep_for(kRun);
-            written = hitsWritten();
-            to = std::chrono::steady_clock::now();
-            emulator.stopHits();
-            offered = emulator.hitsSent();
-        };
-        const AcquisitionHarness::Report report = AcquisitionHarness(run).Run();
-        emulator.stop();
-        if (!report.ok) {
-            state.SkipWithError(report.error.c_str());
-            break;
-        }
-        const double seconds = std::chrono::duration<double>(to - from).count();
-        state.counters["offered_hits_per_s"] = static_cast<double>(offered) / seconds;
-        state.counters["written_hits_per_s"] = static_cast<double>(written) / seconds;
-        state.counters["ring_refusals"] = static_cast<double>(report.ringRefusals);
-        state.counters["data_file_MB"] = static_cast<double>(report.dataFileBytes) / 1e6;
-    }
-    std::filesystem::remove_all(dir);
-}
-
-// CPU seconds the process has used, and of them those of the emulator's thread (named so).
+// CPU seconds the process has used.
 double ProcessCpuSeconds()
 {
     timespec t{};
@@ -97,6 +35,7 @@ double ProcessCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU seconds of the emulator's threads (named so), which share the process.
 double EmulatorCpuSeconds()
 {
     const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
@@ -125,13 +64,94 @@ double EmulatorCpuSeconds()
     return seconds;
 }
 
-// A steady offer held for a minute: hits per second written, refused and unaccounted (sent
-// but neither in the data file nor refused), and the CPU the driver and the kernel spent per
-// million hits written (the process's CPU less the emulator's thread).
-void BM_SustainedHitsToDataFile(benchmark::State& state)
+std::uint64_t HitsRefused()
 {
-    const double ratePerChannel = static_cast<double>(state.range(0));
-    const auto run = std::chrono::seconds(state.range(1));
+    return pelkor::Gateway::instance().dataRecordsRefused(0, pelkor::Gateway::kDeviceRecordType,
+                                                          pelkor::Gateway::kHitRecordCode);
+}
+
+struct RunResult {
+    std::string error;
+    double seconds = 0;       // from the first hit offered to the last one sent
+    std::uint64_t sent = 0;   // hits the emulator sent
+    std::uint64_t written = 0; // hit records in the closed data file
+    std::uint64_t refused = 0; // hit records the driver's data ring refused
+    std::uint64_t cycles = 0;
+    double cpuSeconds = 0;     // the driver's and the kernel's (the process less the emulator)
+    std::int32_t ringHighWater = 0;
+    std::uint64_t dataFileBytes = 0;
+};
+
+// One measurement: four modules offering ratePerChannel hits a second each (0: as fast as
+// the loopback takes them) for the given time, averaged every second.
+RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std::chrono::seconds run)
+{
+    RunResult result;
+    emu::EmulatorOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.modulesPerDevice = kChannels;
+    options.keepAliveMs = 0;
+    options.respondAsBoards = true;
+    emu::ModuleEmulator emulator(options);
+    // The kernel takes its time quantum from the board: microsecond ticks.
+    emu::InfoAnswer quantum;
+    quantum.value = 1000000;
+    emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+    if (!emulator.start(&result.error))
+        return result;
+
+    AcquisitionHarness::Options harness;
+    harness.address = options.address;
+    harness.port = emulator.port();
+    harness.out = dir;
+    harness.averagingUs = 1000000;
+    std::chrono::steady_clock::time_point from;
+    double cpuFrom = 0;
+    std::uint64_t refusedFrom = 0;
+    harness.onStarted = [&] {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = ratePerChannel;
+        hits.averagePeriodMs = 1000;
+        pelkor::Gateway::instance().resetDataRingHighWater();
+        refusedFrom = HitsRefused();
+        from = std::chrono::steady_clock::now();
+        cpuFrom = ProcessCpuSeconds() - EmulatorCpuSeconds();
+        emulator.startHits(hits);
+    };
+    harness.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
+        std::this_thread::sleep_for(run);
+        emulator.stopHits();
+        // The emulator's actions run in order: once this frame went out, no hit follows.
+        emulator.sendFrame(0);
+        emulator.journal().waitFor(
+            [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; },
+            10000);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        result.sent = emulator.hitsSent();
+        // What is still on its way is taken in before the stop (at most 30 s).
+        for (int i = 0; i < 3000 && hitsWritten() + HitsRefused() - refusedFrom < result.sent; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        result.cpuSeconds = ProcessCpuSeconds() - EmulatorCpuSeconds() - cpuFrom;
+        result.ringHighWater = pelkor::Gateway::instance().dataRingHighWater();
+    };
+    const AcquisitionHarness::Report report = AcquisitionHarness(harness).Run();
+    emulator.stop();
+    if (!report.ok) {
+        result.error = report.error;
+        return result;
+    }
+    result.written = report.files.hitRecords;
+    result.refused = report.hitRefusals;
+    result.cycles = report.cycles;
+    result.dataFileBytes = report.dataFileBytes;
+    return result;
+}
+
+void Measure(benchmark::State& state, double ratePerChannel, std::chrono::seconds run)
+{
     char pattern[] = "/tmp/ae-rate-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     if (made == nullptr) {
@@ -140,74 +160,38 @@ void BM_SustainedHitsToDataFile(benchmark::State& state)
     }
     const std::filesystem::path dir = made;
     for (auto _ : state) {
-        emu::EmulatorOptions options;
-        options.address = "127.0.0.1";
-        options.port = 0;
-        options.modulesPerDevice = kChannels;
-        options.keepAliveMs = 0;
-        options.respondAsBoards = true;
-        emu::ModuleEmulator emulator(options);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
-        std::string error;
-        if (!emulator.start(&error)) {
-            state.SkipWithError(error.c_str());
+        const RunResult r = RunOffer(dir, ratePerChannel, run);
+        if (!r.error.empty()) {
+            state.SkipWithError(r.error.c_str());
             break;
         }
-        AcquisitionHarness::Options harness;
-        harness.address = options.address;
-        harness.port = emulator.port();
-        harness.out = dir;
-        harness.averagingUs = 1000000;
-        std::chrono::steady_clock::time_point from;
-        double seconds = 0;
-        double cpu = 0;
-        std::uint64_t sent = 0;
-        double cpuFrom = 0;
-        harness.onStarted = [&] {
-            emu::HitOptions hits;
-            hits.channels = kChannels;
-            hits.modulesPerBoard = kChannels;
-            hits.ratePerChannel = ratePerChannel;
-            hits.averagePeriodMs = 1000;
-            from = std::chrono::steady_clock::now();
-            cpuFrom = ProcessCpuSeconds() - EmulatorCpuSeconds();
-            emulator.startHits(hits);
-        };
-        harness.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
-            std::this_thread::sleep_for(run);
-            emulator.stopHits();
-            emulator.sendFrame(0);
-            emulator.journal().waitFor(
-                [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; },
-                10000);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-            sent = emulator.hitsSent();
-            // What is still on its way is taken in before the stop (at most 30 s).
-            const std::uint64_t refusedFrom = pelkor::Gateway::instance().dataRecordsRefused(0, 29, 0xAF01);
-            for (int i = 0; i < 3000 && hitsWritten() + pelkor::Gateway::instance().dataRecordsRefused(0, 29, 0xAF01) -
-                                                refusedFrom < sent; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            cpu = ProcessCpuSeconds() - EmulatorCpuSeconds() - cpuFrom;
-        };
-        const AcquisitionHarness::Report report = AcquisitionHarness(harness).Run();
-        emulator.stop();
-        if (!report.ok) {
-            state.SkipWithError(report.error.c_str());
-            break;
-        }
-        const double written = static_cast<double>(report.files.hitRecords);
-        state.counters["offered_hits_per_s"] = static_cast<double>(sent) / seconds;
-        state.counters["written_hits_per_s"] = written / seconds;
-        state.counters["hit_refusals"] = static_cast<double>(report.hitRefusals);
-        state.counters["ring_refusals"] = static_cast<double>(report.ringRefusals);
-        state.counters["unaccounted"] =
-            static_cast<double>(sent) - written - static_cast<double>(report.hitRefusals);
-        state.counters["cpu_s_per_million_hits"] = written > 0 ? cpu / (written / 1e6) : 0.0;
-        state.counters["seconds"] = seconds;
+        const double written = static_cast<double>(r.written);
+        const double offered = static_cast<double>(r.sent) / r.seconds;
+        state.counters["offered_hits_per_s"] = offered;
+        state.counters["written_hits_per_s"] = written / r.seconds;
+        state.counters["hit_refusals"] = static_cast<double>(r.refused);
+        state.counters["unaccounted"] = static_cast<double>(r.sent) - written - static_cast<double>(r.refused);
+        state.counters["cpu_s_per_million_hits"] = written > 0 ? r.cpuSeconds / (written / 1e6) : 0.0;
+        state.counters["cycles"] = static_cast<double>(r.cycles);
+        // The worst backlog of the data ring, in bytes and in milliseconds of the offer.
+        state.counters["ring_high_water_bytes"] = r.ringHighWater;
+        state.counters["ring_high_water_ms"] = offered > 0 ? r.ringHighWater / kRingBytesPerHit / offered * 1e3 : 0.0;
+        state.counters["data_file_MB"] = static_cast<double>(r.dataFileBytes) / 1e6;
+        state.counters["seconds"] = r.seconds;
     }
     std::filesystem::remove_all(dir);
+}
+
+// A steady offer held for a minute (hits per second and channel, seconds).
+void BM_SustainedHitsToDataFile(benchmark::State& state)
+{
+    Measure(state, static_cast<double>(state.range(0)), std::chrono::seconds(state.range(1)));
+}
+
+// Short offers from a trickle to as fast as the connection takes them (0).
+void BM_HitsToDataFile(benchmark::State& state)
+{
+    Measure(state, static_cast<double>(state.range(0)), std::chrono::seconds(3));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ bool Gateway::startQueues() {
     if (dataLock_.acquireIgnoringStop(kAllThreadsWaitMs)) {
         // A storage failure is no refusal: such a ring refuses every append.
         dataWakePending_ = false;
-        dataRing_ = std::make_unique<RingQueue>(RingQueue::kGatewayCapacity, [this] {
+        dataRing_ = std::make_unique<RingQueue>(kDataRingCapacity, [this] {
             if (dataEvent_ && !dataWakePending_) {
                 dataWakePending_ = true;
                 dataEvent_->set();
@@ -168,7 +168,12 @@ bool Gateway::appendHeld(std::uint8_t type, std::uint8_t sub, std::uint32_t id, 
     const bool hit = type == kDeviceRecordType && lead == kHitRecordCode;
     if (!dataRing_ || (hit && dataRing_->freeBytes() - RingQueue::kHeaderSize - std::int64_t{length} <= kNonHitReserve))
         return false;
-    return dataRing_->append(type, sub, id, payload, length) >= 0;
+    if (dataRing_->append(type, sub, id, payload, length) < 0)
+        return false;
+    const std::int32_t held = dataRing_->capacity() - dataRing_->freeBytes();
+    if (held > dataRingHighWater_.load(std::memory_order_relaxed))
+        dataRingHighWater_.store(held, std::memory_order_relaxed);
+    return true;
 }
 
 void Gateway::countRefused(const std::uint64_t* keys, std::size_t count) {

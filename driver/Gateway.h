@@ -51,6 +51,12 @@ public:
     // lock (the ORGM_GetDataBlock form).
     int getDataBlock(void* buffer, std::int32_t size, std::int32_t* count);
 
+    // The data ring is eight times the size of the control and command rings. At a million
+    // hits a second (40 bytes each in the ring) those 2,048,000 bytes last 45 ms; on a machine
+    // shared with other work the kernel's data thread was measured to fall that far behind
+    // many times a minute, and its backlog reached 175 ms under a load of 20 on 8 cores. The
+    // data ring covers 400 ms.
+    static constexpr std::int32_t kDataRingCapacity = 8 * RingQueue::kGatewayCapacity;
     // The last bytes of the data ring are kept for records other than hits (averaged
     // records, states, messages): when hits come faster than the kernel takes them, the
     // refused ones are hits, and the averaging intervals still end on time.
@@ -73,6 +79,10 @@ public:
     // big-endian 16-bit word (a device record's code): so that every record a module sent can
     // be accounted for, stored or refused. A source of 0 sums over every source.
     std::uint64_t dataRecordsRefused(std::uint32_t id, std::uint8_t type, std::uint16_t leadWord) const;
+    // The most bytes the data ring has held since the last reset: how far the kernel's data
+    // thread fell behind at worst (benchmarks, tests).
+    std::int32_t dataRingHighWater() const { return dataRingHighWater_.load(); }
+    void resetDataRingHighWater() { dataRingHighWater_.store(0); }
     NetworkLink& link() { return link_; }
     // The key the next control request gets: keys count on for the life of the process.
     std::uint32_t nextControlKey() const { return nextControlKey_.load(); }
@@ -137,6 +147,7 @@ private:
     bool queuesStarted_ = false;
     std::atomic<std::uint32_t> nextControlKey_{kFirstControlKey};
     std::atomic<std::uint64_t> refused_{0};
+    std::atomic<std::int32_t> dataRingHighWater_{0};
     // Refusals by source, type and leading payload word (source << 32 | type << 16 | word).
     mutable std::mutex refusedLock_;
     std::map<std::uint64_t, std::uint64_t> refusedBySource_;

@@ -571,7 +571,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
         AeTimeAddMicros(next, std::int64_t(CMeasSettings::kAutosaveSeconds) * 1000000));
     if (!dontWriteData_ && !kernel_->IsDataFileView()) {
         int osError = 0;
-        if (!stream_.SyncFile(&osError))
+        // On the data thread: the disk is not waited for while records come in.
+        if (!stream_.SyncFile(&osError, CDataStream::Sync::Queued))
             callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
         dataSaved_ = true;
     }
@@ -825,6 +826,7 @@ int CDataMan::CopyData(BinaryFile* target)
         // The copy holds everything written so far, also the records still in the buffer.
         if (!dontWriteData_ && stream_.HasBuffer())
             FlushData();
+        stream_.WaitWritten();
     }
     return DataFileCopier::Copy(source, *target, *kernel_);
 }

@@ -109,6 +109,12 @@ public:
     int InitGateway(IGatewaySource* gateway) { return dataThread_->InitGateway(gateway); }
     bool StartGatewayThread() { return dataThread_->StartGatewayThread(); }
     bool StartBoardThread(IBoardSource* board) { return dataThread_->StartBoardThread(board); }
+    // While a data thread runs, the data file is written on a writer thread of its own.
+    void SetBackgroundWriting(bool on)
+    {
+        std::lock_guard guard(lock_);
+        stream_.SetBackgroundWriting(on);
+    }
     // Asks the data thread to end and waits for it (serving the UI's sends meanwhile).
     void StopDataThread() { dataThread_->Stop(); }
     bool IsDataThreadRunning() const { return dataThread_->IsRunning(); }

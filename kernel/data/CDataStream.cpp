@@ -38,7 +38,7 @@ bool CDataStream::Flush(FlushFailure* failure)
     if (!file_ || bytes == 0)
         return true;
     int osError = 0;
-    if (file_->Write(buffer_.get(), bytes, &osError)) {
+    if (sink()->Write(buffer_.get(), bytes, &osError)) {
         failureReported_ = false;
         return true;
     }
@@ -50,8 +50,15 @@ bool CDataStream::Flush(FlushFailure* failure)
     return false;
 }
 
+IStreamFile* CDataStream::sink() const
+{
+    return background_ && file_ ? queued_.get() : file_;
+}
+
 void CDataStream::SetFile(IStreamFile* file)
 {
+    if (queued_)
+        queued_->Attach(background_ ? file : nullptr);
     file_ = file;
     failureReported_ = false;
     std::uint64_t length = 0;
@@ -59,19 +66,38 @@ void CDataStream::SetFile(IStreamFile* file)
         dataStart_ = file->Length(&length, nullptr) ? length : 0;
 }
 
-bool CDataStream::SyncFile(int* osError)
+void CDataStream::SetBackgroundWriting(bool on)
+{
+    if (on == background_)
+        return;
+    if (on && !queued_)
+        queued_ = std::make_unique<QueuedStreamFile>();
+    // Words queued while it was on reach the file before it is written directly again.
+    if (queued_)
+        queued_->Attach(on ? file_ : nullptr);
+    background_ = on;
+}
+
+void CDataStream::WaitWritten()
+{
+    if (queued_)
+        queued_->WaitWritten();
+}
+
+bool CDataStream::SyncFile(int* osError, Sync sync)
 {
     if (!file_)
         return true;
-    if (!file_->FlushToDisk(osError))
+    const bool queued = sync == Sync::Queued && sink() == queued_.get();
+    if (!(queued ? queued_->RequestFlushToDisk(osError) : sink()->FlushToDisk(osError)))
         return false;
     std::uint64_t length = 0;
-    if (file_->Length(&length, osError))
+    if (sink()->Length(&length, osError))
         dataStart_ = length;
     return true;
 }
 
 bool CDataStream::FileLength(std::uint64_t* length) const
 {
-    return file_ && file_->Length(length, nullptr);
+    return file_ && sink()->Length(length, nullptr);
 }

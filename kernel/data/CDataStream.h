@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/data/DataRecords.h"
+#include "kernel/data/QueuedStreamFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,18 +46,33 @@ public:
     bool Flush(FlushFailure* failure);
 
     // The file that receives the records (not owned); its length becomes the data start.
-    // Null forgets the file and keeps the data start.
+    // Null forgets the file and keeps the data start. Whatever was queued for the file it
+    // replaces has been written by then.
     void SetFile(IStreamFile* file);
     IStreamFile* File() const { return file_; }
-    // Pushes the file to the disk and moves the data start to its end.
-    bool SyncFile(int* osError);
+    // While acquisition runs the file is written on a writer thread of its own (see
+    // QueuedStreamFile), so that the data thread never waits for the disk; off, every flush
+    // writes at once.
+    void SetBackgroundWriting(bool on);
+    // Waits until every flushed word has reached the file (at once without background writing).
+    void WaitWritten();
+    // Pushes the file to the disk and moves the data start to its end. Queued, with
+    // background writing the push happens once the flushed words are written, and the
+    // call does not wait for it (a failure is reported by a later write or push).
+    enum class Sync { Wait, Queued };
+    bool SyncFile(int* osError, Sync sync = Sync::Wait);
     bool FileLength(std::uint64_t* length) const;
 
     std::uint64_t DataStart() const { return dataStart_; }
     void SetDataStart(std::uint64_t offset) { dataStart_ = offset; }
 
 private:
+    // Where flushed words go: the file itself, or the queue that writes it.
+    IStreamFile* sink() const;
+
     std::unique_ptr<std::uint32_t[]> buffer_;
+    std::unique_ptr<QueuedStreamFile> queued_;
+    bool background_ = false;
     std::size_t words_ = 0;
     IStreamFile* file_ = nullptr;
     std::uint64_t dataStart_ = 0;

@@ -32,14 +32,24 @@ bool CDataThread::StartGatewayThread()
 {
     if (!gateway_ || !dataEvent_)
         return false;
-    return thread_.start([this](plat::Event& stop) { gatewayThreadProc(stop); });
+    return startWith([this](plat::Event& stop) { gatewayThreadProc(stop); });
+}
+
+bool CDataThread::startWith(plat::StoppableThread::Body body)
+{
+    if (!thread_.start(std::move(body)))
+        return false;
+    // A write to the page cache can stall for tens of milliseconds; the records coming in
+    // meanwhile would fill the driver's ring. The file is written beside this thread instead.
+    dm_.SetBackgroundWriting(true);
+    return true;
 }
 
 bool CDataThread::StartBoardThread(IBoardSource* board)
 {
     if (!board)
         return false;
-    return thread_.start([this, board](plat::Event& stop) { boardThreadProc(stop, board); });
+    return startWith([this, board](plat::Event& stop) { boardThreadProc(stop, board); });
 }
 
 void CDataThread::Stop()
@@ -57,6 +67,7 @@ void CDataThread::Stop()
         dm_.logText("The data thread has not ended after " + std::to_string(waited / 1000) + " s; still waiting.");
     }
     thread_.join(0);
+    dm_.SetBackgroundWriting(false);
 }
 
 bool CDataThread::WaitDrained(int timeoutMs)

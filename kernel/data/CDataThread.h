@@ -43,6 +43,8 @@ public:
     bool WaitDrained(int timeoutMs);
 
 private:
+    // Starts the thread with the body, and the data file's writing beside it.
+    bool startWith(plat::StoppableThread::Body body);
     void gatewayThreadProc(plat::Event& stop);
     void drainGateway(plat::Event& stop, std::uint8_t* buffer);
     void boardThreadProc(plat::Event& stop, IBoardSource* board);

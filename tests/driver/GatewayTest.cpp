@@ -286,11 +286,20 @@ TEST(GatewayTest, HitsLeaveTheRingsLastBytesToOtherRecordsAndEachRefusalIsCounte
     // Hits until the ring refuses them: the reserve is still free.
     std::uint64_t queued = 0;
     const std::uint64_t refusedBefore = gateway.dataRecordsRefused();
-    while (gateway.dataRecordsRefused() == refusedBefore && queued < 200000) {
+    const std::uint64_t ringRecords = pelkor::Gateway::kDataRingCapacity / (sizeof hit + 10);
+    gateway.resetDataRingHighWater();
+    while (gateway.dataRecordsRefused() == refusedBefore && queued <= ringRecords) {
         gateway.queueRecord(29, 0, 0x10002, hit, sizeof hit);
         ++queued;
     }
     EXPECT_EQ(gateway.dataRecordsRefused(0x10002, 29, 0xAF01) - hitsBefore, 1u);
+    // The ring held every hit but the refused one, and its high-water mark says so: all of it
+    // but the reserve (and less than one more hit).
+    const std::int32_t held = gateway.dataRingHighWater();
+    constexpr std::int32_t kInitText = 10 + 10; // "ORGM:Init" with its header
+    EXPECT_EQ(held, kInitText + static_cast<std::int32_t>((queued - 1) * (sizeof hit + 10)));
+    EXPECT_GT(held, pelkor::Gateway::kDataRingCapacity - pelkor::Gateway::kNonHitReserve - static_cast<std::int32_t>(sizeof hit) - 20);
+    EXPECT_LE(held, pelkor::Gateway::kDataRingCapacity - pelkor::Gateway::kNonHitReserve);
     const std::uint64_t reserveRecords = pelkor::Gateway::kNonHitReserve / (sizeof average + 10);
     for (std::uint64_t k = 0; k + 1 < reserveRecords; ++k)
         gateway.queueRecord(29, 0, 0x10001, average, sizeof average);

@@ -130,19 +130,21 @@ bool CMainApp::InitInstance()
                                   : std::make_unique<MainFrameHost>(*this);
     if (!m_frame || !m_frame->LoadFrame())
         return false;
-    ShowFrame();
-    OpenStartFiles(commandLine);
-    if (!commandLine.saveFolder().empty()) {
-        m_folders->SetFolder("QRD", commandLine.saveFolder() / ".", 0);
-        m_folders->SetFolder("OSC", commandLine.saveFolder() / ".", 0);
-    }
     // The session ends without the operator: the main window closes without its questions.
+    // Taken before the window shows, so that a session ending as soon as it sees the window
+    // still closes it this way.
     m_signals = std::make_unique<TerminationSignals>([this] {
         if (CMainFrame* frame = MainFrame())
             frame->EndSession();
         else if (m_frame)
             m_frame->Window().close();
     });
+    ShowFrame();
+    OpenStartFiles(commandLine);
+    if (!commandLine.saveFolder().empty()) {
+        m_folders->SetFolder("QRD", commandLine.saveFolder() / ".", 0);
+        m_folders->SetFolder("OSC", commandLine.saveFolder() / ".", 0);
+    }
     return true;
 }
 
@@ -224,7 +226,9 @@ int CMainApp::Run()
         ExitInstance();
         return 1;
     }
-    const int code = QApplication::exec();
+    // A session that ended while the start-up files were read has closed the window already.
+    const bool closed = m_frame && !m_frame->Window().isVisible();
+    const int code = closed ? 0 : QApplication::exec();
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

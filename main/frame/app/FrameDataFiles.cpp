@@ -52,7 +52,7 @@ int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continue
 
 bool FrameDataFiles::Busy()
 {
-    return m_kernel.GetSystemState() != 0 || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
+    return m_measurement.ReviewBusy();
 }
 
 void FrameDataFiles::ShowFileError(const std::string& path, const FileError& error)

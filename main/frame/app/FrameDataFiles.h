@@ -25,6 +25,8 @@ public:
     void OnDataOpen();
     int LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile);
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
+    // The graph windows' scrolling as the last opening chose it.
+    std::int32_t ScrollMode() const { return m_opener.options.scroll; }
 
     // After reading: opens the waveform file the dialog found; may be empty.
     std::function<void(const std::string& path)> openOscFile;

@@ -142,6 +142,14 @@ void FrameMeasurement::ReleaseForReview()
     m_files.CloseEmptyFiles();
 }
 
+bool FrameMeasurement::ReviewBusy() const
+{
+    // A measurement the kernel stopped by itself holds its files until its stop notice is
+    // handled: a file opened before would close them without their final heads.
+    return m_kernel.GetSystemState() != 0 || m_control.acquiring || m_kernel.m_bLoading != 0 ||
+           m_frame.IsReadPaused();
+}
+
 void FrameMeasurement::CloseOnExit()
 {
     if (m_kernel.GetSystemState() != 0)

@@ -54,6 +54,9 @@ public:
     void ReleaseForReview();
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
+    // No recorded file may be opened: a measurement runs or its stop is still to be handled
+    // here, or a file is being read or its reading paused.
+    bool ReviewBusy() const;
 
 private:
     // IMeasControlHost

@@ -38,8 +38,10 @@ void FrameNotifyHost::OnOscStart()
     m_measurement.OnOscStart();
 }
 
-void FrameNotifyHost::OnNewData(bool, std::intptr_t)
+void FrameNotifyHost::OnNewData(bool atLocationEnd, std::intptr_t)
 {
+    if (!atLocationEnd)
+        ++m_newDataNotices;
     if (newData)
         newData();
 }

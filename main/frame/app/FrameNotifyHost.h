@@ -29,6 +29,8 @@ public:
     std::function<void(const std::string&)> showTime;
     // A cycle's new data while acquiring: the channel panel takes it.
     std::function<void()> newData;
+    // How many cycles' new data (code 4) the frame has been told of.
+    std::uint64_t NewDataNotices() const { return m_newDataNotices; }
     // The kernel's alarm markers and picture areas; may be empty.
     std::function<void(const std::vector<std::uint32_t>&)> alarmMarker;
     std::function<void(const std::vector<std::uint32_t>&)> alarmPicture;
@@ -67,4 +69,5 @@ private:
     CMainFrame& m_frame;
     FrameMeasurement& m_measurement;
     CKernelNotifyDispatcher m_dispatcher;
+    std::uint64_t m_newDataNotices = 0;
 };

@@ -58,7 +58,7 @@ int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFi
 
 bool FrameOscFiles::Busy()
 {
-    return m_kernel.GetSystemState() != 0 || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
+    return m_measurement.ReviewBusy();
 }
 
 void FrameOscFiles::ShowFileError(const std::string& path, const FileError& error)

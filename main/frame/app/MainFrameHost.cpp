@@ -6,6 +6,7 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameExports.h"
+#include "main/frame/app/FrameHeaderViews.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
@@ -98,6 +99,8 @@ void MainFrameHost::WireMeasurement()
     m_pages = std::make_unique<FramePages>(m_app, *m_frame);
     m_pages->RegisterCommands(m_commands->Handlers());
     m_pages->pageBar = &m_commands->Bars().PageBar();
+    m_headers = std::make_unique<FrameHeaderViews>(m_app, *m_frame, *m_measurement, *m_dataFiles, *m_oscFiles);
+    m_headers->RegisterCommands(m_commands->Handlers());
     m_printing = std::make_unique<FramePrinting>(m_app, *m_frame);
     m_printing->RegisterCommands(m_commands->Handlers());
     m_dataFiles->openOscFile = [this](const std::string& path) {

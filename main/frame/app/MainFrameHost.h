@@ -14,6 +14,7 @@ class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
 class FrameExports;
+class FrameHeaderViews;
 class FrameOscFiles;
 class FramePages;
 class FramePrinting;
@@ -33,6 +34,8 @@ public:
     QMainWindow& Window() override;
     // The frame's alarms and hot keys once the frame is loaded, or null.
     FrameAlarms* Alarms() { return m_alarms.get(); }
+    // The frame's side of the kernel's notifications once the frame is loaded, or null.
+    FrameNotifyHost* Notify() { return m_notify.get(); }
     // The frame's printing once the frame is loaded, or null.
     FramePrinting* Printing() { return m_printing.get(); }
 
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<FrameOscFiles> m_oscFiles;
     std::unique_ptr<FrameAlarms> m_alarms;
     std::unique_ptr<FramePages> m_pages;
+    std::unique_ptr<FrameHeaderViews> m_headers;
     std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;

@@ -33,14 +33,30 @@ bool COscFileOpener::LoadWaveAt(std::uint32_t index)
         return false;
     try {
         BinaryFile file(path_, BinaryFile::Mode::Read);
-        const bool loaded = host_.LoadWave(file, WavePosition(index), 0, 0, sdoStep);
-        if (loaded)
-            host_.ShowWaveInfo();
-        return loaded;
+        return host_.LoadWave(file, WavePosition(index), 0, 0, sdoStep);
     } catch (const FileError& error) {
         host_.ShowFileError(path_, error);
         return false;
     }
+}
+
+// The shown wave is told once the cursor has moved, so that next and previous are current.
+void COscFileOpener::OnNextOscWave()
+{
+    cursor.Next();
+    host_.ShowWaveInfo();
+}
+
+void COscFileOpener::OnPrevOscWave()
+{
+    cursor.Prev();
+    host_.ShowWaveInfo();
+}
+
+void COscFileOpener::ShowWaveAt(std::uint32_t index)
+{
+    cursor.ShowAt(index);
+    host_.ShowWaveInfo();
 }
 
 int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)

@@ -19,9 +19,13 @@ public:
 
     // 1 when the file was opened; 0 when refused or cancelled (the kernel then unchanged).
     int SdoFileOpen(const std::string& path, int fromDataFile);
-    void OnNextOscWave() { cursor.Next(); }
-    void OnPrevOscWave() { cursor.Prev(); }
+    void OnNextOscWave();
+    void OnPrevOscWave();
+    // Shows the wave of the 0-based index (the header dialog's choice).
+    void ShowWaveAt(std::uint32_t index);
 
+    // The file under review; empty before one was opened.
+    const std::string& Path() const { return path_; }
     const std::vector<TAG_SDO_WAVE>& WaveList() const { return waveList_; }
     const TAG_SDO_HDR& SdoHeader() const { return sdoHeader_; }
     std::uint32_t OscChannels() const { return oscChannels_; }

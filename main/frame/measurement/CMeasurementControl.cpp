@@ -27,6 +27,7 @@ void CMeasurementControl::OnStart()
 {
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
     host_.StartAcquisition();
+    acquiring = true;
     std::string started = base;
     if (files_.dataFile) {
         if (!host_.WriteDataHead(*files_.dataFile)) {
@@ -58,6 +59,7 @@ void CMeasurementControl::OnStart()
 void CMeasurementControl::StopSystem()
 {
     host_.StopAcquisition();
+    acquiring = false;
     const std::int64_t now = host_.Now();
     // The kernel has let go of both files: their final heads, then they are closed.
     host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);

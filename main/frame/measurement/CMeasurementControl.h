@@ -26,6 +26,9 @@ public:
     bool paused = false;
     bool kernelStop = false;
     bool headerAvailable = false;
+    // Started and not yet stopped here: the kernel may hold the files even after it stopped
+    // by itself, until its stop notice has been handled.
+    bool acquiring = false;
     std::uint64_t dataFileLength = 0;
     std::int64_t tStart = 0, tNow = 0;
 

@@ -2,9 +2,7 @@
 // synthetic hits and averaged records over TCP; the real driver receives them, the kernel's
 // data thread decodes them, the storages hand each cycle's hits to the main frame and the data
 // file receives the records. What arrived must be exactly what the emulator sent.
-#include "WiringFixture.h"
-
-#include "EmulatorLink.h"
+#include "EmulatorWiringTest.h"
 
 #include <map>
 
@@ -15,14 +13,8 @@ namespace {
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kPeriodMs = 200;
 
-class EmulatorRunTest : public WiringTest {
+class EmulatorRunTest : public EmulatorWiringTest {
 protected:
-    void TearDown() override
-    {
-        WiringTest::TearDown();
-        Pelkor_SetModulePort(0);
-    }
-
     // The hits of every ended cycle, counted per channel while the main frame handles the
     // notification (the data thread waits meanwhile, as for every window).
     void CountHitsPerCycle()
@@ -38,12 +30,6 @@ protected:
         });
     }
 
-    std::uint32_t HitsDecoded()
-    {
-        std::lock_guard guard(link->DataMan().Lock());
-        return link->DataMan().HitsWritten();
-    }
-
     std::map<std::uint32_t, std::uint64_t> stored;
 };
 
@@ -52,36 +38,13 @@ protected:
 TEST_F(EmulatorRunTest, HitsAndAveragesOfAShortRunArriveWhole)
 {
     emu::ModuleEmulator emulator(OneBoard(kChannels));
-    std::string error;
-    ASSERT_TRUE(emulator.start(&error)) << error;
-
-    // The measurement starts on a whole second of the wall clock; modules count microseconds.
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    Build(kChannels, {static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()), 0});
     // Averaging interval = the modules' averaging period.
-    kernel->D_SetUpperLimitTime(0, 30, kPeriodMs * 1000);
-    OpenDataFile();
+    StartAndConnect(emulator, kChannels, kPeriodMs);
     CountHitsPerCycle();
-    StartGateway();
-
-    ASSERT_TRUE(ConnectGateway(emulator));
-
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 250;
-    hits.tickUs = 1;
-    hits.averagePeriodMs = kPeriodMs;
-    hits.seed = 7;
-    hits.holdUntilStart = false; // the gateway alone starts no acquisition
-    emulator.startHits(hits);
+    emulator.startHits(Hits(kChannels, kPeriodMs, 250, 7));
     // Five periods of averaged records for every channel.
     ASSERT_TRUE(WaitUntil([&] { return emulator.sentCounts().byCode[acqenc::CODE_AVG_AUX] >= 5 * kChannels; }));
-    emulator.stopHits();
-    // The emulator's actions run in order: once this frame went out, nothing more is sent.
-    emulator.sendFrame(0);
-    ASSERT_TRUE(emulator.journal().waitFor(
-        [](const emu::JournalEntry& e) { return e.kind == emu::JournalEntry::Kind::Sent && e.code == 0; }, 10000));
+    ASSERT_TRUE(StopHits(emulator));
     const emu::ModuleEmulator::SentCounts sent = emulator.sentCounts();
     const std::uint64_t hitsSent = sent.byCode.at(acqenc::CODE_HIT);
     const std::uint64_t periods = sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels;

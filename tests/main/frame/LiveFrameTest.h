@@ -4,6 +4,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 
 #include <QAction>
@@ -55,6 +56,14 @@ protected:
             if (action->text() == text)
                 return action;
         return nullptr;
+    }
+
+    // Whether the menu enables the action now, as the operator finds it on opening the menu.
+    static bool Enabled(QWidget& frame, QAction* action)
+    {
+        if (auto* menu = frame.findChild<CMainMenu*>())
+            menu->UpdateActions();
+        return action != nullptr && action->isEnabled();
     }
 
     static std::string KernelConsole(CKernel& kernel)

@@ -169,6 +169,9 @@ TEST_F(AcquisitionHarnessTest, AMeasurementStoresAndWritesExactlyWhatTheModulesS
     EXPECT_EQ(report.Summary().find("heads: both accepted") != std::string::npos, true) << report.Summary();
     EXPECT_EQ(report.hitsWritten, hitsSent);
     EXPECT_EQ(report.ringRefusals, 0u);
+    // Writing the configuration from the kernel's defaults is no file error of the run.
+    for (const std::string& question : report.questions)
+        EXPECT_EQ(question.find("Error accessing file"), std::string::npos) << question;
     // The kernel's storages handed every hit over, channel by channel.
     ASSERT_EQ(report.hitsPerChannel.size(), kChannels);
     for (std::uint32_t ch = 0; ch < kChannels; ++ch)

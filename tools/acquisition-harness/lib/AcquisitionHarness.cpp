@@ -97,13 +97,14 @@ public:
     // modules' address as the one network device.
     bool WriteConfig(const std::filesystem::path& base, std::uint32_t address, const std::filesystem::path& out)
     {
+        // Without a base the writer starts from the kernel's defaults, and on the way reports
+        // that no default file lies in its folder: an answer of its own, not the run's.
+        plat::ScriptedPrompt defaultsPrompt(plat::IDYES);
         KernelServices s;
-        s.prompt = &prompt_;
+        s.prompt = base.empty() ? &defaultsPrompt : &prompt_;
         s.currentFolder = out.parent_path();
         CKernel writer(s);
-        // Empty: the kernel reports its missing default file and starts from its defaults.
-        const std::filesystem::path from = base;
-        if (writer.InitKernel(1, from, "") != 1)
+        if (writer.InitKernel(1, base, "") != 1)
             return false;
         NetDeviceRecord r{};
         r.address[0] = static_cast<std::uint8_t>(address >> 24);

@@ -11,7 +11,6 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/MainFrameHost.h"
-#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/files/CFileImageView.h"
 #include "main/frame/measurement/CMarkerList.h"
 #include "main/graphs/CKeyComboBox.h"
@@ -119,12 +118,7 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     CKernel& kernel = program.Kernel();
     ASSERT_EQ(&program.SoundPlayer(), &player) << "the frame's and the kernel's player";
     ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
-    auto* menu = frame->findChild<CMainMenu*>();
-    ASSERT_NE(menu, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
     QAction* sound = FindAction(*frame, "S&ound");
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(enabled(sound));

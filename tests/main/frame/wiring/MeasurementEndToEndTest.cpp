@@ -2,7 +2,7 @@
 // driver and the module emulator on a loopback address of the test's own: the details dialog
 // with a pulse limit, Start once the kernel prepared, the kernel's stop at the limit, the data
 // file's heads, and the file reopened for review.
-#include "tests/kernel/settings/live/LiveKernelTest.h"
+#include "tests/main/frame/LiveFrameTest.h"
 
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
@@ -10,9 +10,12 @@
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/IAppFrame.h"
-#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/files/CFileImageView.h"
+#include "main/frame/files/CHardInfoDlg.h"
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
@@ -26,9 +29,12 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 
@@ -37,16 +43,10 @@ namespace {
 constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 1500;
 constexpr int kActivityWindow = 6;
+// The modules' averaging period: each averaged record ends one of the kernel's cycles.
+constexpr int kCycleMs = 500;
 // A configuration block of the test's own, which no recorded image holds.
 constexpr std::uint32_t kForeignBlock = 240;
-
-QAction* FindAction(QWidget& frame, const QString& text)
-{
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 template <typename T>
 T ReadAt(const std::filesystem::path& path, std::uint64_t offset)
@@ -64,80 +64,22 @@ std::vector<char> Bytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class MeasurementEndToEndTest : public LiveKernelTest {
+class MeasurementEndToEndTest : public LiveFrameTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
-        ASSERT_NO_FATAL_FAILURE(StartEmulator(kChannels, 5151));
-        messenger = std::make_unique<plat::QtMessenger>();
-        const std::filesystem::path written = WriteConfig();
-        std::filesystem::copy_file(written, dir / "sorvik.cfg", std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(dir / "data");
-        messenger.reset();
-        Pelkor_SetModulePort(emulator->port());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5151)); }
 
-    // The details dialog as the operator fills it: data only, into the test's folder, with a
+    // The details dialog as the operator fills it: data only, into `data` as Tank.qrd, with a
     // limit of kPulseLimit pulses.
-    static std::string KernelConsole(CKernel& kernel)
-    {
-        std::string all;
-        if (auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole()))
-            for (const auto& line : log->Lines())
-                all += line + "\n";
-        return all;
-    }
-
-    static std::string Listing(const std::filesystem::path& folder)
-    {
-        std::string all;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            all += entry.path().string() + "\n";
-        return all;
-    }
-
-    std::string Questions() const
-    {
-        std::string all;
-        for (const auto& q : prompt.questions())
-            all += q.text + "\n";
-        return all;
-    }
-
     static int FillDetails(QDialog& dialog, const std::filesystem::path& data)
     {
-        auto& details = static_cast<CMeasDetailsDlg&>(dialog);
-        details.dataFolder = data;
-        auto* noData = details.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_DATA);
-        if (noData->isChecked())
-            noData->click();
-        auto* noOsc = details.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_OSC);
-        if (noOsc != nullptr && !noOsc->isChecked())
-            noOsc->click();
-        auto* pulses = details.item<QCheckBox>(CMeasDetailsDlg::IDC_STOP_PULSES);
-        if (!pulses->isChecked())
-            pulses->click();
-        auto* time = details.item<QCheckBox>(CMeasDetailsDlg::IDC_STOP_TIME);
-        if (time->isChecked())
-            time->click();
-        auto* limit = details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES);
-        limit->setText(QString::number(kPulseLimit));
-        details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Tank.qrd");
-        return DialogRunner::pressOk(dialog);
+        return LiveFrameTest::FillDetails(dialog, data, "Tank.qrd", kPulseLimit);
     }
 };
 
 TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
 {
-    CMainApp::Options options;
-    options.prompt = &prompt;
-    options.currentFolder = dir.path();
-    ASSERT_TRUE(std::filesystem::exists(dir / "sorvik.cfg"));
-    options.commandLine = (dir / "sorvik.cfg").string();
-    CMainApp program(std::move(options));
+    ASSERT_TRUE(std::filesystem::exists(ConfigPath()));
+    CMainApp program(ProgramOptions());
     ASSERT_TRUE(program.InitInstance());
     CMainFrame* frame = program.MainFrame();
     ASSERT_NE(frame, nullptr);
@@ -145,22 +87,18 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     CKernel& kernel = program.Kernel();
 
     QAction* start = FindAction(*frame, "&Start");
+    QAction* showHeader = FindAction(*frame, "Show &Header");
+    ASSERT_NE(showHeader, nullptr);
     QAction* newMeasurement = FindAction(*frame, "&New Measurement");
-    auto* menu = frame->findChild<CMainMenu*>();
     ASSERT_NE(start, nullptr);
     ASSERT_NE(newMeasurement, nullptr);
-    ASSERT_NE(menu, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
     // The boards come in; nothing is prepared yet.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return KernelConsole(kernel).find("Hardware final initialization completed.") != std::string::npos; },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs))
         << Questions() << KernelConsole(kernel);
     ASSERT_TRUE(enabled(newMeasurement));
     EXPECT_FALSE(enabled(start)) << "no measurement is prepared";
+    EXPECT_FALSE(enabled(showHeader)) << "no file recorded or loaded";
 
     frame->ToggleGraphWindow(kActivityWindow, 1);
     const std::filesystem::path data = dir / "data";
@@ -172,24 +110,65 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(start); }, kTimeoutMs)) << "the kernel prepared";
     EXPECT_EQ(kernel.m_bNewMeas.load(), 1);
 
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->Notify(), nullptr);
+    const FrameNotifyHost& notify = *host->Notify();
+    const std::uint64_t noticesBefore = notify.NewDataNotices();
     start->trigger();
     ASSERT_EQ(kernel.GetSystemState(), 1u);
+    const auto started = std::chrono::steady_clock::now();
+    // While it records, the header of the measurement is shown as the frame holds it, locked.
+    ASSERT_TRUE(enabled(showHeader));
+    bool lockedWhileRecording = false;
+    {
+        DialogRunner::ScopedScript view("CFileHeaderDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CFileHeaderDlg&>(d);
+            lockedWhileRecording = dialog.m_bRecording == 1 &&
+                                   !dialog.item<QPushButton>(CFileHeaderDlg::IDC_SAVE)->isEnabled() &&
+                                   dialog.windowTitle().endsWith(QString::fromStdString(file.string()));
+            return DialogRunner::pressCancel(d);
+        });
+        showHeader->trigger();
+    }
+    EXPECT_TRUE(lockedWhileRecording);
     emu::HitOptions hits;
     hits.channels = kChannels;
     hits.modulesPerBoard = kChannels;
     hits.ratePerChannel = 100;
-    hits.averagePeriodMs = 500;
+    hits.averagePeriodMs = kCycleMs;
     hits.seed = 11;
     emulator->startHits(hits);
-    // The limit stops the measurement by itself: the stop box is answered by the prompt.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    // The limit stops the measurement by itself: the kernel stops, then posts code 0 with the
+    // pulse limit, whose box (answered by the prompt) comes before the frame's stop. Each
+    // cycle's new data reaches the frame while the measurement runs.
+    const auto limitBox = [&] {
+        for (const auto& question : prompt.questions())
+            if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                return true;
+        return false;
+    };
+    std::vector<std::uint64_t> seen{0};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::uint64_t now = notify.NewDataNotices() - noticesBefore;
+            if (now != seen.back())
+                seen.push_back(now);
+            return kernel.GetSystemState() == 0 && limitBox();
+        },
+        kTimeoutMs))
+        << "state " << kernel.GetSystemState() << ", asked:\n" << Questions();
+    const double ranSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     emulator->stopHits();
     const std::uint64_t total = kernel.H_GetSumEvents();
-    // The kernel's code 0 with the pulse limit: its box, then the stop.
-    bool limitBox = false;
-    for (const auto& question : prompt.questions())
-        limitBox |= question.text == "Chosen impulse count made.\nSystem stopped!";
-    EXPECT_TRUE(limitBox);
+    // The first cycle ends once the modules' first period is over; a notice for each after.
+    const auto cycles = static_cast<std::uint64_t>(ranSeconds * 1000 / kCycleMs);
+    const std::uint64_t notices = notify.NewDataNotices() - noticesBefore;
+    const std::string ran = std::to_string(notices) + " notices in " + std::to_string(ranSeconds) + " s";
+    EXPECT_GE(notices, 3u) << ran;
+    EXPECT_GE(notices + 2, cycles) << ran;
+    EXPECT_LE(notices, cycles + 1) << ran;
+    EXPECT_GE(seen.size(), 4u) << "the count grew with the cycles: " << ran;
 
     // The heads: version 42 with flag bit 0, start and stop times, the pulse-limit reason,
     // the pulses sum, and the image with the build information.
@@ -204,19 +183,41 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     const auto pulses = ReadAt<std::int32_t>(file, 96 + 3820);
     EXPECT_EQ(static_cast<std::uint64_t>(pulses), total);
     EXPECT_GE(pulses, kPulseLimit);
+    std::string buildInfo;
     {
         BinaryFile recorded(file.string(), BinaryFile::Mode::Read);
         CFileImageView image;
         ASSERT_EQ(image.Read(recorded, 96 + sizeof(TAG_MEAS_HEADER)), CFileImageView::Result::Ok);
         EXPECT_FALSE(image.BuildInfoText().empty()) << "block 27";
+        buildInfo = image.BuildInfoText();
     }
 
-    // Cancelling the opening leaves the kernel's configuration as it was, though it differs
-    // from the file's image by now.
+    // Viewing the header and cancelling the opening leave the kernel's configuration as it
+    // was, though it differs from the file's image by now.
     const std::vector<std::uint8_t> marker = {1, 2, 3, 4, 5, 6, 7, 8};
     kernel.UpdateConfigBlock(kForeignBlock, marker.data(), static_cast<std::uint32_t>(marker.size()));
     ASSERT_EQ(kernel.DoSaveConfig(dir / "before.cfg"), 1);
     const QString titleBefore = frame->windowTitle();
+    // The header of the recorded file, read from the file aside, with its hardware details.
+    QString stopReason, pulsesShown, hardDetails;
+    {
+        DialogRunner::ScopedScript view("CFileHeaderDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CFileHeaderDlg&>(d);
+            stopReason = dialog.item<QLineEdit>(CFileHeaderDlg::IDC_STOP_REASON)->text();
+            pulsesShown = dialog.item<QLineEdit>(CFileHeaderDlg::IDC_PULSES)->text();
+            DialogRunner::ScopedScript hard("CHardInfoDlg", [&](QDialog& h) {
+                hardDetails = static_cast<CHardInfoDlg&>(h).item<QPlainTextEdit>(CHardInfoDlg::IDC_TEXT)->toPlainText();
+                return DialogRunner::pressCancel(h);
+            });
+            dialog.item<QPushButton>(CFileHeaderDlg::IDC_HARD_DETAILS)->click();
+            return DialogRunner::pressCancel(d);
+        });
+        ASSERT_TRUE(enabled(showHeader)) << "the last measurement's header";
+        showHeader->trigger();
+    }
+    EXPECT_EQ(stopReason, "Pulse number exceeded");
+    EXPECT_EQ(pulsesShown.toStdString(), std::to_string(pulses));
+    EXPECT_EQ(hardDetails, QString::fromStdString(buildInfo).remove('\r'));
     {
         DialogRunner::ScopedScript cancel("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressCancel(d); });
         program.Frame()->LoadDataFile(file, 0, 0);
@@ -258,6 +259,61 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     frame->EndSession();
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_GT(std::filesystem::file_size(file), 96u + sizeof(TAG_MEAS_HEADER));
+}
+
+// The kernel stops by itself at a limit and posts its notice; until the frame has handled it,
+// the measurement's files are still the kernel's, and a recorded file is not opened over them.
+TEST_F(MeasurementEndToEndTest, NoFileOpensBeforeTheFrameHandledTheKernelsOwnStop)
+{
+    CMainApp program(ProgramOptions());
+    ASSERT_TRUE(program.InitInstance());
+    CMainFrame* frame = program.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    CKernel& kernel = program.Kernel();
+    QAction* start = FindAction(*frame, "&Start");
+    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(newMeasurement, nullptr);
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(newMeasurement); }, kTimeoutMs));
+    const std::filesystem::path data = dir / "data";
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) { return FillDetails(d, data); });
+    newMeasurement->trigger();
+    const std::filesystem::path file = data / "Tank.qrd";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+
+    // The kernel's own stop: acquisition ends, the notice is still to come.
+    kernel.H_StopSystem();
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    int dialogs = 0;
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+        ++dialogs;
+        return DialogRunner::pressOk(d);
+    });
+    program.Frame()->LoadDataFile(file, 0, 0);
+    EXPECT_EQ(dialogs, 0) << "refused while the measurement's stop is pending";
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 0);
+
+    // The notice comes: the frame stops, the file gets its final head, and it opens.
+    program.Messenger().post(frame->NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, 0, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& question : prompt.questions())
+                if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                    return true;
+            return false;
+        },
+        kTimeoutMs));
+    EXPECT_EQ(ReadAt<std::uint32_t>(file, 96 + 3852), 1u);
+    EXPECT_GE(ReadAt<std::int32_t>(file, 96 + 1804), ReadAt<std::int32_t>(file, 96 + 1800));
+    EXPECT_GT(ReadAt<std::int32_t>(file, 96 + 1804), 0);
+    program.Frame()->LoadDataFile(file, 0, 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1);
+    frame->EndSession();
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -22,8 +25,36 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(query.readAllStandardOutput());
 }
 
-// The process id of the shown (mapped) window of the sorvik program, or 0.
-qint64 shownSorvikPid()
+// The parent of a process, or 0.
+qint64 parentOf(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (command) state ppid ...": the command may hold blanks, its parenthesis ends it.
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(end + 1));
+    std::string state;
+    qint64 parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+bool descendsFrom(qint64 pid, qint64 ancestor)
+{
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        pid = parentOf(pid);
+        if (pid == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The process id of the shown (mapped) window of the sorvik program started under the
+// script (other tests may show theirs on the same X server), or 0.
+qint64 shownSorvikPid(qint64 script)
 {
     for (const QString& line : run("xwininfo", {"-root", "-tree"}).split('\n')) {
         if (!line.contains("(\"sorvik\" \"Orvane Zelto\")"))
@@ -33,7 +64,7 @@ qint64 shownSorvikPid()
             continue;
         const QRegularExpression pid("_NET_WM_PID\\(CARDINAL\\) = (\\d+)");
         const auto match = pid.match(run("xprop", {"-id", id, "_NET_WM_PID"}));
-        if (match.hasMatch())
+        if (match.hasMatch() && descendsFrom(match.captured(1).toLongLong(), script))
             return match.captured(1).toLongLong();
     }
     return 0;
@@ -63,7 +94,7 @@ TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
 
     qint64 sorvik = 0;
     for (int i = 0; i < 600 && sorvik == 0 && script.state() == QProcess::Running; ++i) {
-        sorvik = shownSorvikPid();
+        sorvik = shownSorvikPid(script.processId());
         if (sorvik == 0)
             QTest::qWait(100);
     }
@@ -81,6 +112,33 @@ TEST(RunScriptTest, WithADisplayItShowsTheProgramAndEndsCleanlyWhenItCloses)
     EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(script.exitCode(), 0) << QString::fromLocal8Bit(script.readAll()).toStdString();
     EXPECT_FALSE(emulatorRunsOn(address)) << "the emulator was stopped";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunScriptTest, HeadlessItMeasuresEndsByItselfAndReportsNoFileError)
+{
+    TempDir home;
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("AE_RUN_BIN", AE_BINARY_DIR "/bin");
+    env.insert("AE_RUN_SECONDS", "2");
+    env.insert("AE_RUN_OUT", QString::fromStdString((home / "run").string()));
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(AE_SOURCE_DIR "/run.sh", {"--headless"});
+    ASSERT_TRUE(script.waitForStarted(5000));
+    ASSERT_TRUE(script.waitForFinished(120000)) << "the measurement ends by itself";
+    const std::string output = QString::fromLocal8Bit(script.readAll()).toStdString();
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0) << output;
+    EXPECT_NE(output.find("heads: both accepted"), std::string::npos) << output;
+    // The configuration written for the run is the one measured with: no default one is
+    // looked for in the working folder.
+    EXPECT_EQ(output.find("Error accessing file"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(home / "run" / "harness.cfg"));
 }
 
 } // namespace

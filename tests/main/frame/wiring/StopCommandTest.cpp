@@ -3,7 +3,6 @@
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "main/frame/app/CMainFrame.h"
-#include "main/frame/bars/CMainMenu.h"
 
 #include <QTest>
 
@@ -27,12 +26,7 @@ TEST_P(StopCommandTest, TheOperatorsAnswerDecidesWhetherTheMeasurementStops)
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
-    auto* menu = frame->findChild<CMainMenu*>();
-    ASSERT_NE(menu, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
 
     DialogRunner::ScopedScript details("CMeasDetailsDlg",
                                        [this](QDialog& d) { return FillDetails(d, DataFolder(), "Stop.qrd", kPulseLimit); });

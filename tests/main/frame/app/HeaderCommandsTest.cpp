@@ -1,0 +1,367 @@
+// The header views reached from the File menu of the running program: the data-file header
+// of the file under review and the waveform-file header with its waves, each with its
+// hardware details, read without changing the kernel's configuration.
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/IAppFrame.h"
+
+#include "TempDir.h"
+#include "common/CfgText.h"
+#include "common/TagSdoHdr.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/hardware/TagChannelCfg.h"
+#include "kernel/lib/KernelFactory.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/frame/files/CHardInfoDlg.h"
+#include "main/frame/files/COscHeaderDlg.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
+#include "platform/BinaryFile.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/files/ImageBytes.h"
+#include "tests/main/frame/files/WaveFileFixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr std::uint32_t kChannels = 2;
+// A configuration block of the test's own, which no recorded image holds.
+constexpr std::uint32_t kForeignBlock = 240;
+const std::u16string kBuildInfo = u"Sorvik 3.1 build of Jan  5 2026\r\nBoard 1: 2 channels\r\n";
+// As the dialog shows it: the field's mark takes the last character, lines end in line feeds.
+const std::string kBuildInfoShown = "Sorvik 3.1 build of Jan  5 2026\nBoard 1: 2 channels";
+
+std::vector<char> Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString EditText(DialogBase& dialog, int id)
+{
+    if (auto* line = dialog.item<QLineEdit>(id))
+        return line->text();
+    if (auto* text = dialog.item<QPlainTextEdit>(id))
+        return text->toPlainText();
+    return {};
+}
+
+// Presses "Hardware details" and keeps what its dialog shows.
+QString HardwareDetails(DialogBase& dialog, const std::string& png)
+{
+    QString shown;
+    DialogRunner::ScopedScript details("CHardInfoDlg", [&](QDialog& d) {
+        auto& info = static_cast<CHardInfoDlg&>(d);
+        shown = info.item<QPlainTextEdit>(CHardInfoDlg::IDC_TEXT)->toPlainText();
+        info.adjustSize();
+        info.grab().save(QString::fromStdString(png));
+        return DialogRunner::pressCancel(d);
+    });
+    auto* button = dialog.item<QPushButton>(CHeaderDlgBase::IDC_HARD_DETAILS);
+    if (button == nullptr || !button->isEnabled())
+        return "(disabled)";
+    button->click();
+    return shown;
+}
+
+class HeaderCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "profile").string()));
+        WriteConfiguration(home / "sorvik.cfg");
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.prompt = &prompt;
+        options.currentFolder = home.path();
+        program = std::make_unique<CMainApp>(std::move(options));
+        ASSERT_TRUE(program->InitInstance());
+        frame = program->MainFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        menu = frame->findChild<CMainMenu*>();
+        ASSERT_NE(menu, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->EndSession();
+        program.reset();
+    }
+
+    static void WriteConfiguration(const std::filesystem::path& path)
+    {
+        plat::ScriptedPrompt writerPrompt;
+        KernelFactory::Options options;
+        options.prompt = &writerPrompt;
+        KernelFactory factory(options);
+        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
+        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
+    }
+
+    QAction* Action(const QString& text) const
+    {
+        for (QAction* action : frame->findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    bool Enabled(QAction* action) const
+    {
+        menu->UpdateActions();
+        return action->isEnabled();
+    }
+
+    static TAG_MEAS_HEADER Header(std::u16string_view object)
+    {
+        TAG_MEAS_HEADER header{};
+        header.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+        header.averagingUs = 1000000;
+        header.startTime = 1700000000;
+        header.stopTime = 1700000100;
+        header.stopAtTime = 1;
+        header.pulsesSum = 1234;
+        header.stopReason = 2;
+        WriteCfgText(std::u16string(object).c_str(), header.objectName, sizeof header.objectName);
+        return header;
+    }
+
+    static std::vector<std::uint8_t> Image(std::uint32_t channels = kChannels)
+    {
+        return MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(channels * CHANNEL_CFG_SIZE)},
+                          {27, BuildInfo(kBuildInfo)}});
+    }
+
+    std::filesystem::path WriteDataFile()
+    {
+        const std::filesystem::path path = home / "Tank#03.qrd";
+        BinaryFile file(path, BinaryFile::Mode::Create);
+        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
+        const TAG_MEAS_HEADER header = Header(u"Tank farm");
+        const auto image = Image();
+        file.write(&fileHeader, sizeof fileHeader);
+        file.write(&header, sizeof header);
+        file.write(image.data(), image.size());
+        return path;
+    }
+
+    std::filesystem::path WriteOscFile(std::uint32_t waves, std::uint32_t channels = kChannels,
+                                       const char* name = "Tank#03.osc")
+    {
+        const std::filesystem::path path = home / name;
+        BinaryFile file(path, BinaryFile::Mode::Create);
+        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
+        const TAG_MEAS_HEADER header = Header(u"Pipe rack");
+        TAG_SDO_HDR sdo{};
+        sdo.waveCount = waves;
+        sdo.waveBufferSize = 64;
+        sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
+        const auto image = Image(channels);
+        file.write(&fileHeader, sizeof fileHeader);
+        file.write(&header, sizeof header);
+        file.write(&sdo, sizeof sdo);
+        file.write(image.data(), image.size());
+        for (std::uint32_t i = 0; i < waves; ++i)
+            WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % channels), 16, 1700000010 + i)});
+        return path;
+    }
+
+    // The kernel's configuration as a file, after a block of the test's own went in, so that
+    // it differs from every file's image.
+    std::vector<char> SavedConfiguration(const char* name)
+    {
+        CKernel& kernel = program->Kernel();
+        EXPECT_EQ(kernel.DoSaveConfig(home / name), 1);
+        return Bytes(home / name);
+    }
+
+    void MarkConfiguration()
+    {
+        const std::vector<std::uint8_t> marker = {1, 2, 3, 4, 5, 6, 7, 8};
+        program->Kernel().UpdateConfigBlock(kForeignBlock, marker.data(), static_cast<std::uint32_t>(marker.size()));
+    }
+
+    TempDir home;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    CMainMenu* menu = nullptr;
+};
+
+TEST_F(HeaderCommandsTest, ShowHeaderViewsTheLoadedDataFileWithoutTouchingTheConfiguration)
+{
+    QAction* show = Action("Show &Header");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(Enabled(show)) << "no data file loaded, no measurement recorded";
+
+    const std::filesystem::path file = WriteDataFile();
+    {
+        DialogRunner::ScopedScript open("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->LoadDataFile(file, 0, 0);
+    }
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << "the file opened";
+    ASSERT_TRUE(Enabled(show));
+
+    MarkConfiguration();
+    const auto before = SavedConfiguration("before.cfg");
+    int shown = 0;
+    QString stopReason, pulses, size, object, details;
+    bool saveEnabled = false, optionsLocked = false;
+    DialogRunner::ScopedScript view("CFileHeaderDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        ++shown;
+        stopReason = EditText(dialog, CFileHeaderDlg::IDC_STOP_REASON);
+        pulses = EditText(dialog, CFileHeaderDlg::IDC_PULSES);
+        size = EditText(dialog, CFileHeaderDlg::IDC_FILE_SIZE);
+        object = EditText(dialog, CHeaderDlgBase::IDC_OBJECT);
+        saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
+        optionsLocked = !dialog.item<QWidget>(CFileHeaderDlg::IDC_READ_SETTINGS)->isEnabled();
+        dialog.adjustSize();
+        dialog.grab().save("/tmp/r22-show-header.png");
+        details = HardwareDetails(dialog, "/tmp/r22-hard-info-data.png");
+        return DialogRunner::pressCancel(d);
+    });
+    show->trigger();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(stopReason, "Counts number exceeded");
+    EXPECT_EQ(pulses, "1234");
+    EXPECT_EQ(size.toStdString(), std::to_string(std::filesystem::file_size(file)));
+    EXPECT_EQ(object, "Tank farm");
+    EXPECT_TRUE(saveEnabled) << "viewing: the general information may be saved";
+    EXPECT_TRUE(optionsLocked) << "viewing: no opening options";
+    EXPECT_EQ(details.toStdString(), kBuildInfoShown);
+    EXPECT_EQ(SavedConfiguration("after.cfg"), before) << "the kernel's configuration is untouched";
+}
+
+TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
+{
+    QAction* show = Action("Show OSC Heade&r");
+    QAction* next = menu->Action(32878);
+    QAction* previous = menu->Action(32882);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(Enabled(show)) << "no waveform file open";
+
+    const std::filesystem::path file = WriteOscFile(3);
+    {
+        DialogRunner::ScopedScript open("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->SdoFileOpen(file, 0);
+    }
+    ASSERT_EQ(program->Kernel().m_bOscLoaded.load(), 1) << "the file opened";
+    ASSERT_TRUE(Enabled(show));
+
+    MarkConfiguration();
+    const auto before = SavedConfiguration("before.cfg");
+    int shown = 0;
+    QString waves, current, object, details;
+    int rows = 0;
+    bool saveEnabled = false;
+    std::vector<char> during;
+    DialogRunner::ScopedScript view("COscHeaderDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<COscHeaderDlg&>(d);
+        ++shown;
+        waves = EditText(dialog, COscHeaderDlg::IDC_WAVES);
+        current = EditText(dialog, COscHeaderDlg::IDC_CUR_WAVE);
+        object = EditText(dialog, CHeaderDlgBase::IDC_OBJECT);
+        rows = dialog.RowsShown();
+        saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
+        dialog.adjustSize();
+        dialog.grab().save("/tmp/r22-show-osc-header.png");
+        details = HardwareDetails(dialog, "/tmp/r22-hard-info-osc.png");
+        // Showing the chosen wave is the kernel's review and may store its own state; the
+        // header itself was read aside.
+        during = SavedConfiguration("during.cfg");
+        // The last wave is chosen.
+        dialog.item<QSpinBox>(COscHeaderDlg::IDC_SPIN)->setValue(2);
+        return DialogRunner::pressOk(d);
+    });
+    show->trigger();
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(waves, "3");
+    EXPECT_EQ(current, "1") << "the first wave is shown after opening";
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(object, "Pipe rack");
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_EQ(details.toStdString(), kBuildInfoShown);
+    EXPECT_EQ(during, before) << "the kernel's configuration is untouched";
+    EXPECT_FALSE(Enabled(next)) << "the last wave is shown";
+    EXPECT_TRUE(Enabled(previous));
+    // Back to the first wave: from wave 2 the previous command shows wave 1 and is disabled.
+    previous->trigger();
+    EXPECT_TRUE(Enabled(previous));
+    previous->trigger();
+    EXPECT_FALSE(Enabled(previous));
+    EXPECT_TRUE(Enabled(next));
+}
+
+TEST_F(HeaderCommandsTest, AWaveformFileOfAnotherMeasurementDropsTheLoadedData)
+{
+    DialogRunner::ScopedScript data("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    DialogRunner::ScopedScript osc("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    program->Frame()->LoadDataFile(WriteDataFile(), 0, 0);
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1);
+
+    // The measurement's own waves: same channels, within its time.
+    program->Frame()->SdoFileOpen(WriteOscFile(2), 0);
+    EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1);
+    EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << "the waves belong to the data";
+
+    // Waves recorded with another channel set.
+    program->Frame()->SdoFileOpen(WriteOscFile(2, kChannels + 1, "Other.osc"), 0);
+    EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1);
+    EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 0) << "a foreign file drops the loaded data";
+}
+
+TEST_F(HeaderCommandsTest, SaveHeaderRewritesOnlyTheMeasurementHeaderOfTheFile)
+{
+    const std::filesystem::path file = WriteDataFile();
+    {
+        DialogRunner::ScopedScript open("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->LoadDataFile(file, 0, 0);
+    }
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1);
+    const std::vector<char> before = Bytes(file);
+    DialogRunner::ScopedScript view("CFileHeaderDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        dialog.item<QPlainTextEdit>(CHeaderDlgBase::IDC_OPERATOR)->setPlainText("J. Doe");
+        dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->click();
+        return DialogRunner::pressOk(d);
+    });
+    Action("Show &Header")->trigger();
+    const std::vector<char> after = Bytes(file);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t first = after.size(), last = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) {
+            first = std::min(first, i);
+            last = i;
+        }
+    ASSERT_LT(first, after.size()) << "the operator was written";
+    EXPECT_GE(first, 96u);
+    EXPECT_LT(last, 96u + sizeof(TAG_MEAS_HEADER));
+    TAG_MEAS_HEADER written{};
+    std::memcpy(&written, after.data() + 96, sizeof written);
+    EXPECT_EQ(ReadCfgText(written.operatorName, sizeof written.operatorName), u"J. Doe");
+    EXPECT_EQ(ReadCfgText(program->MainFrame()->MeasHeader().operatorName, 255), u"J. Doe")
+        << "the frame keeps the saved header";
+}
+
+} // namespace
