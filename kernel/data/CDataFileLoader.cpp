@@ -34,6 +34,9 @@ std::uint16_t CDataFileLoader::ExpectedLength(std::uint16_t kind)
     return RecordBodySize(kind);
 }
 
+static_assert(KIND_EV_DATA == 5 && sizeof(TAG_EV_DATA_OUT) == 14 * 4 - 4,
+              "the reader's fast path for hits");
+
 std::uint32_t CDataFileLoader::Advance(std::uint16_t kind, std::uint16_t length)
 {
     if (kind == KIND_EV_DATA_OLD)
@@ -70,7 +73,7 @@ bool CDataFileLoader::fill()
     return got > 0;
 }
 
-bool CDataFileLoader::Next(Record* record)
+bool CDataFileLoader::nextRecord(Record* record)
 {
     if (!buffer_ || ended_ != End::None)
         return false;

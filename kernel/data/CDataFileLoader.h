@@ -47,7 +47,26 @@ public:
     // Reading starts at this file offset.
     void Start(std::uint64_t offset);
     // The next record; false at the end of the stream (see Ended).
-    bool Next(Record* record);
+    bool Next(Record* record)
+    {
+        // Most records of a file are whole hits of the current kind: 14 words, a tag and a
+        // 52-byte body, read here without the general checks (a replay reads millions).
+        constexpr std::size_t kHitAdvance = 14 * 4;
+        constexpr std::uint16_t kCurrentHitKind = 5;
+        if (size_ - begin_ >= kHitAdvance && ended_ == End::None) {
+            const std::uint8_t* at = buffer_.get() + begin_;
+            if ((std::uint16_t(at[0]) | std::uint16_t(at[1]) << 8) == kCurrentHitKind) {
+                record->kind = kCurrentHitKind;
+                record->length = kHitAdvance - 4;
+                record->body = at + 4;
+                record->position = bufferOffset_ + begin_;
+                begin_ += kHitAdvance;
+                record->next = bufferOffset_ + begin_;
+                return true;
+            }
+        }
+        return nextRecord(record);
+    }
 
     End Ended() const { return ended_; }
     int ReadErrorCode() const { return readError_; }
@@ -64,6 +83,7 @@ public:
     static std::uint32_t Advance(std::uint16_t kind, std::uint16_t length);
 
 private:
+    bool nextRecord(Record* record);
     // Moves the unparsed bytes to the front and reads the next piece behind them; false when
     // nothing more could be read.
     bool fill();

@@ -63,57 +63,34 @@ std::int32_t CDeferredHitStatistics::findGroup(const TAG_EV_DATA_OUT& hit)
     return last;
 }
 
-void CDeferredHitStatistics::Add(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
+void CDeferredHitStatistics::startPending(Group& g, const TAG_EV_DATA_OUT& hit, double factoredEnergy)
 {
-    anyPending_ = true;
-    const std::int32_t index = groupOf(hit);
-    Group& g = groups_[index];
     const std::uint64_t recordedEnergy = HitEnergy(hit);
-    // At a quantity of 0 the conversions have values of their own.
-    if (!g.deferrable || hit.amplitude == 0 || recordedEnergy == 0 || !(factoredEnergy > 0.0)) {
-        convertNow(hit, factoredEnergy, g);
-        return;
-    }
-    const double e = static_cast<double>(recordedEnergy);
     const double n = hit.duration != 0 ? hit.duration : 1.0;
-    const double a = hit.amplitude;
-    // The ratio of microvolts to RMS amplitude goes with amplitude² × count / energy.
-    const double key = a * a * n;
-    if (!(key < g.ratioKeyHigh * (1.0 - kMargin) * e && key > g.ratioKeyLow * (1.0 + kMargin) * e)) {
-        convertNow(hit, factoredEnergy, g);
-        return;
+    g.pending = true;
+    g.amplitudeLow = g.amplitudeHigh = hit.amplitude;
+    g.factoredLow = g.factoredHigh = factoredEnergy;
+    g.perCountLow = g.perCountHigh = static_cast<double>(recordedEnergy) / n;
+    g.energyLow = g.energyHigh = recordedEnergy;
+    g.durationLow = g.durationHigh = hit.duration;
+    g.perCountLowInside = g.perCountLow * (1.0 + kMargin);
+    g.perCountHighInside = g.perCountHigh * (1.0 - kMargin);
+}
+
+void CDeferredHitStatistics::keepPerCount(Group& g, const TAG_EV_DATA_OUT& hit, double perCount)
+{
+    if (perCount > g.perCountHigh) {
+        g.perCountHigh = perCount;
+        g.energyHigh = HitEnergy(hit);
+        g.durationHigh = hit.duration;
+        g.perCountHighInside = perCount * (1.0 - kMargin);
     }
-    if (!g.pending) {
-        g.pending = true;
-        g.amplitudeLow = g.amplitudeHigh = hit.amplitude;
-        g.factoredLow = g.factoredHigh = factoredEnergy;
-        g.perCountLow = g.perCountHigh = e / n;
-        g.energyLow = g.energyHigh = recordedEnergy;
-        g.durationLow = g.durationHigh = hit.duration;
-    } else {
-        g.amplitudeLow = std::min(g.amplitudeLow, hit.amplitude);
-        g.amplitudeHigh = std::max(g.amplitudeHigh, hit.amplitude);
-        g.factoredLow = std::min(g.factoredLow, factoredEnergy);
-        g.factoredHigh = std::max(g.factoredHigh, factoredEnergy);
-        if (e > g.perCountHigh * (1.0 - kMargin) * n || e < g.perCountLow * (1.0 + kMargin) * n) {
-            const double perCount = e / n;
-            if (perCount > g.perCountHigh) {
-                g.perCountHigh = perCount;
-                g.energyHigh = recordedEnergy;
-                g.durationHigh = hit.duration;
-            }
-            if (perCount < g.perCountLow) {
-                g.perCountLow = perCount;
-                g.energyLow = recordedEnergy;
-                g.durationLow = hit.duration;
-            }
-        }
+    if (perCount < g.perCountLow) {
+        g.perCountLow = perCount;
+        g.energyLow = HitEnergy(hit);
+        g.durationLow = hit.duration;
+        g.perCountLowInside = perCount * (1.0 + kMargin);
     }
-    if (factoredEnergy > g.largest[0])
-        keepLargest(g, factoredEnergy);
-    history_[historyNext_] = {factoredEnergy, index};
-    historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
-    historyPending_ = std::min(historyPending_ + 1, kHistory);
 }
 
 void CDeferredHitStatistics::convertNow(const TAG_EV_DATA_OUT& hit, double factoredEnergy, Group& group)
@@ -137,6 +114,8 @@ void CDeferredHitStatistics::convertNow(const TAG_EV_DATA_OUT& hit, double facto
         group.ratioKeyLow = std::min(group.ratioKeyLow, key);
         group.ratioKeyHigh = std::max(group.ratioKeyHigh, key);
     }
+    group.ratioKeyLowInside = group.ratioKeyLow * (1.0 + kMargin);
+    group.ratioKeyHighInside = group.ratioKeyHigh * (1.0 - kMargin);
 }
 
 void CDeferredHitStatistics::keepLargest(Group& group, double factoredEnergy)

@@ -3,6 +3,7 @@
 #include "common/TagEvDataOut.h"
 #include "kernel/hardware/HitValues.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,43 @@ public:
     bool IsActive() const { return hardware_ != nullptr; }
 
     // The converted values of one hit (its recorded values go to the statistics directly).
-    void Add(const TAG_EV_DATA_OUT& hit, double factoredEnergy);
+    // Every hit of a replayed file passes here: what most hits do is inline.
+    void Add(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
+    {
+        anyPending_ = true;
+        const std::int32_t index = groupOf(hit);
+        Group& g = groups_[index];
+        const std::uint64_t recordedEnergy = HitEnergy(hit);
+        // At a quantity of 0 the conversions have values of their own.
+        if (!g.deferrable || hit.amplitude == 0 || recordedEnergy == 0 || !(factoredEnergy > 0.0)) {
+            convertNow(hit, factoredEnergy, g);
+            return;
+        }
+        const double e = static_cast<double>(recordedEnergy);
+        const double n = hit.duration != 0 ? hit.duration : 1.0;
+        const double a = hit.amplitude;
+        // The ratio of microvolts to RMS amplitude goes with amplitude² × count / energy.
+        const double key = a * a * n;
+        if (!(key < g.ratioKeyHighInside * e && key > g.ratioKeyLowInside * e)) {
+            convertNow(hit, factoredEnergy, g);
+            return;
+        }
+        if (!g.pending) {
+            startPending(g, hit, factoredEnergy);
+        } else {
+            g.amplitudeLow = std::min(g.amplitudeLow, hit.amplitude);
+            g.amplitudeHigh = std::max(g.amplitudeHigh, hit.amplitude);
+            g.factoredLow = std::min(g.factoredLow, factoredEnergy);
+            g.factoredHigh = std::max(g.factoredHigh, factoredEnergy);
+            if (e > g.perCountHighInside * n || e < g.perCountLowInside * n)
+                keepPerCount(g, hit, e / n);
+        }
+        if (factoredEnergy > g.largest[0])
+            keepLargest(g, factoredEnergy);
+        history_[historyNext_] = {factoredEnergy, index};
+        historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
+        historyPending_ = std::min(historyPending_ + 1, kHistory);
+    }
     void Settle();
     // Forgets what was not settled (the statistics are being cleared).
     void Discard();
@@ -50,11 +87,14 @@ private:
         double factoredLow = 0, factoredHigh = 0;
         // Energy per count, with the energy and duration that gave it.
         double perCountLow = 0, perCountHigh = 0;
+        // The same a margin inside, against which a hit's quantities are compared.
+        double perCountLowInside = 0, perCountHighInside = 0;
         std::uint64_t energyLow = 0, energyHigh = 0;
         std::uint32_t durationLow = 0, durationHigh = 0;
         // Bounds of amplitude² × count / energy over the hits converted at once: a hit
         // inside them cannot change the ratio's extremes.
         double ratioKeyLow = 0, ratioKeyHigh = 0;
+        double ratioKeyLowInside = 0, ratioKeyHighInside = 0;
         double largest[kLargest] = {}; // factored energies, ascending
     };
     // A newest hit of the energy history: its factored energy and group, or its energy.
@@ -73,7 +113,8 @@ private:
         return findGroup(hit);
     }
     std::int32_t findGroup(const TAG_EV_DATA_OUT& hit);
-    void resetGroup(Group& group) const;
+    void startPending(Group& group, const TAG_EV_DATA_OUT& hit, double factoredEnergy);
+    void keepPerCount(Group& group, const TAG_EV_DATA_OUT& hit, double perCount);
     void convertNow(const TAG_EV_DATA_OUT& hit, double factoredEnergy, Group& group);
     void keepLargest(Group& group, double factoredEnergy);
     void settleGroup(const Group& group);

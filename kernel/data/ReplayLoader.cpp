@@ -94,7 +94,9 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     quiet_ = QuietTimes{};
     Record record;
     while (pass.reader.Next(&record)) {
-        const RecordResult result = replayRecord(pass, record);
+        // Nearly every record of a file is a hit of the current kind.
+        const RecordResult result =
+            record.kind == KIND_EV_DATA ? replayHit(pass, record) : replayRecord(pass, record);
         if (result == RecordResult::Skipped)
             ctx_.CountSkipped();
         // Paused or cancelled by the main program: a record whose intervals were not all
@@ -175,6 +177,7 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     if (!state)
         return RecordResult::Done;
     ChannelAccumulator& acc = state->current;
+    const CLoadContext::KernelOptions& options = ctx_.Options();
     if (!pass.avgClock) {
         acc.amplitudeSum += hit.amplitude;
         acc.energy += factoredEnergy;
@@ -182,10 +185,10 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
         acc.durationSum += hit.duration;
         acc.riseTimeSum += hit.riseTime;
         acc.tigSum += hit.counts;
-        if (ctx_.Options().maxAmp && hit.amplitude > acc.maxAmplitude)
+        if (options.maxAmp && hit.amplitude > acc.maxAmplitude)
             acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(hit.amplitude, INT16_MAX));
     }
-    if (ctx_.Options().hitMax) {
+    if (options.hitMax) {
         if (hit.amplitude > acc.hitMaxAmplitude) {
             acc.hitMaxAmplitude = hit.amplitude;
             acc.hitMaxAmplitudeCounts = hit.counts;
