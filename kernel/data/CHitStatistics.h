@@ -1,10 +1,12 @@
 #pragma once
 
+#include "common/NoValue.h"
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/hardware/HitValues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -67,6 +69,8 @@ public:
     void AddConvertedExtremes(const Converted& values);
 
     static constexpr std::uint32_t kMaxTimeBetweenHits = 0x6FFFFFFF;
+    // A second marker of a missing coordinate that older location outputs wrote.
+    static constexpr std::uint32_t kNoValueOldBits = 0xC46535FEu;
 
     HitMinMax<std::uint32_t> amplitude;
     HitMinMax<double> amplitudeMicroVolts;
@@ -97,6 +101,16 @@ private:
     };
     std::vector<LastHit> lastHit_;
 };
+
+// Every hit of a file passes here.
+inline void CHitStatistics::addLocation(HitMinMax<std::int32_t>& stat, float coordinate)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(coordinate);
+    if (bits == NO_VALUE_BITS || bits == kNoValueOldBits)
+        return;
+    // The location output keeps whole millimetres in the coordinate's bits.
+    stat.Add(std::bit_cast<std::int32_t>(bits));
+}
 
 // The average frequency counts × 1000 / duration (0 without a duration), whose minimum ignores
 // 0. Every hit of a file passes here: the quotient is worked out only for a hit that changes

@@ -151,7 +151,9 @@ ReplayLoader::RecordResult ReplayLoader::replayRecord(Pass& pass, const Record& 
 ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& record)
 {
     const TAG_EV_DATA_OUT hit = HitOf(record);
-    if (hit.channel >= dm_.ChannelCount())
+    // Looked up again below only when other code may have run and rebuilt the storages.
+    ChannelState* state = dm_.Channel(hit.channel);
+    if (!state)
         return RecordResult::Skipped;
     const TAG_AETIME t = TimeOf(hit.sec, hit.usec);
     const std::int64_t at = AeTimeToMicros(t);
@@ -166,15 +168,17 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
             if (!advanceClock(pass, t))
                 return RecordResult::Interrupted;
             findQuietTimes();
+            state = nullptr;
         }
     }
     ctx_.Kernel().CountHit(hit.channel);
-    if (pass.location)
+    if (pass.location) {
         dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
+        state = nullptr;
+    }
     const double factoredEnergy = ctx_.AddHitStatistics(hit, pass.coordFlags);
     // The notifications above may have rebuilt the storages.
-    ChannelState* state = dm_.Channel(hit.channel);
-    if (!state)
+    if (!state && !(state = dm_.Channel(hit.channel)))
         return RecordResult::Done;
     ChannelAccumulator& acc = state->current;
     const CLoadContext::KernelOptions& options = ctx_.Options();
