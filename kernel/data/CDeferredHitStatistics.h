@@ -31,13 +31,13 @@ public:
     bool IsActive() const { return hardware_ != nullptr; }
 
     // The converted values of one hit (its recorded values go to the statistics directly).
-    // Every hit of a replayed file passes here: what most hits do is inline.
-    void Add(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
+    // Every hit of a replayed file passes here: what most hits do is inline. recordedEnergy:
+    // HitEnergy(hit), which the caller has worked out already.
+    void Add(const TAG_EV_DATA_OUT& hit, std::uint64_t recordedEnergy, double factoredEnergy)
     {
         anyPending_ = true;
         const std::int32_t index = groupOf(hit);
         Group& g = groups_[index];
-        const std::uint64_t recordedEnergy = HitEnergy(hit);
         // At a quantity of 0 the conversions have values of their own.
         if (!g.deferrable || hit.amplitude == 0 || recordedEnergy == 0 || !(factoredEnergy > 0.0)) {
             convertNow(hit, factoredEnergy, g);

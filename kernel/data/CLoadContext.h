@@ -70,11 +70,12 @@ public:
     // wait for Settle.
     double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
     {
-        const double factored = static_cast<double>(HitEnergy(hit)) *
+        const std::uint64_t recordedEnergy = HitEnergy(hit);
+        const double factored = static_cast<double>(recordedEnergy) *
                                 loaded_record::EnergyFactor(energyMode(hit.channel), hit.duration, hit.counts);
         hitStats_.AddRecorded(hit, coordFlags, Options().coordStatistics);
         if (deferred_.IsActive())
-            deferred_.Add(hit, factored);
+            deferred_.Add(hit, recordedEnergy, factored);
         else
             convertHit(hit, factored);
         return factored;
