@@ -4,12 +4,14 @@
 
 #include "common/ui/DialogRunner.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
@@ -56,6 +58,26 @@ protected:
             if (action->text() == text)
                 return action;
         return nullptr;
+    }
+
+    // Starts the program and waits until its main window shows and the emulator's boards have
+    // come in. Null, with the failure recorded, when either does not happen.
+    CMainFrame* ShowProgram(CMainApp& program)
+    {
+        if (!program.InitInstance()) {
+            ADD_FAILURE() << "the program did not start\n" << Questions();
+            return nullptr;
+        }
+        CMainFrame* frame = program.MainFrame();
+        if (frame == nullptr || !QTest::qWaitForWindowExposed(frame)) {
+            ADD_FAILURE() << "the main window did not show";
+            return nullptr;
+        }
+        if (!QTest::qWaitFor([&] { return HardwareReady(program.Kernel()); }, kTimeoutMs)) {
+            ADD_FAILURE() << "the boards did not come in\n" << Questions() << KernelConsole(program.Kernel());
+            return nullptr;
+        }
+        return frame;
     }
 
     // Whether the menu enables the action now, as the operator finds it on opening the menu.

@@ -108,16 +108,13 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     options.soundPlayer = &player;
     options.chooser = &chooser;
     CMainApp program(std::move(options));
-    ASSERT_TRUE(program.InitInstance());
-    CMainFrame* frame = program.MainFrame();
+    CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
     ASSERT_NE(host, nullptr);
     FrameAlarms& alarms = *host->Alarms();
     CKernel& kernel = program.Kernel();
     ASSERT_EQ(&program.SoundPlayer(), &player) << "the frame's and the kernel's player";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
     const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
     QAction* sound = FindAction(*frame, "S&ound");
     ASSERT_NE(sound, nullptr);

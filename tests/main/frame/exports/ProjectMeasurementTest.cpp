@@ -66,17 +66,12 @@ protected:
 TEST_F(ProjectMeasurementTest, TheStartedMeasurementsFilesJoinTheOpenProjectAndAreSavedWithIt)
 {
     CMainApp program(ProgramOptions());
-    ASSERT_TRUE(program.InitInstance());
-    CMainFrame* frame = program.MainFrame();
+    CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
     auto* menu = frame->findChild<CMainMenu*>();
     ASSERT_NE(menu, nullptr);
-    const auto enabled = [menu](QAction* action) {
-        menu->UpdateActions();
-        return action->isEnabled();
-    };
+    const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
 
     // A project "Tank" in the program's current folder.
     const std::filesystem::path project = dir / "Tank";

@@ -80,10 +80,9 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
 {
     ASSERT_TRUE(std::filesystem::exists(ConfigPath()));
     CMainApp program(ProgramOptions());
-    ASSERT_TRUE(program.InitInstance());
-    CMainFrame* frame = program.MainFrame();
+    // The boards come in; nothing is prepared yet.
+    CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     CKernel& kernel = program.Kernel();
 
     QAction* start = FindAction(*frame, "&Start");
@@ -93,9 +92,6 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     ASSERT_NE(start, nullptr);
     ASSERT_NE(newMeasurement, nullptr);
     const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
-    // The boards come in; nothing is prepared yet.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs))
-        << Questions() << KernelConsole(kernel);
     ASSERT_TRUE(enabled(newMeasurement));
     EXPECT_FALSE(enabled(start)) << "no measurement is prepared";
     EXPECT_FALSE(enabled(showHeader)) << "no file recorded or loaded";
@@ -266,10 +262,8 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
 TEST_F(MeasurementEndToEndTest, NoFileOpensBeforeTheFrameHandledTheKernelsOwnStop)
 {
     CMainApp program(ProgramOptions());
-    ASSERT_TRUE(program.InitInstance());
-    CMainFrame* frame = program.MainFrame();
+    CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     CKernel& kernel = program.Kernel();
     QAction* start = FindAction(*frame, "&Start");
     QAction* newMeasurement = FindAction(*frame, "&New Measurement");

@@ -21,11 +21,9 @@ TEST_P(StopCommandTest, TheOperatorsAnswerDecidesWhetherTheMeasurementStops)
 {
     const int answer = GetParam();
     CMainApp program(ProgramOptions());
-    ASSERT_TRUE(program.InitInstance());
-    CMainFrame* frame = program.MainFrame();
+    CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReady(kernel); }, kTimeoutMs)) << Questions() << KernelConsole(kernel);
     const auto enabled = [frame](QAction* action) { return Enabled(*frame, action); };
 
     DialogRunner::ScopedScript details("CMeasDetailsDlg",
