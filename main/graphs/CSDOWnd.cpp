@@ -5,10 +5,10 @@
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
-#include "main/graphs/DisplayCodes.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/IWaveKernel.h"
+#include "main/graphs/OscQueryRouting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,20 +81,10 @@ plat::Messenger::LResult CSDOWnd::OnKernelMessage(std::uint32_t msg, plat::Messe
 {
     if (msg != WM_QUERYOSC)
         return CGraphFrameWnd::OnKernelMessage(msg, wParam, lParam);
-    if (wParam == QUERYSTART) {
-        // The kernel names the group whose inputs changed; 0 means every group.
-        if (lParam != 0 && lParam != static_cast<plat::Messenger::LParam>(m_group))
-            return 1;
-        return QueryStart() ? 1 : 0;
-    }
-    if (wParam == SHOWCHANNEL) {
-        OnShowChannel(lParam);
-        return 1;
-    }
-    if (ApplyDisplayCode(*this, wParam) || wParam == DATALOADED)
-        return 1;
-    OnNewWave(wParam, lParam);
-    return 1;
+    return RouteOscQuery(*this, wParam, lParam,
+                         {m_group, [this] { return QueryStart(); },
+                          [this](plat::Messenger::LParam channel) { OnShowChannel(channel); },
+                          [this](plat::Messenger::WParam wave, plat::Messenger::LParam at) { OnNewWave(wave, at); }});
 }
 
 // --- restart ---------------------------------------------------------------------------------

@@ -4,10 +4,10 @@
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
-#include "main/graphs/DisplayCodes.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/IWaveKernel.h"
+#include "main/graphs/OscQueryRouting.h"
 
 #include <algorithm>
 #include <new>
@@ -65,20 +65,10 @@ plat::Messenger::LResult CSpectrWnd::OnKernelMessage(std::uint32_t msg, plat::Me
 {
     if (msg != WM_QUERYOSC)
         return CGraphFrameWnd::OnKernelMessage(msg, wParam, lParam);
-    if (wParam == QUERYSTART) {
-        if (lParam != 0 && lParam != static_cast<plat::Messenger::LParam>(m_group))
-            return 1;
-        return QueryStart() ? 1 : 0;
-    }
-    if (wParam == SHOWCHANNEL) {
-        Graph()->Model().Refit(false, false);
-        Graph()->Invalidate();
-        return 1;
-    }
-    if (ApplyDisplayCode(*this, wParam) || wParam == DATALOADED)
-        return 1;
-    OnNewWave(wParam);
-    return 1;
+    return RouteOscQuery(*this, wParam, lParam,
+                         {m_group, [this] { return QueryStart(); },
+                          [this](plat::Messenger::LParam) { OnGeneralParamsChanged(); },
+                          [this](plat::Messenger::WParam wave, plat::Messenger::LParam) { OnNewWave(wave); }});
 }
 
 bool CSpectrWnd::QueryStart()
