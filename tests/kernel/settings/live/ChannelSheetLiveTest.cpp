@@ -31,22 +31,9 @@ protected:
 
     void StartKernel()
     {
-        const std::filesystem::path config = MakeKernel(ui);
+        ASSERT_NO_FATAL_FAILURE(BringUpKernel(&ui));
+        ASSERT_NO_FATAL_FAILURE(StartNewMeasurement());
         CKernel& kernel = factory->Kernel();
-        frame = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
-            if (msg == WM_KERNEL_NOTIFY)
-                notices.push_back(static_cast<int>(code));
-            return plat::Messenger::LResult(1);
-        });
-        ASSERT_NO_FATAL_FAILURE(InitKernel(config));
-        kernel.SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
-                                    kTimeoutMs))
-            << Console();
-        kernel.NewMeas(1, 0);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return std::find(notices.begin(), notices.end(), KN_STARTSYSTEM) != notices.end(); }, kTimeoutMs))
-            << Console();
         kernel.H_StartSystem();
         ASSERT_EQ(kernel.GetSystemState(), 1u) << Console();
         // The start sends every setting of every channel; the sheet comes after that.
@@ -101,8 +88,6 @@ protected:
     }
 
     QtSettingsUi ui{&prompt};
-    plat::Messenger::Handle frame = 0;
-    std::vector<int> notices;
 };
 
 TEST_F(ChannelSheetLiveTest, ApplySendsChannelOneAndCancelKeepsItThenOkReports)

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/NetDeviceRecord.h"
 #include "kernel/lib/KernelFactory.h"
@@ -14,14 +15,18 @@
 
 #include "driver/Pelkor.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The rig of the tests that meet the kernel as the operator does: a module emulator on a
 // loopback address of this process's own (so that runs side by side never meet), the real
@@ -97,16 +102,45 @@ protected:
         return path;
     }
 
-    // Makes the kernel that will run against the emulator, with the settings dialogs given;
-    // returns its configuration.
-    std::filesystem::path MakeKernel(ISettingsUi& ui)
+    // Makes the kernel that will run against the emulator, with the settings dialogs given
+    // (none when null); returns its configuration.
+    std::filesystem::path MakeKernel(ISettingsUi* ui)
     {
         messenger = std::make_unique<plat::QtMessenger>();
         const std::filesystem::path config = WriteConfig();
         Pelkor_SetModulePort(emulator->port());
-        factory = std::make_unique<KernelFactory>(Options(&ui));
+        factory = std::make_unique<KernelFactory>(Options(ui));
         return config;
     }
+
+    // Makes the kernel, brings it up over the driver with its notices going to OnNotice, and
+    // waits until the hardware is ready.
+    void BringUpKernel(ISettingsUi* ui)
+    {
+        const std::filesystem::path config = MakeKernel(ui);
+        notifyTarget = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
+            if (msg == WM_KERNEL_NOTIFY)
+                OnNotice(static_cast<int>(code));
+            return plat::Messenger::LResult(1);
+        });
+        ASSERT_NO_FATAL_FAILURE(InitKernel(config));
+        factory->Kernel().SetNotifyWnd(notifyTarget, WM_KERNEL_NOTIFY);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
+                                    kTimeoutMs))
+            << Console();
+    }
+
+    // A new measurement, waited for until the kernel announces the system started.
+    void StartNewMeasurement()
+    {
+        factory->Kernel().NewMeas(1, 0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Noticed(KN_STARTSYSTEM); }, kTimeoutMs)) << Console();
+    }
+
+    // Every notice of the kernel, in order.
+    virtual void OnNotice(int code) { notices.push_back(code); }
+
+    bool Noticed(int code) const { return std::find(notices.begin(), notices.end(), code) != notices.end(); }
 
     // Brings the kernel up over the driver.
     void InitKernel(const std::filesystem::path& config)
@@ -139,6 +173,8 @@ protected:
     std::unique_ptr<plat::QtMessenger> messenger;
     std::unique_ptr<KernelFactory> factory;
     CConsoleLog* console = nullptr;
+    plat::Messenger::Handle notifyTarget = 0;
+    std::vector<int> notices;
 
 private:
     static std::uint32_t UniqueLoopback(std::uint32_t salt)

@@ -71,7 +71,7 @@ protected:
 TEST_F(PleaseWaitLiveTest, ShownWhileTheBoardLoadsItsFiltersAndGoneOnceLoaded)
 {
     ASSERT_EQ(QGuiApplication::platformName(), qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    ASSERT_NO_FATAL_FAILURE(InitKernel(MakeKernel(ui)));
+    ASSERT_NO_FATAL_FAILURE(InitKernel(MakeKernel(&ui)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui.closed > 0; }, kTimeoutMs)) << Console();
 
     EXPECT_EQ(ui.opened, 1);

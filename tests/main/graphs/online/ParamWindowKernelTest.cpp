@@ -33,21 +33,8 @@ protected:
     {
         objects.colours = {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 255, 0)};
         ASSERT_NO_FATAL_FAILURE(StartEmulator(kChannels, 4242));
-        messenger = std::make_unique<plat::QtMessenger>();
-        const std::filesystem::path config = WriteConfig();
-        Pelkor_SetModulePort(emulator->port());
-        factory = std::make_unique<KernelFactory>(Options(nullptr));
+        ASSERT_NO_FATAL_FAILURE(BringUpKernel(nullptr));
         CKernel& kernel = factory->Kernel();
-        frameTarget = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
-            if (msg == WM_KERNEL_NOTIFY)
-                OnNotice(static_cast<int>(code));
-            return plat::Messenger::LResult(1);
-        });
-        ASSERT_NO_FATAL_FAILURE(InitKernel(config));
-        kernel.SetNotifyWnd(frameTarget, WM_KERNEL_NOTIFY);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
-                                    kTimeoutMs))
-            << Console();
         graphKernel = std::make_unique<KernelGraphAdapter>(kernel);
         online = std::make_unique<KernelOnlineAdapter>(kernel);
         handlers = std::make_unique<CKernelHandlers>(kernel, *messenger, kernel.m_MsgMan);
@@ -87,9 +74,9 @@ protected:
     }
 
     // The hits the kernel stored per channel, taken when it announces each ended cycle.
-    void OnNotice(int code)
+    void OnNotice(int code) override
     {
-        notices.push_back(code);
+        LiveKernelTest::OnNotice(code);
         if (code != KN_READYNEW)
             return;
         for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
@@ -98,7 +85,6 @@ protected:
             stored[ch] += count;
         }
     }
-    bool Noticed(int code) const { return std::find(notices.begin(), notices.end(), code) != notices.end(); }
 
     FakeViewKernel viewKernel;
     FakeGraphHost host;
@@ -111,9 +97,7 @@ protected:
     GraphWindowRegistry registry;
     std::unique_ptr<COnlineParamWnd> activity;
     std::unique_ptr<COnlineParamWnd> summary;
-    plat::Messenger::Handle frameTarget = 0;
     plat::Messenger::Handle counter = 0;
-    std::vector<int> notices;
     std::vector<std::vector<std::uint32_t>> intervals;
     std::uint64_t stored[kChannels] = {};
 };

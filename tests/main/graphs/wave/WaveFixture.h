@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/main/graphs/GraphViewFakes.h"
+#include "tests/main/graphs/TableHandlers.h"
 #include "tests/main/graphs/wave/WaveKernelTable.h"
 #include "tests/main/graphs/GraphsTestStrings.h"
 #include "tests/main/graphs/model/FakeGraphHost.h"
@@ -13,9 +14,7 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IDiagramKernel.h"
 #include "main/graphs/ILoadLineSource.h"
-#include "main/graphs/IWindowHandlers.h"
 #include "platform/ScriptedPrompt.h"
-#include "platform/qt/QtMessenger.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -65,27 +64,6 @@ public:
     const std::vector<LoadPoint>& LoadLinePoints() const override { return points; }
     bool shown = true;
     std::vector<LoadPoint> points;
-};
-
-// Handler lists as a table over a real messenger.
-class TableHandlers final : public IWindowHandlers {
-public:
-    struct Entry {
-        std::uint32_t list;
-        plat::Messenger::Handle window;
-        std::uint32_t message;
-    };
-    plat::Messenger& WindowMessenger() override { return messenger; }
-    std::uint32_t RegisterHandler(std::uint32_t list, plat::Messenger::Handle window, std::uint32_t message) override
-    {
-        entries.push_back({list, window, message});
-        return list * 256 + static_cast<std::uint32_t>(entries.size() - 1);
-    }
-    void UnRegisterHandler(std::uint32_t) override {}
-    void ReportRegisterFailed() override {}
-
-    plat::QtMessenger messenger;
-    std::vector<Entry> entries;
 };
 
 // A window of the kind under test on the X server, over fakes, fed by a data thread.

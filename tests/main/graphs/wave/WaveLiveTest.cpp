@@ -26,26 +26,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartEmulator(kModules, 5151));
-        messenger = std::make_unique<plat::QtMessenger>();
-        const std::filesystem::path config = WriteConfig();
-        Pelkor_SetModulePort(emulator->port());
-        factory = std::make_unique<KernelFactory>(Options(nullptr));
-        CKernel& kernel = factory->Kernel();
-        frame = messenger->createTarget([this](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam) {
-            if (msg == WM_KERNEL_NOTIFY)
-                notices.push_back(static_cast<int>(code));
-            return plat::Messenger::LResult(1);
-        });
-        ASSERT_NO_FATAL_FAILURE(InitKernel(config));
-        kernel.SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return ConsoleHas("Hardware final initialization completed."); },
-                                    kTimeoutMs))
-            << Console();
-        kernel.NewMeas(1, 0);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return std::find(notices.begin(), notices.end(), KN_STARTSYSTEM) != notices.end(); },
-            kTimeoutMs))
-            << Console();
+        ASSERT_NO_FATAL_FAILURE(BringUpKernel(nullptr));
+        ASSERT_NO_FATAL_FAILURE(StartNewMeasurement());
     }
 
     void TearDown() override
@@ -105,8 +87,6 @@ protected:
         }
     }
 
-    plat::Messenger::Handle frame = 0;
-    std::vector<int> notices;
     WaveViewKernel viewKernel;
     FakeGraphHost host;
     FakeFrameServices services;
