@@ -9,18 +9,26 @@ using C = ParamWindowKind::Conversion;
 using A = ParamWindowKind::Accumulation;
 using L = ParamWindowKind::Lines;
 
-// Time lines of every channel in tenths: the common case of the table.
-constexpr ParamWindowKind Tenths(const char* name, S source, C conversion, bool logY, const char* ctor,
-                                 const char* query)
+// What every row names: the class, where its values come from, how they are converted and
+// the labels of its memory reports (no start label for the windows that have none).
+constexpr ParamWindowKind Row(const char* name, S source, C conversion, const char* ctor, const char* query = "")
 {
     ParamWindowKind k;
     k.className = name;
     k.source = source;
     k.conversion = conversion;
-    k.tenths = true;
-    k.logY = logY;
     k.ctorLabel = ctor;
     k.queryLabel = query;
+    return k;
+}
+
+// Time lines of every channel in tenths: the common case of the table.
+constexpr ParamWindowKind Tenths(const char* name, S source, C conversion, bool logY, const char* ctor,
+                                 const char* query)
+{
+    ParamWindowKind k = Row(name, source, conversion, ctor, query);
+    k.tenths = true;
+    k.logY = logY;
     return k;
 }
 
@@ -37,71 +45,48 @@ constexpr ParamWindowKind Total(const char* name, S source, C conversion, bool l
 constexpr ParamWindowKind Counting(const char* name, int argument, S source, A accumulation, const char* ctor,
                                    const char* query)
 {
-    ParamWindowKind k;
-    k.className = name;
+    ParamWindowKind k = Row(name, source, C::Raw, ctor, query);
     k.argument = argument;
-    k.source = source;
-    k.conversion = C::Raw;
     k.accumulation = accumulation;
     k.logY = true;
-    k.ctorLabel = ctor;
-    k.queryLabel = query;
     return k;
 }
 
 constexpr ParamWindowKind Bars(const char* name, S source, C conversion, A accumulation, int kind, bool logY,
                                const char* ctor)
 {
-    ParamWindowKind k;
-    k.className = name;
-    k.source = source;
-    k.conversion = conversion;
+    ParamWindowKind k = Row(name, source, conversion, ctor);
     k.accumulation = accumulation;
     k.graphKind = kind;
     k.logY = logY;
-    k.ctorLabel = ctor;
     return k;
 }
 
 constexpr ParamWindowKind Radio(int kind)
 {
-    ParamWindowKind k;
-    k.className = "CRadioParamWnd";
+    ParamWindowKind k = Row("CRadioParamWnd", S::Radio, C::Radio, "CTigSumWnd::Constructor", "CTigSumWnd::QUERYSTART");
     k.argument = kind;
-    k.source = S::Radio;
-    k.conversion = C::Radio;
     k.logY = true;
     k.radioAxis = true;
-    k.ctorLabel = "CTigSumWnd::Constructor";
-    k.queryLabel = "CTigSumWnd::QUERYSTART";
     return k;
 }
 
 constexpr ParamWindowKind MaxAmp()
 {
-    ParamWindowKind k;
-    k.className = "CMaxAmpWnd";
-    k.source = S::MaxAmp;
-    k.conversion = C::AmpDbTrunc;
+    ParamWindowKind k = Row("CMaxAmpWnd", S::MaxAmp, C::AmpDbTrunc, "CMaxAmpWnd::QueryStart", "CMaxAmpWnd::QUERYSTART");
     k.pointStyle = true;
     k.xDivisions = 6;
     k.alwaysReset = true;
-    k.ctorLabel = "CMaxAmpWnd::QueryStart";
-    k.queryLabel = "CMaxAmpWnd::QUERYSTART";
     return k;
 }
 
 constexpr ParamWindowKind MaxAmpCount()
 {
-    ParamWindowKind k;
-    k.className = "CMaxAmpCountWnd";
-    k.source = S::MaxAmpCount;
-    k.conversion = C::AmpDbRaw;
+    ParamWindowKind k = Row("CMaxAmpCountWnd", S::MaxAmpCount, C::AmpDbRaw, "CMaxAmpCountWnd::Constructor");
     k.accumulation = A::Scatter;
     k.graphKind = 6;
     k.pointStyle = true;
     k.logY = true;
-    k.ctorLabel = "CMaxAmpCountWnd::Constructor";
     return k;
 }
 
@@ -119,20 +104,8 @@ constexpr ParamWindowKind Service()
 // on every start.
 constexpr ParamWindowKind Loaded(const char* name, S source, C conversion, const char* ctor, const char* query)
 {
-    ParamWindowKind k;
-    k.className = name;
-    k.source = source;
-    k.conversion = conversion;
+    ParamWindowKind k = Row(name, source, conversion, ctor, query);
     k.timeKindOnStart = true;
-    k.ctorLabel = ctor;
-    k.queryLabel = query;
-    return k;
-}
-
-constexpr ParamWindowKind Param()
-{
-    ParamWindowKind k = Tenths("CParametWnd", S::Paramet, C::Param, false, "CParametWnd::Constructor",
-                               "CParametWnd::QUERYSTART");
     return k;
 }
 
@@ -169,7 +142,7 @@ const std::array kRows{
     Radio(2),
     Radio(3),
     Radio(4),
-    Param(),
+    Tenths("CParametWnd", S::Paramet, C::Param, false, "CParametWnd::Constructor", "CParametWnd::QUERYSTART"),
     Loaded("CThreshWnd", S::Thresh, C::AmpDb, "CThreshWnd::Constructor", "CThreshWnd::QUERYSTART"),
     Loaded("CGainWnd", S::Gain, C::Scaled, "CGainWnd::Constructor", "CGainWnd::QUERYSTART"),
 };
