@@ -118,9 +118,6 @@ struct Rig {
         o.keepAliveMs = 0;
         o.respondAsBoards = true;
         emulator = std::make_unique<emu::ModuleEmulator>(o);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
         std::string error;
         if (!emulator->start(&error))
             std::abort();
