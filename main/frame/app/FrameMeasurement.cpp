@@ -14,6 +14,7 @@
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/frame/measurement/MeasTimeText.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/services/SystemName.h"
 #include "platform/BinaryFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -66,7 +67,7 @@ FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
       m_control(*this, m_files, frame.MeasHeader(), app.Counters(), sorvikStrings()),
       m_markers(*this, sorvikStrings())
 {
-    m_control.systemTitle = " " + CMainFrame::GetSystemName(m_kernel.GetSystemType()) + " ";
+    m_control.systemTitle = " " + SystemName(m_kernel.GetSystemType()) + " ";
     m_control.title = m_control.systemTitle;
 }
 
