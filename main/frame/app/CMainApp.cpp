@@ -5,6 +5,7 @@
 #include "kernel/ui/QtFileChooser.h"
 #include "main/frame/app/CAboutDlg.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/TerminationSignals.h"
@@ -142,8 +143,8 @@ bool CMainApp::InitInstance()
     ShowFrame();
     OpenStartFiles(commandLine);
     if (!commandLine.saveFolder().empty()) {
-        m_folders->SetFolder("QRD", commandLine.saveFolder() / ".", 0);
-        m_folders->SetFolder("OSC", commandLine.saveFolder() / ".", 0);
+        m_folders->SetFolder(folder_types::kData, commandLine.saveFolder() / ".", 0);
+        m_folders->SetFolder(folder_types::kOsc, commandLine.saveFolder() / ".", 0);
     }
     return true;
 }
@@ -196,9 +197,9 @@ void CMainApp::OpenStartFiles(const CommandLine& commandLine)
     const fs::path& load = commandLine.loadFolder();
     IAppFrame& frame = *m_frame;
     if (!files.dataFile1.empty())
-        frame.LoadDataFile(FromLoadFolder(files.dataFile1, "QRD", load), 0, 0);
+        frame.LoadDataFile(FromLoadFolder(files.dataFile1, folder_types::kData, load), 0, 0);
     if (!files.oscFile.empty())
-        frame.SdoFileOpen(FromLoadFolder(files.oscFile, "OSC", load), 0);
+        frame.SdoFileOpen(FromLoadFolder(files.oscFile, folder_types::kOsc, load), 0);
     if (!files.calibrConfig.empty())
         frame.OpenCalibrFile(FromLoadFolder(files.calibrConfig, "CLB", load), 0);
     if (!files.locConfig.empty())

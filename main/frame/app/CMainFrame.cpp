@@ -6,6 +6,7 @@
 #include "main/frame/desktop/FileDialogFilter.h"
 #include "main/frame/desktop/IFrameKernel.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/frame/services/SystemName.h"
 #include "main/graphs/CGDIContainer.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"
@@ -72,17 +73,6 @@ CMainFrame::~CMainFrame()
     TearDown(false);
 }
 
-std::string CMainFrame::GetSystemName(std::uint16_t systemType)
-{
-    switch (systemType) {
-    case 2: return "Orvane Zelto (Halvo)";
-    case 3:
-    case 4:
-    case 5: return "Orvane Zelto (Trevo)";
-    default: return "Orvane Zelto (Vesk)";
-    }
-}
-
 void CMainFrame::BuildStatusBar()
 {
     for (int pane = 0; pane < kStatusPanes; ++pane) {
@@ -125,7 +115,7 @@ bool CMainFrame::OnCreate()
     if (restored)
         m_desktop.ShowCurrentPage();
     emit configurationChanged();
-    setWindowTitle(QString::fromStdString(plat::format(" %s ", GetSystemName(m_parts.kernel.SystemType()))));
+    setWindowTitle(QString::fromStdString(plat::format(" %s ", SystemName(m_parts.kernel.SystemType()))));
     return true;
 }
 

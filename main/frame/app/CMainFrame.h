@@ -20,23 +20,9 @@
 #include <memory>
 
 class BinaryFile;
-class CGDIContainer;
-class CMsgMan;
 class CMyWnd;
-class GraphWindowRegistry;
-class IFrameKernel;
-class IGraphDrawObjects;
-class IGraphKernel;
-class IGraphViewKernel;
-class IWindowHandlers;
 class QLabel;
 class QMdiArea;
-
-namespace plat {
-class IUserPrompt;
-class StringTable;
-} // namespace plat
-
 
 // The main window of the operator's program: the graph windows in its multiple-document
 // area, kept per page and saved in the configuration, the configuration commands, the status
@@ -63,8 +49,6 @@ public:
     // The session ends without the operator: the desktop is saved and the files closed
     // without questions, and the window closes.
     void EndSession();
-
-    static std::string GetSystemName(std::uint16_t systemType);
 
     // --- the graph windows -----------------------------------------------------------------
     CMyWnd* CreateGraphWindow(int type) { return m_windows.CreateGraphWindow(type); }

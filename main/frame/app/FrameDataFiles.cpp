@@ -4,6 +4,7 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kDataOpen = 32817;
-constexpr const char* kDataFolderType = "QRD";
 constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 // "Opening file "
 constexpr const char* kOpeningText = "Opening file ";
@@ -40,11 +40,11 @@ void FrameDataFiles::OnDataOpen()
     std::filesystem::path chosen;
     std::filesystem::path folder = projectFolder ? projectFolder("OnDataOpen") : std::filesystem::path();
     if (folder.empty())
-        folder = m_app.GetFolder(kDataFolderType, 0, {});
+        folder = m_app.GetFolder(folder_types::kData, 0, {});
     if (m_app.PromptFileName(chosen, 1, kDataFilter, "qrd", {}, folder) != plat::IDOK)
         return;
     LoadDataFile(chosen, 0, 0);
-    m_app.SetFolder(kDataFolderType, chosen.parent_path() / "", 0);
+    m_app.SetFolder(folder_types::kData, chosen.parent_path() / "", 0);
 }
 
 int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)

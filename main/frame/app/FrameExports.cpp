@@ -4,6 +4,7 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FolderTypes.h"
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int kRecoverDataFile = 32782;
 constexpr int kExportData = 32786;
 constexpr int kExportOscData = 32876;
-constexpr const char* kDataFolderType = "QRD";
-constexpr const char* kOscFolderType = "OSC";
 constexpr const char* kRecoveryFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 
 // "*.txt" and "txt" name the same default extension.
@@ -75,7 +74,7 @@ bool FrameExports::PromptInputs(std::vector<std::filesystem::path>& paths, const
                                 const std::string& extension)
 {
     const std::filesystem::path folder =
-        m_app.GetFolder(BareExtension(extension) == "osc" ? kOscFolderType : kDataFolderType, 0, {});
+        m_app.GetFolder(BareExtension(extension) == "osc" ? folder_types::kOsc : folder_types::kData, 0, {});
     return m_app.Prompts().PromptFileNames(paths, filter, BareExtension(extension), folder) == plat::IDOK;
 }
 
@@ -175,12 +174,12 @@ void FrameExports::ProgressEnd()
 
 bool FrameExports::PromptSource(std::filesystem::path& source)
 {
-    return PromptOpen(source, kDataFolderType, kRecoveryFilter, "qrd");
+    return PromptOpen(source, folder_types::kData, kRecoveryFilter, "qrd");
 }
 
 bool FrameExports::PromptTarget(std::filesystem::path& target)
 {
-    const std::filesystem::path folder = m_app.GetFolder(kDataFolderType, 1, {});
+    const std::filesystem::path folder = m_app.GetFolder(folder_types::kData, 1, {});
     return m_app.PromptFileName(target, 0, kRecoveryFilter, "qrd", {}, folder) == plat::IDOK;
 }
 

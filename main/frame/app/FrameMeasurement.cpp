@@ -9,11 +9,13 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FolderTypes.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/frame/measurement/MeasTimeText.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/services/SystemName.h"
 #include "platform/BinaryFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -35,8 +37,6 @@ constexpr int kMarker = 32777;
 // "Are you sure you want to stop system work?"
 constexpr std::uint32_t kAskStopText = 179;
 
-constexpr const char* kDataFolderType = "QRD";
-constexpr const char* kOscFolderType = "OSC";
 
 // A header that never held limits (a configuration without a measurement header) has zeros,
 // which the dialog's ranges refuse: the operator could never confirm it. Such limits start at
@@ -66,7 +66,7 @@ FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
       m_control(*this, m_files, frame.MeasHeader(), app.Counters(), sorvikStrings()),
       m_markers(*this, sorvikStrings())
 {
-    m_control.systemTitle = " " + CMainFrame::GetSystemName(m_kernel.GetSystemType()) + " ";
+    m_control.systemTitle = " " + SystemName(m_kernel.GetSystemType()) + " ";
     m_control.title = m_control.systemTitle;
 }
 
@@ -90,8 +90,8 @@ int FrameMeasurement::OnNewMeasurement()
         enterProjectFolder();
     CMeasDetailsDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
     dialog.counters = m_app.Counters();
-    dialog.dataFolder = m_app.GetFolder(kDataFolderType, 1, {});
-    dialog.oscFolder = m_app.GetFolder(kOscFolderType, 1, {});
+    dialog.dataFolder = m_app.GetFolder(folder_types::kData, 1, {});
+    dialog.oscFolder = m_app.GetFolder(folder_types::kOsc, 1, {});
     DefaultZeroLimits(m_frame.MeasHeader());
     dialog.details.FillFrom(m_frame.MeasHeader(), true, 0, m_app.Counters());
     if (DialogRunner::run(dialog) != plat::IDOK)

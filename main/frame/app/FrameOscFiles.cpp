@@ -4,6 +4,7 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/files/COscHeaderDlg.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kOscOpen = 32877;
 constexpr int kNextWave = 32878;
 constexpr int kPrevWave = 32882;
-constexpr const char* kOscFolderType = "OSC";
 constexpr const char* kOscFilter = "Orvane OSC data (*.osc)|*.osc|All files ( *.* )|*.*||";
 
 } // namespace
@@ -42,11 +42,11 @@ void FrameOscFiles::OnOscOpen()
     std::filesystem::path chosen;
     std::filesystem::path folder = projectFolder ? projectFolder("OnSdoOpen") : std::filesystem::path();
     if (folder.empty())
-        folder = m_app.GetFolder(kOscFolderType, 0, {});
+        folder = m_app.GetFolder(folder_types::kOsc, 0, {});
     if (m_app.PromptFileName(chosen, 1, kOscFilter, "osc", {}, folder) != plat::IDOK)
         return;
     SdoFileOpen(chosen, 0);
-    m_app.SetFolder(kOscFolderType, chosen.parent_path() / "", 0);
+    m_app.SetFolder(folder_types::kOsc, chosen.parent_path() / "", 0);
 }
 
 int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFile)

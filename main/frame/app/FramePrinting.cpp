@@ -7,6 +7,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/pages/IPrintWindow.h"
+#include "main/frame/services/SystemName.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/IGraphDrawObjects.h"
 #include "platform/UserPrompt.h"
@@ -111,7 +112,7 @@ int FramePrinting::PrintProtocol()
 
 void FramePrinting::RefreshSystem()
 {
-    const std::string name = CMainFrame::GetSystemName(m_app.Kernel().GetSystemType());
+    const std::string name = SystemName(m_app.Kernel().GetSystemType());
     const QFont font = ToPrintFont(m_frame.Environment().objects.Font(kPrintFontIndex));
     m_graphPrinter.SetSystem(name, font);
     m_reportPrinter.SetSystem(name, font);

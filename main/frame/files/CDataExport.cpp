@@ -1,6 +1,7 @@
 #include "main/frame/files/CDataExport.h"
 
 #include "main/frame/files/ExportFormat.h"
+#include "main/frame/files/ExportInputs.h"
 #include "main/frame/files/RecordStreamReader.h"
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/OutputFileGuard.h"
@@ -124,17 +125,14 @@ void CDataExport::ExportData()
         individual = answer == 1;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        std::string extension = inputs[i].extension().string();
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension != ".qrd")
+        if (!export_inputs::HasExtension(inputs[i], ".qrd"))
             continue;
         std::filesystem::path output = inputs[i];
         output.replace_extension();
         output += suffix + ".txt";
         if (individual && !host_.PromptOutput(output, "Text files (*.txt)|*.txt|All files ( *.* )|*.*||", "*.txt"))
             return;
-        const std::string prefix = plat::format("%d\\%d: ", static_cast<int>(i + 1), static_cast<int>(inputs.size()));
+        const std::string prefix = export_inputs::CountPrefix(i, inputs.size());
         if (!WriteExportFile(inputs[i], output, prefix))
             return;
     }

@@ -56,14 +56,9 @@ CFileHeaderDlg::CFileHeaderDlg(const plat::StringTable& strings, plat::IUserProm
 
 void CFileHeaderDlg::build()
 {
-    auto readOnly = [this](int id) {
-        auto* edit = addItem(id, new QLineEdit);
-        edit->setReadOnly(true);
-        return edit;
-    };
     auto row = [&](QGridLayout* grid, int r, int labelId, int editId) {
         grid->addWidget(addItem(labelId, new QLabel), r, 0);
-        grid->addWidget(readOnly(editId), r, 1, 1, 3);
+        grid->addWidget(readOnlyEdit(editId), r, 1, 1, 3);
     };
     auto disabledCheck = [this](int id) {
         auto* box = addItem(id, new QCheckBox);
@@ -117,12 +112,7 @@ void CFileHeaderDlg::build()
 
     auto* general = makeGeneralInfo(IDS_GENERAL_GROUP, IDS_OBJECT);
 
-    auto* buttons = new QDialogButtonBox;
-    addItem(1, buttons->addButton(QDialogButtonBox::Ok));
-    addItem(2, buttons->addButton(QDialogButtonBox::Cancel));
-    addItem(IDC_SAVE, buttons->addButton(QString(), QDialogButtonBox::ActionRole));
-    connect(buttons, &QDialogButtonBox::accepted, this, &DialogBase::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DialogBase::reject);
+    auto* buttons = makeButtons();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(time, 0, 0);

@@ -7,9 +7,11 @@
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -39,6 +41,24 @@ QWidget* CHeaderDlgBase::makeGeneralInfo(int groupId, int firstLabelId)
     }
     grid->addWidget(addItem(IDC_HARD_DETAILS, new QPushButton), row, 1, Qt::AlignRight);
     return group;
+}
+
+QDialogButtonBox* CHeaderDlgBase::makeButtons()
+{
+    auto* buttons = new QDialogButtonBox;
+    addItem(1, buttons->addButton(QDialogButtonBox::Ok));
+    addItem(2, buttons->addButton(QDialogButtonBox::Cancel));
+    addItem(IDC_SAVE, buttons->addButton(QString(), QDialogButtonBox::ActionRole));
+    connect(buttons, &QDialogButtonBox::accepted, this, &DialogBase::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &DialogBase::reject);
+    return buttons;
+}
+
+QLineEdit* CHeaderDlgBase::readOnlyEdit(int id)
+{
+    auto* edit = addItem(id, new QLineEdit);
+    edit->setReadOnly(true);
+    return edit;
 }
 
 QPlainTextEdit* CHeaderDlgBase::infoEdit(int id) const

@@ -7,6 +7,8 @@
 #include <string>
 
 class FileError;
+class QDialogButtonBox;
+class QLineEdit;
 class QPlainTextEdit;
 
 // What the data-file and waveform-file header dialogs share: the general information
@@ -40,6 +42,9 @@ public:
 protected:
     // The general-information group, its edits named.
     QWidget* makeGeneralInfo(int groupId, int firstLabelId);
+    // OK, Cancel and Save, OK and Cancel ending the dialog.
+    QDialogButtonBox* makeButtons();
+    QLineEdit* readOnlyEdit(int id);
     void showGeneralInfo();
     void lockGeneralInfo(bool locked);
     bool generalInfoModified() const;

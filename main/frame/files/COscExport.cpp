@@ -2,6 +2,7 @@
 
 #include "main/frame/files/COscWaveList.h"
 #include "main/frame/files/ExportFormat.h"
+#include "main/frame/files/ExportInputs.h"
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/OutputFileGuard.h"
 #include "common/CfgText.h"
@@ -111,12 +112,9 @@ void COscExport::ExportOscData()
         individual = naming == 1;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        std::string extension = inputs[i].extension().string();
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (extension != ".osc")
+        if (!export_inputs::HasExtension(inputs[i], ".osc"))
             continue;
-        const std::string prefix = plat::format("%d\\%d: ", static_cast<int>(i + 1), static_cast<int>(inputs.size()));
+        const std::string prefix = export_inputs::CountPrefix(i, inputs.size());
         std::filesystem::path bare = inputs[i];
         bare.replace_extension();
         if (form == 0) {

@@ -63,32 +63,27 @@ QTableWidget* COscHeaderDlg::list() const
 
 void COscHeaderDlg::build()
 {
-    auto readOnly = [this](int id) {
-        auto* edit = addItem(id, new QLineEdit);
-        edit->setReadOnly(true);
-        return edit;
-    };
     auto* meas = addItem(IDS_MEAS_GROUP, new QGroupBox);
     auto* measGrid = new QGridLayout(meas);
     measGrid->addWidget(addItem(IDS_MAX_TIME, new QLabel), 0, 0);
     auto* time = new QHBoxLayout;
-    time->addWidget(readOnly(IDC_MAX_HOURS));
+    time->addWidget(readOnlyEdit(IDC_MAX_HOURS));
     time->addWidget(addItem(IDS_HOURS, new QLabel));
-    time->addWidget(readOnly(IDC_MAX_MINUTES));
+    time->addWidget(readOnlyEdit(IDC_MAX_MINUTES));
     time->addWidget(addItem(IDS_MINUTES, new QLabel));
     measGrid->addLayout(time, 0, 1);
     const int rows[][2] = {{IDS_START, IDC_START}, {IDS_STOP, IDC_STOP}, {IDS_DATA_NAME, IDC_DATA_NAME}};
     for (int r = 0; r < 3; ++r) {
         measGrid->addWidget(addItem(rows[r][0], new QLabel), r + 1, 0);
-        measGrid->addWidget(readOnly(rows[r][1]), r + 1, 1);
+        measGrid->addWidget(readOnlyEdit(rows[r][1]), r + 1, 1);
     }
 
     auto* wavesGroup = addItem(IDS_WAVES_GROUP, new QGroupBox);
     auto* wavesGrid = new QGridLayout(wavesGroup);
     wavesGrid->addWidget(addItem(IDS_WAVES, new QLabel), 0, 0);
-    wavesGrid->addWidget(readOnly(IDC_WAVES), 0, 1);
+    wavesGrid->addWidget(readOnlyEdit(IDC_WAVES), 0, 1);
     wavesGrid->addWidget(addItem(IDS_CUR_WAVE, new QLabel), 1, 0);
-    wavesGrid->addWidget(readOnly(IDC_CUR_WAVE), 1, 1);
+    wavesGrid->addWidget(readOnlyEdit(IDC_CUR_WAVE), 1, 1);
     auto* spin = addItem(IDC_SPIN, new QSpinBox);
     wavesGrid->addWidget(spin, 1, 2);
     wavesGrid->addWidget(addItem(IDC_OPEN_DATA, new QCheckBox), 2, 0, 1, 3);
@@ -112,14 +107,9 @@ void COscHeaderDlg::build()
     pager->addWidget(addItem(IDC_PREV, new QPushButton));
     pager->addWidget(addItem(IDC_PAGE_LIST, new QComboBox));
     pager->addWidget(addItem(IDC_NEXT, new QPushButton));
-    pager->addWidget(readOnly(IDC_PAGES));
+    pager->addWidget(readOnlyEdit(IDC_PAGES));
 
-    auto* buttons = new QDialogButtonBox;
-    addItem(1, buttons->addButton(QDialogButtonBox::Ok));
-    addItem(2, buttons->addButton(QDialogButtonBox::Cancel));
-    addItem(IDC_SAVE, buttons->addButton(QString(), QDialogButtonBox::ActionRole));
-    connect(buttons, &QDialogButtonBox::accepted, this, &DialogBase::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DialogBase::reject);
+    auto* buttons = makeButtons();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(meas, 0, 0);
