@@ -46,6 +46,25 @@ constexpr std::pair<int, std::uint32_t> kTexts[] = {
     {IDS_U_WAVES, 23286}, {IDS_U_KBYTES, 23287}, {IDS_U_COUNTS, 23288}, {IDS_U_PULSES, 23289},
 };
 
+// The limits counted in units: the switch, text, edit and unit of each, in the order of
+// MeasDetails::Limit after TIME (which has hours and minutes instead).
+struct CountLimit {
+    MeasDetails::Limit kind;
+    int stopSwitch;
+    int label;
+    int edit;
+    int unit;
+};
+constexpr CountLimit kCountLimits[] = {
+    {MeasDetails::PULSES, CMeasDetailsDlg::IDC_STOP_PULSES, IDS_MAX_PULSES, CMeasDetailsDlg::IDC_MAX_PULSES,
+     IDS_U_PULSES},
+    {MeasDetails::COUNTS, CMeasDetailsDlg::IDC_STOP_COUNTS, IDS_MAX_COUNTS, CMeasDetailsDlg::IDC_MAX_COUNTS,
+     IDS_U_COUNTS},
+    {MeasDetails::FILE_SIZE, CMeasDetailsDlg::IDC_STOP_FILE_SIZE, IDS_MAX_FILE_SIZE,
+     CMeasDetailsDlg::IDC_MAX_FILE_SIZE, IDS_U_KBYTES},
+    {MeasDetails::WAVES, CMeasDetailsDlg::IDC_STOP_WAVES, IDS_MAX_WAVES, CMeasDetailsDlg::IDC_MAX_WAVES, IDS_U_WAVES},
+};
+
 } // namespace
 
 CMeasDetailsDlg::CMeasDetailsDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt, QWidget* parent)
@@ -87,15 +106,12 @@ void CMeasDetailsDlg::build()
     limitGrid->addWidget(check(IDC_STOP_TIME), 0, 0);
     limitGrid->addWidget(label(IDS_MAX_TIME), 0, 1);
     limitGrid->addLayout(editsWithUnits({{IDC_MAX_HOURS, IDS_HOURS}, {IDC_MAX_MINUTES, IDS_MINUTES}}), 0, 2, 1, 2);
-    const int switches[] = {IDC_STOP_PULSES, IDC_STOP_COUNTS, IDC_STOP_FILE_SIZE, IDC_STOP_WAVES};
-    const int labels[] = {IDS_MAX_PULSES, IDS_MAX_COUNTS, IDS_MAX_FILE_SIZE, IDS_MAX_WAVES};
-    const int edits[] = {IDC_MAX_PULSES, IDC_MAX_COUNTS, IDC_MAX_FILE_SIZE, IDC_MAX_WAVES};
-    const int units[] = {IDS_U_PULSES, IDS_U_COUNTS, IDS_U_KBYTES, IDS_U_WAVES};
-    for (int i = 0; i < 4; ++i) {
-        limitGrid->addWidget(check(switches[i]), i + 1, 0);
-        limitGrid->addWidget(label(labels[i]), i + 1, 1);
-        limitGrid->addWidget(edit(edits[i]), i + 1, 2);
-        limitGrid->addWidget(label(units[i]), i + 1, 3);
+    // Each limit's row is its kind: the time limit above holds row 0.
+    for (const CountLimit& limit : kCountLimits) {
+        limitGrid->addWidget(check(limit.stopSwitch), limit.kind, 0);
+        limitGrid->addWidget(label(limit.label), limit.kind, 1);
+        limitGrid->addWidget(edit(limit.edit), limit.kind, 2);
+        limitGrid->addWidget(label(limit.unit), limit.kind, 3);
     }
     limitGrid->addWidget(check(IDC_RESTART), 5, 0, 1, 4);
 
@@ -216,9 +232,9 @@ void CMeasDetailsDlg::doDataExchange(DataExchange& dx)
     dx.unsignedInt(IDC_MAX_COUNTS, details.maxCounts, 1, 100000);
     dx.unsignedInt(IDC_MAX_FILE_SIZE, details.maxFileSizeKb, 70, 100000000);
     dx.unsignedInt(IDC_MAX_WAVES, details.maxWaves, 1, 100000);
-    const int switches[] = {IDC_STOP_TIME, IDC_STOP_PULSES, IDC_STOP_COUNTS, IDC_STOP_FILE_SIZE, IDC_STOP_WAVES};
-    for (int i = 0; i < 5; ++i)
-        dx.check(switches[i], details.stopAt[static_cast<std::size_t>(i)]);
+    dx.check(IDC_STOP_TIME, details.stopAt[MeasDetails::TIME]);
+    for (const CountLimit& limit : kCountLimits)
+        dx.check(limit.stopSwitch, details.stopAt[limit.kind]);
     dx.check(IDC_RESTART, details.autoRestart);
     dx.text(IDC_CFG_NAME, details.cfgName, 255);
     dx.text(IDC_DATA_NAME, details.dataName, 255);
@@ -246,10 +262,8 @@ void CMeasDetailsDlg::applyEnabling()
     const auto& d = details;
     enableItem(IDC_MAX_HOURS, d.stopAt[MeasDetails::TIME]);
     enableItem(IDC_MAX_MINUTES, d.stopAt[MeasDetails::TIME]);
-    enableItem(IDC_MAX_PULSES, d.stopAt[MeasDetails::PULSES]);
-    enableItem(IDC_MAX_COUNTS, d.stopAt[MeasDetails::COUNTS]);
-    enableItem(IDC_MAX_FILE_SIZE, d.stopAt[MeasDetails::FILE_SIZE]);
-    enableItem(IDC_MAX_WAVES, d.stopAt[MeasDetails::WAVES]);
+    for (const CountLimit& limit : kCountLimits)
+        enableItem(limit.edit, d.stopAt[limit.kind]);
     enableItem(IDC_CFG_NAME, false);
     item<QLineEdit>(IDC_AVERAGE)->setReadOnly(!fastAbility);
     enableItem(IDC_NO_NOISE, false);
