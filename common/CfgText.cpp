@@ -1,6 +1,7 @@
 #include "common/CfgText.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,4 +85,14 @@ void WriteCfgText(const char16_t* text, void* field, int fieldSize)
     }
     bytes[fieldSize - 2] = 0x01;
     bytes[fieldSize - 1] = 0x01;
+}
+
+std::string ReadCfgUtf8(const void* field, int fieldSize)
+{
+    return plat::toUtf8(ReadCfgText(field, fieldSize));
+}
+
+void WriteCfgUtf8(std::string_view text, void* field, int fieldSize)
+{
+    WriteCfgText(plat::toUtf16(text).c_str(), field, fieldSize);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Fixed-size text fields of stored records. A field of N bytes holds either 8-bit text in
 // the system's code page (zero-terminated, last byte 0) or UTF-16LE text marked by 0x01 0x01
@@ -17,3 +18,7 @@ std::u16string ReadCfgText(const void* field, int fieldSize);
 // Stores a zero-terminated text into the field. Nothing happens when a pointer is null or
 // the field is below 2 bytes.
 void WriteCfgText(const char16_t* text, void* field, int fieldSize);
+
+// The same pair for callers that keep the text as UTF-8.
+std::string ReadCfgUtf8(const void* field, int fieldSize);
+void WriteCfgUtf8(std::string_view text, void* field, int fieldSize);

@@ -1,5 +1,7 @@
 #include "common/CfgText.h"
 
+#include "platform/Utf.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,3 +112,15 @@ TEST(CfgText, NullPointersAndTinySizesDoNothing)
 }
 
 } // namespace
+
+TEST(CfgText, Utf8FormsStoreTheSameBytesAsTheWideOnes)
+{
+    for (const std::u16string& text : {std::u16string(u"Plain"), std::u16string(u"Кириллица"), std::u16string(u"Ω mark")}) {
+        auto wide = field(32);
+        auto utf8 = field(32);
+        WriteCfgText(text.c_str(), wide.data(), 32);
+        WriteCfgUtf8(plat::toUtf8(text), utf8.data(), 32);
+        EXPECT_EQ(utf8, wide);
+        EXPECT_EQ(ReadCfgUtf8(utf8.data(), 32), plat::toUtf8(text));
+    }
+}

@@ -28,11 +28,6 @@ const char* const kNo = "--";
 const char* const kYes = "+";
 const char* const kNotWorking = "-- ( + )";
 
-std::string fieldText(const std::uint8_t* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
-}
-
 } // namespace
 
 CAlarmMan::CAlarmMan(const plat::StringTable& strings, plat::IUserPrompt* prompt, IAlarmKernel& kernel,
@@ -125,7 +120,7 @@ bool CAlarmMan::onInitDialog()
 
 bool CAlarmMan::canPlay(const TAG_ALARM& alarm) const
 {
-    const std::string path = fieldText(alarm.soundFile, sizeof alarm.soundFile);
+    const std::string path = ReadCfgUtf8(alarm.soundFile, sizeof alarm.soundFile);
     return alarm.playSound && !path.empty() && kernel_.IsFileExist(plat::toUtf16(path)) && player_.hasOutputDevice();
 }
 
@@ -154,9 +149,9 @@ std::vector<std::string> CAlarmMan::rowTexts(const TAG_ALARM& alarm) const
     const bool works = play || alarm.sendMarker || area;
     return {
         !alarm.enabled ? kNo : (works ? kYes : kNotWorking),
-        fieldText(alarm.name, sizeof alarm.name),
+        ReadCfgUtf8(alarm.name, sizeof alarm.name),
         !alarm.playSound ? kNo : (play ? kYes : kNotWorking),
-        fieldText(alarm.soundFile, sizeof alarm.soundFile),
+        ReadCfgUtf8(alarm.soundFile, sizeof alarm.soundFile),
         alarm.sendMarker ? kYes : kNo,
         !alarm.picture ? kNo : (area ? kYes : kNotWorking),
         groupText,

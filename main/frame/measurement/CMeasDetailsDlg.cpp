@@ -15,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <initializer_list>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -44,6 +46,25 @@ constexpr std::pair<int, std::uint32_t> kTexts[] = {
     {IDS_U_WAVES, 23286}, {IDS_U_KBYTES, 23287}, {IDS_U_COUNTS, 23288}, {IDS_U_PULSES, 23289},
 };
 
+// The limits counted in units: the switch, text, edit and unit of each, in the order of
+// MeasDetails::Limit after TIME (which has hours and minutes instead).
+struct CountLimit {
+    MeasDetails::Limit kind;
+    int stopSwitch;
+    int label;
+    int edit;
+    int unit;
+};
+constexpr CountLimit kCountLimits[] = {
+    {MeasDetails::PULSES, CMeasDetailsDlg::IDC_STOP_PULSES, IDS_MAX_PULSES, CMeasDetailsDlg::IDC_MAX_PULSES,
+     IDS_U_PULSES},
+    {MeasDetails::COUNTS, CMeasDetailsDlg::IDC_STOP_COUNTS, IDS_MAX_COUNTS, CMeasDetailsDlg::IDC_MAX_COUNTS,
+     IDS_U_COUNTS},
+    {MeasDetails::FILE_SIZE, CMeasDetailsDlg::IDC_STOP_FILE_SIZE, IDS_MAX_FILE_SIZE,
+     CMeasDetailsDlg::IDC_MAX_FILE_SIZE, IDS_U_KBYTES},
+    {MeasDetails::WAVES, CMeasDetailsDlg::IDC_STOP_WAVES, IDS_MAX_WAVES, CMeasDetailsDlg::IDC_MAX_WAVES, IDS_U_WAVES},
+};
+
 } // namespace
 
 CMeasDetailsDlg::CMeasDetailsDlg(const plat::StringTable& strings, plat::IUserPrompt* prompt, QWidget* parent)
@@ -58,50 +79,48 @@ void CMeasDetailsDlg::build()
     auto edit = [this](int id) { return addItem(id, new QLineEdit); };
     auto check = [this](int id) { return addItem(id, new QCheckBox); };
     auto group = [this](int id) { return addItem(id, new QGroupBox); };
+    // A label in the first column and its edit in the second.
+    auto labelledEdit = [&](QGridLayout* grid, int row, int labelId, int editId) {
+        grid->addWidget(label(labelId), row, 0);
+        grid->addWidget(edit(editId), row, 1);
+    };
+    // Edits each followed by its unit, side by side.
+    auto editsWithUnits = [&](std::initializer_list<std::pair<int, int>> pairs) {
+        auto* row = new QHBoxLayout;
+        for (const auto& [editId, unitId] : pairs) {
+            row->addWidget(edit(editId));
+            row->addWidget(label(unitId));
+        }
+        return row;
+    };
 
     auto* info = group(IDS_INFO_GROUP);
     auto* infoGrid = new QGridLayout(info);
-    infoGrid->addWidget(label(IDS_OBJECT), 0, 0);
-    infoGrid->addWidget(edit(IDC_OBJECT), 0, 1);
-    infoGrid->addWidget(label(IDS_OPERATOR), 1, 0);
-    infoGrid->addWidget(edit(IDC_OPERATOR), 1, 1);
-    infoGrid->addWidget(label(IDS_REFERENCE), 2, 0);
-    infoGrid->addWidget(edit(IDC_REFERENCE), 2, 1);
-    infoGrid->addWidget(label(IDS_COMMENTS), 3, 0);
-    auto* comment = addItem(IDC_COMMENT, new QLineEdit);
-    infoGrid->addWidget(comment, 3, 1);
+    labelledEdit(infoGrid, 0, IDS_OBJECT, IDC_OBJECT);
+    labelledEdit(infoGrid, 1, IDS_OPERATOR, IDC_OPERATOR);
+    labelledEdit(infoGrid, 2, IDS_REFERENCE, IDC_REFERENCE);
+    labelledEdit(infoGrid, 3, IDS_COMMENTS, IDC_COMMENT);
 
     auto* limits = group(IDS_LIMITS_GROUP);
     auto* limitGrid = new QGridLayout(limits);
     limitGrid->addWidget(check(IDC_STOP_TIME), 0, 0);
     limitGrid->addWidget(label(IDS_MAX_TIME), 0, 1);
-    auto* timeRow = new QHBoxLayout;
-    timeRow->addWidget(edit(IDC_MAX_HOURS));
-    timeRow->addWidget(label(IDS_HOURS));
-    timeRow->addWidget(edit(IDC_MAX_MINUTES));
-    timeRow->addWidget(label(IDS_MINUTES));
-    limitGrid->addLayout(timeRow, 0, 2, 1, 2);
-    const int switches[] = {IDC_STOP_PULSES, IDC_STOP_COUNTS, IDC_STOP_FILE_SIZE, IDC_STOP_WAVES};
-    const int labels[] = {IDS_MAX_PULSES, IDS_MAX_COUNTS, IDS_MAX_FILE_SIZE, IDS_MAX_WAVES};
-    const int edits[] = {IDC_MAX_PULSES, IDC_MAX_COUNTS, IDC_MAX_FILE_SIZE, IDC_MAX_WAVES};
-    const int units[] = {IDS_U_PULSES, IDS_U_COUNTS, IDS_U_KBYTES, IDS_U_WAVES};
-    for (int i = 0; i < 4; ++i) {
-        limitGrid->addWidget(check(switches[i]), i + 1, 0);
-        limitGrid->addWidget(label(labels[i]), i + 1, 1);
-        limitGrid->addWidget(edit(edits[i]), i + 1, 2);
-        limitGrid->addWidget(label(units[i]), i + 1, 3);
+    limitGrid->addLayout(editsWithUnits({{IDC_MAX_HOURS, IDS_HOURS}, {IDC_MAX_MINUTES, IDS_MINUTES}}), 0, 2, 1, 2);
+    // Each limit's row is its kind: the time limit above holds row 0.
+    for (const CountLimit& limit : kCountLimits) {
+        limitGrid->addWidget(check(limit.stopSwitch), limit.kind, 0);
+        limitGrid->addWidget(label(limit.label), limit.kind, 1);
+        limitGrid->addWidget(edit(limit.edit), limit.kind, 2);
+        limitGrid->addWidget(label(limit.unit), limit.kind, 3);
     }
     limitGrid->addWidget(check(IDC_RESTART), 5, 0, 1, 4);
 
     auto* files = group(IDS_FILES_GROUP);
     auto* fileGrid = new QGridLayout(files);
-    fileGrid->addWidget(label(IDS_CFG), 0, 0);
-    fileGrid->addWidget(edit(IDC_CFG_NAME), 0, 1);
-    fileGrid->addWidget(label(IDS_DATA), 1, 0);
-    fileGrid->addWidget(edit(IDC_DATA_NAME), 1, 1);
+    labelledEdit(fileGrid, 0, IDS_CFG, IDC_CFG_NAME);
+    labelledEdit(fileGrid, 1, IDS_DATA, IDC_DATA_NAME);
     fileGrid->addWidget(addItem(IDC_BROWSE_DATA, new QPushButton), 1, 2);
-    fileGrid->addWidget(label(IDS_OSC), 2, 0);
-    fileGrid->addWidget(edit(IDC_OSC_NAME), 2, 1);
+    labelledEdit(fileGrid, 2, IDS_OSC, IDC_OSC_NAME);
     fileGrid->addWidget(addItem(IDC_BROWSE_OSC, new QPushButton), 2, 2);
     fileGrid->addWidget(label(IDC_DISK_FREE), 3, 0, 1, 3);
     fileGrid->setColumnMinimumWidth(1, 220);
@@ -118,17 +137,10 @@ void CMeasDetailsDlg::build()
     waves->lineEdit()->setMaxLength(10);
     savingGrid->addWidget(waves, 4, 1);
     savingGrid->addWidget(label(IDS_AVERAGE), 5, 0);
-    auto* averageRow = new QHBoxLayout;
-    averageRow->addWidget(edit(IDC_AVERAGE));
-    averageRow->addWidget(label(IDS_SECONDS));
-    savingGrid->addLayout(averageRow, 5, 1);
+    savingGrid->addLayout(editsWithUnits({{IDC_AVERAGE, IDS_SECONDS}}), 5, 1);
     savingGrid->addWidget(label(IDS_SCALE), 6, 0);
-    auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(edit(IDC_SCALE_HOURS));
-    scaleRow->addWidget(label(IDS_SCALE_HOURS));
-    scaleRow->addWidget(edit(IDC_SCALE_MINUTES));
-    scaleRow->addWidget(label(IDS_SCALE_MINUTES));
-    savingGrid->addLayout(scaleRow, 6, 1);
+    savingGrid->addLayout(editsWithUnits({{IDC_SCALE_HOURS, IDS_SCALE_HOURS}, {IDC_SCALE_MINUTES, IDS_SCALE_MINUTES}}),
+                          6, 1);
     auto* scroll = check(IDC_SCROLL);
     scroll->setTristate(true);
     savingGrid->addWidget(scroll, 7, 0);
@@ -220,9 +232,9 @@ void CMeasDetailsDlg::doDataExchange(DataExchange& dx)
     dx.unsignedInt(IDC_MAX_COUNTS, details.maxCounts, 1, 100000);
     dx.unsignedInt(IDC_MAX_FILE_SIZE, details.maxFileSizeKb, 70, 100000000);
     dx.unsignedInt(IDC_MAX_WAVES, details.maxWaves, 1, 100000);
-    const int switches[] = {IDC_STOP_TIME, IDC_STOP_PULSES, IDC_STOP_COUNTS, IDC_STOP_FILE_SIZE, IDC_STOP_WAVES};
-    for (int i = 0; i < 5; ++i)
-        dx.check(switches[i], details.stopAt[static_cast<std::size_t>(i)]);
+    dx.check(IDC_STOP_TIME, details.stopAt[MeasDetails::TIME]);
+    for (const CountLimit& limit : kCountLimits)
+        dx.check(limit.stopSwitch, details.stopAt[limit.kind]);
     dx.check(IDC_RESTART, details.autoRestart);
     dx.text(IDC_CFG_NAME, details.cfgName, 255);
     dx.text(IDC_DATA_NAME, details.dataName, 255);
@@ -250,10 +262,8 @@ void CMeasDetailsDlg::applyEnabling()
     const auto& d = details;
     enableItem(IDC_MAX_HOURS, d.stopAt[MeasDetails::TIME]);
     enableItem(IDC_MAX_MINUTES, d.stopAt[MeasDetails::TIME]);
-    enableItem(IDC_MAX_PULSES, d.stopAt[MeasDetails::PULSES]);
-    enableItem(IDC_MAX_COUNTS, d.stopAt[MeasDetails::COUNTS]);
-    enableItem(IDC_MAX_FILE_SIZE, d.stopAt[MeasDetails::FILE_SIZE]);
-    enableItem(IDC_MAX_WAVES, d.stopAt[MeasDetails::WAVES]);
+    for (const CountLimit& limit : kCountLimits)
+        enableItem(limit.edit, d.stopAt[limit.kind]);
     enableItem(IDC_CFG_NAME, false);
     item<QLineEdit>(IDC_AVERAGE)->setReadOnly(!fastAbility);
     enableItem(IDC_NO_NOISE, false);

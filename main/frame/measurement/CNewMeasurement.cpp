@@ -11,23 +11,11 @@
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
-#include "platform/Utf.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-std::string FieldText(const char* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
-}
-
-void SetField(char* field, int size, const std::string& text)
-{
-    const std::u16string wide = plat::toUtf16(text);
-    WriteCfgText(wide.c_str(), field, size);
-}
 
 // Creates the file and closes it at once: whether the name can be used at all.
 bool CanCreate(const std::string& name)
@@ -68,7 +56,7 @@ CNewMeasurement::~CNewMeasurement() = default;
 
 std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSize, bool osc)
 {
-    std::string name = FieldText(field, fieldSize);
+    std::string name = ReadCfgUtf8(field, fieldSize);
     // An existing file is replaced only when the operator says so.
     while (std::filesystem::exists(name)) {
         if (host_.AskYesNo(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) == plat::IDYES)
@@ -86,7 +74,7 @@ std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSi
             return nullptr;
         name = *chosen;
     }
-    SetField(field, fieldSize, name);
+    WriteCfgUtf8(name, field, fieldSize);
     try {
         return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Create);
     } catch (const FileError& error) {
@@ -132,16 +120,16 @@ void CNewMeasurement::FollowNames()
 
 void CNewMeasurement::CloseEmptyFiles()
 {
-    CloseAndDropWhenEmpty(dataFile, FieldText(header_.dataFileName, sizeof header_.dataFileName));
-    CloseAndDropWhenEmpty(oscFile, FieldText(header_.oscFileName, sizeof header_.oscFileName));
+    CloseAndDropWhenEmpty(dataFile, ReadCfgUtf8(header_.dataFileName, sizeof header_.dataFileName));
+    CloseAndDropWhenEmpty(oscFile, ReadCfgUtf8(header_.oscFileName, sizeof header_.oscFileName));
 }
 
 int CNewMeasurement::PrepareFiles()
 {
-    SetField(header_.dataFileName, sizeof header_.dataFileName,
-             FileNaming::WithExtension(FieldText(header_.dataFileName, sizeof header_.dataFileName), "qrd"));
-    SetField(header_.oscFileName, sizeof header_.oscFileName,
-             FileNaming::WithExtension(FieldText(header_.oscFileName, sizeof header_.oscFileName), "osc"));
+    WriteCfgUtf8(FileNaming::WithExtension(ReadCfgUtf8(header_.dataFileName, sizeof header_.dataFileName), "qrd"),
+                 header_.dataFileName, sizeof header_.dataFileName);
+    WriteCfgUtf8(FileNaming::WithExtension(ReadCfgUtf8(header_.oscFileName, sizeof header_.oscFileName), "osc"),
+                 header_.oscFileName, sizeof header_.oscFileName);
     if (header_.noDataFile == 0 && CreateDataFile() == 0) {
         host_.SetNewMeasFlag(0);
         return 0;
@@ -163,10 +151,10 @@ int CNewMeasurement::Restart()
     const int sdoState = host_.GetSdoState();
     oscRecordAtStart = host_.OscRecording();
     host_.StopSystem();
-    SetField(header_.dataFileName, sizeof header_.dataFileName,
-             FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)));
-    SetField(header_.oscFileName, sizeof header_.oscFileName,
-             FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)));
+    WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)),
+                 header_.dataFileName, sizeof header_.dataFileName);
+    WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)),
+                 header_.oscFileName, sizeof header_.oscFileName);
     // A data file that cannot be made leaves the measurement running without one.
     if (header_.noDataFile == 0)
         CreateDataFile();

@@ -9,21 +9,6 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
-
-std::string FieldText(const char* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
-}
-
-void SetField(char* field, int size, const std::string& text)
-{
-    const std::u16string wide = plat::toUtf16(text);
-    WriteCfgText(wide.c_str(), field, size);
-}
-
-} // namespace
-
 std::string MeasDetails::ProposedDataName(const FileCounters& counters)
 {
     return FileNaming::NumberedName(counters.BaseDataName, counters.NumDataFile, "qrd");
@@ -36,10 +21,10 @@ std::string MeasDetails::ProposedOscName(const FileCounters& counters)
 
 void MeasDetails::FillFrom(const TAG_MEAS_HEADER& h, bool fastAbility, int scrollMode, const FileCounters& counters)
 {
-    objectName = FieldText(h.objectName, sizeof h.objectName);
-    operatorName = FieldText(h.operatorName, sizeof h.operatorName);
-    reference = FieldText(h.reference, sizeof h.reference);
-    comment = h.commentLength != 0 ? FieldText(h.comments, sizeof h.comments) : std::string();
+    objectName = ReadCfgUtf8(h.objectName, sizeof h.objectName);
+    operatorName = ReadCfgUtf8(h.operatorName, sizeof h.operatorName);
+    reference = ReadCfgUtf8(h.reference, sizeof h.reference);
+    comment = h.commentLength != 0 ? ReadCfgUtf8(h.comments, sizeof h.comments) : std::string();
     noData = h.noDataFile != 0;
     noParam = h.noParamData != 0;
     noNoise = h.noNoiseData != 0;
@@ -61,13 +46,13 @@ void MeasDetails::FillFrom(const TAG_MEAS_HEADER& h, bool fastAbility, int scrol
     waves = static_cast<std::int32_t>(h.oscWavesToRecord);
     scroll = scrollMode;
     if (noData && noOsc) {
-        dataName = FieldText(h.dataFileName, sizeof h.dataFileName);
-        oscName = FieldText(h.oscFileName, sizeof h.oscFileName);
+        dataName = ReadCfgUtf8(h.dataFileName, sizeof h.dataFileName);
+        oscName = ReadCfgUtf8(h.oscFileName, sizeof h.oscFileName);
     } else {
         dataName = ProposedDataName(counters);
         oscName = ProposedOscName(counters);
     }
-    cfgName = FieldText(h.cfgFileName, sizeof h.cfgFileName);
+    cfgName = ReadCfgUtf8(h.cfgFileName, sizeof h.cfgFileName);
 }
 
 void MeasDetails::ApplyOpeningDefaults(const DefaultTexts& texts, const FileCounters& counters)
@@ -97,9 +82,9 @@ void MeasDetails::ApplyOpeningDefaults(const DefaultTexts& texts, const FileCoun
 void MeasDetails::TakeInto(TAG_MEAS_HEADER& h, const std::filesystem::path& dataFolder,
                            const std::filesystem::path& cfgFolder, const std::filesystem::path& oscFolder) const
 {
-    SetField(h.objectName, sizeof h.objectName, objectName);
-    SetField(h.operatorName, sizeof h.operatorName, operatorName);
-    SetField(h.reference, sizeof h.reference, reference);
+    WriteCfgUtf8(objectName, h.objectName, sizeof h.objectName);
+    WriteCfgUtf8(operatorName, h.operatorName, sizeof h.operatorName);
+    WriteCfgUtf8(reference, h.reference, sizeof h.reference);
     const std::u16string wideComment = plat::toUtf16(comment);
     h.commentLength = static_cast<std::uint32_t>(wideComment.size());
     if (comment.empty())
@@ -129,9 +114,9 @@ void MeasDetails::TakeInto(TAG_MEAS_HEADER& h, const std::filesystem::path& data
     h.averagingUs = static_cast<std::uint32_t>(RoundToInt(averageSeconds * 1000000.0));
     h.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
     h.oscWavesToRecord = static_cast<std::uint32_t>(waves);
-    SetField(h.dataFileName, sizeof h.dataFileName, (dataFolder / dataName).string());
-    SetField(h.cfgFileName, sizeof h.cfgFileName, (cfgFolder / cfgName).string());
-    SetField(h.oscFileName, sizeof h.oscFileName, (oscFolder / oscName).string());
+    WriteCfgUtf8((dataFolder / dataName).string(), h.dataFileName, sizeof h.dataFileName);
+    WriteCfgUtf8((cfgFolder / cfgName).string(), h.cfgFileName, sizeof h.cfgFileName);
+    WriteCfgUtf8((oscFolder / oscName).string(), h.oscFileName, sizeof h.oscFileName);
 }
 
 bool MeasDetails::HasLimitKind() const
