@@ -10,6 +10,7 @@
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/files/ImageBytes.h"
+#include "SaveRendering.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,9 +117,7 @@ protected:
 
     static void SavePng(QWidget& widget, const std::string& name)
     {
-        QImage image(widget.size(), QImage::Format_ARGB32);
-        widget.render(&image);
-        image.save(QString::fromStdString("/tmp/r24x-" + name + ".png"));
+        SaveRendering(widget, QString::fromStdString("/tmp/r24x-" + name + ".png"));
     }
 
     // The texts the program asked the operator, from `from` on.

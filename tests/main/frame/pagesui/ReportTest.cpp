@@ -12,6 +12,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QPainter>
@@ -132,9 +133,7 @@ TEST_F(Report, PrintWritesTheTextFileBesideTheDataFileAndPrintsOnePage)
     DialogRunner::ScopedScript script("CPrintProtocolDlg", [&](QDialog& dialog) {
         auto& preview = static_cast<CPrintProtocolDlg&>(dialog);
         preview.resize(480, 420);
-        QImage image(preview.size(), QImage::Format_ARGB32);
-        preview.render(&image);
-        image.save("/tmp/pages-protocol.png");
+        SaveRendering(preview, "/tmp/pages-protocol.png");
         shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
         EXPECT_EQ(preview.windowTitle().toStdString(), "Print protocol");
         EXPECT_EQ(preview.itemText(1), "Print");

@@ -17,6 +17,7 @@
 #include "main/frame/pages/CPrintProtocolDlg.h"
 #include "main/graphs/CMyWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -265,9 +266,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
             auto& preview = static_cast<CPrintProtocolDlg&>(d);
             shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
             preview.resize(480, 420);
-            QImage image(preview.size(), QImage::Format_ARGB32);
-            preview.render(&image);
-            image.save("/tmp/r24p-protocol.png");
+            SaveRendering(preview, "/tmp/r24p-protocol.png");
             return DialogRunner::pressOk(d);
         });
         ASSERT_TRUE(ActivateForTest(frame));
