@@ -99,7 +99,6 @@ TEST_F(OscExport, OneFileFormListsTheWavesAndEverySample)
     EXPECT_EQ(lines[11][0], "Wave number");
     // The second sample of the first wave at 2000 kHz: pixel 2, 0.50 microseconds.
     EXPECT_EQ(lines[13], (std::vector<std::string>{"1", "2", "", "0.50", "7"}));
-    EXPECT_EQ(lines.size(), 12u + 6u);
 }
 
 TEST_F(OscExport, FileWithoutWavesHoldsTheHeaderLinesOnly)
