@@ -93,11 +93,9 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
     options.modulesPerDevice = kChannels;
     options.keepAliveMs = 0;
     options.respondAsBoards = true;
+    // The emulated boards answer the kernel's question for the time quantum with
+    // microsecond ticks.
     emu::ModuleEmulator emulator(options);
-    // The kernel takes its time quantum from the board: microsecond ticks.
-    emu::InfoAnswer quantum;
-    quantum.value = 1000000;
-    emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
     if (!emulator.start(&result.error))
         return result;
 

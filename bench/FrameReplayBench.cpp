@@ -2,6 +2,7 @@
 // program's own opening (header dialog confirmed, the file's image made the configuration)
 // and the replay through the kernel into the on-line windows that are open, in records per
 // second. The file is written once with the program's own heads, over the off-line kernel.
+#include "bench/BenchApplication.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/console/CConsoleLog.h"
@@ -43,21 +44,10 @@ constexpr std::int32_t kStart = 1700000000;
 // The AE activity, hits summary, amplitude and counts windows.
 constexpr int kOnlineWindows[] = {6, 7, 4, 5};
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "FrameReplayBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The program off line in a folder of its own, its on-line windows open, and a data file of
 // kHits hits recorded with its heads.
 struct Rig {
-    QApplication& app = App();
+    QApplication& app = BenchApplication("FrameReplayBench");
     std::filesystem::path dir;
     std::filesystem::path file;
     plat::ScriptedPrompt prompt{plat::IDYES};
@@ -128,9 +118,6 @@ struct Rig {
         o.keepAliveMs = 0;
         o.respondAsBoards = true;
         emulator = std::make_unique<emu::ModuleEmulator>(o);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator->info().set(emu::InfoLevel::Board, 0x10c101, quantum);
         std::string error;
         if (!emulator->start(&error))
             std::abort();

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchApplication.h"
+
 #include "common/ui/ImageCanvas.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
@@ -24,17 +26,6 @@ namespace {
 
 constexpr std::uint32_t kPoints = 1000000;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "GraphPaintBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct Bench {
     FakeGraphKernel kernel;
     FakeGraphHost host;
@@ -48,7 +39,7 @@ struct Bench {
 
     Bench()
     {
-        App();
+        BenchApplication("GraphPaintBench");
         frame = std::make_unique<CGraphFrameWnd>(env);
         const GraphDataRect range{0, 1000, 1000, 0};
         frame->Create("Bench", 1, &range);

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchApplication.h"
+
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -37,20 +39,9 @@ constexpr std::uint32_t kChannels = 64;
 constexpr std::uint32_t kIntervals = 3600;
 constexpr int kParametricInputs = 4;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "OnlineWindowsBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct Rig {
     // The messenger below needs the application object first.
-    QApplication& app = App();
+    QApplication& app = BenchApplication("OnlineWindowsBench");
     FakeGraphKernel graphKernel;
     FakeGraphHost host;
     FakeViewKernel viewKernel;

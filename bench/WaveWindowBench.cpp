@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchApplication.h"
+
 #include "kernel/data/DataManCodes.h"
 #include "main/graphs/CSDOWnd.h"
 #include "main/graphs/CSpectrWnd.h"
@@ -28,17 +30,6 @@ namespace {
 
 constexpr std::uint32_t kInputs = 16;
 constexpr std::uint32_t kSamples = 8192;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "WaveWindowBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 class Handlers final : public IWindowHandlers {
 public:
@@ -59,7 +50,7 @@ struct Rig {
     Rig();
     // The application object comes before the messenger and the windows.
     struct AppFirst {
-        AppFirst() { App(); }
+        AppFirst() { BenchApplication("WaveWindowBench"); }
     } app;
     FakeGraphKernel kernel;
     FakeGraphHost host;

@@ -140,6 +140,18 @@ TAG_EV_DATA_OUT CDeferredHitStatistics::probe(const Group& group)
     return hit;
 }
 
+TAG_EV_DATA_OUT CDeferredHitStatistics::extreme(const Group& group, std::uint16_t amplitude,
+                                                std::uint32_t duration, std::uint64_t energy)
+{
+    TAG_EV_DATA_OUT hit = probe(group);
+    hit.amplitude = amplitude;
+    hit.duration = duration;
+    hit.energy[0] = static_cast<std::uint16_t>(energy);
+    hit.energy[1] = static_cast<std::uint16_t>(energy >> 16);
+    hit.energy[2] = static_cast<std::uint16_t>(energy >> 32);
+    return hit;
+}
+
 double CDeferredHitStatistics::energyOf(const Group& group, double factoredEnergy) const
 {
     return hardware_->EnergyValue(probe(group), factoredEnergy);
@@ -174,22 +186,14 @@ void CDeferredHitStatistics::settleGroup(const Group& group)
 {
     // Each converted value is monotonic in its quantity: the extremes of the group's values
     // are among those of its extreme quantities.
-    TAG_EV_DATA_OUT low = probe(group);
-    low.amplitude = group.amplitudeLow;
-    low.duration = group.durationLow;
-    low.energy[0] = static_cast<std::uint16_t>(group.energyLow);
-    low.energy[1] = static_cast<std::uint16_t>(group.energyLow >> 16);
-    low.energy[2] = static_cast<std::uint16_t>(group.energyLow >> 32);
-    TAG_EV_DATA_OUT high = probe(group);
-    high.amplitude = group.amplitudeHigh;
-    high.duration = group.durationHigh;
-    high.energy[0] = static_cast<std::uint16_t>(group.energyHigh);
-    high.energy[1] = static_cast<std::uint16_t>(group.energyHigh >> 16);
-    high.energy[2] = static_cast<std::uint16_t>(group.energyHigh >> 32);
     HitValues values;
-    hardware_->ConvertHit(low, group.factoredLow, &values);
+    hardware_->ConvertHit(
+        extreme(group, group.amplitudeLow, group.durationLow, group.energyLow),
+        group.factoredLow, &values);
     stats_->AddConvertedExtremes(values);
-    hardware_->ConvertHit(high, group.factoredHigh, &values);
+    hardware_->ConvertHit(
+        extreme(group, group.amplitudeHigh, group.durationHigh, group.energyHigh),
+        group.factoredHigh, &values);
     stats_->AddConvertedExtremes(values);
     // From the largest down: once one is not among the ten largest, the smaller are not.
     for (std::uint32_t i = kLargest; i-- > 0;) {

@@ -121,6 +121,9 @@ private:
     void settleHistory();
     double energyOf(const Group& group, double factoredEnergy) const;
     static TAG_EV_DATA_OUT probe(const Group& group);
+    // A hit of the group with one end of its amplitude, duration and energy.
+    static TAG_EV_DATA_OUT extreme(const Group& group, std::uint16_t amplitude,
+                                   std::uint32_t duration, std::uint64_t energy);
 
     const IDataHardware* hardware_ = nullptr;
     CHitStatistics* stats_ = nullptr;

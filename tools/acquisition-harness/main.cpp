@@ -68,15 +68,14 @@ int main(int argc, char** argv)
                 options.port, options.seconds, options.out.string().c_str());
     std::fflush(stdout);
     AcquisitionHarness harness(options);
+    const AcquisitionHarness::Report report = harness.Run();
     if (options.configOnly) {
-        const AcquisitionHarness::Report report = harness.Run();
         if (!report.ok)
             std::fprintf(stderr, "acquisition-harness: %s\n", report.error.c_str());
         else
             std::printf("configuration: %s\n", report.configFile.string().c_str());
         return report.ok ? 0 : 1;
     }
-    const AcquisitionHarness::Report report = harness.Run();
     std::printf("%s", report.Summary().c_str());
     for (const auto& q : report.questions)
         std::printf("  answered yes: %s\n", q.c_str());

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -210,9 +211,12 @@ bool COscHeaderDlg::onInitDialog()
             setItemTextId(id, stringId);
     }
     auto* table = list();
-    for (int c = 0; c < COLUMNS; ++c)
+    for (int c = 0; c < COLUMNS; ++c) {
         table->setHorizontalHeaderItem(
             c, new QTableWidgetItem(QString::fromStdString(text(file_ids::FIRST_WAVE_COLUMN + static_cast<std::uint32_t>(c)))));
+        // The template's widths fit its font; a heading never shows cut.
+        table->setColumnWidth(c, std::max(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c)));
+    }
     setWindowTitle(QString::fromStdString(text(file_ids::OSC_HEADER_TITLE) + m_strPath));
 
     const auto& h = header_;

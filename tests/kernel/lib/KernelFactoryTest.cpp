@@ -14,12 +14,11 @@
 #include "common/CfgText.h"
 #include "common/TagAlarm.h"
 #include "tests/platform/WavBuilder.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
 
 namespace {
@@ -174,9 +173,7 @@ TEST_F(KernelFactoryTest, AlarmSoundsPlayThroughTheProgramsPlayer)
         kernel.H_SetSound(1);
         EXPECT_NE(kernel.H_CommandProcessing(42), 0);
     });
-    for (int k = 0; k < 500 && player.requests().empty(); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(player.requests().empty());
+    ASSERT_TRUE(WaitUntil([&] { return !player.requests().empty(); }, 5));
     EXPECT_TRUE(player.requests()[0].accepted);
     OnUi([&] { kernel.H_SetSound(0); });
 }

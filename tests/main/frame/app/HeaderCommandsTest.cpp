@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSpinBox>
 #include <QTest>
 
@@ -278,6 +279,12 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
         current = EditText(dialog, COscHeaderDlg::IDC_CUR_WAVE);
         object = EditText(dialog, CHeaderDlgBase::IDC_OBJECT);
         rows = dialog.RowsShown();
+        // Every column heading of the wave list reads whole.
+        auto* list = dialog.item<QTableWidget>(COscHeaderDlg::IDC_LIST);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString heading = list->horizontalHeaderItem(c)->text();
+            EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(heading)) << heading.toStdString();
+        }
         saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
         dialog.adjustSize();
         dialog.grab().save("/tmp/r22-show-osc-header.png");
