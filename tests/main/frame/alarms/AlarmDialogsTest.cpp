@@ -11,6 +11,7 @@
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
 #include "ActivateWindow.h"
+#include "SaveRendering.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,9 +62,7 @@ void Type(CAlarmParamDlg& dialog, int id, const char* text)
 void SaveImage(QWidget& widget, const char* path)
 {
     widget.show();
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    widget.render(&image);
-    image.save(path);
+    SaveRendering(widget, path);
 }
 
 TEST(AlarmParamDialog, ActiveAmplitudeRangeWithoutActionIsAccepted)

@@ -7,6 +7,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "ActivateWindow.h"
+#include "SaveRendering.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,9 +162,7 @@ TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
     auto* edit = dialog.item<QKeySequenceEdit>(CHotKeyDlg::IDC_HOTKEY);
     EXPECT_EQ(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     dialog.show();
-    QImage image(dialog.size(), QImage::Format_ARGB32);
-    dialog.render(&image);
-    image.save("/tmp/alarms-hotkeys.png");
+    SaveRendering(dialog, "/tmp/alarms-hotkeys.png");
     edit->clear();
     dialog.OnAssign();
     EXPECT_TRUE(f.list.Records().empty());

@@ -17,6 +17,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "tests/platform/WavBuilder.h"
+#include "SaveRendering.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -91,9 +92,7 @@ protected:
         dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_BROWSE)->click();
         dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_TEST)->click();
         d.show();
-        QImage image(d.size(), QImage::Format_ARGB32);
-        d.render(&image);
-        image.save("/tmp/r23-live-alarm.png");
+        SaveRendering(d, "/tmp/r23-live-alarm.png");
         return DialogRunner::pressOk(d);
     }
 

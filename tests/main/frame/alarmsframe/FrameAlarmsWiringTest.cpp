@@ -22,6 +22,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
 #include "ActivateWindow.h"
+#include "SaveRendering.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,9 +110,7 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
             ++shown;
             auto& man = static_cast<CAlarmMan&>(d);
             d.show();
-            QImage image(d.size(), QImage::Format_ARGB32);
-            d.render(&image);
-            image.save("/tmp/w23-alarmman.png");
+            SaveRendering(d, "/tmp/w23-alarmman.png");
             man.SelectRows({0});
             man.OnMakeCopy();
             return DialogRunner::pressOk(d);
@@ -166,9 +165,7 @@ TEST_F(FrameAlarmsWiringTest, AnAlarmFileSavedFromTheManagerLoadsBackThroughTheP
                 man.OnLoad();
                 EXPECT_EQ(man.RowText(1, 1), "Amplitude, [dB]");
                 d.show();
-                QImage image(d.size(), QImage::Format_ARGB32);
-                d.render(&image);
-                image.save("/tmp/w23-alarmman-loaded.png");
+                SaveRendering(d, "/tmp/w23-alarmman-loaded.png");
                 return DialogRunner::pressOk(d);
             });
             manager->trigger();
@@ -205,9 +202,7 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
             edit->setKeySequence(QKeySequence(Qt::Key_F9));
             dialog.OnAssign();
             d.show();
-            QImage image(d.size(), QImage::Format_ARGB32);
-            d.render(&image);
-            image.save("/tmp/w23-hotkeys.png");
+            SaveRendering(d, "/tmp/w23-hotkeys.png");
             return DialogRunner::pressCancel(d);
         });
         QAction* settings = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS));

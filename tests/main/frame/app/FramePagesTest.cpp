@@ -4,6 +4,7 @@
 #include "main/frame/pages/CPageManDlg.h"
 #include "tests/main/frame/exports/FrameFilesFixture.h"
 #include "tests/main/frame/files/DataFileBuilder.h"
+#include "SaveRendering.h"
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -38,9 +39,7 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
             editor->setText("Nozzles");
             DialogRunner::pressOk(d);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QImage image(d.size(), QImage::Format_ARGB32);
-            d.render(&image);
-            image.save("/tmp/w24-pageman.png");
+            SaveRendering(d, "/tmp/w24-pageman.png");
             return DialogRunner::pressOk(d);
         });
         Trigger(menu, 32926);

@@ -168,17 +168,13 @@ protected:
     {
         const std::filesystem::path path = home / name;
         BinaryFile file(path, BinaryFile::Mode::Create);
-        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
         const TAG_MEAS_HEADER header = Header(u"Pipe rack");
         TAG_SDO_HDR sdo{};
         sdo.waveCount = waves;
         sdo.waveBufferSize = 64;
         sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
         const auto image = Image(channels);
-        file.write(&fileHeader, sizeof fileHeader);
-        file.write(&header, sizeof header);
-        file.write(&sdo, sizeof sdo);
-        file.write(image.data(), image.size());
+        WriteOscHead(file, header, sdo, image);
         for (std::uint32_t i = 0; i < waves; ++i)
             WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % channels), 16, 1700000010 + i)});
         return path;

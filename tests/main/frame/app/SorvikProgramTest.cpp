@@ -3,9 +3,8 @@
 #include "main/graphs/CMyWnd.h"
 
 #include "TempDir.h"
-#include "kernel/core/CKernel.h"
-#include "kernel/lib/KernelFactory.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -21,7 +20,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -59,22 +57,7 @@ protected:
             GTEST_SKIP() << "needs the X server";
         // The profile goes to a folder of the test's own.
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        WriteConfiguration(home / "sorvik.cfg");
-    }
-
-    // A configuration as the kernel saves it, so that the program starts without a question;
-    // the extra blocks go into it.
-    static void WriteConfiguration(const std::filesystem::path& path,
-                                   const std::map<std::uint32_t, std::vector<std::uint8_t>>& blocks = {})
-    {
-        plat::ScriptedPrompt prompt;
-        KernelFactory::Options options;
-        options.prompt = &prompt;
-        KernelFactory factory(options);
-        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
-        for (const auto& [id, bytes] : blocks)
-            factory.Kernel().UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        ASSERT_EQ(factory.Kernel().DoSaveConfig(path), 1);
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
     }
 
     TempDir home;
@@ -138,37 +121,30 @@ TEST_F(SorvikProgramTest, APageTabShowsItsPage)
     std::memcpy(pages.data(), head, sizeof head);
     for (int page = 0; page < 3; ++page)
         pages[12 + 256 * page] = static_cast<std::uint8_t>('A' + page);
-    WriteConfiguration(home / "sorvik.cfg", {{250, pages}});
+    main_frame_run::WriteConfiguration(home / "sorvik.cfg", {{250, pages}});
 
     plat::ScriptedPrompt prompt(plat::IDNO);
-    prompt.queueAnswer(plat::IDYES);
     CMainApp::Options options;
     options.commandLine = "/p";
-    options.prompt = &prompt;
     options.currentFolder = home.path();
-    CMainApp program(std::move(options));
-    QTimer::singleShot(0, [&] {
-        CMainFrame* frame = program.MainFrame();
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->Pages().Count(), 3);
-        auto* tabs = frame->findChild<QTabBar*>();
+    EXPECT_EQ(main_frame_run::Run(std::move(options), prompt, [](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        EXPECT_EQ(frame.Pages().Count(), 3);
+        auto* tabs = frame.findChild<QTabBar*>();
         ASSERT_NE(tabs, nullptr);
         ASSERT_EQ(tabs->count(), 3);
         EXPECT_EQ(tabs->tabText(2), "C");
         EXPECT_EQ(tabs->currentIndex(), 1);
         EXPECT_TRUE(tabs->isVisible());
-        frame->ToggleGraphWindow(6, 1);
-        CMyWnd* six = frame->FindWindowByType(6);
+        frame.ToggleGraphWindow(6, 1);
+        CMyWnd* six = frame.FindWindowByType(6);
         ASSERT_NE(six, nullptr);
         EXPECT_TRUE(six->isVisible());
         tabs->setCurrentIndex(2);
-        EXPECT_EQ(frame->Pages().Current(), 2);
+        EXPECT_EQ(frame.Pages().Current(), 2);
         EXPECT_FALSE(six->isVisible()) << "a new window is on the page it was made on only";
         tabs->setCurrentIndex(1);
         EXPECT_TRUE(six->isVisible());
-        frame->close();
-    });
-    EXPECT_EQ(program.Run(), 0);
+    }), 0);
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)

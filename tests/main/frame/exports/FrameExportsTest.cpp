@@ -81,16 +81,12 @@ void ExportHitsOnly(CKernel& kernel)
 // A waveform file of two waves whose image has `channels` channels.
 void WriteOscFile(const fs::path& path, std::uint32_t channels)
 {
-    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
     const TAG_MEAS_HEADER header = MeasHeader();
     TAG_SDO_HDR sdo{};
     sdo.waveCount = 2;
     const auto image = ChannelImage(channels);
     BinaryFile file(path, BinaryFile::Mode::Create);
-    file.write(&fileHeader, sizeof fileHeader);
-    file.write(&header, sizeof header);
-    file.write(&sdo, sizeof sdo);
-    file.write(image.data(), image.size());
+    WriteOscHead(file, header, sdo, image);
     WriteWaves(file, {MakeWave(4, 3, 5000), MakeWave(1, 3, 5001)});
 }
 

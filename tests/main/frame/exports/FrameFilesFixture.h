@@ -2,20 +2,19 @@
 
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "kernel/core/CKernel.h"
 #include "kernel/core/IFileChooser.h"
 #include "kernel/hardware/TagChannelCfg.h"
-#include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/files/ImageBytes.h"
+#include "SaveRendering.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,32 +90,20 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the X server";
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        plat::ScriptedPrompt quiet;
-        KernelFactory::Options kernelOptions;
-        kernelOptions.prompt = &quiet;
-        KernelFactory factory(kernelOptions);
-        ASSERT_NE(factory.Kernel().InitKernel(1, {}, {}), 0);
-        ASSERT_EQ(factory.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
     }
 
     void RunProgram(const std::function<void(CMainApp&, CMainFrame&, CMainMenu&)>& body)
     {
         CMainApp::Options options;
         options.commandLine = "/p";
-        options.prompt = &prompt;
         options.chooser = &chooser;
         options.currentFolder = home.path();
-        CMainApp program(std::move(options));
-        QTimer::singleShot(0, [&] {
-            CMainFrame* frame = program.MainFrame();
-            ASSERT_NE(frame, nullptr);
-            auto* menu = frame->findChild<CMainMenu*>();
+        main_frame_run::Run(std::move(options), prompt, [&](CMainApp& program, CMainFrame& frame, MainFrameHost&) {
+            auto* menu = frame.findChild<CMainMenu*>();
             ASSERT_NE(menu, nullptr);
-            body(program, *frame, *menu);
-            prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to exit?"
-            frame->close();
+            body(program, frame, *menu);
         });
-        program.Run();
     }
 
     static bool Enabled(CMainMenu& menu, int id)
@@ -126,17 +113,11 @@ protected:
         return action != nullptr && action->isEnabled();
     }
 
-    static void Trigger(CMainMenu& menu, int id)
-    {
-        ASSERT_TRUE(Enabled(menu, id)) << id;
-        menu.Action(id)->trigger();
-    }
+    static void Trigger(CMainMenu& menu, int id) { main_frame_run::Trigger(menu, id); }
 
     static void SavePng(QWidget& widget, const std::string& name)
     {
-        QImage image(widget.size(), QImage::Format_ARGB32);
-        widget.render(&image);
-        image.save(QString::fromStdString("/tmp/r24x-" + name + ".png"));
+        SaveRendering(widget, QString::fromStdString("/tmp/r24x-" + name + ".png"));
     }
 
     // The texts the program asked the operator, from `from` on.

@@ -10,6 +10,7 @@
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QTest>
@@ -101,9 +102,7 @@ TEST_F(ProjectMeasurementTest, TheStartedMeasurementsFilesJoinTheOpenProjectAndA
         {"Orvane OSC data ", (DataFolder() / "Run.osc").string()},
     };
     EXPECT_EQ(FileItems(*pane->Tree()), expected);
-    QImage image(pane->size(), QImage::Format_ARGB32);
-    pane->render(&image);
-    image.save("/tmp/r24y-project-measurement.png");
+    SaveRendering(*pane, "/tmp/r24y-project-measurement.png");
 
     prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to stop system work?"
     FindAction(*frame, "S&top")->trigger();

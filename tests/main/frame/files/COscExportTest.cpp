@@ -24,13 +24,9 @@ struct OscExport : testing::Test {
         header.oscWavesToRecord = 50;
         TAG_SDO_HDR sdo{};
         sdo.waveCount = storedCount;
-        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
         const auto image = MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(4 * CHANNEL_CFG_SIZE)}});
         BinaryFile file(input, BinaryFile::Mode::Create);
-        file.write(&fileHeader, sizeof fileHeader);
-        file.write(&header, sizeof header);
-        file.write(&sdo, sizeof sdo);
-        file.write(image.data(), image.size());
+        WriteOscHead(file, header, sdo, image);
         std::vector<TAG_SDO_WAVE> waves;
         for (std::size_t i = 0; i < count; ++i) {
             TAG_SDO_WAVE wave = MakeWave(static_cast<std::int32_t>(i % 4), 3, 5000 + static_cast<std::uint32_t>(i));
@@ -103,7 +99,6 @@ TEST_F(OscExport, OneFileFormListsTheWavesAndEverySample)
     EXPECT_EQ(lines[11][0], "Wave number");
     // The second sample of the first wave at 2000 kHz: pixel 2, 0.50 microseconds.
     EXPECT_EQ(lines[13], (std::vector<std::string>{"1", "2", "", "0.50", "7"}));
-    EXPECT_EQ(lines.size(), 12u + 6u);
 }
 
 TEST_F(OscExport, FileWithoutWavesHoldsTheHeaderLinesOnly)

@@ -73,13 +73,9 @@ struct OscOpening : testing::Test {
         TAG_SDO_HDR sdo{};
         sdo.waveCount = storedCount;
         sdo.waveBufferSize = 64;
-        const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
         const auto image = MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(2 * CHANNEL_CFG_SIZE)}});
         BinaryFile file(path, BinaryFile::Mode::Create);
-        file.write(&fileHeader, sizeof fileHeader);
-        file.write(&header, sizeof header);
-        file.write(&sdo, sizeof sdo);
-        file.write(image.data(), image.size());
+        WriteOscHead(file, header, sdo, image);
         for (std::size_t i = 0; i < waves; ++i) {
             positions.push_back(file.position());
             WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % 2), 16, 1000 + static_cast<std::uint32_t>(i))});

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "TempDir.h"
+#include "common/TagMeasHeader.h"
+#include "common/TagSdoHdr.h"
 #include "common/TagSdoWave.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
 #include "platform/BinaryFile.h"
 
 #include <cstdint>
@@ -30,4 +33,16 @@ inline void WriteWaves(BinaryFile& file, const std::vector<TAG_SDO_WAVE>& waves)
         if (!samples.empty())
             file.write(samples.data(), samples.size() * 2);
     }
+}
+
+// A waveform file's head: the file header, the measurement's header, the waves' header and
+// the configuration image; the waves follow it.
+inline void WriteOscHead(BinaryFile& file, const TAG_MEAS_HEADER& header, const TAG_SDO_HDR& sdo,
+                         const std::vector<std::uint8_t>& image)
+{
+    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Osc);
+    file.write(&fileHeader, sizeof fileHeader);
+    file.write(&header, sizeof header);
+    file.write(&sdo, sizeof sdo);
+    file.write(image.data(), image.size());
 }

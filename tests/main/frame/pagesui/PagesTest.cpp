@@ -8,6 +8,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
+#include "SaveRendering.h"
 
 #include <QApplication>
 #include <QImage>
@@ -147,9 +148,7 @@ TEST_F(PageManDialog, NoPageLeftGivesTheMessageAndAPageBeingNamedKeepsItOpen)
     dialog.List()->item(0)->setSelected(true);
     dialog.OnCommand(CPageManDlg::ID_WINDOW_ADD);
     EXPECT_EQ(dialog.Tree()->topLevelItem(0)->childCount(), 1);
-    QImage image(dialog.size(), QImage::Format_ARGB32);
-    dialog.render(&image);
-    image.save("/tmp/pages-pageman.png");
+    SaveRendering(dialog, "/tmp/pages-pageman.png");
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     EXPECT_EQ(a.show_, std::vector<int>{1});
     EXPECT_EQ(b.show_, std::vector<int>{0});

@@ -4,6 +4,7 @@
 #include "main/frame/pages/IPrintLegend.h"
 #include "main/frame/pages/IPrintWindow.h"
 
+#include "PdfFile.h"
 #include "TempDir.h"
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
@@ -15,15 +16,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -62,27 +60,6 @@ public:
     std::uint32_t ChannelColor(int channel) override { return channel == 0 ? 0x0000FFu : 0xFF0000u; }
 };
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int PdfPages(const std::filesystem::path& path)
-{
-    const QString text = QString::fromLatin1(ReadText(path));
-    return static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
-bool PdfLandscape(const std::filesystem::path& path)
-{
-    const QString text = QString::fromLatin1(ReadText(path));
-    const auto match = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(text);
-    return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
-}
-
 struct Printing : testing::Test {
     TempDir dir;
     FakeLegend legend;
@@ -101,9 +78,7 @@ struct Printing : testing::Test {
     std::unique_ptr<QPrinter> Pdf(const std::string& name)
     {
         auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdf->setOutputFormat(QPrinter::PdfFormat);
-        pdf->setOutputFileName(QString::fromStdString((dir / name).string()));
-        pdf->setResolution(150);
+        ToPdf(*pdf, dir / name);
         return pdf;
     }
 };

@@ -5,6 +5,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "SaveRendering.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,13 +18,6 @@
 
 namespace {
 
-void Save(QWidget& widget, const char* path)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    widget.render(&image);
-    image.save(path);
-}
-
 TEST(FolderChooser, SelectReturnsATypedFolderAsTyped)
 {
     TempDir dir;
@@ -33,7 +27,7 @@ TEST(FolderChooser, SelectReturnsATypedFolderAsTyped)
     EXPECT_EQ(chooser.windowTitle().toStdString(), "Select directory name");
     EXPECT_EQ(chooser.m_strFolder, dir.path().string());
     EXPECT_EQ(chooser.SelectButton()->text().toStdString(), "Select");
-    Save(chooser, "/tmp/pages-selectdir.png");
+    SaveRendering(chooser, "/tmp/pages-selectdir.png");
     chooser.FolderEdit()->setText("/no/such/folder");
     QTest::mouseClick(chooser.SelectButton(), Qt::LeftButton);
     EXPECT_EQ(chooser.m_bChosen, 1);
@@ -80,7 +74,7 @@ TEST_F(NewProject, TheNameFillsThePathAndTheFileNamesAndCreateMakesTheFolder)
     dialog.item<QCheckBox>(CNewProjectDlg::IDC_CREATE_FIRST)->setChecked(true);
     EXPECT_TRUE(dialog.item<QLineEdit>(CNewProjectDlg::IDC_FILE_FIRST)->isEnabled());
     dialog.setItemText(CNewProjectDlg::IDC_FILE_FIRST, "zones/Zone.lfg");
-    Save(dialog, "/tmp/pages-newproject.png");
+    SaveRendering(dialog, "/tmp/pages-newproject.png");
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Tank"));
     const NewProjectValues values = dialog.Values();

@@ -207,6 +207,7 @@ TEST_F(Projects, ContextMenuFollowsTheGroupAndTheExtensionAsWritten)
 } // namespace
 
 #include "main/frame/pages/CProjectTreeDlg.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QMenu>
@@ -228,9 +229,7 @@ TEST_F(Projects, WorkspaceShowsTheTreeAndItsMenuFollowsTheItem)
     QTreeWidgetItem* data = tree->topLevelItem(0)->child(0);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(0).toStdString(), "aem1.qrd");
-    QImage image(pane.size(), QImage::Format_ARGB32);
-    pane.render(&image);
-    image.save("/tmp/pages-projecttree.png");
+    SaveRendering(pane, "/tmp/pages-projecttree.png");
 
     auto enabled = [&](QTreeWidgetItem* item) {
         std::vector<bool> states;

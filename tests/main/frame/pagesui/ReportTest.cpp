@@ -5,25 +5,24 @@
 #include "main/frame/pages/IPrintWindow.h"
 #include "main/frame/pages/IReportSources.h"
 
+#include "PdfFile.h"
 #include "TempDir.h"
 #include "Utf16Text.h"
 #include "common/CfgText.h"
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -81,14 +80,6 @@ void SetText(char* field, int size, const std::u16string& text)
     WriteCfgText(text.c_str(), field, size);
 }
 
-int PdfPages(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return static_cast<int>(QString::fromLatin1(text.str()).count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
 struct Report : testing::Test {
     ZoneScope zone{"EET-2"};  // two hours ahead of UTC
     TempDir dir;
@@ -118,9 +109,7 @@ struct Report : testing::Test {
     std::unique_ptr<QPrinter> Pdf(const std::string& name)
     {
         auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        pdf->setOutputFormat(QPrinter::PdfFormat);
-        pdf->setOutputFileName(QString::fromStdString((dir / name).string()));
-        pdf->setResolution(150);
+        ToPdf(*pdf, dir / name);
         return pdf;
     }
 };
@@ -144,9 +133,7 @@ TEST_F(Report, PrintWritesTheTextFileBesideTheDataFileAndPrintsOnePage)
     DialogRunner::ScopedScript script("CPrintProtocolDlg", [&](QDialog& dialog) {
         auto& preview = static_cast<CPrintProtocolDlg&>(dialog);
         preview.resize(480, 420);
-        QImage image(preview.size(), QImage::Format_ARGB32);
-        preview.render(&image);
-        image.save("/tmp/pages-protocol.png");
+        SaveRendering(preview, "/tmp/pages-protocol.png");
         shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
         EXPECT_EQ(preview.windowTitle().toStdString(), "Print protocol");
         EXPECT_EQ(preview.itemText(1), "Print");

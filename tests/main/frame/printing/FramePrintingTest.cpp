@@ -3,6 +3,7 @@
 // stays disabled), the dialogs answered by scripts and the printer dialogs by PDF files in a
 // temporary folder.
 #include "ActivateWindow.h"
+#include "PdfFile.h"
 #include "TempDir.h"
 #include "Utf16Text.h"
 #include "common/CfgText.h"
@@ -16,23 +17,21 @@
 #include "main/frame/pages/CPrintProtocolDlg.h"
 #include "main/graphs/CMyWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "SaveRendering.h"
 
 #include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -42,32 +41,6 @@ constexpr int kPrint = 32811;
 constexpr int kPrinterSetup = 32909;
 constexpr int kPrintProtocol = 32793;
 constexpr std::uint32_t kHotKeysBlock = 31;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int PdfPages(const fs::path& path)
-{
-    return static_cast<int>(QString::fromLatin1(ReadText(path)).count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
-bool PdfLandscape(const fs::path& path)
-{
-    const auto match = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(ReadText(path)));
-    return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
-}
-
-void ToPdf(QPrinter& printer, const fs::path& file)
-{
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file.string()));
-    printer.setResolution(150);
-}
 
 void Render(QDialog& dialog, const std::string& file)
 {
@@ -293,9 +266,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
             auto& preview = static_cast<CPrintProtocolDlg&>(d);
             shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
             preview.resize(480, 420);
-            QImage image(preview.size(), QImage::Format_ARGB32);
-            preview.render(&image);
-            image.save("/tmp/r24p-protocol.png");
+            SaveRendering(preview, "/tmp/r24p-protocol.png");
             return DialogRunner::pressOk(d);
         });
         ASSERT_TRUE(ActivateForTest(frame));
@@ -307,7 +278,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
         EXPECT_EQ(dialogs, std::vector<bool>{false}) << "the print dialog, not the printer setup";
         EXPECT_EQ(PdfPages(home / "report.pdf"), 1);
     });
-    const std::string text = ReadText(home / "aem1_5_06.txt");
+    const std::string text = ReadFileText(home / "aem1_5_06.txt");
     const std::string ending = Utf16String("\r\n\r\nData file: " + data.string());
     ASSERT_GT(text.size(), ending.size());
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
