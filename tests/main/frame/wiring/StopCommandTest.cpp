@@ -28,7 +28,9 @@ TEST_P(StopCommandTest, TheOperatorsAnswerDecidesWhetherTheMeasurementStops)
 
     DialogRunner::ScopedScript details("CMeasDetailsDlg",
                                        [this](QDialog& d) { return FillDetails(d, DataFolder(), "Stop.qrd", kPulseLimit); });
-    FindAction(*frame, "&New Measurement")->trigger();
+    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    ASSERT_NE(newMeasurement, nullptr);
+    newMeasurement->trigger();
     QAction* start = FindAction(*frame, "&Start");
     ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(start); }, kTimeoutMs)) << Questions();
     start->trigger();
