@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,13 +50,11 @@ public:
     // The next record; false at the end of the stream (see Ended).
     bool Next(Record* record)
     {
-        // Most records of a file are whole hits of the current kind: 14 words, a tag and a
-        // 52-byte body, read here without the general checks (a replay reads millions).
-        constexpr std::size_t kHitAdvance = 14 * 4;
-        constexpr std::uint16_t kCurrentHitKind = 5;
+        // Most records of a file are whole hits of the current kind, read here without the
+        // general checks (a replay reads millions).
         if (size_ - begin_ >= kHitAdvance && ended_ == End::None) {
             const std::uint8_t* at = buffer_.get() + begin_;
-            if ((std::uint16_t(at[0]) | std::uint16_t(at[1]) << 8) == kCurrentHitKind) {
+            if (isCurrentHit(at)) {
                 record->kind = kCurrentHitKind;
                 record->length = kHitAdvance - 4;
                 record->body = at + 4;
@@ -67,6 +66,24 @@ public:
         }
         return nextRecord(record);
     }
+
+    // The hits of the current kind that follow one another whole in the buffer from the next
+    // record on, at most `most`: how many, and where the first one's tag lies (the records
+    // are kHitAdvance bytes apart). They stay unread until TakeHits. A replay takes such runs
+    // together; what ends a run is read with Next.
+    std::size_t PeekHits(const std::uint8_t** first, std::size_t most) const
+    {
+        *first = buffer_.get() + begin_;
+        if (ended_ != End::None)
+            return 0;
+        const std::size_t whole = std::min((size_ - begin_) / kHitAdvance, most);
+        std::size_t n = 0;
+        while (n < whole && isCurrentHit(*first + n * kHitAdvance))
+            ++n;
+        return n;
+    }
+    // Reads past the first n hits that PeekHits returned.
+    void TakeHits(std::size_t n) { begin_ += n * kHitAdvance; }
 
     End Ended() const { return ended_; }
     int ReadErrorCode() const { return readError_; }
@@ -82,7 +99,16 @@ public:
     // words for the hit kinds 0 and 5.
     static std::uint32_t Advance(std::uint16_t kind, std::uint16_t length);
 
+    // A hit of the current kind: 14 words, a tag and a 52-byte body.
+    static constexpr std::size_t kHitAdvance = 14 * 4;
+
 private:
+    static constexpr std::uint16_t kCurrentHitKind = 5;
+
+    static bool isCurrentHit(const std::uint8_t* tag)
+    {
+        return (std::uint16_t(tag[0]) | std::uint16_t(tag[1]) << 8) == kCurrentHitKind;
+    }
     bool nextRecord(Record* record);
     // Moves the unparsed bytes to the front and reads the next piece behind them; false when
     // nothing more could be read.

@@ -42,22 +42,22 @@ void CDeferredHitStatistics::Discard()
     anyPending_ = false;
 }
 
-std::int32_t CDeferredHitStatistics::findGroup(const TAG_EV_DATA_OUT& hit)
+std::int32_t CDeferredHitStatistics::findGroup(std::uint16_t channel, std::int32_t gain)
 {
-    if (hit.channel >= lastGroup_.size())
-        lastGroup_.resize(std::size_t{hit.channel} + 1, -1);
-    std::int32_t& last = lastGroup_[hit.channel];
+    if (channel >= lastGroup_.size())
+        lastGroup_.resize(std::size_t{channel} + 1, -1);
+    std::int32_t& last = lastGroup_[channel];
     // A channel's gain changes seldom within a file: the groups are few and searched.
     for (std::size_t i = 0; i < groups_.size(); ++i) {
-        if (groups_[i].channel == hit.channel && groups_[i].gain == hit.gain) {
+        if (groups_[i].channel == channel && groups_[i].gain == gain) {
             last = static_cast<std::int32_t>(i);
             return last;
         }
     }
     Group group;
-    group.channel = hit.channel;
-    group.gain = hit.gain;
-    group.deferrable = hardware_->ConvertsByQuantity(hit.channel);
+    group.channel = channel;
+    group.gain = gain;
+    group.deferrable = hardware_->ConvertsByQuantity(channel);
     groups_.push_back(group);
     last = static_cast<std::int32_t>(groups_.size() - 1);
     return last;

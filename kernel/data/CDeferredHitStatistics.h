@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TagEvDataOut.h"
+#include "kernel/data/HitRun.h"
 #include "kernel/hardware/HitValues.h"
 
 #include <algorithm>
@@ -35,38 +36,15 @@ public:
     // HitEnergy(hit), which the caller has worked out already.
     void Add(const TAG_EV_DATA_OUT& hit, std::uint64_t recordedEnergy, double factoredEnergy)
     {
-        anyPending_ = true;
-        const std::int32_t index = groupOf(hit);
-        Group& g = groups_[index];
-        // At a quantity of 0 the conversions have values of their own.
-        if (!g.deferrable || hit.amplitude == 0 || recordedEnergy == 0 || !(factoredEnergy > 0.0)) {
-            convertNow(hit, factoredEnergy, g);
-            return;
-        }
-        const double e = static_cast<double>(recordedEnergy);
-        const double n = hit.duration != 0 ? hit.duration : 1.0;
-        const double a = hit.amplitude;
-        // The ratio of microvolts to RMS amplitude goes with amplitude² × count / energy.
-        const double key = a * a * n;
-        if (!(key < g.ratioKeyHighInside * e && key > g.ratioKeyLowInside * e)) {
-            convertNow(hit, factoredEnergy, g);
-            return;
-        }
-        if (!g.pending) {
-            startPending(g, hit, factoredEnergy);
-        } else {
-            g.amplitudeLow = std::min(g.amplitudeLow, hit.amplitude);
-            g.amplitudeHigh = std::max(g.amplitudeHigh, hit.amplitude);
-            g.factoredLow = std::min(g.factoredLow, factoredEnergy);
-            g.factoredHigh = std::max(g.factoredHigh, factoredEnergy);
-            if (e > g.perCountHighInside * n || e < g.perCountLowInside * n)
-                keepPerCount(g, hit, e / n);
-        }
-        if (factoredEnergy > g.largest[0])
-            keepLargest(g, factoredEnergy);
-        history_[historyNext_] = {factoredEnergy, index};
-        historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
-        historyPending_ = std::min(historyPending_ + 1, kHistory);
+        add(hit.channel, hit.gain, hit.amplitude, hit.duration, recordedEnergy, factoredEnergy,
+            [&]() -> const TAG_EV_DATA_OUT& { return hit; });
+    }
+    // Add for every hit of a run, in turn, with the factored energies the run holds.
+    void AddRun(const HitRun& run)
+    {
+        for (std::size_t i = 0; i < run.count; ++i)
+            add(run.channel[i], run.gain[i], run.amplitude[i], run.duration[i], run.energy[i],
+                run.factored[i], [&] { return run.Hit(i); });
     }
     void Settle();
     // Forgets what was not settled (the statistics are being cleared).
@@ -103,16 +81,55 @@ private:
         std::int32_t group;
     };
 
-    std::int32_t groupOf(const TAG_EV_DATA_OUT& hit)
+    // What most hits do: hitOf gives the whole hit for what only a few need.
+    template <class HitOf>
+    void add(std::uint16_t channel, std::int32_t gain, std::uint16_t amplitude, std::uint32_t duration,
+             std::uint64_t recordedEnergy, double factoredEnergy, const HitOf& hitOf)
     {
-        if (hit.channel < lastGroup_.size()) {
-            const std::int32_t last = lastGroup_[hit.channel];
-            if (last >= 0 && groups_[last].gain == hit.gain)
+        anyPending_ = true;
+        const std::int32_t index = groupOf(channel, gain);
+        Group& g = groups_[index];
+        // At a quantity of 0 the conversions have values of their own.
+        if (!g.deferrable || amplitude == 0 || recordedEnergy == 0 || !(factoredEnergy > 0.0)) {
+            convertNow(hitOf(), factoredEnergy, g);
+            return;
+        }
+        const double e = static_cast<double>(recordedEnergy);
+        const double n = duration != 0 ? duration : 1.0;
+        const double a = amplitude;
+        // The ratio of microvolts to RMS amplitude goes with amplitude² × count / energy.
+        const double key = a * a * n;
+        if (!(key < g.ratioKeyHighInside * e && key > g.ratioKeyLowInside * e)) {
+            convertNow(hitOf(), factoredEnergy, g);
+            return;
+        }
+        if (!g.pending) {
+            startPending(g, hitOf(), factoredEnergy);
+        } else {
+            g.amplitudeLow = std::min(g.amplitudeLow, amplitude);
+            g.amplitudeHigh = std::max(g.amplitudeHigh, amplitude);
+            g.factoredLow = std::min(g.factoredLow, factoredEnergy);
+            g.factoredHigh = std::max(g.factoredHigh, factoredEnergy);
+            if (e > g.perCountHighInside * n || e < g.perCountLowInside * n)
+                keepPerCount(g, hitOf(), e / n);
+        }
+        if (factoredEnergy > g.largest[0])
+            keepLargest(g, factoredEnergy);
+        history_[historyNext_] = {factoredEnergy, index};
+        historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
+        historyPending_ = std::min(historyPending_ + 1, kHistory);
+    }
+
+    std::int32_t groupOf(std::uint16_t channel, std::int32_t gain)
+    {
+        if (channel < lastGroup_.size()) {
+            const std::int32_t last = lastGroup_[channel];
+            if (last >= 0 && groups_[last].gain == gain)
                 return last;
         }
-        return findGroup(hit);
+        return findGroup(channel, gain);
     }
-    std::int32_t findGroup(const TAG_EV_DATA_OUT& hit);
+    std::int32_t findGroup(std::uint16_t channel, std::int32_t gain);
     void startPending(Group& group, const TAG_EV_DATA_OUT& hit, double factoredEnergy);
     void keepPerCount(Group& group, const TAG_EV_DATA_OUT& hit, double perCount);
     void convertNow(const TAG_EV_DATA_OUT& hit, double factoredEnergy, Group& group);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
 void CHitStatistics::Clear(std::uint32_t channels)
 {
@@ -22,4 +23,47 @@ void CHitStatistics::AddConvertedExtremes(const Converted& values)
     rmsDb.Add(values.rmsDb);
 }
 
+namespace {
 
+// The smallest and largest of one column of a run, kept in registers over the whole column.
+template <class T, class Column>
+void AddColumn(HitMinMax<T>& stat, const Column* column, std::size_t count)
+{
+    T low = stat.min;
+    T high = stat.max;
+    for (std::size_t i = 0; i < count; ++i) {
+        low = std::min<T>(low, column[i]);
+        high = std::max<T>(high, column[i]);
+    }
+    stat.min = low;
+    stat.max = high;
+}
+
+} // namespace
+
+void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
+{
+    const std::size_t n = run.count;
+    AddColumn(amplitude, run.amplitude, n);
+    AddColumn(duration, run.duration, n);
+    AddColumn(riseTime, run.riseTime, n);
+    AddColumn(counts, run.counts, n);
+    // The largest flags value has the largest flags >> 4.
+    std::uint16_t flags = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        flags = std::max(flags, run.flags[i]);
+    flagsMax = std::max<std::uint32_t>(flagsMax, flags >> 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        addFrequency(run.counts[i], run.duration[i]);
+        addDurationPerRise(run.duration[i], run.riseTime[i]);
+    }
+    if (coordFlags != 0 && !coordinateSwitch) {
+        for (std::size_t i = 0; i < n; ++i) {
+            addLocation(locationX, run.Coordinate(i, offsetof(TAG_EV_DATA_OUT, x)));
+            if (coordFlags == 2)
+                addLocation(locationY, run.Coordinate(i, offsetof(TAG_EV_DATA_OUT, y)));
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        addTimeBetween(run.channel[i], run.micros[i]);
+}

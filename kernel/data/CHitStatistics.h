@@ -3,6 +3,7 @@
 #include "common/NoValue.h"
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
+#include "kernel/data/HitRun.h"
 #include "kernel/hardware/HitValues.h"
 
 #include <algorithm>
@@ -56,6 +57,8 @@ public:
     }
     // The statistics of the values the hit carries as recorded (Add without the conversions).
     void AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags, bool coordinateSwitch);
+    // AddRecorded for every hit of a run, in turn.
+    void AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch);
     // The statistics of one hit's converted values.
     void AddConverted(const Converted& values)
     {
@@ -94,6 +97,7 @@ private:
 
     void addFrequency(std::uint16_t hitCounts, std::uint32_t hitDuration);
     void addDurationPerRise(std::uint32_t hitDuration, std::uint32_t hitRise);
+    void addTimeBetween(std::uint16_t hitChannel, std::int64_t micros);
 
     struct LastHit {
         bool seen = false;
@@ -163,15 +167,19 @@ inline void CHitStatistics::AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_
             addLocation(locationY, hit.y);
     }
 
-    if (hit.channel < lastHit_.size()) {
-        LastHit& last = lastHit_[hit.channel];
-        const std::int64_t now = std::int64_t{hit.sec} * 1000000 + static_cast<std::int32_t>(hit.usec);
-        if (last.seen) {
-            const std::int64_t between = now - last.micros;
-            timeBetweenHits.Add(static_cast<std::uint32_t>(
-                std::clamp<std::int64_t>(between, 0, kMaxTimeBetweenHits)));
-        }
-        last.seen = true;
-        last.micros = now;
+    addTimeBetween(hit.channel, std::int64_t{hit.sec} * 1000000 + static_cast<std::int32_t>(hit.usec));
+}
+
+inline void CHitStatistics::addTimeBetween(std::uint16_t hitChannel, std::int64_t micros)
+{
+    if (hitChannel >= lastHit_.size())
+        return;
+    LastHit& last = lastHit_[hitChannel];
+    if (last.seen) {
+        const std::int64_t between = micros - last.micros;
+        timeBetweenHits.Add(
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(between, 0, kMaxTimeBetweenHits)));
     }
+    last.seen = true;
+    last.micros = micros;
 }

@@ -168,3 +168,16 @@ void CLoadContext::convertHit(const TAG_EV_DATA_OUT& hit, double factoredEnergy)
     hitStats_.AddConverted(values);
     dm_.energy_.Add(values.energy);
 }
+
+void CLoadContext::AddHitRun(HitRun& run, std::uint32_t coordFlags)
+{
+    hitStats_.AddRecordedRun(run, coordFlags, Options().coordStatistics);
+    for (std::size_t i = 0; i < run.count; ++i)
+        run.factored[i] = factoredOf(run.channel[i], run.energy[i], run.duration[i], run.counts[i]);
+    if (deferred_.IsActive()) {
+        deferred_.AddRun(run);
+    } else {
+        for (std::size_t i = 0; i < run.count; ++i)
+            convertHit(run.Hit(i), run.factored[i]);
+    }
+}

@@ -4,6 +4,7 @@
 #include "kernel/data/CDeferredHitStatistics.h"
 #include "kernel/data/CHitStatistics.h"
 #include "kernel/data/CReplayPacer.h"
+#include "kernel/data/HitRun.h"
 #include "kernel/data/LoadedRecord.h"
 
 #include <chrono>
@@ -71,8 +72,7 @@ public:
     double AddHitStatistics(const TAG_EV_DATA_OUT& hit, std::uint32_t coordFlags)
     {
         const std::uint64_t recordedEnergy = HitEnergy(hit);
-        const double factored = static_cast<double>(recordedEnergy) *
-                                loaded_record::EnergyFactor(energyMode(hit.channel), hit.duration, hit.counts);
+        const double factored = factoredOf(hit.channel, recordedEnergy, hit.duration, hit.counts);
         hitStats_.AddRecorded(hit, coordFlags, Options().coordStatistics);
         if (deferred_.IsActive())
             deferred_.Add(hit, recordedEnergy, factored);
@@ -80,6 +80,8 @@ public:
             convertHit(hit, factored);
         return factored;
     }
+    // The same for every hit of a run, in turn: the hits' factored energies go into the run.
+    void AddHitRun(HitRun& run, std::uint32_t coordFlags);
     // The hit's energy as the hardware model converts it.
     double EnergyValue(const TAG_EV_DATA_OUT& hit) const;
     const CHitStatistics& HitStatistics() const { return hitStats_; }
@@ -117,6 +119,11 @@ public:
 
 private:
     bool allocateReader(Pass& pass);
+    // A hit's energy times its channel's energy factor.
+    double factoredOf(std::uint16_t channel, std::uint64_t energy, std::uint32_t duration, std::uint16_t counts)
+    {
+        return static_cast<double>(energy) * loaded_record::EnergyFactor(energyMode(channel), duration, counts);
+    }
     double factoredEnergy(const TAG_EV_DATA_OUT& hit) const;
     // The channel's energy mode, asked of the hardware model once between two Settles.
     int energyMode(std::uint32_t channel)

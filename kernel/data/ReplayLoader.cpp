@@ -14,14 +14,45 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 using namespace loaded_record;
 
 namespace {
+
 constexpr std::uint32_t kHistoryRows = CAvgStorage::kReplayRows;
+
+// One replayed hit into its channel's current interval: the sums (timed by hits) and the
+// maxima that the kernel's options keep.
+void AddToInterval(ChannelAccumulator& acc, const CLoadContext::KernelOptions& options, bool sums,
+                   std::uint16_t amplitude, std::uint32_t duration, std::uint32_t riseTime,
+                   std::uint16_t counts, double factoredEnergy)
+{
+    if (sums) {
+        acc.amplitudeSum += amplitude;
+        acc.energy += factoredEnergy;
+        ++acc.events;
+        acc.durationSum += duration;
+        acc.riseTimeSum += riseTime;
+        acc.tigSum += counts;
+        if (options.maxAmp && amplitude > acc.maxAmplitude)
+            acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(amplitude, INT16_MAX));
+    }
+    if (options.hitMax) {
+        if (amplitude > acc.hitMaxAmplitude) {
+            acc.hitMaxAmplitude = amplitude;
+            acc.hitMaxAmplitudeCounts = counts;
+        }
+        if (counts > acc.hitMaxCounts) {
+            acc.hitMaxCounts = counts;
+            acc.hitMaxCountsAmplitude = amplitude;
+        }
+    }
 }
+
+} // namespace
 
 int ReplayLoader::D_LoadData(BinaryFile* file, int location, int resume,
                          std::vector<std::string>* markerTexts, std::uint32_t coordFlags)
@@ -93,7 +124,16 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     ctx_.ResetSkipped();
     quiet_ = QuietTimes{};
     Record record;
-    while (pass.reader.Next(&record)) {
+    for (;;) {
+        if (!replayHitRuns(pass)) {
+            replay_.resumePosition = pass.reader.NextPosition();
+            replay_.paused = true;
+            ctx_.CountSkipped(pass.reader.Skipped());
+            CLoadContext::LeaveFileAt(file, replay_.resumePosition);
+            return 1;
+        }
+        if (!pass.reader.Next(&record))
+            break;
         // Nearly every record of a file is a hit of the current kind.
         const RecordResult result =
             record.kind == KIND_EV_DATA ? replayHit(pass, record) : replayRecord(pass, record);
@@ -119,6 +159,76 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     finishReplay(pass);
     CLoadContext::LeaveFileAt(file, pass.reader.NextPosition());
     return 1;
+}
+
+bool ReplayLoader::replayHitRuns(Pass& pass)
+{
+    // Hits timed by averaged records, or kept for location, go one by one.
+    if (pass.avgClock || pass.location)
+        return true;
+    HitRun run;
+    for (;;) {
+        const std::uint8_t* records = nullptr;
+        const std::size_t most = pass.reader.PeekHits(&records, HitRun::kMost);
+        bool stopped = false;
+        const std::size_t taken = most != 0 ? takeQuietHits(records, most, run, &stopped) : 0;
+        if (taken != 0) {
+            ctx_.AddHitRun(run, pass.coordFlags);
+            addRunToIntervals(run);
+            pass.reader.TakeHits(taken);
+        }
+        if (stopped)
+            return false;
+        if (taken < HitRun::kMost)
+            return true;
+    }
+}
+
+std::size_t ReplayLoader::takeQuietHits(const std::uint8_t* records, std::size_t most, HitRun& run,
+                                        bool* stopped)
+{
+    run.count = 0;
+    // The quiet times hold while nothing else has run since they were found.
+    if (quiet_.settles != ctx_.SettleCount())
+        return 0;
+    const std::size_t channels = dm_.ChannelCount();
+    std::int64_t latest = AeTimeToMicros(replay_.lastTime);
+    IDataKernel& kernel = ctx_.Kernel();
+    std::size_t n = 0;
+    while (n < most) {
+        const std::uint8_t* body = records + n * CDataFileLoader::kHitAdvance + 4;
+        std::uint32_t sec = 0;
+        std::uint32_t usec = 0;
+        std::uint16_t channel = 0;
+        std::memcpy(&sec, body + offsetof(TAG_EV_DATA_OUT, sec), sizeof sec);
+        std::memcpy(&usec, body + offsetof(TAG_EV_DATA_OUT, usec), sizeof usec);
+        std::memcpy(&channel, body + offsetof(TAG_EV_DATA_OUT, channel), sizeof channel);
+        const std::int64_t at = AeTimeToMicros(TimeOf(sec, usec));
+        if (channel >= channels || !(at >= quiet_.from && at < quiet_.until))
+            break;
+        // The clock only moves on.
+        if (at > latest) {
+            latest = at;
+            replay_.lastTime = TimeOf(sec, usec);
+        }
+        run.Set(n, body, channel, at);
+        ++n;
+        kernel.CountHit(channel);
+        if (!kernel.IsReading()) {
+            *stopped = true;
+            break;
+        }
+    }
+    run.count = n;
+    return n;
+}
+
+void ReplayLoader::addRunToIntervals(const HitRun& run)
+{
+    const CLoadContext::KernelOptions& options = ctx_.Options();
+    for (std::size_t i = 0; i < run.count; ++i)
+        AddToInterval(dm_.channels_[run.channel[i]].current, options, true, run.amplitude[i],
+                      run.duration[i], run.riseTime[i], run.counts[i], run.factored[i]);
 }
 
 ReplayLoader::RecordResult ReplayLoader::replayRecord(Pass& pass, const Record& record)
@@ -180,28 +290,8 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     // The notifications above may have rebuilt the storages.
     if (!state && !(state = dm_.Channel(hit.channel)))
         return RecordResult::Done;
-    ChannelAccumulator& acc = state->current;
-    const CLoadContext::KernelOptions& options = ctx_.Options();
-    if (!pass.avgClock) {
-        acc.amplitudeSum += hit.amplitude;
-        acc.energy += factoredEnergy;
-        ++acc.events;
-        acc.durationSum += hit.duration;
-        acc.riseTimeSum += hit.riseTime;
-        acc.tigSum += hit.counts;
-        if (options.maxAmp && hit.amplitude > acc.maxAmplitude)
-            acc.maxAmplitude = static_cast<std::int16_t>(std::min<int>(hit.amplitude, INT16_MAX));
-    }
-    if (options.hitMax) {
-        if (hit.amplitude > acc.hitMaxAmplitude) {
-            acc.hitMaxAmplitude = hit.amplitude;
-            acc.hitMaxAmplitudeCounts = hit.counts;
-        }
-        if (hit.counts > acc.hitMaxCounts) {
-            acc.hitMaxCounts = hit.counts;
-            acc.hitMaxCountsAmplitude = hit.amplitude;
-        }
-    }
+    AddToInterval(state->current, ctx_.Options(), !pass.avgClock, hit.amplitude, hit.duration,
+                  hit.riseTime, hit.counts, factoredEnergy);
     return RecordResult::Done;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/TagAeTime.h"
 #include "kernel/data/CLoadContext.h"
+#include "kernel/data/HitRun.h"
 #include "kernel/data/ReplayState.h"
 
 #include <cstdint>
@@ -43,6 +44,15 @@ private:
     bool sizeReplayArrays();
     bool beginReplay(Pass& pass);
     int runReplay(Pass& pass, std::uint64_t start);
+    // Takes the runs of hits that need nothing but their statistics and sums, most of a file,
+    // together and straight from the reader's buffer, up to a record that needs more; false
+    // when the main program paused or cancelled the replay meanwhile.
+    bool replayHitRuns(Pass& pass);
+    // The hits from the first of `records` on that are inside the current interval, of an
+    // existing channel, counted by the kernel: how many. stopped: the replay was paused or
+    // cancelled after the last of them.
+    std::size_t takeQuietHits(const std::uint8_t* records, std::size_t most, HitRun& run, bool* stopped);
+    void addRunToIntervals(const HitRun& run);
     RecordResult replayRecord(Pass& pass, const Record& record);
     RecordResult replayHit(Pass& pass, const Record& record);
     RecordResult replayStatus(Pass& pass, const Record& record);

@@ -207,3 +207,67 @@ TEST_F(DataFileLoaderTest, MovingTheFileBetweenRecordsDoesNotDisturbTheReader)
 }
 
 } // namespace
+
+// The amplitude of the hit whose tag lies at `tag`.
+std::uint16_t AmplitudeAt(const std::uint8_t* tag)
+{
+    TAG_EV_DATA_OUT hit;
+    std::memcpy(&hit, tag + 4, sizeof hit);
+    return hit.amplitude;
+}
+
+TEST_F(DataFileLoaderTest, ARunOfHitsEndsAtARecordOfAnotherKindAndTakingPartOfItLeavesTheRest)
+{
+    StreamBuilder s = NumberedHits(10);
+    s.OldHit(TimedHit(0, 2000, 0, 500));
+    for (std::uint16_t i = 10; i < 15; ++i)
+        s.Hit(TimedHit(0, 1000 + i, 0, i));
+    CDataFileLoader reader(Open(s.bytes));
+    ASSERT_TRUE(reader.Allocate());
+    reader.Start(0);
+    const std::uint8_t* first = nullptr;
+    EXPECT_EQ(reader.PeekHits(&first, 100), 0u); // nothing read yet
+
+    CDataFileLoader::Record r;
+    ASSERT_TRUE(reader.Next(&r));
+    ASSERT_EQ(reader.PeekHits(&first, 100), 9u);
+    EXPECT_EQ(AmplitudeAt(first), 1);
+    EXPECT_EQ(AmplitudeAt(first + 8 * CDataFileLoader::kHitAdvance), 9);
+    EXPECT_EQ(reader.PeekHits(&first, 4), 4u);
+    reader.TakeHits(9);
+    EXPECT_EQ(reader.NextPosition(), s.positions[10]);
+
+    ASSERT_TRUE(reader.Next(&r));
+    EXPECT_EQ(r.kind, KIND_EV_DATA_OLD);
+    ASSERT_EQ(reader.PeekHits(&first, 100), 5u);
+    reader.TakeHits(2);
+    ASSERT_TRUE(reader.Next(&r));
+    EXPECT_EQ(r.position, s.positions[13]);
+    EXPECT_EQ(AmplitudeAt(r.body - 4), 12);
+    EXPECT_EQ(reader.PeekHits(&first, 100), 2u);
+}
+
+TEST_F(DataFileLoaderTest, RunsOfHitsHoldOnlyWholeRecordsAndReadOnAcrossEveryPiece)
+{
+    // Runs taken whole and the record after each read singly: every hit once, in order.
+    StreamBuilder s = NumberedHits(15000);
+    CDataFileLoader reader(Open(s.bytes));
+    ASSERT_TRUE(reader.Allocate());
+    reader.Start(0);
+    std::uint16_t expected = 0;
+    std::size_t runs = 0;
+    CDataFileLoader::Record r;
+    while (reader.Next(&r)) {
+        ASSERT_EQ(AmplitudeAt(r.body - 4), expected++);
+        const std::uint8_t* first = nullptr;
+        for (std::size_t n; (n = reader.PeekHits(&first, 1000)) != 0; ++runs) {
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(AmplitudeAt(first + i * CDataFileLoader::kHitAdvance), expected++);
+            reader.TakeHits(n);
+        }
+    }
+    EXPECT_EQ(expected, 15000);
+    EXPECT_GT(runs, 15u); // runs of at most 1000, ended by each piece's end
+    EXPECT_EQ(reader.Ended(), CDataFileLoader::End::Complete);
+    EXPECT_EQ(reader.NextPosition(), s.bytes.size());
+}
