@@ -41,7 +41,8 @@ void AddColumn(HitMinMax<T>& stat, const Column* column, std::size_t count)
 
 } // namespace
 
-void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
+// Built for AVX2 as well, where the columns' extremes go several values at a time.
+__attribute__((target_clones("avx2", "default"))) void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
 {
     const std::size_t n = run.count;
     AddColumn(amplitude, run.amplitude, n);
