@@ -1,5 +1,6 @@
 #include "kernel/data/CHitStatistics.h"
 
+#include "common/Avx2Clones.h"
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
 #include "kernel/data/AeTimeMath.h"
@@ -42,7 +43,7 @@ void AddColumn(HitMinMax<T>& stat, const Column* column, std::size_t count)
 } // namespace
 
 // Built for AVX2 as well, where the columns' extremes go several values at a time.
-__attribute__((target_clones("avx2", "default"))) void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
+AE_AVX2_CLONES void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
 {
     const std::size_t n = run.count;
     AddColumn(amplitude, run.amplitude, n);

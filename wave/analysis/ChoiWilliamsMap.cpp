@@ -1,5 +1,6 @@
 #include "wave/analysis/ChoiWilliamsMap.h"
 
+#include "common/Avx2Clones.h"
 #include "common/fft/Fft.h"
 #include "wave/analysis/FloatBuffer.h"
 
@@ -214,7 +215,7 @@ inline float MidpointLagSum(const double* m, WindowPlace place, std::uint32_t si
 // The lag sums of several columns, size/2 each one after the other into sums. Lag by lag
 // rather than column by column, so that a lag's weights are read from memory once for
 // all the columns. Made for two instruction sets, chosen when the program loads.
-__attribute__((target_clones("avx2", "default"))) void MidpointLagSums(const double* m, const WindowPlace* places,
+AE_AVX2_CLONES void MidpointLagSums(const double* m, const WindowPlace* places,
                                                                         std::size_t columns, std::uint32_t size,
                                                                         const CwKernel& kernel, float* sums)
 {

@@ -1,5 +1,7 @@
 #include "wave/analysis/PaddedFrame.h"
 
+#include "common/Avx2Clones.h"
+
 #include <algorithm>
 #include <new>
 
@@ -8,13 +10,13 @@ namespace {
 // The conversions are cheap enough that their speed is that of the vector width; a copy
 // for the wide vectors of most processors of the last decade is chosen when the program
 // starts. Identical results either way: one conversion and at most one product per entry.
-__attribute__((target_clones("avx2", "default"))) void Convert(const std::int16_t* samples, float* x, std::size_t count)
+AE_AVX2_CLONES void Convert(const std::int16_t* samples, float* x, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         x[i] = static_cast<float>(samples[i]);
 }
 
-__attribute__((target_clones("avx2", "default"))) void ConvertWeighted(const std::int16_t* samples,
+AE_AVX2_CLONES void ConvertWeighted(const std::int16_t* samples,
                                                                        const float* weights, float* x,
                                                                        std::size_t count)
 {

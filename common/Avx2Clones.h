@@ -1,0 +1,10 @@
+#pragma once
+
+// Marks a function whose loops over columns of numbers are built twice, for AVX2 and for any
+// x86-64 processor; the program takes the one the processor can run when it starts. Not
+// under ThreadSanitizer, whose runtime is not ready yet when that choice is made.
+#if defined(__SANITIZE_THREAD__)
+#define AE_AVX2_CLONES
+#else
+#define AE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
