@@ -40,21 +40,28 @@ void AddColumn(HitMinMax<T>& stat, const Column* column, std::size_t count)
     stat.max = high;
 }
 
-} // namespace
-
-// Built for AVX2 as well, where the columns' extremes go several values at a time.
-AE_AVX2_CLONES void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
+// The extremes of the columns that need nothing but comparing. Built for AVX2 as well,
+// where they go several values at a time.
+AE_AVX2_CLONES void AddColumnExtremes(CHitStatistics& stats, const HitRun& run)
 {
     const std::size_t n = run.count;
-    AddColumn(amplitude, run.amplitude, n);
-    AddColumn(duration, run.duration, n);
-    AddColumn(riseTime, run.riseTime, n);
-    AddColumn(counts, run.counts, n);
+    AddColumn(stats.amplitude, run.amplitude, n);
+    AddColumn(stats.duration, run.duration, n);
+    AddColumn(stats.riseTime, run.riseTime, n);
+    AddColumn(stats.counts, run.counts, n);
     // The largest flags value has the largest flags >> 4.
     std::uint16_t flags = 0;
     for (std::size_t i = 0; i < n; ++i)
         flags = std::max(flags, run.flags[i]);
-    flagsMax = std::max<std::uint32_t>(flagsMax, flags >> 4);
+    stats.flagsMax = std::max<std::uint32_t>(stats.flagsMax, flags >> 4);
+}
+
+} // namespace
+
+void CHitStatistics::AddRecordedRun(const HitRun& run, std::uint32_t coordFlags, bool coordinateSwitch)
+{
+    const std::size_t n = run.count;
+    AddColumnExtremes(*this, run);
     for (std::size_t i = 0; i < n; ++i) {
         addFrequency(run.counts[i], run.duration[i]);
         addDurationPerRise(run.duration[i], run.riseTime[i]);
