@@ -125,13 +125,8 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     quiet_ = QuietTimes{};
     Record record;
     for (;;) {
-        if (!replayHitRuns(pass)) {
-            replay_.resumePosition = pass.reader.NextPosition();
-            replay_.paused = true;
-            ctx_.CountSkipped(pass.reader.Skipped());
-            CLoadContext::LeaveFileAt(file, replay_.resumePosition);
-            return 1;
-        }
+        if (!replayHitRuns(pass))
+            return pauseAt(pass, pass.reader.NextPosition());
         if (!pass.reader.Next(&record))
             break;
         // Nearly every record of a file is a hit of the current kind.
@@ -141,14 +136,8 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
             ctx_.CountSkipped();
         // Paused or cancelled by the main program: a record whose intervals were not all
         // stepped is read again on resumption.
-        if (result == RecordResult::Interrupted || !ctx_.Kernel().IsReading()) {
-            replay_.resumePosition =
-                result == RecordResult::Interrupted ? record.position : record.next;
-            replay_.paused = true;
-            ctx_.CountSkipped(pass.reader.Skipped());
-            CLoadContext::LeaveFileAt(file, replay_.resumePosition);
-            return 1;
-        }
+        if (result == RecordResult::Interrupted || !ctx_.Kernel().IsReading())
+            return pauseAt(pass, result == RecordResult::Interrupted ? record.position : record.next);
     }
     replay_.paused = false;
     ctx_.CountSkipped(pass.reader.Skipped());
@@ -158,6 +147,15 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
     }
     finishReplay(pass);
     CLoadContext::LeaveFileAt(file, pass.reader.NextPosition());
+    return 1;
+}
+
+int ReplayLoader::pauseAt(Pass& pass, std::uint64_t resumePosition)
+{
+    replay_.resumePosition = resumePosition;
+    replay_.paused = true;
+    ctx_.CountSkipped(pass.reader.Skipped());
+    CLoadContext::LeaveFileAt(pass.file, resumePosition);
     return 1;
 }
 

@@ -44,6 +44,8 @@ private:
     bool sizeReplayArrays();
     bool beginReplay(Pass& pass);
     int runReplay(Pass& pass, std::uint64_t start);
+    // The main program paused or cancelled the replay: it goes on at resumePosition.
+    int pauseAt(Pass& pass, std::uint64_t resumePosition);
     // Takes the runs of hits that need nothing but their statistics and sums, most of a file,
     // together and straight from the reader's buffer, up to a record that needs more; false
     // when the main program paused or cancelled the replay meanwhile.
