@@ -99,9 +99,7 @@ void CDeferredHitStatistics::convertNow(const TAG_EV_DATA_OUT& hit, double facto
     hardware_->ConvertHit(hit, factoredEnergy, &values);
     stats_->AddConverted(values);
     energy_->AddToLargest(values.energy);
-    history_[historyNext_] = {values.energy, kConverted};
-    historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
-    historyPending_ = std::min(historyPending_ + 1, kHistory);
+    pushHistory(values.energy, kConverted);
     const std::uint64_t recordedEnergy = HitEnergy(hit);
     if (hit.amplitude == 0 || recordedEnergy == 0)
         return;

@@ -115,7 +115,12 @@ private:
         }
         if (factoredEnergy > g.largest[0])
             keepLargest(g, factoredEnergy);
-        history_[historyNext_] = {factoredEnergy, index};
+        pushHistory(factoredEnergy, index);
+    }
+    // The newest hit of the energy history; the oldest of 200 drops out.
+    void pushHistory(double value, std::int32_t group)
+    {
+        history_[historyNext_] = {value, group};
         historyNext_ = historyNext_ + 1 == kHistory ? 0 : historyNext_ + 1;
         historyPending_ = std::min(historyPending_ + 1, kHistory);
     }

@@ -4,6 +4,7 @@
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
 #include "kernel/data/AeTimeMath.h"
+#include "kernel/data/HitRun.h"
 
 #include <algorithm>
 #include <bit>

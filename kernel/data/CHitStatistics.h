@@ -3,7 +3,6 @@
 #include "common/NoValue.h"
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
-#include "kernel/data/HitRun.h"
 #include "kernel/hardware/HitValues.h"
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+struct HitRun;
 
 // The smallest and largest value of one quantity over the hits of a file. The minimum starts
 // at the largest value of its type (1e300 for doubles), the maximum at 0.

@@ -12,8 +12,8 @@
 struct HitRun {
     static constexpr std::size_t kMost = 128;
 
-    // Takes the hit whose record body lies at `body` as hit i; channel and micros (its time in
-    // microseconds) the caller has read already.
+    // Takes the hit whose record body lies at hitBody as hit i; its channel and its time in
+    // microseconds the caller has read already.
     void Set(std::size_t i, const std::uint8_t* hitBody, std::uint16_t hitChannel, std::int64_t hitMicros)
     {
         body[i] = hitBody;
