@@ -1,12 +1,16 @@
 // What the operator waits for when a recorded data file is opened: the replay of a large data
 // file through the storages (without pacing), and, for comparison, reading the same file
-// plainly in the loader's pieces, as `cat` would. The replay runs once with a stand-in model of
-// the conversions' cost and once with the kernel's own hardware model converting every hit.
+// plainly in the loader's pieces, as `cat` would, and taking every hit without a statistic (the
+// least a replay does). The replay runs once with a stand-in model of the conversions' cost and
+// once with the kernel's own hardware model converting every hit.
+#include "kernel/data/AeTimeMath.h"
 #include "kernel/data/CDataFileLoader.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/data/IDataHardware.h"
 #include "kernel/data/IDataKernel.h"
+#include "kernel/data/HitRun.h"
+#include "kernel/data/LoadedRecord.h"
 #include "bench/DataBenchFakes.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelServices.h"
@@ -23,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -126,6 +131,63 @@ void BM_ReadFilePlainly(benchmark::State& state)
                                                      benchmark::Counter::kIsRate);
 }
 
+// The least that any replay of the file does, without a statistic or a sum: the loader reads
+// the file and every hit is taken into runs, its time and channel read and its channel
+// counted, as the replay takes the runs of hits. "vsRead" as for the replay.
+std::uint64_t takeEveryHit(const BenchFile& data, HitRun& run, std::vector<std::uint64_t>& counts)
+{
+    BinaryFile in(data.path(), BinaryFile::Mode::Read);
+    CDataFileLoader reader(in);
+    if (!reader.Allocate())
+        std::abort();
+    reader.Start(BenchFile::kHead);
+    std::uint64_t latest = 0;
+    // A hit of the run (i < HitRun::kMost) or one that the reader returned singly.
+    const auto take = [&](std::size_t i, const std::uint8_t* body) {
+        TAG_EV_DATA_OUT hit;
+        std::memcpy(&hit, body, sizeof hit);
+        const std::int64_t at = AeTimeToMicros(loaded_record::TimeOf(hit.sec, hit.usec));
+        latest = std::max<std::uint64_t>(latest, static_cast<std::uint64_t>(at));
+        run.Set(i, body, hit.channel, at);
+        ++counts[hit.channel % counts.size()];
+    };
+    CDataFileLoader::Record record;
+    for (;;) {
+        const std::uint8_t* records = nullptr;
+        std::size_t taken = 0;
+        while ((taken = reader.PeekHits(&records, HitRun::kMost)) != 0) {
+            for (std::size_t i = 0; i < taken; ++i)
+                take(i, records + i * CDataFileLoader::kHitAdvance + 4);
+            run.count = taken;
+            benchmark::ClobberMemory();
+            reader.TakeHits(taken);
+        }
+        if (!reader.Next(&record))
+            break;
+        if (record.kind == KIND_EV_DATA)
+            take(0, record.body);
+    }
+    return latest;
+}
+
+void BM_TakeHitsOnly(benchmark::State& state)
+{
+    BenchFile& data = BenchFile::instance();
+    HitRun run;
+    std::vector<std::uint64_t> counts(kChannels, 0);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(takeEveryHit(data, run, counts));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    if (counts[0] != std::uint64_t{kHits / kChannels} * state.iterations())
+        state.SkipWithError("a hit was not taken");
+    state.counters["vsRead"] = seconds / double(state.iterations()) / plainReadSeconds(data);
+    state.counters["records/s"] = benchmark::Counter(double(kHits) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+
 // The replay of the whole file through a data manager over `hardware`: intervals, averages,
 // hit statistics, with the replay history (so without pauses). "vsRead" is the mean replay's
 // time over the time of reading the file plainly, measured in the same run.
@@ -199,5 +261,6 @@ void BM_LoadDataModel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadFilePlainly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TakeHitsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadDataModel)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
