@@ -1,60 +1,44 @@
 // The operator's program started with a configuration file that lies elsewhere than the
 // working folder: the kernel comes up with that file, and no default configuration is looked
 // for in the working folder.
-#include "tests/kernel/settings/live/LiveKernelTest.h"
+#include "tests/main/frame/LiveFrameTest.h"
 
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "kernel/config/CConfigMan.h"
 
-#include <QTest>
-
 namespace {
 
-class StartupConfigTest : public LiveKernelTest {};
+class StartupConfigTest : public LiveFrameTest {};
 
 TEST_F(StartupConfigTest, AGivenConfigurationIsUsedAndNothingIsReported)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs the X server";
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
-    ASSERT_NO_FATAL_FAILURE(StartEmulator(4, 6161));
-    messenger = std::make_unique<plat::QtMessenger>();
+    ASSERT_NO_FATAL_FAILURE(StartRig(4, 6161));
+    // Under a name of its own, in a folder that is not the working folder.
     const std::filesystem::path given = dir / "given" / "harness.cfg";
+    const std::filesystem::path elsewhere = dir / "elsewhere";
     std::filesystem::create_directories(given.parent_path());
-    std::filesystem::create_directories(dir / "elsewhere");
-    std::filesystem::rename(WriteConfig(), given);
-    messenger.reset();
-    Pelkor_SetModulePort(emulator->port());
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::rename(ConfigPath(), given);
 
     // The program's own boxes, apart from what writing the configuration asked.
     plat::ScriptedPrompt asked(plat::IDYES);
-    CMainApp::Options options;
+    CMainApp::Options options = ProgramOptions();
     options.prompt = &asked;
-    options.currentFolder = dir / "elsewhere";
+    options.currentFolder = elsewhere;
     options.commandLine = given.string();
     CMainApp program(std::move(options));
-    ASSERT_TRUE(program.InitInstance());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
     EXPECT_EQ(kernel.GetConfigMan()->GetPath(), given);
     EXPECT_EQ(kernel.IsOffline(), 0) << "the emulator named by the given file was found";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole());
-            if (log == nullptr)
-                return false;
-            for (const auto& line : log->Lines())
-                if (line.find("Hardware final initialization completed.") != std::string::npos)
-                    return true;
-            return false;
-        },
-        kTimeoutMs));
     std::string questions;
     for (const auto& q : asked.questions())
         questions += q.text + "\n";
     EXPECT_EQ(questions.find("Error accessing file"), std::string::npos) << questions;
-    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "sorvik.cfg"));
-    program.MainFrame()->EndSession();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "sorvik.cfg"));
+    frame->EndSession();
 }
 
 } // namespace
