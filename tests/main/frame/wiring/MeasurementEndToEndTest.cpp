@@ -74,6 +74,15 @@ protected:
     {
         return LiveFrameTest::FillDetails(dialog, data, "Tank.qrd", kPulseLimit);
     }
+
+    // Whether the box of the kernel's stop at the pulse limit was shown.
+    bool LimitBoxShown() const
+    {
+        for (const auto& question : prompt.questions())
+            if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                return true;
+        return false;
+    }
 };
 
 TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
@@ -138,19 +147,13 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     // The limit stops the measurement by itself: the kernel stops, then posts code 0 with the
     // pulse limit, whose box (answered by the prompt) comes before the frame's stop. Each
     // cycle's new data reaches the frame while the measurement runs.
-    const auto limitBox = [&] {
-        for (const auto& question : prompt.questions())
-            if (question.text == "Chosen impulse count made.\nSystem stopped!")
-                return true;
-        return false;
-    };
     std::vector<std::uint64_t> seen{0};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::uint64_t now = notify.NewDataNotices() - noticesBefore;
             if (now != seen.back())
                 seen.push_back(now);
-            return kernel.GetSystemState() == 0 && limitBox();
+            return kernel.GetSystemState() == 0 && LimitBoxShown();
         },
         kTimeoutMs))
         << "state " << kernel.GetSystemState() << ", asked:\n" << Questions();
@@ -293,14 +296,7 @@ TEST_F(MeasurementEndToEndTest, NoFileOpensBeforeTheFrameHandledTheKernelsOwnSto
 
     // The notice comes: the frame stops, the file gets its final head, and it opens.
     program.Messenger().post(frame->NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, 0, 1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& question : prompt.questions())
-                if (question.text == "Chosen impulse count made.\nSystem stopped!")
-                    return true;
-            return false;
-        },
-        kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return LimitBoxShown(); }, kTimeoutMs));
     EXPECT_EQ(ReadAt<std::uint32_t>(file, 96 + 3852), 1u);
     EXPECT_GE(ReadAt<std::int32_t>(file, 96 + 1804), ReadAt<std::int32_t>(file, 96 + 1800));
     EXPECT_GT(ReadAt<std::int32_t>(file, 96 + 1804), 0);
