@@ -587,7 +587,6 @@ void ReplayLoader::paceInterval(Pass& pass)
 {
     const std::uint32_t length = dm_.settings_.IntervalUs();
     const int speed = ctx_.Kernel().ReadSpeed();
-    ctx_.Settle();
     DataManLock::Release release(dm_.lock_);
     // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
     // count of microseconds) comes from a damaged head: it is not waited for.
