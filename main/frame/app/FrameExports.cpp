@@ -63,13 +63,6 @@ void FrameExports::ShowFileError(const std::string& path, const FileError& error
     m_kernel.ShowFileError(path, error);
 }
 
-bool FrameExports::PromptOpen(std::filesystem::path& path, const char* folderType, const std::string& filter,
-                              const std::string& extension)
-{
-    const std::filesystem::path folder = m_app.GetFolder(folderType, 0, {});
-    return m_app.PromptFileName(path, 1, filter, BareExtension(extension), {}, folder) == plat::IDOK;
-}
-
 bool FrameExports::PromptInputs(std::vector<std::filesystem::path>& paths, const std::string& filter,
                                 const std::string& extension)
 {
@@ -174,23 +167,28 @@ void FrameExports::ProgressEnd()
 
 bool FrameExports::PromptSource(std::filesystem::path& source)
 {
-    return PromptOpen(source, folder_types::kData, kRecoveryFilter, "qrd");
+    return PromptDataFile(source, true);
 }
 
 bool FrameExports::PromptTarget(std::filesystem::path& target)
 {
-    const std::filesystem::path folder = m_app.GetFolder(folder_types::kData, 1, {});
-    return m_app.PromptFileName(target, 0, kRecoveryFilter, "qrd", {}, folder) == plat::IDOK;
+    return PromptDataFile(target, false);
+}
+
+bool FrameExports::PromptDataFile(std::filesystem::path& path, bool open)
+{
+    const std::filesystem::path folder = m_app.GetFolder(folder_types::kData, open ? 0 : 1, {});
+    return m_app.PromptFileName(path, open ? 1 : 0, kRecoveryFilter, "qrd", {}, folder) == plat::IDOK;
 }
 
 void FrameExports::InfoMsg(const std::string& text)
 {
-    m_app.Prompt().messageBox(text, {}, plat::MB_OK | plat::MB_ICONINFORMATION);
+    m_app.Messages().InfoMsg(text);
 }
 
 bool FrameExports::YesNoMsg(const std::string& text)
 {
-    return m_app.Prompt().messageBox(text, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
+    return m_app.Messages().YesNoMsg(text) != 0;
 }
 
 void FrameExports::ProgressTitle(const std::string& title)

@@ -68,9 +68,9 @@ private:
     bool YesNoMsg(const std::string& text) override;
     void ProgressTitle(const std::string& title) override;
 
-    // The folder of the last load of the type, where an open prompt starts.
-    bool PromptOpen(std::filesystem::path& path, const char* folderType, const std::string& filter,
-                    const std::string& extension);
+    // The recovery's data file to read (open) or write, the prompt starting in the data
+    // files' folder of the last load or save.
+    bool PromptDataFile(std::filesystem::path& path, bool open);
     void ShowProgress(const std::string& caption);
 
     CMainApp& m_app;

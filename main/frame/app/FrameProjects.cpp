@@ -92,8 +92,7 @@ bool FrameProjects::ChooseFolder(const std::string& start, std::string& folder)
 void FrameProjects::OnOpenProject()
 {
     std::filesystem::path path;
-    if (m_app.PromptFileName(path, 1, Strings().get(kProjectFilter), Strings().get(kProjectExtension), {},
-                             m_app.Folders().GetCurFolder()) != plat::IDOK)
+    if (!PromptOpenFile(path, Strings().get(kProjectFilter), Strings().get(kProjectExtension)))
         return;
     OpenProject(path);
 }
@@ -110,8 +109,7 @@ void FrameProjects::TogglePane()
         m_pane->hide();
         return;
     }
-    m_pane->Refresh();
-    m_pane->show();
+    ShowPane(nullptr);
 }
 
 void FrameProjects::EnterProjectFolder()
@@ -158,7 +156,7 @@ void FrameProjects::WarningMsg(const std::string& text)
 
 bool FrameProjects::YesNoMsg(const std::string& text)
 {
-    return m_app.Prompt().messageBox(text, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
+    return m_app.Messages().YesNoMsg(text) != 0;
 }
 
 void FrameProjects::WriteReportStr(const std::string& text)

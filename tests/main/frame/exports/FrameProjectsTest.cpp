@@ -102,6 +102,12 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
         pane->setGeometry(placed);
         Trigger(menu, kProjectWorkspace);
         EXPECT_FALSE(pane->isVisible());
+        pane->Tree()->clear();
+        Trigger(menu, kProjectWorkspace);
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(TopLevelTexts(*pane), kGroups) << "the pane shows the project's tree afresh";
+        Trigger(menu, kProjectWorkspace);
+        EXPECT_FALSE(pane->isVisible());
 
         Trigger(menu, kCloseProject);
         ASSERT_TRUE(fs::exists(folder / "Tank.zvp"));
