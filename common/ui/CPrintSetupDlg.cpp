@@ -78,6 +78,11 @@ int CPrintSetupDlg::SetupLineId() const
     return m_program == Program::Sorvik ? IDC_SETUP_LINE_SORVIK : IDC_SETUP_LINE;
 }
 
+int CPrintSetupDlg::PageSetupId() const
+{
+    return m_program == Program::Sorvik ? IDC_PAGE_SETUP_SORVIK : IDC_PAGE_SETUP;
+}
+
 void CPrintSetupDlg::Build()
 {
     auto* root = new QVBoxLayout(this);
@@ -169,8 +174,7 @@ void CPrintSetupDlg::Build()
     root->addWidget(texts);
 
     auto* bottom = new QHBoxLayout;
-    const int pageSetup = m_program == Program::Sorvik ? IDC_PAGE_SETUP_SORVIK : IDC_PAGE_SETUP;
-    for (int id : {SetupLineId(), pageSetup, IDC_SETTINGS, IDC_PRINTER_SETUP, IDC_SAVE_SETTINGS})
+    for (int id : {SetupLineId(), PageSetupId(), IDC_SETTINGS, IDC_PRINTER_SETUP, IDC_SAVE_SETTINGS})
         bottom->addWidget(addItem(id, new QPushButton));
     bottom->addWidget(addItem(IDC_CHANNELS, new QComboBox));
     bottom->addStretch(1);
@@ -208,7 +212,7 @@ bool CPrintSetupDlg::onInitDialog()
     // The template's controls that neither program uses stay out of sight.
     for (int id : {IDC_PAUSE, StaticId(kPausesGroup), StaticId(kColourOptions), IDC_COLOR, IDC_BLACK_WHITE,
                    IDC_SETTINGS, IDC_PRINTER_SETUP, IDC_SAVE_SETTINGS, IDC_CHANNELS, SetupLineId(),
-                   m_program == Program::Sorvik ? IDC_PAGE_SETUP_SORVIK : IDC_PAGE_SETUP})
+                   PageSetupId()})
         showItem(id, false);
 
     setItemText(IDC_HEADER, m_settings.header);

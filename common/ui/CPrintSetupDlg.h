@@ -73,6 +73,7 @@ private:
     void Move(QListWidget* from, QListWidget* to, bool all);
     void UpdateButtons();
     int StaticId(int index) const;
+    int PageSetupId() const;
 
     Program m_program;
     CPrintSettings m_settings;

@@ -13,7 +13,6 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
-#include "platform/Utf.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,11 +51,6 @@ double MicrovoltFactor(double adcStep, double gainDb)
 {
     const double power = std::pow(10.0, gainDb / 20.0);
     return power == 0 ? 1.0 : adcStep / power;
-}
-
-std::string Field(const char* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
 }
 
 } // namespace
@@ -255,10 +249,10 @@ void CDataExport::WriteTitles(State& state)
 {
     const TAG_MEAS_HEADER& h = state.header;
     const std::pair<const char*, std::string> labels[] = {
-        {"Object name:", Field(h.objectName, sizeof h.objectName)},
-        {"Operator name:", Field(h.operatorName, sizeof h.operatorName)},
-        {"Reference:", Field(h.reference, sizeof h.reference)},
-        {"Comments:", Field(h.comments, sizeof h.comments)},
+        {"Object name:", ReadCfgUtf8(h.objectName, sizeof h.objectName)},
+        {"Operator name:", ReadCfgUtf8(h.operatorName, sizeof h.operatorName)},
+        {"Reference:", ReadCfgUtf8(h.reference, sizeof h.reference)},
+        {"Comments:", ReadCfgUtf8(h.comments, sizeof h.comments)},
     };
     for (const auto& [label, text] : labels)
         ef::AppendUtf16(state.out, std::string(label) + "\t" + text + "\r\n");

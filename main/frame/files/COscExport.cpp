@@ -9,7 +9,6 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
-#include "platform/Utf.h"
 
 #include <cerrno>
 #include <cmath>
@@ -18,11 +17,6 @@
 namespace ef = export_format;
 
 namespace {
-
-std::string Field(const char* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
-}
 
 std::string Padded(std::size_t number, int digits)
 {
@@ -234,9 +228,9 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
         int result = 0;
         const bool ok = Open(in, input, prefix, opened, result, [&](const Opened& o) {
             const TAG_MEAS_HEADER& h = o.header;
-            text.Add("Object name:      " + Field(h.objectName, sizeof h.objectName) + "\r\n");
-            text.Add("Operator name:    " + Field(h.operatorName, sizeof h.operatorName) + "\r\n");
-            text.Add("Reference:        " + Field(h.reference, sizeof h.reference) + "\r\n\r\n");
+            text.Add("Object name:      " + ReadCfgUtf8(h.objectName, sizeof h.objectName) + "\r\n");
+            text.Add("Operator name:    " + ReadCfgUtf8(h.operatorName, sizeof h.operatorName) + "\r\n");
+            text.Add("Reference:        " + ReadCfgUtf8(h.reference, sizeof h.reference) + "\r\n\r\n");
             text.Add("Order number of OSC wave: " + std::to_string(h.oscWavesToRecord) + "\r\n");
             text.Add("Real number of OSC wave:  " + std::to_string(o.sdoHeader.waveCount) + "\r\n\r\n");
             text.Add("Wave       Time    Chan    Window  Freq.,kHz       Size    Duration,mcs    Pre mode        "

@@ -10,7 +10,6 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/StringTable.h"
-#include "platform/Utf.h"
 
 CMeasurementControl::CMeasurementControl(IMeasControlHost& host, CNewMeasurement& files, TAG_MEAS_HEADER& header,
                                          FileCounters& counters, const plat::StringTable& strings)
@@ -20,7 +19,7 @@ CMeasurementControl::CMeasurementControl(IMeasControlHost& host, CNewMeasurement
 
 std::string CMeasurementControl::DataFileName() const
 {
-    return plat::toUtf8(ReadCfgText(header_.dataFileName, sizeof header_.dataFileName));
+    return ReadCfgUtf8(header_.dataFileName, sizeof header_.dataFileName);
 }
 
 void CMeasurementControl::OnStart()

@@ -7,22 +7,13 @@
 
 #include <fstream>
 
-namespace {
-
-std::string Field(const char* field, int size)
-{
-    return plat::toUtf8(ReadCfgText(field, size));
-}
-
-} // namespace
-
 CTestReport::Fields CTestReport::Read(const TAG_MEAS_HEADER& header)
 {
     Fields fields;
-    fields.object = Field(header.objectName, sizeof header.objectName);
-    fields.operatorName = Field(header.operatorName, sizeof header.operatorName);
-    fields.comment = Field(header.comments, sizeof header.comments);
-    fields.dataFile = Field(header.dataFileName, sizeof header.dataFileName);
+    fields.object = ReadCfgUtf8(header.objectName, sizeof header.objectName);
+    fields.operatorName = ReadCfgUtf8(header.operatorName, sizeof header.operatorName);
+    fields.comment = ReadCfgUtf8(header.comments, sizeof header.comments);
+    fields.dataFile = ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName);
     fields.start = static_cast<std::time_t>(static_cast<std::uint32_t>(header.startTime));
     return fields;
 }

@@ -50,6 +50,8 @@ TEST_F(CPrintSetupDlgTest, TheOperatorsProgramGivesItsOwnTextsAndTheAvailableGra
     EXPECT_EQ(dlg.SetupLineId(), 4);
     EXPECT_TRUE(dlg.item(4)->isHidden());
     EXPECT_FALSE(Enabled(4));
+    EXPECT_EQ(dlg.itemText(CPrintSetupDlg::IDC_PAGE_SETUP_SORVIK), "Page setup");
+    EXPECT_TRUE(dlg.item(CPrintSetupDlg::IDC_PAGE_SETUP_SORVIK)->isHidden());
     ASSERT_EQ(dlg.availableList()->count(), 3);
     EXPECT_EQ(dlg.availableList()->item(0)->text(), "Amplitude");
     EXPECT_EQ(dlg.availableList()->item(2)->text(), "Events");

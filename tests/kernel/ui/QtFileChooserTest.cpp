@@ -1,12 +1,12 @@
 // The desktop's file dialog as the operator meets it when several files are to be picked at
 // once: it starts in the given folder, lists the files of the filter and hands back every
 // file selected.
+#include "SaveRendering.h"
 #include "TempDir.h"
 #include "kernel/ui/QtFileChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -47,9 +47,7 @@ TEST(QtFileChooser, SeveralFilesAreSelectedAtOnce)
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText("\"a.qrd\" \"b.qrd\"");
-        QImage image(dialog.size(), QImage::Format_ARGB32);
-        dialog.render(&image);
-        image.save("/tmp/r24y-choose-files.png");
+        SaveRendering(dialog, "/tmp/r24y-choose-files.png");
         QMetaObject::invokeMethod(&dialog, "accept");  // the Open button
     });
     QtFileChooser chooser;
