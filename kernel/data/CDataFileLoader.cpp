@@ -87,9 +87,7 @@ bool CDataFileLoader::nextRecord(Record* record)
             // A hit is read by its kind's own size whatever its length word says: the length
             // word of a hit is not used to find the next record either.
             const bool hit = kind == KIND_EV_DATA_OLD || kind == KIND_EV_DATA;
-            // Most records of a file are hits of the current kind: their size is known.
-            const std::uint16_t expected =
-                kind == KIND_EV_DATA ? std::uint16_t{sizeof(TAG_EV_DATA_OUT)} : ExpectedLength(kind);
+            const std::uint16_t expected = ExpectedLength(kind);
             const std::uint16_t body = hit ? expected : length;
             const bool fits = hit || expected == 0 || length == expected;
             const std::uint32_t advance = Advance(kind, length);

@@ -59,6 +59,9 @@ CDataMan::CDataMan(const Services& services)
       decoder_(services.decoder),
       alarms_(services.alarms)
 {
+    // Whatever a loader keeps to add to its statistics later is in place before other code
+    // may run and look at them: every send, call to the kernel or pause releases the lock.
+    lock_.SetBeforeRelease([this] { load_.Settle(); });
     dataThread_ = std::make_unique<CDataThread>(*this, *messenger_);
     window_ = messenger_->createTarget(
         [this](std::uint32_t msg, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam) {
@@ -100,8 +103,6 @@ bool CDataMan::GetHandlerList(int list, std::vector<CHandlerLists::Entry>* entri
 
 int CDataMan::walkList(int list, plat::Messenger::WParam wParam, plat::Messenger::LParam lParam)
 {
-    if (lock_.heldByThisThread())
-        load_.Settle();
     DataManLock::Release release(lock_);
     int zeroAnswers = 0;
     CHandlerLists::Entry entry;
@@ -168,9 +169,6 @@ void CDataMan::broadcastQueryStart()
 
 void CDataMan::callKernel(const std::function<void()>& call)
 {
-    // What a loader keeps to settle later must be in place before other code may look.
-    if (lock_.heldByThisThread())
-        load_.Settle();
     DataManLock::Release release(lock_);
     call();
 }

@@ -1,13 +1,10 @@
 #include "kernel/data/CHitStatistics.h"
 
 #include "common/Avx2Clones.h"
-#include "common/NoValue.h"
 #include "common/RoundToInt.h"
-#include "kernel/data/AeTimeMath.h"
 #include "kernel/data/HitRun.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 
 void CHitStatistics::Clear(std::uint32_t channels)

@@ -3,6 +3,7 @@
 #include "common/NoValue.h"
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
+#include "kernel/data/AeTimeMath.h"
 #include "kernel/hardware/HitValues.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ inline void CHitStatistics::AddRecorded(const TAG_EV_DATA_OUT& hit, std::uint32_
             addLocation(locationY, hit.y);
     }
 
-    addTimeBetween(hit.channel, std::int64_t{hit.sec} * 1000000 + static_cast<std::int32_t>(hit.usec));
+    addTimeBetween(hit.channel, AeTimeToMicros(TAG_AETIME{hit.sec, static_cast<std::int32_t>(hit.usec)}));
 }
 
 inline void CHitStatistics::addTimeBetween(std::uint16_t hitChannel, std::int64_t micros)

@@ -90,10 +90,10 @@ public:
         deferred_.Discard();
         hitStats_.Clear(channels);
     }
-    // With the data manager's lock held, before other code may run (a send to a window or
-    // the kernel, a pause) or the hardware model's settings change: the statistics are
-    // brought up to date, and the kernel's options and the channels' energy modes are asked
-    // again afterwards.
+    // With the data manager's lock held, before other code may run (the data manager's lock
+    // calls it whenever it is released: a send to a window or the kernel, a pause) or the
+    // hardware model's settings change: the statistics are brought up to date, and the
+    // kernel's options and the channels' energy modes are asked again afterwards.
     void Settle();
     // Counts the Settles: what a loader derived from the data manager's settings stays valid
     // while this stays the same.

@@ -19,8 +19,11 @@ bool DataManLock::heldByThisThread() const
 
 DataManLock::Release::Release(DataManLock& lock) : lock_(lock), held_(lock.heldByThisThread())
 {
-    if (held_)
-        lock_.unlock();
+    if (!held_)
+        return;
+    if (lock_.beforeRelease_)
+        lock_.beforeRelease_();
+    lock_.unlock();
 }
 
 DataManLock::Release::~Release()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +14,10 @@ public:
     void lock();
     void unlock();
     bool heldByThisThread() const;
+    // Runs in Release, with the lock still held, before other code may run: what the holder
+    // keeps aside to add later (a loader's deferred statistics) is put in place first. Set
+    // once, before any thread takes the lock.
+    void SetBeforeRelease(std::function<void()> hook) { beforeRelease_ = std::move(hook); }
 
     // Releases the lock for its lifetime when the calling thread holds it; does nothing
     // otherwise.
@@ -31,4 +36,5 @@ public:
 private:
     std::mutex mutex_;
     std::atomic<std::thread::id> owner_{};
+    std::function<void()> beforeRelease_;
 };

@@ -129,9 +129,7 @@ int ReplayLoader::runReplay(Pass& pass, std::uint64_t start)
             return pauseAt(pass, pass.reader.NextPosition());
         if (!pass.reader.Next(&record))
             break;
-        // Nearly every record of a file is a hit of the current kind.
-        const RecordResult result =
-            record.kind == KIND_EV_DATA ? replayHit(pass, record) : replayRecord(pass, record);
+        const RecordResult result = replayRecord(pass, record);
         if (result == RecordResult::Skipped)
             ctx_.CountSkipped();
         // Paused or cancelled by the main program: a record whose intervals were not all
@@ -587,7 +585,6 @@ void ReplayLoader::paceInterval(Pass& pass)
 {
     const std::uint32_t length = dm_.settings_.IntervalUs();
     const int speed = ctx_.Kernel().ReadSpeed();
-    ctx_.Settle();
     DataManLock::Release release(dm_.lock_);
     // An interval longer than the live decoding can time (twice it must fit a signed 32-bit
     // count of microseconds) comes from a damaged head: it is not waited for.

@@ -209,36 +209,59 @@ struct ReplayMode {
     bool history;
 };
 
+// The stream behind a head of kHeadBytes, as a data file at path.
+void WriteDataFile(const StreamBuilder& stream, const std::filesystem::path& path)
+{
+    std::vector<std::uint8_t> bytes(kHeadBytes, 0);
+    bytes.insert(bytes.end(), stream.bytes.begin(), stream.bytes.end());
+    TempDir::WriteAll(path, bytes);
+}
+
+// A data manager over `hardware`, with a kernel and a clock of its own, ready to replay.
+struct ReplayRig {
+    ReplayRig(IDataHardware& hardware, bool history)
+    {
+        kernel.replayHistory = history;
+        kernel.hitMaxOption = true;
+        kernel.maxAmpOption = true;
+        CDataMan::Services services;
+        services.messenger = &messenger;
+        services.kernel = &kernel;
+        services.hardware = &hardware;
+        dm = std::make_unique<CDataMan>(services);
+        dm->SetReplayClock(&clock, [this](std::chrono::nanoseconds d) { clock.advance(d); });
+        dm->InitServ(2, 1);
+        dm->H_UpdateMaxChan();
+        dm->D_SetUpperLimitTime(0, 0, 1000000);
+        dm->D_StartTime(kStart);
+    }
+    // Replays the data file at path from behind its head; D_LoadData's answer.
+    int Replay(const std::filesystem::path& path, bool location, std::vector<std::string>* markers)
+    {
+        BinaryFile file(path, BinaryFile::Mode::Read);
+        file.seek(kHeadBytes);
+        const int result = dm->D_LoadData(&file, location ? 1 : 0, 0, markers, 3);
+        filePosition = file.position();
+        return result;
+    }
+
+    plat::LoopMessenger messenger;
+    plat::ManualClock clock;
+    datatest::LoadKernel kernel;
+    std::unique_ptr<CDataMan> dm;
+    std::uint64_t filePosition = 0; // where the replay left the file
+};
+
 // Replays the stream through a new data manager over `hardware` and folds what the windows
 // can read afterwards into one checksum.
 std::uint64_t ReplayChecksum(IDataHardware& hardware, const StreamBuilder& stream, ReplayMode mode,
                              const std::filesystem::path& path)
 {
-    std::vector<std::uint8_t> bytes(kHeadBytes, 0);
-    bytes.insert(bytes.end(), stream.bytes.begin(), stream.bytes.end());
-    TempDir::WriteAll(path, bytes);
-
-    plat::LoopMessenger messenger;
-    plat::ManualClock clock;
-    datatest::LoadKernel kernel;
-    kernel.replayHistory = mode.history;
-    kernel.hitMaxOption = true;
-    kernel.maxAmpOption = true;
-    CDataMan::Services services;
-    services.messenger = &messenger;
-    services.kernel = &kernel;
-    services.hardware = &hardware;
-    CDataMan dm(services);
-    dm.SetReplayClock(&clock, [&](std::chrono::nanoseconds d) { clock.advance(d); });
-    dm.InitServ(2, 1);
-    dm.H_UpdateMaxChan();
-    dm.D_SetUpperLimitTime(0, 0, 1000000);
-    dm.D_StartTime(kStart);
-
-    BinaryFile file(path, BinaryFile::Mode::Read);
-    file.seek(kHeadBytes);
+    WriteDataFile(stream, path);
+    ReplayRig rig(hardware, mode.history);
+    CDataMan& dm = *rig.dm;
     std::vector<std::string> markers(4);
-    EXPECT_EQ(dm.D_LoadData(&file, mode.location ? 1 : 0, 0, &markers, 3), 1);
+    EXPECT_EQ(rig.Replay(path, mode.location, &markers), 1);
 
     Checksum sum;
     const CHitStatistics& s = dm.HitStatistics();
@@ -289,12 +312,12 @@ std::uint64_t ReplayChecksum(IDataHardware& hardware, const StreamBuilder& strea
         const std::uint32_t* positions = dm.D_GetEvPos(ch, &n);
         sum.Row(positions, n);
     }
-    for (const auto& [channel, count] : kernel.counters) {
+    for (const auto& [channel, count] : rig.kernel.counters) {
         sum.Value(channel);
         sum.Value(count);
     }
     sum.Value(dm.LoadSkipped());
-    sum.Value(file.position());
+    sum.Value(rig.filePosition);
     return sum.Hash();
 }
 
@@ -380,5 +403,43 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(c.file.name) + (c.model ? "_model" : "_simple") +
                (c.mode.location ? "_location" : "") + (c.mode.history ? "_history" : "_paced");
     });
+
+
+// A window that reads the statistics while a paced replay waits between intervals sees every
+// hit read so far: what the replay kept aside to convert later is converted whenever the data
+// manager's lock is released. At one gain the largest and smallest amplitudes in microvolts
+// are the conversions of the largest and smallest amplitudes recorded.
+TEST(ReplaySettleTest, WhatAWindowReadsWhileAPacedReplayWaitsIsUpToDate)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir / "paced.qrd";
+    WriteDataFile(BuildStream(kDense), path);
+    ModelHardware model(kDense.channels);
+    IDataHardware& hardware = model.Hardware();
+    ReplayRig rig(hardware, false);
+    const CDataMan& dm = *rig.dm;
+
+    const auto microVolts = [&](std::uint32_t amplitude) {
+        TAG_EV_DATA_OUT hit{};
+        hit.gain = 26;
+        hit.amplitude = static_cast<std::uint16_t>(amplitude);
+        hit.duration = 1;
+        hit.energy[0] = 1;
+        HitValues values;
+        hardware.ConvertHit(hit, 1.0, &values);
+        return values.microVolts;
+    };
+    int looks = 0;
+    rig.kernel.onPump = [&] {
+        const CHitStatistics& s = dm.HitStatistics();
+        if (s.amplitude.max == 0)
+            return;
+        ++looks;
+        ASSERT_EQ(s.amplitudeMicroVolts.max, microVolts(s.amplitude.max)) << "look " << looks;
+        ASSERT_EQ(s.amplitudeMicroVolts.min, microVolts(s.amplitude.min)) << "look " << looks;
+    };
+    ASSERT_EQ(rig.Replay(path, false, nullptr), 1);
+    EXPECT_GT(looks, 100);
+}
 
 } // namespace
