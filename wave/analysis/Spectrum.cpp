@@ -141,9 +141,8 @@ __attribute__((target("avx512f"))) std::size_t RoundBinsAvx512(const float* bin,
 #endif
 
 // Rounded amplitudes of bins [0, bins) into out; returns the largest stored value. Bins of
-// a transform of `size` 16-bit samples (weighted by at most 1) stay below 32768 * size.
-std::int32_t RoundAmplitudes(const float* bin, double factor, std::size_t bins, std::size_t size,
-                             std::int32_t* out)
+// a transform of 2 * bins 16-bit samples (weighted by at most 1) stay below 32768 * 2 * bins.
+std::int32_t RoundAmplitudes(const float* bin, double factor, std::size_t bins, std::int32_t* out)
 {
     std::int32_t largest = 0;
     std::size_t done = 0;
@@ -151,13 +150,11 @@ std::int32_t RoundAmplitudes(const float* bin, double factor, std::size_t bins, 
     static const int vectors = __builtin_cpu_supports("avx512f")                                     ? 2
                                : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 1
                                                                                                    : 0;
-    const bool small = 32768.0 * static_cast<double>(size) * factor < 1073741824.0;
+    const bool small = 32768.0 * 2.0 * static_cast<double>(bins) * factor < 1073741824.0;
     if (small && vectors == 2)
         done = RoundBinsAvx512(bin, factor, bins, out, largest);
     else if (small && vectors == 1)
         done = RoundBinsAvx2(bin, factor, bins, out, largest);
-#else
-    (void)size;
 #endif
     RoundBins(bin, factor, done, bins, out, largest);
     return largest;
@@ -307,7 +304,7 @@ double Spectrum::StoreAmplitudes(const Amplitudes& amplitude, unsigned bins, std
         }
         return maximum;
     }
-    return RoundAmplitudes(amplitude.bins, amplitude.factor, bins, 2 * static_cast<std::size_t>(bins), out);
+    return RoundAmplitudes(amplitude.bins, amplitude.factor, bins, out);
 }
 
 double Spectrum::StoreLogAmplitudes(const Amplitudes& amplitude, unsigned bins, std::int32_t* out)

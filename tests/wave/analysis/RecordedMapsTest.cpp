@@ -27,15 +27,10 @@ std::map<std::string, MapDigest> ReadRecorded()
         if (key == "grid") {
             in >> d.lines >> d.freqStep >> d.columns >> d.rowOffset >> d.max;
         } else if (key == "rows") {
-            in >> count;
-            d.rowSums.resize(count);
-            for (double& v : d.rowSums)
-                in >> v;
+            recorded::ReadList(in, d.rowSums);
         } else if (key == "blocks") {
-            in >> d.blockWidth >> count;
-            d.blockSums.resize(count);
-            for (double& v : d.blockSums)
-                in >> v;
+            in >> d.blockWidth;
+            recorded::ReadList(in, d.blockSums);
         } else if (key == "cells") {
             in >> count;
             d.cells.resize(count);

@@ -159,15 +159,6 @@ inline SpectrumDigest ComputeSpectrumDigest(const SpectrumCase& c, WorkPair& wor
     return DigestSpectrum(out, (1u << Spectrum::Order(c.n)) / 2, max, stats);
 }
 
-template <class T>
-void WriteList(std::ostream& os, const char* key, const T* values, std::size_t count)
-{
-    os << key << ' ' << count;
-    for (std::size_t i = 0; i < count; ++i)
-        os << ' ' << values[i];
-    os << '\n';
-}
-
 inline void WriteSpectrumDigest(std::ostream& os, const char* name, const SpectrumDigest& d)
 {
     os << std::setprecision(17);
@@ -184,15 +175,6 @@ inline void WriteSpectrumDigest(std::ostream& os, const char* name, const Spectr
     for (const Bin& b : d.picked)
         os << ' ' << b.index << ' ' << b.value;
     os << '\n';
-}
-
-template <class T>
-void ReadList(std::istream& in, T* values, std::size_t capacity)
-{
-    std::size_t count = 0;
-    in >> count;
-    for (std::size_t i = 0; i < count && i < capacity; ++i)
-        in >> values[i];
 }
 
 inline std::map<std::string, SpectrumDigest> ReadSpectrumDigests(std::istream& file)
@@ -214,10 +196,8 @@ inline std::map<std::string, SpectrumDigest> ReadSpectrumDigests(std::istream& f
         } else if (key == "entropy") {
             ReadList(in, d.stats.intEntropy, 7);
         } else if (key == "blocks") {
-            in >> d.blockWidth >> count;
-            d.blockSums.resize(std::min<std::size_t>(count, 65536));
-            for (std::int64_t& v : d.blockSums)
-                in >> v;
+            in >> d.blockWidth;
+            ReadList(in, d.blockSums);
         } else if (key == "picked") {
             in >> count;
             d.picked.resize(std::min<std::size_t>(count, 65536));
