@@ -27,6 +27,9 @@ else
 fi
 jobs=${AE_JOBS:-$(nproc)}
 launcher=()
+# Paths relative to the tree's root, so that a clone in another folder (CI) hits the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=1
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 # Widget tests pick the X server below (xcb) when a display is set and draw off-screen
