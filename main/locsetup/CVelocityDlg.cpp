@@ -89,10 +89,14 @@ CVelocityDlg::CVelocityDlg(LocSetupEnvironment& env, QWidget* parent)
 
     auto* events = new QGridLayout;
     events->addWidget(addItem(IDC_AMP_CRITERION, new QCheckBox), 0, 0);
-    events->addWidget(addItem(IDC_AMP_RANGE, new QLineEdit), 0, 1);
+    auto* range = addItem(IDC_AMP_RANGE, new QLineEdit);
+    range->setMinimumWidth(60);
+    events->addWidget(range, 0, 1);
     events->addWidget(addItem(28020, new QLabel), 0, 2);
     events->addWidget(addItem(IDC_DEAD_TIME_ON, new QCheckBox), 1, 0);
-    events->addWidget(addItem(IDC_DEAD_TIME, new QLineEdit), 1, 1);
+    auto* deadTime = addItem(IDC_DEAD_TIME, new QLineEdit);
+    deadTime->setMinimumWidth(90);
+    events->addWidget(deadTime, 1, 1);
     events->addWidget(addItem(28021, new QLabel), 1, 2);
     root->addWidget(Group(*this, 28019, events));
 
