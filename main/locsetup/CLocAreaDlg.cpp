@@ -184,7 +184,8 @@ void CLocAreaDlg::BuildCriterion(QBoxLayout& column, bool integral)
         grid->addWidget(colour, k + 1, 4);
         const int checkId = integral ? kIntegralOn[K] : kDifferentialOn[K];
         connect(check, &QCheckBox::clicked, this, [this, checkId] { OnCheck(checkId); });
-        connect(spin, &UpDownButtons::stepped, this, [this, integral, k](int step) { OnThresholdSpin(integral, k, step); });
+        connect(spin, &UpDownButtons::stepped, this,
+                [this, integral, k](int step) { OnThresholdSpin(integral, k, step); });
         connect(colour, &QPushButton::clicked, this, [this, integral, k] { OnColour(integral, k); });
     }
     if (!integral) {

@@ -18,8 +18,8 @@ std::optional<std::filesystem::path> ProgramLocSetupHost::PromptFileName(bool op
 
 std::optional<COLORREF> ProgramLocSetupHost::ChooseColor(COLORREF initial)
 {
-    const QColor chosen =
-        QColorDialog::getColor(QColor(int(GetRValue(initial)), int(GetGValue(initial)), int(GetBValue(initial))), parent_);
+    const QColor start(int(GetRValue(initial)), int(GetGValue(initial)), int(GetBValue(initial)));
+    const QColor chosen = QColorDialog::getColor(start, parent_);
     if (!chosen.isValid())
         return std::nullopt;
     return RGB(unsigned(chosen.red()), unsigned(chosen.green()), unsigned(chosen.blue()));

@@ -167,7 +167,8 @@ std::vector<int> LocAreaList::MoveDown(const std::vector<int>& selected)
     return moved;
 }
 
-LocAreaFields LocAreaList::Gather(const std::vector<int>& selected, const std::vector<std::uint32_t>& groupIndices) const
+LocAreaFields LocAreaList::Gather(const std::vector<int>& selected,
+                                  const std::vector<std::uint32_t>& groupIndices) const
 {
     F f;
     const auto& a = areas_;

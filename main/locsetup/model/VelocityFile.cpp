@@ -6,6 +6,7 @@
 #include "platform/BinaryFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -13,65 +14,49 @@ namespace {
 
 constexpr std::size_t kHeaderSize = sizeof(TAG_FILE_HDR);
 
-void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-
-std::uint32_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
-           std::uint32_t(bytes[at + 3]) << 24;
-}
-
-std::int32_t Signed(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return std::int32_t(Word(bytes, at));
-}
-
-// The body's fields, at their offsets in the file.
-enum : std::size_t {
-    kFirstChannel = 96,
-    kSecondChannel = 100,
-    kMaximum = 104,
-    kMinimum = 108,
-    kBars = 112,
-    kDistanceOrVelocity = 116,
-    kAttenuationWindow = 120,
-    kOptions = 124,
-    kDeadTime = 128,
-    kTimeKind = 132,
-    kAmpRange = 136,
+#pragma pack(push, 1)
+// The scheme as the file holds it after the common header.
+struct VfgBody {
+    std::int32_t firstChannel;
+    std::int32_t secondChannel;
+    std::int32_t maximum;
+    std::int32_t minimum;
+    std::int32_t bars;
+    std::uint32_t distanceOrVelocity;
+    std::int32_t attenuationWindow;
+    std::uint32_t options;
+    std::uint32_t deadTimeUs;
+    std::int32_t timeKind;
+    std::int16_t ampRangeDb;
+    std::uint8_t reserved[5];
 };
+#pragma pack(pop)
+
+static_assert(kHeaderSize + sizeof(VfgBody) == VelocityFile::kSize);
+static_assert(offsetof(VfgBody, options) == 124 - kHeaderSize);
+static_assert(offsetof(VfgBody, ampRangeDb) == 136 - kHeaderSize);
 
 } // namespace
 
 std::vector<std::uint8_t> VelocityFile::Build(const VelocityScheme& s, std::uint32_t controllerVersion)
 {
-    std::vector<std::uint8_t> bytes(kSize, 0);
     const TAG_FILE_HDR header = CFileHeaderChecker::MakeHeader(HeadedFileKind::Velocity, controllerVersion);
+    VfgBody body{};
+    body.firstChannel = s.channelA;
+    body.secondChannel = s.channelB;
+    body.maximum = s.upperBound;
+    body.minimum = s.lowerBound;
+    body.bars = s.bars;
+    body.distanceOrVelocity = s.d;
+    body.attenuationWindow = s.attenuationWindowOn;
+    body.options = (s.ampCheckOn ? kAmpCheckBit : 0) | (s.deadTimeOn ? kDeadTimeBit : 0) |
+                   (s.mode != 0 ? kDistanceBit : 0);
+    body.deadTimeUs = std::uint32_t(s.deadTimeUs);
+    body.timeKind = s.timeReference;
+    body.ampRangeDb = std::int16_t(std::clamp(s.ampCheckDb, -32768, 32767));
+    std::vector<std::uint8_t> bytes(kSize);
     std::memcpy(bytes.data(), &header, kHeaderSize);
-    PutWord(bytes, kFirstChannel, std::uint32_t(s.channelA));
-    PutWord(bytes, kSecondChannel, std::uint32_t(s.channelB));
-    PutWord(bytes, kMaximum, std::uint32_t(s.upperBound));
-    PutWord(bytes, kMinimum, std::uint32_t(s.lowerBound));
-    PutWord(bytes, kBars, std::uint32_t(s.bars));
-    PutWord(bytes, kDistanceOrVelocity, s.d);
-    PutWord(bytes, kAttenuationWindow, std::uint32_t(s.attenuationWindowOn));
-    std::uint32_t options = 0;
-    if (s.ampCheckOn)
-        options |= kAmpCheckBit;
-    if (s.deadTimeOn)
-        options |= kDeadTimeBit;
-    if (s.mode != 0)
-        options |= kDistanceBit;
-    PutWord(bytes, kOptions, options);
-    PutWord(bytes, kDeadTime, std::uint32_t(s.deadTimeUs));
-    PutWord(bytes, kTimeKind, std::uint32_t(s.timeReference));
-    const auto range = std::uint16_t(std::int16_t(std::clamp(s.ampCheckDb, -32768, 32767)));
-    bytes[kAmpRange] = std::uint8_t(range & 0xFF);
-    bytes[kAmpRange + 1] = std::uint8_t(range >> 8);
+    std::memcpy(bytes.data() + kHeaderSize, &body, sizeof body);
     return bytes;
 }
 
@@ -89,21 +74,23 @@ VelocityFile::Result VelocityFile::Parse(const std::vector<std::uint8_t>& bytes,
         messages.ErrMsg(sorvik_ids::LOCATION_FILE_ERROR);
         return Result::Refused;
     }
+    VfgBody body;
+    std::memcpy(&body, bytes.data() + kHeaderSize, sizeof body);
     VelocityScheme s = *scheme;
-    s.channelA = Signed(bytes, kFirstChannel);
-    s.channelB = Signed(bytes, kSecondChannel);
-    s.upperBound = Signed(bytes, kMaximum);
-    s.lowerBound = Signed(bytes, kMinimum);
-    s.bars = Signed(bytes, kBars);
-    s.d = Word(bytes, kDistanceOrVelocity);
-    s.attenuationWindowOn = Signed(bytes, kAttenuationWindow);
-    const std::uint32_t options = Word(bytes, kOptions);
-    s.ampCheckOn = (options & kAmpCheckBit) != 0;
-    s.deadTimeOn = (options & kDeadTimeBit) != 0;
-    s.mode = (options & kDistanceBit) != 0 ? 1 : 0;
-    s.deadTimeUs = std::int32_t(std::min<std::uint32_t>(Word(bytes, kDeadTime), std::numeric_limits<std::int32_t>::max()));
-    s.timeReference = Signed(bytes, kTimeKind);
-    s.ampCheckDb = std::int16_t(std::uint16_t(bytes[kAmpRange] | bytes[kAmpRange + 1] << 8));
+    s.channelA = body.firstChannel;
+    s.channelB = body.secondChannel;
+    s.upperBound = body.maximum;
+    s.lowerBound = body.minimum;
+    s.bars = body.bars;
+    s.d = body.distanceOrVelocity;
+    s.attenuationWindowOn = body.attenuationWindow;
+    s.ampCheckOn = (body.options & kAmpCheckBit) != 0;
+    s.deadTimeOn = (body.options & kDeadTimeBit) != 0;
+    s.mode = (body.options & kDistanceBit) != 0 ? 1 : 0;
+    s.deadTimeUs =
+        std::int32_t(std::min<std::uint32_t>(body.deadTimeUs, std::numeric_limits<std::int32_t>::max()));
+    s.timeReference = body.timeKind;
+    s.ampCheckDb = body.ampRangeDb;
     *scheme = s;
     return Result::Ok;
 }

@@ -174,7 +174,8 @@ TEST_F(CAttenTableDlgTest, EditsInTheListAreSortedAndOkHandsTheTableBack)
 
     list.clearSelection();
     for (int row : {0, 2})
-        list.selectionModel()->select(list.model()->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.selectionModel()->select(list.model()->index(row, 1),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Press(A::IDC_DELETE);
     EXPECT_EQ(dialog.Table().Pairs(), (std::vector<float>{3, 60}));
     EXPECT_EQ(fakes.attenTable.pairs, (std::vector<float>{1, 80, 3, 60}));

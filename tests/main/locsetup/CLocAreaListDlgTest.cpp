@@ -1,12 +1,11 @@
 #include "main/locsetup/CLocAreaListDlg.h"
 
-#include "tests/main/location/FakeLocKernel.h"
+#include "LocManagerRig.h"
 #include "LocSetupFakes.h"
 #include "Renderings.h"
 #include "TempDir.h"
 #include "common/CfgText.h"
 #include "common/ui/DialogRunner.h"
-#include "main/location/CLocalMan.h"
 #include "main/location/CriterionFile.h"
 #include "main/locsetup/CLocAreaChooser.h"
 #include "main/locsetup/CLocAreaDlg.h"
@@ -221,28 +220,7 @@ TEST_F(CLocAreaListDlgTest, SavedAreasLoadBackAndBadFilesChangeNothing)
 // The location manager's area chooser: a group with areas, a picture group to show them on.
 TEST_F(CLocAreaListDlgTest, TheManagerAsksThroughTheListInItsSelectionMode)
 {
-    struct Windows : ILocWindowFactory {
-        ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-        ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-    } windows;
-    struct Host : ILocHost {
-        void ClearLocatedSelection() override {}
-        int LoadLocData(int) override { return 1; }
-        bool Selection(int, LocSelection*) const override { return false; }
-        bool SyncViewVisible() const override { return false; }
-    } host;
-    struct Editor : ILocConfigEditor {
-        LocConfiguration config;
-        bool Edit(LocConfiguration&) override { return false; }
-        bool Load(const std::string&, LocConfiguration& out) override
-        {
-            out = config;
-            return true;
-        }
-        bool WriteNew(const std::string&, const LocConfiguration&) override { return false; }
-    } editor;
-    FakeLocKernel kernel{4};
-    CLocalMan manager(kernel, windows, host, fakes.prompt);
+    LocManagerRig rig(4, fakes.prompt);
     TAG_LOC_GROUP plate;
     plate.SchemeType = LOC_PLANE;
     plate.Name = "Plate";
@@ -254,8 +232,7 @@ TEST_F(CLocAreaListDlgTest, TheManagerAsksThroughTheListInItsSelectionMode)
     TAG_LOC_GROUP picture;
     picture.SchemeType = LOC_PICTURE;
     picture.Name = "Drawing";
-    editor.config.records = {{plate, 0, 0}, {picture, 0, 0}};
-    ASSERT_TRUE(manager.OpenLocation(editor, "/cfg/plant.lfg", false));
+    rig.Open({plate, picture});
 
     std::vector<std::string> shownGroups;
     DialogRunner::ScopedScript list("CLocAreaListDlg", [&](QDialog& d) {
@@ -270,7 +247,7 @@ TEST_F(CLocAreaListDlgTest, TheManagerAsksThroughTheListInItsSelectionMode)
     std::int32_t area = 0;
     std::string name;
     std::uint32_t linked = 0;
-    ASSERT_EQ(manager.GetPictureGroups(0, chooser, &area, &name, &linked), 1);
+    ASSERT_EQ(rig.manager.GetPictureGroups(0, chooser, &area, &name, &linked), 1);
     EXPECT_EQ(area, 1);
     EXPECT_EQ(name, "Right");
     EXPECT_EQ(linked, 1u);

@@ -257,8 +257,9 @@ TEST_F(CLocOptionsDlgTest, AreasComeBackWithTheirLayerFaces)
             auto& dlg = static_cast<CLocAreaDlg&>(a);
             const int xs[4] = {0, 100, 0, 100}, ys[4] = {0, 0, 100, 100};
             for (int k = 0; k < 4; ++k) {
-                dlg.setItemText(CLocAreaDlg::kCoordinateIds[std::size_t(LocAreaFields::kXPoint1 + k)], std::to_string(xs[k]));
-                dlg.setItemText(CLocAreaDlg::kCoordinateIds[std::size_t(LocAreaFields::kYPoint1 + k)], std::to_string(ys[k]));
+                const auto id = [](int field) { return CLocAreaDlg::kCoordinateIds[std::size_t(field)]; };
+                dlg.setItemText(id(LocAreaFields::kXPoint1 + k), std::to_string(xs[k]));
+                dlg.setItemText(id(LocAreaFields::kYPoint1 + k), std::to_string(ys[k]));
             }
             return DialogRunner::pressOk(dlg);
         });

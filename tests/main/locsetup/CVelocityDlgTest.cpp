@@ -1,14 +1,14 @@
 #include "main/locsetup/CVelocityDlg.h"
 
 #include "ActivateWindow.h"
+#include "LocManagerRig.h"
 #include "LocSetupFakes.h"
 #include "Renderings.h"
 #include "TempDir.h"
+#include "tests/main/locsetup/model/VelocityExample.h"
 #include "common/ui/DialogRunner.h"
-#include "main/location/CLocalMan.h"
 #include "main/locsetup/CVelocityEditor.h"
 #include "main/locsetup/model/VelocityFile.h"
-#include "tests/main/location/FakeLocKernel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +24,8 @@
 namespace {
 
 using V = CVelocityDlg;
+
+const std::string kPathTitle = "Velocity / distance measurement scheme - ";
 
 class CVelocityDlgTest : public ::testing::Test {
 protected:
@@ -158,16 +160,7 @@ TEST_F(CVelocityDlgTest, TheDistanceShowsAndReadsInTheSystemsUnit)
 TEST_F(CVelocityDlgTest, SaveWritesTheFileAndRetitlesLoadKeepsTheTitle)
 {
     TempDir dir;
-    VelocityScheme s;
-    s.channelA = 2;
-    s.channelB = 5;
-    s.d = 1500;
-    s.attenuationWindowOn = 1;
-    s.ampCheckOn = 1;
-    s.ampCheckDb = -3;
-    s.deadTimeOn = 1;
-    s.deadTimeUs = 2000;
-    s.timeReference = 1;
+    const VelocityScheme s = ExampleVelocityScheme();
     Open(s, "/old/scheme.vfg");
     EXPECT_TRUE(dialog.item(V::IDC_AMP_RANGE)->isEnabled());
     fakes.host.files = {dir / "new.vfg"};
@@ -182,7 +175,7 @@ TEST_F(CVelocityDlgTest, SaveWritesTheFileAndRetitlesLoadKeepsTheTitle)
     EXPECT_EQ(bytes[124], 0x03);
     EXPECT_EQ(bytes[136], 0xFD);
     EXPECT_EQ(bytes[137], 0xFF);
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Velocity / distance measurement scheme - " + (dir / "new.vfg").string());
+    EXPECT_EQ(dialog.windowTitle().toStdString(), kPathTitle + (dir / "new.vfg").string());
 
     VelocityScheme other;
     other.channelA = 9;
@@ -192,7 +185,7 @@ TEST_F(CVelocityDlgTest, SaveWritesTheFileAndRetitlesLoadKeepsTheTitle)
     VelocityFile::Write(dir / "other.vfg", other, 0);
     fakes.host.files = {dir / "other.vfg"};
     Press(V::IDC_LOAD);
-    EXPECT_EQ(dialog.windowTitle().toStdString(), "Velocity / distance measurement scheme - " + (dir / "new.vfg").string());
+    EXPECT_EQ(dialog.windowTitle().toStdString(), kPathTitle + (dir / "new.vfg").string());
     EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->currentIndex(), 9);
     EXPECT_TRUE(dialog.item<QRadioButton>(V::IDC_DISTANCE_ACTION)->isChecked());
     EXPECT_EQ(dialog.itemText(V::IDC_DISTANCE_OR_VELOCITY), "800");
@@ -224,7 +217,8 @@ TEST_F(CVelocityDlgTest, RefusedFilesLeaveTheShownSchemeAsItWas)
     for (int i = 0; i < 3; ++i)
         Press(V::IDC_LOAD);
     EXPECT_EQ(fakes.Asked(),
-              (std::vector<std::string>{"Error in location .lfg file", "Invalid data file version.\nFailed to load data.",
+              (std::vector<std::string>{"Error in location .lfg file",
+                                        "Invalid data file version.\nFailed to load data.",
                                         "Created velocity/distance measurement scheme contains inaccessible "
                                         "channels!\n Do you want to continue work with current scheme?"}));
     EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->currentIndex(), 1);
@@ -241,20 +235,10 @@ TEST_F(CVelocityDlgTest, RefusedFilesLeaveTheShownSchemeAsItWas)
 // The manager's velocity commands with the program's editor.
 class VelocityCommandsTest : public ::testing::Test {
 protected:
-    struct Windows : ILocWindowFactory {
-        ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-        ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-    } windows;
-    struct Host : ILocHost {
-        void ClearLocatedSelection() override {}
-        int LoadLocData(int) override { return 1; }
-        bool Selection(int, LocSelection*) const override { return false; }
-        bool SyncViewVisible() const override { return false; }
-    } host;
     TempDir dir;
     LocSetupFakes fakes;
-    FakeLocKernel kernel{16};
-    CLocalMan manager{kernel, windows, host, fakes.prompt};
+    LocManagerRig rig{16, fakes.prompt};
+    CLocalMan& manager = rig.manager;
     CVelocityEditor editor{fakes.env};
 };
 

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerFacesEdges, AThicknessStoredNegativeIsReadUnsignedAndTheCornersStayInRange)
 {
-    TAG_LOC_AREA area = AreaWith({{{0, 0, 2000000000}, {100, 0, 2000000000}, {0, 100, 2000000000}, {0, 0, -2000000000}}}, -1);
+    constexpr int kHigh = 2000000000;
+    TAG_LOC_AREA area = AreaWith({{{0, 0, kHigh}, {100, 0, kHigh}, {0, 100, kHigh}, {0, 0, -kHigh}}}, -1);
     ComputeLayerFaces(area);
     // Half of 4294967295 along Z: the corners beyond the 32-bit range saturate, never wrap.
     EXPECT_EQ(area.faceAZ[0], 2147483647);

@@ -1,6 +1,7 @@
 #include "main/locsetup/model/VelocityFile.h"
 
 #include "TempDir.h"
+#include "VelocityExample.h"
 #include "common/CMsgMan.h"
 #include "common/TagFileHdr.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -12,24 +13,6 @@
 #include <cstring>
 
 namespace {
-
-VelocityScheme Example()
-{
-    VelocityScheme s;
-    s.channelA = 2;
-    s.channelB = 5;
-    s.upperBound = 6000;
-    s.lowerBound = 1000;
-    s.bars = 100;
-    s.d = 1500;
-    s.attenuationWindowOn = 1;
-    s.ampCheckOn = 1;
-    s.ampCheckDb = -3;
-    s.deadTimeOn = 1;
-    s.deadTimeUs = 2000;
-    s.timeReference = 1;
-    return s;
-}
 
 std::uint32_t WordAt(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -67,7 +50,7 @@ protected:
 
 TEST_F(VelocityFileTest, TheSchemeIsWrittenIn143BytesAtItsOffsets)
 {
-    const std::vector<std::uint8_t> bytes = VelocityFile::Build(Example(), 0x01006202);
+    const std::vector<std::uint8_t> bytes = VelocityFile::Build(ExampleVelocityScheme(), 0x01006202);
     ASSERT_EQ(bytes.size(), 143u);
     EXPECT_EQ(WordAt(bytes, 0), FILE_SIGNATURE);
     EXPECT_EQ(WordAt(bytes, 4), 34u);
@@ -89,7 +72,7 @@ TEST_F(VelocityFileTest, TheSchemeIsWrittenIn143BytesAtItsOffsets)
     for (std::size_t i = 138; i < 143; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
 
-    VelocityScheme distance = Example();
+    VelocityScheme distance = ExampleVelocityScheme();
     distance.mode = 1;
     distance.ampCheckOn = 0;
     EXPECT_EQ(VelocityFile::Build(distance, 0)[124], 0x06);
@@ -98,7 +81,7 @@ TEST_F(VelocityFileTest, TheSchemeIsWrittenIn143BytesAtItsOffsets)
 TEST_F(VelocityFileTest, ASavedFileReadsBackAsTheSameScheme)
 {
     TempDir dir;
-    VelocityScheme s = Example();
+    VelocityScheme s = ExampleVelocityScheme();
     s.mode = 1;
     s.channelB = -1;
     VelocityFile::Write(dir / "v.vfg", s, 0);
@@ -111,7 +94,7 @@ TEST_F(VelocityFileTest, ASavedFileReadsBackAsTheSameScheme)
 
 TEST_F(VelocityFileTest, RefusedFilesShowOneMessageAndLeaveTheSchemeAlone)
 {
-    const VelocityScheme before = Example();
+    const VelocityScheme before = ExampleVelocityScheme();
     const struct {
         const char* what;
         std::size_t offset;
@@ -128,7 +111,7 @@ TEST_F(VelocityFileTest, RefusedFilesShowOneMessageAndLeaveTheSchemeAlone)
         {"half a header", 4, 34, 50, "Error in location .lfg file"},
     };
     for (const auto& c : cases) {
-        std::vector<std::uint8_t> bytes = VelocityFile::Build(Example(), 0);
+        std::vector<std::uint8_t> bytes = VelocityFile::Build(ExampleVelocityScheme(), 0);
         SetWord(bytes, c.offset, c.value);
         bytes.resize(c.size);
         VelocityScheme scheme = before;
@@ -158,7 +141,7 @@ TEST_F(VelocityFileTest, AFileThatCannotBeOpenedIsAFileError)
 {
     TempDir dir;
     EXPECT_THROW(VelocityFile::ReadBytes(dir / "none.vfg"), FileError);
-    EXPECT_THROW(VelocityFile::Write(dir / "no" / "v.vfg", Example(), 0), FileError);
+    EXPECT_THROW(VelocityFile::Write(dir / "no" / "v.vfg", ExampleVelocityScheme(), 0), FileError);
 }
 
 } // namespace
