@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/ui/DialogBase.h"
+
+#include <cstdint>
+#include <vector>
+
+class ILocSetupKernel;
+class QListWidget;
+
+// The two lists of the channel selection dialogs: selected channels on the left, available ones
+// on the right, both sorted by name with several items selectable; entries move between them
+// by the arrow buttons and by double clicks. OK refuses channels of different lines where the
+// controller cannot mix them. The two dialogs differ in the records they carry.
+class CChannelPickDlg : public DialogBase {
+    Q_OBJECT
+public:
+    enum : int {
+        IDC_SELECTED = 1105,
+        IDC_AVAILABLE = 1106,
+        IDC_ADD = 1132,
+        IDC_ADD_ALL = 1133,
+        IDC_REMOVE = 1134,
+        IDC_REMOVE_ALL = 1135,
+    };
+
+    void OnAdd() { MoveHighlighted(false); }
+    void OnRemove() { MoveHighlighted(true); }
+    void OnAddAll();
+    void OnRemoveAll();
+    void onOK() override;
+
+    QListWidget* List(bool selected) const;
+
+protected:
+    CChannelPickDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
+                    QWidget* parent);
+
+    bool onInitDialog() override;
+
+    // The channels of a list's records, in array order.
+    virtual std::vector<std::int32_t> Channels(bool selected) const = 0;
+    // Moves the items (record index, highlighted) of a list walked in its shown order.
+    virtual void MoveItems(bool fromSelected, const std::vector<std::pair<std::size_t, bool>>& shown) = 0;
+    virtual void MoveAll(bool fromSelected) = 0;
+    // Whether the selected records mix lines where that is refused.
+    virtual bool MixedLines() const = 0;
+    // The last step of OK.
+    virtual void Finish() {}
+
+    const ILocSetupKernel& kernel_;
+
+private:
+    void Build();
+    void MoveHighlighted(bool fromSelected);
+    void Fill();
+};

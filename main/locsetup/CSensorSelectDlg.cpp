@@ -1,0 +1,15 @@
+#include "main/locsetup/CSensorSelectDlg.h"
+
+#include "main/locsetup/model/ILocSetupKernel.h"
+
+CSensorSelectDlg::CSensorSelectDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel,
+                                   plat::IUserPrompt* prompt, QWidget* parent)
+    : CChannelPickDlg(strings, kernel, prompt, parent)
+{
+}
+
+bool CSensorSelectDlg::MixedLines() const
+{
+    // Systems of other types place any channel on any line.
+    return kernel_.GetSystemType() < 2 && ChannelLists<TAG_LOC_SENSOR>::MixedLines(m_lists.selected, kernel_).has_value();
+}

@@ -1,0 +1,16 @@
+#include "main/locsetup/LocFilterEditor.h"
+
+#include "main/locsetup/CLocFilterDlg.h"
+
+#include "common/ui/DialogRunner.h"
+#include "platform/UserPrompt.h"
+
+bool LocFilterEditor::Edit(LocFilterOptions& options)
+{
+    CLocFilterDlg dialog(services_.strings, services_.kernel, services_.files, &services_.prompt, parent_);
+    dialog.m_options = options;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return false;
+    options = dialog.m_options;
+    return true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "main/locsetup/model/IAttenTableHost.h"
+#include "main/locsetup/model/IClusterLegendHost.h"
+#include "main/locsetup/model/ILocSetupFiles.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
+
+#include "main/frame/services/AppVersion.h"
+
+#include "platform/FileError.h"
+#include "platform/Format.h"
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// A kernel of `channels` channels named "1", "2" … (with "(n)" for a suffix), each of colour
+// 0x10000 + channel, channels on lines of `lineSize` channels, and the report of file errors
+// and failed allocations kept.
+class FakeSetupKernel : public ILocSetupKernel {
+public:
+    explicit FakeSetupKernel(std::uint32_t channels = 16) : channels(channels) {}
+
+    std::uint32_t H_GetMaxChannel() const override { return channels; }
+    std::string H_GetChanString(std::uint32_t channel, std::uint32_t suffix, int, int) const override
+    {
+        std::string name = std::to_string(channel + 1);
+        if (suffix != 0)
+            name += plat::format("(%d)", suffix);
+        return name;
+    }
+    std::uint32_t H_GetChannelColor(std::uint32_t channel) const override { return 0x10000 + channel; }
+    int H_IsBoardEqual(std::uint32_t a, std::uint32_t b) const override { return a / lineSize == b / lineSize ? 1 : 0; }
+    std::uint32_t GetContrVersion() const override { return controllerVersion; }
+    std::uint16_t GetSystemType() const override { return systemType; }
+    int IsEnableParametChan(std::uint32_t channel) const override
+    {
+        auto found = gateChannels.find(channel);
+        return found == gateChannels.end() ? 0 : found->second;
+    }
+    int LengthUnit() const override { return unit; }
+    int MemFailed(const std::string& label, std::size_t) override
+    {
+        memFailed.push_back(label);
+        return 0;
+    }
+    void ShowFileError(const std::string& path, const FileError& error) override
+    {
+        fileErrors.push_back({path, error.cause()});
+    }
+
+    std::uint32_t channels;
+    std::uint32_t lineSize = 1000;
+    std::uint32_t controllerVersion = 0x01006202;
+    std::uint16_t systemType = 0;
+    int unit = 0;
+    std::map<std::uint32_t, int> gateChannels;
+    std::vector<std::string> memFailed;
+    struct Failure {
+        std::string path;
+        int cause;
+    };
+    std::vector<Failure> fileErrors;
+};
+
+// The file dialog answers from a queue of paths (an empty queue cancels) and records each call.
+class FakeSetupFiles : public ILocSetupFiles {
+public:
+    bool PromptFileName(std::filesystem::path& out, bool open, const std::string& filter, const std::string& extension,
+                        const std::string& proposed) override
+    {
+        calls.push_back({open, filter, extension, proposed});
+        if (answers.empty())
+            return false;
+        out = answers.front();
+        answers.pop_front();
+        return true;
+    }
+    std::uint32_t AppVersion() const override { return AppVersionNumber("Version 5.04"); }
+
+    struct Call {
+        bool open;
+        std::string filter, extension, proposed;
+    };
+    std::deque<std::filesystem::path> answers;
+    std::vector<Call> calls;
+};
+
+class FakeLegend : public IClusterLegendHost {
+public:
+    ClusterMapSettings ClusterLegend() const override { return legend; }
+    void SetClusterLegend(const ClusterMapSettings& l) override
+    {
+        legend = l;
+        ++replaced;
+    }
+    ClusterMapSettings legend;
+    int replaced = 0;
+};
+
+class FakeAttenTable : public IAttenTableHost {
+public:
+    std::vector<float> AttenTable() const override { return table; }
+    void SetAttenTable(const std::vector<float>& pairs) override
+    {
+        table = pairs;
+        table.resize(table.size() / 2 * 2);
+        sets.push_back(table);
+    }
+    std::vector<float> table;
+    std::vector<std::vector<float>> sets;
+};
