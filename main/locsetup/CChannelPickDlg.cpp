@@ -57,10 +57,11 @@ void CChannelPickDlg::Build()
     top->addWidget(listBox(kAvailableGroup, IDC_AVAILABLE));
     auto* right = new QVBoxLayout;
     DialogButtons::AddOkCancel(*this, *right);
-    if (auto* box = findChild<QDialogButtonBox*>())
-        box->setOrientation(Qt::Vertical);
     right->addStretch();
     top->addLayout(right);
+    // The buttons stand one above the other at the dialog's right.
+    if (auto* box = findChild<QDialogButtonBox*>())
+        box->setOrientation(Qt::Vertical);
 
     connect(add, &QPushButton::clicked, this, &CChannelPickDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CChannelPickDlg::OnRemove);

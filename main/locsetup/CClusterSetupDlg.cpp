@@ -136,6 +136,7 @@ void CClusterSetupDlg::Build()
 
 bool CClusterSetupDlg::onInitDialog()
 {
+    units_.Refresh(); // the unit in force when the dialog opens
     setWindowTitle(QString::fromStdString(text(locsetup_ids::CLUSTER_TITLE)));
     setItemTextId(1, kOk);
     setItemTextId(2, kCancel);

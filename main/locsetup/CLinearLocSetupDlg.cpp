@@ -165,6 +165,7 @@ QWidget* CLinearLocSetupDlg::BuildGroupBox()
         auto* edit = addItem(edits[i], ShortEdit());
         sizes->addWidget(edit);
         connect(edit, &QLineEdit::textEdited, this, &CLinearLocSetupDlg::OnSizeChange);
+        connect(edit, &QLineEdit::editingFinished, this, &CLinearLocSetupDlg::FinishSizeChange);
     }
     sizes->addStretch();
     grid->addLayout(sizes, 3, 0, 1, 6);
@@ -275,6 +276,7 @@ void CLinearLocSetupDlg::SetTexts()
 
 bool CLinearLocSetupDlg::onInitDialog()
 {
+    units_.Refresh(); // the unit in force when the dialog opens
     SetTexts();
     auto* type = item<QComboBox>(IDC_TYPE);
     for (int t = 0; t < kSchemeTypes; ++t)
@@ -284,8 +286,10 @@ bool CLinearLocSetupDlg::onInitDialog()
         headings << QString::fromStdString(units_.ApplyUnits(text(ids::GROUP_COLUMNS + c)));
     QTreeWidget* list = GroupList();
     list->setHeaderLabels(headings);
+    // Each column at least as wide as its heading in the font shown.
+    const QFontMetrics metrics(list->header()->font());
     for (int c = 0; c < int(std::size(kColumnWidths)); ++c)
-        list->setColumnWidth(c, kColumnWidths[c]);
+        list->setColumnWidth(c, std::max(kColumnWidths[c], metrics.horizontalAdvance(headings[c]) + 16));
     auto* page = item<QComboBox>(IDC_PAGE);
     for (std::uint32_t p = 0; p < model_.PageCount(); ++p)
         page->addItem(QString::fromStdString(model_.PageName(p)));
@@ -429,6 +433,7 @@ void CLinearLocSetupDlg::UpdateClusterLegend()
 
 bool CLinearLocSetupDlg::StoreFields()
 {
+    FinishSizeChange();
     if (!updateData(true))
         return false;
     model_.SyncCurrentGroup(fields_, true);
@@ -443,6 +448,7 @@ void CLinearLocSetupDlg::LoadFields()
 
 void CLinearLocSetupDlg::OnGroupSelChange()
 {
+    FinishSizeChange();
     const QList<QTreeWidgetItem*> selected = GroupList()->selectedItems();
     model_.SetCurrent(-1);
     if (selected.size() == 1) {
@@ -464,9 +470,18 @@ void CLinearLocSetupDlg::OnGroupFieldChange()
 
 void CLinearLocSetupDlg::OnSizeChange()
 {
-    if (!StoreFields() || model_.Current() < 0)
+    if (!updateData(true) || model_.Current() < 0)
         return;
+    model_.SyncCurrentGroup(fields_, true);
     UpdateGroupRow(std::size_t(model_.Current()));
+    sizeEdited_ = true;
+}
+
+void CLinearLocSetupDlg::FinishSizeChange()
+{
+    if (!sizeEdited_)
+        return;
+    sizeEdited_ = false;
     model_.ApplySizeChange();
 }
 

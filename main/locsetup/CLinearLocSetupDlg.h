@@ -79,6 +79,10 @@ public:
     void OnGroupSelChange();
     void OnGroupFieldChange();
     void OnSizeChange();
+    // The operator has finished typing a dimension: the group's cells go and its sensors move
+    // into the new box. Typing moves nothing until then, so that the values passed on the way
+    // (an emptied field, the first digits) do not pull every sensor onto them.
+    void FinishSizeChange();
     void OnTypeChange();
 
     // Title, legend, name snapshot and list from the records.
@@ -111,6 +115,7 @@ private:
     LocSetupModel model_;
     CLengthUnits units_;
     LocGroupFields fields_;
+    bool sizeEdited_ = false;
     std::uint32_t shownGroupCount_ = 0;
     std::uint32_t shownChannelCount_ = 0;
 };

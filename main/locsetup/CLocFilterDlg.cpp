@@ -76,6 +76,7 @@ void CLocFilterDlg::Build()
         grid->addWidget(addItem(axes[row][1], NumberEdit()), row + 1, 1);
         grid->addWidget(addItem(axes[row][2], NumberEdit()), row + 1, 2);
     }
+    grid->setColumnStretch(3, 1);
     upper->addWidget(intervals, 1);
 
     auto* saving = addItem(kSavingGroup, new QGroupBox);
@@ -172,6 +173,7 @@ void CLocFilterDlg::SetTexts()
 
 bool CLocFilterDlg::onInitDialog()
 {
+    units_.Refresh(); // the unit in force when the dialog opens
     SetTexts();
     const int axes = m_options.axisMode;
     if (axes == 0)

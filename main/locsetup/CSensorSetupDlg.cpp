@@ -64,8 +64,6 @@ void CSensorSetupDlg::Build()
 
     auto* right = new QVBoxLayout;
     DialogButtons::AddOkCancel(*this, *right);
-    if (auto* box = findChild<QDialogButtonBox*>())
-        box->setOrientation(Qt::Vertical);
     auto* type = addItem(IDC_TYPE_GROUP, new QGroupBox);
     auto* typeLayout = new QVBoxLayout(type);
     typeLayout->addWidget(addItem(IDC_FIRST_TYPE, new QRadioButton));
@@ -73,6 +71,9 @@ void CSensorSetupDlg::Build()
     right->addWidget(type);
     right->addStretch();
     top->addLayout(right);
+    // The buttons stand one above the other at the dialog's right.
+    if (auto* box = findChild<QDialogButtonBox*>())
+        box->setOrientation(Qt::Vertical);
 
     connect(add, &QPushButton::clicked, this, &CSensorSetupDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CSensorSetupDlg::OnRemove);
@@ -99,8 +100,9 @@ void CSensorSetupDlg::SetTypeTexts()
     case 9: first = 20407; break;
     case 7: first = 20410; break;
     default:
-        for (int id : {int(IDC_TYPE_GROUP), int(IDC_FIRST_TYPE), int(IDC_SECOND_TYPE)})
-            setItemText(id, {});
+        item<QGroupBox>(IDC_TYPE_GROUP)->setTitle({});
+        setItemText(IDC_FIRST_TYPE, {});
+        setItemText(IDC_SECOND_TYPE, {});
         return;
     }
     DialogTexts::Apply(*this, {{IDC_TYPE_GROUP, first}, {IDC_FIRST_TYPE, first + 1}, {IDC_SECOND_TYPE, first + 2}});

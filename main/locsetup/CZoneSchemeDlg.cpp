@@ -75,6 +75,7 @@ void CZoneSchemeDlg::Build()
 
 bool CZoneSchemeDlg::onInitDialog()
 {
+    units_.Refresh(); // the unit in force when the dialog opens
     setWindowTitle(QString::fromStdString(text(kTitle)));
     DialogTexts::Apply(*this, {{1, 23008},
                                {2, 23009},
