@@ -13,6 +13,41 @@ int AxisMode(std::int32_t schemeType)
     }
 }
 
+// Every field the filter dialog edits with its group field; `move` copies one way or the other.
+template <typename Group, typename Options, typename Move>
+void PairFields(Group& g, Options& o, bool zLimits, Move move)
+{
+    move(g.FilterKeep, o.keep);
+    move(g.FilterXOn, o.xOn);
+    move(g.FilterYOn, o.yOn);
+    move(g.FilterZOn, o.zOn);
+    move(g.FilterXMin, o.xMin);
+    move(g.FilterXMax, o.xMax);
+    move(g.FilterYMin, o.yMin);
+    move(g.FilterYMax, o.yMax);
+    if (zLimits) {
+        move(g.FilterZMin, o.zMin);
+        move(g.FilterZMax, o.zMax);
+    }
+    move(g.WriteFile, o.writeFile);
+    move(g.KeepUnlocated, o.keepUnlocated);
+    move(g.OutputFile, o.outputFile);
+    move(g.AmpCheckOn, o.ampCheckOn);
+    move(g.AmpCheckDb, o.ampCheckDb);
+    move(g.SpreadCheckOn, o.spreadCheckOn);
+    move(g.SpreadLimitDb, o.spreadLimitDb);
+    move(g.MinGapOn, o.minGapOn);
+    move(g.MinGapUs, o.minGapUs);
+    move(g.DeadTimeOn, o.deadTimeOn);
+    move(g.DeadTimeUs, o.deadTimeUs);
+    move(g.GateOn, o.gateOn);
+    move(g.GateTrend, o.gateTrend);
+    move(g.GateFrom, o.gateFrom);
+    move(g.GateTo, o.gateTo);
+    move(g.GateInput, o.gateInput);
+    move(g.GateChannel, o.gateChannel);
+}
+
 } // namespace
 
 LocFilterOptions GroupFilterOptions(const TAG_LOC_GROUP& g, std::uint32_t channels, bool zLimits)
@@ -20,68 +55,12 @@ LocFilterOptions GroupFilterOptions(const TAG_LOC_GROUP& g, std::uint32_t channe
     LocFilterOptions o;
     o.axisMode = AxisMode(g.SchemeType);
     o.groupName = g.Name;
-    o.keep = g.FilterKeep;
-    o.xOn = g.FilterXOn;
-    o.yOn = g.FilterYOn;
-    o.zOn = g.FilterZOn;
-    o.xMin = g.FilterXMin;
-    o.xMax = g.FilterXMax;
-    o.yMin = g.FilterYMin;
-    o.yMax = g.FilterYMax;
-    if (zLimits) {
-        o.zMin = g.FilterZMin;
-        o.zMax = g.FilterZMax;
-    }
-    o.writeFile = g.WriteFile;
-    o.keepUnlocated = g.KeepUnlocated;
-    o.outputFile = g.OutputFile;
-    o.ampCheckOn = g.AmpCheckOn;
-    o.ampCheckDb = g.AmpCheckDb;
-    o.spreadCheckOn = g.SpreadCheckOn;
-    o.spreadLimitDb = g.SpreadLimitDb;
-    o.minGapOn = g.MinGapOn;
-    o.minGapUs = g.MinGapUs;
-    o.deadTimeOn = g.DeadTimeOn;
-    o.deadTimeUs = g.DeadTimeUs;
-    o.gateOn = g.GateOn;
-    o.gateTrend = g.GateTrend;
-    o.gateFrom = g.GateFrom;
-    o.gateTo = g.GateTo;
-    o.gateInput = g.GateInput;
-    o.gateChannel = g.GateChannel;
     o.channels = channels;
+    PairFields(g, o, zLimits, [](const auto& group, auto& options) { options = group; });
     return o;
 }
 
 void ApplyGroupFilterOptions(TAG_LOC_GROUP& g, const LocFilterOptions& o, bool zLimits)
 {
-    g.FilterKeep = o.keep;
-    g.FilterXOn = o.xOn;
-    g.FilterYOn = o.yOn;
-    g.FilterZOn = o.zOn;
-    g.FilterXMin = o.xMin;
-    g.FilterXMax = o.xMax;
-    g.FilterYMin = o.yMin;
-    g.FilterYMax = o.yMax;
-    if (zLimits) {
-        g.FilterZMin = o.zMin;
-        g.FilterZMax = o.zMax;
-    }
-    g.WriteFile = o.writeFile;
-    g.KeepUnlocated = o.keepUnlocated;
-    g.OutputFile = o.outputFile;
-    g.AmpCheckOn = o.ampCheckOn;
-    g.AmpCheckDb = o.ampCheckDb;
-    g.SpreadCheckOn = o.spreadCheckOn;
-    g.SpreadLimitDb = o.spreadLimitDb;
-    g.MinGapOn = o.minGapOn;
-    g.MinGapUs = o.minGapUs;
-    g.DeadTimeOn = o.deadTimeOn;
-    g.DeadTimeUs = o.deadTimeUs;
-    g.GateOn = o.gateOn;
-    g.GateTrend = o.gateTrend;
-    g.GateFrom = o.gateFrom;
-    g.GateTo = o.gateTo;
-    g.GateInput = o.gateInput;
-    g.GateChannel = o.gateChannel;
+    PairFields(g, o, zLimits, [](auto& group, const auto& options) { group = options; });
 }

@@ -4,18 +4,14 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 
-#include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
-#include <QDialogButtonBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 namespace {
 constexpr std::uint32_t kTitle = 23785;
@@ -31,44 +27,12 @@ CChannelPickDlg::CChannelPickDlg(const plat::StringTable& strings, const ILocSet
 
 void CChannelPickDlg::Build()
 {
-    auto* top = new QHBoxLayout(this);
-    auto listBox = [this](int groupId, int listId) {
-        auto* group = addItem(groupId, new QGroupBox);
-        auto* layout = new QVBoxLayout(group);
-        auto* list = addItem(listId, new QListWidget);
-        list->setSortingEnabled(true);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setMinimumSize(170, 240);
-        layout->addWidget(list);
-        return group;
-    };
-    top->addWidget(listBox(kSelectedGroup, IDC_SELECTED));
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    // The single moves keep their fixed arrow captions.
-    auto* add = addItem(IDC_ADD, new QPushButton(QStringLiteral("<----")));
-    auto* remove = addItem(IDC_REMOVE, new QPushButton(QStringLiteral("---->")));
-    auto* addAll = addItem(IDC_ADD_ALL, new QPushButton);
-    auto* removeAll = addItem(IDC_REMOVE_ALL, new QPushButton);
-    for (QPushButton* b : {add, remove, addAll, removeAll})
-        moves->addWidget(b);
-    moves->addStretch();
-    top->addLayout(moves);
-    top->addWidget(listBox(kAvailableGroup, IDC_AVAILABLE));
-    auto* right = new QVBoxLayout;
-    DialogButtons::AddOkCancel(*this, *right);
-    right->addStretch();
-    top->addLayout(right);
-    // The buttons stand one above the other at the dialog's right.
-    if (auto* box = findChild<QDialogButtonBox*>())
-        box->setOrientation(Qt::Vertical);
+    ChannelListsLayout::Build(*this, kSelectedGroup, true, kAvailableGroup, Moves())->addStretch();
+}
 
-    connect(add, &QPushButton::clicked, this, &CChannelPickDlg::OnAdd);
-    connect(remove, &QPushButton::clicked, this, &CChannelPickDlg::OnRemove);
-    connect(addAll, &QPushButton::clicked, this, &CChannelPickDlg::OnAddAll);
-    connect(removeAll, &QPushButton::clicked, this, &CChannelPickDlg::OnRemoveAll);
-    connect(List(false), &QListWidget::itemDoubleClicked, this, &CChannelPickDlg::OnAdd);
-    connect(List(true), &QListWidget::itemDoubleClicked, this, &CChannelPickDlg::OnRemove);
+ChannelListsLayout::Moves CChannelPickDlg::Moves()
+{
+    return {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnAddAll(); }, [this] { OnRemoveAll(); }};
 }
 
 QListWidget* CChannelPickDlg::List(bool selected) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/locsetup/ChannelListsLayout.h"
+
 #include "common/ui/DialogBase.h"
 
 #include <cstdint>
@@ -16,12 +18,12 @@ class CChannelPickDlg : public DialogBase {
     Q_OBJECT
 public:
     enum : int {
-        IDC_SELECTED = 1105,
-        IDC_AVAILABLE = 1106,
-        IDC_ADD = 1132,
-        IDC_ADD_ALL = 1133,
-        IDC_REMOVE = 1134,
-        IDC_REMOVE_ALL = 1135,
+        IDC_SELECTED = ChannelListsLayout::IDC_SELECTED,
+        IDC_AVAILABLE = ChannelListsLayout::IDC_AVAILABLE,
+        IDC_ADD = ChannelListsLayout::IDC_ADD,
+        IDC_ADD_ALL = ChannelListsLayout::IDC_ADD_ALL,
+        IDC_REMOVE = ChannelListsLayout::IDC_REMOVE,
+        IDC_REMOVE_ALL = ChannelListsLayout::IDC_REMOVE_ALL,
     };
 
     void OnAdd() { MoveHighlighted(false); }
@@ -52,6 +54,7 @@ protected:
 
 private:
     void Build();
+    ChannelListsLayout::Moves Moves();
     void MoveHighlighted(bool fromSelected);
     void Fill();
 };

@@ -5,15 +5,12 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 
-#include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,50 +34,18 @@ CSensorSetupDlg::~CSensorSetupDlg() = default;
 
 void CSensorSetupDlg::Build()
 {
-    auto* top = new QHBoxLayout(this);
-    auto listBox = [this](int groupId, int listId, bool sorted) {
-        auto* group = addItem(groupId, new QGroupBox);
-        auto* layout = new QVBoxLayout(group);
-        auto* list = addItem(listId, new QListWidget);
-        list->setSortingEnabled(sorted);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setMinimumSize(170, 240);
-        layout->addWidget(list);
-        return group;
-    };
-    top->addWidget(listBox(kSelectedGroup, IDC_SELECTED, false));
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    // The single moves keep their fixed arrow captions.
-    auto* add = addItem(IDC_ADD, new QPushButton(QStringLiteral("<----")));
-    auto* remove = addItem(IDC_REMOVE, new QPushButton(QStringLiteral("---->")));
-    auto* addAll = addItem(IDC_ADD_ALL, new QPushButton);
-    auto* removeAll = addItem(IDC_REMOVE_ALL, new QPushButton);
-    for (QPushButton* b : {add, remove, addAll, removeAll})
-        moves->addWidget(b);
-    moves->addStretch();
-    top->addLayout(moves);
-    top->addWidget(listBox(kAvailableGroup, IDC_AVAILABLE, true));
-
-    auto* right = new QVBoxLayout;
-    DialogButtons::AddOkCancel(*this, *right);
+    QVBoxLayout* right = ChannelListsLayout::Build(*this, kSelectedGroup, false, kAvailableGroup, Moves());
     auto* type = addItem(IDC_TYPE_GROUP, new QGroupBox);
     auto* typeLayout = new QVBoxLayout(type);
     typeLayout->addWidget(addItem(IDC_FIRST_TYPE, new QRadioButton));
     typeLayout->addWidget(addItem(IDC_SECOND_TYPE, new QRadioButton));
     right->addWidget(type);
     right->addStretch();
-    top->addLayout(right);
-    // The buttons stand one above the other at the dialog's right.
-    if (auto* box = findChild<QDialogButtonBox*>())
-        box->setOrientation(Qt::Vertical);
+}
 
-    connect(add, &QPushButton::clicked, this, &CSensorSetupDlg::OnAdd);
-    connect(remove, &QPushButton::clicked, this, &CSensorSetupDlg::OnRemove);
-    connect(addAll, &QPushButton::clicked, this, &CSensorSetupDlg::OnAddAll);
-    connect(removeAll, &QPushButton::clicked, this, &CSensorSetupDlg::OnRemoveAll);
-    connect(List(false), &QListWidget::itemDoubleClicked, this, &CSensorSetupDlg::OnAdd);
-    connect(List(true), &QListWidget::itemDoubleClicked, this, &CSensorSetupDlg::OnRemove);
+ChannelListsLayout::Moves CSensorSetupDlg::Moves()
+{
+    return {[this] { OnAdd(); }, [this] { OnRemove(); }, [this] { OnAddAll(); }, [this] { OnRemoveAll(); }};
 }
 
 QListWidget* CSensorSetupDlg::List(bool selected) const

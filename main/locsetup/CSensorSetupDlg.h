@@ -3,6 +3,8 @@
 #include "main/locsetup/model/SensorCountTable.h"
 #include "main/location/TagLocElements.h"
 
+#include "main/locsetup/ChannelListsLayout.h"
+
 #include "common/ui/DialogBase.h"
 
 #include <memory>
@@ -20,12 +22,12 @@ class CSensorSetupDlg : public DialogBase {
     Q_OBJECT
 public:
     enum : int {
-        IDC_SELECTED = 1105,
-        IDC_AVAILABLE = 1106,
-        IDC_ADD = 1132,
-        IDC_ADD_ALL = 1133,
-        IDC_REMOVE = 1134,
-        IDC_REMOVE_ALL = 1135,
+        IDC_SELECTED = ChannelListsLayout::IDC_SELECTED,
+        IDC_AVAILABLE = ChannelListsLayout::IDC_AVAILABLE,
+        IDC_ADD = ChannelListsLayout::IDC_ADD,
+        IDC_ADD_ALL = ChannelListsLayout::IDC_ADD_ALL,
+        IDC_REMOVE = ChannelListsLayout::IDC_REMOVE,
+        IDC_REMOVE_ALL = ChannelListsLayout::IDC_REMOVE_ALL,
         IDC_TYPE_GROUP = 1447,
         IDC_FIRST_TYPE = 1448,
         IDC_SECOND_TYPE = 1449,
@@ -56,6 +58,7 @@ protected:
 
 private:
     void Build();
+    ChannelListsLayout::Moves Moves();
     void SetTypeTexts();
     bool UsesSpatial() const { return m_schemeType == 7 && m_secondType == 1; }
     // One sensor more or less on each highlighted channel, or on every channel, of a list.

@@ -19,64 +19,83 @@ namespace {
 // The steps of the quarter-ellipse sum that the 3-D details use for a cover.
 constexpr long kEllipseSteps = 1000000;
 
+// The option sets with their group fields; `move` copies one way or the other.
+constexpr auto kIntoDetails = [](const auto& group, auto& details) { details = group; };
+constexpr auto kIntoGroup = [](auto& group, const auto& details) { group = details; };
+
+template <typename Group, typename Options, typename Move>
+void WindowFields(Group& g, Options& o, Move move)
+{
+    move(g.AmpWindowOn, o.ampWindowOn);
+    move(g.AmpWindowAveraged, o.ampWindowAveraged);
+    move(g.RunOnWindowOn, o.runOnWindowOn);
+    move(g.AttenuationDbM, o.attenuationDbM);
+    move(g.AttenuationMode, o.attenuationMode);
+    move(g.PackParams, o.packParams);
+    move(g.AreasOn, o.areasOn);
+    move(g.Areas, o.areas);
+}
+
+template <typename Group, typename Options, typename Move>
+void SurfaceFields(Group& g, Options& o, Move move)
+{
+    move(g.MapOption, o.mapOption);
+    move(g.KeepOutsideZone, o.keepOutsideZone);
+    move(g.OriginShiftXMm, o.originShiftXMm);
+    move(g.OriginShiftYMm, o.originShiftYMm);
+    move(g.ResidualCheck, o.residualCheck);
+    move(g.ResidualToleranceMm, o.residualToleranceMm);
+    move(g.VelocitySearch, o.velocitySearch);
+    move(g.VelocityMaxMs, o.velocityMaxMs);
+    move(g.VelocityMinMs, o.velocityMinMs);
+}
+
+template <typename Group, typename Options, typename Move>
+void SearchFields(Group& g, Options& o, Move move)
+{
+    move(g.MinCellSizeMm, o.minCellSizeMm);
+    move(g.MaxAreaSize, o.maxAreaSize);
+    move(g.MinPackHits, o.minPackHits);
+    move(g.MaxHitsUsed, o.maxHitsUsed);
+    move(g.SilentLimitOn, o.silentLimitOn);
+    move(g.SilentMax, o.silentMax);
+}
+
+// The zonal scheme's filter: its output, amplitude criterion, arrival-time difference and
+// dead time; the action goes in but does not come back, the rest starts at 0.
+template <typename Group, typename Options, typename Move>
+void ZoneFilterFields(Group& g, Options& o, Move move)
+{
+    move(g.WriteFile, o.writeFile);
+    move(g.KeepUnlocated, o.keepUnlocated);
+    move(g.OutputFile, o.outputFile);
+    move(g.AmpCheckOn, o.ampCheckOn);
+    move(g.AmpCheckDb, o.ampCheckDb);
+    move(g.MinGapOn, o.minGapOn);
+    move(g.MinGapUs, o.minGapUs);
+    move(g.DeadTimeOn, o.deadTimeOn);
+    move(g.DeadTimeUs, o.deadTimeUs);
+}
+
 LocWindowOptions WindowOptionsOf(const TAG_LOC_GROUP& g)
 {
     LocWindowOptions o;
-    o.ampWindowOn = g.AmpWindowOn;
-    o.ampWindowAveraged = g.AmpWindowAveraged;
-    o.runOnWindowOn = g.RunOnWindowOn;
-    o.attenuationDbM = g.AttenuationDbM;
-    o.attenuationMode = g.AttenuationMode;
-    o.packParams = g.PackParams;
-    o.areasOn = g.AreasOn;
-    o.areas = g.Areas;
+    WindowFields(g, o, kIntoDetails);
     return o;
-}
-
-void TakeWindowOptions(const LocWindowOptions& o, TAG_LOC_GROUP& g)
-{
-    g.AmpWindowOn = o.ampWindowOn;
-    g.AmpWindowAveraged = o.ampWindowAveraged;
-    g.RunOnWindowOn = o.runOnWindowOn;
-    g.AttenuationDbM = o.attenuationDbM;
-    g.AttenuationMode = o.attenuationMode;
-    g.PackParams = o.packParams;
-    g.AreasOn = o.areasOn;
-    g.Areas = o.areas;
 }
 
 LocSurfaceOptions SurfaceOptionsOf(const TAG_LOC_GROUP& g)
 {
-    return {g.MapOption,       g.KeepOutsideZone, g.OriginShiftXMm, g.OriginShiftYMm, g.ResidualCheck,
-            g.ResidualToleranceMm, g.VelocitySearch, g.VelocityMaxMs,  g.VelocityMinMs};
-}
-
-void TakeSurfaceOptions(const LocSurfaceOptions& o, TAG_LOC_GROUP& g)
-{
-    g.MapOption = o.mapOption;
-    g.KeepOutsideZone = o.keepOutsideZone;
-    g.OriginShiftXMm = o.originShiftXMm;
-    g.OriginShiftYMm = o.originShiftYMm;
-    g.ResidualCheck = o.residualCheck;
-    g.ResidualToleranceMm = o.residualToleranceMm;
-    g.VelocitySearch = o.velocitySearch;
-    g.VelocityMaxMs = o.velocityMaxMs;
-    g.VelocityMinMs = o.velocityMinMs;
+    LocSurfaceOptions o;
+    SurfaceFields(g, o, kIntoDetails);
+    return o;
 }
 
 LocSearchOptions SearchOptionsOf(const TAG_LOC_GROUP& g)
 {
-    return {g.MinCellSizeMm, g.MaxAreaSize, g.MinPackHits, g.MaxHitsUsed, g.SilentLimitOn, g.SilentMax};
-}
-
-void TakeSearchOptions(const LocSearchOptions& o, TAG_LOC_GROUP& g)
-{
-    g.MinCellSizeMm = o.minCellSizeMm;
-    g.MaxAreaSize = o.maxAreaSize;
-    g.MinPackHits = o.minPackHits;
-    g.MaxHitsUsed = o.maxHitsUsed;
-    g.SilentLimitOn = o.silentLimitOn;
-    g.SilentMax = o.silentMax;
+    LocSearchOptions o;
+    SearchFields(g, o, kIntoDetails);
+    return o;
 }
 
 LocCells CellsOf(const TAG_LOC_GROUP& g)
@@ -124,38 +143,15 @@ void TakeShownScale(std::int32_t mode, float shown, TAG_LOC_GROUP& g)
     }
 }
 
-// The zonal scheme's filter: its action, output, amplitude criterion, arrival-time difference
-// and dead time; the rest starts at 0.
 LocFilterOptions ZoneFilterOf(const TAG_LOC_GROUP& g, std::uint32_t channels)
 {
     LocFilterOptions o;
     o.axisMode = 0;
     o.groupName = g.Name;
     o.keep = g.FilterKeep;
-    o.writeFile = g.WriteFile;
-    o.keepUnlocated = g.KeepUnlocated;
-    o.outputFile = g.OutputFile;
-    o.ampCheckOn = g.AmpCheckOn;
-    o.ampCheckDb = g.AmpCheckDb;
-    o.minGapOn = g.MinGapOn;
-    o.minGapUs = g.MinGapUs;
-    o.deadTimeOn = g.DeadTimeOn;
-    o.deadTimeUs = g.DeadTimeUs;
     o.channels = channels;
+    ZoneFilterFields(g, o, kIntoDetails);
     return o;
-}
-
-void TakeZoneFilter(const LocFilterOptions& o, TAG_LOC_GROUP& g)
-{
-    g.WriteFile = o.writeFile;
-    g.KeepUnlocated = o.keepUnlocated;
-    g.OutputFile = o.outputFile;
-    g.AmpCheckOn = o.ampCheckOn;
-    g.AmpCheckDb = o.ampCheckDb;
-    g.MinGapOn = o.minGapOn;
-    g.MinGapUs = o.minGapUs;
-    g.DeadTimeOn = o.deadTimeOn;
-    g.DeadTimeUs = o.deadTimeUs;
 }
 
 void MarkEdited(LocSetupGroup& entry)
@@ -205,7 +201,7 @@ LocDetailsCommon LocDetailsDispatch::CommonIn(const LocSetupModel& model, const 
 
 void LocDetailsDispatch::CommonOut(const LocDetailsCommon& common, TAG_LOC_GROUP& g, bool zLimits) const
 {
-    TakeWindowOptions(common.window, g);
+    WindowFields(g, common.window, kIntoGroup);
     if (common.filterEdited)
         ApplyGroupFilterOptions(g, common.filter, zLimits);
 }
@@ -341,7 +337,7 @@ void LocDetailsDispatch::EditPlane(const LocSetupModel& model, LocSetupGroup& en
     g.VelocityMs = d.velocityMs;
     g.TypeScale = d.typeScale;
     g.SensorImageSize = d.sensorImageSize;
-    TakeSurfaceOptions(d.surface, g);
+    SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
     if (bottom)
         g.Show3DWindow = d.show3DWindow;
@@ -385,7 +381,7 @@ void LocDetailsDispatch::EditVolume(const LocSetupModel& model, LocSetupGroup& e
     g.SensorImageSize = d.sensorImageSize;
     g.TypeScale = d.typeScale;
     g.Show3DWindow = d.show3DWindow;
-    TakeSurfaceOptions(d.surface, g);
+    SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
     CommonOut(d.common, g, false);
 }
@@ -433,7 +429,7 @@ void LocDetailsDispatch::EditSphere(const LocSetupModel& model, LocSetupGroup& e
     g.SensorImageSize = d.sensorImageSize;
     g.TypeScale = d.typeScale;
     g.Show3DWindow = d.show3DWindow;
-    TakeSurfaceOptions(d.surface, g);
+    SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
     CommonOut(d.common, g, false);
 }
@@ -480,7 +476,7 @@ void LocDetailsDispatch::Edit3D(const LocSetupModel& model, LocSetupGroup& entry
     g.VelocityMs = d.velocityMs;
     g.TypeScale = d.typeScale;
     g.SensorImageSize = d.sensorImageSize;
-    TakeSearchOptions(d.search, g);
+    SearchFields(g, d.search, kIntoGroup);
     g.TimeReference = d.timeReference;
     g.Show3DWindow = 1;
     CommonOut(d.common, g, true);
@@ -508,7 +504,7 @@ void LocDetailsDispatch::EditZone(const LocSetupModel& model, LocSetupGroup& ent
     g.TimeReference = d.timeReference;
     g.RunOnWindowOn = d.runOnWindowOn;
     if (d.filterEdited)
-        TakeZoneFilter(d.filter, g);
+        ZoneFilterFields(g, d.filter, kIntoGroup);
 }
 
 void LocDetailsDispatch::EditPicture(LocSetupGroup& entry)
