@@ -69,7 +69,7 @@ QLineEdit* ShownValue()
 
 CClusterSetupDlg::CClusterSetupDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
                                    QWidget* parent)
-    : DialogBase(strings, prompt, parent), units_(strings, [&kernel] { return kernel.LengthUnit(); })
+    : DialogBase(strings, prompt, parent), units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }

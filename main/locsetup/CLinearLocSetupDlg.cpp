@@ -86,7 +86,7 @@ CLinearLocSetupDlg::CLinearLocSetupDlg(const LocSetupServices& services, const L
     , details_(details)
     , select_(select)
     , model_(services.strings, pageCount, newGroupPage, std::move(pageNames), services.legend.ClusterLegend())
-    , units_(services.strings, [&kernel = services.kernel] { return kernel.LengthUnit(); })
+    , units_(services.strings, [&kernel = services.kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }
@@ -546,6 +546,7 @@ void CLinearLocSetupDlg::OnChange()
     const LocSetupPrompt messages(strings(), prompt());
     LocDetailsDispatch(details_, services_.kernel, services_.atten, messages).Run(model_);
     LoadFields();
+    EnableGroupControls();
     UpdateGroupRow(std::size_t(model_.Current()));
 }
 

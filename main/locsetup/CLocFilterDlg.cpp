@@ -46,7 +46,7 @@ CLocFilterDlg::CLocFilterDlg(const plat::StringTable& strings, ILocSetupKernel& 
     : DialogBase(strings, prompt, parent)
     , kernel_(kernel)
     , files_(files)
-    , units_(strings, [&kernel] { return kernel.LengthUnit(); })
+    , units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
 {
     m_options.keep = -1;
     Build();

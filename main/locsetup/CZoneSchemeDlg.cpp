@@ -30,7 +30,7 @@ CZoneSchemeDlg::CZoneSchemeDlg(const plat::StringTable& strings, ILocSetupKernel
     : DialogBase(strings, prompt, parent)
     , kernel_(kernel)
     , files_(files)
-    , units_(strings, [&kernel] { return kernel.LengthUnit(); })
+    , units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }

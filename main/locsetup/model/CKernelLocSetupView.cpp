@@ -24,13 +24,11 @@ std::uint16_t CKernelLocSetupView::GetSystemType() const { return kernel_.GetSys
 
 int CKernelLocSetupView::IsEnableParametChan(std::uint32_t channel) const { return kernel_.IsEnableParametChan(channel); }
 
-int CKernelLocSetupView::LengthUnit() const
+int CKernelLocSetupView::LengthUnitKind() const
 {
     const COrvaneHard* hard = kernel_.GetHardPtr();
     return hard != nullptr ? static_cast<int>(hard->GetLengthUnit()) : 0;
 }
-
-int CKernelLocSetupView::MemFailed(const std::string& label, std::size_t bytes) { return kernel_.MemFailed(label, bytes); }
 
 void CKernelLocSetupView::ShowFileError(const std::string& pathUtf8, const FileError& error)
 {

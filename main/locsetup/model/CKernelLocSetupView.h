@@ -17,8 +17,7 @@ public:
     std::uint32_t GetContrVersion() const override;
     std::uint16_t GetSystemType() const override;
     int IsEnableParametChan(std::uint32_t channel) const override;
-    int LengthUnit() const override;
-    int MemFailed(const std::string& label, std::size_t bytes) override;
+    int LengthUnitKind() const override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
 
 private:

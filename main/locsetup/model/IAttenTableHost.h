@@ -1,14 +1,16 @@
 #pragma once
 
-#include <vector>
-
-// The program's attenuation table, which the location options and the attenuation table
-// dialog edit: pairs of 32-bit floats, distance in metres then amplitude in dB. The set-up
-// puts a group's points there before a details dialog runs and takes them back after its OK.
+// The application's attenuation table, which the per-type set-up fills from a group before a
+// details dialog and reads back after OK, and which the attenuation dialog edits: pairs of
+// floats (distance in metres, amplitude in dB). Setting the count first sizes the table, so
+// a copy never reads or writes past it.
 class IAttenTableHost {
 public:
     virtual ~IAttenTableHost() = default;
-    virtual std::vector<float> AttenTable() const = 0;
-    // An odd count drops the unpaired value.
-    virtual void SetAttenTable(const std::vector<float>& pairs) = 0;
+
+    virtual int GetAttenCount() const = 0;
+    virtual void SetAttenCount(int count) = 0;
+    // Copies GetAttenCount() pairs out of, or into, the table.
+    virtual void GetAttenTable(float* pairs) const = 0;
+    virtual void SetAttenTable(const float* pairs) = 0;
 };

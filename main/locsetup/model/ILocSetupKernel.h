@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,8 +7,8 @@ class FileError;
 
 // What the location set-up asks of the kernel, with the kernel's own names: the channels'
 // names, colours and lines, the controller and system types, the length unit, and the
-// kernel's reports of a failed allocation and a failed file. The program hands an adapter
-// over CKernel; tests hand a fake.
+// kernel's report of a failed file. The program hands an adapter over CKernel; tests hand a
+// fake.
 class ILocSetupKernel {
 public:
     virtual ~ILocSetupKernel() = default;
@@ -27,7 +26,6 @@ public:
     // 0 not a gate channel, 1 listed by its name, 2 listed as "P%02d".
     virtual int IsEnableParametChan(std::uint32_t channel) const = 0;
     // The system's length unit: 0 mm, 1 cm, 2 dm, 3 m.
-    virtual int LengthUnit() const = 0;
-    virtual int MemFailed(const std::string& label, std::size_t bytes) = 0;
+    virtual int LengthUnitKind() const = 0;
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
 };

@@ -211,13 +211,15 @@ bool LocDetailsDispatch::Run(Editor* editor, Details& details, TAG_LOC_GROUP& g,
 {
     if (editor == nullptr)
         return false;
-    if (attenuation)
-        atten_.SetAttenTable(g.AttenPoints);
+    if (attenuation) {
+        atten_.SetAttenCount(int(g.AttenPointCount()));
+        atten_.SetAttenTable(g.AttenPoints.data());
+    }
     if (!editor->Edit(details))
         return false;
     if (attenuation) {
-        g.AttenPoints = atten_.AttenTable();
-        g.AttenPoints.resize(g.AttenPoints.size() / 2 * 2);
+        g.AttenPoints.assign(std::size_t(std::max(atten_.GetAttenCount(), 0)) * 2, 0.0f);
+        atten_.GetAttenTable(g.AttenPoints.data());
     }
     return true;
 }

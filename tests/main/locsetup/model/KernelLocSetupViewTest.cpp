@@ -36,14 +36,12 @@ TEST(CKernelLocSetupView, AnswersWithTheRealKernelsChannelsAndReports)
     EXPECT_EQ(view.GetContrVersion(), kernel.GetContrVersion());
     EXPECT_EQ(view.GetSystemType(), kernel.GetSystemType());
     EXPECT_EQ(view.IsEnableParametChan(0), kernel.IsEnableParametChan(0));
-    EXPECT_EQ(view.LengthUnit(), int(kernel.GetHardPtr()->GetLengthUnit()));
+    EXPECT_EQ(view.LengthUnitKind(), int(kernel.GetHardPtr()->GetLengthUnit()));
     const std::size_t asked = prompt.count();
     view.ShowFileError((dir / "x.lfg").string(), FileError(FileError::endOfFile, 0, dir / "x.lfg"));
-    view.MemFailed("CLinearLocSetupDlg::RestoreData", 64);
-    // Both go through the kernel's boxes, shown on its window thread.
-    ASSERT_TRUE(messenger.waitPumping([&] { return prompt.count() >= asked + 2; }, 10000));
+    // The kernel's box, shown on its window thread.
+    ASSERT_TRUE(messenger.waitPumping([&] { return prompt.count() > asked; }, 10000));
     EXPECT_NE(prompt.questions()[asked].text.find("x.lfg"), std::string::npos);
-    EXPECT_NE(prompt.questions()[asked + 1].text.find("CLinearLocSetupDlg::RestoreData"), std::string::npos);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/FileError.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -40,12 +41,7 @@ public:
         auto found = gateChannels.find(channel);
         return found == gateChannels.end() ? 0 : found->second;
     }
-    int LengthUnit() const override { return unit; }
-    int MemFailed(const std::string& label, std::size_t) override
-    {
-        memFailed.push_back(label);
-        return 0;
-    }
+    int LengthUnitKind() const override { return unit; }
     void ShowFileError(const std::string& path, const FileError& error) override
     {
         fileErrors.push_back({path, error.cause()});
@@ -57,7 +53,6 @@ public:
     std::uint16_t systemType = 0;
     int unit = 0;
     std::map<std::uint32_t, int> gateChannels;
-    std::vector<std::string> memFailed;
     struct Failure {
         std::string path;
         int cause;
@@ -100,13 +95,15 @@ public:
     int replaced = 0;
 };
 
+// The application's table as a list of pairs; each table set is recorded.
 class FakeAttenTable : public IAttenTableHost {
 public:
-    std::vector<float> AttenTable() const override { return table; }
-    void SetAttenTable(const std::vector<float>& pairs) override
+    int GetAttenCount() const override { return int(table.size() / 2); }
+    void SetAttenCount(int count) override { table.resize(std::size_t(count) * 2); }
+    void GetAttenTable(float* pairs) const override { std::copy(table.begin(), table.end(), pairs); }
+    void SetAttenTable(const float* pairs) override
     {
-        table = pairs;
-        table.resize(table.size() / 2 * 2);
+        std::copy(pairs, pairs + table.size(), table.begin());
         sets.push_back(table);
     }
     std::vector<float> table;
