@@ -1,5 +1,6 @@
 #include "main/locsetup/CChannelPickDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
@@ -18,9 +19,8 @@ constexpr std::uint32_t kTitle = 23785;
 constexpr int kSelectedGroup = 28023, kAvailableGroup = 28025;
 } // namespace
 
-CChannelPickDlg::CChannelPickDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel,
-                                 plat::IUserPrompt* prompt, QWidget* parent)
-    : DialogBase(strings, prompt, parent), kernel_(kernel)
+CChannelPickDlg::CChannelPickDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent), kernel_(env.kernel)
 {
     Build();
 }

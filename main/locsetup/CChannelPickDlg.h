@@ -8,6 +8,7 @@
 #include <vector>
 
 class ILocSetupKernel;
+struct LocSetupEnvironment;
 class QListWidget;
 
 // The two lists of the channel selection dialogs: selected channels on the left, available ones
@@ -35,8 +36,7 @@ public:
     QListWidget* List(bool selected) const;
 
 protected:
-    CChannelPickDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
-                    QWidget* parent);
+    CChannelPickDlg(LocSetupEnvironment& env, QWidget* parent);
 
     bool onInitDialog() override;
 

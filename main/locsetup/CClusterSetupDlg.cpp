@@ -1,18 +1,17 @@
 #include "main/locsetup/CClusterSetupDlg.h"
 
 #include "main/locsetup/ColourSwatch.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/ClusterBounds.h"
+#include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 
-#include "common/ui/DialogRunner.h"
 #include "kernel/settings/channels/UpDownButtons.h"
-#include "platform/UserPrompt.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,9 +66,10 @@ QLineEdit* ShownValue()
 
 } // namespace
 
-CClusterSetupDlg::CClusterSetupDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
-                                   QWidget* parent)
-    : DialogBase(strings, prompt, parent), units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
+CClusterSetupDlg::CClusterSetupDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent)
+    , env_(env)
+    , units_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }
@@ -250,12 +250,9 @@ void CClusterSetupDlg::OnBoundSpin(bool amplitude, int k, int delta)
 void CClusterSetupDlg::OnSetColour(bool amplitude, int k)
 {
     COLORREF& colour = (amplitude ? m_legend.valuePalette : m_legend.countPalette)[k];
-    QColorDialog chooser(ColourSwatch::ToQColor(colour), this);
-    if (DialogRunner::run(chooser) != plat::IDOK)
+    const std::optional<COLORREF> chosen = env_.host.ChooseColor(colour);
+    if (!chosen || *chosen == colour)
         return;
-    const COLORREF chosen = ColourSwatch::FromQColor(chooser.currentColor());
-    if (chosen == colour)
-        return;
-    colour = chosen;
+    colour = *chosen;
     ShowSwatches();
 }

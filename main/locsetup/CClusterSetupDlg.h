@@ -8,7 +8,7 @@
 #include <array>
 
 class ColourSwatch;
-class ILocSetupKernel;
+struct LocSetupEnvironment;
 
 // The cluster legend of the location displays: the bounds of the five event-count classes and
 // of the five amplitude classes (stepped only with their spin buttons, each strictly between
@@ -35,8 +35,7 @@ public:
     static constexpr std::array<int, 4> kCountSpins = {1380, 1382, 1383, 1384};
     static constexpr std::array<int, 4> kAmpSpins = {1381, 1385, 1386, 1387};
 
-    CClusterSetupDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, plat::IUserPrompt* prompt = nullptr,
-                     QWidget* parent = nullptr);
+    explicit CClusterSetupDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     ClusterMapSettings m_legend;
 
@@ -57,6 +56,7 @@ private:
     void ShowSwatches();
     void SetCountCaptions();
 
+    LocSetupEnvironment& env_;
     CLengthUnits units_;
     std::array<std::uint32_t, 9> shownCounts_{};
     std::array<std::uint32_t, 8> shownAmplitudes_{};

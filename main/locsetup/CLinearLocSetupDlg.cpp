@@ -2,6 +2,7 @@
 
 #include "main/locsetup/CClusterSetupDlg.h"
 #include "main/locsetup/ColourSwatch.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/IClusterLegendHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocConfigStore.h"
@@ -78,15 +79,25 @@ QLineEdit* ShortEdit(int width = 90)
 
 } // namespace
 
-CLinearLocSetupDlg::CLinearLocSetupDlg(const LocSetupServices& services, const LocDetailsEditors& details,
+namespace {
+
+// The program's legend, or the start values without one.
+ClusterMapSettings ProgramLegend(const LocSetupEnvironment& env)
+{
+    return env.legend != nullptr ? env.legend->ClusterLegend() : ClusterMapSettings{};
+}
+
+} // namespace
+
+CLinearLocSetupDlg::CLinearLocSetupDlg(LocSetupEnvironment& env, const LocDetailsEditors& details,
                                        const LocSelectEditors& select, std::uint32_t pageCount,
                                        std::uint16_t newGroupPage, std::vector<std::string> pageNames, QWidget* parent)
-    : DialogBase(services.strings, &services.prompt, parent)
-    , services_(services)
+    : DialogBase(env.strings, &env.prompt, parent)
+    , env_(env)
     , details_(details)
     , select_(select)
-    , model_(services.strings, pageCount, newGroupPage, std::move(pageNames), services.legend.ClusterLegend())
-    , units_(services.strings, [&kernel = services.kernel] { return kernel.LengthUnitKind(); })
+    , model_(env.strings, pageCount, newGroupPage, std::move(pageNames), ProgramLegend(env))
+    , units_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }
@@ -532,7 +543,7 @@ void CLinearLocSetupDlg::OnSelect()
 {
     if (model_.Current() < 0 || !StoreFields())
         return;
-    if (!LocSelectDispatch(select_, services_.kernel).Run(model_))
+    if (!LocSelectDispatch(select_, env_.kernel).Run(model_))
         return;
     LoadFields();
     EnableGroupControls();
@@ -544,7 +555,7 @@ void CLinearLocSetupDlg::OnChange()
     if (model_.Current() < 0 || !StoreFields())
         return;
     const LocSetupPrompt messages(strings(), prompt());
-    LocDetailsDispatch(details_, services_.kernel, services_.atten, messages).Run(model_);
+    LocDetailsDispatch(details_, env_.kernel, env_.attenTable, messages).Run(model_);
     LoadFields();
     EnableGroupControls();
     UpdateGroupRow(std::size_t(model_.Current()));
@@ -552,7 +563,7 @@ void CLinearLocSetupDlg::OnChange()
 
 void CLinearLocSetupDlg::OnClusterSettings()
 {
-    CClusterSetupDlg settings(strings(), services_.kernel, &prompt(), this);
+    CClusterSetupDlg settings(env_, this);
     settings.m_legend = model_.Legend();
     if (DialogRunner::run(settings) != plat::IDOK)
         return;
@@ -564,9 +575,9 @@ void CLinearLocSetupDlg::OnClusterSettings()
 
 void CLinearLocSetupDlg::OnLoad()
 {
-    model_.SetChannelCount(services_.kernel.H_GetMaxChannel());
+    model_.SetChannelCount(env_.kernel.H_GetMaxChannel());
     const LocSetupPrompt messages(strings(), prompt());
-    LocConfigStore store(messages, services_.kernel, services_.files, services_.legend);
+    LocConfigStore store(messages, env_.kernel, env_.host, env_.legend);
     if (store.Load(model_, {}))
         RefreshAll();
 }
@@ -576,7 +587,7 @@ void CLinearLocSetupDlg::SaveLfg()
     if (!StoreFields())
         return;
     const LocSetupPrompt messages(strings(), prompt());
-    LocConfigStore store(messages, services_.kernel, services_.files, services_.legend);
+    LocConfigStore store(messages, env_.kernel, env_.host, env_.legend);
     const bool saved = store.Save(model_);
     enableItem(IDC_INFORMATION, model_.SavedBy() != 0);
     if (saved)
@@ -617,6 +628,7 @@ void CLinearLocSetupDlg::onOK()
         return;
     }
     // The program's legend changes only when the set-up closes with OK.
-    services_.legend.SetClusterLegend(model_.Legend());
+    if (env_.legend != nullptr)
+        env_.legend->SetClusterLegend(model_.Legend());
     endDialog(plat::IDOK);
 }

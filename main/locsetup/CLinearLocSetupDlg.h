@@ -1,6 +1,5 @@
 #pragma once
 
-#include "main/locsetup/LocSetupServices.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
 #include "main/locsetup/model/LocSelectEditors.h"
 #include "main/locsetup/model/LocSetupModel.h"
@@ -14,6 +13,7 @@
 #include <vector>
 
 class QTreeWidget;
+struct LocSetupEnvironment;
 
 // The editor of a whole location configuration: the list of location groups, the common
 // fields of the current group (name, scheme type, page, L, W, H), adding, copying and removing
@@ -56,7 +56,7 @@ public:
         IDC_AMP_TEXT = 1395,     // 1395 … 1399
     };
 
-    CLinearLocSetupDlg(const LocSetupServices& services, const LocDetailsEditors& details,
+    CLinearLocSetupDlg(LocSetupEnvironment& env, const LocDetailsEditors& details,
                        const LocSelectEditors& select, std::uint32_t pageCount, std::uint16_t newGroupPage,
                        std::vector<std::string> pageNames, QWidget* parent = nullptr);
     ~CLinearLocSetupDlg() override;
@@ -109,7 +109,7 @@ private:
     void LoadFields();
     std::string SchemeName(std::int32_t type) const;
 
-    LocSetupServices services_;
+    LocSetupEnvironment& env_;
     LocDetailsEditors details_;
     LocSelectEditors select_;
     LocSetupModel model_;

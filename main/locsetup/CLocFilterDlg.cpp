@@ -1,6 +1,7 @@
 #include "main/locsetup/CLocFilterDlg.h"
 
-#include "main/locsetup/model/ILocSetupFiles.h"
+#include "main/locsetup/LocSetupEnvironment.h"
+#include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 #include "main/locsetup/model/OutputFileName.h"
@@ -41,12 +42,10 @@ QLineEdit* NumberEdit(int width = 80)
 
 } // namespace
 
-CLocFilterDlg::CLocFilterDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, ILocSetupFiles& files,
-                             plat::IUserPrompt* prompt, QWidget* parent)
-    : DialogBase(strings, prompt, parent)
-    , kernel_(kernel)
-    , files_(files)
-    , units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
+CLocFilterDlg::CLocFilterDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent)
+    , env_(env)
+    , units_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
 {
     m_options.keep = -1;
     Build();
@@ -196,17 +195,17 @@ bool CLocFilterDlg::onInitDialog()
 void CLocFilterDlg::FillGateCombos()
 {
     auto* inputs = item<QComboBox>(IDC_GATE_INPUT);
-    const int count = kernel_.GetSystemType() < 2 ? 4 : 2;
+    const int count = env_.kernel.GetSystemType() < 2 ? 4 : 2;
     for (int i = 1; i <= count; ++i)
         inputs->addItem(QString::fromStdString(plat::format("%02d", i)));
     inputs->setCurrentIndex(m_options.gateInput < count ? int(m_options.gateInput) : -1);
 
     auto* channels = item<QComboBox>(IDC_GATE_CHANNEL);
     for (std::uint32_t channel = 0; channel < m_options.channels; ++channel) {
-        const int kind = kernel_.IsEnableParametChan(channel);
+        const int kind = env_.kernel.IsEnableParametChan(channel);
         if (kind == 0)
             continue;
-        const std::string name = kind == 1 ? kernel_.H_GetChanString(channel, 0, 1, -1)
+        const std::string name = kind == 1 ? env_.kernel.H_GetChanString(channel, 0, 1, -1)
                                            : plat::format("P%02d", channels->count() + 1);
         channels->addItem(QString::fromStdString(name), channel);
         if (channel == m_options.gateChannel)
@@ -290,11 +289,11 @@ void CLocFilterDlg::OnBrowse()
 {
     if (!updateData(true))
         return;
-    std::filesystem::path chosen;
-    if (!files_.PromptFileName(chosen, false, text(locsetup_ids::DATA_FILTER), text(locsetup_ids::DATA_EXTENSION),
-                               m_options.outputFile))
+    const std::optional<std::filesystem::path> chosen = env_.host.PromptFileName(
+        false, text(locsetup_ids::DATA_FILTER), text(locsetup_ids::DATA_EXTENSION), true, m_options.outputFile);
+    if (!chosen)
         return;
-    m_options.outputFile = chosen.string();
+    m_options.outputFile = chosen->string();
     setItemText(IDC_OUTPUT, m_options.outputFile);
 }
 

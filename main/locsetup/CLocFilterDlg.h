@@ -5,8 +5,7 @@
 
 #include "common/ui/DialogBase.h"
 
-class ILocSetupFiles;
-class ILocSetupKernel;
+struct LocSetupEnvironment;
 
 // The location filter of one group: which located events are kept (inside or outside X, Y and
 // Z intervals), whether they are written to a data file of their own, and the checks applied
@@ -51,8 +50,7 @@ public:
         IDC_INTERVALS = 1031,
     };
 
-    CLocFilterDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, ILocSetupFiles& files,
-                  plat::IUserPrompt* prompt = nullptr, QWidget* parent = nullptr);
+    explicit CLocFilterDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     LocFilterOptions m_options;
 
@@ -70,7 +68,6 @@ private:
     void EnableControls();
     void ExchangeTrend(bool save);
 
-    ILocSetupKernel& kernel_;
-    ILocSetupFiles& files_;
+    LocSetupEnvironment& env_;
     CLengthUnits units_;
 };

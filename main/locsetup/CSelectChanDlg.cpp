@@ -1,8 +1,7 @@
 #include "main/locsetup/CSelectChanDlg.h"
 
-CSelectChanDlg::CSelectChanDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
-                               QWidget* parent)
-    : CChannelPickDlg(strings, kernel, prompt, parent)
+CSelectChanDlg::CSelectChanDlg(LocSetupEnvironment& env, QWidget* parent)
+    : CChannelPickDlg(env, parent)
 {
 }
 

@@ -9,8 +9,7 @@
 class CSelectChanDlg : public CChannelPickDlg {
     Q_OBJECT
 public:
-    CSelectChanDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt = nullptr,
-                   QWidget* parent = nullptr);
+    explicit CSelectChanDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     ChannelLists<TAG_LOC_SENSOR3D> m_lists;
 

@@ -2,9 +2,8 @@
 
 #include "main/locsetup/model/ILocSetupKernel.h"
 
-CSensorSelectDlg::CSensorSelectDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel,
-                                   plat::IUserPrompt* prompt, QWidget* parent)
-    : CChannelPickDlg(strings, kernel, prompt, parent)
+CSensorSelectDlg::CSensorSelectDlg(LocSetupEnvironment& env, QWidget* parent)
+    : CChannelPickDlg(env, parent)
 {
 }
 

@@ -9,8 +9,7 @@
 class CSensorSelectDlg : public CChannelPickDlg {
     Q_OBJECT
 public:
-    CSensorSelectDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt = nullptr,
-                     QWidget* parent = nullptr);
+    explicit CSensorSelectDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     ChannelLists<TAG_LOC_SENSOR> m_lists;
 

@@ -1,6 +1,7 @@
 #include "main/locsetup/CSensorSetupDlg.h"
 
 #include "main/locsetup/model/ChannelLists.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
@@ -23,9 +24,8 @@ constexpr std::uint32_t kTitle = 23082;
 constexpr int kSelectedGroup = 28022, kAvailableGroup = 28025;
 } // namespace
 
-CSensorSetupDlg::CSensorSetupDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel,
-                                 plat::IUserPrompt* prompt, QWidget* parent)
-    : DialogBase(strings, prompt, parent), kernel_(kernel)
+CSensorSetupDlg::CSensorSetupDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent), kernel_(env.kernel)
 {
     Build();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ILocSetupKernel;
+struct LocSetupEnvironment;
 class QListWidget;
 
 // The sensors of a linear, planar, RVS-wall or picture group, counted per channel (a channel
@@ -33,8 +34,7 @@ public:
         IDC_SECOND_TYPE = 1449,
     };
 
-    CSensorSetupDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt = nullptr,
-                    QWidget* parent = nullptr);
+    explicit CSensorSetupDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
     ~CSensorSetupDlg() override;
 
     std::uint32_t m_channelCount = 0;

@@ -1,5 +1,7 @@
 #include "main/locsetup/CZoneListDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
+
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 
@@ -14,9 +16,8 @@ constexpr std::uint32_t kTitle = 23019;
 constexpr int kPresentedGroup = 28009, kAvailableGroup = 28010;
 } // namespace
 
-CZoneListDlg::CZoneListDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt,
-                           QWidget* parent)
-    : DialogBase(strings, prompt, parent), kernel_(kernel)
+CZoneListDlg::CZoneListDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent), env_(env)
 {
     Build();
 }
@@ -82,7 +83,7 @@ void CZoneListDlg::Fill(bool presented)
 {
     QListWidget* list = List(presented);
     list->clear();
-    const std::vector<std::string> entries = m_zones.Entries(presented, kernel_);
+    const std::vector<std::string> entries = m_zones.Entries(presented, env_.kernel);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto* row = new QListWidgetItem(QString::fromStdString(entries[i]), list);
         row->setData(Qt::UserRole, int(i));

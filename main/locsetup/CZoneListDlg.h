@@ -4,7 +4,7 @@
 
 #include "common/ui/DialogBase.h"
 
-class ILocSetupKernel;
+struct LocSetupEnvironment;
 class QListWidget;
 
 // Adding or deleting location zones: the scheme's zones ("presented") and the other possible
@@ -22,8 +22,7 @@ public:
         IDC_REMOVE_ALL = 1135,
     };
 
-    CZoneListDlg(const plat::StringTable& strings, const ILocSetupKernel& kernel, plat::IUserPrompt* prompt = nullptr,
-                 QWidget* parent = nullptr);
+    explicit CZoneListDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     ZoneLists m_zones;
 
@@ -41,5 +40,5 @@ private:
     void Fill(bool presented);
     QListWidget* List(bool presented) const;
 
-    const ILocSetupKernel& kernel_;
+    LocSetupEnvironment& env_;
 };

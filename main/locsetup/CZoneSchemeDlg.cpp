@@ -1,6 +1,7 @@
 #include "main/locsetup/CZoneSchemeDlg.h"
 
 #include "main/locsetup/CLocFilterDlg.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 
 #include "main/graphs/DialogButtons.h"
@@ -25,12 +26,10 @@ constexpr std::uint32_t kTitle = 23007;
 constexpr int kVelocityLabel = 28005, kOptionsGroup = 28006, kMinEventsLabel = 28007, kArrivalGroup = 28008;
 } // namespace
 
-CZoneSchemeDlg::CZoneSchemeDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, ILocSetupFiles& files,
-                               plat::IUserPrompt* prompt, QWidget* parent)
-    : DialogBase(strings, prompt, parent)
-    , kernel_(kernel)
-    , files_(files)
-    , units_(strings, [&kernel] { return kernel.LengthUnitKind(); })
+CZoneSchemeDlg::CZoneSchemeDlg(LocSetupEnvironment& env, QWidget* parent)
+    : DialogBase(env.strings, &env.prompt, parent)
+    , env_(env)
+    , units_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
 {
     Build();
 }
@@ -116,7 +115,7 @@ void CZoneSchemeDlg::OnMinEventsSpin(int delta)
 
 void CZoneSchemeDlg::OnFilter()
 {
-    CLocFilterDlg filter(strings(), kernel_, files_, &prompt(), this);
+    CLocFilterDlg filter(env_, this);
     filter.m_options = m_filter;
     m_filterAccepted = DialogRunner::run(filter) == plat::IDOK;
     if (m_filterAccepted)

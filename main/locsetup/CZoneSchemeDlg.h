@@ -5,8 +5,7 @@
 
 #include "common/ui/DialogBase.h"
 
-class ILocSetupFiles;
-class ILocSetupKernel;
+struct LocSetupEnvironment;
 
 // The constants of a zonal group: velocity, bound region, the fewest hits that make a pack
 // (stepped between 2 and the sensor count; a typed value is taken as it is), which arrival
@@ -27,8 +26,7 @@ public:
         IDC_BOUND_LABEL = 1031,
     };
 
-    CZoneSchemeDlg(const plat::StringTable& strings, ILocSetupKernel& kernel, ILocSetupFiles& files,
-                   plat::IUserPrompt* prompt = nullptr, QWidget* parent = nullptr);
+    explicit CZoneSchemeDlg(LocSetupEnvironment& env, QWidget* parent = nullptr);
 
     std::int32_t m_boundRegion = 0;
     std::uint32_t m_velocity = 0;
@@ -49,7 +47,6 @@ protected:
 private:
     void Build();
 
-    ILocSetupKernel& kernel_;
-    ILocSetupFiles& files_;
+    LocSetupEnvironment& env_;
     CLengthUnits units_;
 };

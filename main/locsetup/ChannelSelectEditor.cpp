@@ -2,12 +2,14 @@
 
 #include "main/locsetup/CSelectChanDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
+
 #include "common/ui/DialogRunner.h"
 #include "platform/UserPrompt.h"
 
 bool ChannelSelectEditor::Edit(ChannelSelection& s)
 {
-    CSelectChanDlg dialog(services_.strings, services_.kernel, &services_.prompt, parent_);
+    CSelectChanDlg dialog(env_, parent_);
     dialog.m_lists.selected = s.selected;
     dialog.m_lists.available = s.available;
     if (DialogRunner::run(dialog) != plat::IDOK)

@@ -2,12 +2,14 @@
 
 #include "main/locsetup/CLocFilterDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
+
 #include "common/ui/DialogRunner.h"
 #include "platform/UserPrompt.h"
 
 bool LocFilterEditor::Edit(LocFilterOptions& options)
 {
-    CLocFilterDlg dialog(services_.strings, services_.kernel, services_.files, &services_.prompt, parent_);
+    CLocFilterDlg dialog(env_, parent_);
     dialog.m_options = options;
     if (DialogRunner::run(dialog) != plat::IDOK)
         return false;

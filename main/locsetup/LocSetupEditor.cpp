@@ -1,6 +1,7 @@
 #include "main/locsetup/LocSetupEditor.h"
 
 #include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/IClusterLegendHost.h"
 #include "main/locsetup/model/LocConfigStore.h"
 #include "main/locsetup/model/LocSetupModel.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-LocSetupModel MakeModel(const LocSetupServices& services, const LocConfiguration& config)
+LocSetupModel MakeModel(const LocSetupEnvironment& env, const LocConfiguration& config)
 {
-    LocSetupModel model(services.strings, config.pageCount, std::uint16_t(config.currentPage), config.pageNames,
-                        services.legend.ClusterLegend());
+    LocSetupModel model(env.strings, config.pageCount, std::uint16_t(config.currentPage), config.pageNames,
+                        env.legend != nullptr ? env.legend->ClusterLegend() : ClusterMapSettings{});
     model.SetChannelCount(config.channels);
     return model;
 }
@@ -29,12 +30,12 @@ std::vector<LocConfigRecord> RecordsOf(const LocSetupModel& model)
 
 } // namespace
 
-LocSetupEditor::LocSetupEditor(const LocSetupServices& services, const LocDetailsEditors& details,
+LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors& details,
                                const LocSelectEditors& select, QWidget* parent)
-    : services_(services)
-    , zone_(services, parent)
-    , sensorSetup_(services, parent)
-    , channels_(services, parent)
+    : env_(env)
+    , zone_(env, parent)
+    , sensorSetup_(env, parent)
+    , channels_(env, parent)
     , details_(details)
     , select_(select)
     , parent_(parent)
@@ -49,7 +50,7 @@ LocSetupEditor::LocSetupEditor(const LocSetupServices& services, const LocDetail
 
 bool LocSetupEditor::Edit(LocConfiguration& config)
 {
-    CLinearLocSetupDlg dialog(services_, details_, select_, config.pageCount, std::uint16_t(config.currentPage),
+    CLinearLocSetupDlg dialog(env_, details_, select_, config.pageCount, std::uint16_t(config.currentPage),
                               config.pageNames, parent_);
     LocSetupModel& model = dialog.Model();
     model.SetChannelCount(config.channels);
@@ -72,9 +73,9 @@ bool LocSetupEditor::Edit(LocConfiguration& config)
 
 bool LocSetupEditor::Load(const std::string& path, LocConfiguration& config)
 {
-    LocSetupModel model = MakeModel(services_, config);
-    const LocSetupPrompt messages(services_.strings, services_.prompt);
-    LocConfigStore store(messages, services_.kernel, services_.files, services_.legend);
+    LocSetupModel model = MakeModel(env_, config);
+    const LocSetupPrompt messages(env_.strings, env_.prompt);
+    LocConfigStore store(messages, env_.kernel, env_.host, env_.legend);
     if (!store.Load(model, path))
         return false;
     config.records = RecordsOf(model);
@@ -85,8 +86,8 @@ bool LocSetupEditor::Load(const std::string& path, LocConfiguration& config)
 
 bool LocSetupEditor::WriteNew(const std::string& path, const LocConfiguration& config)
 {
-    LocSetupModel model = MakeModel(services_, config);
-    const LocSetupPrompt messages(services_.strings, services_.prompt);
-    LocConfigStore store(messages, services_.kernel, services_.files, services_.legend);
+    LocSetupModel model = MakeModel(env_, config);
+    const LocSetupPrompt messages(env_.strings, env_.prompt);
+    LocConfigStore store(messages, env_.kernel, env_.host, env_.legend);
     return store.WriteNew(model, path);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "main/locsetup/ChannelSelectEditor.h"
-#include "main/locsetup/LocSetupServices.h"
 #include "main/locsetup/SensorSetupEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
@@ -14,6 +13,7 @@
 
 class CLinearLocSetupDlg;
 class QWidget;
+struct LocSetupEnvironment;
 
 // The location set-up dialog and its .lfg files as the location manager uses them
 // (CLocalMan::EditLocalCfg, NewLocation, OpenLocation). The scheme dialogs of other folders
@@ -21,7 +21,7 @@ class QWidget;
 // details, planar sensors, spatial channels) fill the slots left empty.
 class LocSetupEditor : public ILocConfigEditor {
 public:
-    LocSetupEditor(const LocSetupServices& services, const LocDetailsEditors& details = {},
+    explicit LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors& details = {},
                    const LocSelectEditors& select = {}, QWidget* parent = nullptr);
     LocSetupEditor(const LocSetupEditor&) = delete;
     LocSetupEditor& operator=(const LocSetupEditor&) = delete;
@@ -39,7 +39,7 @@ private:
         std::uint32_t savedBy = 0;
     };
 
-    LocSetupServices services_;
+    LocSetupEnvironment& env_;
     ZoneDetailsEditor zone_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;

@@ -2,12 +2,14 @@
 
 #include "main/locsetup/CSensorSetupDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
+
 #include "common/ui/DialogRunner.h"
 #include "platform/UserPrompt.h"
 
 bool SensorSetupEditor::Edit(SensorSetupSelection& s)
 {
-    CSensorSetupDlg dialog(services_.strings, services_.kernel, &services_.prompt, parent_);
+    CSensorSetupDlg dialog(env_, parent_);
     dialog.m_schemeType = s.schemeType;
     dialog.m_channelCount = s.channelCount;
     dialog.m_sensorCount = s.sensorCount;

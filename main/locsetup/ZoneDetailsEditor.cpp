@@ -2,12 +2,14 @@
 
 #include "main/locsetup/CZoneSchemeDlg.h"
 
+#include "main/locsetup/LocSetupEnvironment.h"
+
 #include "common/ui/DialogRunner.h"
 #include "platform/UserPrompt.h"
 
 bool ZoneDetailsEditor::Edit(ZoneDetails& d)
 {
-    CZoneSchemeDlg dialog(services_.strings, services_.kernel, services_.files, &services_.prompt, parent_);
+    CZoneSchemeDlg dialog(env_, parent_);
     dialog.m_velocity = std::uint32_t(d.velocityMs);
     dialog.m_boundRegion = d.typeScale;
     dialog.m_minEvents = d.minEvents;

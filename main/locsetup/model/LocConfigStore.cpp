@@ -1,7 +1,7 @@
 #include "main/locsetup/model/LocConfigStore.h"
 
 #include "main/locsetup/model/IClusterLegendHost.h"
-#include "main/locsetup/model/ILocSetupFiles.h"
+#include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LfgFile.h"
 #include "main/locsetup/model/LocSetupModel.h"
@@ -9,6 +9,8 @@
 #include "main/locsetup/model/LocSetupStrings.h"
 
 #include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/services/AppVersion.h"
 
 #include "common/CMsgMan.h"
 #include "platform/BinaryFile.h"
@@ -54,16 +56,22 @@ bool LocConfigStore::Write(const LocSetupModel& model, const std::vector<TAG_LOC
     }
 }
 
+std::uint32_t LocConfigStore::AppVersion() const
+{
+    return AppVersionNumber(prompt_.Text(sorvik_ids::PROGRAM_VERSION));
+}
+
 bool LocConfigStore::Save(LocSetupModel& model)
 {
     std::vector<TAG_LOC_GROUP> groups;
     if (!Prepare(model, &groups))
         return false;
-    std::filesystem::path path;
-    if (!files_.PromptFileName(path, false, prompt_.Text(locsetup_ids::LFG_FILTER),
-                               prompt_.Text(locsetup_ids::LFG_EXTENSION), model.FileName()))
+    const std::optional<std::filesystem::path> chosen = host_.PromptFileName(
+        false, prompt_.Text(locsetup_ids::LFG_FILTER), prompt_.Text(locsetup_ids::LFG_EXTENSION), true, model.FileName());
+    if (!chosen)
         return false;
-    const std::uint32_t savedBy = files_.AppVersion();
+    const std::filesystem::path path = *chosen;
+    const std::uint32_t savedBy = AppVersion();
     model.SetSavedBy(savedBy);
     if (!Write(model, groups, path, savedBy))
         return false;
@@ -74,16 +82,20 @@ bool LocConfigStore::Save(LocSetupModel& model)
 bool LocConfigStore::WriteNew(LocSetupModel& model, const std::filesystem::path& path)
 {
     std::vector<TAG_LOC_GROUP> groups;
-    return Prepare(model, &groups) && Write(model, groups, path, files_.AppVersion());
+    return Prepare(model, &groups) && Write(model, groups, path, AppVersion());
 }
 
 bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& given)
 {
     std::filesystem::path path = given;
     const bool programWide = !path.empty();
-    if (path.empty() && !files_.PromptFileName(path, true, prompt_.Text(locsetup_ids::LFG_FILTER),
-                                               prompt_.Text(locsetup_ids::LFG_EXTENSION), {}))
-        return false;
+    if (path.empty()) {
+        const std::optional<std::filesystem::path> chosen = host_.PromptFileName(
+            true, prompt_.Text(locsetup_ids::LFG_FILTER), prompt_.Text(locsetup_ids::LFG_EXTENSION), false, {});
+        if (!chosen)
+            return false;
+        path = *chosen;
+    }
     TAG_FILE_HDR header{};
     std::vector<std::uint8_t> body;
     try {
@@ -110,7 +122,7 @@ bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& giv
     options.pageCount = model.PageCount();
     options.newGroupPage = model.NewGroupPage();
     if (!programWide)
-        options.defaultTolerance = legend_.ClusterLegend().cellWidth;
+        options.defaultTolerance = legend_ != nullptr ? legend_->ClusterLegend().cellWidth : model.DefaultTolerance();
     LfgFile::Content content;
     if (!LfgFile::ParseBody(body.data(), body.size(), header.subVersion, options, &content)) {
         prompt_.Error(locsetup_ids::LOCATION_FILE_ERROR);
@@ -127,8 +139,8 @@ bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& giv
         groups.push_back(LocSetupGroup{std::move(g)});
     model.SetGroups(std::move(groups));
     model.Legend() = content.legend;
-    if (programWide) {
-        legend_.SetClusterLegend(content.legend);
+    if (programWide && legend_ != nullptr) {
+        legend_->SetClusterLegend(content.legend);
         model.SetDefaultTolerance(content.legend.cellWidth);
     }
     model.SetFileName(path.string());

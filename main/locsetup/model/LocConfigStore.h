@@ -7,7 +7,7 @@
 #include <vector>
 
 class IClusterLegendHost;
-class ILocSetupFiles;
+class ILocSetupHost;
 class ILocSetupKernel;
 class LocSetupModel;
 class LocSetupPrompt;
@@ -17,9 +17,10 @@ class LocSetupPrompt;
 // accepted.
 class LocConfigStore {
 public:
-    LocConfigStore(const LocSetupPrompt& prompt, ILocSetupKernel& kernel, ILocSetupFiles& files,
-                   IClusterLegendHost& legend)
-        : prompt_(prompt), kernel_(kernel), files_(files), legend_(legend)
+    // Without a legend host the files' legends stay the set-up's.
+    LocConfigStore(const LocSetupPrompt& prompt, ILocSetupKernel& kernel, ILocSetupHost& host,
+                   IClusterLegendHost* legend)
+        : prompt_(prompt), kernel_(kernel), host_(host), legend_(legend)
     {
     }
 
@@ -40,9 +41,11 @@ private:
     bool Prepare(LocSetupModel& model, std::vector<TAG_LOC_GROUP>* out) const;
     bool Write(const LocSetupModel& model, const std::vector<TAG_LOC_GROUP>& groups,
                const std::filesystem::path& path, std::uint32_t savedBy);
+    // The program's version word, as its version text gives it.
+    std::uint32_t AppVersion() const;
 
     const LocSetupPrompt& prompt_;
     ILocSetupKernel& kernel_;
-    ILocSetupFiles& files_;
-    IClusterLegendHost& legend_;
+    ILocSetupHost& host_;
+    IClusterLegendHost* legend_;
 };

@@ -211,15 +211,16 @@ bool LocDetailsDispatch::Run(Editor* editor, Details& details, TAG_LOC_GROUP& g,
 {
     if (editor == nullptr)
         return false;
+    attenuation = attenuation && atten_ != nullptr;
     if (attenuation) {
-        atten_.SetAttenCount(int(g.AttenPointCount()));
-        atten_.SetAttenTable(g.AttenPoints.data());
+        atten_->SetAttenCount(int(g.AttenPointCount()));
+        atten_->SetAttenTable(g.AttenPoints.data());
     }
     if (!editor->Edit(details))
         return false;
     if (attenuation) {
-        g.AttenPoints.assign(std::size_t(std::max(atten_.GetAttenCount(), 0)) * 2, 0.0f);
-        atten_.GetAttenTable(g.AttenPoints.data());
+        g.AttenPoints.assign(std::size_t(std::max(atten_->GetAttenCount(), 0)) * 2, 0.0f);
+        atten_->GetAttenTable(g.AttenPoints.data());
     }
     return true;
 }

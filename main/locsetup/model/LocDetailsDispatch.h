@@ -15,7 +15,8 @@ struct LocSetupGroup;
 // group is marked changed and its details valid.
 class LocDetailsDispatch {
 public:
-    LocDetailsDispatch(const LocDetailsEditors& editors, ILocSetupKernel& kernel, IAttenTableHost& atten,
+    // Without the program's attenuation table the groups keep their own points.
+    LocDetailsDispatch(const LocDetailsEditors& editors, ILocSetupKernel& kernel, IAttenTableHost* atten,
                        const LocSetupPrompt& prompt)
         : editors_(editors), kernel_(kernel), atten_(atten), prompt_(prompt)
     {
@@ -49,6 +50,6 @@ private:
 
     const LocDetailsEditors& editors_;
     ILocSetupKernel& kernel_;
-    IAttenTableHost& atten_;
+    IAttenTableHost* atten_;
     const LocSetupPrompt& prompt_;
 };

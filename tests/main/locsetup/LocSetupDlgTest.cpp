@@ -41,7 +41,7 @@ public:
 struct SetupDialog : testing::Test, SetupRig {
     PlaneDetailsFake plane;
     LocDetailsEditors details;
-    SensorSetupEditor sensorSetup{services};
+    SensorSetupEditor sensorSetup{env};
     LocSelectEditors select;
     std::unique_ptr<CLinearLocSetupDlg> dialog;
 
@@ -54,7 +54,7 @@ struct SetupDialog : testing::Test, SetupRig {
 
     CLinearLocSetupDlg& Open(std::vector<LocSetupGroup> groups = {})
     {
-        dialog = std::make_unique<CLinearLocSetupDlg>(services, details, select, 3, 1,
+        dialog = std::make_unique<CLinearLocSetupDlg>(env, details, select, 3, 1,
                                                       std::vector<std::string>{"Main", "Tank", "Pipe"});
         dialog->Model().SetChannelCount(16);
         dialog->Model().SetGroups(std::move(groups));
@@ -244,7 +244,7 @@ TEST_F(SetupDialog, SaveNamesTheFileAndInformationTellsTheSavingVersion)
     Open({LinearGroup("Pipe", {0, 1000})});
     EXPECT_FALSE(dialog->item<QPushButton>(CLinearLocSetupDlg::IDC_INFORMATION)->isEnabled());
     TempDir dir;
-    files.answers.push_back(dir / "pipe.lfg");
+    host.files.push_back(dir / "pipe.lfg");
     Click(CLinearLocSetupDlg::IDC_SAVE);
     EXPECT_TRUE(std::filesystem::exists(dir / "pipe.lfg"));
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Location scheme settings - " + (dir / "pipe.lfg").string());
@@ -263,7 +263,7 @@ TEST_F(SetupDialog, ARefusedLoadLeavesTheListAsItWas)
     Open({LinearGroup("Pipe", {0, 1000})});
     TempDir dir;
     TempDir::WriteAll(dir / "bad.lfg", std::vector<std::uint8_t>(200, 7));
-    files.answers.push_back(dir / "bad.lfg");
+    host.files.push_back(dir / "bad.lfg");
     Click(CLinearLocSetupDlg::IDC_LOAD);
     EXPECT_EQ(LastMessage(), "Invalid file signature. \nFailed to load data.");
     ASSERT_EQ(List()->topLevelItemCount(), 1);
@@ -294,7 +294,7 @@ TEST_F(SetupDialog, TheLegendShowsTheClassesAndTheSettingsChangeIt)
     EXPECT_EQ(dialog->itemText(CLinearLocSetupDlg::IDC_COUNT_TEXT + 1), "6-10");
     EXPECT_EQ(dialog->itemText(CLinearLocSetupDlg::IDC_CLUSTER_CAPTION), "% relatively total num");
     EXPECT_EQ(legend.replaced, 0);
-    const QImage shown = RenderPng(*dialog, "locsetup-setup.png");
+    const QImage shown = RenderPng(*dialog, "locsetup-setup");
     // The first count class's swatch is drawn in its colour.
     QWidget* swatch = dialog->item(CLinearLocSetupDlg::IDC_COUNT_SWATCH);
     const QPoint centre = swatch->mapTo(dialog.get(), swatch->rect().center());

@@ -1,6 +1,6 @@
 #include "SetupRig.h"
 
-#include "tests/main/location/FakeLocKernel.h"
+#include "LocManagerRig.h"
 
 #include "main/locsetup/CClusterSetupDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
@@ -20,27 +20,13 @@
 
 namespace {
 
-struct NoWindows : ILocWindowFactory {
-    ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-};
-
-struct QuietHost : ILocHost {
-    void ClearLocatedSelection() override {}
-    int LoadLocData(int) override { return 1; }
-    bool Selection(int, LocSelection*) const override { return false; }
-    bool SyncViewVisible() const override { return false; }
-};
-
 // The location manager with the set-up as its editor, as the frame installs them.
 struct ManagerWithSetup : testing::Test, SetupRig {
     TempDir dir;
-    FakeLocKernel locKernel{16};
-    NoWindows windows;
-    QuietHost host;
     plat::ScriptedPrompt managerPrompt;
-    CLocalMan manager{locKernel, windows, host, managerPrompt};
-    LocSetupEditor editor{services};
+    LocManagerRig rig{16, managerPrompt};
+    CLocalMan& manager = rig.manager;
+    LocSetupEditor editor{env};
 
     ~ManagerWithSetup() override { DialogRunner::clearScripts(); }
 
@@ -59,8 +45,8 @@ struct ManagerWithSetup : testing::Test, SetupRig {
         }
         model.Legend().cellWidth = 330;
         const LocSetupPrompt messages(sorvikStrings(), prompt);
-        LocConfigStore store(messages, kernel, files, legend);
-        files.answers.push_back(dir / "two.lfg");
+        LocConfigStore store(messages, kernel, host, &legend);
+        host.files.push_back(dir / "two.lfg");
         EXPECT_TRUE(store.Save(model));
         return dir / "two.lfg";
     }
@@ -80,7 +66,7 @@ TEST_F(ManagerWithSetup, OpeningASavedFileBuildsItsGroups)
 TEST_F(ManagerWithSetup, OpeningWithoutANameAsksForTheFileAndShowsTheSetUp)
 {
     const std::filesystem::path file = SavedFile();
-    files.answers.push_back(file);
+    host.files.push_back(file);
     int rows = -1;
     DialogRunner::ScopedScript look("CLinearLocSetupDlg", [&rows](QDialog& d) {
         auto& setup = static_cast<CLinearLocSetupDlg&>(d);
@@ -153,7 +139,7 @@ TEST_F(ManagerWithSetup, CancelKeepsTheGroupsAndTheProgramsLegend)
 TEST_F(ManagerWithSetup, TheFilterDialogEditsARunningGroupsFilter)
 {
     ASSERT_TRUE(manager.OpenLocation(editor, SavedFile().string(), false));
-    LocFilterEditor filter(services);
+    LocFilterEditor filter(env);
     DialogRunner::ScopedScript edit("CLocFilterDlg", [](QDialog& d) {
         auto& dialog = static_cast<CLocFilterDlg&>(d);
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Location filter dialog [North]");

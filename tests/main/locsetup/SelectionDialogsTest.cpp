@@ -46,8 +46,8 @@ struct Selection : testing::Test, SetupRig {};
 
 TEST_F(Selection, SpatialChannelsComeBackSortedAndSensorsAsMoved)
 {
-    CSelectChanDlg spatial(sorvikStrings(), kernel, &prompt);
-    CSensorSelectDlg planar(sorvikStrings(), kernel, &prompt);
+    CSelectChanDlg spatial(env);
+    CSensorSelectDlg planar(env);
     for (std::int32_t c : {7, 2, 5, 9}) {
         spatial.m_lists.available.push_back({c, 0, 0, 0, 0, std::uint32_t(c)});
         planar.m_lists.available.push_back({c, 0, 0, 0, std::uint32_t(c)});
@@ -68,7 +68,7 @@ TEST_F(Selection, SpatialChannelsComeBackSortedAndSensorsAsMoved)
     EXPECT_EQ(ChannelsOf(spatial.m_lists.selected), (std::vector<std::int32_t>{2, 5, 7}));
     EXPECT_EQ(spatial.m_lists.selected[0].colour, 2u); // the records leave as they came
     EXPECT_EQ(ChannelsOf(planar.m_lists.selected), (std::vector<std::int32_t>{7, 2, 5}));
-    RenderPng(spatial, "locsetup-selectchan.png");
+    RenderPng(spatial, "locsetup-selectchan");
 }
 
 TEST_F(Selection, ChannelsOfTwoLinesAreRefusedByAnOlderController)
@@ -76,7 +76,7 @@ TEST_F(Selection, ChannelsOfTwoLinesAreRefusedByAnOlderController)
     kernel.lineSize = 8;
     for (std::uint32_t version : {0x01006201u, 0x01006202u}) {
         kernel.controllerVersion = version;
-        CSelectChanDlg dialog(sorvikStrings(), kernel, &prompt);
+        CSelectChanDlg dialog(env);
         dialog.m_lists.selected = {{1, 0, 0, 0, 0, 0}, {12, 0, 0, 0, 0, 0}};
         dialog.initDialog();
         const std::size_t asked = prompt.count();
@@ -94,7 +94,7 @@ TEST_F(Selection, ChannelsOfTwoLinesAreRefusedByAnOlderController)
     // The sensor lists of the scheme dialogs are checked only on systems of type 0 and 1.
     kernel.controllerVersion = 0x01006201u;
     kernel.systemType = 2;
-    CSensorSelectDlg sensors(sorvikStrings(), kernel, &prompt);
+    CSensorSelectDlg sensors(env);
     sensors.m_lists.selected = {{1, 0, 0, 0, 0}, {12, 0, 0, 0, 0}};
     sensors.initDialog();
     EXPECT_EQ(DialogRunner::pressOk(sensors), plat::IDOK);
@@ -102,7 +102,7 @@ TEST_F(Selection, ChannelsOfTwoLinesAreRefusedByAnOlderController)
 
 TEST_F(Selection, SensorsAreCountedPerChannelAndKeepTheirPositions)
 {
-    CSensorSetupDlg dialog(sorvikStrings(), kernel, &prompt);
+    CSensorSetupDlg dialog(env);
     dialog.m_schemeType = LOC_PLANE;
     dialog.m_channelCount = 16;
     dialog.m_sensorCount = 3;
@@ -112,7 +112,7 @@ TEST_F(Selection, SensorsAreCountedPerChannelAndKeepTheirPositions)
     EXPECT_EQ(Rows(dialog.List(true)), (std::vector<std::string>{"4(2)", "6"}));
     EXPECT_EQ(dialog.item<QGroupBox>(CSensorSetupDlg::IDC_TYPE_GROUP)->title().toStdString(), "Antenna type");
     EXPECT_EQ(dialog.itemText(CSensorSetupDlg::IDC_SECOND_TYPE), "Rectangular");
-    RenderPng(dialog, "locsetup-sensorsetup.png");
+    RenderPng(dialog, "locsetup-sensorsetup");
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);
     ASSERT_EQ(dialog.m_sensors.size(), 3u);
     EXPECT_EQ(dialog.m_sensors[1].x, 20);
@@ -122,7 +122,7 @@ TEST_F(Selection, SensorsAreCountedPerChannelAndKeepTheirPositions)
 
 TEST_F(Selection, EachPressAddsOrTakesOneSensorOnTheHighlightedChannels)
 {
-    CSensorSetupDlg dialog(sorvikStrings(), kernel, &prompt);
+    CSensorSetupDlg dialog(env);
     dialog.m_schemeType = LOC_LINEAR;
     dialog.m_channelCount = 8;
     dialog.m_sensorCount = 1;
@@ -145,7 +145,7 @@ TEST_F(Selection, EachPressAddsOrTakesOneSensorOnTheHighlightedChannels)
 
 TEST_F(Selection, APictureSwitchedToThreeDimensionsGetsSpatialRecordsAndDropsUnknownChannels)
 {
-    CSensorSetupDlg dialog(sorvikStrings(), kernel, &prompt);
+    CSensorSetupDlg dialog(env);
     dialog.m_schemeType = LOC_PICTURE;
     dialog.m_channelCount = 4;
     dialog.m_sensorCount = 6;

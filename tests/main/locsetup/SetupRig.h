@@ -2,9 +2,9 @@
 
 #include "tests/main/locsetup/model/LocSetupFakes.h"
 
-#include "main/locsetup/LocSetupServices.h"
+#include "main/locsetup/LocSetupEnvironment.h"
 
-#include "SaveRendering.h"
+#include "Renderings.h"
 #include "TempDir.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
@@ -15,33 +15,29 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <cstdlib>
 #include <string>
 
 // The program around the set-up's dialogs: a kernel of 16 channels, the frame's attenuation
-// table, legend and file dialog as fakes, and boxes answered from a script.
+// table, legend, file and colour dialogs as fakes, and boxes answered from a script.
 struct SetupRig {
     plat::ScriptedPrompt prompt{plat::IDYES};
     FakeSetupKernel kernel{16};
     FakeAttenTable atten;
     FakeLegend legend;
-    FakeSetupFiles files;
-    LocSetupServices services{sorvikStrings(), prompt, kernel, atten, legend, files};
+    FakeLocSetupHost host;
+    LocSetupEnvironment env{kernel, host, sorvikStrings(), prompt, &atten, nullptr, &legend};
 
     std::string LastMessage() const { return prompt.count() ? prompt.questions().back().text : std::string(); }
 };
 
-// Shows the widget and saves what it shows as a PNG for a person to look at: into the folder
-// named by AE_RENDER_DIR, else into a temporary folder of the test run. Returns the image.
+// Shows the widget and saves what it shows for a person to look at (Renderings); returns the
+// picture.
 inline QImage RenderPng(QWidget& widget, const std::string& name)
 {
-    static TempDir fallback;
-    widget.show();
-    QApplication::processEvents();
-    const char* folder = std::getenv("AE_RENDER_DIR");
-    const std::filesystem::path path = (folder && *folder ? std::filesystem::path(folder) : fallback.path()) / name;
-    SaveRendering(widget, QString::fromStdString(path.string()));
-    return QImage(QString::fromStdString(path.string()));
+    Renderings::Save(widget, name);
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    widget.render(&image);
+    return image;
 }
 
 // The operator types into an edit: its text replaced key by key.

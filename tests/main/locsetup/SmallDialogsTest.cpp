@@ -10,7 +10,6 @@
 #include "kernel/settings/channels/UpDownButtons.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -35,7 +34,7 @@ TEST_F(Dialogs, TheFilterGivesAnOutputNameWithoutExtensionTheDataFilesOne)
 {
     const std::pair<const char*, const char*> names[] = {{"", ".qrd"}, {"run", "run.qrd"}, {"run.dat", "run.dat"}};
     for (const auto& [typed, kept] : names) {
-        CLocFilterDlg dialog(sorvikStrings(), kernel, files, &prompt);
+        CLocFilterDlg dialog(env);
         dialog.m_options.writeFile = 1;
         dialog.m_options.keep = 1;
         ASSERT_TRUE(dialog.initDialog());
@@ -51,7 +50,7 @@ TEST_F(Dialogs, TheFilterOffersTheAxesOfTheSchemeAndItsGateChannels)
     kernel.unit = 1; // centimetres
     kernel.systemType = 2;
     kernel.gateChannels = {{2, 1}, {5, 2}};
-    CLocFilterDlg dialog(sorvikStrings(), kernel, files, &prompt);
+    CLocFilterDlg dialog(env);
     dialog.m_options.axisMode = 1;
     dialog.m_options.groupName = "Pipe";
     dialog.m_options.channels = 16;
@@ -82,7 +81,7 @@ TEST_F(Dialogs, TheFilterOffersTheAxesOfTheSchemeAndItsGateChannels)
     Type(dialog.item<QLineEdit>(CLocFilterDlg::IDC_X_LOWER), "20.5");
     QTest::mouseClick(dialog.item<QCheckBox>(CLocFilterDlg::IDC_GATE_ON), Qt::LeftButton);
     EXPECT_FALSE(dialog.item(CLocFilterDlg::IDC_GATE_FROM)->isEnabled());
-    RenderPng(dialog, "locsetup-filter.png");
+    RenderPng(dialog, "locsetup-filter");
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);
     EXPECT_EQ(dialog.m_options.xMin, 205);
     EXPECT_EQ(dialog.m_options.gateOn, 0);
@@ -91,7 +90,7 @@ TEST_F(Dialogs, TheFilterOffersTheAxesOfTheSchemeAndItsGateChannels)
 
 TEST_F(Dialogs, WithoutCoordinatesTheFilterLeavesTheActionAsItWas)
 {
-    CLocFilterDlg dialog(sorvikStrings(), kernel, files, &prompt);
+    CLocFilterDlg dialog(env);
     dialog.m_options.axisMode = 0;
     dialog.m_options.keep = 1;
     ASSERT_TRUE(dialog.initDialog());
@@ -110,7 +109,7 @@ TEST_F(Dialogs, WithoutCoordinatesTheFilterLeavesTheActionAsItWas)
 
 TEST_F(Dialogs, TheZonalMinimumSpinsWithinTwoAndTheSensorsButATypedValueIsTaken)
 {
-    CZoneSchemeDlg dialog(sorvikStrings(), kernel, files, &prompt);
+    CZoneSchemeDlg dialog(env);
     dialog.m_sensorCount = 4;
     dialog.m_minEvents = 3;
     dialog.m_velocity = 3000;
@@ -125,7 +124,7 @@ TEST_F(Dialogs, TheZonalMinimumSpinsWithinTwoAndTheSensorsButATypedValueIsTaken)
     EXPECT_EQ(dialog.itemText(CZoneSchemeDlg::IDC_MIN_EVENTS), "2");
     Type(dialog.item<QLineEdit>(CZoneSchemeDlg::IDC_MIN_EVENTS), "9");
     dialog.checkItem(CZoneSchemeDlg::IDC_MAX_TIME, true);
-    RenderPng(dialog, "locsetup-zonal.png");
+    RenderPng(dialog, "locsetup-zonal");
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);
     EXPECT_EQ(dialog.m_minEvents, 9);
     EXPECT_EQ(dialog.m_arrivalTime, 1);
@@ -134,7 +133,7 @@ TEST_F(Dialogs, TheZonalMinimumSpinsWithinTwoAndTheSensorsButATypedValueIsTaken)
 
 TEST_F(Dialogs, TheZonalFilterCountsOnlyWhenItsDialogEndedWithOk)
 {
-    CZoneSchemeDlg dialog(sorvikStrings(), kernel, files, &prompt);
+    CZoneSchemeDlg dialog(env);
     dialog.m_filter.outputFile = "zones.qrd";
     ASSERT_TRUE(dialog.initDialog());
     dialog.show();
@@ -153,7 +152,7 @@ TEST_F(Dialogs, TheZonalFilterCountsOnlyWhenItsDialogEndedWithOk)
 }
 
 struct ZoneListDialog : Dialogs {
-    CZoneListDlg dialog{sorvikStrings(), kernel, &prompt};
+    CZoneListDlg dialog{env};
 
     ZoneListDialog()
     {
@@ -175,7 +174,7 @@ TEST_F(ZoneListDialog, AddAllThenRemoveAllPutsTheFormerlyPresentedZonesFirst)
 {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Adding or deleting location zones");
     EXPECT_EQ(List(false)->item(0)->text().toStdString(), "2 + 3 + 4(1)");
-    RenderPng(dialog, "locsetup-zonelist.png");
+    RenderPng(dialog, "locsetup-zonelist");
     Click(CZoneListDlg::IDC_ADD_ALL);
     EXPECT_EQ(List(true)->count(), 2);
     EXPECT_EQ(List(false)->count(), 0);
@@ -202,7 +201,7 @@ TEST_F(ZoneListDialog, MovingTheOnlyAvailableZoneLeavesNoSelection)
 }
 
 struct ClusterDialog : Dialogs {
-    CClusterSetupDlg dialog{sorvikStrings(), kernel, &prompt};
+    CClusterSetupDlg dialog{env};
     UpDownButtons* Spin(int k) const { return dialog.item<UpDownButtons>(CClusterSetupDlg::kCountSpins[std::size_t(k)]); }
 };
 
@@ -219,7 +218,7 @@ TEST_F(ClusterDialog, ABoundCannotBeSpunOntoItsNeighbourOrToZero)
     EXPECT_EQ(dialog.m_legend.countThresholds[0], 1u);
     Press(dialog.item<UpDownButtons>(CClusterSetupDlg::kAmpSpins[3]), 2);
     EXPECT_EQ(dialog.itemText(CClusterSetupDlg::IDC_AMP_EDIT + 7), "72"); // "more then" follows bound 4
-    RenderPng(dialog, "locsetup-cluster.png");
+    RenderPng(dialog, "locsetup-cluster");
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);
     EXPECT_EQ(dialog.m_legend.valueThresholds[3], 72u);
 }
@@ -243,11 +242,10 @@ TEST_F(ClusterDialog, AChosenColourIsKeptAndShown)
     ASSERT_TRUE(dialog.initDialog());
     dialog.show();
     EXPECT_EQ(dialog.itemText(CClusterSetupDlg::IDC_HEIGHT), "0.350");
-    DialogRunner::ScopedScript choose("QColorDialog", [](QDialog& d) {
-        static_cast<QColorDialog&>(d).setCurrentColor(QColor(10, 20, 30));
-        return plat::IDOK;
-    });
+    host.colour = 0x1E140A;
     QTest::mouseClick(dialog.item<QPushButton>(CClusterSetupDlg::IDC_AMP_COLOUR + 2), Qt::LeftButton);
+    ASSERT_EQ(host.askedColours.size(), 1u);
+    EXPECT_EQ(host.askedColours[0], 0x0000D8u); // the class's colour to start from
     EXPECT_EQ(dialog.m_legend.valuePalette[2], 0x1E140Au);
     EXPECT_EQ(dialog.item<ColourSwatch>(CClusterSetupDlg::IDC_COUNT_SWATCH + 7)->Colour(), 0x1E140Au);
     Type(dialog.item<QLineEdit>(CClusterSetupDlg::IDC_LENGTH), "0.25");

@@ -18,10 +18,10 @@ struct Store : testing::Test {
     TempDir dir;
     plat::ScriptedPrompt prompt{plat::IDYES};
     FakeSetupKernel kernel{16};
-    FakeSetupFiles files;
+    FakeLocSetupHost host;
     FakeLegend legend;
     LocSetupPrompt messages{sorvikStrings(), prompt};
-    LocConfigStore store{messages, kernel, files, legend};
+    LocConfigStore store{messages, kernel, host, &legend};
     LocSetupModel model{sorvikStrings(), 3, 1, {"One", "Two", "Three"}, ClusterMapSettings{}};
 
     Store() { model.SetChannelCount(16); }
@@ -89,12 +89,12 @@ TEST_F(Store, SavingAsksForANameAndMakesItTheSetUpsFile)
 {
     HoldOneGroup();
     model.Group(0).LengthMm = 1000;
-    files.answers.push_back(dir / "saved.lfg");
+    host.files.push_back(dir / "saved.lfg");
     ASSERT_TRUE(store.Save(model));
-    ASSERT_EQ(files.calls.size(), 1u);
-    EXPECT_FALSE(files.calls[0].open);
-    EXPECT_EQ(files.calls[0].proposed, "held.lfg");
-    EXPECT_EQ(files.calls[0].extension, "lfg");
+    ASSERT_EQ(host.prompts.size(), 1u);
+    EXPECT_FALSE(host.prompts[0].open);
+    EXPECT_EQ(host.prompts[0].proposed, "held.lfg");
+    EXPECT_EQ(host.prompts[0].extension, "lfg");
     EXPECT_EQ(model.FileName(), (dir / "saved.lfg").string());
     EXPECT_EQ(model.SavedBy(), 0x00040500u);
     LocSetupModel other{sorvikStrings(), 3, 1, {}, ClusterMapSettings{}};
@@ -114,7 +114,7 @@ TEST_F(Store, AGroupWhoseListCannotBeWrittenAsksForDetailsAndNothingIsWritten)
     g.SensorCount = 3;
     g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}};
     model.Entry(0).detailsValid = 0;
-    files.answers.push_back(dir / "cyl.lfg");
+    host.files.push_back(dir / "cyl.lfg");
     EXPECT_FALSE(store.Save(model));
     EXPECT_EQ(LastQuestion(), "Need to update \"Details\" of group 1!");
     EXPECT_EQ(prompt.questions().back().caption, "Input Error");
@@ -216,9 +216,9 @@ TEST_F(Store, AFileOpenedByNameMakesItsLegendTheProgramsAndAChosenOneDoesNot)
 {
     legend.legend.cellWidth = 180;
     const std::filesystem::path file = LinearFile("legend.lfg", {0, 1}, 320);
-    files.answers.push_back(file);
+    host.files.push_back(file);
     ASSERT_TRUE(store.Load(model, {}));
-    EXPECT_TRUE(files.calls.at(0).open);
+    EXPECT_TRUE(host.prompts.at(0).open);
     EXPECT_EQ(model.Legend().cellWidth, 320);
     EXPECT_EQ(legend.replaced, 0);
     prompt.queueAnswer(plat::IDYES);

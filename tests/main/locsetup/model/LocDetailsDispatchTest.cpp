@@ -51,7 +51,7 @@ struct Dispatch : testing::Test {
     ZoneEditor zone;
     PictureEditor picture;
     LocDetailsEditors editors{&linear, &plane, &cylinder, &cone, &lonLat, &plot, &bottom, &volume, &zone, &picture};
-    LocDetailsDispatch dispatch{editors, kernel, atten, messages};
+    LocDetailsDispatch dispatch{editors, kernel, &atten, messages};
     LocSetupModel model{sorvikStrings(), 2, 0, {}, ClusterMapSettings{}};
 
     Dispatch() { model.SetChannelCount(16); }
@@ -208,11 +208,14 @@ TEST_F(Dispatch, AttenuationPointsTravelThroughTheProgramsTable)
 {
     TAG_LOC_GROUP& g = Current(LOC_PLANE, 3);
     g.AttenPoints = {1, 80, 3, 60};
-    atten.table = {9, 9};
-    plane.change = [this](PlaneDetails&) { atten.table = {1, 80, 2, 70, 5, 50}; };
+    atten.pairs = {9, 9};
+    std::vector<float> seen;
+    plane.change = [this, &seen](PlaneDetails&) {
+        seen = atten.pairs;
+        atten.pairs = {1, 80, 2, 70, 5, 50};
+    };
     dispatch.Run(model);
-    ASSERT_EQ(atten.sets.size(), 1u);
-    EXPECT_EQ(atten.sets[0], (std::vector<float>{1, 80, 3, 60}));
+    EXPECT_EQ(seen, (std::vector<float>{1, 80, 3, 60}));
     EXPECT_EQ(g.AttenPoints, (std::vector<float>{1, 80, 2, 70, 5, 50}));
     EXPECT_EQ(g.AttenPointCount(), 3u);
 }
@@ -325,7 +328,7 @@ TEST_F(Dispatch, TheZonalDetailsExchangeTheirOwnFields)
     EXPECT_EQ(in.filter.axisMode, 0);
     EXPECT_EQ(in.filter.spreadCheckOn, 0); // not among the zonal filter's fields
     EXPECT_EQ(in.filter.keep, 0);
-    EXPECT_TRUE(atten.sets.empty());
+    EXPECT_TRUE(atten.pairs.empty()); // the zonal details have no attenuation
     EXPECT_EQ(g.SensorImageSize, 3);
     EXPECT_EQ(g.WriteFile, 0);
     EXPECT_EQ(g.FilterKeep, 0); // the action does not come back
@@ -335,7 +338,7 @@ TEST_F(Dispatch, TheZonalDetailsExchangeTheirOwnFields)
 TEST_F(Dispatch, AnEmptySlotOpensNothing)
 {
     LocDetailsEditors none;
-    LocDetailsDispatch bare(none, kernel, atten, messages);
+    LocDetailsDispatch bare(none, kernel, &atten, messages);
     Current(LOC_PLANE, 3);
     bare.Run(model);
     EXPECT_EQ(Entry().detailsValid, 0);

@@ -100,6 +100,17 @@ TEST_F(Select, ASectorialSphereGetsItsGorePlaceholders)
     };
     ASSERT_TRUE(dispatch.Run(model));
     EXPECT_EQ(g.Sensors.size(), 5u + 3); // one gore point per belt, no pole fans
+
+    // Without belts, or with a single sensor, there are no gores to hold points.
+    for (const auto& [sensors, belts] : {std::pair{5u, 0u}, std::pair{1u, 3u}}) {
+        sphere.change = [sensors, belts](SphereChannelSelection& s) {
+            s.sensors = Channels({0, 1, 2, 3, 4});
+            s.sensorCount = sensors;
+            s.beltCount = belts;
+        };
+        ASSERT_TRUE(dispatch.Run(model));
+        EXPECT_EQ(g.Sensors.size(), sensors);
+    }
 }
 
 TEST_F(Select, ACubeSphereGetsCopiesOfItsSeamSensors)

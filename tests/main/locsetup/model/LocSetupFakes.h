@@ -1,11 +1,9 @@
 #pragma once
 
-#include "main/locsetup/model/IAttenTableHost.h"
-#include "main/locsetup/model/IClusterLegendHost.h"
-#include "main/locsetup/model/ILocSetupFiles.h"
-#include "main/locsetup/model/ILocSetupKernel.h"
+#include "tests/main/locsetup/LocSetupFakes.h"
 
-#include "main/frame/services/AppVersion.h"
+#include "main/locsetup/model/IClusterLegendHost.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 
 #include "platform/FileError.h"
 #include "platform/Format.h"
@@ -18,8 +16,8 @@
 #include <vector>
 
 // A kernel of `channels` channels named "1", "2" … (with "(n)" for a suffix), each of colour
-// 0x10000 + channel, channels on lines of `lineSize` channels, and the report of file errors
-// and failed allocations kept.
+// 0x10000 + channel, channels on lines of `lineSize` channels, and the reports of file errors
+// kept.
 class FakeSetupKernel : public ILocSetupKernel {
 public:
     explicit FakeSetupKernel(std::uint32_t channels = 16) : channels(channels) {}
@@ -60,29 +58,6 @@ public:
     std::vector<Failure> fileErrors;
 };
 
-// The file dialog answers from a queue of paths (an empty queue cancels) and records each call.
-class FakeSetupFiles : public ILocSetupFiles {
-public:
-    bool PromptFileName(std::filesystem::path& out, bool open, const std::string& filter, const std::string& extension,
-                        const std::string& proposed) override
-    {
-        calls.push_back({open, filter, extension, proposed});
-        if (answers.empty())
-            return false;
-        out = answers.front();
-        answers.pop_front();
-        return true;
-    }
-    std::uint32_t AppVersion() const override { return AppVersionNumber("Version 5.04"); }
-
-    struct Call {
-        bool open;
-        std::string filter, extension, proposed;
-    };
-    std::deque<std::filesystem::path> answers;
-    std::vector<Call> calls;
-};
-
 class FakeLegend : public IClusterLegendHost {
 public:
     ClusterMapSettings ClusterLegend() const override { return legend; }
@@ -96,16 +71,3 @@ public:
 };
 
 // The application's table as a list of pairs; each table set is recorded.
-class FakeAttenTable : public IAttenTableHost {
-public:
-    int GetAttenCount() const override { return int(table.size() / 2); }
-    void SetAttenCount(int count) override { table.resize(std::size_t(count) * 2); }
-    void GetAttenTable(float* pairs) const override { std::copy(table.begin(), table.end(), pairs); }
-    void SetAttenTable(const float* pairs) override
-    {
-        std::copy(pairs, pairs + table.size(), table.begin());
-        sets.push_back(table);
-    }
-    std::vector<float> table;
-    std::vector<std::vector<float>> sets;
-};
