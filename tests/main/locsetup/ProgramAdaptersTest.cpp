@@ -38,13 +38,20 @@ TEST(CKernelLocSetupView, TheVelocityDialogListsTheKernelsChannels)
     KernelFactory factory(options);
     CKernel& kernel = factory.Kernel();
     ASSERT_EQ(kernel.InitKernel(1, dir / "none.cfg", ""), 1);
-    kernel.GetHardPtr()->SetBoardTables({3}, {3}, {4}, {1}, {0}, {0});
-    kernel.GetHardPtr()->RebuildChannels(4);
+    // Two boards of four channels.
+    kernel.GetHardPtr()->SetBoardTables({3, 4}, {3, 4}, {4, 4}, {1, 1}, {0, 0}, {0, 0});
+    kernel.GetHardPtr()->RebuildChannels(8);
     CKernelLocSetupView adapter(kernel);
     ASSERT_EQ(adapter.H_GetMaxChannel(), kernel.H_GetMaxChannel());
-    ASSERT_GT(adapter.H_GetMaxChannel(), 1u);
+    ASSERT_GT(adapter.H_GetMaxChannel(), 5u);
     EXPECT_EQ(adapter.GetContrVersion(), kernel.GetContrVersion());
     EXPECT_EQ(adapter.LengthUnitKind(), int(kernel.GetHardPtr()->GetLengthUnit()));
+    EXPECT_EQ(adapter.H_GetChanString(2, 3, 1, -1), kernel.H_GetChanString(2, 3, 1, -1));
+    EXPECT_EQ(adapter.H_GetChannelColor(1), kernel.H_GetChannelColor(1));
+    EXPECT_EQ(adapter.H_IsBoardEqual(0, 1), kernel.H_IsBoardEqual(0, 1));
+    EXPECT_EQ(adapter.H_IsBoardEqual(0, 5), kernel.H_IsBoardEqual(0, 5));
+    EXPECT_EQ(adapter.GetSystemType(), kernel.GetSystemType());
+    EXPECT_EQ(adapter.IsEnableParametChan(0), kernel.IsEnableParametChan(0));
 
     FakeLocSetupHost host;
     LocSetupEnvironment env{adapter, host, sorvikStrings(), prompt};
