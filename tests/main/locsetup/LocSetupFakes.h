@@ -11,32 +11,44 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Channels named "Ch01", "Ch02" ...; file errors recorded with their cause.
+// A kernel of `channels` channels named "1", "2" … (with "(n)" for a suffix), each of
+// colour 0x10000 + channel, on lines of `lineSize` channels; file errors recorded with their
+// cause.
 class FakeLocSetupKernel final : public ILocSetupKernel {
 public:
+    explicit FakeLocSetupKernel(std::uint32_t channels = 16) : channels(channels) {}
+
     std::uint32_t H_GetMaxChannel() const override { return channels; }
     std::string H_GetChanString(std::uint32_t channel, std::uint32_t suffix, int, int) const override
     {
-        return "Ch" + std::string(channel < 9 ? "0" : "") + std::to_string(channel + 1) +
-               (suffix != 0 ? "(" + std::to_string(suffix) + ")" : std::string());
+        return std::to_string(channel + 1) + (suffix != 0 ? "(" + std::to_string(suffix) + ")" : std::string());
     }
     std::uint32_t H_GetChannelColor(std::uint32_t channel) const override { return 0x10000 + channel; }
-    int H_IsBoardEqual(std::uint32_t, std::uint32_t) const override { return 1; }
-    std::uint32_t GetContrVersion() const override { return 0x01006202; }
-    std::uint16_t GetSystemType() const override { return 0; }
-    int IsEnableParametChan(std::uint32_t) const override { return 0; }
+    int H_IsBoardEqual(std::uint32_t a, std::uint32_t b) const override { return a / lineSize == b / lineSize ? 1 : 0; }
+    std::uint32_t GetContrVersion() const override { return controllerVersion; }
+    std::uint16_t GetSystemType() const override { return systemType; }
+    int IsEnableParametChan(std::uint32_t channel) const override
+    {
+        const auto found = gateChannels.find(channel);
+        return found == gateChannels.end() ? 0 : found->second;
+    }
     int LengthUnitKind() const override { return unitKind; }
     void ShowFileError(const std::string& path, const FileError& error) override
     {
         fileErrors.push_back({path, error.cause()});
     }
 
-    std::uint32_t channels = 16;
+    std::uint32_t channels;
     int unitKind = 0;
+    std::uint32_t lineSize = 1000;
+    std::uint32_t controllerVersion = 0x01006202;
+    std::uint16_t systemType = 0;
+    std::map<std::uint32_t, int> gateChannels;
     std::vector<std::pair<std::string, int>> fileErrors;
 };
 

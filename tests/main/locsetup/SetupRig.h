@@ -21,7 +21,7 @@
 // table, legend, file and colour dialogs as fakes, and boxes answered from a script.
 struct SetupRig {
     plat::ScriptedPrompt prompt{plat::IDYES};
-    FakeSetupKernel kernel{16};
+    FakeLocSetupKernel kernel{16};
     FakeAttenTable atten;
     FakeLegend legend;
     FakeLocSetupHost host;

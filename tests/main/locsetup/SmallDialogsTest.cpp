@@ -47,7 +47,7 @@ TEST_F(Dialogs, TheFilterGivesAnOutputNameWithoutExtensionTheDataFilesOne)
 
 TEST_F(Dialogs, TheFilterOffersTheAxesOfTheSchemeAndItsGateChannels)
 {
-    kernel.unit = 1; // centimetres
+    kernel.unitKind = 1; // centimetres
     kernel.systemType = 2;
     kernel.gateChannels = {{2, 1}, {5, 2}};
     CLocFilterDlg dialog(env);
@@ -238,7 +238,7 @@ TEST_F(ClusterDialog, AModeNoButtonStandsForEmptiesTheCountCaptions)
 TEST_F(ClusterDialog, AChosenColourIsKeptAndShown)
 {
     dialog.m_legend.cellDepth = 350;
-    kernel.unit = 3; // metres
+    kernel.unitKind = 3; // metres
     ASSERT_TRUE(dialog.initDialog());
     dialog.show();
     EXPECT_EQ(dialog.itemText(CClusterSetupDlg::IDC_HEIGHT), "0.350");

@@ -17,7 +17,7 @@ namespace {
 struct Store : testing::Test {
     TempDir dir;
     plat::ScriptedPrompt prompt{plat::IDYES};
-    FakeSetupKernel kernel{16};
+    FakeLocSetupKernel kernel{16};
     FakeLocSetupHost host;
     FakeLegend legend;
     LocSetupPrompt messages{sorvikStrings(), prompt};
@@ -156,7 +156,7 @@ TEST_F(Store, AFileShorterThanItsHeaderGivesTheFileError)
     HoldOneGroup();
     EXPECT_FALSE(store.Load(model, Write("short.lfg", std::vector<std::uint8_t>(95, 0))));
     ASSERT_EQ(kernel.fileErrors.size(), 1u);
-    EXPECT_EQ(kernel.fileErrors[0].cause, FileError::endOfFile);
+    EXPECT_EQ(kernel.fileErrors[0].second, FileError::endOfFile);
     EXPECT_FALSE(store.Load(model, dir / "missing.lfg"));
     EXPECT_EQ(kernel.fileErrors.size(), 2u);
     EXPECT_EQ(prompt.count(), 0u);

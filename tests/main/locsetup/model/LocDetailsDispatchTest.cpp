@@ -40,7 +40,7 @@ using PictureEditor = Recording<IPictureDetailsEditor, PictureDetails>;
 
 struct Dispatch : testing::Test {
     plat::ScriptedPrompt prompt;
-    FakeSetupKernel kernel{16};
+    FakeLocSetupKernel kernel{16};
     FakeAttenTable atten;
     LocSetupPrompt messages{sorvikStrings(), prompt};
     LinearEditor linear;

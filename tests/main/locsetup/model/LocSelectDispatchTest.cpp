@@ -42,7 +42,7 @@ std::size_t KindCount(const std::vector<TAG_LOC_SENSOR>& list, std::size_t from,
 }
 
 struct Select : testing::Test {
-    FakeSetupKernel kernel{32};
+    FakeLocSetupKernel kernel{32};
     Recording<ISensorSetupEditor, SensorSetupSelection> sensorSetup;
     Recording<IChannelSelectEditor, ChannelSelection> channels;
     Recording<ICylinderChannelEditor, CylinderChannelSelection> cylinder;

@@ -39,7 +39,7 @@ TEST(ChannelLists, SortingByChannelIsStableAndUnsigned)
 
 TEST(ChannelLists, LinesMixOnlyFromTheControllerThatAllowsIt)
 {
-    FakeSetupKernel kernel;
+    FakeLocSetupKernel kernel;
     kernel.lineSize = 8;
     const std::vector<TAG_LOC_SENSOR> records = {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {9, 0, 0, 0, 0}};
     kernel.controllerVersion = 0x01006201;
@@ -128,7 +128,7 @@ TEST(ZoneLists, MovingOneSelectsItsNeighbourOrNothing)
 
 TEST(ZoneLists, EntriesNameTheCornersWithTheirSuffix)
 {
-    FakeSetupKernel kernel;
+    FakeLocSetupKernel kernel;
     ZoneLists z = Zones();
     z.sensors = {{10, 0, 0, 0, 0}, {11, 1, 0, 0, 0}, {12, 0, 0, 0, 0}, {13, 0, 0, 0, 0}};
     EXPECT_EQ(z.Entries(true, kernel).at(0), "11 + 12(1) + 13");
