@@ -36,10 +36,15 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , zone_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
-    , details_(details)
-    , select_(select)
     , parent_(parent)
 {
+    SetSchemeEditors(details, select);
+}
+
+void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const LocSelectEditors& select)
+{
+    details_ = details;
+    select_ = select;
     if (details_.zone == nullptr)
         details_.zone = &zone_;
     if (select_.sensorSetup == nullptr)

@@ -26,6 +26,10 @@ public:
     LocSetupEditor(const LocSetupEditor&) = delete;
     LocSetupEditor& operator=(const LocSetupEditor&) = delete;
 
+    // The scheme dialogs that join after the editor was made (slots left empty keep this
+    // folder's own editors, or none); they take effect from the next Edit.
+    void SetSchemeEditors(const LocDetailsEditors& details, const LocSelectEditors& select);
+
     bool Edit(LocConfiguration& config) override;
     bool Load(const std::string& path, LocConfiguration& config) override;
     bool WriteNew(const std::string& path, const LocConfiguration& config) override;

@@ -23,6 +23,8 @@ public:
         : prompt_(prompt), kernel_(kernel), host_(host), legend_(legend)
     {
     }
+    // The prompt is kept by reference: a temporary one would be gone before the first box.
+    LocConfigStore(LocSetupPrompt&&, ILocSetupKernel&, ILocSetupHost&, IClusterLegendHost*) = delete;
 
     // The Save button: the operator names the file (the set-up's file proposed); true when it
     // was written, and then it is the set-up's file. A group whose sensor list its block

@@ -1,13 +1,21 @@
 // The location set-up over the program's own services: the kernel's channels and messages,
 // the application's attenuation table and the program's file prompts.
 
-#include "LocSetupFakes.h"
+#include "LocManagerRig.h"
+#include "SetupRig.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/app/FrameLocSetup.h"
+#include "main/frame/desktop/FrameGraphServices.h"
+#include "main/locsetup/CClusterSetupDlg.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/CLocFilterDlg.h"
+#include "main/locsetup/model/LocConfigStore.h"
+#include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/CAttenTableDlg.h"
 #include "main/locsetup/CVelocityDlg.h"
 #include "main/locsetup/model/CKernelLocSetupView.h"
@@ -19,6 +27,8 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 
 #include <QComboBox>
+#include <QMainWindow>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -126,6 +136,69 @@ TEST_F(ApplicationServicesTest, SavingAsksBeforeOverwritingOnlyWhereTheDialogWan
     EXPECT_FALSE(chooser.calls[0].open);
     EXPECT_EQ(chooser.calls[1].extension, "txt");
     EXPECT_FALSE(host.PromptFileName(true, "Text files (*.txt)|*.txt||", "txt", false, {}).has_value());
+}
+
+// The set-up as the program installs it beside its location manager: the manager's editors
+// over the application's kernel and prompts, with the maps' legend in the frame's services.
+TEST_F(ApplicationServicesTest, TheProgramsSetUpIsTheLocationManagersEditorAndKeepsTheMapsLegend)
+{
+    auto app = MakeApp();
+    QMainWindow window;
+    FrameGraphServices graphs(window, app->Messages());
+    FrameLocSetup setup(*app, graphs, &window);
+    LocManagerRig rig(16, prompt);
+
+    // A scheme of two linear groups with a legend of its own, written by the set-up's writer.
+    SetupRig writer;
+    LocSetupModel model(sorvikStrings(), 1, 0, {}, ClusterMapSettings{});
+    model.SetChannelCount(16);
+    for (const char* name : {"North", "South"}) {
+        model.AddGroup();
+        TAG_LOC_GROUP& g = model.Group(model.GroupCount() - 1);
+        g.Name = name;
+        g.LengthMm = 2000;
+        g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 2000, 0, 0}};
+        g.SensorCount = 2;
+    }
+    model.Legend().cellWidth = 330;
+    writer.host.files.push_back(dir / "two.lfg");
+    const LocSetupPrompt messages(sorvikStrings(), writer.prompt);
+    LocConfigStore store(messages, writer.kernel, writer.host, nullptr);
+    ASSERT_TRUE(store.Save(model));
+
+    // Opened by name: the groups run and the maps read the file's legend.
+    ASSERT_TRUE(rig.manager.OpenLocation(setup.ConfigEditor(), (dir / "two.lfg").string(), false));
+    ASSERT_EQ(rig.manager.GroupCount(), 2u);
+    EXPECT_EQ(graphs.ClusterSettings().cellWidth, 330);
+
+    // Edited: the set-up lists the groups, its legend change reaches the maps on OK.
+    int rows = -1;
+    DialogRunner::ScopedScript settings("CClusterSetupDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CClusterSetupDlg&>(d);
+        Type(dialog.item<QLineEdit>(CClusterSetupDlg::IDC_LENGTH), "444");
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript edit("CLinearLocSetupDlg", [&rows](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        rows = dialog.GroupList()->topLevelItemCount();
+        dialog.OnClusterSettings();
+        return DialogRunner::pressOk(dialog);
+    });
+    ASSERT_TRUE(rig.manager.EditLocalCfg(setup.ConfigEditor()));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(graphs.ClusterSettings().cellWidth, 444);
+
+    // The filter of a running group through the filter dialog.
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CLocFilterDlg&>(d);
+        dialog.checkItem(CLocFilterDlg::IDC_SAVE, true);
+        Type(dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT), "south");
+        return DialogRunner::pressOk(dialog);
+    });
+    std::string output;
+    EXPECT_EQ(rig.manager.FilterGroup(setup.FilterEditor(), 1, &output), 1);
+    EXPECT_EQ(output, "south.qrd");
+    DialogRunner::clearScripts();
 }
 
 } // namespace
