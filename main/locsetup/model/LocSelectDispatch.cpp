@@ -11,16 +11,21 @@ namespace {
 // The z a free-layout vessel's sensors start at.
 constexpr std::int32_t kFreeLayoutZ = 50;
 
-// The group's sensors as the vessel dialogs take them: channel and kind, no position.
+// The group's sensors as the vessel dialogs take them: channel and kind, no position. Only the
+// first SensorCount records are sensors; the wrap points, gore placeholders and cube-net
+// copies after them are the details' own and would come back as sensors of their own.
 std::vector<TAG_LOC_SENSOR> ChannelsAndKinds(const TAG_LOC_GROUP& g, bool spatial)
 {
     std::vector<TAG_LOC_SENSOR> list;
+    const auto take = [&list, &g](const auto& records) {
+        const std::size_t n = std::min<std::size_t>(g.SensorCount, records.size());
+        for (std::size_t i = 0; i < n; ++i)
+            list.push_back({records[i].channel, records[i].kind, 0, 0, records[i].colour});
+    };
     if (spatial)
-        for (const TAG_LOC_SENSOR3D& s : g.Sensors3D)
-            list.push_back({s.channel, s.kind, 0, 0, s.colour});
+        take(g.Sensors3D);
     else
-        for (const TAG_LOC_SENSOR& s : g.Sensors)
-            list.push_back({s.channel, s.kind, 0, 0, s.colour});
+        take(g.Sensors);
     return list;
 }
 

@@ -3,6 +3,7 @@
 
 #include "main/locsetup/model/LfgFile.h"
 #include "main/locsetup/model/LocConfigStore.h"
+#include "main/locsetup/model/LocSelectDispatch.h"
 #include "main/locsetup/model/LocSetupModel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 
@@ -104,21 +105,55 @@ TEST_F(Store, SavingAsksForANameAndMakesItTheSetUpsFile)
     EXPECT_EQ(other.Legend().cellWidth, 111);
 }
 
-TEST_F(Store, AGroupWhoseListCannotBeWrittenAsksForDetailsAndNothingIsWritten)
+// The cylinder's channel dialog: confirms the channels it was given.
+struct ConfirmingCylinderEditor : ICylinderChannelEditor {
+    bool Edit(CylinderChannelSelection& s) override
+    {
+        given = s.sensors.size();
+        return true;
+    }
+    std::size_t given = 0;
+};
+
+TEST_F(Store, ACylinderRingOfOneSavesEveryRecordButAfterSelectAsksForDetailsFirst)
 {
-    // A cylinder of two belts just selected: three sensors, no wrap points, details out of date.
+    // Two belts: a ring of two sensors with its wrap point, then a ring of one, whose wrap
+    // point the writer adds.
     model.AddGroup();
+    model.SetCurrent(0);
     TAG_LOC_GROUP& g = model.Group(0);
     g.SchemeType = LOC_CYLINDER;
+    g.LengthMm = 3000;
+    g.WidthMm = 1000;
     g.BeltCount = 2;
     g.SensorCount = 3;
-    g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}};
-    model.Entry(0).detailsValid = 0;
+    g.Sensors = {{0, 0, 500, 1571, 0}, {1, 0, 500, -1, 0}, {2, 0, 1500, 1571, 0}, {0, 0, 500, 1571 - 3142, 0}};
+    host.files.push_back(dir / "cyl.lfg");
+    ASSERT_TRUE(store.Save(model));
+    LocSetupModel reloaded{sorvikStrings(), 3, 1, {}, ClusterMapSettings{}};
+    reloaded.SetChannelCount(16);
+    ASSERT_TRUE(store.Load(reloaded, dir / "cyl.lfg"));
+    const std::vector<TAG_LOC_SENSOR>& back = reloaded.Group(0).Sensors;
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[3].y, 1571 - 3142);
+    EXPECT_EQ(back[4].channel, 2);
+    EXPECT_EQ(back[4].y, 1571 - 3142);
+
+    // Select offers the three sensors without the wrap point and puts the details out of
+    // date: nothing is written.
+    ConfirmingCylinderEditor cylinder;
+    LocSelectEditors editors;
+    editors.cylinder = &cylinder;
+    ASSERT_TRUE(LocSelectDispatch(editors, kernel).Run(model));
+    EXPECT_EQ(cylinder.given, 3u);
+    EXPECT_EQ(model.Group(0).SensorCount, 3u);
+    ASSERT_EQ(model.Group(0).Sensors.size(), 3u);
+    const std::vector<std::uint8_t> saved = TempDir::ReadAll(dir / "cyl.lfg");
     host.files.push_back(dir / "cyl.lfg");
     EXPECT_FALSE(store.Save(model));
     EXPECT_EQ(LastQuestion(), "Need to update \"Details\" of group 1!");
     EXPECT_EQ(prompt.questions().back().caption, "Input Error");
-    EXPECT_FALSE(std::filesystem::exists(dir / "cyl.lfg"));
+    EXPECT_EQ(TempDir::ReadAll(dir / "cyl.lfg"), saved);
     EXPECT_EQ(model.Group(0).Sensors.size(), 3u); // the records stay as they were
 }
 
