@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/locsetup/ChannelListsLayout.h"
+#include "main/locsetup/model/ChannelLists.h"
 
 #include "common/ui/DialogBase.h"
 
@@ -57,4 +58,23 @@ private:
     ChannelListsLayout::Moves Moves();
     void MoveHighlighted(bool fromSelected);
     void Fill();
+};
+
+// The pick dialog over the two lists of one record type.
+template <typename Record>
+class ChannelPickOf : public CChannelPickDlg {
+public:
+    ChannelLists<Record> m_lists;
+
+protected:
+    using CChannelPickDlg::CChannelPickDlg;
+
+    std::vector<std::int32_t> Channels(bool selected) const override { return m_lists.Channels(selected); }
+    void MoveItems(bool fromSelected, const std::vector<std::pair<std::size_t, bool>>& shown) override
+    {
+        m_lists.MoveHighlighted(fromSelected, shown);
+    }
+    void MoveAll(bool fromSelected) override { m_lists.MoveAll(fromSelected); }
+    // Whether the selected records lie on lines the controller cannot mix.
+    bool SelectedOnMixedLines() const { return ChannelLists<Record>::MixedLines(m_lists.selected, kernel_).has_value(); }
 };

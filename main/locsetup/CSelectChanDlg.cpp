@@ -1,13 +1,13 @@
 #include "main/locsetup/CSelectChanDlg.h"
 
 CSelectChanDlg::CSelectChanDlg(LocSetupEnvironment& env, QWidget* parent)
-    : CChannelPickDlg(env, parent)
+    : ChannelPickOf(env, parent)
 {
 }
 
 bool CSelectChanDlg::MixedLines() const
 {
-    return ChannelLists<TAG_LOC_SENSOR3D>::MixedLines(m_lists.selected, kernel_).has_value();
+    return SelectedOnMixedLines();
 }
 
 void CSelectChanDlg::Finish()

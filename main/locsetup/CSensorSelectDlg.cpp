@@ -3,12 +3,12 @@
 #include "main/locsetup/model/ILocSetupKernel.h"
 
 CSensorSelectDlg::CSensorSelectDlg(LocSetupEnvironment& env, QWidget* parent)
-    : CChannelPickDlg(env, parent)
+    : ChannelPickOf(env, parent)
 {
 }
 
 bool CSensorSelectDlg::MixedLines() const
 {
     // Systems of other types place any channel on any line.
-    return kernel_.GetSystemType() < 2 && ChannelLists<TAG_LOC_SENSOR>::MixedLines(m_lists.selected, kernel_).has_value();
+    return kernel_.GetSystemType() < 2 && SelectedOnMixedLines();
 }
