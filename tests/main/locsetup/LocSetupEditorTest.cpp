@@ -7,8 +7,6 @@
 #include "main/locsetup/CLocFilterDlg.h"
 #include "main/locsetup/LocFilterEditor.h"
 #include "main/locsetup/LocSetupEditor.h"
-#include "main/locsetup/model/LocConfigStore.h"
-#include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/location/CLocalMan.h"
 
 #include "common/ui/DialogRunner.h"
@@ -33,21 +31,7 @@ struct ManagerWithSetup : testing::Test, SetupRig {
     // A file of two linear groups written by the set-up's own writer.
     std::filesystem::path SavedFile()
     {
-        LocSetupModel model(sorvikStrings(), 1, 0, {}, ClusterMapSettings{});
-        model.SetChannelCount(16);
-        for (const char* name : {"North", "South"}) {
-            model.AddGroup();
-            TAG_LOC_GROUP& g = model.Group(model.GroupCount() - 1);
-            g.Name = name;
-            g.LengthMm = 2000;
-            g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 2000, 0, 0}};
-            g.SensorCount = 2;
-        }
-        model.Legend().cellWidth = 330;
-        const LocSetupPrompt messages(sorvikStrings(), prompt);
-        LocConfigStore store(messages, kernel, host, &legend);
-        host.files.push_back(dir / "two.lfg");
-        EXPECT_TRUE(store.Save(model));
+        EXPECT_TRUE(SaveTwoLinearGroups(dir / "two.lfg"));
         return dir / "two.lfg";
     }
 };

@@ -14,8 +14,6 @@
 #include "main/locsetup/CClusterSetupDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLocFilterDlg.h"
-#include "main/locsetup/model/LocConfigStore.h"
-#include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/CAttenTableDlg.h"
 #include "main/locsetup/CVelocityDlg.h"
 #include "main/locsetup/model/CKernelLocSetupView.h"
@@ -150,21 +148,7 @@ TEST_F(ApplicationServicesTest, TheProgramsSetUpIsTheLocationManagersEditorAndKe
 
     // A scheme of two linear groups with a legend of its own, written by the set-up's writer.
     SetupRig writer;
-    LocSetupModel model(sorvikStrings(), 1, 0, {}, ClusterMapSettings{});
-    model.SetChannelCount(16);
-    for (const char* name : {"North", "South"}) {
-        model.AddGroup();
-        TAG_LOC_GROUP& g = model.Group(model.GroupCount() - 1);
-        g.Name = name;
-        g.LengthMm = 2000;
-        g.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 2000, 0, 0}};
-        g.SensorCount = 2;
-    }
-    model.Legend().cellWidth = 330;
-    writer.host.files.push_back(dir / "two.lfg");
-    const LocSetupPrompt messages(sorvikStrings(), writer.prompt);
-    LocConfigStore store(messages, writer.kernel, writer.host, nullptr);
-    ASSERT_TRUE(store.Save(model));
+    ASSERT_TRUE(writer.SaveTwoLinearGroups(dir / "two.lfg"));
 
     // Opened by name: the groups run and the maps read the file's legend.
     ASSERT_TRUE(rig.manager.OpenLocation(setup.ConfigEditor(), (dir / "two.lfg").string(), false));
