@@ -155,7 +155,21 @@ TEST_F(ApplicationServicesTest, TheProgramsSetUpIsTheLocationManagersEditorAndKe
     ASSERT_EQ(rig.manager.GroupCount(), 2u);
     EXPECT_EQ(graphs.ClusterSettings().cellWidth, 330);
 
-    // Edited: the set-up lists the groups, its legend change reaches the maps on OK.
+    // A linear scheme dialog joins the set-up already installed.
+    struct LinearDetailsFake : ILinearDetailsEditor {
+        bool Edit(LinearDetails& details) override
+        {
+            lengths.push_back(details.lengthMm);
+            return false;
+        }
+        std::vector<std::int32_t> lengths;
+    } linear;
+    LocDetailsEditors details;
+    details.linear = &linear;
+    setup.SetSchemeEditors(details, {});
+
+    // Edited: the set-up lists the groups, Details reaches the joined dialog, the legend
+    // change reaches the maps on OK.
     int rows = -1;
     DialogRunner::ScopedScript settings("CClusterSetupDlg", [](QDialog& d) {
         auto& dialog = static_cast<CClusterSetupDlg&>(d);
@@ -165,11 +179,15 @@ TEST_F(ApplicationServicesTest, TheProgramsSetUpIsTheLocationManagersEditorAndKe
     DialogRunner::ScopedScript edit("CLinearLocSetupDlg", [&rows](QDialog& d) {
         auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
         rows = dialog.GroupList()->topLevelItemCount();
+        QTreeWidget* list = dialog.GroupList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+        QTest::mouseClick(dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
         dialog.OnClusterSettings();
         return DialogRunner::pressOk(dialog);
     });
     ASSERT_TRUE(rig.manager.EditLocalCfg(setup.ConfigEditor()));
     EXPECT_EQ(rows, 2);
+    EXPECT_EQ(linear.lengths, std::vector<std::int32_t>{2000});
     EXPECT_EQ(graphs.ClusterSettings().cellWidth, 444);
 
     // The filter of a running group through the filter dialog.
