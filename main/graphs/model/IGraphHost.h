@@ -12,6 +12,8 @@ class GraphModel;
 struct ClusterMapSettings {
     std::int32_t cellWidth = 200;
     std::int32_t cellHeight = 200;
+    // The 3-D cells' size along Z; 0 takes the height.
+    std::int32_t cellDepth = 0;
     std::uint32_t countThresholds[4] = {2, 10, 25, 100};
     std::uint32_t valueThresholds[4] = {40, 50, 60, 70};
     // Five colours of the cell levels, for counts and for values.
