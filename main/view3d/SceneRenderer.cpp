@@ -6,6 +6,9 @@
 #include "main/view3d/model/ModelKind.h"
 #include "platform/Format.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -203,14 +206,42 @@ double SceneRenderer::PointSize() const
     return (c_->lineThickness * 0.125 + 1) * 3;
 }
 
-// Points have no surface of their own: they are lit as if facing the viewer, so that they show
-// their colours as a surface turned to the light would.
-void SceneRenderer::NormalTowardsViewer()
+void SceneRenderer::AddPoint(double x, double y, double z, COLORREF litColour)
 {
-    const Matrix4& m = t_.ModelView();
-    // The model-view matrix turns the model; its third row is the model's direction that
-    // becomes the viewer's (0, 0, 1).
-    glNormal3d(m.At(2, 0), m.At(2, 1), m.At(2, 2));
+    batch_.xyz.insert(batch_.xyz.end(), {GLfloat(x), GLfloat(y), GLfloat(z)});
+    batch_.rgb.insert(batch_.rgb.end(), {GLubyte(GetRValue(litColour)), GLubyte(GetGValue(litColour)),
+                                         GLubyte(GetBValue(litColour))});
+    ++record_.points;
+}
+
+// Points have no surface of their own: each takes its colour as a surface facing the viewer
+// and the light would (the ambient fifth where the scene has no light). That colour is worked
+// out once per line, so the many points are drawn from arrays without lighting them one by one.
+// They are drawn unsmoothed: a 3-pixel point looks the same, and the software renderer draws
+// smoothed points five times slower (10^5 points: 510 against 105 ms on one core).
+void SceneRenderer::DrawPoints()
+{
+    const std::size_t n = batch_.xyz.size() / 3;
+    if (n > 0) {
+        // Arrays come from this program's memory, never from a buffer the text painter bound.
+        if (QOpenGLContext* context = QOpenGLContext::currentContext())
+            context->functions()->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_POINT_SMOOTH);
+        glPointSize(static_cast<GLfloat>(PointSize()));
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, batch_.xyz.data());
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, batch_.rgb.data());
+        ++record_.primitives;
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(n));
+        glPopClientAttrib();
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_LIGHTING);
+    }
+    batch_.xyz.clear();
+    batch_.rgb.clear();
 }
 
 // --- texts and scales ----------------------------------------------------------------------
@@ -461,19 +492,13 @@ void SceneRenderer::Data()
 void SceneRenderer::LinePoints(bool onlyNew)
 {
     DataLines& lines = *c_->lines;
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glPointSize(static_cast<GLfloat>(PointSize()));
-    NormalTowardsViewer();
     if (onlyNew && c_->occupancy)
         c_->occupancy->Clear();
-    Begin(GL_POINTS);
     for (std::size_t i = 0; i < lines.Lines().size(); ++i) {
         DataLines::Line& line = lines.Lines()[i];
         if (!(line.shown || line.allChannels) || line.points.empty())
             continue;
-        const COLORREF colour = c_->lineColour ? c_->lineColour(int(i), line.allChannels) : 0xFFFFFF;
-        glColor3f(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16));
+        const COLORREF colour = Lit(c_->lineColour ? c_->lineColour(int(i), line.allChannels) : 0xFFFFFF);
         const std::size_t from = onlyNew ? std::max<std::size_t>(line.drawnUpTo, line.firstShown) : line.firstShown;
         for (std::size_t k = from; k < line.points.size(); ++k) {
             const auto placed = lines.Place(line, line.points[k], c_->axes);
@@ -483,13 +508,11 @@ void SceneRenderer::LinePoints(bool onlyNew)
             // A voxel already drawn in this pass is not drawn again.
             if (c_->occupancy && !c_->occupancy->Take(x, y, z))
                 continue;
-            glVertex3i(x, y, z);
-            ++record_.points;
+            AddPoint(x, y, z, colour);
         }
         line.drawnUpTo = static_cast<std::uint32_t>(line.points.size());
     }
-    glEnd();
-    glDisable(GL_COLOR_MATERIAL);
+    DrawPoints();
 }
 
 void SceneRenderer::LineBars()
@@ -517,30 +540,17 @@ void SceneRenderer::EventPoints()
         return;
     const int kind = c_->view->Kind();
     const double halfSize = c_->geometry->size / 2;
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glPointSize(static_cast<GLfloat>(PointSize()));
-    glEnable(GL_NORMALIZE);
-    NormalTowardsViewer();
-    Begin(GL_POINTS);
-    int lastLevel = -1;
+    COLORREF levels[5];
+    for (int level = 0; level < 5; ++level)
+        levels[level] = Lit(events->LevelColour(level));
     for (std::uint32_t i = events->FirstShown(); i < events->Count(); ++i) {
         const LocatedEvents::Position& p = events->Positions()[i];
         // The bottom shows the events on its disc as bars; only those on its wall as points.
         if (kind == BOTTOM && !(p.z < halfSize))
             continue;
-        const int level = events->EventLevel(i);
-        if (level != lastLevel) {
-            const COLORREF colour = events->LevelColour(level);
-            glColor3f(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16));
-            lastLevel = level;
-        }
-        glVertex3f(p.x, p.y, p.z);
-        ++record_.points;
+        AddPoint(p.x, p.y, p.z, levels[std::clamp(events->EventLevel(i), 0, 4)]);
     }
-    glEnd();
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_COLOR_MATERIAL);
+    DrawPoints();
 }
 
 // The bottom's counting cells stand on its disc as bars, the highest count 2R/3 tall.

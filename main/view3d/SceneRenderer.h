@@ -65,7 +65,8 @@ private:
     void Marks();
     Vec3 MarkPoint(const ModelMark& mark, double u, double v) const;
     void SurfaceMark(const ModelMark& mark);
-    void NormalTowardsViewer();
+    void AddPoint(double x, double y, double z, COLORREF litColour);
+    void DrawPoints();
     double PointSize() const;
 
     const SceneContent* c_ = nullptr;
@@ -74,4 +75,9 @@ private:
     Record record_;
     GLUquadric* quadric_ = nullptr;
     COLORREF material_ = 0;
+    // The points of one drawing, gathered to be drawn from arrays.
+    struct PointBatch {
+        std::vector<float> xyz;
+        std::vector<unsigned char> rgb;
+    } batch_;
 };

@@ -34,6 +34,8 @@ TEST_F(ControlTest, BackgroundZeroIsDarkGreyToTheCorners)
     PrepareVessel(v, {});
     EXPECT_EQ(v.Background(), 0x464646u);
     const QImage image = Grab();
+    // The view's context keeps depth for the model's hidden surfaces.
+    EXPECT_GE(v.context()->format().depthBufferSize(), 24);
     const int right = v.View().GlWidth() - 1, bottom = v.View().GlHeight() - 1;
     for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
         EXPECT_EQ(image.pixelColor(corner), QColor(70, 70, 70)) << corner.x() << ", " << corner.y();
