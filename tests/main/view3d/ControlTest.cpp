@@ -92,8 +92,9 @@ TEST_F(ControlTest, ScrollBarsWrapRoundAndTurnTheModel)
 
 TEST_F(ControlTest, ModelViewMenuHasNoScalesAndNoExport)
 {
-    C3DGraphWnd& v = Make(CONE, 0);
-    std::unique_ptr<QMenu> menu(v.BuildMenu(nullptr));
+    Make(CONE, 0);
+    QMenu* menu = PopUpMenu();
+    ASSERT_NE(menu, nullptr);
     EXPECT_EQ(MenuTexts(*menu), (std::vector<std::string>{"&Properties.", "Show &impulses", "&Second Y Scale",
                                                            "Export graph", "Copy\tCtrl+C"}));
     EXPECT_FALSE(MenuAction(*menu, C3DGraphWnd::ID_EXPORT)->isEnabled());
@@ -101,9 +102,10 @@ TEST_F(ControlTest, ModelViewMenuHasNoScalesAndNoExport)
     EXPECT_FALSE(MenuAction(*menu, C3DGraphWnd::ID_SECOND_Y)->isEnabled());
     EXPECT_TRUE(MenuAction(*menu, C3DGraphWnd::ID_COPY)->isEnabled());
 
-    C3DGraphWnd& box = Make(BOX, 0);
+    Make(BOX, 0);
     axes[1]->ToggleScale();
-    std::unique_ptr<QMenu> data(box.BuildMenu(nullptr));
+    QMenu* data = PopUpMenu();
+    ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->actions().size(), 8);
     EXPECT_TRUE(MenuAction(*data, C3DGraphWnd::ID_EXPORT)->isEnabled());
     EXPECT_TRUE(MenuAction(*data, C3DGraphWnd::ID_X_SCALE)->isChecked());

@@ -104,12 +104,12 @@ TEST_F(GestureTest, ReadoutShowsTheSchemePointUnderTheCursorAndItsCell)
     v.AddSchemePoint(100, 100, true);
     v.AddSchemePoint(120, 150, true);
     const QPoint at = ClientPoint(v.Geometry().Map(110, 120));
-    QTest::mouseMove(&v, at);
+    Hover(at);
     EXPECT_EQ(services.panes[1].rfind("x = ", 0), 0u) << services.panes[1];
     EXPECT_NE(services.panes[1].find("[mm]"), std::string::npos) << services.panes[1];
     EXPECT_EQ(services.panes[3], "N = 2 (0-200) x (0-200) [mm]");
     // Far from every event the cell text says nothing was counted.
-    QTest::mouseMove(&v, ClientPoint(v.Geometry().Map(-1000, -1000)));
+    Hover(ClientPoint(v.Geometry().Map(-1000, -1000)));
     EXPECT_EQ(services.panes[3], "N = 0");
 }
 

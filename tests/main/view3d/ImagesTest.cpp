@@ -19,7 +19,7 @@ TEST_F(ImagesTest, CopyRendersTheViewOnWhiteRoundedUpToFourPixels)
     PrepareVessel(v, {{0, 0, 3000, 1571, RGB(255, 0, 0)}});
     ASSERT_EQ(v.width(), 101);
     QGuiApplication::clipboard()->clear();
-    v.OnCommand(C3DGraphWnd::ID_COPY);
+    ChooseFromMenu(C3DGraphWnd::ID_COPY);
     const QImage image = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(image.isNull());
     Keep(image, "copy-101");

@@ -96,10 +96,7 @@ TEST_F(LinesTest, ExportWritesAHeaderAndEveryPointAs16BitText)
         for (int i = 1; i <= 3; ++i)
             v.AddDependencePoint(line, 10 * i, i, i);
     services.saveTo = dir / "points.txt";
-    std::unique_ptr<QMenu> menu(v.BuildMenu(nullptr));
-    for (QAction* action : menu->actions())
-        if (action->data().toInt() == C3DGraphWnd::ID_EXPORT)
-            action->trigger();
+    ChooseFromMenu(C3DGraphWnd::ID_EXPORT);
     EXPECT_EQ(services.prompts, 1);
     EXPECT_EQ(services.lastFilter, "Text files (*.txt)|*.txt|All files ( *.* )|*.*||");
     const std::string text = ReadUtf16(dir / "points.txt");
@@ -118,7 +115,7 @@ TEST_F(LinesTest, VolumeExportWritesEveryCell)
     ASSERT_TRUE(v.PreparePixel(1000, 1000, 1000, 0, nullptr, nullptr, 10, origin, 0, 0, 0, 0, 0));
     v.AddVolumePoint(150, 250, 350);
     services.saveTo = dir / "cells.txt";
-    v.OnCommand(C3DGraphWnd::ID_EXPORT);
+    ChooseFromMenu(C3DGraphWnd::ID_EXPORT);
     const std::string text = ReadUtf16(dir / "cells.txt");
     EXPECT_EQ(CountLines(text), 1u + 31 * 31 * 31);
     EXPECT_EQ(text.rfind("X\tY\tZ\tN\n\r\n-1000\t-1000\t-1000\t0\r\n", 0), 0u);

@@ -21,13 +21,7 @@ using namespace model_kind;
 class PropertiesTest : public View3DFixture {
 protected:
     // Opens the view's properties from its context menu, as the operator does.
-    void OpenProperties()
-    {
-        std::unique_ptr<QMenu> menu(view->BuildMenu(nullptr));
-        for (QAction* action : menu->actions())
-            if (action->data().toInt() == C3DGraphWnd::ID_PROPERTIES)
-                action->trigger();
-    }
+    void OpenProperties() { ChooseFromMenu(C3DGraphWnd::ID_PROPERTIES); }
     static bool Enabled(DialogBase& d, int id) { return d.item(id)->isEnabled(); }
     std::filesystem::path WriteMesh(const std::string& name, const std::string& text)
     {

@@ -13,8 +13,12 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/StringTable.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QOpenGLContext>
 #include <QTest>
 
@@ -83,6 +87,43 @@ protected:
         const auto w = view->View().Screen().Project(model);
         EXPECT_TRUE(w.has_value());
         return w ? QPoint(int(w->x), int(view->height() - w->y)) : QPoint();
+    }
+
+    // The pointer passing over the view with no button down. QTest moves the X server's own
+    // pointer for that, whose event comes back whenever the server sends it; this one is
+    // delivered at once, as the server's would be.
+    void Hover(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view, &move);
+    }
+
+    // The menu the view pops up where the operator clicks the right button.
+    QMenu* PopUpMenu(QPoint at = {20, 20})
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &click);
+        QMenu* shown = nullptr;
+        for (QMenu* menu : view->findChildren<QMenu*>())
+            if (menu->isVisible())
+                shown = menu;
+        EXPECT_NE(shown, nullptr) << "no menu popped up";
+        return shown;
+    }
+
+    // Chooses a command from the pop-up menu, as the operator does; the menu closes first.
+    void ChooseFromMenu(int id)
+    {
+        QMenu* menu = PopUpMenu();
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == id)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << "no item " << id;
+        menu->close();
+        chosen->trigger();
     }
 
     // A vessel 6000 long round a 1000 mm radius with domed heads, four sensors on the side
