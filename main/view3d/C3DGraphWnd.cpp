@@ -13,6 +13,7 @@
 #include "main/graphs/model/IGraphKernel.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/Graph3DParamOwner.h"
+#include "main/view3d/RendererHeap.h"
 #include "main/view3d/OffscreenRenderer.h"
 #include "main/view3d/model/ImageSizes.h"
 #include "main/view3d/model/ModelKind.h"
@@ -87,6 +88,7 @@ C3DGraphWnd::C3DGraphWnd(GraphEnvironment& env, QWidget* parent)
     : C3DBaseWnd(env, parent), m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); })
 {
     setObjectName("C3DGraphWnd");
+    RendererHeap::KeepFrameMemory();
     setFormat(ViewFormat());
     // The framebuffer keeps its image between drawings, so new points can be drawn over it.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
