@@ -64,9 +64,14 @@ TEST_F(ControlTest, KindZeroDrawsNothingAndWritesNoLabel)
 TEST_F(ControlTest, ScrollBarsWrapRoundAndTurnTheModel)
 {
     C3DGraphWnd& v = Make(VESSEL, 0);
-    PrepareVessel(v, {});
+    PrepareVessel(v, {{0, 0, 3000, 1571, RGB(255, 0, 0)}});
+    Keep(window->grab().toImage(), "control-vessel");
     const double y0 = v.View().Current().y;
     QScrollBar& bar = *v.HorizontalBar();
+    // The bars close the view at the bottom and on the right, the button fills their corner.
+    EXPECT_EQ(bar.geometry().bottom(), v.height() - 1);
+    EXPECT_EQ(v.VerticalBar()->geometry().right(), v.width() - 1);
+    EXPECT_EQ(v.CornerButton()->geometry().topLeft(), QPoint(bar.geometry().right() + 1, v.VerticalBar()->geometry().bottom() + 1));
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 360);
     bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
