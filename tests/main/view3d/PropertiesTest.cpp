@@ -44,6 +44,7 @@ TEST_F(PropertiesTest, DataBoxFormOffersThreeAxesAndTheObjectColour)
     DialogRunner::ScopedScript script("CGraphParamDlg", [&](QDialog& q) {
         auto& d = static_cast<CGraphParamDlg&>(q);
         ran = true;
+        Keep(d.grab().toImage(), "graph-params-3d");
         EXPECT_EQ(d.m_nKind, BOX);
         EXPECT_EQ(d.m_n3DValueB, 2);
         for (int id : {CGraphParamDlg::IDC_AXIS_X, CGraphParamDlg::IDC_AXIS_Y, CGraphParamDlg::IDC_AXIS_Z,
@@ -108,7 +109,8 @@ TEST_F(PropertiesTest, AxisDialogOfTheThreeDFormHasNoSideAndKeepsWordFive)
     int dialogs = 0;
     DialogRunner::ScopedScript axis("CAxisSetupDlg", [&](QDialog& q) {
         auto& d = static_cast<CAxisSetupDlg&>(q);
-        ++dialogs;
+        if (++dialogs == 1)
+            Keep(d.grab().toImage(), "axis-setup-3d");
         EXPECT_TRUE(d.item(CAxisSetupDlg::IDC_SIDE)->isHidden());
         EXPECT_FALSE(d.item(CAxisSetupDlg::IDC_NORMALISE)->isHidden());
         // Even a checked side box, as the 2-D form would store it, leaves the word alone.
