@@ -14,6 +14,7 @@ class GraphModel;
 struct ClusterMapSettings {
     std::int32_t cellWidth = 200;
     std::int32_t cellHeight = 200;
+    // The cells' size along Z (3-D views); 0 takes the height.
     std::int32_t cellDepth = 200;
     std::uint32_t countThresholds[4] = {2, 10, 25, 100};
     std::uint32_t valueThresholds[4] = {40, 50, 60, 70};
