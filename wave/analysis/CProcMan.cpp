@@ -367,6 +367,9 @@ void CProcMan::UpdateSpectrum(int f)
     m_dSpectrumMax[f] = CalcSpectrum(m_pSamples[f].data(), m_pSpectrum[f].data(), f, CurrentSamples(f),
                                      m_bWholeWindow[f], m_nWindowKind[f], m_bLogSpectrum[f], record->wave.mkvPerUnit,
                                      record->wave.rateKHz, false, 1.0f);
+    // What the settings changed is shown at once, not only after the next frame.
+    if (m_pViews)
+        m_pViews->RedrawSpectrum(f);
     CorrelateSpectra();
 }
 
@@ -629,6 +632,13 @@ void CProcMan::RecalcAllMaps(int type)
         if (m_pViews)
             m_pViews->RedrawSpectrum(f);
     }
+}
+
+void CProcMan::ShowFftMap(int f)
+{
+    if (m_pViews)
+        m_pViews->RedrawSpectrum(f);
+    ShowMapWindow(f, m_nMapType[f], true, true);
 }
 
 void CProcMan::RedrawMap(int f)

@@ -91,9 +91,9 @@ public:
     // The main parameters in general mode (the Parameters command).
     void OnParameters();
 
-    // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
+    // Printing: the graphs chosen in the print setup, on the printer of the printer setup
+    // (which may print to a PDF file).
     void OnPrint();
-    void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
     CPrintSettings LastPrintSettings() const { return m_lastPrint; }
     int PrintJobs() const { return m_nPrintJobs; }
 
@@ -193,7 +193,6 @@ private:
     std::vector<std::string> m_ChosenGraphs;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterNeverConfirmed = true;
-    std::filesystem::path m_pdfBase;
     CPrintSettings m_lastPrint;
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;

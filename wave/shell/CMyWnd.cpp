@@ -216,6 +216,7 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
         return false;
     ImageCanvas canvas(area->size(), RGB(255, 255, 255));
     canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectFont(m_pPlot->CanvasFont());
     QRect rest(QPoint(0, 0), area->size());
     const QFontMetrics m(font());
     rest.setTop(rest.top() + 3);

@@ -55,7 +55,6 @@ TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
     EXPECT_TRUE(f.frame->windowTitle().startsWith("Orvane OSC Processing   1 - "));
     EXPECT_TRUE(f.frame->action(C::SaveFft1)->isEnabled());
     EXPECT_FALSE(f.frame->action(C::SaveFft2)->isEnabled());
-    f.frame->grab().save("/tmp/kembra-mainframe.png");
 }
 
 TEST(CMainFrameTest, TypedFrameNumberJumps)
@@ -260,7 +259,6 @@ TEST(CMainFrameTest, DroppedWaveformFilesOpenIntoTheFirstFreeSlotInTurn)
     ASSERT_TRUE(DropFiles(*f.frame, {Local(c)}));
     EXPECT_EQ(f.frame->Slot(0).path, a);
     EXPECT_EQ(f.frame->Slot(1).path, c);
-    f.frame->grab().save("/tmp/kembrafinish-dropped.png");
 }
 
 TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)
