@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -55,6 +57,7 @@
 #include "wave/shell/DialogProgress.h"
 #include "wave/shell/FrameParamFormatter.h"
 #include "wave/shell/FramePrinter.h"
+#include "wave/shell/ProfileChangeWriter.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ constexpr std::uint32_t kFftFilter = 10615, kFftExtension = 10614;
 constexpr std::uint32_t kTextFilter = 57347, kTextExtension = 57346;
 constexpr std::uint32_t kFileExists = 57803;
 constexpr std::uint32_t kPrintError = 20114;
+constexpr std::uint32_t kSetupOk = 25113;
 constexpr std::uint32_t kFirstSpectralColumn = FrameParamFormatter::kFixedColumns;
 constexpr std::uint32_t kSpectralColumnCount = FrameParamFormatter::kIntervalStats;
 
@@ -135,6 +139,8 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     : QMainWindow(parent), m_Settings(settings), m_Services(services)
 {
     setObjectName("CMainFrame");
+    if (m_Services.profile)
+        m_pProfileWriter = std::make_unique<ProfileChangeWriter>(*m_Services.profile);
     for (auto& slot : m_Slots)
         slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
     m_pMdi = new QMdiArea;
@@ -327,6 +333,11 @@ void CMainFrame::BuildStatusBar()
     statusBar()->addPermanentWidget(last);
 }
 
+QToolBar* CMainFrame::ToolBar() const
+{
+    return findChild<QToolBar*>("toolbar");
+}
+
 QAction* CMainFrame::action(int id) const
 {
     const auto it = m_Actions.find(id);
@@ -384,10 +395,11 @@ void CMainFrame::UpdateCommandUI()
     const FrameCommands::Slots status = SlotStatus();
     for (auto& [id, a] : m_Actions)
         a->setEnabled(FrameCommands::IsEnabled(id, status));
-    m_Actions[C::ViewBar]->setChecked(m_pViewBar && m_pViewBar->isVisible());
+    // The bars' own switch, not whether the frame is on screen yet.
+    m_Actions[C::ViewBar]->setChecked(m_pViewBar && !m_pViewBar->isHidden());
     m_Actions[C::ZoomIn]->setChecked(m_bZoomMode);
-    m_Actions[C::ToolBar]->setChecked(true);
-    m_Actions[C::StatusBar]->setChecked(statusBar()->isVisible());
+    m_Actions[C::ToolBar]->setChecked(ToolBar() && !ToolBar()->isHidden());
+    m_Actions[C::StatusBar]->setChecked(!statusBar()->isHidden());
     if (m_pWaveletDlg) {
         m_Actions[C::SpectrogramSettings]->setChecked(m_pWaveletDlg->isVisible());
         if (m_pWaveletDlg->isVisible())
@@ -544,9 +556,12 @@ void CMainFrame::OnCommand(int id)
     case C::Average: OnAverage(); break;
     case C::Convert: OnConvert(); break;
     case C::Exit: close(); break;
-    case C::ViewBar: m_pViewBar->setVisible(!m_pViewBar->isVisible()); break;
-    case C::ToolBar: break;
-    case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case C::ViewBar: m_pViewBar->setVisible(m_pViewBar->isHidden()); break;
+    case C::ToolBar:
+        if (QToolBar* bar = ToolBar())
+            bar->setVisible(bar->isHidden());
+        break;
+    case C::StatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::SpectrogramSettings: m_pWaveletDlg->setVisible(!m_pWaveletDlg->isVisible()); break;
@@ -907,7 +922,7 @@ int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
     host.applySetup = [this](const CMainParamDlg& d) {
         ApplyMainParams(d);
         if (m_Services.profile)
-            m_Settings.SaveIntervalSettings(*m_Services.profile);
+            m_Settings.SaveIntervalSettings(*m_pProfileWriter);
     };
     host.procMan = &m_ProcMan;
     host.slot = s;
@@ -1461,6 +1476,10 @@ void CMainFrame::OnPrinterSetup()
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The setup prints nothing: its button confirms the choice.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(Q(Text(kSetupOk)));
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
     else if (m_bPrinterNeverConfirmed)
@@ -1484,9 +1503,9 @@ bool CMainFrame::DestroyWindow()
         if (m_Slots[s] && m_Slots[s]->overlayChanged)
             SaveFrameOverlays(s);
     if (m_Services.profile) {
-        m_Settings.SaveSettings(*m_Services.profile);
-        m_Settings.SaveIntervalSettings(*m_Services.profile);
-        m_Recent.Save(*m_Services.profile);
+        m_Settings.SaveSettings(*m_pProfileWriter);
+        m_Settings.SaveIntervalSettings(*m_pProfileWriter);
+        m_Recent.Save(*m_pProfileWriter);
     }
     return true;
 }
@@ -1546,8 +1565,8 @@ void CMainFrame::OnParameters()
         m_ProcMan.m_nWaveletLines = m_Settings.waveletLines;
         m_ProcMan.RecalcAllMaps(-1);
     }
-    if (m_Services.profile)
-        m_Settings.SaveSettings(*m_Services.profile);
+    if (m_pProfileWriter)
+        m_Settings.SaveSettings(*m_pProfileWriter);
     if (viewBefore != m_bShowRecognition)
         m_ProcMan.RedrawMap(0);
     UpdateViewBar();

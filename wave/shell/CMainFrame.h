@@ -33,6 +33,8 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QPrinter;
+class QToolBar;
+class ProfileChangeWriter;
 
 // The main window of the waveform program: the two slots, the processing manager, the view
 // bar, the menus and tool bar with their commands and enabling rules, the title, and the
@@ -109,6 +111,7 @@ public:
     CWaveletDlg* WaveletSheet() const { return m_pWaveletDlg; }
     bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
+    QToolBar* ToolBar() const;
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
     const RecentFileList& RecentFiles() const { return m_Recent; }
@@ -177,6 +180,8 @@ private:
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
+    // The profile as the frame saves into it: only what changed is written.
+    std::unique_ptr<ProfileChangeWriter> m_pProfileWriter;
     CProcMan m_ProcMan;
     std::array<std::unique_ptr<SlotData>, 2> m_Slots;
     int m_nTarget = 0;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/DataWindowContext.h"
@@ -248,6 +250,15 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
     m_lastRender.plot.translate(area->topLeft());
     LayoutChildren(false);
     return true;
+}
+
+QSize CMyWnd::sizeHint() const
+{
+    const QMdiArea* mdi = m_pSub ? m_pSub->mdiArea() : nullptr;
+    if (!mdi)
+        return {400, 300};
+    const QSize area = mdi->viewport()->size();
+    return {std::max(200, area.width() * 2 / 3), std::max(150, area.height() * 2 / 3)};
 }
 
 void CMyWnd::OnToggleScale(bool x)

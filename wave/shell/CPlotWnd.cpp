@@ -212,8 +212,9 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
         }
         if (m_bShowSections)
             DrawSectionCurves(dc, a, CrossSectionList::AlongTime);
+        // The level belongs to samples shown: none for a spectrum file or a closed file.
         const DataWindowContext* c = Context();
-        if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateSpectrum)
+        if (c && c->procMan && c->procMan->HasWaveform(File()))
             DrawCornerText(dc, a, plat::format(c->text(20048), m_nLevelDb));
         break;
     }
@@ -286,7 +287,9 @@ void CPlotWnd::DrawSignalMarks(GdiCanvas& dc, const Axes& a)
         mark(kCorrInterval, pm.m_nCorrBegin);
         mark(kCorrInterval, pm.m_nCorrEnd);
     }
-    if (!pm.m_bWholeWindow[static_cast<std::size_t>(f)]) {
+    // The spectral interval belongs to the samples shown: a spectrum file or a closed file
+    // has none.
+    if (!pm.m_bWholeWindow[static_cast<std::size_t>(f)] && pm.HasWaveform(f)) {
         mark(kSpecInterval, pm.m_nIntervalBegin[static_cast<std::size_t>(f)]);
         mark(kSpecInterval, pm.m_nIntervalEnd[static_cast<std::size_t>(f)]);
     }
@@ -961,7 +964,7 @@ void CPlotWnd::HoverAndDrag(QPoint p)
     const CursorRange r = CursorRangeAt(p, a);
     // A group whose objects are gone (the interval switched off, no map) keeps no mark.
     if (m_nKind == KindSignal) {
-        if (!pm.m_bWholeWindow[f])
+        if (!pm.m_bWholeWindow[f] && pm.HasWaveform(File()))
             HoverSpectrumInterval(r);
         else
             UnmarkGroup({&m_bOverFirst, &m_bOverSecond});
@@ -1182,8 +1185,6 @@ void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
                     CommitMapDrag();
             } else if (!pm.m_bWholeWindow[static_cast<std::size_t>(File())]) {
                 pm.UpdateSpectrum(File());
-                if (pm.m_pViews)
-                    pm.m_pViews->RedrawSpectrum(File());
             }
         }
     }

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "DataWindowsSupport.h"
@@ -86,14 +87,22 @@ TEST(SlotWindowsTest, ClosingAFileClearsItsReadOutsAndTheViewBar)
     w.Open(Tone(2000, 100, 2000, 8000));
     CViewBar& bar = *w.frame->ViewBar();
     QTest::keyClick(bar.item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    QTest::mouseClick(bar.item<QCheckBox>(CViewBar::IDC_FULLWIN[0]), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_EQ(w.frame->ProcMan().m_bWholeWindow[0], 0);
     CPlotWnd* map = w.map->Plot();
     const QRgb white = qRgb(255, 255, 255);
+    const QRgb intervalMark = qRgb(255, 0, 0);
+    const QRgb levelBox = qRgb(248, 248, 248);
     EXPECT_GT(PixelsOf(map->grab().toImage(), white), 20) << "the map's maximum is read out on it";
+    EXPECT_GT(PixelsOf(w.osc->Plot()->grab().toImage(), intervalMark), 20);
+    EXPECT_GT(PixelsOf(w.osc->Plot()->grab().toImage(), levelBox), 20) << "the frame's level in dB";
     Mouse(w.spectrum->Plot(), QEvent::MouseMove, QPoint(20, 20), Qt::NoButton);
     ASSERT_FALSE(w.Pane(1).empty());
 
     w.frame->OnCommand(FrameCommands::Close1);
     EXPECT_EQ(PixelsOf(map->grab().toImage(), white), 0) << "no read-out of the map that was closed";
+    EXPECT_EQ(PixelsOf(w.osc->Plot()->grab().toImage(), intervalMark), 0);
+    EXPECT_EQ(PixelsOf(w.osc->Plot()->grab().toImage(), levelBox), 0);
     const QImage spectrum = w.spectrum->Plot()->grab().toImage();
     const QRgb curve = qRgb(GetRValue(w.spectrum->Plot()->LineColor()), GetGValue(w.spectrum->Plot()->LineColor()),
                             GetBValue(w.spectrum->Plot()->LineColor()));
@@ -106,6 +115,38 @@ TEST(SlotWindowsTest, ClosingAFileClearsItsReadOutsAndTheViewBar)
     for (int id : {CViewBar::IDC_LOG[0], CViewBar::IDC_FULLWIN[0], CViewBar::IDC_WINDOW[0], CViewBar::IDC_MAPTYPE[0],
                    CViewBar::IDC_SI_BEGIN_SPIN[0], CViewBar::IDC_SI_END_SPIN[0]})
         EXPECT_FALSE(bar.item(id)->isEnabled()) << id;
+}
+
+TEST(SlotWindowsTest, SpectrumFileShowsNoLevelOrIntervalOfSamplesItHasNot)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    QTest::mouseClick(w.frame->ViewBar()->item<QCheckBox>(CViewBar::IDC_FULLWIN[0]), Qt::LeftButton, {}, QPoint(8, 8));
+    w.names.push_back(w.dir / "part.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    w.names.push_back(w.dir / "part.fft");
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    ASSERT_EQ(w.frame->ProcMan().m_nState[1], CProcMan::StateSpectrum);
+    ASSERT_EQ(w.frame->ProcMan().m_bWholeWindow[1], 0) << "the spectrum was taken over the interval";
+    const QImage signal = w.frame->DataWindows()->Osc(1)->Plot()->grab().toImage();
+    EXPECT_EQ(PixelsOf(signal, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(PixelsOf(signal, qRgb(248, 248, 248)), 0);
+}
+
+TEST(SlotWindowsTest, CascadedAndTiledGraphsStayReadable)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    const QSize area = w.frame->MdiArea()->viewport()->size();
+    for (int command : {FrameCommands::Cascade, FrameCommands::Tile}) {
+        w.frame->OnCommand(command);
+        for (CMyWnd* window : std::initializer_list<CMyWnd*>{w.osc, w.spectrum, w.map}) {
+            const QSize size = window->SubWindow()->size();
+            EXPECT_GE(size.width(), area.width() / 3) << command << " " << window->CaptionText();
+            EXPECT_GE(size.height(), area.height() / 3) << command << " " << window->CaptionText();
+            EXPECT_FALSE(window->XScale()->LabelPlaces().empty());
+        }
+    }
 }
 
 } // namespace
