@@ -13,9 +13,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include <cmath>
-#include <numbers>
-
 #include <gtest/gtest.h>
 
 #include "OscFixture.h"
@@ -67,10 +64,7 @@ TEST(CKembraAppTest, StartedWithAFileItsWindowsFillTheFrameAndEveryLabelLiesInsi
     TempDir dir;
     DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     // A decaying 50 kHz burst, as the recorder writes them.
-    std::vector<std::int16_t> burst(1000);
-    for (std::size_t i = 0; i < burst.size(); ++i)
-        burst[i] = static_cast<std::int16_t>(
-            std::lround(3000 * std::exp(-double(i) / 200) * std::sin(2 * std::numbers::pi * 50 * double(i) / 1000)));
+    const std::vector<std::int16_t> burst = OscFixture::burst(1000, 50, 1000, 3000, 200);
     OscFixture fx;
     fx.frames = {{0, 1000, burst}};
     fx.write(dir / "burst.osc");

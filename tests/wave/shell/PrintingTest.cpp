@@ -5,6 +5,8 @@
 #include "wave/shell/FramePrinter.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLabel>
@@ -87,6 +89,10 @@ DialogRunner::Script PrintToFile(const std::filesystem::path& file, std::optiona
         EXPECT_TRUE(setup.testOption(QAbstractPrintDialog::PrintToFile)) << "printing to a file is offered";
         EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintPageRange));
+        // The setup confirms a choice; it prints nothing.
+        auto* buttons = setup.findChild<QDialogButtonBox*>();
+        EXPECT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok) &&
+                    buttons->button(QDialogButtonBox::Ok)->text() == "OK");
         // The dialog's own choice, which it hands to the printer on OK; shown, the dialog
         // fills its list of destinations.
         setup.show();
