@@ -95,6 +95,23 @@ bool CPlotWnd::SetSeriesCount(int n)
     return true;
 }
 
+bool CPlotWnd::SetMapSize(int lines, int columns, COLORREF background)
+{
+    const int width = std::clamp(columns, 1, 65536);
+    try {
+        const std::size_t cells = static_cast<std::size_t>(std::max(1, lines)) * static_cast<std::size_t>(width);
+        m_pSeriesX.assign(cells, 0);
+        m_pSeriesY.assign(cells, static_cast<std::int32_t>(background));
+        m_pSeriesEnv.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_nMapColumns = width;
+    m_nPoints = static_cast<int>(m_pSeriesY.size());
+    MapChanged();
+    return true;
+}
+
 void CPlotWnd::ResetSeries(int v)
 {
     std::fill(m_pSeriesX.begin(), m_pSeriesX.end(), 0);
@@ -669,7 +686,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
     const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
     const int type = MapType();
-    const int rows = std::min<int>(pm.m_nMapLines[f], static_cast<int>(m_pSeriesY.size() / 65536));
+    const int rows = std::min(pm.m_nMapLines[f], MapRows());
     const double step = pm.m_dMapFreqStep[f];
     if (rows < 1 || !(step > 0.0) || a.xmax <= a.xmin || a.ymax <= a.ymin)
         return image;
@@ -680,7 +697,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
     else if (type == 3)
         k = std::max(1, static_cast<int>(0.5 * pm.m_dTfFreqStep[f]));
     const int base = std::max(a.xmin, 0);
-    const int limit = std::min(a.xmax, 65536);
+    const int limit = std::min(a.xmax, m_nMapColumns);
     const double kx = (double(a.xmax) - a.xmin) / size.width();
     const double ky = (double(a.ymax) - a.ymin) / size.height();
     std::vector<int> column(static_cast<std::size_t>(size.width()), -1);
@@ -689,7 +706,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
         if (i < base || i >= limit)
             continue;
         const int group = base + (i - base) / k * k;
-        column[static_cast<std::size_t>(px)] = std::min(group + k / 2, 65535);
+        column[static_cast<std::size_t>(px)] = std::min(group + k / 2, m_nMapColumns - 1);
     }
     for (int py = 0; py < size.height(); ++py) {
         const double y = a.ymax - (py + 0.5) * ky;
@@ -701,8 +718,8 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
             continue;
         const double t = r - r0;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
-        const std::size_t off0 = static_cast<std::size_t>(r0) * 65536;
-        const std::size_t off1 = static_cast<std::size_t>(r0 + 1) * 65536;
+        const std::size_t off0 = static_cast<std::size_t>(r0) * static_cast<std::size_t>(m_nMapColumns);
+        const std::size_t off1 = off0 + static_cast<std::size_t>(m_nMapColumns);
         for (int px = 0; px < size.width(); ++px) {
             const int col = column[static_cast<std::size_t>(px)];
             if (col < 0)
@@ -882,9 +899,9 @@ void CPlotWnd::ReadOuts(QPoint p)
             p5 = velocity(m_dOverlayPath, m_dOverlayT0);
         const int i = RoundToInt(X);
         const int r = PlotRules::MapRow(Y, pm->m_dMapFreqStep[f]);
-        if (i >= 0 && i < 65536 && r >= 0 && r < pm->m_nMapLines[f] &&
-            static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i) < m_pSeriesX.size()) {
-            const std::size_t cell = static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i);
+        if (i >= 0 && i < m_nMapColumns && r >= 0 && r < pm->m_nMapLines[f] && r < MapRows()) {
+            const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nMapColumns) +
+                                     static_cast<std::size_t>(i);
             const int intensity = m_pSeriesX[cell];
             const TfMap& map = pm->m_pMap[f];
             const float value = static_cast<std::size_t>(r) < map.Rows() && static_cast<std::size_t>(i) < map.Columns()

@@ -299,6 +299,47 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
     EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
 }
 
+// Pixels of a map's top colour in the plot's columns [from, to).
+int TopColourPixels(const QImage& image, int from, int to)
+{
+    int n = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            n += std::abs(qRed(c) - 238) <= 2 && std::abs(qGreen(c) - 128) <= 2 && std::abs(qBlue(c) - 17) <= 2;
+        }
+    return n;
+}
+
+// A map row holds as many cells as the shown frame has samples, no more: a short frame takes
+// little memory, and a longer frame shown next is mapped to its very end.
+TEST(DataWindowsTest, WaveletMapOfALongerNextFrameReachesItsEnd)
+{
+    Windows w;
+    w.settings.colorFactor[0] = 1.0f;
+    std::vector<std::int16_t> late(4096, 0);
+    const std::vector<std::int16_t> tone = Tone(1024, 100.0, 2000.0, 1000.0);
+    std::copy(tone.begin(), tone.end(), late.end() - 1024);
+    w.OpenFrames({tone, late});
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    const CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+    CPlotWnd* plot = w.map->Plot();
+    const auto rows = static_cast<std::size_t>(pm.m_nMapLines[0]);
+    ASSERT_GT(rows, 10u);
+    EXPECT_EQ(plot->m_pSeriesY.size(), rows * 1024);
+
+    w.frame->OnCommand(FrameCommands::Next1);
+    ASSERT_EQ(w.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[0]), "2");
+    EXPECT_EQ(plot->m_pSeriesY.size(), rows * 4096);
+    EXPECT_EQ(w.map->XScale()->GetState().maximum, 4096);
+    // The tone in the frame's last quarter takes the top colour there, and only there.
+    const QImage image = plot->grab().toImage();
+    const int quarter = image.width() / 4;
+    EXPECT_GT(TopColourPixels(image, image.width() - quarter, image.width()), 0);
+    EXPECT_EQ(TopColourPixels(image, 0, image.width() / 2), 0);
+}
+
 } // namespace
 
 namespace {
