@@ -782,7 +782,10 @@ OscFrameSaver::Status CProcMan::SaveFilteredFrames(OscFrameSaver& saver, const s
 
 void CProcMan::AllocOutlineBuffers(int f)
 {
-    m_Outliner[f].Allocate(m_nWaveletLines);
+    // An outline row needs no more cells than the frame has samples: nothing beyond them is
+    // marked, painted or restored, and the outline goes with the frame.
+    const unsigned samples = CurrentSamples(f);
+    m_Outliner[f].Allocate(m_nWaveletLines, samples > 0 ? static_cast<int>(samples) : TfMapView::kDefaultPitch);
 }
 
 void CProcMan::FreeOutlineBuffers(int f)
