@@ -155,6 +155,8 @@ bool JoinEngine::Report(const std::string& name, std::uint64_t written, std::uin
 bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesystem::path>& sources,
                           TAG_MEAS_HEADER& header, Result& result)
 {
+    if (resultStarted)
+        resultStarted(false);
     try {
         std::vector<std::filesystem::path> others = sources;
         for (const Row& row : request.rows)
@@ -266,6 +268,8 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
 bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesystem::path>& sources,
                            TAG_MEAS_HEADER& header, bool keepHeader, Result& result)
 {
+    if (resultStarted)
+        resultStarted(true);
     try {
         std::vector<std::filesystem::path> others = sources;
         for (const Row& row : request.rows)

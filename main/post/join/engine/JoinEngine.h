@@ -59,6 +59,8 @@ public:
     std::function<bool(const std::string& fileName, int percent)> progress;
     // Asked between records: the operator has asked to stop (the progress then decides).
     std::function<bool()> stopRequested;
+    // Told when the data result (false) or the waveform result (true) is begun.
+    std::function<void(bool waves)> resultStarted;
     // Told once per source that reaches the size limit.
     std::function<void()> sizeLimitReached;
 
