@@ -42,6 +42,10 @@ public:
     FramePrinting* Printing() { return m_printing.get(); }
     // The frame's side of post-processing (the data-file views' host) once loaded, or null.
     FramePostTools* PostTools() { return m_postTools.get(); }
+    // The frame's review of waveform files once the frame is loaded, or null.
+    FrameOscFiles* OscFiles() { return m_oscFiles.get(); }
+    // The frame's projects once the frame is loaded, or null.
+    FrameProjects* Projects() { return m_projects.get(); }
     CFilterSetList& RecentFilterSets() { return m_filterSets; }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;

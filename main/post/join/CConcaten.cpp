@@ -104,6 +104,7 @@ CConcaten::CConcaten(IFilterServices& services, const CFileHeaderChecker& checke
     m_list = addItem(IDC_LIST, new QTreeWidget);
     m_list->setColumnCount(kColumns);
     m_list->setRootIsDecorated(false);
+    m_list->setIndentation(0);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setMinimumHeight(160);
@@ -168,10 +169,10 @@ bool CConcaten::onInitDialog()
         std::uint32_t title;
         Qt::Alignment align;
         int width;
-    } columns[kColumns] = {{0, Qt::AlignLeft, 0},        {20138, Qt::AlignRight, 335}, {20139, Qt::AlignHCenter, 115},
-                           {20140, Qt::AlignHCenter, 115}, {20141, Qt::AlignRight, 0},   {20142, Qt::AlignRight, 60},
-                           {20143, Qt::AlignRight, 335}, {20139, Qt::AlignHCenter, 115}, {20140, Qt::AlignHCenter, 115},
-                           {20141, Qt::AlignRight, 0},   {20144, Qt::AlignRight, 0},   {20145, Qt::AlignRight, 30}};
+    } columns[kColumns] = {{0, Qt::AlignLeft, 0},        {20138, Qt::AlignRight, 335}, {20139, Qt::AlignHCenter, 150},
+                           {20140, Qt::AlignHCenter, 150}, {20141, Qt::AlignRight, 0},   {20142, Qt::AlignRight, 100},
+                           {20143, Qt::AlignRight, 0},   {20139, Qt::AlignHCenter, 0}, {20140, Qt::AlignHCenter, 0},
+                           {20141, Qt::AlignRight, 0},   {20144, Qt::AlignRight, 0},   {20145, Qt::AlignRight, 0}};
     QStringList titles;
     for (const auto& column : columns)
         titles << (column.title != 0 ? QString::fromStdString(text(column.title)) : QString());
@@ -181,11 +182,13 @@ bool CConcaten::onInitDialog()
         m_widths[static_cast<std::size_t>(c)] = columns[c].width;
         m_list->setColumnWidth(c, columns[c].width);
     }
-    // The width of the first waveform columns until the operator gives others.
+    // The widths of the waveform columns until the operator gives others.
     m_widths[kOscPath] = 335;
-    m_widths[kOscStart] = m_widths[kOscStop] = 115;
-    m_widths[kOscSize] = m_widths[kOscPart] = 0;
+    m_widths[kOscStart] = m_widths[kOscStop] = 150;
+    m_widths[kOscWaves] = 100;
     m_list->setColumnHidden(0, true);
+    m_list->header()->setStretchLastSection(false);
+    m_oscColumnsShown = false;
     UpdateControls();
     ToggleColumns();
     return true;
@@ -310,19 +313,20 @@ void CConcaten::UpdateControls()
 
 void CConcaten::ToggleColumns()
 {
+    // A group whose result is not wanted is hidden; its widths are kept for when it returns.
+    // A column of width 0 (the file sizes, at first) stays hidden until the operator widens it.
     const auto group = [this](int first, int last, bool wanted, bool& shown) {
-        if (!wanted && shown) {
-            for (int c = first; c <= last; ++c) {
-                m_widths[static_cast<std::size_t>(c)] = m_list->columnWidth(c);
-                m_list->setColumnWidth(c, 0);
-            }
-        } else if (wanted && !shown) {
+        if (!wanted && shown)
             for (int c = first; c <= last; ++c)
-                m_list->setColumnWidth(c, m_widths[static_cast<std::size_t>(c)]);
-        }
+                if (!m_list->isColumnHidden(c))
+                    m_widths[static_cast<std::size_t>(c)] = m_list->columnWidth(c);
         shown = wanted;
-        for (int c = first; c <= last; ++c)
-            m_list->setColumnHidden(c, m_list->columnWidth(c) == 0);
+        for (int c = first; c <= last; ++c) {
+            const int width = m_widths[static_cast<std::size_t>(c)];
+            m_list->setColumnHidden(c, !wanted || width == 0);
+            if (wanted && width != 0)
+                m_list->setColumnWidth(c, width);
+        }
     };
     group(kDataPath, kDataPart, m_bWantData != 0, m_dataColumnsShown);
     group(kOscPath, kOscWaves, m_bWantOsc != 0, m_oscColumnsShown);

@@ -1,0 +1,145 @@
+#include "TempDir.h"
+#include "common/ui/DialogRunner.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameOscFiles.h"
+#include "main/frame/app/FramePostTools.h"
+#include "main/frame/app/FrameProjects.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/pages/CNewProjectDlg.h"
+#include "main/frame/pages/CProjectTree.h"
+#include "main/post/filter/CFilterView.h"
+#include "main/post/filter/EventListModel.h"
+#include "main/post/join/CConcaten.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/post/PostFiles.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace post_files;
+
+class FramePostToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the X server";
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
+    }
+    CMainApp::Options Options()
+    {
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.currentFolder = home.path();
+        options.chooser = &chooser;
+        return options;
+    }
+
+    TempDir home;
+    ScriptedFileChooser chooser;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+};
+
+TEST_F(FramePostToolsTest, TheJoinCommandJoinsTheFilesChosenInItsDialog)
+{
+    QrdWriter first(2, [] {
+        TAG_MEAS_HEADER h{};
+        h.startTime = 1000;
+        h.stopTime = 2000;
+        return h;
+    }());
+    first.Add(Hit(1001, 0, 0));
+    QrdWriter second(2, [] {
+        TAG_MEAS_HEADER h{};
+        h.startTime = 3000;
+        h.stopTime = 4000;
+        return h;
+    }());
+    second.Add(Hit(3001, 0, 1));
+    // Chosen in reverse: the list puts them in order.
+    chooser.selections.push_back({second.Save(home / "b.qrd"), first.Save(home / "a.qrd")});
+    chooser.answers.push_back(home / "ab.qrd");
+    bool ran = false;
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        DialogRunner::ScopedScript join("CConcaten", [&](QDialog& dialog) {
+            auto& concaten = static_cast<CConcaten&>(dialog);
+            ran = true;
+            concaten.item<QPushButton>(CConcaten::IDC_ADD)->click();
+            EXPECT_EQ(concaten.Rows(), 2);
+            EXPECT_EQ(concaten.Cell(0, CConcaten::kDataPath), (home / "a.qrd").string());
+            EXPECT_FALSE(concaten.item(1)->isEnabled()) << "no result yet";
+            concaten.item<QPushButton>(CConcaten::IDC_BROWSE_DATA)->click();
+            EXPECT_TRUE(concaten.item(1)->isEnabled());
+            return DialogRunner::pressOk(dialog);
+        });
+        auto* menu = frame.findChild<CMainMenu*>();
+        ASSERT_NE(menu, nullptr);
+        main_frame_run::Trigger(*menu, FramePostTools::kConcatenate);
+    }), 0);
+    EXPECT_TRUE(ran);
+    const auto joined = TempDir::ReadAll(home / "ab.qrd");
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(At<std::int32_t>(joined, 96 + 3820), 2);
+    EXPECT_EQ(At<std::uint32_t>(joined, 96 + 1780), MEAS_SOURCE_CONCATENATED);
+}
+
+TEST_F(FramePostToolsTest, AViewsDoubleClickShowsTheWaveInTheMainWindowAndItsOutputJoinsTheProject)
+{
+    OscWriter osc(2);
+    osc.Add(Wave(0, 1000, 0));
+    osc.Add(Wave(1, 1001, 0));
+    osc.Add(Wave(1, 1002, 0));
+    osc.Save(home / "w.osc");
+    QrdWriter qrd(2, HeaderWithWaves("w.osc"));
+    qrd.Add(Hit(1000, 0, 0));
+    qrd.Add(Hit(1001, 0, 1));
+    qrd.Add(Hit(1002, 0, 1));
+    const auto source = qrd.Save(home / "w.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_NE(host.PostTools(), nullptr);
+        CFilterView view(*host.PostTools(), source, 0, false, true, sorvikStrings(), &prompt, nullptr);
+        ASSERT_TRUE(view.Open());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.List().selectRow(2);
+        const QRect cell = view.List().visualRect(view.Model().index(2, 0));
+        QTest::mouseClick(view.List().viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view.List().viewport(), Qt::LeftButton, {}, cell.center());
+        // The waveform file is open in the main window, showing its third wave.
+        ASSERT_NE(host.OscFiles(), nullptr);
+        const COscFileOpener& opener = host.OscFiles()->Opener();
+        EXPECT_EQ(opener.Path(), (home / "w.osc").string());
+        EXPECT_EQ(opener.cursor.waveNo, 3u);
+        EXPECT_TRUE(view.isMinimized());
+
+        // A project with the source in its data group; Save As puts the copy under it.
+        DialogRunner::ScopedScript create("CNewProjectDlg", [](QDialog& d) {
+            QTest::keyClicks(static_cast<CNewProjectDlg&>(d).item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), 32956);
+        ASSERT_NE(host.Projects(), nullptr);
+        ASSERT_TRUE(host.Projects()->Projects().IsOpen());
+        host.Projects()->Projects().AddItem(source.string(), {});
+        chooser.answers = {home / "saved.qrd"};
+        view.OnSaveAs();
+        const CProjectTree::Item* item = host.Projects()->Projects().Tree().FindItem((home / "saved.qrd").string());
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->parent, nullptr);
+        EXPECT_EQ(item->parent->text, source.string());
+    }), 0);
+}
+
+} // namespace
