@@ -31,13 +31,8 @@ std::int32_t HitCoordinate(float field)
 }
 
 FilterHitTests::FilterHitTests(const FilterChannels& channels, IFilterServices& services)
-    : channels_(channels), services_(services)
+    : channels_(channels), services_(services), channelCount_(channels.Count())
 {
-}
-
-bool FilterHitTests::KnownChannel(const TAG_EV_DATA_OUT& hit) const
-{
-    return hit.channel < channels_.Count();
 }
 
 std::int64_t FilterHitTests::SecondsSinceStart(const TAG_EV_DATA_OUT& hit) const

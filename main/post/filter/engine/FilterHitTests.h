@@ -35,12 +35,13 @@ public:
     double ConditionValue(std::int32_t key, const TAG_EV_DATA_OUT& hit, std::uint64_t index) const;
 
 private:
-    bool KnownChannel(const TAG_EV_DATA_OUT& hit) const;
+    bool KnownChannel(const TAG_EV_DATA_OUT& hit) const { return hit.channel < channelCount_; }
     double LnAmplitudePerCounts(const TAG_EV_DATA_OUT& hit) const;
     std::int64_t SecondsSinceStart(const TAG_EV_DATA_OUT& hit) const;
 
     const FilterChannels& channels_;
     IFilterServices& services_;
+    std::uint32_t channelCount_;
     const std::vector<TAG_SDO_WAVE>* waves_ = nullptr;
     const ClusterGrid* grid_ = nullptr;
 };

@@ -110,11 +110,6 @@ bool FilterKeys::IsTestKey(std::int32_t key)
     return key == kFlagA || key == kFlagD || key == kFlagO || key == kNotLocated;
 }
 
-bool FilterKeys::IsConditionKey(std::int32_t key)
-{
-    return (key >= kNumber && key <= kClusterCount) || key == kLnAmplitudePerCounts;
-}
-
 std::string FilterKeys::FormulaSymbol(std::int32_t code)
 {
     switch (code) {

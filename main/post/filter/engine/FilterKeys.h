@@ -63,7 +63,11 @@ public:
     // Keys whose condition is a test without intervals.
     static bool IsTestKey(std::int32_t key);
     // A key the condition test knows.
-    static bool IsConditionKey(std::int32_t key);
+    static bool IsConditionKey(std::int32_t key)
+    {
+        return (key >= filter_key::kNumber && key <= filter_key::kClusterCount) ||
+               key == filter_key::kLnAmplitudePerCounts;
+    }
 
     // The symbols of the relation, function and operator codes; empty for another code.
     static std::string FormulaSymbol(std::int32_t code);

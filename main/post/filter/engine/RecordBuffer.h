@@ -1,17 +1,18 @@
 #pragma once
 
-#include <array>
+#include <vector>
 #include <cstdint>
 
 class BinaryFile;
 
 // The record buffer of a filter, Save As or join output: records are gathered and written to
-// the output in blocks of a little over 16 KB.
+// the output in blocks of about a megabyte, so that a large output costs few system calls.
 class RecordBuffer {
 public:
-    static constexpr std::size_t kWords = 5120;     // 20480 bytes
-    static constexpr std::uint32_t kFullAbove = 4095;
     static constexpr std::uint32_t kLargestBody = 112;
+    static constexpr std::size_t kWords = 1u << 18;  // 1 MB
+    // Full when the next record might not fit.
+    static constexpr std::uint32_t kFullAbove = kWords - 1 - kLargestBody / 4;
 
     // Stores the tag and the body; true when the buffer should now be flushed. Bodies above
     // the largest record kind's are not taken, so the buffer never overflows.
@@ -23,6 +24,6 @@ public:
     std::uint32_t Fill() const { return fill_; }
 
 private:
-    std::array<std::uint32_t, kWords> words_{};
+    std::vector<std::uint32_t> words_ = std::vector<std::uint32_t>(kWords);
     std::uint32_t fill_ = 0;
 };

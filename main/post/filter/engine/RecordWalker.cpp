@@ -3,40 +3,50 @@
 #include "common/NoValue.h"
 #include "platform/BinaryFile.h"
 
+#include <algorithm>
 #include <cstring>
 
-RecordWalker::RecordWalker(BinaryFile& file, std::uint64_t start) : reader_(file, kBlock), length_(file.length())
+namespace {
+
+// The largest record: a tag and a body of the largest length a tag can give.
+constexpr std::size_t kLargestRecord = 4 + 0xFFFF;
+
+} // namespace
+
+RecordWalker::RecordWalker(BinaryFile& file, std::uint64_t start)
+    : file_(file), length_(file.length()), buffer_(kBlock + kLargestRecord + 4), bufferPosition_(start)
 {
-    reader_.Seek(start);
+    file_.seek(start);
 }
 
-std::uint32_t RecordWalker::KnownBodySize(std::uint16_t kind)
+bool RecordWalker::Ensure(std::size_t n)
 {
-    switch (kind) {
-    case 0: return 44;
-    case 1: return 28;
-    case 3: return 20;
-    case 4: return 72;
-    case 5: return 52;
-    case 6: return 12;
-    case 7: return 72;
-    case 9: return 36;
-    case 11: return 20;
-    case 33: return 112;
-    case 34: return 20;
-    default: return 0;
+    if (end_ - begin_ >= n)
+        return true;
+    // The words not yet walked move to the front, and the next block is read behind them.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    bufferPosition_ += begin_;
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < n) {
+        const std::size_t room = std::min(buffer_.size() - end_, kBlock);
+        const std::size_t got = file_.read(buffer_.data() + end_, room);
+        if (got == 0)
+            return false;
+        end_ += got;
     }
+    return true;
 }
 
 RecordWalker::Step RecordWalker::Next(Record& record)
 {
-    const std::uint64_t position = reader_.Position();
+    const std::uint64_t position = Position();
     if (position >= length_ || length_ - position < 4)
         return Step::End;
-    if (reader_.Peek(4) < 4)
+    if (!Ensure(4))
         return Step::End;
     std::uint32_t tag = 0;
-    std::memcpy(&tag, reader_.Data(), 4);
+    std::memcpy(&tag, buffer_.data() + begin_, 4);
     record.kind = static_cast<std::uint16_t>(tag & 0xFFFF);
     record.position = position;
     const std::uint32_t fixed = KnownBodySize(record.kind);
@@ -44,10 +54,10 @@ RecordWalker::Step RecordWalker::Next(Record& record)
     record.length = record.known ? fixed : tag >> 16;
     if (record.length % 4 != 0 || 4 + std::uint64_t{record.length} > length_ - position)
         return Step::Damaged;
-    if (reader_.Peek(4 + record.length) < 4 + record.length)
+    if (!Ensure(4 + record.length))
         return Step::Damaged;
-    record.body = reader_.Data() + 4;
-    reader_.Skip(4 + record.length);
+    record.body = buffer_.data() + begin_ + 4;
+    begin_ += 4 + record.length;
     return Step::Record;
 }
 

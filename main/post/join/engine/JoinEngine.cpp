@@ -204,33 +204,36 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
                 }
                 if (!Copied(record.kind))
                     continue;
-                std::uint8_t body[112];
-                std::memcpy(body, record.body, record.length);
                 std::uint32_t length = record.length;
-                std::uint16_t kind = record.kind;
-                if (record.kind == RecordWalker::kOldHit) {
-                    const TAG_EV_DATA_OUT hit = RecordWalker::WidenHit(record);
-                    std::memcpy(body, &hit, sizeof hit);
-                    length = sizeof hit;
-                    kind = RecordWalker::kHit;
-                }
-                if (kind == RecordWalker::kHit)
-                    ++events;
-                if (kind == kTimeMarker) {
-                    std::uint32_t number;
-                    std::memcpy(&number, body + 8, 4);
-                    number += markerOffset;
-                    std::memcpy(body + 8, &number, 4);
-                    ++markers;
-                } else if (kind == kMarkerText) {
-                    std::uint32_t number;
-                    std::memcpy(&number, body, 4);
-                    number += markerOffset;
-                    std::memcpy(body, &number, 4);
+                if (record.kind == RecordWalker::kOldHit || record.kind == kTimeMarker || record.kind == kMarkerText) {
+                    // The records the join changes: old hits widened, markers renumbered.
+                    std::uint8_t body[RecordBuffer::kLargestBody];
+                    std::uint16_t kind = record.kind;
+                    if (record.kind == RecordWalker::kOldHit) {
+                        const TAG_EV_DATA_OUT hit = RecordWalker::WidenHit(record);
+                        std::memcpy(body, &hit, sizeof hit);
+                        length = sizeof hit;
+                        kind = RecordWalker::kHit;
+                        ++events;
+                    } else {
+                        std::memcpy(body, record.body, length);
+                        const std::size_t at = record.kind == kTimeMarker ? 8 : 0;
+                        std::uint32_t number;
+                        std::memcpy(&number, body + at, 4);
+                        number += markerOffset;
+                        std::memcpy(body + at, &number, 4);
+                        if (record.kind == kTimeMarker)
+                            ++markers;
+                    }
+                    if (buffer.Append(kind, body, length))
+                        buffer.Flush(output);
+                } else {
+                    if (record.kind == RecordWalker::kHit)
+                        ++events;
+                    if (buffer.Append(record.kind, record.body, length))
+                        buffer.Flush(output);
                 }
                 size += 4 + length;
-                if (buffer.Append(kind, body, length))
-                    buffer.Flush(output);
             }
             markerOffset += markers;
             result.markers += markers;
