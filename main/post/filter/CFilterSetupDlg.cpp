@@ -448,6 +448,11 @@ bool CFilterSetupDlg::IsFlagParameter(int row) const
 void CFilterSetupDlg::OnRowParamChange(int row)
 {
     updateData(true);
+    EnableRow(row);
+}
+
+void CFilterSetupDlg::EnableRow(int row)
+{
     const bool bounds = !IsFlagParameter(row);
     for (int k = 0; k < 6; ++k)
         enableItem(kBoundIds[row][k], bounds);
@@ -759,14 +764,7 @@ void CFilterSetupDlg::ShowFilterSet(int slot)
                         filter_set_texts::BoundText(cond, j, upper, true, channel);
         }
         updateData(false);
-        const bool bounds = !IsFlagParameter(row);
-        for (int k = 0; k < 6; ++k)
-            enableItem(kBoundIds[row][k], bounds);
-        if (row < 3) {
-            enableItem(RowListId(row + 1), true);
-            for (int id : kRowJoins[row])
-                enableItem(id, true);
-        }
+        EnableRow(row);
     }
     updateData(false);
 }

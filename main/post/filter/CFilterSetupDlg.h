@@ -120,6 +120,9 @@ private:
     void FillLists();
     void UpdateRowControls(bool lockRow1);
     void OnRowParamChange(int row);
+    // A row with a parameter chosen: its bounds (unless a test without them), the next row's
+    // list and its join.
+    void EnableRow(int row);
     void EnableFormulaRow(bool on);
     void EnableSyncRow(bool on);
     void EnablePackRow(bool on);

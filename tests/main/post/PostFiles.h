@@ -85,8 +85,25 @@ inline std::vector<std::uint8_t> ChannelImage(std::uint32_t channels, float adcS
     return MakeImage(extra);
 }
 
+// The bytes of a file being written, and where they go.
+class FileBytes {
+public:
+    void Append(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    }
+    std::filesystem::path Save(const std::filesystem::path& path) const
+    {
+        TempDir::WriteAll(path, bytes);
+        return path;
+    }
+
+    std::vector<std::uint8_t> bytes;
+};
+
 // A data file: heads, image, then records appended.
-class QrdWriter {
+class QrdWriter : public FileBytes {
 public:
     explicit QrdWriter(std::uint32_t channels, TAG_MEAS_HEADER header = {}, std::vector<std::uint8_t> image = {},
                        std::uint32_t flags = 0)
@@ -132,18 +149,6 @@ public:
         std::vector<std::uint8_t> body(length, static_cast<std::uint8_t>(kind));
         Record(kind, body.data(), length);
     }
-    void Append(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    std::filesystem::path Save(const std::filesystem::path& path) const
-    {
-        TempDir::WriteAll(path, bytes);
-        return path;
-    }
-
-    std::vector<std::uint8_t> bytes;
     std::size_t firstRecord = 0;
 };
 
@@ -165,7 +170,7 @@ inline TAG_SDO_WAVE Wave(std::int32_t ch, std::uint32_t sec, std::uint32_t usec,
 
 // A waveform file: heads and image, then the waves with samples counting up from the wave's
 // own number, so a copied wave is recognised by its samples.
-class OscWriter {
+class OscWriter : public FileBytes {
 public:
     explicit OscWriter(std::uint32_t channels, TAG_MEAS_HEADER header = {}, std::vector<std::uint8_t> image = {})
     {
@@ -197,22 +202,19 @@ public:
         ++count;
         std::memcpy(bytes.data() + sdoOffset, &count, 4);
     }
-    void Append(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + size);
-    }
-    std::filesystem::path Save(const std::filesystem::path& path) const
-    {
-        TempDir::WriteAll(path, bytes);
-        return path;
-    }
-
-    std::vector<std::uint8_t> bytes;
     std::size_t sdoOffset = 0;
     std::size_t firstWave = 0;
     std::uint32_t count = 0;
 };
+
+// A measurement header of a start and a stop.
+inline TAG_MEAS_HEADER Times(std::int32_t start, std::int32_t stop)
+{
+    TAG_MEAS_HEADER header{};
+    header.startTime = start;
+    header.stopTime = stop;
+    return header;
+}
 
 // A measurement header naming its waveform file.
 inline TAG_MEAS_HEADER HeaderWithWaves(const std::string& oscName)

@@ -100,6 +100,21 @@ bool FilterHitTests::TestCondition(const TAG_FILTER_COND& condition, const TAG_E
     }
 }
 
+std::int32_t FilterHitTests::PlainValue(std::int32_t key, const TAG_EV_DATA_OUT& hit)
+{
+    switch (key) {
+    case kDuration: return static_cast<std::int32_t>(hit.duration);
+    case kRiseTime: return static_cast<std::int32_t>(hit.riseTime);
+    case kCounts: return hit.counts;
+    case kCountRate: return hit.duration == 0 ? 0 : RoundToInt(hit.counts * 1000.0 / hit.duration);
+    case kLocX: return HitCoordinate(hit.x);
+    case kLocY: return HitCoordinate(hit.y);
+    case kLocZ: return HitCoordinate(hit.z);
+    case kLocAmplitude: return hit.flags >> 4;
+    default: return 0;
+    }
+}
+
 std::int32_t FilterHitTests::FormulaValueByKey(std::int32_t key, const TAG_EV_DATA_OUT& hit, std::uint64_t index) const
 {
     if (!KnownChannel(hit))
@@ -126,14 +141,14 @@ std::int32_t FilterHitTests::FormulaValueByKey(std::int32_t key, const TAG_EV_DA
         return energy <= 0.0 ? 0 : RoundToInt(channels_.EnergyDb(hit, energy));
     }
     case kEnergyMarse: return TruncToInt(channels_.EnergyMarse(hit, services_.ConvertEnergy(hit)));
-    case kDuration: return static_cast<std::int32_t>(hit.duration);
-    case kRiseTime: return static_cast<std::int32_t>(hit.riseTime);
-    case kCounts: return hit.counts;
-    case kCountRate: return hit.duration == 0 ? 0 : RoundToInt(hit.counts * 1000.0 / hit.duration);
-    case kLocX: return HitCoordinate(hit.x);
-    case kLocY: return HitCoordinate(hit.y);
-    case kLocZ: return HitCoordinate(hit.z);
-    case kLocAmplitude: return hit.flags >> 4;
+    case kDuration:
+    case kRiseTime:
+    case kCounts:
+    case kCountRate:
+    case kLocX:
+    case kLocY:
+    case kLocZ:
+    case kLocAmplitude: return PlainValue(key, hit);
     case kTad: return hit.reserved2;
     default: return 0;
     }
@@ -209,14 +224,14 @@ std::int32_t FilterHitTests::AxisValueByKey(std::int32_t code, double divisor, c
     case kEnergyJoules: return RoundToInt(channels_.EnergyJoules(hit, services_.ConvertEnergy(hit)) / divisor);
     case kEnergyDb: return RoundToInt(channels_.EnergyDb(hit, services_.ConvertEnergy(hit)) / divisor);
     case kEnergyMarse: return RoundToInt(channels_.EnergyMarse(hit, services_.ConvertEnergy(hit)));
-    case kDuration: return static_cast<std::int32_t>(hit.duration);
-    case kRiseTime: return static_cast<std::int32_t>(hit.riseTime);
-    case kCounts: return hit.counts;
-    case kCountRate: return hit.duration == 0 ? 0 : RoundToInt(hit.counts * 1000.0 / hit.duration);
-    case kLocX: return HitCoordinate(hit.x);
-    case kLocY: return HitCoordinate(hit.y);
-    case kLocZ: return HitCoordinate(hit.z);
-    case kLocAmplitude: return hit.flags >> 4;
+    case kDuration:
+    case kRiseTime:
+    case kCounts:
+    case kCountRate:
+    case kLocX:
+    case kLocY:
+    case kLocZ:
+    case kLocAmplitude: return PlainValue(code, hit);
     case kDurationPerRise:
         return hit.riseTime == 0 ? 0 : RoundToInt(static_cast<double>(hit.duration) / hit.riseTime);
     default: return 0;

@@ -37,6 +37,8 @@ public:
 private:
     bool KnownChannel(const TAG_EV_DATA_OUT& hit) const { return hit.channel < channelCount_; }
     double LnAmplitudePerCounts(const TAG_EV_DATA_OUT& hit) const;
+    // The values that formulas and region axes take alike: times, counts, location.
+    static std::int32_t PlainValue(std::int32_t key, const TAG_EV_DATA_OUT& hit);
     std::int64_t SecondsSinceStart(const TAG_EV_DATA_OUT& hit) const;
 
     const FilterChannels& channels_;

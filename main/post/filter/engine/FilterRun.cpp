@@ -267,7 +267,8 @@ FilterRunResult FilterRun::MainPass(const FilterRunRequest& request, const Clust
         if (set.dropNoise != 0)
             header.noNoiseData = set.dropNoise;
         // A wave that no hit claims stays with a deleting set and goes with a keeping one.
-        FilteredOutput output(source_, request.outData, request.outOsc, header, set.action != 0);
+        FilteredOutput output(source_, request.outData, request.outOsc, header,
+                              set.action != 0 || request.keepUnclaimedWaves);
         BinaryFile input(source_.Path(), BinaryFile::Mode::Read);
         AfterDuration afterDuration(set.afterDurOn != 0 ? channels.Count() : 0);
         StartProgress(source_.FirstRecord());

@@ -23,6 +23,9 @@ struct FilterRunRequest {
     std::filesystem::path outOsc;
     // Hits the operator deleted from the page shown, by their index in the file (from 0).
     std::function<bool(std::uint64_t index)> deleted;
+    // The waves no written hit claims stay in the output (Save As); otherwise they stay only
+    // with a deleting set.
+    bool keepUnclaimedWaves = false;
 };
 
 struct FilterRunResult {

@@ -118,6 +118,20 @@ bool JoinEngine::ReadSource(const std::filesystem::path& path, JoinSource& sourc
     return false;
 }
 
+bool JoinEngine::ReadAll(const std::vector<std::filesystem::path>& sources, std::vector<JoinSource>& read,
+                         std::uint64_t& total)
+{
+    // The result's expected size: the first file whole and the records or waves of the others.
+    read.resize(sources.size());
+    total = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!ReadSource(sources[i], read[i]))
+            return false;
+        total += i == 0 ? read[i].fileSize : read[i].dataSize;
+    }
+    return true;
+}
+
 bool JoinEngine::PrepareResult(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& path,
                                const std::vector<std::filesystem::path>& others, BinaryFile& output,
                                TAG_MEAS_HEADER& header, JoinSource& first)
@@ -166,14 +180,10 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
         JoinSource first;
         if (!PrepareResult(sources, request.resultData, others, output, header, first))
             return false;
-        std::vector<JoinSource> read(sources.size());
-        std::uint64_t total = first.fileSize;
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (!ReadSource(sources[i], read[i]))
-                return false;
-            if (i != 0)
-                total += read[i].dataSize;
-        }
+        std::vector<JoinSource> read;
+        std::uint64_t total = 0;
+        if (!ReadAll(sources, read, total))
+            return false;
         std::uint32_t markerOffset = 0;
         std::uint64_t events = 0;
         // The result's size as written and buffered: no system call per record.
@@ -288,14 +298,10 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
         // header.
         if (keepHeader)
             header = dataHeader;
-        std::vector<JoinSource> read(sources.size());
-        std::uint64_t total = first.fileSize;
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            if (!ReadSource(sources[i], read[i]))
-                return false;
-            if (i != 0)
-                total += read[i].dataSize;
-        }
+        std::vector<JoinSource> read;
+        std::uint64_t total = 0;
+        if (!ReadAll(sources, read, total))
+            return false;
         std::uint32_t waves = 0;
         int shown = -1;
         std::vector<std::uint8_t> samples;

@@ -68,6 +68,8 @@ public:
 
 private:
     bool ReadSource(const std::filesystem::path& path, JoinSource& source);
+    bool ReadAll(const std::vector<std::filesystem::path>& sources, std::vector<JoinSource>& read,
+                 std::uint64_t& total);
     // Creates the result and copies the first source's head into it.
     bool PrepareResult(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>& others, BinaryFile& output,

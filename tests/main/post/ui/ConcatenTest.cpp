@@ -22,14 +22,6 @@ namespace {
 
 using namespace post_files;
 
-TAG_MEAS_HEADER Times(std::int32_t start, std::int32_t stop)
-{
-    TAG_MEAS_HEADER header{};
-    header.startTime = start;
-    header.stopTime = stop;
-    return header;
-}
-
 struct JoinDialogFixture {
     TempDir dir;
     plat::ScriptedPrompt prompt{plat::IDOK};

@@ -178,6 +178,30 @@ TEST(CFilterView, CopiedRowsHaveSixteenTabEndedFieldsTheSeventhWithoutBlanks)
     RenderForLooking(f.view->Strip(), f.dir, "filter-view-strip");
 }
 
+TEST(CFilterView, AColumnClickSortsAscendingThenTheOtherWay)
+{
+    ViewFixture f;
+    f.Columns({event_list::kNumber, event_list::kAmplitudeAdc, event_list::kLocX});
+    ASSERT_TRUE(f.Open(SixHits().Save(f.dir / "six.qrd")));
+    const auto numbers = [&f] {
+        std::vector<std::uint64_t> list;
+        for (int row = 0; row < f.view->Model().Rows(); ++row)
+            list.push_back(f.view->Model().RowAt(row).number);
+        return list;
+    };
+    QHeaderView* header = f.view->List().horizontalHeader();
+    emit header->sectionClicked(1);
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{1, 2, 3}));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{3, 2, 1}));
+    emit header->sectionClicked(0);
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{1, 2, 3})) << "another column starts ascending";
+    // The sort survives a page change.
+    emit header->sectionClicked(0);
+    f.Click(CFilterView::IDC_NEXT);
+    EXPECT_EQ(numbers(), (std::vector<std::uint64_t>{6, 5, 4}));
+}
+
 TEST(CFilterView, ADoubleClickOnARowWithAWaveShowsIt)
 {
     ViewFixture f;

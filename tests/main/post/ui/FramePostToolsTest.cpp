@@ -1,5 +1,6 @@
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameOscFiles.h"
@@ -55,19 +56,9 @@ protected:
 
 TEST_F(FramePostToolsTest, TheJoinCommandJoinsTheFilesChosenInItsDialog)
 {
-    QrdWriter first(2, [] {
-        TAG_MEAS_HEADER h{};
-        h.startTime = 1000;
-        h.stopTime = 2000;
-        return h;
-    }());
+    QrdWriter first(2, Times(1000, 2000));
     first.Add(Hit(1001, 0, 0));
-    QrdWriter second(2, [] {
-        TAG_MEAS_HEADER h{};
-        h.startTime = 3000;
-        h.stopTime = 4000;
-        return h;
-    }());
+    QrdWriter second(2, Times(3000, 4000));
     second.Add(Hit(3001, 0, 1));
     // Chosen in reverse: the list puts them in order.
     chooser.selections.push_back({second.Save(home / "b.qrd"), first.Save(home / "a.qrd")});
@@ -108,10 +99,14 @@ TEST_F(FramePostToolsTest, AViewsDoubleClickShowsTheWaveInTheMainWindowAndItsOut
     qrd.Add(Hit(1001, 0, 1));
     qrd.Add(Hit(1002, 0, 1));
     const auto source = qrd.Save(home / "w.qrd");
-    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_NE(host.PostTools(), nullptr);
+        const std::uint32_t channels = app.Kernel().H_GetMaxChannel();
+        ASSERT_NE(channels, 2u);
         CFilterView view(*host.PostTools(), source, 0, false, true, sorvikStrings(), &prompt, nullptr);
         ASSERT_TRUE(view.Open());
+        EXPECT_EQ(view.Source().Channels(), 2u);
+        EXPECT_EQ(app.Kernel().H_GetMaxChannel(), channels) << "the file's image is read aside";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.List().selectRow(2);
         const QRect cell = view.List().visualRect(view.Model().index(2, 0));
