@@ -3,6 +3,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/post/filter/CPulsePackDlg.h"
+#include "main/post/filter/LocationPackEditor.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QLineEdit>
@@ -135,6 +136,31 @@ TEST(CPulsePackDlg, LocationModeOffersToRaiseALengthBelowTheSmallest)
         }
         EXPECT_EQ(f.prompt.questions().back().caption, "Input Error");
     }
+}
+
+TEST(CPulsePackDlg, TheLocationOptionsEditTheirPackAsALengthInCalibrationMode)
+{
+    plat::ScriptedPrompt prompt;
+    LocationPackEditor editor(sorvikStrings(), prompt, nullptr, [] { return 1; }); // centimetres
+    TAG_PULSE_PACK pack{};
+    pack.objectSizeMm = 2500;
+    pack.processing = 1;
+    int shown = 0;
+    DialogRunner::ScopedScript script("CPulsePackDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CPulsePackDlg&>(d);
+        ++shown;
+        EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION_LABEL), "Maximum distance between channels, [sm]");
+        EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION), "250.0");
+        EXPECT_FALSE(dialog.item(CPulsePackDlg::IDC_ANYONE)->isEnabled());
+        EXPECT_TRUE(dialog.item(CPulsePackDlg::IDC_AMPLITUDE)->isEnabled()) << "the variant offers the amplitude";
+        dialog.setItemText(CPulsePackDlg::IDC_DURATION, "320");
+        return DialogRunner::pressOk(d);
+    });
+    ASSERT_TRUE(editor.EditLocationPack(pack, 1, 1, 3000));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(pack.objectSizeMm, 3200u);
+    EXPECT_EQ(pack.processing, 1u) << "the location's switch is kept";
+    EXPECT_TRUE(prompt.questions().empty()) << "3200 mm is not below 3000 mm";
 }
 
 } // namespace
