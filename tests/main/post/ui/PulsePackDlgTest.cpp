@@ -1,12 +1,17 @@
+#include "ActivateWindow.h"
 #include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/locsetup/CLocOptionsDlg.h"
+#include "main/locsetup/model/LocOptionsRules.h"
 #include "main/post/filter/CPulsePackDlg.h"
 #include "main/post/filter/LocationPackEditor.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/locsetup/LocSetupFakes.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -138,29 +143,50 @@ TEST(CPulsePackDlg, LocationModeOffersToRaiseALengthBelowTheSmallest)
     }
 }
 
-TEST(CPulsePackDlg, TheLocationOptionsEditTheirPackAsALengthInCalibrationMode)
+TEST(CPulsePackDlg, TheLocationOptionsParametersButtonEditsTheirPackAsALengthInCalibrationMode)
 {
-    plat::ScriptedPrompt prompt;
-    LocationPackEditor editor(sorvikStrings(), prompt, nullptr, [] { return 1; }); // centimetres
-    TAG_PULSE_PACK pack{};
-    pack.objectSizeMm = 2500;
-    pack.processing = 1;
+    // The location options as the program opens them, with this dialog as their pack editor.
+    LocSetupFakes fakes;
+    LocationPackEditor editor(sorvikStrings(), fakes.prompt, nullptr, [] { return 1; }); // centimetres
+    LocSetupEnvironment env{fakes.kernel, fakes.host, sorvikStrings(), fakes.prompt, &fakes.attenTable, &editor};
+    CLocOptionsDlg options(env);
+    options.Options().Offer(LocOptionsOpener::Calibration);
+    options.Options().calibrationVariant = 1;
+    options.Options().packFilteringOn = 1;
+    options.Options().packDistance = 3000;
+    options.Options().pack.objectSizeMm = 2500;
+    options.Options().pack.processing = 1;
+    ASSERT_TRUE(ActivateForTest(options));
     int shown = 0;
+    std::string answer = "320";
     DialogRunner::ScopedScript script("CPulsePackDlg", [&](QDialog& d) {
         auto& dialog = static_cast<CPulsePackDlg&>(d);
         ++shown;
         EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION_LABEL), "Maximum distance between channels, [sm]");
-        EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION), "250.0");
         EXPECT_FALSE(dialog.item(CPulsePackDlg::IDC_ANYONE)->isEnabled());
         EXPECT_TRUE(dialog.item(CPulsePackDlg::IDC_AMPLITUDE)->isEnabled()) << "the variant offers the amplitude";
-        dialog.setItemText(CPulsePackDlg::IDC_DURATION, "320");
-        return DialogRunner::pressOk(d);
+        if (shown == 1) {
+            EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION), "250.0");
+            dialog.setItemText(CPulsePackDlg::IDC_DURATION, "320");
+            return DialogRunner::pressOk(d);
+        }
+        // Below the largest distance: not raised, and the dialog stays until cancelled.
+        EXPECT_EQ(dialog.itemText(CPulsePackDlg::IDC_DURATION), "320.0");
+        dialog.setItemText(CPulsePackDlg::IDC_DURATION, "100");
+        fakes.prompt.queueAnswer(plat::IDCANCEL);
+        EXPECT_NE(DialogRunner::pressOk(d), plat::IDOK);
+        return DialogRunner::pressCancel(d);
     });
-    ASSERT_TRUE(editor.EditLocationPack(pack, 1, 1, 3000));
+    QTest::mouseClick(options.item<QPushButton>(LocOptionsRules::IDC_PACK_PARAMETERS), Qt::LeftButton);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(pack.objectSizeMm, 3200u);
-    EXPECT_EQ(pack.processing, 1u) << "the location's switch is kept";
-    EXPECT_TRUE(prompt.questions().empty()) << "3200 mm is not below 3000 mm";
+    EXPECT_EQ(options.Options().pack.objectSizeMm, 3200u);
+    EXPECT_EQ(options.Options().pack.processing, 1u) << "the location's switch is kept";
+    EXPECT_TRUE(fakes.prompt.questions().empty()) << "3200 mm is not below 3000 mm";
+
+    QTest::mouseClick(options.item<QPushButton>(LocOptionsRules::IDC_PACK_PARAMETERS), Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(options.Options().pack.objectSizeMm, 3200u) << "cancelled: the options keep their pack";
+    ASSERT_EQ(fakes.prompt.questions().size(), 1u);
 }
 
 } // namespace
