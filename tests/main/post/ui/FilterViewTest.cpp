@@ -4,6 +4,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
+#include "main/post/filter/CFilterStatDlg.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/ChannelStrip.h"
 #include "main/post/filter/EventListModel.h"
@@ -42,9 +43,9 @@ struct ViewFixture {
             std::memcpy(host.exportRecord.data() + event_list::kColumnTableOffset + 4 * code, &word, 4);
         }
     }
-    bool Open(const std::filesystem::path& path, bool waves = false)
+    bool Open(const std::filesystem::path& path, bool waves = false, plat::IUserPrompt* asker = nullptr)
     {
-        view = std::make_unique<CFilterView>(host, path, 0, false, waves, sorvikStrings(), &prompt);
+        view = std::make_unique<CFilterView>(host, path, 0, false, waves, sorvikStrings(), asker ? asker : &prompt);
         return view->Open();
     }
     void Click(int id) { view->item<QPushButton>(id)->click(); }
@@ -275,7 +276,22 @@ TEST(CFilterView, PagingWithDeletionsAsksFirstAndClosingAsksToSave)
 TEST(CFilterView, TheFilterCommandRunsTheSetOfItsDialogAndLoadsTheResult)
 {
     ViewFixture f;
-    ASSERT_TRUE(f.Open(SixHits().Save(f.dir / "six.qrd")));
+    // Asked whether to load the result, the operator still sees the run's results dialog.
+    struct ResultsWatch final : plat::IUserPrompt {
+        plat::ScriptedPrompt& answers;
+        CFilterView* view = nullptr;
+        std::vector<std::string> shown;
+        explicit ResultsWatch(plat::ScriptedPrompt& a) : answers(a) {}
+        int messageBox(const std::string& text, const std::string& caption, unsigned type) override
+        {
+            if (auto* stat = view->findChild<CFilterStatDlg*>(); stat != nullptr && stat->isVisible())
+                shown = {stat->itemText(CFilterStatDlg::IDC_READ), stat->itemText(CFilterStatDlg::IDC_WRITTEN),
+                         stat->itemText(CFilterStatDlg::IDC_OUTPUT)};
+            return answers.messageBox(text, caption, type);
+        }
+    } watch(f.prompt);
+    ASSERT_TRUE(f.Open(SixHits().Save(f.dir / "six.qrd"), false, &watch));
+    watch.view = f.view.get();
     DialogRunner::ScopedScript script("CFilterSetupDlg", [](QDialog& dialog) {
         auto& setup = static_cast<CFilterSetupDlg&>(dialog);
         auto* list = setup.item<CKeyComboBox>(CFilterSetupDlg::RowListId(0));
@@ -288,12 +304,15 @@ TEST(CFilterView, TheFilterCommandRunsTheSetOfItsDialogAndLoadsTheResult)
     f.host.answers = {f.dir / "second.qrd"};
     f.prompt.queueAnswer(plat::IDYES); // load the result
     f.Click(CFilterView::IDC_FILTER);
+    EXPECT_EQ(watch.shown, (std::vector<std::string>{"6", "3", (f.dir / "second.qrd").string()}));
+    EXPECT_EQ(f.view->findChild<CFilterStatDlg*>(), nullptr) << "the results end with the run";
     ASSERT_EQ(f.host.sets.Count(), 1) << "the set joins the recent sets";
     EXPECT_EQ(f.view->DataFile(), f.dir / "second.qrd");
     EXPECT_EQ(f.view->Title(), "1. six.qrd -> second.qrd");
     EXPECT_EQ(f.view->Model().Rows(), 3);
     EXPECT_EQ(f.Cell(0, event_list::kChannel), "02");
     EXPECT_EQ(f.view->Source().MeasHeader().dataSource, MEAS_SOURCE_FILTERED);
+    f.view.reset(); // before the prompt it asks through
 }
 
 } // namespace
