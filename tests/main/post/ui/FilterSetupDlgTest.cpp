@@ -5,11 +5,14 @@
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
+#include "main/post/filter/CPulsePackDlg.h"
 #include "main/post/filter/engine/FilterKeys.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,41 @@ TEST(CFilterSetupDlg, ARefusedNumberKeepsTheDialogOpen)
     EXPECT_EQ(DialogRunner::pressOk(*f.dialog), 0);
     EXPECT_EQ(f.Asked(), std::vector<std::string>{"Please enter a number."});
     EXPECT_EQ(f.dialog->BuildConditions(false), -2);
+}
+
+TEST(CFilterSetupDlg, TheParametersButtonEditsThePackTheSetCarries)
+{
+    SetupFixture f;
+    f.dialog->show();
+    f.dialog->item<QAbstractButton>(CFilterSetupDlg::IDC_DELETE)->click();
+    f.dialog->item<QAbstractButton>(CFilterSetupDlg::IDC_PACK_ON)->click();
+    ASSERT_TRUE(f.dialog->item(CFilterSetupDlg::IDC_PARAMETERS)->isEnabled());
+    int shown = 0;
+    DialogRunner::ScopedScript script("CPulsePackDlg", [&](QDialog& d) {
+        auto& pack = static_cast<CPulsePackDlg&>(d);
+        ++shown;
+        EXPECT_TRUE(pack.isItemChecked(CPulsePackDlg::IDC_DELETE)) << "the set's action";
+        EXPECT_FALSE(pack.item(CPulsePackDlg::IDC_DELETE)->isEnabled());
+        if (shown == 2) {
+            pack.setItemText(CPulsePackDlg::IDC_DURATION, "900");
+            return DialogRunner::pressCancel(d);
+        }
+        pack.item<QAbstractButton>(CPulsePackDlg::IDC_FROM_LIST)->click();
+        pack.item<QLineEdit>(CPulsePackDlg::IDC_LIST)->setFocus();
+        QTest::keyClicks(pack.item<QLineEdit>(CPulsePackDlg::IDC_LIST), "1,3,5-8,");
+        pack.setItemText(CPulsePackDlg::IDC_DURATION, "300");
+        return DialogRunner::pressOk(d);
+    });
+    f.dialog->item<QAbstractButton>(CFilterSetupDlg::IDC_PARAMETERS)->click();
+    f.dialog->item<QAbstractButton>(CFilterSetupDlg::IDC_PARAMETERS)->click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(DialogRunner::pressOk(*f.dialog), plat::IDOK);
+    const TAG_FILTER_SET set = f.dialog->MakeSet();
+    EXPECT_EQ(set.packOn, 1u);
+    EXPECT_EQ(set.action, 1u) << "delete";
+    EXPECT_STREQ(set.pack.channelList, "1,3,5-8");
+    EXPECT_EQ(set.pack.startChannelMode, 1u);
+    EXPECT_EQ(set.pack.packDuration, 300u) << "the cancelled edit changed nothing";
 }
 
 TEST(CFilterSetupDlg, ASetShownAgainKeepsItsStoredBounds)
