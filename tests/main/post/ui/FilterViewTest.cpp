@@ -2,6 +2,7 @@
 #include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
+#include "main/frame/files/CFileHeaderDlg.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "main/post/filter/CFilterStatDlg.h"
@@ -271,6 +272,56 @@ TEST(CFilterView, PagingWithDeletionsAsksFirstAndClosingAsksToSave)
     EXPECT_EQ(asked[1].text, "There is unsaved data.\nDo you want to save it?");
     QApplication::processEvents();
     EXPECT_EQ(f.host.changes.back().closing, 1);
+}
+
+TEST(CFilterView, LoadNewAsksThroughTheHeaderOpenHandsTheFileToTheMainWindowShowHeaderOnlyShows)
+{
+    ViewFixture f;
+    ASSERT_TRUE(f.Open(SixHits().Save(f.dir / "six.qrd")));
+    QrdWriter two(4);
+    two.Add(Hit(2000, 0, 3));
+    two.Add(Hit(2001, 0, 2));
+    const auto second = two.Save(f.dir / "two.qrd");
+
+    // Load new: cancelled in the header dialog, the view stays; confirmed with waves off, it
+    // shows the other file from its first page.
+    int headers = 0;
+    bool confirm = false;
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        ++headers;
+        EXPECT_EQ(dialog.m_strPath, second.string());
+        EXPECT_TRUE(dialog.item(CFileHeaderDlg::IDC_READ_SETTINGS)->isEnabled()) << "the options can change";
+        if (!confirm)
+            return DialogRunner::pressCancel(d);
+        dialog.checkItem(CFileHeaderDlg::IDC_READ_SETTINGS, true);
+        return DialogRunner::pressOk(d);
+    });
+    f.host.answers = {second};
+    f.Click(CFilterView::IDC_LOAD_NEW);
+    EXPECT_EQ(f.view->DataFile(), f.dir / "six.qrd");
+    confirm = true;
+    f.host.answers = {second};
+    f.Click(CFilterView::IDC_LOAD_NEW);
+    EXPECT_EQ(headers, 2);
+    EXPECT_EQ(f.view->DataFile(), second);
+    EXPECT_EQ(f.view->Source().Channels(), 4u);
+    EXPECT_EQ(f.view->Model().Rows(), 2);
+    EXPECT_EQ(f.Cell(0, event_list::kChannel), "04");
+
+    f.Click(CFilterView::IDC_OPEN);
+    EXPECT_EQ(f.host.opened, std::vector<std::filesystem::path>{second});
+
+    DialogRunner::ScopedScript shown("CFileHeaderDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CFileHeaderDlg&>(d);
+        ++headers;
+        EXPECT_EQ(dialog.m_strPath, second.string());
+        EXPECT_FALSE(dialog.item(CFileHeaderDlg::IDC_READ_SETTINGS)->isEnabled()) << "only shown";
+        return DialogRunner::pressOk(d);
+    });
+    f.Click(CFilterView::IDC_SHOW_HEADER);
+    EXPECT_EQ(headers, 3);
+    EXPECT_EQ(f.view->Source().MeasHeader().pulsesSum, 2);
 }
 
 TEST(CFilterView, TheFilterCommandRunsTheSetOfItsDialogAndLoadsTheResult)
