@@ -33,6 +33,18 @@ std::string FileName(const std::filesystem::path& path)
     return PathText(path.filename());
 }
 
+// A result's header names the other result of the join (its file name), or says there is none.
+void NameCompanion(char* field, int size, std::uint32_t& absent, const std::filesystem::path& companion)
+{
+    if (companion.empty()) {
+        field[0] = 0;
+        absent = 1;
+        return;
+    }
+    WriteCfgUtf8(FileName(companion), field, size);
+    absent = 0;
+}
+
 // The kinds the join copies; others are left out.
 bool Copied(std::uint16_t kind)
 {
@@ -261,13 +273,8 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
         buffer.Flush(output);
         result.events = events;
         header.pulsesSum = events == 0 ? -1 : static_cast<std::int32_t>(events);
-        if (request.wantOsc && !request.resultOsc.empty()) {
-            WriteCfgUtf8(FileName(request.resultOsc), header.oscFileName, sizeof header.oscFileName);
-            header.noOscData = 0;
-        } else {
-            header.oscFileName[0] = 0;
-            header.noOscData = 1;
-        }
+        NameCompanion(header.oscFileName, int(sizeof header.oscFileName), header.noOscData,
+                      request.wantOsc ? request.resultOsc : std::filesystem::path());
         output.seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
         output.close();
@@ -339,13 +346,8 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
             }
         }
         result.waves = waves;
-        if (request.wantData && !request.resultData.empty()) {
-            WriteCfgUtf8(FileName(request.resultData), header.dataFileName, sizeof header.dataFileName);
-            header.noDataFile = 0;
-        } else {
-            header.dataFileName[0] = 0;
-            header.noDataFile = 1;
-        }
+        NameCompanion(header.dataFileName, int(sizeof header.dataFileName), header.noDataFile,
+                      request.wantData ? request.resultData : std::filesystem::path());
         output.seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
         output.write(&waves, sizeof waves);
