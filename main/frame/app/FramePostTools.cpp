@@ -12,9 +12,20 @@
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/services/FilePrompts.h"
+#include "main/post/filter/CFilterView.h"
+#include "main/post/filter/DataFileHeaderAsk.h"
 #include "main/post/join/CConcaten.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
+
+} // namespace
 
 FramePostTools::FramePostTools(CMainApp& app, CMainFrame& frame, CFilterSetList& filterSets, FrameDataFiles& dataFiles,
                                FrameOscFiles& oscFiles, FrameProjects& projects)
@@ -23,9 +34,73 @@ FramePostTools::FramePostTools(CMainApp& app, CMainFrame& frame, CFilterSetList&
 {
 }
 
+FramePostTools::~FramePostTools() = default;
+
 void FramePostTools::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(kConcatenate, [this] { OnConcatenate(); });
+    handlers.Set(kFilterAndView, [this] { OnFilterAndView(); });
+    handlers.Set(kFilterCurrentFile, [this] { OnFilterCurrentFile(); });
+}
+
+void FramePostTools::OnFilterAndView()
+{
+    OpenDataFileFiltered({});
+}
+
+void FramePostTools::OnFilterCurrentFile()
+{
+    if (!m_dataFiles.DataFileName().empty())
+        OpenDataFileFiltered(std::filesystem::path(plat::toUtf16(m_dataFiles.DataFileName())));
+}
+
+void FramePostTools::CloseViews()
+{
+    m_views.clear();
+    m_nextViewNumber = 0;
+}
+
+CFilterView* FramePostTools::ViewAt(std::size_t index) const
+{
+    return index < m_views.size() ? m_views[index].get() : nullptr;
+}
+
+void FramePostTools::OpenDataFileFiltered(const std::filesystem::path& source)
+{
+    if ((reviewBusy && reviewBusy()) || m_views.size() >= kMaxViews)
+        return;
+    m_projects.EnterProjectFolder();
+    std::filesystem::path file = source;
+    DataOpenOptions& options = m_dataFiles.OpenOptions();
+    if (file.empty()) {
+        if (m_app.PromptFileName(file, 1, kDataFilter, "qrd", {}, {}) == 0)
+            return;
+        ViewOpenChoice choice;
+        choice.readSettings = options.readSettings != 0;
+        choice.openWaves = options.openOscFile != 0;
+        choice.showOnline = m_app.Kernel().m_bShowOnlineK;
+        choice.resultOnly = m_app.Kernel().m_bResultOnlyK;
+        if (!AskDataFileHeader(file, m_services, m_checker, sorvikStrings(), &m_app.Prompt(), &m_frame, choice))
+            return;
+        options.readSettings = choice.readSettings ? 1 : 0;
+        options.openOscFile = choice.openWaves ? 1 : 0;
+    } else {
+        const auto shown = std::find_if(m_views.begin(), m_views.end(),
+                                        [&file](const auto& view) { return view->DataFile() == file; });
+        if (shown != m_views.end()) {
+            (*shown)->showNormal();
+            (*shown)->raise();
+            (*shown)->activateWindow();
+            return;
+        }
+    }
+    // A view of its own, with no parent, as the main window's other top-level tools.
+    auto view = std::make_unique<CFilterView>(*this, file, m_nextViewNumber, options.readSettings != 0,
+                                              options.openOscFile != 0, sorvikStrings(), &m_app.Prompt());
+    if (!view->Open())
+        return;
+    m_views.push_back(std::move(view));
+    ++m_nextViewNumber;
 }
 
 void FramePostTools::OnConcatenate()
@@ -110,6 +185,17 @@ int FramePostTools::LoadNumOSC(const std::filesystem::path& osc, std::uint32_t i
 
 void FramePostTools::FilterViewChanged(int viewNumber, int closing)
 {
+    if (closing != 0) {
+        const auto closed = std::find_if(m_views.begin(), m_views.end(),
+                                         [viewNumber](const auto& view) { return view->ViewNumber() == viewNumber; });
+        if (closed == m_views.end())
+            return;
+        // Delivered from the view's own event: it goes once that event is over.
+        (*closed).release()->deleteLater();
+        m_views.erase(closed);
+        if (m_views.empty())
+            m_nextViewNumber = 0;
+    }
     if (viewChanged)
         viewChanged(viewNumber, closing);
 }

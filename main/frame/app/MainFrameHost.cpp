@@ -71,6 +71,8 @@ bool MainFrameHost::LoadFrame()
             m_measurement->CloseOnExit();
         if (m_projects)
             m_projects->CloseOnExit();
+        if (m_postTools)
+            m_postTools->CloseViews();
         m_app.Counters().Write(m_app.Profile(), m_app.DayText());
     });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
@@ -147,11 +149,14 @@ void MainFrameHost::WireFiles()
     };
     m_postTools = std::make_unique<FramePostTools>(m_app, *m_frame, m_filterSets, *m_dataFiles, *m_oscFiles, *m_projects);
     m_postTools->RegisterCommands(m_commands->Handlers());
+    m_postTools->reviewBusy = [this] { return m_measurement->ReviewBusy(); };
     m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (alarms)
             alarms(c);
         if (m_projects)
             m_projects->FillConditions(c);
+        if (m_postTools)
+            c.filterViews = static_cast<int>(m_postTools->ViewCount());
     };
 }
 

@@ -4,15 +4,13 @@
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
 #include "main/frame/files/CFileHeaderDlg.h"
-#include "main/frame/files/CFileImageView.h"
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/FileHeadLayout.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "main/post/filter/CFilterStatDlg.h"
 #include "main/post/filter/ChannelStrip.h"
+#include "main/post/filter/DataFileHeaderAsk.h"
 #include "main/post/filter/EventListModel.h"
 #include "main/post/filter/IFilterViewHost.h"
 #include "main/post/filter/engine/EventListTexts.h"
@@ -20,8 +18,6 @@
 #include "main/post/filter/engine/FilterStrings.h"
 #include "main/post/filter/engine/IFilterServices.h"
 #include "main/post/filter/engine/SaveAsRun.h"
-#include "platform/BinaryFile.h"
-#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -504,32 +500,13 @@ void CFilterView::OnLoadNew()
     std::filesystem::path chosen;
     if (!m_host.PromptFile(chosen, true, text(post_ids::DATA_FILTER), text(post_ids::DATA_EXTENSION)))
         return;
-    CFileHeaderDlg header(strings(), &prompt(), this);
-    try {
-        BinaryFile file(chosen, BinaryFile::Mode::Read);
-        TAG_FILE_HDR fileHeader{};
-        if (CFileHeadReader::ReadAndCheckHeader(file, fileHeader, 1, nullptr, m_host.Checker()) == 0)
-            return;
-        TAG_MEAS_HEADER measHeader{};
-        if (CFileHeadReader::ReadMeasHeader(file, measHeader) == 0)
-            return;
-        header.SetHeader(measHeader);
-        header.m_nFileSize = file.length();
-        CFileImageView image;
-        if (image.Read(file, file_head::DATA_IMAGE_OFFSET) == CFileImageView::Result::Ok)
-            header.m_strHardInfo = image.BuildInfoText();
-    } catch (const FileError& error) {
-        m_host.Services().ShowFileError(PathText(chosen), error);
+    ViewOpenChoice choice;
+    choice.readSettings = m_bReadGeneral;
+    choice.openWaves = m_bOpenWaves;
+    if (!AskDataFileHeader(chosen, m_host.Services(), m_host.Checker(), strings(), &prompt(), this, choice))
         return;
-    }
-    header.m_strPath = PathText(chosen);
-    header.m_bViewOnly = 1;
-    header.m_bReadSettings = m_bReadGeneral ? 1 : 0;
-    header.m_bOpenOscFile = m_bOpenWaves ? 1 : 0;
-    if (DialogRunner::run(header) != plat::IDOK)
-        return;
-    m_bReadGeneral = header.m_bReadSettings != 0;
-    m_bOpenWaves = header.m_bOpenOscFile != 0;
+    m_bReadGeneral = choice.readSettings;
+    m_bOpenWaves = choice.openWaves;
     m_bModified = false;
     m_strDataFile = chosen;
     m_nCurPage = 0;

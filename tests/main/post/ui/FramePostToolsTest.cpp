@@ -3,11 +3,13 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FramePostTools.h"
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectTree.h"
@@ -19,6 +21,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/post/PostFiles.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -134,6 +137,77 @@ TEST_F(FramePostToolsTest, AViewsDoubleClickShowsTheWaveInTheMainWindowAndItsOut
         ASSERT_NE(item, nullptr);
         ASSERT_NE(item->parent, nullptr);
         EXPECT_EQ(item->parent->text, source.string());
+    }), 0);
+}
+
+TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFileShownRaisesItsView)
+{
+    QrdWriter qrd(2);
+    qrd.Add(Hit(1000, 0, 0));
+    qrd.Add(Hit(1001, 0, 1));
+    const auto first = qrd.Save(home / "first.qrd");
+    for (int i = 2; i <= 5; ++i)
+        qrd.Save(home / ("f" + std::to_string(i) + ".qrd"));
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+        FramePostTools& tools = *host.PostTools();
+        auto& menu = *frame.findChild<CMainMenu*>();
+        bool confirm = false;
+        int headers = 0;
+        std::vector<std::int32_t> readSettingsShown;
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CFileHeaderDlg&>(d);
+            ++headers;
+            readSettingsShown.push_back(dialog.m_bReadSettings);
+            EXPECT_EQ(dialog.m_strPath, first.string());
+            if (!confirm)
+                return DialogRunner::pressCancel(d);
+            dialog.checkItem(CFileHeaderDlg::IDC_READ_SETTINGS, true);
+            return DialogRunner::pressOk(d);
+        });
+        chooser.answers = {first};
+        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        EXPECT_EQ(tools.ViewCount(), 0u) << "declined in the header";
+        confirm = true;
+        chooser.answers = {first};
+        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        ASSERT_EQ(headers, 2);
+        ASSERT_EQ(tools.ViewCount(), 1u);
+        CFilterView& view = *tools.ViewAt(0);
+        EXPECT_EQ(view.DataFile(), first);
+        EXPECT_EQ(view.ViewNumber(), 0);
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.Model().Rows(), 2);
+
+        // Named again: the view showing it comes up, no other.
+        view.showMinimized();
+        tools.OpenDataFileFiltered(first);
+        EXPECT_EQ(tools.ViewCount(), 1u);
+        EXPECT_FALSE(view.isMinimized());
+        for (int i = 2; i <= 5; ++i)
+            tools.OpenDataFileFiltered(home / ("f" + std::to_string(i) + ".qrd"));
+        ASSERT_EQ(tools.ViewCount(), 5u);
+        EXPECT_EQ(tools.ViewAt(4)->ViewNumber(), 4);
+        menu.UpdateActions();
+        EXPECT_FALSE(menu.Action(FramePostTools::kFilterAndView)->isEnabled()) << "five views are the most";
+
+        // Closing the second leaves the others; numbering goes on until none is open.
+        tools.ViewAt(1)->item<QPushButton>(CFilterView::IDC_CLOSE)->click();
+        QApplication::processEvents();
+        ASSERT_EQ(tools.ViewCount(), 4u);
+        EXPECT_EQ(tools.ViewAt(1)->ViewNumber(), 2);
+        tools.OpenDataFileFiltered(home / "f2.qrd");
+        EXPECT_EQ(tools.ViewAt(4)->ViewNumber(), 5);
+        while (tools.ViewCount() != 0) {
+            const std::size_t before = tools.ViewCount();
+            tools.ViewAt(0)->item<QPushButton>(CFilterView::IDC_CLOSE)->click();
+            QApplication::processEvents();
+            ASSERT_EQ(tools.ViewCount(), before - 1);
+        }
+        chooser.answers = {first};
+        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        ASSERT_EQ(tools.ViewCount(), 1u);
+        EXPECT_EQ(tools.ViewAt(0)->ViewNumber(), 0);
+        EXPECT_EQ(readSettingsShown, (std::vector<std::int32_t>{0, 0, 1})) << "the frame keeps the choice";
     }), 0);
 }
 
