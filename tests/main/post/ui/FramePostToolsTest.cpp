@@ -211,4 +211,29 @@ TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFil
     }), 0);
 }
 
+TEST_F(FramePostToolsTest, FilteringTheCurrentFileOpensTheMainWindowsDataFileWithoutAsking)
+{
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000; // the main window's header dialog takes it back
+    QrdWriter qrd(2, recorded);
+    qrd.Add(Hit(1000, 0, 0));
+    const auto file = qrd.Save(home / "current.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        auto& menu = *frame.findChild<CMainMenu*>();
+        int headers = 0;
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+            ++headers;
+            return DialogRunner::pressOk(d);
+        });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_EQ(app.Kernel().m_bDataLoaded.load(), 1);
+        ASSERT_EQ(headers, 1);
+        main_frame_run::Trigger(menu, FramePostTools::kFilterCurrentFile);
+        EXPECT_EQ(headers, 1) << "no header asked again";
+        ASSERT_EQ(host.PostTools()->ViewCount(), 1u);
+        EXPECT_EQ(host.PostTools()->ViewAt(0)->DataFile(), file);
+    }), 0);
+}
+
 } // namespace
