@@ -290,6 +290,10 @@ int CFilterView::LoadData(int full)
     if (read == DataFileSource::Result::Failed || read == DataFileSource::Result::Cancelled)
         return fail();
     progress.reset();
+    if (full != 0)
+        for (std::size_t i = 0; i < m_model->Columns().size(); ++i)
+            if (m_model->Columns()[i].fit)
+                m_list->resizeColumnToContents(static_cast<int>(i));
     m_bListReady = true;
     ShowPaging();
     BuildTitle();

@@ -98,14 +98,16 @@ std::vector<Column> Columns(const std::uint8_t* exportRecord, const TAG_MEAS_HEA
         if (!c.offered)
             continue;
         int width = 50;
+        bool fit = false;
         if (exportRecord != nullptr) {
             const std::uint32_t word = Word(exportRecord, c.code);
             if ((word & 0xFFFF) == 0)
                 continue;
-            if ((word >> 16) != 0)
+            fit = (word >> 16) == kUnsetColumnWidth;
+            if ((word >> 16) != 0 && !fit)
                 width = static_cast<int>(word >> 16);
         }
-        columns.push_back({c.code, c.title, width});
+        columns.push_back({c.code, c.title, width, fit});
     }
     return columns;
 }

@@ -34,7 +34,13 @@ struct Column {
     std::int32_t code;
     std::uint32_t titleId;
     int width;
+    // No width was ever stored (the settings' fill of byte 1, which reads as 257 pixels): the
+    // view fits the column to its title and rows instead.
+    bool fit = false;
 };
+
+// The settings' fill of an item word no one has set: byte 1 in every byte.
+inline constexpr std::uint32_t kUnsetColumnWidth = 0x0101;
 
 // The columns in their order, by the column table (26 words: low half shown, high half the
 // width, 0 meaning 50) and the header's location flags and kind. No table: every column.

@@ -1,3 +1,4 @@
+#include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
@@ -15,6 +16,7 @@
 #include "main/frame/pages/CProjectTree.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/EventListModel.h"
+#include "main/post/filter/engine/EventListTexts.h"
 #include "main/post/join/CConcaten.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
@@ -177,6 +179,13 @@ TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFil
         EXPECT_EQ(view.ViewNumber(), 0);
         EXPECT_TRUE(view.isVisible());
         EXPECT_EQ(view.Model().Rows(), 2);
+        RenderForLooking(view, home, "filter-view-of-the-frame");
+        // The settings hold no widths yet: each column fits its title and rows.
+        const int time = view.Model().ColumnOf(event_list::kTime);
+        ASSERT_GE(time, 0);
+        const QString shownTime = view.Model().index(0, time).data().toString();
+        EXPECT_GE(view.List().columnWidth(time), view.List().fontMetrics().horizontalAdvance(shownTime));
+        EXPECT_LT(view.List().columnWidth(time), 257);
 
         // Named again: the view showing it comes up, no other.
         view.showMinimized();
