@@ -129,6 +129,11 @@ bool CMainApp::InitInstance()
 
     m_frame = m_options.makeFrame ? m_options.makeFrame(*this)
                                   : std::make_unique<MainFrameHost>(*this);
+    if (m_frame && commandLine.IsBatchRun()) {
+        // The program ends after the run; its window is never made.
+        RunBatch(commandLine);
+        return false;
+    }
     if (!m_frame || !m_frame->LoadFrame())
         return false;
     // The session ends without the operator: the main window closes without its questions.
@@ -156,6 +161,20 @@ bool CMainApp::StartKernel(const CommandLine& commandLine, const fs::path& confi
         return true;
     // Off line the program runs without its hardware; on line the kernel has said why not.
     return kernel.IsOffline() != 0;
+}
+
+void CMainApp::RunBatch(const CommandLine& commandLine)
+{
+    const CommandLine::Files& files = commandLine.files();
+    fs::path source = FromLoadFolder(files.dataFile1, folder_types::kData, commandLine.loadFolder());
+    // A filters file named without a folder is looked for in the filters folder first.
+    fs::path filters = files.filterSet;
+    std::error_code ignored;
+    if (!filters.has_parent_path() && fs::is_regular_file(commandLine.filtersFolder() / filters, ignored))
+        filters = commandLine.filtersFolder() / filters;
+    m_batchExitCode = m_frame->OpenDataFileFiltered(m_folders->Resolve(source), m_folders->Resolve(files.dataFile2),
+                                                    m_folders->Resolve(filters),
+                                                    files.oscFile.empty() ? fs::path() : m_folders->Resolve(files.oscFile));
 }
 
 void CMainApp::ReadRecentLists()
@@ -225,7 +244,7 @@ int CMainApp::Run()
 {
     if (!InitInstance()) {
         ExitInstance();
-        return 1;
+        return m_batchExitCode.value_or(1);
     }
     // A session that ended while the start-up files were read has closed the window already.
     const bool closed = m_frame && !m_frame->Window().isVisible();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ public:
 
 private:
     bool StartKernel(const CommandLine& commandLine, const std::filesystem::path& configPath);
+    // The filter run of the command line, before the window exists.
+    void RunBatch(const CommandLine& commandLine);
     void ReadRecentLists();
     void ShowFrame();
     void OpenStartFiles(const CommandLine& commandLine);
@@ -165,4 +168,6 @@ private:
     std::unique_ptr<KernelFactory> m_kernel;
     std::unique_ptr<IAppFrame> m_frame;
     std::unique_ptr<TerminationSignals> m_signals;
+    // The exit code of a filter run of the command line, once it ran.
+    std::optional<int> m_batchExitCode;
 };

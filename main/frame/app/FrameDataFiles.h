@@ -27,6 +27,8 @@ public:
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
     // The graph windows' scrolling as the last opening chose it.
     std::int32_t ScrollMode() const { return m_opener.options.scroll; }
+    // The options of the last opening, which the data-file views share.
+    DataOpenOptions& OpenOptions() { return m_opener.options; }
 
     // After reading: opens the waveform file the dialog found; may be empty.
     std::function<void(const std::string& path)> openOscFile;

@@ -10,6 +10,7 @@
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -58,9 +59,31 @@ int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFi
     return opened;
 }
 
+int FrameOscFiles::LoadNumOSC(const std::filesystem::path& path, std::uint32_t waveIndex, int showWindow)
+{
+    const std::string name = plat::toUtf8(path.u16string());
+    if (!m_opener.Path().empty() && (name.empty() || name == m_opener.Path())) {
+        if (waveIndex >= m_opener.WaveList().size())
+            return 0;
+        m_opener.ShowWaveAt(waveIndex);
+    } else {
+        m_quietWave = waveIndex;
+        const int opened = m_opener.SdoFileOpen(name, 1);
+        m_quietWave.reset();
+        if (opened == 0 || waveIndex >= m_opener.WaveList().size())
+            return 0;
+        m_app.AddToRecentSdoFileList(path);
+    }
+    if (showWindow != 0)
+        if (CMyWnd* window = m_frame.FindWindowByType(100 + m_opener.WaveList()[waveIndex].group))
+            window->showMaximized();
+    return 1;
+}
+
 bool FrameOscFiles::Busy()
 {
-    return m_measurement.ReviewBusy();
+    // Showing a wave chosen elsewhere is no opening of the operator's: nothing refuses it.
+    return !m_quietWave && m_measurement.ReviewBusy();
 }
 
 void FrameOscFiles::ShowFileError(const std::string& path, const FileError& error)
@@ -70,6 +93,10 @@ void FrameOscFiles::ShowFileError(const std::string& path, const FileError& erro
 
 bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
 {
+    if (m_quietWave) {
+        request.curWave = *m_quietWave + 1;
+        return true;
+    }
     COscHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
     dialog.SetHeader(request.header);
     dialog.m_strPath = request.path;

@@ -5,7 +5,9 @@
 #include "main/frame/heads/CFileHeaderChecker.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class CKernel;
 class CMainApp;
@@ -24,6 +26,10 @@ public:
     void RegisterCommands(CommandHandlers& handlers);
     void OnOscOpen();
     int SdoFileOpen(const std::filesystem::path& path, int fromDataFile);
+    // Shows wave `waveIndex` (from 0) of a waveform file, opening the file without its header
+    // dialog when it is not the one under review (empty: that one); with showWindow the
+    // wave's oscilloscope window is maximised. Non-zero when the wave was shown.
+    int LoadNumOSC(const std::filesystem::path& path, std::uint32_t waveIndex, int showWindow);
     COscFileOpener& Opener() { return m_opener; }
 
     // The bars after a wave was shown; may be empty.
@@ -56,4 +62,6 @@ private:
     FrameDataFiles& m_dataFiles;
     CFileHeaderChecker m_checker;
     COscFileOpener m_opener;
+    // Set while LoadNumOSC opens a file: the wave to show, and no dialog.
+    std::optional<std::uint32_t> m_quietWave;
 };

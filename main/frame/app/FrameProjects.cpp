@@ -139,6 +139,13 @@ void FrameProjects::AddMeasurementFile(const std::filesystem::path& path, bool o
                        ProjectGroupName(sorvikStrings(), osc ? OscGroup : DataGroup));
 }
 
+void FrameProjects::AddFileBeside(const std::filesystem::path& path, const std::filesystem::path& beside)
+{
+    if (!m_projects.IsOpen())
+        return;
+    m_projects.AddItem(m_app.Folders().Resolve(path).string(), m_app.Folders().Resolve(beside).string());
+}
+
 const plat::StringTable& FrameProjects::Strings()
 {
     return sorvikStrings();

@@ -55,6 +55,9 @@ public:
     std::filesystem::path PromptFolder(const std::string& command);
     // A file of a measurement that starts joins the open project's data or waveform group.
     void AddMeasurementFile(const std::filesystem::path& path, bool osc);
+    // A file made from another (a filter's or a Save As output) joins the open project under
+    // the item of the file it was made from.
+    void AddFileBeside(const std::filesystem::path& path, const std::filesystem::path& beside);
 
     CProjectMan& Projects() { return m_projects; }
     CProjectTreeDlg& Pane() { return *m_pane; }

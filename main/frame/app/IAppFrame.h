@@ -24,6 +24,16 @@ public:
     virtual void OpenProject(const std::filesystem::path& path) = 0;
     virtual void Load3DModel(const std::filesystem::path& path) = 0;
 
+    // The data-file filter of the command line, run without a window: the source filtered by
+    // the newest set of the filters file into the output (and the waveform output when
+    // named). The exit code: 0 when the output was written whole, else non-zero with the
+    // reason reported. A frame that cannot run it refuses.
+    virtual int OpenDataFileFiltered(const std::filesystem::path& /*source*/, const std::filesystem::path& /*output*/,
+                                     const std::filesystem::path& /*filterFile*/, const std::filesystem::path& /*osc*/)
+    {
+        return 1;
+    }
+
     // The idle step of a long operation that serves the program's messages (command states).
     virtual void OnIdle() {}
 };

@@ -11,6 +11,8 @@
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FramePages.h"
+#include "main/frame/app/FramePostTools.h"
+#include "main/frame/app/AppFileHost.h"
 #include "main/frame/app/FramePrinting.h"
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/bars/CChannelPanelView.h"
@@ -20,11 +22,17 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/ParameterWindowRegistration.h"
 #include "main/graphs/WaveWindowMakers.h"
+#include "main/post/filter/engine/FilterBatch.h"
+#include "main/post/filter/engine/FilterStrings.h"
+#include "main/post/filter/engine/KernelFilterServices.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <QApplication>
 #include <QScreen>
+
+#include <iostream>
 
 namespace {
 
@@ -63,6 +71,8 @@ bool MainFrameHost::LoadFrame()
             m_measurement->CloseOnExit();
         if (m_projects)
             m_projects->CloseOnExit();
+        if (m_postTools)
+            m_postTools->CloseViews();
         m_app.Counters().Write(m_app.Profile(), m_app.DayText());
     });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
@@ -137,11 +147,16 @@ void MainFrameHost::WireFiles()
     m_measurement->fileStarted = [this](const std::filesystem::path& path, bool osc) {
         m_projects->AddMeasurementFile(path, osc);
     };
+    m_postTools = std::make_unique<FramePostTools>(m_app, *m_frame, m_filterSets, *m_dataFiles, *m_oscFiles, *m_projects);
+    m_postTools->RegisterCommands(m_commands->Handlers());
+    m_postTools->reviewBusy = [this] { return m_measurement->ReviewBusy(); };
     m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (alarms)
             alarms(c);
         if (m_projects)
             m_projects->FillConditions(c);
+        if (m_postTools)
+            c.filterViews = static_cast<int>(m_postTools->ViewCount());
     };
 }
 
@@ -161,6 +176,29 @@ void MainFrameHost::SdoFileOpen(const std::filesystem::path& path, int fromDataF
 {
     if (m_oscFiles)
         m_oscFiles->SdoFileOpen(path, fromDataFile);
+}
+
+int MainFrameHost::OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
+                                        const std::filesystem::path& filterFile, const std::filesystem::path& osc)
+{
+    // The views of data files come with the frame's list of them; here only the run of the
+    // command line, which needs no window.
+    if (output.empty() || filterFile.empty())
+        return 1;
+    AppFileHost files(m_app);
+    if (!m_filterSets.LoadFile(filterFile, files))
+        return 1;
+    if (m_filterSets.Count() == 0) {
+        m_app.Messages().ErrMsg(plat::format(sorvikStrings().get(post_ids::BATCH_NO_SET),
+                                             plat::toUtf8(filterFile.u16string())));
+        return 1;
+    }
+    KernelFilterServices services(m_app.Kernel(), m_app.Messages());
+    CFileHeaderChecker checker(m_app.Messages());
+    FilterBatch batch(services, checker);
+    const int code = batch.Run(source, output, osc, m_filterSets.Set(m_filterSets.LastIndex()), std::cout);
+    std::cout.flush();
+    return code;
 }
 
 QMainWindow& MainFrameHost::Window()

@@ -2,6 +2,7 @@
 
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
+#include "main/frame/pages/CFilterSetList.h"
 #include "main/graphs/GraphWindowTypes.h"
 #include "main/graphs/KernelOnlineAdapter.h"
 #include "main/graphs/KernelWaveAdapter.h"
@@ -21,6 +22,7 @@ class FramePrinting;
 class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
+class FramePostTools;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
 // the makers of the on-line windows registered for its factory, the application's folder
@@ -38,6 +40,13 @@ public:
     FrameNotifyHost* Notify() { return m_notify.get(); }
     // The frame's printing once the frame is loaded, or null.
     FramePrinting* Printing() { return m_printing.get(); }
+    // The frame's side of post-processing (the data-file views' host) once loaded, or null.
+    FramePostTools* PostTools() { return m_postTools.get(); }
+    // The frame's review of waveform files once the frame is loaded, or null.
+    FrameOscFiles* OscFiles() { return m_oscFiles.get(); }
+    // The frame's projects once the frame is loaded, or null.
+    FrameProjects* Projects() { return m_projects.get(); }
+    CFilterSetList& RecentFilterSets() { return m_filterSets; }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
@@ -46,6 +55,8 @@ public:
     void LoadPicture(const std::filesystem::path&) override {}
     void OpenProject(const std::filesystem::path& path) override;
     void Load3DModel(const std::filesystem::path&) override {}
+    int OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
+                             const std::filesystem::path& filterFile, const std::filesystem::path& osc) override;
 
 private:
     CMainApp& m_app;
@@ -53,6 +64,8 @@ private:
     KernelOnlineAdapter m_online;
     KernelWaveAdapter m_wave;
     GraphWindowRegistry m_windowTypes;
+    // The recent filter sets of the program run, also for a filter run without a window.
+    CFilterSetList m_filterSets;
     // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
     std::unique_ptr<FrameCommands> m_commands;
     std::unique_ptr<CMainFrame> m_frame;
@@ -69,6 +82,7 @@ private:
     std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;
+    std::unique_ptr<FramePostTools> m_postTools;
 
     void WireMeasurement();
     void WireFiles();

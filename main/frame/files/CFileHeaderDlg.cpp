@@ -214,9 +214,13 @@ bool CFileHeaderDlg::onInitDialog()
 
 void CFileHeaderDlg::doDataExchange(DataExchange& dx)
 {
-    dx.unsignedInt(IDC_SCALE_HOURS, m_nScaleHours, 0, 0xFFFFFFFFu);
-    dx.unsignedInt(IDC_SCALE_MINUTES, m_nScaleMinutes, 0, 0xFFFFFFFFu);
-    dx.number(IDC_AVERAGE, m_fAverage, 0.1f, 1000.0f);
+    // Read-only while viewing or recording: shown, never taken back, so a file recorded with
+    // a value outside the edit's range can still be opened.
+    if (!dx.saving() || !(m_bViewOnly || m_bRecording)) {
+        dx.unsignedInt(IDC_SCALE_HOURS, m_nScaleHours, 0, 0xFFFFFFFFu);
+        dx.unsignedInt(IDC_SCALE_MINUTES, m_nScaleMinutes, 0, 0xFFFFFFFFu);
+        dx.number(IDC_AVERAGE, m_fAverage, 0.1f, 1000.0f);
+    }
     std::int32_t* options[] = {&m_bShowOnline, &m_bResultOnly, &m_bShowThreshWnd, &m_bShowGainWnd,
                                &m_bReadColors, &m_bReadSettings, &m_bOpenOscFile};
     for (std::size_t i = 0; i < std::size(kOptionIds); ++i)

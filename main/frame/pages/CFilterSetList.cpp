@@ -37,7 +37,7 @@ void CFilterSetList::Add(const TAG_FILTER_SET& set)
     const auto begin = m_RecentFilterSets.begin();
     auto end = begin + Count();
     const auto same = std::find_if(begin, end, [&](const TAG_FILTER_SET& held) {
-        return std::memcmp(held.bytes, set.bytes, sizeof set.bytes) == 0;
+        return std::memcmp(&held, &set, sizeof set) == 0;
     });
     if (same != end) {
         std::copy(same + 1, end, same);
@@ -94,9 +94,9 @@ bool CFilterSetList::LoadFile(const std::filesystem::path& path, IFrameFileHost&
         }
         std::vector<TAG_FILTER_SET> sets(count);
         for (TAG_FILTER_SET& set : sets) {
-            file.readExact(set.bytes, size);
+            file.readExact(&set, size);
             if (size == kOldRecordSize)
-                std::memset(set.bytes + 1156, 0, 8); // the two words the old layout lacks
+                set.afterDurOn = set.afterDurJoin = 0; // the two words the old layout lacks
         }
         std::copy(sets.begin(), sets.end(), m_RecentFilterSets.begin());
         m_nLastFilterSet = static_cast<std::int32_t>(count) - 1;

@@ -74,6 +74,9 @@ std::string CProjectTree::ItemText(const std::string& path) const
 CProjectTree::Item* CProjectTree::AddItem(const std::string& text, const std::string& parentText)
 {
     Item* parent = parentText.empty() ? nullptr : FindItem(parentText);
+    // A file of the project's folder stands in the tree by its bare name.
+    if (parent == nullptr && !parentText.empty())
+        parent = FindItem(ItemText(parentText));
     const std::string itemText = ItemText(text);
     if (FindItem(itemText))
         return nullptr;

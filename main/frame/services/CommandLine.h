@@ -44,6 +44,11 @@ public:
     const std::filesystem::path& loadFolder() const { return m_loadFolder; }
     const std::filesystem::path& saveFolder() const { return m_saveFolder; }
     bool offLine() const { return m_offLine; }
+    // A filters file and two data files: the first filtered into the second, without a window.
+    bool IsBatchRun() const
+    {
+        return !m_files.filterSet.empty() && !m_files.dataFile1.empty() && !m_files.dataFile2.empty();
+    }
 
 private:
     void TakeSwitch(const std::string& token);

@@ -164,6 +164,17 @@ TEST_F(DataHeader, OpeningLocksTheGeneralInformationAndReturnsTheOptions)
     EXPECT_EQ(dialog.m_bShowGainWnd, 1);
 }
 
+TEST_F(DataHeader, AReadOnlyAverageOutsideItsRangeStillOpensTheFile)
+{
+    header.averagingUs = 0;
+    dialog.SetHeader(header);
+    dialog.m_bViewOnly = 1;
+    dialog.initDialog();
+    EXPECT_EQ(dialog.itemText(CFileHeaderDlg::IDC_AVERAGE), "0");
+    EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
+    EXPECT_EQ(prompt.count(), 0u);
+}
+
 TEST_F(DataHeader, AMixedScrollStateBecomesAllScrollingOnTheFirstClick)
 {
     dialog.m_nScroll = 2;

@@ -14,8 +14,14 @@ namespace {
 TAG_FILTER_SET MakeSet(std::uint8_t fill)
 {
     TAG_FILTER_SET set;
-    std::memset(set.bytes, fill, sizeof set.bytes);
+    std::memset(&set, fill, sizeof set);
     return set;
+}
+
+// The list files a set as its bytes.
+const std::uint8_t* Bytes(const TAG_FILTER_SET& set)
+{
+    return reinterpret_cast<const std::uint8_t*>(&set);
 }
 
 std::vector<std::uint8_t> FileBytes(std::uint32_t signature, std::uint32_t type, std::uint32_t version,
@@ -76,10 +82,10 @@ TEST(FilterSetFile, HeaderChecksRefuseWithTheirMessageAndKeepTheList)
         if (c.message) {
             EXPECT_EQ(f.host.errors, std::vector<std::uint32_t>{c.message});
             EXPECT_EQ(f.list.Count(), 2);
-            EXPECT_EQ(f.list.Set(1).bytes[0], 2);
+            EXPECT_EQ(Bytes(f.list.Set(1))[0], 2);
         } else {
             EXPECT_EQ(f.list.Count(), 1);
-            EXPECT_EQ(f.list.Set(0).bytes[100], 0x5A);
+            EXPECT_EQ(Bytes(f.list.Set(0))[100], 0x5A);
         }
     }
 }
@@ -90,7 +96,7 @@ TEST(FilterSetFile, OldRecordsLoadWithTheTwoNewWordsCleared)
     ASSERT_TRUE(f.list.LoadFile(Write(f.dir, FileBytes(FILE_SIGNATURE, FILE_TYPE_FILTERS, 2, 1, 2, 1160, 2)), f.host));
     ASSERT_EQ(f.list.Count(), 2);
     for (int k = 0; k < 2; ++k) {
-        const std::uint8_t* bytes = f.list.Set(k).bytes;
+        const std::uint8_t* bytes = Bytes(f.list.Set(k));
         EXPECT_EQ(bytes[1155], 0x5A);
         for (int at = 1156; at < 1164; ++at)
             EXPECT_EQ(bytes[at], 0) << at;
@@ -147,7 +153,7 @@ TEST(FilterSetFile, SavedFileHasTheHeaderAndReadsBack)
     CFilterSetList other;
     ASSERT_TRUE(other.LoadFile(path, f.host));
     EXPECT_EQ(other.Count(), 2);
-    EXPECT_EQ(other.Set(0).bytes[7], 1);
+    EXPECT_EQ(Bytes(other.Set(0))[7], 1);
 }
 
 TEST(FilterSetList, EqualSetMovesLastAndTheOldestDropsWhenFull)
@@ -157,12 +163,12 @@ TEST(FilterSetList, EqualSetMovesLastAndTheOldestDropsWhenFull)
         list.Add(MakeSet(std::uint8_t(k)));
     list.Add(MakeSet(5));
     EXPECT_EQ(list.Count(), 20);
-    EXPECT_EQ(list.Set(19).bytes[0], 5);
-    EXPECT_EQ(list.Set(5).bytes[0], 6);
+    EXPECT_EQ(Bytes(list.Set(19))[0], 5);
+    EXPECT_EQ(Bytes(list.Set(5))[0], 6);
     list.Add(MakeSet(99));
     EXPECT_EQ(list.Count(), 20);
-    EXPECT_EQ(list.Set(0).bytes[0], 1);
-    EXPECT_EQ(list.Set(19).bytes[0], 99);
+    EXPECT_EQ(Bytes(list.Set(0))[0], 1);
+    EXPECT_EQ(Bytes(list.Set(19))[0], 99);
 }
 
 } // namespace

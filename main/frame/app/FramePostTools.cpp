@@ -1,0 +1,202 @@
+#include "main/frame/app/FramePostTools.h"
+
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameOscFiles.h"
+#include "main/frame/app/FrameProjects.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/pages/CFilterSetList.h"
+#include "main/frame/services/FilePrompts.h"
+#include "main/post/filter/CFilterView.h"
+#include "main/post/filter/DataFileHeaderAsk.h"
+#include "main/post/join/CConcaten.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
+
+} // namespace
+
+FramePostTools::FramePostTools(CMainApp& app, CMainFrame& frame, CFilterSetList& filterSets, FrameDataFiles& dataFiles,
+                               FrameOscFiles& oscFiles, FrameProjects& projects)
+    : m_app(app), m_frame(frame), m_filterSets(filterSets), m_dataFiles(dataFiles), m_oscFiles(oscFiles),
+      m_projects(projects), m_services(app.Kernel(), app.Messages()), m_checker(app.Messages()), m_fileHost(app)
+{
+}
+
+FramePostTools::~FramePostTools() = default;
+
+void FramePostTools::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kConcatenate, [this] { OnConcatenate(); });
+    handlers.Set(kFilterAndView, [this] { OnFilterAndView(); });
+    handlers.Set(kFilterCurrentFile, [this] { OnFilterCurrentFile(); });
+}
+
+void FramePostTools::OnFilterAndView()
+{
+    OpenDataFileFiltered({});
+}
+
+void FramePostTools::OnFilterCurrentFile()
+{
+    if (!m_dataFiles.DataFileName().empty())
+        OpenDataFileFiltered(std::filesystem::path(plat::toUtf16(m_dataFiles.DataFileName())));
+}
+
+void FramePostTools::CloseViews()
+{
+    m_views.clear();
+    m_nextViewNumber = 0;
+}
+
+CFilterView* FramePostTools::ViewAt(std::size_t index) const
+{
+    return index < m_views.size() ? m_views[index].get() : nullptr;
+}
+
+void FramePostTools::OpenDataFileFiltered(const std::filesystem::path& source)
+{
+    if ((reviewBusy && reviewBusy()) || m_views.size() >= kMaxViews)
+        return;
+    m_projects.EnterProjectFolder();
+    std::filesystem::path file = source;
+    DataOpenOptions& options = m_dataFiles.OpenOptions();
+    if (file.empty()) {
+        if (m_app.PromptFileName(file, 1, kDataFilter, "qrd", {}, {}) == 0)
+            return;
+        ViewOpenChoice choice;
+        choice.readSettings = options.readSettings != 0;
+        choice.openWaves = options.openOscFile != 0;
+        choice.showOnline = m_app.Kernel().m_bShowOnlineK;
+        choice.resultOnly = m_app.Kernel().m_bResultOnlyK;
+        if (!AskDataFileHeader(file, m_services, m_checker, sorvikStrings(), &m_app.Prompt(), &m_frame, choice))
+            return;
+        options.readSettings = choice.readSettings ? 1 : 0;
+        options.openOscFile = choice.openWaves ? 1 : 0;
+    } else {
+        const auto shown = std::find_if(m_views.begin(), m_views.end(),
+                                        [&file](const auto& view) { return view->DataFile() == file; });
+        if (shown != m_views.end()) {
+            (*shown)->showNormal();
+            (*shown)->raise();
+            (*shown)->activateWindow();
+            return;
+        }
+    }
+    // A view of its own, with no parent, as the main window's other top-level tools.
+    auto view = std::make_unique<CFilterView>(*this, file, m_nextViewNumber, options.readSettings != 0,
+                                              options.openOscFile != 0, sorvikStrings(), &m_app.Prompt());
+    if (!view->Open())
+        return;
+    m_views.push_back(std::move(view));
+    ++m_nextViewNumber;
+}
+
+void FramePostTools::OnConcatenate()
+{
+    // A dialog of its own, with no parent: the join runs over it.
+    CConcaten join(m_services, m_checker, sorvikStrings(), &m_app.Prompt());
+    join.chooseFiles = [this](std::vector<std::filesystem::path>& chosen, bool many, const std::string& filter,
+                              const std::string& extension) {
+        if (many)
+            return m_app.Prompts().PromptFileNames(chosen, filter, extension, {}) != 0;
+        std::filesystem::path one;
+        if (m_app.PromptFileName(one, 1, filter, extension, {}, {}) == 0)
+            return false;
+        chosen = {one};
+        return true;
+    };
+    join.chooseSaveName = [this](std::filesystem::path& path, const std::string& filter, const std::string& extension,
+                                 const std::string& proposed) {
+        return m_app.PromptFileName(path, 0, filter, extension, proposed, {}) != 0;
+    };
+    DialogRunner::run(join);
+}
+
+bool FramePostTools::PromptFile(std::filesystem::path& path, bool open, const std::string& filter,
+                                const std::string& extension)
+{
+    std::filesystem::path chosen;
+    const std::string proposed = path.filename().string();
+    if (m_app.PromptFileName(chosen, open ? 1 : 0, filter, extension, proposed, path.parent_path()) == 0)
+        return false;
+    path = chosen;
+    return true;
+}
+
+void FramePostTools::SaveFilterFile()
+{
+    m_filterSets.SaveFilterFile(m_fileHost, [this](std::filesystem::path& path, bool open, const std::string& filter,
+                                              const std::string& extension) {
+        return PromptFile(path, open, filter, extension);
+    });
+}
+
+int FramePostTools::LoadFilterFile(const std::filesystem::path& path)
+{
+    return m_filterSets.LoadFilterFile(path, m_fileHost, [this](std::filesystem::path& chosen, bool open,
+                                                           const std::string& filter, const std::string& extension) {
+        return PromptFile(chosen, open, filter, extension);
+    });
+}
+
+std::uint8_t* FramePostTools::ExportRecord()
+{
+    return m_app.Kernel().H_GetExportInfo();
+}
+
+int FramePostTools::LengthUnit()
+{
+    const COrvaneHard* hard = m_app.Kernel().GetHardPtr();
+    return hard != nullptr ? static_cast<int>(hard->GetLengthUnit()) : 0;
+}
+
+std::optional<FilterRegion> FramePostTools::ActiveRegion()
+{
+    // The graph windows keep no closed polygon yet: no region is offered.
+    return std::nullopt;
+}
+
+void FramePostTools::AddFileBeside(const std::filesystem::path& file, const std::filesystem::path& beside)
+{
+    m_projects.AddFileBeside(file, beside);
+}
+
+void FramePostTools::OpenDataFile(const std::filesystem::path& path)
+{
+    m_dataFiles.LoadDataFile(path, 0, 0);
+}
+
+int FramePostTools::LoadNumOSC(const std::filesystem::path& osc, std::uint32_t index, int showWindow)
+{
+    return m_oscFiles.LoadNumOSC(osc, index, showWindow);
+}
+
+void FramePostTools::FilterViewChanged(int viewNumber, int closing)
+{
+    if (closing != 0) {
+        const auto closed = std::find_if(m_views.begin(), m_views.end(),
+                                         [viewNumber](const auto& view) { return view->ViewNumber() == viewNumber; });
+        if (closed == m_views.end())
+            return;
+        // Delivered from the view's own event: it goes once that event is over.
+        (*closed).release()->deleteLater();
+        m_views.erase(closed);
+        if (m_views.empty())
+            m_nextViewNumber = 0;
+    }
+    if (viewChanged)
+        viewChanged(viewNumber, closing);
+}
+
