@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kDeviceLimit = 1 << 29;
+
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {
@@ -98,10 +100,12 @@ QColor ImageCanvas::toQColor(COLORREF color)
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Device points are held within ±2^29 pixels: far beyond any image, and far enough inside
+// 32 bits that the rectangle and margin arithmetic below cannot wrap round.
 QPoint ImageCanvas::device(GdiPoint logical) const
 {
     const GdiPoint p = LPtoDP(logical);
-    return {p.x, p.y};
+    return {std::clamp(p.x, -kDeviceLimit, kDeviceLimit), std::clamp(p.y, -kDeviceLimit, kDeviceLimit)};
 }
 
 // The two mapped corners, ordered; right and bottom are exclusive.
@@ -156,7 +160,7 @@ void ImageCanvas::draw(const Primitive& primitive)
     if (primitive.shape != Shape::FillRect)
         for (const GdiPoint& p : primitive.points)
             polygon << device(p);
-    const int margin = std::max(1, painter.pen().width());
+    const int margin = std::clamp(painter.pen().width(), 1, kDeviceLimit);
 
     switch (primitive.shape) {
     case Shape::Line:
