@@ -38,6 +38,11 @@ ImageCanvas::ImageCanvas(QSize size, COLORREF background) : background_(backgrou
     resize(size);
 }
 
+ImageCanvas::ImageCanvas(QSize size, Transparent) : background_(RGB(255, 255, 255)), transparent_(true)
+{
+    resize(size);
+}
+
 ImageCanvas::~ImageCanvas()
 {
     finish();
@@ -77,8 +82,8 @@ QPainter& ImageCanvas::painter()
 void ImageCanvas::resize(QSize size)
 {
     finish();
-    image_ = QImage(size.expandedTo({1, 1}), QImage::Format_RGB32);
-    image_.fill(toQColor(background_));
+    image_ = QImage(size.expandedTo({1, 1}), transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image_.fill(transparent_ ? QColor(Qt::transparent) : toQColor(background_));
     dirty_ = image_.rect();
 }
 

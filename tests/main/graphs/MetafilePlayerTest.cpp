@@ -1,5 +1,6 @@
 #include "common/ui/ImageCanvas.h"
 #include "common/ui/RecordingCanvas.h"
+#include "main/graphs/MetafileLayer.h"
 #include "main/graphs/MetafilePlayer.h"
 #include "main/graphs/files/MetafileReader.h"
 
@@ -50,6 +51,43 @@ TEST(MetafilePlayerTest, ThePictureStretchesOverTheTargetAndTheCanvasGetsItsStat
     EXPECT_EQ(image.pixelColor(180, 67), QColor(255, 255, 255));
     EXPECT_EQ(canvas.pen(), pen);
     EXPECT_EQ(canvas.SetTextColor(0), RGB(9, 9, 9));
+}
+
+// A graph's canvas: the 2047 x 2047 logical space over 300 x 200 pixels, Y up.
+void GraphMapping(GdiCanvas& canvas)
+{
+    canvas.SetMapMode(MM_ANISOTROPIC);
+    canvas.SetWindowExt(2047, 2047);
+    canvas.SetViewportOrg(0, 200);
+    canvas.SetViewportExt(300, -200);
+}
+
+// Laid from its layer, the picture gives the pixels playing it gives, at every placement and
+// after the picture changed; canvases that are not images are played onto.
+TEST(MetafileLayerTest, TheLayerHoldsWhatPlayingThePictureDraws)
+{
+    MetafilePicture picture = redSquareOnGreen();
+    MetafileLayer layer;
+    ImageCanvas layered(QSize(300, 200), RGB(0, 128, 0));
+    GraphMapping(layered);
+    const auto expect = [&](const GdiRect& target, const char* what) {
+        ImageCanvas played(QSize(300, 200), RGB(0, 128, 0));
+        GraphMapping(played);
+        MetafilePlayer::Play(played, picture, target);
+        layered.clear(RGB(0, 128, 0));
+        layer.Draw(layered, picture, target);
+        EXPECT_EQ(layered.image(), played.image()) << what;
+    };
+    expect({100, 1900, 1500, 300}, "drawn");
+    expect({100, 1900, 1500, 300}, "laid again");
+    expect({500, 1000, 2000, 0}, "moved");
+    picture.brushes[0].color = RGB(0, 0, 255);
+    layer.Forget();
+    expect({500, 1000, 2000, 0}, "changed");
+
+    RecordingCanvas recording;
+    layer.Draw(recording, picture, {0, 0, 100, 100});
+    EXPECT_EQ(recording.primitives(GdiCanvas::Shape::Polygon).size(), 1u);
 }
 
 // A hand-made picture over 0..100 each way: a blue pen 3 wide, a font, a polyline, a text and
