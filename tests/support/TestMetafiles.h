@@ -61,6 +61,9 @@ public:
         return record(3, p);
     }
 
+    // The records' bytes so far.
+    std::size_t size() const { return records_.size(); }
+
     std::string bytes() const
     {
         LeBytes eof;
@@ -107,6 +110,9 @@ public:
             p.i16(x).i16(y);
         return record(0x0324, p);
     }
+
+    // The records' bytes so far.
+    std::size_t size() const { return records_.size(); }
 
     std::string bytes(bool placeable, std::int16_t right = 100, std::int16_t bottom = 100) const
     {

@@ -138,6 +138,7 @@ std::optional<MetafilePicture> EnhancedMetafileParser::Parse(std::string_view by
             return std::nullopt;
         picture.bounds = *bounds;
         EnhancedMetafileParser parser(body.u16(56));
+        parser.builder_.Reserve(body.size());
         std::size_t offset = headerSize;
         while (offset < body.size()) {
             const std::uint32_t type = body.u32(offset);

@@ -19,11 +19,6 @@ std::int32_t clampRound(double value)
     return static_cast<std::int32_t>(std::lround(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)));
 }
 
-template <class T> void trim(std::vector<T>& v)
-{
-    v.shrink_to_fit();
-}
-
 } // namespace
 
 MetafileBuilder::MetafileBuilder(std::size_t slots) : objects_(std::min(slots, kMaxObjects))
@@ -200,13 +195,20 @@ void MetafileBuilder::Text(std::int32_t x, std::int32_t y, std::string_view utf8
     shapeStart_ = picture_.points.size();
 }
 
+void MetafileBuilder::Reserve(std::size_t fileBytes)
+{
+    // A record that makes a step takes 8 bytes or more, and a point 4 bytes or more.
+    picture_.steps.reserve(fileBytes / 8);
+    picture_.points.reserve(fileBytes / 4);
+}
+
 void MetafileBuilder::TakeInto(MetafilePicture& picture)
 {
-    trim(picture_.steps);
-    trim(picture_.points);
-    trim(picture_.pens);
-    trim(picture_.brushes);
-    trim(picture_.fonts);
+    picture_.steps.shrink_to_fit();
+    picture_.points.shrink_to_fit();
+    picture_.pens.shrink_to_fit();
+    picture_.brushes.shrink_to_fit();
+    picture_.fonts.shrink_to_fit();
     picture_.text.shrink_to_fit();
     picture.steps = std::move(picture_.steps);
     picture.points = std::move(picture_.points);

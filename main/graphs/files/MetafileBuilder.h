@@ -70,6 +70,9 @@ public:
     void Text(std::int32_t x, std::int32_t y, std::string_view utf8);
     GdiPoint Current() const { return current_; }
 
+    // Room for the steps and points a file of this many bytes can make at most (virtual
+    // memory until used), so that they are never copied while they grow.
+    void Reserve(std::size_t fileBytes);
     // The steps made so far into the picture, their storage trimmed to what they hold.
     void TakeInto(MetafilePicture& picture);
 

@@ -5,7 +5,7 @@
 #include "main/graphs/files/RegularFile.h"
 
 #include <cstdio>
-#include <string>
+#include <memory>
 
 namespace {
 
@@ -39,11 +39,11 @@ std::optional<MetafilePicture> MetafileReader::Read(const std::filesystem::path&
         std::fclose(file);
         return refuse(error ? Refusal::Unreadable : Refusal::TooLarge, refusal);
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Read into memory that is not cleared first: the file's bytes fill it.
+    const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    const std::size_t got = std::fread(bytes.get(), 1, static_cast<std::size_t>(size), file);
     std::fclose(file);
-    bytes.resize(got);
-    std::optional<MetafilePicture> picture = Parse(bytes);
+    std::optional<MetafilePicture> picture = Parse(std::string_view(bytes.get(), got));
     if (!picture)
         return refuse(Refusal::NotAPicture, refusal);
     return picture;

@@ -77,6 +77,7 @@ std::optional<MetafilePicture> PlaceableMetafileParser::Parse(std::string_view b
         // The header's object count sizes the table (the field after it is the largest
         // record's size, which says nothing about objects).
         PlaceableMetafileParser parser(meta.u16(10), box);
+        parser.builder_.Reserve(meta.size());
         std::size_t offset = kMetaHeaderSize;
         while (offset < meta.size()) {
             const std::uint64_t size = std::uint64_t{meta.u32(offset)} * 2;
