@@ -6,13 +6,17 @@
 
 namespace fuzz {
 
-std::filesystem::path WriteInputFile(const char* target, const std::uint8_t* data, std::size_t size)
+std::filesystem::path ScratchPath(const std::string& name)
 {
     std::error_code error;
     const std::filesystem::path folder =
         std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    const std::filesystem::path path =
-        folder / ("ae-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()));
+    return folder / ("ae-fuzz-" + name + "-" + std::to_string(::getpid()));
+}
+
+std::filesystem::path WriteInputFile(const char* target, const std::uint8_t* data, std::size_t size)
+{
+    const std::filesystem::path path = ScratchPath(target);
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size != 0)
             std::fwrite(data, 1, size, f);
