@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include "FuzzInputFile.h"
+#include "QuietFrameFiles.h"
 #include "QuietPrompt.h"
 
 #include "common/CMsgMan.h"
@@ -11,10 +12,8 @@
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTree.h"
-#include "main/frame/pages/IFrameFileHost.h"
 #include "main/location/CriterionFile.h"
 #include "platform/FileError.h"
-#include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <vector>
@@ -22,16 +21,6 @@
 namespace fuzz {
 
 namespace {
-
-// The frame as the small file formats see it, with boxes nobody sees.
-class QuietFrameFiles final : public IFrameFileHost {
-public:
-    void ErrMsg(std::uint32_t) override {}
-    void ShowFileError(const std::string&, const FileError&) override {}
-    int MemFailed(const std::string&, std::size_t) override { return 0; }
-    std::uint32_t GetContrVersion() override { return 1; }
-    std::string Text(std::uint32_t id) override { return sorvikStrings().get(id); }
-};
 
 // A project's entries filled into the workspace's tree, looked up, stored back and thinned.
 void Project(const std::vector<TAG_PROJECT_ENTRY>& entries, const TAG_PROJECT& record)

@@ -2,6 +2,7 @@
 // the system's own writers: the emulator's frames and records, the kernel's configuration
 // image, the measurement heads, the data records and waveforms as the kernel stores them.
 #include "HeadlessKernel.h"
+#include "QuietFrameFiles.h"
 #include "QuietPrompt.h"
 #include "TestMetafiles.h"
 
@@ -15,11 +16,11 @@
 #include "main/frame/alarms/AlarmFile.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
-#include "main/frame/pages/IFrameFileHost.h"
 #include "main/graphs/files/LoadLineFile.h"
 #include "main/location/CriterionFile.h"
 #include "platform/qt/QtProfileStore.h"
 #include "common/CfgText.h"
+#include "common/GdiTypes.h"
 #include "platform/Utf.h"
 #include "wave/files/FftFileWriter.h"
 #include "wave/shell/FrameListFile.h"
@@ -374,14 +375,6 @@ void TextSeeds(const fs::path& work)
     Write("text_tables", "additional-line", std::string("!Pressure\r\n10\t1.5\r\n20\t2.25\r\n0\t0\r\n"));
 }
 
-class SeedFrameFiles final : public IFrameFileHost {
-public:
-    void ErrMsg(std::uint32_t) override {}
-    void ShowFileError(const std::string&, const FileError&) override {}
-    int MemFailed(const std::string&, std::size_t) override { return 0; }
-    std::uint32_t GetContrVersion() override { return 1; }
-    std::string Text(std::uint32_t) override { return {}; }
-};
 
 void PutText(const std::string& text, char* field)
 {
@@ -407,7 +400,7 @@ void FrameFileSeeds(const fs::path& work)
     CProjectFile::Write(work / "p.zvp", project, entries);
     Write("frame_files", "project", ReadFile(work / "p.zvp"));
 
-    SeedFrameFiles host;
+    fuzz::QuietFrameFiles host;
     std::vector<TAG_ALARM> alarms(2);
     alarms[0].enabled = 1;
     std::memcpy(alarms[0].name, "High", 4);

@@ -23,7 +23,10 @@ void NeedApplication()
     static int argc = 1;
     static char name[] = "fuzz_metafile_play";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    // Kept to the end of the process: destroyed among the other statics at exit, it would
+    // leave Qt's font caches to be reported as leaks.
+    static const QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
 }
 
 } // namespace
