@@ -87,6 +87,7 @@ int DataExport(const std::uint8_t* data, std::size_t size)
     const auto input = WriteInputFile("data_export", data, size);
     host.target = ScratchPath("data_export_recovered");
     const auto text = ScratchPath("data_export_text");
+    const auto waveText = ScratchPath("data_export_wave_text");
     const auto folder = ScratchPath("data_export_waves");
     std::error_code error;
     std::filesystem::remove_all(folder, error);
@@ -94,7 +95,7 @@ int DataExport(const std::uint8_t* data, std::size_t size)
     try {
         CDataExport(host).WriteExportFile(input, text, "");
         CDataFileRecovery(host).Recover(input);
-        COscExport(host).DoSDOExport(input, text, "");
+        COscExport(host).DoSDOExport(input, waveText, "");
         COscExport(host).DoSDOExports(input, folder / "input", "");
     } catch (const FileError&) {
     }
