@@ -10,11 +10,12 @@
 // one object. Records that create an object without naming a slot take the lowest empty one;
 // a bitmap of the empty slots, with a summary word per 64 of its words, finds it in a few
 // steps however full the table is, so a file of millions of such records reads in time
-// proportional to its length.
+// proportional to its length. The slots themselves are made as far as objects reach: a file
+// that names 65,535 objects and makes a few costs a few.
 template <class T> class MetafileObjectTable {
 public:
     explicit MetafileObjectTable(std::size_t slots)
-        : slots_(slots), empty_((slots + 63) / 64, ~std::uint64_t{0}), summary_((empty_.size() + 63) / 64, 0)
+        : count_(slots), empty_((slots + 63) / 64, ~std::uint64_t{0}), summary_((empty_.size() + 63) / 64, 0)
     {
         if (slots % 64 != 0 && !empty_.empty())
             empty_.back() = (std::uint64_t{1} << (slots % 64)) - 1;
@@ -22,13 +23,15 @@ public:
             Summarise(w);
     }
 
-    std::size_t size() const { return slots_.size(); }
+    std::size_t size() const { return count_; }
 
     // Slot `index` takes the object (nothing for an index outside the table).
     void Put(std::size_t index, T object)
     {
-        if (index >= slots_.size())
+        if (index >= count_)
             return;
+        if (index >= slots_.size())
+            slots_.resize(index + 1);
         slots_[index] = std::move(object);
         Mark(index, false);
     }
@@ -42,6 +45,7 @@ public:
     }
     void Remove(std::size_t index)
     {
+        // A slot not made yet is empty already.
         if (index >= slots_.size())
             return;
         slots_[index].reset();
@@ -78,7 +82,8 @@ private:
         summary = empty_[word] != 0 ? summary | bit : summary & ~bit;
     }
 
-    std::vector<std::optional<T>> slots_;
+    std::size_t count_;
+    std::vector<std::optional<T>> slots_;  // as far as the highest slot ever taken
     std::vector<std::uint64_t> empty_;    // bit set: the slot is empty
     std::vector<std::uint64_t> summary_;  // bit set: the word of empty_ has an empty slot
 };
