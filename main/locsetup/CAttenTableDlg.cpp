@@ -7,9 +7,9 @@
 #include "kernel/settings/channels/UpDownButtons.h"
 #include "main/graphs/CEditListCtrl.h"
 #include "main/graphs/DialogTexts.h"
-#include "main/locsetup/IAttenTableHost.h"
-#include "main/locsetup/ILocSetupHost.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/IAttenTableHost.h"
+#include "main/locsetup/model/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/AttenTableFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
@@ -202,7 +202,7 @@ void CAttenTableDlg::OnListChanged()
 
 void CAttenTableDlg::OnOpen()
 {
-    const auto path = m_Files.PromptFileName(true, text(kFileFilter), text(kFileExtension), false);
+    const auto path = m_Files.PromptFileName(true, text(kFileFilter), text(kFileExtension), false, {});
     if (!path)
         return;
     try {
@@ -219,7 +219,7 @@ void CAttenTableDlg::OnOpen()
 
 void CAttenTableDlg::OnSave()
 {
-    const auto path = m_Files.PromptFileName(false, text(kFileFilter), text(kFileExtension), false);
+    const auto path = m_Files.PromptFileName(false, text(kFileFilter), text(kFileExtension), false, {});
     if (!path)
         return;
     try {

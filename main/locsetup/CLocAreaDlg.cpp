@@ -7,7 +7,7 @@
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/locsetup/COriginShiftDlg.h"
-#include "main/locsetup/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/LocAreaLevels.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"

@@ -8,8 +8,8 @@
 #include "main/graphs/DialogTexts.h"
 #include "main/location/CriterionFile.h"
 #include "main/locsetup/CLocAreaDlg.h"
-#include "main/locsetup/ILocSetupHost.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
@@ -301,7 +301,7 @@ void CLocAreaListDlg::OnLoad()
 {
     if (m_bSelectionMode)
         return;
-    const auto path = m_Env.host.PromptFileName(true, text(kCriterionFilter), text(kCriterionExtension), false);
+    const auto path = m_Env.host.PromptFileName(true, text(kCriterionFilter), text(kCriterionExtension), false, {});
     if (!path)
         return;
     std::vector<TAG_LOC_AREA> loaded;
@@ -326,7 +326,7 @@ void CLocAreaListDlg::OnSave()
 {
     if (m_bSelectionMode)
         return;
-    const auto path = m_Env.host.PromptFileName(false, text(kCriterionFilter), text(kCriterionExtension), false);
+    const auto path = m_Env.host.PromptFileName(false, text(kCriterionFilter), text(kCriterionExtension), false, {});
     if (!path)
         return;
     errno = 0;

@@ -6,7 +6,7 @@
 #include "main/graphs/DialogTexts.h"
 #include "main/locsetup/CAttenTableDlg.h"
 #include "main/locsetup/CLocAreaListDlg.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/IPulsePackEditor.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/LocAreaFaces.h"

@@ -2,8 +2,8 @@
 
 #include "common/CMsgMan.h"
 #include "main/graphs/DialogTexts.h"
-#include "main/locsetup/ILocSetupHost.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/model/VelocityFile.h"
 #include "platform/FileError.h"
@@ -152,7 +152,7 @@ void CVelocityDlg::ShowScheme()
     m_Positions.assign(m_nChannels, 0);
     for (std::uint32_t i = 0; i < m_nChannels; ++i) {
         m_Positions[i] = std::int32_t(i);
-        const QString name = QString::fromStdString(m_Env.kernel.H_GetChanString(i));
+        const QString name = QString::fromStdString(m_Env.kernel.H_GetChanString(i, 0, 1, -1));
         first->addItem(name);
         second->addItem(name);
     }
@@ -286,7 +286,7 @@ bool CVelocityDlg::LoadVfg(const std::string& path, bool keepPath)
 {
     std::filesystem::path file = path;
     if (file.empty()) {
-        const auto chosen = m_Env.host.PromptFileName(true, text(kFileFilter), text(kFileExtension), false);
+        const auto chosen = m_Env.host.PromptFileName(true, text(kFileFilter), text(kFileExtension), false, {});
         if (!chosen)
             return false;
         file = *chosen;
@@ -325,7 +325,7 @@ bool CVelocityDlg::SaveVfg(const std::string& path)
 void CVelocityDlg::OnSave()
 {
     updateData(true);
-    const auto chosen = m_Env.host.PromptFileName(false, text(kFileFilter), text(kFileExtension), true);
+    const auto chosen = m_Env.host.PromptFileName(false, text(kFileFilter), text(kFileExtension), true, {});
     if (!chosen || !SaveVfg(chosen->string()))
         return;
     m_SchemePath = chosen->string();

@@ -2,7 +2,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "main/locsetup/CVelocityDlg.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "platform/UserPrompt.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class IAttenTableHost;
+class IClusterLegendHost;
 class ILocSetupHost;
 class ILocSetupKernel;
 class IPulsePackEditor;
@@ -21,4 +22,7 @@ struct LocSetupEnvironment {
     IAttenTableHost* attenTable = nullptr;
     // The pulse-pack dialog; without it the options' "Parameters" button opens nothing.
     IPulsePackEditor* pulsePack = nullptr;
+    // The program's cluster legend; without it the set-up starts from the legend's start values
+    // and its OK publishes none.
+    IClusterLegendHost* legend = nullptr;
 };

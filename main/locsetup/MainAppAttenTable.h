@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/frame/app/CMainApp.h"
-#include "main/locsetup/IAttenTableHost.h"
+#include "main/locsetup/model/IAttenTableHost.h"
 
 // The running program's attenuation table, kept by its application object. Defined here in
 // full, so that the set-up library does not depend on the application that will hold it.

@@ -6,11 +6,13 @@
 
 std::optional<std::filesystem::path> ProgramLocSetupHost::PromptFileName(bool open, const std::string& filter,
                                                                          const std::string& defaultExtension,
-                                                                         bool askOverwrite)
+                                                                         bool askOverwrite,
+                                                                         const std::string& proposedName)
 {
     std::filesystem::path chosen;
-    const int picked = askOverwrite ? prompts_.PromptFileName(chosen, open ? 1 : 0, filter, defaultExtension, {}, {})
-                                    : prompts_.ShowFileDialog(chosen, open ? 1 : 0, filter, defaultExtension, {}, {});
+    const int picked =
+        askOverwrite ? prompts_.PromptFileName(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, {})
+                     : prompts_.ShowFileDialog(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, {});
     if (picked == 0)
         return std::nullopt;
     return chosen;

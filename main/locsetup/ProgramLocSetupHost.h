@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/locsetup/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupHost.h"
 
 class FilePrompts;
 class QWidget;
@@ -13,7 +13,7 @@ public:
 
     std::optional<std::filesystem::path> PromptFileName(bool open, const std::string& filter,
                                                         const std::string& defaultExtension,
-                                                        bool askOverwrite) override;
+                                                        bool askOverwrite, const std::string& proposedName) override;
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
 
 private:

@@ -26,6 +26,8 @@ int FileHeads(const std::uint8_t* data, std::size_t size);
 int OscReader(const std::uint8_t* data, std::size_t size);
 // Waveforms browsed by the kernel (D_LoadOSC).
 int OscBrowse(const std::uint8_t* data, std::size_t size);
+// A mesh file imported by a 3-D view.
+int AseMesh(const std::uint8_t* data, std::size_t size);
 // A picture file read by the metafile readers.
 int MetafileRead(const std::uint8_t* data, std::size_t size);
 // A picture file read and played onto an image as a graph draws it.
@@ -49,9 +51,9 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"driver_receive", DriverReceive}, {"record_decode", RecordDecode}, {"config_store", ConfigStore},
     {"data_load", DataLoad},           {"file_heads", FileHeads},       {"osc_reader", OscReader},
-    {"osc_browse", OscBrowse},         {"metafile_read", MetafileRead}, {"metafile_play", MetafilePlay},
-    {"spectrum_file", SpectrumFile},   {"text_tables", TextTables},     {"frame_files", FrameFiles},
-    {"data_export", DataExport},       {"kembra_profile", KembraProfile},
+    {"osc_browse", OscBrowse},         {"ase_mesh", AseMesh},           {"metafile_read", MetafileRead},
+    {"metafile_play", MetafilePlay},   {"spectrum_file", SpectrumFile}, {"text_tables", TextTables},
+    {"frame_files", FrameFiles},       {"data_export", DataExport},     {"kembra_profile", KembraProfile},
 };
 
 } // namespace fuzz

@@ -57,7 +57,7 @@ TEST_F(CVelocityDlgTest, OkRefusesTheSchemeUntilItCanBeMeasured)
     Renderings::Save(dialog, "velocity");
     EXPECT_EQ(dialog.windowTitle(), "Velocity / distance measurement scheme");
     EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->count(), 16);
-    EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->itemText(4), "Ch05");
+    EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->itemText(4), "5");
     EXPECT_EQ(dialog.item<QComboBox>(V::IDC_FIRST)->currentIndex(), -1);
     const auto refused = [&](const char* message) {
         Press(1);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "main/frame/heads/SorvikStrings.h"
-#include "main/locsetup/IAttenTableHost.h"
-#include "main/locsetup/ILocSetupHost.h"
-#include "main/locsetup/ILocSetupKernel.h"
+#include "main/locsetup/model/IAttenTableHost.h"
+#include "main/locsetup/model/ILocSetupHost.h"
+#include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/IPulsePackEditor.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "platform/FileError.h"
@@ -11,27 +11,44 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Channels named "Ch01", "Ch02" ...; file errors recorded with their cause.
+// A kernel of `channels` channels named "1", "2" … (with "(n)" for a suffix), each of
+// colour 0x10000 + channel, on lines of `lineSize` channels; file errors recorded with their
+// cause.
 class FakeLocSetupKernel final : public ILocSetupKernel {
 public:
+    explicit FakeLocSetupKernel(std::uint32_t channels = 16) : channels(channels) {}
+
     std::uint32_t H_GetMaxChannel() const override { return channels; }
-    std::string H_GetChanString(std::uint32_t channel) const override
+    std::string H_GetChanString(std::uint32_t channel, std::uint32_t suffix, int, int) const override
     {
-        return "Ch" + std::string(channel < 9 ? "0" : "") + std::to_string(channel + 1);
+        return std::to_string(channel + 1) + (suffix != 0 ? "(" + std::to_string(suffix) + ")" : std::string());
     }
-    std::uint32_t GetContrVersion() const override { return 0x01006202; }
+    std::uint32_t H_GetChannelColor(std::uint32_t channel) const override { return 0x10000 + channel; }
+    int H_IsBoardEqual(std::uint32_t a, std::uint32_t b) const override { return a / lineSize == b / lineSize ? 1 : 0; }
+    std::uint32_t GetContrVersion() const override { return controllerVersion; }
+    std::uint16_t GetSystemType() const override { return systemType; }
+    int IsEnableParametChan(std::uint32_t channel) const override
+    {
+        const auto found = gateChannels.find(channel);
+        return found == gateChannels.end() ? 0 : found->second;
+    }
     int LengthUnitKind() const override { return unitKind; }
     void ShowFileError(const std::string& path, const FileError& error) override
     {
         fileErrors.push_back({path, error.cause()});
     }
 
-    std::uint32_t channels = 16;
+    std::uint32_t channels;
     int unitKind = 0;
+    std::uint32_t lineSize = 1000;
+    std::uint32_t controllerVersion = 0x01006202;
+    std::uint16_t systemType = 0;
+    std::map<std::uint32_t, int> gateChannels;
     std::vector<std::pair<std::string, int>> fileErrors;
 };
 
@@ -43,11 +60,13 @@ public:
         std::string filter;
         std::string extension;
         bool askOverwrite;
+        std::string proposed;
     };
     std::optional<std::filesystem::path> PromptFileName(bool open, const std::string& filter,
-                                                        const std::string& extension, bool askOverwrite) override
+                                                        const std::string& extension, bool askOverwrite,
+                                                        const std::string& proposed) override
     {
-        prompts.push_back({open, filter, extension, askOverwrite});
+        prompts.push_back({open, filter, extension, askOverwrite, proposed});
         if (files.empty())
             return std::nullopt;
         auto path = files.front();

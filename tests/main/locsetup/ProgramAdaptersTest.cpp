@@ -1,16 +1,22 @@
 // The location set-up over the program's own services: the kernel's channels and messages,
 // the application's attenuation table and the program's file prompts.
 
-#include "LocSetupFakes.h"
+#include "LocManagerRig.h"
+#include "SetupRig.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/app/FrameLocSetup.h"
+#include "main/frame/desktop/FrameGraphServices.h"
+#include "main/locsetup/CClusterSetupDlg.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/CLocFilterDlg.h"
 #include "main/locsetup/CAttenTableDlg.h"
 #include "main/locsetup/CVelocityDlg.h"
-#include "main/locsetup/KernelLocSetupAdapter.h"
+#include "main/locsetup/model/CKernelLocSetupView.h"
 #include "main/locsetup/MainAppAttenTable.h"
 #include "main/locsetup/ProgramLocSetupHost.h"
 #include "platform/LoopMessenger.h"
@@ -19,6 +25,8 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 
 #include <QComboBox>
+#include <QMainWindow>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,7 +34,7 @@
 
 namespace {
 
-TEST(KernelLocSetupAdapter, TheVelocityDialogListsTheKernelsChannels)
+TEST(CKernelLocSetupView, TheVelocityDialogListsTheKernelsChannels)
 {
     TempDir dir;
     plat::LoopMessenger messenger;
@@ -38,13 +46,20 @@ TEST(KernelLocSetupAdapter, TheVelocityDialogListsTheKernelsChannels)
     KernelFactory factory(options);
     CKernel& kernel = factory.Kernel();
     ASSERT_EQ(kernel.InitKernel(1, dir / "none.cfg", ""), 1);
-    kernel.GetHardPtr()->SetBoardTables({3}, {3}, {4}, {1}, {0}, {0});
-    kernel.GetHardPtr()->RebuildChannels(4);
-    KernelLocSetupAdapter adapter(kernel);
+    // Two boards of four channels.
+    kernel.GetHardPtr()->SetBoardTables({3, 4}, {3, 4}, {4, 4}, {1, 1}, {0, 0}, {0, 0});
+    kernel.GetHardPtr()->RebuildChannels(8);
+    CKernelLocSetupView adapter(kernel);
     ASSERT_EQ(adapter.H_GetMaxChannel(), kernel.H_GetMaxChannel());
-    ASSERT_GT(adapter.H_GetMaxChannel(), 1u);
+    ASSERT_GT(adapter.H_GetMaxChannel(), 5u);
     EXPECT_EQ(adapter.GetContrVersion(), kernel.GetContrVersion());
     EXPECT_EQ(adapter.LengthUnitKind(), int(kernel.GetHardPtr()->GetLengthUnit()));
+    EXPECT_EQ(adapter.H_GetChanString(2, 3, 1, -1), kernel.H_GetChanString(2, 3, 1, -1));
+    EXPECT_EQ(adapter.H_GetChannelColor(1), kernel.H_GetChannelColor(1));
+    EXPECT_EQ(adapter.H_IsBoardEqual(0, 1), kernel.H_IsBoardEqual(0, 1));
+    EXPECT_EQ(adapter.H_IsBoardEqual(0, 5), kernel.H_IsBoardEqual(0, 5));
+    EXPECT_EQ(adapter.GetSystemType(), kernel.GetSystemType());
+    EXPECT_EQ(adapter.IsEnableParametChan(0), kernel.IsEnableParametChan(0));
 
     FakeLocSetupHost host;
     LocSetupEnvironment env{adapter, host, sorvikStrings(), prompt};
@@ -111,14 +126,81 @@ TEST_F(ApplicationServicesTest, SavingAsksBeforeOverwritingOnlyWhereTheDialogWan
     TempDir::WriteAll(dir / "old.vfg", {1});
     chooser.answers = {dir / "old.vfg", dir / "old.vfg"};
     prompt.queueAnswer(plat::IDYES);
-    EXPECT_EQ(host.PromptFileName(false, "Velocity (*.vfg)|*.vfg||", "vfg", true), dir / "old.vfg");
+    EXPECT_EQ(host.PromptFileName(false, "Velocity (*.vfg)|*.vfg||", "vfg", true, {}), dir / "old.vfg");
     EXPECT_EQ(prompt.count(), 1u);
-    EXPECT_EQ(host.PromptFileName(false, "Text files (*.txt)|*.txt||", "txt", false), dir / "old.vfg");
+    EXPECT_EQ(host.PromptFileName(false, "Text files (*.txt)|*.txt||", "txt", false, {}), dir / "old.vfg");
     EXPECT_EQ(prompt.count(), 1u);
     ASSERT_EQ(chooser.calls.size(), 2u);
     EXPECT_FALSE(chooser.calls[0].open);
     EXPECT_EQ(chooser.calls[1].extension, "txt");
-    EXPECT_FALSE(host.PromptFileName(true, "Text files (*.txt)|*.txt||", "txt", false).has_value());
+    EXPECT_FALSE(host.PromptFileName(true, "Text files (*.txt)|*.txt||", "txt", false, {}).has_value());
+}
+
+// The set-up as the program installs it beside its location manager: the manager's editors
+// over the application's kernel and prompts, with the maps' legend in the frame's services.
+TEST_F(ApplicationServicesTest, TheProgramsSetUpIsTheLocationManagersEditorAndKeepsTheMapsLegend)
+{
+    auto app = MakeApp();
+    QMainWindow window;
+    FrameGraphServices graphs(window, app->Messages());
+    FrameLocSetup setup(*app, graphs, &window);
+    LocManagerRig rig(16, prompt);
+
+    // A scheme of two linear groups with a legend of its own, written by the set-up's writer.
+    SetupRig writer;
+    ASSERT_TRUE(writer.SaveTwoLinearGroups(dir / "two.lfg"));
+
+    // Opened by name: the groups run and the maps read the file's legend.
+    ASSERT_TRUE(rig.manager.OpenLocation(setup.ConfigEditor(), (dir / "two.lfg").string(), false));
+    ASSERT_EQ(rig.manager.GroupCount(), 2u);
+    EXPECT_EQ(graphs.ClusterSettings().cellWidth, 330);
+
+    // A linear scheme dialog joins the set-up already installed.
+    struct LinearDetailsFake : ILinearDetailsEditor {
+        bool Edit(LinearDetails& details) override
+        {
+            lengths.push_back(details.lengthMm);
+            return false;
+        }
+        std::vector<std::int32_t> lengths;
+    } linear;
+    LocDetailsEditors details;
+    details.linear = &linear;
+    setup.SetSchemeEditors(details, {});
+
+    // Edited: the set-up lists the groups, Details reaches the joined dialog, the legend
+    // change reaches the maps on OK.
+    int rows = -1;
+    DialogRunner::ScopedScript settings("CClusterSetupDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CClusterSetupDlg&>(d);
+        Type(dialog.item<QLineEdit>(CClusterSetupDlg::IDC_LENGTH), "444");
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript edit("CLinearLocSetupDlg", [&rows](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        rows = dialog.GroupList()->topLevelItemCount();
+        QTreeWidget* list = dialog.GroupList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+        QTest::mouseClick(dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
+        dialog.OnClusterSettings();
+        return DialogRunner::pressOk(dialog);
+    });
+    ASSERT_TRUE(rig.manager.EditLocalCfg(setup.ConfigEditor()));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(linear.lengths, std::vector<std::int32_t>{2000});
+    EXPECT_EQ(graphs.ClusterSettings().cellWidth, 444);
+
+    // The filter of a running group through the filter dialog.
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CLocFilterDlg&>(d);
+        dialog.checkItem(CLocFilterDlg::IDC_SAVE, true);
+        Type(dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT), "south");
+        return DialogRunner::pressOk(dialog);
+    });
+    std::string output;
+    EXPECT_EQ(rig.manager.FilterGroup(setup.FilterEditor(), 1, &output), 1);
+    EXPECT_EQ(output, "south.qrd");
+    DialogRunner::clearScripts();
 }
 
 } // namespace
