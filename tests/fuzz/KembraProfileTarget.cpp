@@ -16,7 +16,13 @@ namespace fuzz {
 int KembraProfile(const std::uint8_t* data, std::size_t size)
 {
     static unsigned long long runs = 0;
-    const auto path = ScratchPath("kembra_profile-" + std::to_string(++runs));
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made = ScratchPath("kembra_profile");
+        std::error_code error;
+        std::filesystem::create_directory(made, error);
+        return made;
+    }();
+    const auto path = folder / (std::to_string(++runs) + ".ini");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
         const plat::QtProfileStore store(path);
