@@ -31,7 +31,9 @@ rm -rf "$seeds"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_odr_violation=2}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-targets=(driver_receive record_decode config_store data_load file_heads osc_reader osc_browse ase_mesh)
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
+targets=(driver_receive record_decode config_store data_load file_heads osc_reader osc_browse
+         ase_mesh metafile_read metafile_play spectrum_file text_tables frame_files data_export kembra_profile)
 
 run_target() {
   local t=$1
@@ -40,7 +42,11 @@ run_target() {
   mkdir -p "$corpus" "$build/artifacts/$t" "$build/logs" "$seeds/$t"
   local kept=()
   [ -d "tests/fuzz/regressions/$t" ] && kept=("tests/fuzz/regressions/$t")
-  if nice -n "$niceness" "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # Picture regressions of a megabyte would otherwise make every mutated input that long;
+  # longer kept inputs are cut to this length here and run whole by the regression tests.
+  local options=()
+  case $t in metafile_*) options=(-max_len=65536) ;; esac
+  if nice -n "$niceness" "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" \
        -artifact_prefix="$build/artifacts/$t/" "$corpus" "$seeds/$t" "${kept[@]}" >"$log" 2>&1; then
     local execs cov
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

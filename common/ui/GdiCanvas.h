@@ -44,7 +44,9 @@ public:
     void SetWindowExt(int cx, int cy);
     void SetViewportOrg(int x, int y) { viewportOrg_ = {x, y}; }
     void SetViewportExt(int cx, int cy);
+    GdiPoint GetWindowOrg() const { return windowOrg_; }
     GdiPoint GetWindowExt() const { return windowExt_; }
+    GdiPoint GetViewportOrg() const { return viewportOrg_; }
     GdiPoint GetViewportExt() const { return viewportExt_; }
     GdiPoint LPtoDP(GdiPoint p) const;
     GdiPoint DPtoLP(GdiPoint p) const;

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kDeviceLimit = 1 << 29;
+
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {
@@ -32,6 +34,11 @@ QPainter::CompositionMode mixMode(int rop2)
 } // namespace
 
 ImageCanvas::ImageCanvas(QSize size, COLORREF background) : background_(background)
+{
+    resize(size);
+}
+
+ImageCanvas::ImageCanvas(QSize size, Transparent) : background_(RGB(255, 255, 255)), transparent_(true)
 {
     resize(size);
 }
@@ -75,8 +82,8 @@ QPainter& ImageCanvas::painter()
 void ImageCanvas::resize(QSize size)
 {
     finish();
-    image_ = QImage(size.expandedTo({1, 1}), QImage::Format_RGB32);
-    image_.fill(toQColor(background_));
+    image_ = QImage(size.expandedTo({1, 1}), transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    image_.fill(transparent_ ? QColor(Qt::transparent) : toQColor(background_));
     dirty_ = image_.rect();
 }
 
@@ -98,10 +105,12 @@ QColor ImageCanvas::toQColor(COLORREF color)
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Device points are held within ±2^29 pixels: far beyond any image, and far enough inside
+// 32 bits that the rectangle and margin arithmetic below cannot wrap round.
 QPoint ImageCanvas::device(GdiPoint logical) const
 {
     const GdiPoint p = LPtoDP(logical);
-    return {p.x, p.y};
+    return {std::clamp(p.x, -kDeviceLimit, kDeviceLimit), std::clamp(p.y, -kDeviceLimit, kDeviceLimit)};
 }
 
 // The two mapped corners, ordered; right and bottom are exclusive.
@@ -156,7 +165,7 @@ void ImageCanvas::draw(const Primitive& primitive)
     if (primitive.shape != Shape::FillRect)
         for (const GdiPoint& p : primitive.points)
             polygon << device(p);
-    const int margin = std::max(1, painter.pen().width());
+    const int margin = std::clamp(painter.pen().width(), 1, kDeviceLimit);
 
     switch (primitive.shape) {
     case Shape::Line:

@@ -18,10 +18,14 @@ class QPainter;
 class ImageCanvas final : public GdiCanvas {
 public:
     explicit ImageCanvas(QSize size = {1, 1}, COLORREF background = RGB(255, 255, 255));
+    // A canvas over a transparent image (32 bits with alpha), starting clear: what is drawn
+    // on it can be laid over another canvas with drawImage.
+    struct Transparent {};
+    ImageCanvas(QSize size, Transparent);
 
     ~ImageCanvas() override;
 
-    // A new size starts a blank image in the background colour.
+    // A new size starts a blank image in the background colour (clear when transparent).
     void resize(QSize size);
     void clear(COLORREF color);
     // Copies a picture onto the image, its top-left corner at a device point (a map's cells
@@ -53,5 +57,6 @@ private:
     // drawing most of them.
     mutable std::unique_ptr<QPainter> painter_;
     COLORREF background_;
+    bool transparent_ = false;
     QRect dirty_;
 };

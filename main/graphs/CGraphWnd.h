@@ -63,6 +63,8 @@ public:
     GdiCanvas& ScreenCanvas() { return canvas(); }
     // The picture the settings name, read when its file changed; null when none is shown.
     const MetafilePicture* Picture() { return m_picture.Get(m_model.GetGraphSettings()); }
+    // Draws the picture Picture() gave, stretched over the target (logical units).
+    void DrawPicture(GdiCanvas& dc, const GdiRect& target) { m_picture.Draw(dc, target); }
 
     // --- new data drawn at once ------------------------------------------------------------
     void AddValues(std::uint32_t n, const std::int32_t* values);

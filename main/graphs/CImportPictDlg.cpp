@@ -4,6 +4,7 @@
 #include "main/graphs/DialogTexts.h"
 #include "main/graphs/IGraphDialogHost.h"
 #include "main/graphs/files/MetafileReader.h"
+#include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::uint32_t kTitle = 23346;
 constexpr std::uint32_t kBadPicture = 10000;
+constexpr std::uint32_t kPictureTooLarge = 38100;
 constexpr std::uint32_t kPictureFilter = 110;
 constexpr std::uint32_t kPictureExt = 111;
 constexpr std::uint32_t kModelFilter = 10606;
@@ -144,9 +146,14 @@ void CImportPictDlg::onOK()
     if (!updateData(true))
         return;
     if (m_bShown && m_b2D) {
-        const std::optional<MetafilePicture> picture = MetafileReader::Read(m_FileName);
+        MetafileReader::Refusal refusal = MetafileReader::Refusal::Unreadable;
+        const std::optional<MetafilePicture> picture = MetafileReader::Read(m_FileName, &refusal);
         if (!picture) {
-            prompt().messageBox(text(kBadPicture), {}, plat::MB_OK | plat::MB_ICONWARNING);
+            const std::string message =
+                refusal == MetafileReader::Refusal::TooLarge
+                    ? plat::format(text(kPictureTooLarge), static_cast<unsigned>(MetafileReader::kMaxFileBytes >> 20))
+                    : text(kBadPicture);
+            prompt().messageBox(message, {}, plat::MB_OK | plat::MB_ICONWARNING);
             return;
         }
         m_bEnhanced = picture->enhanced ? 1 : 0;

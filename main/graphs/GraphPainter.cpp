@@ -10,7 +10,6 @@
 #include "main/graphs/IGraphDrawObjects.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
-#include "main/graphs/MetafilePlayer.h"
 #include "main/graphs/model/GraphModel.h"
 #include "platform/Format.h"
 
@@ -399,7 +398,7 @@ void GraphPainter::Picture()
                               : double(s.bottom);
     const GdiRect target{g_.ToLogicalX(s.left, true), g_.ToLogicalY(s.top, true), g_.ToLogicalX(s.right, true),
                          g_.ToLogicalY(bottom)};
-    MetafilePlayer::Play(dc_, *picture, target);
+    g_.DrawPicture(dc_, target);
 }
 
 // The outline of the bottom scheme: two circles round the origin, the outer and the inner

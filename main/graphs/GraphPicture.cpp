@@ -18,15 +18,23 @@ const MetafilePicture* GraphPicture::Get(const GraphSettings& settings)
     if (error) {
         path_.clear();
         picture_.reset();
+        layer_.Forget();
         return nullptr;
     }
     if (path != path_ || time != time_ || size != size_) {
         path_ = path;
         time_ = time;
         size_ = size;
+        layer_.Forget();
         picture_ = MetafileReader::Read(path);
     }
     return picture_ ? &*picture_ : nullptr;
+}
+
+void GraphPicture::Draw(GdiCanvas& canvas, const GdiRect& target)
+{
+    if (picture_)
+        layer_.Draw(canvas, *picture_, target);
 }
 
 double GraphPicture::AspectRatio(const MetafilePicture& picture)

@@ -2,9 +2,9 @@
 
 #include "common/ui/GdiCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -45,12 +45,28 @@ void restore(GdiCanvas& canvas, const CanvasState& state)
 }
 
 constexpr unsigned kAlignBits = TA_RIGHT | TA_CENTER | TA_BOTTOM | TA_BASELINE;
+constexpr double kLimit = 1 << 28;
+
+std::int32_t clampRound(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int32_t>(std::lround(std::clamp(value, -kLimit, kLimit)));
+}
 
 } // namespace
 
-MetafilePlayer::MetafilePlayer(GdiCanvas& canvas, const GdiRect& bounds, const GdiRect& target)
-    : canvas_(canvas), bounds_(bounds), target_(target)
+MetafilePlayer::MetafilePlayer(GdiCanvas& canvas, const MetafilePicture& picture, const GdiRect& target)
+    : canvas_(canvas), picture_(picture)
 {
+    const GdiRect& from = picture.bounds;
+    x_ = {double(from.left), double(from.right) - from.left, double(target.left), double(target.right) - target.left};
+    y_ = {double(from.top), double(from.bottom) - from.top, double(target.top), double(target.bottom) - target.top};
+}
+
+double MetafilePlayer::Axis::Map(std::int32_t v) const
+{
+    return to + (v - from) / fromSpan * toSpan;
 }
 
 void MetafilePlayer::Play(GdiCanvas& canvas, const MetafilePicture& picture, const GdiRect& target)
@@ -58,65 +74,73 @@ void MetafilePlayer::Play(GdiCanvas& canvas, const MetafilePicture& picture, con
     if (picture.bounds.right == picture.bounds.left || picture.bounds.bottom == picture.bounds.top)
         return;
     const CanvasState saved = selectDefaults(canvas);
-    MetafilePlayer player(canvas, picture.bounds, target);
-    for (const MetafileCommand& command : picture.commands)
-        player.Run(command);
+    MetafilePlayer player(canvas, picture, target);
+    for (const MetafileStep& step : picture.steps)
+        player.Run(step);
     restore(canvas, saved);
 }
 
 GdiPoint MetafilePlayer::Map(GdiPoint p) const
 {
-    const auto axis = [](std::int32_t v, std::int32_t from0, std::int32_t from1, std::int32_t to0,
-                         std::int32_t to1) {
-        const double t = (static_cast<double>(v) - from0) / (static_cast<double>(from1) - from0);
-        return static_cast<std::int32_t>(std::lround(to0 + t * (static_cast<double>(to1) - to0)));
-    };
-    return {axis(p.x, bounds_.left, bounds_.right, target_.left, target_.right),
-            axis(p.y, bounds_.top, bounds_.bottom, target_.top, target_.bottom)};
+    return {clampRound(x_.Map(p.x)), clampRound(y_.Map(p.y))};
 }
 
 std::int32_t MetafilePlayer::Length(std::int32_t length, bool alongY) const
 {
-    const double from = alongY ? bounds_.bottom - bounds_.top : bounds_.right - bounds_.left;
-    const double to = alongY ? target_.bottom - target_.top : target_.right - target_.left;
-    return static_cast<std::int32_t>(std::lround(std::fabs(length * to / from)));
+    const Axis& axis = alongY ? y_ : x_;
+    return clampRound(std::fabs(length * axis.toSpan / axis.fromSpan));
 }
 
-void MetafilePlayer::Run(const MetafileCommand& c)
+void MetafilePlayer::Run(const MetafileStep& s)
 {
-    using Op = MetafileCommand::Op;
-    const bool box = c.op == Op::Rectangle || c.op == Op::Ellipse;
-    const bool point = c.op == Op::MoveTo || c.op == Op::LineTo || c.op == Op::Text;
-    if (c.points.size() < (box ? 2u : point ? 1u : 0u))
-        return;
-    std::vector<GdiPoint> points;
-    points.reserve(c.points.size());
-    for (const GdiPoint& p : c.points)
-        points.push_back(Map(p));
-    switch (c.op) {
+    using Op = MetafileStep::Op;
+    switch (s.op) {
     case Op::Pen: {
-        GdiPen pen = c.pen;
+        if (s.value >= picture_.pens.size())
+            return;
+        GdiPen pen = picture_.pens[s.value];
         pen.width = Length(pen.width, false);
         canvas_.SelectPen(pen);
-        break;
+        return;
     }
-    case Op::Brush: canvas_.SelectBrush(c.brush); break;
+    case Op::Brush:
+        if (s.value < picture_.brushes.size())
+            canvas_.SelectBrush(picture_.brushes[s.value]);
+        return;
     case Op::Font: {
-        GdiFont font = c.font;
+        if (s.value >= picture_.fonts.size())
+            return;
+        GdiFont font = picture_.fonts[s.value];
         font.height = (font.height < 0 ? -1 : 1) * Length(std::abs(font.height), true);
         canvas_.SelectFont(font);
-        break;
+        return;
     }
-    case Op::TextColor: canvas_.SetTextColor(c.value); break;
-    case Op::BkColor: canvas_.SetBkColor(c.value); break;
-    case Op::BkMode: canvas_.SetBkMode(c.value == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
-    case Op::TextAlign: canvas_.SetTextAlign(c.value & kAlignBits); break;
+    case Op::TextColor: canvas_.SetTextColor(s.value); return;
+    case Op::BkColor: canvas_.SetBkColor(s.value); return;
+    case Op::BkMode: canvas_.SetBkMode(s.value == TRANSPARENT ? TRANSPARENT : OPAQUE); return;
+    case Op::TextAlign: canvas_.SetTextAlign(s.value & kAlignBits); return;
+    default: break;
+    }
+    // Steps come from the parsers, which keep them consistent; a hand-made picture that is
+    // not loses the step rather than reaching past its arrays.
+    const bool box = s.op == Op::Rectangle || s.op == Op::Ellipse;
+    const std::size_t needed = box ? 2 : s.op == Op::Polyline || s.op == Op::Polygon ? 0 : 1;
+    const std::size_t count = s.op == Op::Text ? 1 : s.count;
+    if (count < needed || s.first > picture_.points.size() || count > picture_.points.size() - s.first ||
+        (s.op == Op::Text && (s.value > picture_.text.size() || s.count > picture_.text.size() - s.value)))
+        return;
+    mapped_.clear();
+    for (const GdiPoint& p : picture_.Points(s))
+        mapped_.push_back(Map(p));
+    const std::vector<GdiPoint>& points = mapped_;
+    switch (s.op) {
     case Op::MoveTo: canvas_.MoveTo(points[0].x, points[0].y); break;
     case Op::LineTo: canvas_.LineTo(points[0].x, points[0].y); break;
     case Op::Polyline: canvas_.Polyline(points); break;
     case Op::Polygon: canvas_.Polygon(points); break;
     case Op::Rectangle: canvas_.Rectangle(points[0].x, points[0].y, points[1].x, points[1].y); break;
     case Op::Ellipse: canvas_.Ellipse(points[0].x, points[0].y, points[1].x, points[1].y); break;
-    case Op::Text: canvas_.TextOut(points[0].x, points[0].y, c.text); break;
+    case Op::Text: canvas_.TextOut(points[0].x, points[0].y, std::string(picture_.Text(s))); break;
+    default: break;
     }
 }

@@ -2,6 +2,9 @@
 // the system's own writers: the emulator's frames and records, the kernel's configuration
 // image, the measurement heads, the data records and waveforms as the kernel stores them.
 #include "HeadlessKernel.h"
+#include "QuietFrameFiles.h"
+#include "QuietPrompt.h"
+#include "TestMetafiles.h"
 
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
@@ -10,6 +13,18 @@
 #include "kernel/core/CKernel.h"
 #include "kernel/data/DataRecords.h"
 #include "kernel/hardware/COrvaneHard.h"
+#include "main/frame/alarms/AlarmFile.h"
+#include "main/frame/pages/CFilterSetList.h"
+#include "main/frame/pages/CProjectFile.h"
+#include "main/graphs/files/LoadLineFile.h"
+#include "main/location/CriterionFile.h"
+#include "platform/qt/QtProfileStore.h"
+#include "common/CfgText.h"
+#include "common/GdiTypes.h"
+#include "platform/Utf.h"
+#include "wave/files/FftFileWriter.h"
+#include "wave/shell/FrameListFile.h"
+#include "wave/shell/KembraSettings.h"
 #include "main/frame/heads/CMeasurementHeads.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
 #include "platform/BinaryFile.h"
@@ -38,6 +53,11 @@ void Write(const char* target, const char* name, const Bytes& bytes)
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                         static_cast<std::streamsize>(bytes.size()));
+}
+
+void Write(const char* target, const char* name, const std::string& bytes)
+{
+    Write(target, name, Bytes(bytes.begin(), bytes.end()));
 }
 
 template <class T> void Append(Bytes& out, const T& value)
@@ -150,6 +170,8 @@ void DecodeSeeds()
     Write("record_decode", "records", records);
 }
 
+void ExportSeeds(const Bytes& dataHead, const Bytes& oscFile);
+
 // The heads of a data file and a waveform file, and the kernel's image, as a measurement
 // writes them.
 void HeadSeeds(const fs::path& work)
@@ -197,6 +219,32 @@ void HeadSeeds(const fs::path& work)
     browseInput.push_back(2);
     browseInput.insert(browseInput.end(), browse.begin(), browse.end());
     Write("osc_browse", "three-waves", browseInput);
+    ExportSeeds(dataHead, oscFile);
+}
+
+// Records as the data manager stores them: hits, an average, a channel status, a time marker
+// and its text.
+Bytes DataRecords()
+{
+    Bytes records;
+    for (std::uint32_t k = 0; k < 8; ++k)
+        Record(records, KIND_EV_DATA, Hit(static_cast<std::uint16_t>(k % 4), 1000 + k / 2, 100000 * k, k == 3 ? 2 : 0));
+    TAG_EV_AVG_OUT avg{};
+    avg.sec = 1001;
+    avg.channel = 1;
+    avg.gain = 40;
+    Record(records, KIND_EV_AVG, avg);
+    TAG_CHAN_STATUS_OUT status{};
+    status.channel = 2;
+    status.statusType = 14;
+    Record(records, KIND_CHAN_STATUS, status);
+    TAG_TIME_MARKER_OUT marker{1002, 0, 7};
+    Record(records, KIND_TIME_MARKER, marker);
+    TAG_MARKER_TEXT_OUT text{};
+    text.value = 1;
+    std::memcpy(text.text, "mark", 4);
+    Record(records, KIND_MARKER_TEXT, text);
+    return records;
 }
 
 void DataSeeds()
@@ -206,26 +254,181 @@ void DataSeeds()
     Append(input, std::uint32_t{1010});    // stop
     Append(input, std::uint32_t{1000000}); // averaging interval
     input.push_back(0x18);                 // location, speed index 1
-    for (std::uint32_t k = 0; k < 8; ++k)
-        Record(input, KIND_EV_DATA, Hit(static_cast<std::uint16_t>(k % 4), 1000 + k / 2, 100000 * k, k == 3 ? 2 : 0));
-    TAG_EV_AVG_OUT avg{};
-    avg.sec = 1001;
-    avg.channel = 1;
-    avg.gain = 40;
-    Record(input, KIND_EV_AVG, avg);
-    TAG_CHAN_STATUS_OUT status{};
-    status.channel = 2;
-    status.statusType = 14;
-    Record(input, KIND_CHAN_STATUS, status);
-    TAG_TIME_MARKER_OUT marker{1002, 0, 7};
-    Record(input, KIND_TIME_MARKER, marker);
-    TAG_MARKER_TEXT_OUT text{};
-    text.value = 1;
-    std::memcpy(text.text, "mark", 4);
-    Record(input, KIND_MARKER_TEXT, text);
+    const Bytes records = DataRecords();
+    input.insert(input.end(), records.begin(), records.end());
     Write("data_load", "records", input);
     input[12] = 0x06; // replay history, averaged-record clock
     Write("data_load", "history", input);
+}
+
+// Whole recorded files for the exports and the recovery: a data file, the same with located
+// hits (three-dimensional scheme) and a stretch of damage, and a waveform file.
+void ExportSeeds(const Bytes& dataHead, const Bytes& oscFile)
+{
+    Bytes data = dataHead;
+    const Bytes records = DataRecords();
+    data.insert(data.end(), records.begin(), records.end());
+    Write("data_export", "data-file", data);
+    const std::uint32_t located = 7, scheme = 5;
+    std::memcpy(data.data() + 96 + offsetof(TAG_MEAS_HEADER, locContentFlags), &located, 4);
+    std::memcpy(data.data() + 96 + offsetof(TAG_MEAS_HEADER, locSchemeType), &scheme, 4);
+    TAG_EV_DATA_OUT hit = Hit(1, 1003, 5000);
+    hit.x = 1250.5f;
+    hit.y = -40.25f;
+    hit.z = 3.0f;
+    Record(data, KIND_EV_DATA, hit);
+    data.insert(data.end(), {0xEE, 0xEE, 0xEE});
+    Record(data, KIND_EV_DATA, Hit(2, 1004, 0));
+    Write("data_export", "located-damaged", data);
+    Write("data_export", "osc-file", oscFile);
+}
+
+// Pictures as the readers' tests build them.
+void MetafileSeeds()
+{
+    TestEmf emf(200, 150);
+    emf.createPen(1, 0, 3, 0x0000FF).createBrush(2, 0x00FF00).select(1).select(2);
+    emf.polygon({{10, 10}, {150, 10}, {150, 120}});
+    emf.record(17, LeBytes().u32(MM_ANISOTROPIC))
+        .record(9, LeBytes().i32(1000).i32(1000))
+        .record(11, LeBytes().i32(200).i32(-150))
+        .record(12, LeBytes().i32(0).i32(150))
+        .record(27, LeBytes().i32(0).i32(0))
+        .record(54, LeBytes().i32(500).i32(1000))
+        .record(87, LeBytes().i32(0).i32(0).i32(9).i32(9).u32(3).i16(1).i16(1).i16(8).i16(2).i16(4).i16(9))
+        .record(91, LeBytes().i32(0).i32(0).i32(9).i32(9).u32(2).u32(5).u32(2).u32(3)
+                        .i16(0).i16(0).i16(5).i16(5).i16(1).i16(1).i16(2).i16(2).i16(3).i16(3))
+        .record(43, LeBytes().i32(0).i32(0).i32(200).i32(100))
+        .record(42, LeBytes().i32(10).i32(10).i32(100).i32(60))
+        .record(84, LeBytes().i32(0).i32(0).i32(0).i32(0).u32(1).u32(0).u32(0)
+                        .i32(100).i32(200).u32(2).u32(76).u32(0).i32(0).i32(0).i32(0).i32(0).u32(0)
+                        .u16('O').u16('K'))
+        .select(0x80000008)
+        .record(40, LeBytes().u32(1));
+    Write("metafile_read", "drawing.emf", emf.bytes());
+    Write("metafile_play", "drawing.emf", emf.bytes());
+
+    TestWmf wmf;
+    wmf.objects(4)
+        .record(0x020B, LeBytes().i16(0).i16(0))
+        .record(0x020C, LeBytes().i16(1000).i16(2000))
+        .record(0x02FA, LeBytes().u16(0).i16(2).i16(0).u32(0xFF0000))
+        .record(0x02FC, LeBytes().u16(0).u32(0x0000FF).u16(0))
+        .record(0x012D, LeBytes().u16(0))
+        .record(0x012D, LeBytes().u16(1))
+        .polygon({{200, 100}, {1000, 100}, {1000, 500}})
+        .record(0x0325, LeBytes().u16(2).i16(0).i16(0).i16(900).i16(900))
+        .record(0x0538, LeBytes().u16(2).u16(3).u16(3).i16(0).i16(0).i16(50).i16(0).i16(50).i16(50)
+                            .i16(60).i16(60).i16(90).i16(60).i16(90).i16(90))
+        .record(0x041B, LeBytes().i16(900).i16(1900).i16(100).i16(100))
+        .record(0x0418, LeBytes().i16(500).i16(1500).i16(200).i16(300))
+        .record(0x0214, LeBytes().i16(10).i16(10))
+        .record(0x0213, LeBytes().i16(800).i16(1600))
+        .record(0x0521, LeBytes().u16(3).raw(std::string("ab\xC6") + '\0').i16(500).i16(1000))
+        .record(0x0A32, LeBytes().i16(700).i16(300).u16(2).u16(0).raw("Hi"))
+        .record(0x01F0, LeBytes().u16(0));
+    Write("metafile_read", "drawing.wmf", wmf.bytes(true, 200, 100));
+    Write("metafile_play", "drawing.wmf", wmf.bytes(true, 200, 100));
+}
+
+// Spectrum files from the writer, cut to a few bins (the fuzzer keeps inputs short): one
+// without a map, and one whose descriptor names a one-row wavelet map.
+void SpectrumSeeds(const fs::path& work)
+{
+    FftSlotState slot;
+    slot.rateKHz = 2000;
+    slot.samples = 1000;
+    slot.window = 1;
+    TAG_FFT_HDR record{};
+    record.averagedFrames = 3;
+    TAG_FFT_HDR header = FftFileWriter::MakeHeader(record, slot);
+    std::vector<std::int32_t> bins(FftFileWriter::Bins, 0);
+    for (std::size_t k = 0; k < 16; ++k)
+        bins[k] = static_cast<std::int32_t>(k * 100);
+    FftFileWriter::Write(work / "s.fft", header, bins, {});
+    Bytes file = ReadFile(work / "s.fft");
+    const std::uint32_t few = 64;
+    std::memcpy(file.data() + 96, &few, 4);
+    file.resize(96 + 80 + few);
+    Write("spectrum_file", "spectrum", file);
+    slot.mapType = 1;
+    slot.maxSpectrumKHz = 5;
+    slot.freqResolution = 5;
+    slot.mapRows = 1;
+    header = FftFileWriter::MakeHeader(record, slot);
+    const std::uint32_t fields[] = {header.mapBytes, header.maxSpectrumKHz, header.freqResolution, header.mapType};
+    const std::size_t offsets[] = {offsetof(TAG_FFT_HDR, mapBytes), offsetof(TAG_FFT_HDR, maxSpectrumKHz),
+                                   offsetof(TAG_FFT_HDR, freqResolution), offsetof(TAG_FFT_HDR, mapType)};
+    for (std::size_t i = 0; i < 4; ++i)
+        std::memcpy(file.data() + 96 + offsets[i], &fields[i], 4);
+    Write("spectrum_file", "spectrum-with-map", file);
+}
+
+// A load-line file, a list of frame numbers and an additional line.
+void TextSeeds(const fs::path& work)
+{
+    LoadLineFile::Save(work / "l.nag", "Load 1", {{"0", "0.00", "start"}, {"600", "12.50", "hold"}, {"-", "-", "note"}});
+    Write("text_tables", "load-lines", ReadFile(work / "l.nag"));
+    std::vector<std::uint8_t> marks(40, 0);
+    marks[0] = marks[7] = marks[39] = 1;
+    Write("text_tables", "frame-list", FrameListFile::Text(marks) + "5 extra\r\n0\r\n2000\r\n");
+    Write("text_tables", "additional-line", std::string("!Pressure\r\n10\t1.5\r\n20\t2.25\r\n0\t0\r\n"));
+}
+
+
+void PutText(const std::string& text, char* field)
+{
+    const std::u16string wide = plat::toUtf16(text);
+    WriteCfgText(wide.c_str(), field, 260);
+}
+
+// A project with groups, files and a filtered copy; an alarm file; a filter-set file; a
+// location criterion file.
+void FrameFileSeeds(const fs::path& work)
+{
+    const std::pair<const char*, const char*> tree[] = {
+        {"", "Orvane data "}, {"Orvane data ", "aem1.qrd"}, {"aem1.qrd", "aem1_f.qrd"},
+        {"", "Orvane OSC data "}, {"Orvane OSC data ", "/other/w.osc"}, {"", "Text files "}};
+    std::vector<TAG_PROJECT_ENTRY> entries(std::size(tree));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        PutText(tree[i].first, entries[i].parent);
+        PutText(tree[i].second, entries[i].text);
+    }
+    TAG_PROJECT project{};
+    PutText("/data/tank", project.folder);
+    PutText("Tank", project.name);
+    CProjectFile::Write(work / "p.zvp", project, entries);
+    Write("frame_files", "project", ReadFile(work / "p.zvp"));
+
+    fuzz::QuietFrameFiles host;
+    std::vector<TAG_ALARM> alarms(2);
+    alarms[0].enabled = 1;
+    std::memcpy(alarms[0].name, "High", 4);
+    alarm_file::Save(work / "a.alr", host, alarms);
+    Write("frame_files", "alarms", ReadFile(work / "a.alr"));
+
+    CFilterSetList sets;
+    TAG_FILTER_SET set{};
+    sets.Add(set);
+    set.bytes[0] = 1;
+    sets.Add(set);
+    sets.SaveFile(work / "f.flt", host);
+    Write("frame_files", "filter-sets", ReadFile(work / "f.flt"));
+
+    Write("frame_files", "criteria", CriterionFile::Build(std::vector<TAG_LOC_AREA>(2), 1));
+}
+
+// The waveform program's profile as it saves it.
+void ProfileSeeds(const fs::path& work)
+{
+    {
+        plat::QtProfileStore store(work / "kembra.ini");
+        KembraSettings settings;
+        settings.crossSections.assign(2 * KembraSettings::CrossSectionBytes, 1);
+        settings.SaveSettings(store);
+        settings.SaveIntervalSettings(store);
+    }
+    Write("kembra_profile", "profile", ReadFile(work / "kembra.ini"));
 }
 
 // A mesh file as modelling tools export it: 16-bit text with the four keywords the view reads.
@@ -261,6 +464,11 @@ int main(int argc, char** argv)
     HeadSeeds(work);
     DataSeeds();
     MeshSeeds();
+    MetafileSeeds();
+    SpectrumSeeds(work);
+    TextSeeds(work);
+    FrameFileSeeds(work);
+    ProfileSeeds(work);
     fs::remove_all(work);
     return 0;
 }

@@ -28,6 +28,20 @@ int OscReader(const std::uint8_t* data, std::size_t size);
 int OscBrowse(const std::uint8_t* data, std::size_t size);
 // A mesh file imported by a 3-D view.
 int AseMesh(const std::uint8_t* data, std::size_t size);
+// A picture file read by the metafile readers.
+int MetafileRead(const std::uint8_t* data, std::size_t size);
+// A picture file read and played onto an image as a graph draws it.
+int MetafilePlay(const std::uint8_t* data, std::size_t size);
+// A spectrum file read, and averaged with a copy of itself.
+int SpectrumFile(const std::uint8_t* data, std::size_t size);
+// The text tables: a load-line file, an additional line, a list of frame numbers.
+int TextTables(const std::uint8_t* data, std::size_t size);
+// The frame's settings files: a project, an alarm file, a filter-set file, a criterion file.
+int FrameFiles(const std::uint8_t* data, std::size_t size);
+// A data file exported as text and recovered; a waveform file exported as text.
+int DataExport(const std::uint8_t* data, std::size_t size);
+// The waveform program's profile.
+int KembraProfile(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;
@@ -37,7 +51,9 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"driver_receive", DriverReceive}, {"record_decode", RecordDecode}, {"config_store", ConfigStore},
     {"data_load", DataLoad},           {"file_heads", FileHeads},       {"osc_reader", OscReader},
-    {"osc_browse", OscBrowse},         {"ase_mesh", AseMesh},
+    {"osc_browse", OscBrowse},         {"ase_mesh", AseMesh},           {"metafile_read", MetafileRead},
+    {"metafile_play", MetafilePlay},   {"spectrum_file", SpectrumFile}, {"text_tables", TextTables},
+    {"frame_files", FrameFiles},       {"data_export", DataExport},     {"kembra_profile", KembraProfile},
 };
 
 } // namespace fuzz

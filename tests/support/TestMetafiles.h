@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -60,6 +61,9 @@ public:
         return record(3, p);
     }
 
+    // The records' bytes so far.
+    std::size_t size() const { return records_.size(); }
+
     std::string bytes() const
     {
         LeBytes eof;
@@ -82,12 +86,20 @@ private:
     std::uint32_t count_ = 0;
 };
 
-// A Windows metafile, with or without the 22-byte placeable header.
+// A Windows metafile, with or without the 22-byte placeable header. The header gives the
+// object count set (4 unless told) and the largest record's size in words, as a writer does.
 class TestWmf {
 public:
+    TestWmf& objects(std::uint16_t count)
+    {
+        objects_ = count;
+        return *this;
+    }
     TestWmf& record(std::uint16_t function, const LeBytes& params)
     {
-        records_.u32(static_cast<std::uint32_t>(3 + params.size() / 2)).u16(function).raw(params.str());
+        const auto words = static_cast<std::uint32_t>(3 + params.size() / 2);
+        records_.u32(words).u16(function).raw(params.str());
+        largest_ = std::max(largest_, words);
         return *this;
     }
     TestWmf& polygon(std::initializer_list<std::pair<std::int16_t, std::int16_t>> points)
@@ -99,6 +111,9 @@ public:
         return record(0x0324, p);
     }
 
+    // The records' bytes so far.
+    std::size_t size() const { return records_.size(); }
+
     std::string bytes(bool placeable, std::int16_t right = 100, std::int16_t bottom = 100) const
     {
         LeBytes eof;
@@ -106,7 +121,7 @@ public:
         LeBytes header;
         header.u16(1).u16(9).u16(0x0300)
             .u32(static_cast<std::uint32_t>(9 + (records_.size() + eof.size()) / 2))
-            .u16(4).u32(16).u16(0);
+            .u16(objects_).u32(largest_).u16(0);
         std::string body = header.str() + records_.str() + eof.str();
         if (!placeable)
             return body;
@@ -117,4 +132,6 @@ public:
 
 private:
     LeBytes records_;
+    std::uint16_t objects_ = 4;
+    std::uint32_t largest_ = 3;
 };

@@ -22,36 +22,62 @@ struct Accumulators {
     bool hann = true;
 };
 
-OscError AddSource(const std::filesystem::path& path, const TAG_FFT_HDR& reference,
-                   const FftFileReader::MapRowsFn& mapRows, Accumulators& acc, std::vector<double>& mapRead)
+constexpr std::uint64_t kDataOffset = sizeof(TAG_FILE_HDR) + sizeof(TAG_FFT_HDR);
+constexpr std::size_t kMapRowCells = 65536;
+
+// Opens a source and reads and checks its descriptor: against the reference (the first
+// source's, taken here when reference is null), against itself, and against the file's
+// length, which must hold the spectrum and map it names.
+OscError OpenSource(BinaryFile& file, const std::filesystem::path& path, TAG_FFT_HDR& h,
+                    const TAG_FFT_HDR* reference, const FftFileReader::MapRowsFn& mapRows, FftLayout& layout)
 {
-    BinaryFile file;
     try {
         file.open(path, BinaryFile::Mode::Read);
     } catch (const FileError&) {
         return OscError::OpenFailed;
     }
-    TAG_FFT_HDR h{};
     if (const OscError e = FftFileReader::ReadHeaders(file, h); e != OscError::None)
         return e;
-    if (!SpectraAverager::SameParameters(h, reference))
+    if (reference && !SpectraAverager::SameParameters(h, *reference))
         return OscError::SpectraDiffer;
-    FftLayout layout;
     if (const OscError e = FftFileReader::CheckLayout(h, mapRows, layout); e != OscError::None)
         return e;
-    std::fill(acc.lastSpectrum.begin(), acc.lastSpectrum.end(), 0);
     try {
-        file.readExact(acc.lastSpectrum.data(), layout.spectrumBytes);
-        if (!acc.map.empty())
-            file.readExact(mapRead.data(), mapRead.size() * sizeof(double));
+        if (file.length() < kDataOffset + std::uint64_t{layout.spectrumBytes} + layout.mapBytes)
+            return OscError::ReadFailed;
     } catch (const FileError&) {
         return OscError::ReadFailed;
     }
+    return OscError::None;
+}
+
+OscError AddSource(const std::filesystem::path& path, const TAG_FFT_HDR& reference,
+                   const FftFileReader::MapRowsFn& mapRows, Accumulators& acc, std::vector<double>& row)
+{
+    BinaryFile file;
+    TAG_FFT_HDR h{};
+    FftLayout layout;
+    if (const OscError e = OpenSource(file, path, h, &reference, mapRows, layout); e != OscError::None)
+        return e;
+    // The total must stay within 32 bits; checked before adding, so that the weighted sums
+    // (at most 2^31 x 2^32 in size) never leave 64 bits.
+    if (acc.totalCount + h.averagedFrames > UINT32_MAX)
+        return OscError::ReadFailed;
+    std::fill(acc.lastSpectrum.begin(), acc.lastSpectrum.end(), 0);
     const std::int64_t w = h.averagedFrames;
+    try {
+        file.readExact(acc.lastSpectrum.data(), layout.spectrumBytes);
+        for (std::size_t done = 0; done < acc.map.size(); done += row.size()) {
+            const std::size_t count = std::min(row.size(), acc.map.size() - done);
+            file.readExact(row.data(), count * sizeof(double));
+            for (std::size_t j = 0; j < count; ++j)
+                acc.map[done + j] += static_cast<double>(w) * row[j];
+        }
+    } catch (const FileError&) {
+        return OscError::ReadFailed;
+    }
     for (std::size_t k = 0; k < acc.spectrum.size(); ++k)
         acc.spectrum[k] += std::int64_t{acc.lastSpectrum[k]} * w;
-    for (std::size_t j = 0; j < acc.map.size(); ++j)
-        acc.map[j] += static_cast<double>(w) * mapRead[j];
     acc.totalCount += h.averagedFrames;
     acc.hann = acc.hann && h.window != 0;
     acc.lastHeader = h;
@@ -142,27 +168,27 @@ OscError SpectraAverager::Average(std::span<const std::filesystem::path> sources
         if (SameFile(source, result))
             return fail(OscError::ResultIsSource, result);
 
+    // Every source is checked before anything is allocated: the first names the sizes, and
+    // a damaged descriptor must not have the averager ask for gigabytes no file holds.
     TAG_FFT_HDR reference{};
     FftLayout layout;
-    {
-        BinaryFile first;
-        try {
-            first.open(sources.front(), BinaryFile::Mode::Read);
-        } catch (const FileError&) {
-            return fail(OscError::OpenFailed, sources.front());
-        }
-        if (FftFileReader::ReadHeaders(first, reference) != OscError::None ||
-            FftFileReader::CheckLayout(reference, mapRows, layout) != OscError::None)
-            return fail(OscError::ReadFailed, sources.front());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        BinaryFile file;
+        TAG_FFT_HDR h{};
+        if (const OscError e = OpenSource(file, sources[i], h, i == 0 ? nullptr : &reference, mapRows, layout);
+            e != OscError::None)
+            return fail(e, sources[i]);
+        if (i == 0)
+            reference = h;
     }
 
     Accumulators acc;
-    std::vector<double> mapRead;
+    std::vector<double> row;
     try {
         acc.spectrum.assign(FftFileWriter::Bins, 0);
         acc.lastSpectrum.assign(FftFileWriter::Bins, 0);
         acc.map.assign(std::size_t{layout.mapBytes} / 8, 0.0);
-        mapRead.assign(acc.map.size(), 0.0);
+        row.assign(std::min(acc.map.size(), kMapRowCells), 0.0);
     } catch (const std::bad_alloc&) {
         return fail(OscError::AverageMemFailed, result);
     }
@@ -172,10 +198,10 @@ OscError SpectraAverager::Average(std::span<const std::filesystem::path> sources
         shown.show(i, sources.size());
         if (progress)
             progress->setText(sources[i].string());
-        if (const OscError e = AddSource(sources[i], reference, mapRows, acc, mapRead); e != OscError::None)
+        if (const OscError e = AddSource(sources[i], reference, mapRows, acc, row); e != OscError::None)
             return fail(e, sources[i]);
     }
-    if (acc.totalCount == 0 || acc.totalCount > UINT32_MAX)
+    if (acc.totalCount == 0)
         return fail(OscError::ReadFailed, sources.back());
 
     const std::vector<std::int32_t> spectrum = AveragedSpectrum(acc, reference.linear == 0);

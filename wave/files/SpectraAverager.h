@@ -18,10 +18,11 @@ public:
     static bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
     // Stopped (no message) with fewer than two sources; ResultIsSource when the result is one
-    // of them; OpenFailed, ReadFailed (a damaged source, or a total count of 0 or above
-    // 32 bits), SpectraDiffer, AverageMemFailed or WriteFailed otherwise. failedFile, when
-    // given, names the file the error concerns. Nothing is written unless every source was
-    // read.
+    // of them; OpenFailed, ReadFailed (a damaged source, one shorter than the spectrum and map
+    // its descriptor names, or a total count of 0 or above 32 bits), SpectraDiffer,
+    // AverageMemFailed or WriteFailed otherwise. failedFile, when given, names the file the
+    // error concerns. Every source's descriptor and length are checked before the map's
+    // accumulator is allocated; nothing is written unless every source was read.
     static OscError Average(std::span<const std::filesystem::path> sources, const std::filesystem::path& result,
                             const FftFileReader::MapRowsFn& mapRows, IProgress* progress = nullptr,
                             std::filesystem::path* failedFile = nullptr);

@@ -14,6 +14,8 @@
 #include "platform/FileError.h"
 #include "platform/Format.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -433,7 +435,12 @@ void CDataExport::Hit(State& state, const TAG_EV_DATA_OUT& hit, bool old)
                 return "*****";
             if (bits == kNoValue)
                 return " ";
-            return ef::Int(static_cast<std::int64_t>(value), width);
+            // The stored field is a 32-bit whole number in the file's own tables: the value is
+            // cut toward zero and held to that range, and a value that is no number at all is
+            // shown as an unlocated one.
+            if (std::isnan(value))
+                return "*****";
+            return ef::Int(static_cast<std::int64_t>(std::clamp<double>(value, INT32_MIN, INT32_MAX)), width);
         };
         std::uint32_t xBits = 0;
         std::memcpy(&xBits, &hit.x, 4);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <functional>
+#include <utility>
 
 namespace {
 
@@ -28,17 +28,43 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
            });
 }
 
-// Walks the items in pre-order until visit returns true.
+// Visits the items in pre-order, with a stack of its own rather than the call stack.
 template <typename Visit>
-bool Walk(const std::vector<std::unique_ptr<CProjectTree::Item>>& items, Visit&& visit)
+void Walk(const std::vector<std::unique_ptr<CProjectTree::Item>>& items, Visit&& visit)
 {
-    for (const auto& item : items)
-        if (visit(*item) || Walk(item->children, visit))
-            return true;
-    return false;
+    using Items = std::vector<std::unique_ptr<CProjectTree::Item>>;
+    std::vector<std::pair<const Items*, std::size_t>> stack{{&items, 0}};
+    while (!stack.empty()) {
+        auto& [list, next] = stack.back();
+        if (next == list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        CProjectTree::Item& item = *(*list)[next++];
+        visit(item);
+        if (!item.children.empty())
+            stack.emplace_back(&item.children, 0);
+    }
 }
 
 } // namespace
+
+CProjectTree::~CProjectTree()
+{
+    Dismantle(top_);
+}
+
+void CProjectTree::Dismantle(std::vector<std::unique_ptr<Item>>& items)
+{
+    std::vector<std::unique_ptr<Item>> pending = std::move(items);
+    items.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<Item> item = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : item->children)
+            pending.push_back(std::move(child));
+    }
+}
 
 void CProjectTree::SetFolder(const std::string& folder)
 {
@@ -49,7 +75,9 @@ void CProjectTree::SetFolder(const std::string& folder)
 
 void CProjectTree::Clear()
 {
-    top_.clear();
+    Dismantle(top_);
+    first_.clear();
+    count_ = 0;
 }
 
 void CProjectTree::Fill(const std::string& folder, const std::vector<TAG_PROJECT_ENTRY>& entries)
@@ -81,59 +109,100 @@ CProjectTree::Item* CProjectTree::AddItem(const std::string& text, const std::st
     if (FindItem(itemText))
         return nullptr;
     Item* item = Append(parent, itemText);
-    if (parent)
-        parent->expanded = true;
+    if (item->parent)
+        item->parent->expanded = true;
     return item;
 }
 
 CProjectTree::Item* CProjectTree::Append(Item* parent, const std::string& text)
 {
+    while (parent && parent->depth + 1 >= kMaxDepth)
+        parent = parent->parent;
     auto item = std::make_unique<Item>();
     item->text = text;
     item->parent = parent;
+    item->depth = parent ? parent->depth + 1 : 0;
     auto& list = parent ? parent->children : top_;
+    item->position = list.size();
     list.push_back(std::move(item));
+    ++count_;
+    Index(list.back().get());
     return list.back().get();
+}
+
+void CProjectTree::Index(Item* item)
+{
+    Item*& first = first_[item->text];
+    if (!first || Precedes(item, first))
+        first = item;
+}
+
+void CProjectTree::Reindex()
+{
+    first_.clear();
+    count_ = 0;
+    // In pre-order the first item met with a text is the first with it.
+    Walk(top_, [&](Item& item) {
+        first_.try_emplace(item.text, &item);
+        ++count_;
+    });
+}
+
+bool CProjectTree::Precedes(const Item* a, const Item* b)
+{
+    // An ancestor comes before its descendants; otherwise the order of the two ancestors that
+    // are siblings decides.
+    const Item* x = a;
+    const Item* y = b;
+    while (x->depth > y->depth)
+        x = x->parent;
+    while (y->depth > x->depth)
+        y = y->parent;
+    if (x == y)
+        return a->depth < b->depth;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x->position < y->position;
 }
 
 CProjectTree::Item* CProjectTree::FindItem(const std::string& text) const
 {
-    Item* found = nullptr;
-    Walk(top_, [&](Item& item) {
-        if (item.text != text)
-            return false;
-        found = &item;
-        return true;
-    });
-    return found;
+    const auto found = first_.find(text);
+    return found == first_.end() ? nullptr : found->second;
 }
 
 void CProjectTree::Remove(Item* item)
 {
     auto& list = item->parent ? item->parent->children : top_;
-    std::erase_if(list, [item](const std::unique_ptr<Item>& p) { return p.get() == item; });
+    const std::size_t at = item->position;
+    if (at >= list.size() || list[at].get() != item)
+        return;
+    std::vector<std::unique_ptr<Item>> removed;
+    removed.push_back(std::move(list[at]));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t i = at; i < list.size(); ++i)
+        list[i]->position = i;
+    Dismantle(removed);
+    Reindex();
 }
 
 std::vector<TAG_PROJECT_ENTRY> CProjectTree::StoreItems() const
 {
     std::vector<TAG_PROJECT_ENTRY> entries;
+    entries.reserve(count_);
     Walk(top_, [&](const Item& item) {
         TAG_PROJECT_ENTRY entry{};
         if (item.parent)
             PutField(item.parent->text, entry.parent);
         PutField(item.text, entry.text);
         entries.push_back(entry);
-        return false;
     });
     return entries;
 }
 
 std::size_t CProjectTree::Count() const
 {
-    std::size_t count = 0;
-    Walk(top_, [&](const Item&) {
-        ++count;
-        return false;
-    });
-    return count;
+    return count_;
 }

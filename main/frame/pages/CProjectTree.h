@@ -5,12 +5,18 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The items of the project workspace: groups at the top level, file items below them (a file
 // item may hold file items of its own). Items are identified by their text alone; a file in
 // the project folder is listed by its bare name, any other by its full path. The pane shows
 // this model; the project file stores it in pre-order.
+//
+// An index keeps, for every text, the first item with it in pre-order, so that filling the
+// tree from a project file takes time in proportion to its entries. The tree is at most
+// kMaxDepth levels deep: an item whose parent stands at the deepest level is placed beside
+// it, so that a damaged or hostile file cannot nest items deeper than anything walks them.
 class CProjectTree {
 public:
     struct Item {
@@ -18,7 +24,16 @@ public:
         Item* parent = nullptr;
         std::vector<std::unique_ptr<Item>> children;
         bool expanded = false;
+        std::size_t depth = 0;     // 0 at the top level
+        std::size_t position = 0;  // among its parent's children (or the top level)
     };
+
+    static constexpr std::size_t kMaxDepth = 64;
+
+    CProjectTree() = default;
+    CProjectTree(const CProjectTree&) = delete;
+    CProjectTree& operator=(const CProjectTree&) = delete;
+    ~CProjectTree();
 
     // Rebuilds the tree from stored entries; folder is the project folder.
     void Fill(const std::string& folder, const std::vector<TAG_PROJECT_ENTRY>& entries);
@@ -43,7 +58,15 @@ public:
 
 private:
     Item* Append(Item* parent, const std::string& text);
+    void Index(Item* item);
+    void Reindex();
+    // Whether a comes before b in pre-order.
+    static bool Precedes(const Item* a, const Item* b);
+    // Takes the items apart level by level, so that a deep tree is freed without recursion.
+    static void Dismantle(std::vector<std::unique_ptr<Item>>& items);
 
     std::vector<std::unique_ptr<Item>> top_;
+    std::unordered_map<std::string, Item*> first_;
+    std::size_t count_ = 0;
     std::string prefix_;
 };

@@ -47,7 +47,7 @@ constexpr std::uint32_t kStockObject = 0x80000000u;
 constexpr std::uint32_t kPenGeometric = 0x00010000u;
 constexpr int kMmIsotropic = 7;
 
-using Op = MetafileCommand::Op;
+using Op = MetafileStep::Op;
 using Object = MetafileBuilder::Object;
 
 Object penObject(int style, int width, COLORREF colour)
@@ -114,7 +114,10 @@ std::optional<GdiRect> EnhancedMetafileParser::PictureBounds(const MetafileBytes
     const GdiRect bounds{header.i32(8), header.i32(12), header.i32(16), header.i32(20)};
     if (bounds.right < bounds.left || bounds.bottom < bounds.top)
         return std::nullopt;
-    return GdiRect{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1};
+    // The bounds are inclusive; at the very end of the range the last unit is given up
+    // rather than wrapped round.
+    const auto pastEnd = [](std::int32_t v) { return v < INT32_MAX ? v + 1 : v; };
+    return GdiRect{bounds.left, bounds.top, pastEnd(bounds.right), pastEnd(bounds.bottom)};
 }
 
 std::optional<MetafilePicture> EnhancedMetafileParser::Parse(std::string_view bytes)
@@ -135,6 +138,7 @@ std::optional<MetafilePicture> EnhancedMetafileParser::Parse(std::string_view by
             return std::nullopt;
         picture.bounds = *bounds;
         EnhancedMetafileParser parser(body.u16(56));
+        parser.builder_.Reserve(body.size());
         std::size_t offset = headerSize;
         while (offset < body.size()) {
             const std::uint32_t type = body.u32(offset);
@@ -145,7 +149,7 @@ std::optional<MetafilePicture> EnhancedMetafileParser::Parse(std::string_view by
                 break;
             offset += size;
         }
-        picture.commands = parser.builder_.TakeCommands();
+        parser.builder_.TakeInto(picture);
         return picture;
     } catch (const MetafileBytes::OutOfRange&) {
         return std::nullopt;
@@ -203,19 +207,22 @@ void EnhancedMetafileParser::Points(Op op, const MetafileBytes& r, bool shortPoi
     const std::uint32_t count = r.u32(24);
     const std::size_t pointSize = shortPoints ? 4 : 8;
     const MetafileBytes points = r.part(28, static_cast<std::size_t>(count) * pointSize);
-    std::vector<GdiPoint> logical;
+    GdiPoint last = builder_.Current();
     if (fromCurrent)
-        logical.push_back(builder_.Current());
+        builder_.AddPoint(last.x, last.y);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = i * pointSize;
-        logical.push_back(shortPoints ? GdiPoint{points.i16(at), points.i16(at + 2)}
-                                      : GdiPoint{points.i32(at), points.i32(at + 4)});
+        last = ReadPoint(points, i, shortPoints);
+        builder_.AddPoint(last.x, last.y);
     }
-    if (logical.empty())
-        return;
-    builder_.Shape(op, logical);
-    if (fromCurrent)
-        builder_.MoveTo(logical.back().x, logical.back().y);
+    builder_.EndShape(op);
+    if (fromCurrent && count != 0)
+        builder_.MoveTo(last.x, last.y);
+}
+
+GdiPoint EnhancedMetafileParser::ReadPoint(const MetafileBytes& points, std::size_t index, bool shortPoint)
+{
+    return shortPoint ? GdiPoint{points.i16(4 * index), points.i16(4 * index + 2)}
+                      : GdiPoint{points.i32(8 * index), points.i32(8 * index + 4)};
 }
 
 void EnhancedMetafileParser::PolyPoints(Op op, const MetafileBytes& r, bool shortPoints)
@@ -231,14 +238,11 @@ void EnhancedMetafileParser::PolyPoints(Op op, const MetafileBytes& r, bool shor
         const std::uint32_t count = counts.u32(p * 4);
         if (count > total - next)
             throw MetafileBytes::OutOfRange();
-        std::vector<GdiPoint> logical;
         for (std::size_t i = 0; i < count; ++i, ++next) {
-            const std::size_t at = next * pointSize;
-            logical.push_back(shortPoints ? GdiPoint{points.i16(at), points.i16(at + 2)}
-                                          : GdiPoint{points.i32(at), points.i32(at + 4)});
+            const GdiPoint p = ReadPoint(points, next, shortPoints);
+            builder_.AddPoint(p.x, p.y);
         }
-        if (!logical.empty())
-            builder_.Shape(op, logical);
+        builder_.EndShape(op);
     }
 }
 
@@ -284,7 +288,7 @@ void EnhancedMetafileParser::SelectObject(std::uint32_t index)
 {
     if (index & kStockObject) {
         if (const std::optional<Object> stock = stockObject(index & ~kStockObject))
-            builder_.SelectObject(*stock);
+            builder_.SelectStock(index & ~kStockObject, *stock);
         return;
     }
     builder_.Select(index);

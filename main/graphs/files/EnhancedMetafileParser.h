@@ -26,8 +26,9 @@ private:
     static std::optional<GdiRect> PictureBounds(const MetafileBytes& header);
     // False at the end record.
     bool Record(std::uint32_t type, const MetafileBytes& record);
-    void Points(MetafileCommand::Op op, const MetafileBytes& record, bool shortPoints, bool fromCurrent);
-    void PolyPoints(MetafileCommand::Op op, const MetafileBytes& record, bool shortPoints);
+    void Points(MetafileStep::Op op, const MetafileBytes& record, bool shortPoints, bool fromCurrent);
+    void PolyPoints(MetafileStep::Op op, const MetafileBytes& record, bool shortPoints);
+    static GdiPoint ReadPoint(const MetafileBytes& points, std::size_t index, bool shortPoint);
     void CreatePen(const MetafileBytes& record, bool extended);
     void CreateBrush(const MetafileBytes& record);
     void CreateFont(const MetafileBytes& record);

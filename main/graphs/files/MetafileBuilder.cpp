@@ -7,6 +7,8 @@
 
 namespace {
 
+using Op = MetafileStep::Op;
+
 // Picture co-ordinates stay well inside 32 bits, so later scaling onto a canvas can't wrap.
 constexpr double kCoordinateLimit = 1 << 28;
 
@@ -19,7 +21,10 @@ std::int32_t clampRound(double value)
 
 } // namespace
 
-MetafileBuilder::MetafileBuilder(std::size_t slots) : objects_(std::min(slots, kMaxObjects)) {}
+MetafileBuilder::MetafileBuilder(std::size_t slots) : objects_(std::min(slots, kMaxObjects))
+{
+    stockKept_.fill(kNotKept);
+}
 
 MetafileBuilder::Object MetafileBuilder::PenObject(int style, std::int32_t width, COLORREF colour)
 {
@@ -53,54 +58,62 @@ MetafileBuilder::Object MetafileBuilder::FontObject(std::int32_t height, std::in
     return object;
 }
 
-void MetafileBuilder::Create(std::size_t index, const Object& object)
+void MetafileBuilder::Create(std::size_t index, Object object)
 {
-    if (index < objects_.size())
-        objects_[index] = object;
+    objects_.Put(index, Slot{std::move(object)});
 }
 
-std::optional<std::size_t> MetafileBuilder::CreateInFreeSlot(const Object& object)
+std::optional<std::size_t> MetafileBuilder::CreateInFreeSlot(Object object)
 {
-    const auto free = std::find_if(objects_.begin(), objects_.end(),
-                                   [](const std::optional<Object>& slot) { return !slot; });
-    if (free == objects_.end())
-        return std::nullopt;
-    *free = object;
-    return static_cast<std::size_t>(free - objects_.begin());
+    return objects_.PutInLowestEmpty(Slot{std::move(object)});
 }
 
 void MetafileBuilder::Select(std::size_t index)
 {
-    if (index < objects_.size() && objects_[index])
-        SelectObject(*objects_[index]);
+    Slot* slot = objects_.Find(index);
+    if (!slot || slot->object.kind == Object::Kind::Other)
+        return;
+    if (slot->kept == kNotKept)
+        slot->kept = Keep(slot->object);
+    SelectKept(slot->object.kind, slot->kept);
 }
 
-void MetafileBuilder::SelectObject(const Object& object)
+void MetafileBuilder::SelectStock(std::size_t key, const Object& object)
 {
-    MetafileCommand command;
+    if (key >= kStockKeys || object.kind == Object::Kind::Other)
+        return;
+    if (stockKept_[key] == kNotKept)
+        stockKept_[key] = Keep(object);
+    SelectKept(object.kind, stockKept_[key]);
+}
+
+std::uint32_t MetafileBuilder::Keep(const Object& object)
+{
     switch (object.kind) {
     case Object::Kind::Pen:
-        command.op = MetafileCommand::Op::Pen;
-        command.pen = object.pen;
-        break;
+        picture_.pens.push_back(object.pen);
+        return static_cast<std::uint32_t>(picture_.pens.size() - 1);
     case Object::Kind::Brush:
-        command.op = MetafileCommand::Op::Brush;
-        command.brush = object.brush;
-        break;
+        picture_.brushes.push_back(object.brush);
+        return static_cast<std::uint32_t>(picture_.brushes.size() - 1);
     case Object::Kind::Font:
-        command.op = MetafileCommand::Op::Font;
-        command.font = object.font;
-        break;
+        picture_.fonts.push_back(object.font);
+        return static_cast<std::uint32_t>(picture_.fonts.size() - 1);
     case Object::Kind::Other:
-        return;
+        break;
     }
-    commands_.push_back(std::move(command));
+    return kNotKept;
+}
+
+void MetafileBuilder::SelectKept(Object::Kind kind, std::uint32_t kept)
+{
+    const Op op = kind == Object::Kind::Pen ? Op::Pen : kind == Object::Kind::Brush ? Op::Brush : Op::Font;
+    Step(op, kept, 0, 0);
 }
 
 void MetafileBuilder::Delete(std::size_t index)
 {
-    if (index < objects_.size())
-        objects_[index].reset();
+    objects_.Remove(index);
 }
 
 double MetafileBuilder::Scale(bool alongY) const
@@ -123,54 +136,86 @@ std::int32_t MetafileBuilder::MapLength(std::int32_t length, bool alongY) const
     return clampRound(length * std::fabs(Scale(alongY)));
 }
 
-void MetafileBuilder::SetValue(MetafileCommand::Op op, std::uint32_t value)
+void MetafileBuilder::Step(Op op, std::uint32_t value, std::size_t first, std::size_t count)
 {
-    MetafileCommand command;
-    command.op = op;
-    command.value = value;
-    commands_.push_back(std::move(command));
+    picture_.steps.push_back(
+        MetafileStep{op, value, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count)});
 }
 
-void MetafileBuilder::Point(MetafileCommand::Op op, std::int32_t x, std::int32_t y)
+void MetafileBuilder::SetValue(Op op, std::uint32_t value)
+{
+    Step(op, value, 0, 0);
+}
+
+void MetafileBuilder::Point(Op op, std::int32_t x, std::int32_t y)
 {
     current_ = {x, y};
-    MetafileCommand command;
-    command.op = op;
-    command.points = {Map(x, y)};
-    commands_.push_back(std::move(command));
+    picture_.points.push_back(Map(x, y));
+    Step(op, 0, picture_.points.size() - 1, 1);
+    shapeStart_ = picture_.points.size();
 }
 
 void MetafileBuilder::MoveTo(std::int32_t x, std::int32_t y)
 {
-    Point(MetafileCommand::Op::MoveTo, x, y);
+    Point(Op::MoveTo, x, y);
 }
 
 void MetafileBuilder::LineTo(std::int32_t x, std::int32_t y)
 {
-    Point(MetafileCommand::Op::LineTo, x, y);
+    Point(Op::LineTo, x, y);
 }
 
-void MetafileBuilder::Shape(MetafileCommand::Op op, const std::vector<GdiPoint>& logical)
+void MetafileBuilder::AddPoint(std::int32_t x, std::int32_t y)
 {
-    MetafileCommand command;
-    command.op = op;
-    command.points.reserve(logical.size());
-    for (const GdiPoint& p : logical)
-        command.points.push_back(Map(p.x, p.y));
-    commands_.push_back(std::move(command));
+    picture_.points.push_back(Map(x, y));
 }
 
-void MetafileBuilder::Box(MetafileCommand::Op op, std::int32_t left, std::int32_t top,
-                          std::int32_t right, std::int32_t bottom)
+void MetafileBuilder::EndShape(Op op)
 {
-    Shape(op, {{left, top}, {right, bottom}});
+    const std::size_t count = picture_.points.size() - shapeStart_;
+    if (count < 2)
+        picture_.points.resize(shapeStart_);
+    else
+        Step(op, 0, shapeStart_, count);
+    shapeStart_ = picture_.points.size();
 }
 
-void MetafileBuilder::Text(std::int32_t x, std::int32_t y, std::string utf8)
+void MetafileBuilder::Box(Op op, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
-    MetafileCommand command;
-    command.op = MetafileCommand::Op::Text;
-    command.points = {Map(x, y)};
-    command.text = std::move(utf8);
-    commands_.push_back(std::move(command));
+    AddPoint(left, top);
+    AddPoint(right, bottom);
+    EndShape(op);
+}
+
+void MetafileBuilder::Text(std::int32_t x, std::int32_t y, std::string_view utf8)
+{
+    picture_.points.push_back(Map(x, y));
+    Step(Op::Text, static_cast<std::uint32_t>(picture_.text.size()), picture_.points.size() - 1, utf8.size());
+    picture_.text += utf8;
+    shapeStart_ = picture_.points.size();
+}
+
+void MetafileBuilder::Reserve(std::size_t fileBytes)
+{
+    // A record that makes a step takes 8 bytes or more, and a point 4 bytes or more.
+    picture_.steps.reserve(fileBytes / 8);
+    picture_.points.reserve(fileBytes / 4);
+}
+
+void MetafileBuilder::TakeInto(MetafilePicture& picture)
+{
+    picture_.steps.shrink_to_fit();
+    picture_.points.shrink_to_fit();
+    picture_.pens.shrink_to_fit();
+    picture_.brushes.shrink_to_fit();
+    picture_.fonts.shrink_to_fit();
+    picture_.text.shrink_to_fit();
+    picture.steps = std::move(picture_.steps);
+    picture.points = std::move(picture_.points);
+    picture.pens = std::move(picture_.pens);
+    picture.brushes = std::move(picture_.brushes);
+    picture.fonts = std::move(picture_.fonts);
+    picture.text = std::move(picture_.text);
+    picture_ = MetafilePicture{};
+    shapeStart_ = 0;
 }

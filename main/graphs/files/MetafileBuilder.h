@@ -1,12 +1,13 @@
 #pragma once
 
+#include "main/graphs/files/MetafileObjectTable.h"
 #include "main/graphs/files/MetafilePicture.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // What both metafile parsers share: the table of drawing objects the records create, select
 // and delete, the recorded mapping from the file's logical units to picture units, and the
@@ -27,6 +28,8 @@ public:
     explicit MetafileBuilder(std::size_t slots);
 
     static constexpr std::size_t kMaxObjects = 65535;
+    // Stock objects are told apart by a key below this.
+    static constexpr std::size_t kStockKeys = 32;
 
     // Drawing objects as the records describe them: pen styles beyond the null pen draw
     // solid; font heights are logical units, mapped to picture units now.
@@ -36,11 +39,12 @@ public:
                       bool strikeOut, std::string faceName) const;
 
     // Slot `index` takes the object (nothing for an index outside the table).
-    void Create(std::size_t index, const Object& object);
+    void Create(std::size_t index, Object object);
     // The lowest free slot takes the object; none when the table is full.
-    std::optional<std::size_t> CreateInFreeSlot(const Object& object);
+    std::optional<std::size_t> CreateInFreeSlot(Object object);
     void Select(std::size_t index);
-    void SelectObject(const Object& object);
+    // A stock object, kept once per key however often it is selected.
+    void SelectStock(std::size_t key, const Object& object);
     void Delete(std::size_t index);
 
     // Mapping.
@@ -54,27 +58,47 @@ public:
     std::int32_t MapLength(std::int32_t length, bool alongY) const;
 
     // State and primitives, logical units in.
-    void SetValue(MetafileCommand::Op op, std::uint32_t value);
+    void SetValue(MetafileStep::Op op, std::uint32_t value);
     void MoveTo(std::int32_t x, std::int32_t y);
     void LineTo(std::int32_t x, std::int32_t y);
-    void Shape(MetafileCommand::Op op, const std::vector<GdiPoint>& logical);
-    void Box(MetafileCommand::Op op, std::int32_t left, std::int32_t top, std::int32_t right,
+    // A polyline or polygon is its points added one by one, then ended; one of fewer than two
+    // points draws nothing and is left out.
+    void AddPoint(std::int32_t x, std::int32_t y);
+    void EndShape(MetafileStep::Op op);
+    void Box(MetafileStep::Op op, std::int32_t left, std::int32_t top, std::int32_t right,
              std::int32_t bottom);
-    void Text(std::int32_t x, std::int32_t y, std::string utf8);
+    void Text(std::int32_t x, std::int32_t y, std::string_view utf8);
     GdiPoint Current() const { return current_; }
 
-    std::vector<MetafileCommand> TakeCommands() { return std::move(commands_); }
+    // Room for the steps and points a file of this many bytes can make at most (virtual
+    // memory until used), so that they are never copied while they grow.
+    void Reserve(std::size_t fileBytes);
+    // The steps made so far into the picture, their storage trimmed to what they hold.
+    void TakeInto(MetafilePicture& picture);
 
 private:
-    double Scale(bool alongY) const;
-    void Point(MetafileCommand::Op op, std::int32_t x, std::int32_t y);
+    static constexpr std::uint32_t kNotKept = UINT32_MAX;
 
-    std::vector<std::optional<Object>> objects_;
+    struct Slot {
+        Object object;
+        std::uint32_t kept = kNotKept;  // the picture's index of the object once selected
+    };
+
+    double Scale(bool alongY) const;
+    // The object's place among the picture's pens, brushes or fonts, added now.
+    std::uint32_t Keep(const Object& object);
+    void SelectKept(Object::Kind kind, std::uint32_t kept);
+    void Step(MetafileStep::Op op, std::uint32_t value, std::size_t first, std::size_t count);
+    void Point(MetafileStep::Op op, std::int32_t x, std::int32_t y);
+
+    MetafileObjectTable<Slot> objects_;
+    std::array<std::uint32_t, kStockKeys> stockKept_;
     GdiPoint windowOrg_;
     GdiPoint windowExt_{1, 1};
     GdiPoint targetOrg_;
     GdiPoint targetExt_{1, 1};
     bool scaling_ = false;
     GdiPoint current_;
-    std::vector<MetafileCommand> commands_;
+    std::size_t shapeStart_ = 0;
+    MetafilePicture picture_;
 };

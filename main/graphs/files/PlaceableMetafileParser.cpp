@@ -38,7 +38,7 @@ enum : std::uint16_t {
 constexpr std::size_t kMetaHeaderSize = 18;
 constexpr std::uint16_t kEtoOpaqueOrClipped = 0x0006;
 
-using Op = MetafileCommand::Op;
+using Op = MetafileStep::Op;
 using Object = MetafileBuilder::Object;
 
 std::string text8(std::string_view bytes)
@@ -74,7 +74,10 @@ std::optional<MetafilePicture> PlaceableMetafileParser::Parse(std::string_view b
         if ((type != 1 && type != 2) || headerWords != kMetaHeaderSize / 2 ||
             (version != 0x0100 && version != 0x0300))
             return std::nullopt;
-        PlaceableMetafileParser parser(meta.u16(12), box);
+        // The header's object count sizes the table (the field after it is the largest
+        // record's size, which says nothing about objects).
+        PlaceableMetafileParser parser(meta.u16(10), box);
+        parser.builder_.Reserve(meta.size());
         std::size_t offset = kMetaHeaderSize;
         while (offset < meta.size()) {
             const std::uint64_t size = std::uint64_t{meta.u32(offset)} * 2;
@@ -89,7 +92,7 @@ std::optional<MetafilePicture> PlaceableMetafileParser::Parse(std::string_view b
         picture.enhanced = false;
         picture.bounds = GdiRect{std::min(box.left, box.right), std::min(box.top, box.bottom),
                                  std::max(box.left, box.right), std::max(box.top, box.bottom)};
-        picture.commands = parser.builder_.TakeCommands();
+        parser.builder_.TakeInto(picture);
         return picture;
     } catch (const MetafileBytes::OutOfRange&) {
         return std::nullopt;
@@ -129,22 +132,17 @@ bool PlaceableMetafileParser::Record(std::uint16_t function, const MetafileBytes
     return true;
 }
 
-std::vector<GdiPoint> PlaceableMetafileParser::ReadPoints(const MetafileBytes& r, std::size_t offset,
-                                                          std::size_t count) const
+void PlaceableMetafileParser::Shape(Op op, const MetafileBytes& r, std::size_t offset, std::size_t count)
 {
     const MetafileBytes points = r.part(offset, count * 4);
-    std::vector<GdiPoint> logical;
-    logical.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        logical.push_back({points.i16(4 * i), points.i16(4 * i + 2)});
-    return logical;
+        builder_.AddPoint(points.i16(4 * i), points.i16(4 * i + 2));
+    builder_.EndShape(op);
 }
 
 void PlaceableMetafileParser::Poly(Op op, const MetafileBytes& r)
 {
-    const std::vector<GdiPoint> points = ReadPoints(r, 8, r.u16(6));
-    if (!points.empty())
-        builder_.Shape(op, points);
+    Shape(op, r, 8, r.u16(6));
 }
 
 void PlaceableMetafileParser::PolyPolygon(const MetafileBytes& r)
@@ -153,10 +151,8 @@ void PlaceableMetafileParser::PolyPolygon(const MetafileBytes& r)
     std::size_t offset = 8 + polys * 2;
     for (std::size_t p = 0; p < polys; ++p) {
         const std::size_t count = r.u16(8 + 2 * p);
-        const std::vector<GdiPoint> points = ReadPoints(r, offset, count);
+        Shape(Op::Polygon, r, offset, count);
         offset += count * 4;
-        if (!points.empty())
-            builder_.Shape(Op::Polygon, points);
     }
 }
 

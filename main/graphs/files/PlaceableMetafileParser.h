@@ -27,15 +27,16 @@ private:
 
     // False at the end record.
     bool Record(std::uint16_t function, const MetafileBytes& record);
-    std::vector<GdiPoint> ReadPoints(const MetafileBytes& record, std::size_t offset, std::size_t count) const;
-    void Poly(MetafileCommand::Op op, const MetafileBytes& record);
+    // `count` points from `offset` of the record as one polyline or polygon.
+    void Shape(MetafileStep::Op op, const MetafileBytes& record, std::size_t offset, std::size_t count);
+    void Poly(MetafileStep::Op op, const MetafileBytes& record);
     void PolyPolygon(const MetafileBytes& record);
     void CreatePen(const MetafileBytes& record);
     void CreateBrush(const MetafileBytes& record);
     void CreateFont(const MetafileBytes& record);
     void TextOut(const MetafileBytes& record);
     void ExtTextOut(const MetafileBytes& record);
-    void Box(MetafileCommand::Op op, const MetafileBytes& record);
+    void Box(MetafileStep::Op op, const MetafileBytes& record);
 
     MetafileBuilder builder_;
     GdiRect box_;

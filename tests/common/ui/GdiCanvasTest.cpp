@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -147,6 +148,27 @@ TEST(GdiCanvasTest, RectangleLeavesOutItsRightAndBottomEdges)
     EXPECT_EQ(canvas.image().pixel(15, 15), qRgb(0, 0, 255));
     EXPECT_EQ(canvas.image().pixel(20, 20), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.image().pixel(20, 15), qRgb(255, 255, 255));
+}
+
+// Shapes at the very ends of the 32-bit range, with a pen as wide as the range, stay off the
+// image without the rectangle and margin arithmetic wrapping round onto it.
+TEST(GdiCanvasTest, ShapesAtTheEndsOfTheRangeStayOffTheImage)
+{
+    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    ImageCanvas canvas(QSize(40, 40));
+    canvas.SelectPen({PS_SOLID, hi, RGB(0, 0, 0)});
+    canvas.SelectBrush({BS_SOLID, RGB(0, 0, 255)});
+    canvas.Rectangle(lo, lo, lo, lo);
+    canvas.Ellipse(hi, hi, hi, hi);
+    const GdiPoint far[] = {{lo, lo}, {lo + 1, lo}, {lo, lo + 1}};
+    canvas.Polygon(far);
+    canvas.MoveTo(hi, hi);
+    canvas.LineTo(hi, hi - 1);
+    canvas.InvertRect({lo, lo, lo, lo});
+    const QImage& image = canvas.image();
+    for (int y = 0; y < 40; y += 13)
+        for (int x = 0; x < 40; x += 13)
+            EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
 }
 
 TEST(RecordingCanvasTest, LogsPrimitivesInLogicalUnitsWithTheirState)

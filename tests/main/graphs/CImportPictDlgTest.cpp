@@ -1,4 +1,5 @@
 #include "main/graphs/CImportPictDlg.h"
+#include "main/graphs/files/MetafileReader.h"
 
 #include "GraphDialogFakes.h"
 #include "GraphsTestStrings.h"
@@ -50,6 +51,17 @@ TEST_F(CImportPictDlgTest, AWindowsMetafileWithoutThePlaceableHeaderIsRefusedWit
     EXPECT_EQ(dialog.result(), 0);
     ASSERT_EQ(prompt.count(), 1u);
     EXPECT_EQ(prompt.questions()[0].text, "Invalid file signature. \nFailed to load data.");
+    EXPECT_EQ(prompt.questions()[0].type, plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+TEST_F(CImportPictDlgTest, APictureBeyondTheSizeLimitIsRefusedSayingSo)
+{
+    open("huge.emf", TestEmf(10, 10).polygon({{1, 1}, {5, 5}, {1, 5}}).bytes());
+    std::filesystem::resize_file(dialog.m_FileName, MetafileReader::kMaxFileBytes + 1);
+    clickOk();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, "The picture file is larger than 32 MB and cannot be shown.");
     EXPECT_EQ(prompt.questions()[0].type, plat::MB_OK | plat::MB_ICONWARNING);
 }
 

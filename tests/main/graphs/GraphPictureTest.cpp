@@ -127,6 +127,38 @@ TEST_F(GraphPictureTest, AChangedFileIsReadAgain)
     EXPECT_EQ(PolygonDrawn().size(), 4u);
 }
 
+// The window's image keeps the drawn picture between repaints; a new file or a new range
+// draws it again.
+TEST_F(GraphPictureTest, TheWindowsImageFollowsTheFileAndTheRange)
+{
+    Graph().Model().SetGraphType(graph_kind::TIME, 0);
+    FixRange(0, 1000, 0, 100);
+    const std::string path = WritePicture("plan.emf", RedSquare());
+    Show(path, 100, 80, 600, 20);
+    const auto colourAt = [this](const QImage& image, double x, double y) {
+        const GdiPoint p = Graph().canvas().LPtoDP({Graph().ToLogicalX(x), Graph().ToLogicalY(y)});
+        return image.pixelColor(p.x, p.y);
+    };
+    // Red from 200 to 400 across, 68 down to 44.
+    EXPECT_EQ(colourAt(GraphImage(), 300, 56), QColor(255, 0, 0));
+    EXPECT_EQ(colourAt(GraphImage(), 300, 56), QColor(255, 0, 0)) << "a repaint keeps it";
+
+    FixRange(0, 2000, 0, 100);
+    const QImage wider = GraphImage();
+    EXPECT_EQ(colourAt(wider, 300, 56), QColor(255, 0, 0));
+    EXPECT_NE(colourAt(wider, 420, 56), QColor(255, 0, 0));
+
+    WritePicture("plan.emf", TestEmf(100, 100)
+                                 .createPen(1, 5, 0, 0)
+                                 .createBrush(2, RGB(0, 0, 255))
+                                 .select(1)
+                                 .select(2)
+                                 .polygon({{20, 20}, {60, 20}, {60, 60}, {20, 60}})
+                                 .polygon({{0, 0}, {1, 0}, {1, 1}})
+                                 .bytes());
+    EXPECT_EQ(colourAt(GraphImage(), 300, 56), QColor(0, 0, 255)) << "the file was read again";
+}
+
 TEST_F(GraphPictureTest, TheLinearLocationKindDrawsThePictureOverItsBars)
 {
     GraphModel& m = Graph().Model();

@@ -1,5 +1,6 @@
 #include "common/ui/ImageCanvas.h"
 #include "common/ui/RecordingCanvas.h"
+#include "main/graphs/MetafileLayer.h"
 #include "main/graphs/MetafilePlayer.h"
 #include "main/graphs/files/MetafileReader.h"
 
@@ -26,7 +27,6 @@ TEST(MetafilePlayerTest, AnEnhancedMetafilesPolygonLandsAtItsPixels)
     ImageCanvas canvas(QSize(100, 100), RGB(255, 255, 255));
     MetafilePlayer::Play(canvas, redSquareOnGreen(), {0, 0, 100, 100});
     const QImage& image = canvas.image();
-    image.save("/tmp/graphdlg-metafile.png");
     EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(40, 40), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(59, 59), QColor(255, 0, 0));
@@ -53,29 +53,69 @@ TEST(MetafilePlayerTest, ThePictureStretchesOverTheTargetAndTheCanvasGetsItsStat
     EXPECT_EQ(canvas.SetTextColor(0), RGB(9, 9, 9));
 }
 
-TEST(MetafilePlayerTest, PenWidthsAndFontHeightsScaleWithThePicture)
+// A graph's canvas: the 2047 x 2047 logical space over 300 x 200 pixels, Y up.
+void GraphMapping(GdiCanvas& canvas)
 {
+    canvas.SetMapMode(MM_ANISOTROPIC);
+    canvas.SetWindowExt(2047, 2047);
+    canvas.SetViewportOrg(0, 200);
+    canvas.SetViewportExt(300, -200);
+}
+
+// Laid from its layer, the picture gives the pixels playing it gives, at every placement and
+// after the picture changed; canvases that are not images are played onto.
+TEST(MetafileLayerTest, TheLayerHoldsWhatPlayingThePictureDraws)
+{
+    MetafilePicture picture = redSquareOnGreen();
+    MetafileLayer layer;
+    ImageCanvas layered(QSize(300, 200), RGB(0, 128, 0));
+    GraphMapping(layered);
+    const auto expect = [&](const GdiRect& target, const char* what) {
+        ImageCanvas played(QSize(300, 200), RGB(0, 128, 0));
+        GraphMapping(played);
+        MetafilePlayer::Play(played, picture, target);
+        layered.clear(RGB(0, 128, 0));
+        layer.Draw(layered, picture, target);
+        EXPECT_EQ(layered.image(), played.image()) << what;
+    };
+    expect({100, 1900, 1500, 300}, "drawn");
+    expect({100, 1900, 1500, 300}, "laid again");
+    expect({500, 1000, 2000, 0}, "moved");
+    picture.brushes[0].color = RGB(0, 0, 255);
+    layer.Forget();
+    expect({500, 1000, 2000, 0}, "changed");
+
+    RecordingCanvas recording;
+    layer.Draw(recording, picture, {0, 0, 100, 100});
+    EXPECT_EQ(recording.primitives(GdiCanvas::Shape::Polygon).size(), 1u);
+}
+
+// A hand-made picture over 0..100 each way: a blue pen 3 wide, a font, a polyline, a text and
+// a rectangle without its corners.
+MetafilePicture handMade()
+{
+    using Op = MetafileStep::Op;
     MetafilePicture picture;
     picture.bounds = {0, 0, 100, 100};
-    MetafileCommand pen;
-    pen.op = MetafileCommand::Op::Pen;
-    pen.pen = GdiPen{PS_SOLID, 3, RGB(0, 0, 255)};
-    MetafileCommand font;
-    font.op = MetafileCommand::Op::Font;
-    font.font.height = -10;
-    MetafileCommand line;
-    line.op = MetafileCommand::Op::Polyline;
-    line.points = {{0, 0}, {50, 100}};
-    MetafileCommand text;
-    text.op = MetafileCommand::Op::Text;
-    text.points = {{10, 10}};
-    text.text = "Tank";
-    MetafileCommand broken;
-    broken.op = MetafileCommand::Op::Rectangle;  // without its corners: left out
-    picture.commands = {pen, font, line, text, broken};
+    picture.pens = {GdiPen{PS_SOLID, 3, RGB(0, 0, 255)}};
+    picture.fonts = {GdiFont{}};
+    picture.fonts[0].height = -10;
+    picture.points = {{0, 0}, {50, 100}, {10, 10}};
+    picture.text = "Tank";
+    picture.steps = {{Op::Pen, 0, 0, 0},
+                     {Op::Font, 0, 0, 0},
+                     {Op::Polyline, 0, 0, 2},
+                     {Op::Text, 0, 2, 4},
+                     {Op::Rectangle, 0, 2, 1},   // one corner only: left out
+                     {Op::Polygon, 0, 2, 7},     // beyond the points: left out
+                     {Op::Pen, 5, 0, 0}};        // no such pen: left out
+    return picture;
+}
 
+TEST(MetafilePlayerTest, PenWidthsAndFontHeightsScaleWithThePicture)
+{
     RecordingCanvas canvas;
-    MetafilePlayer::Play(canvas, picture, {0, 0, 200, 400});
+    MetafilePlayer::Play(canvas, handMade(), {0, 0, 200, 400});
     ASSERT_EQ(canvas.primitives().size(), 2u);
     const auto& drawn = canvas.primitives()[0];
     EXPECT_EQ(drawn.points, (std::vector<GdiPoint>{{0, 0}, {100, 400}}));
@@ -83,6 +123,24 @@ TEST(MetafilePlayerTest, PenWidthsAndFontHeightsScaleWithThePicture)
     EXPECT_EQ(canvas.primitives()[1].font.height, -40);
     EXPECT_EQ(canvas.primitives()[1].points[0], (GdiPoint{20, 40}));
     EXPECT_EQ(canvas.primitives()[1].text, "Tank");
+}
+
+// A shape far off the picture's one-unit bounds maps far off the target; it once wrapped round
+// the 32-bit range onto the canvas.
+TEST(MetafilePlayerTest, FarOffShapesStayOffTheCanvas)
+{
+    using Op = MetafileStep::Op;
+    MetafilePicture picture;
+    picture.bounds = {0, 0, 1, 1};
+    picture.brushes = {GdiBrush{BS_SOLID, RGB(255, 0, 0)}};
+    // 42,949,673 x 100 is 2^32 + 4.
+    picture.points = {{42949673, 0}, {42949674, 0}, {42949674, 1}, {42949673, 1}};
+    picture.steps = {{Op::Brush, 0, 0, 0}, {Op::Polygon, 0, 0, 4}};
+    ImageCanvas canvas(QSize(100, 100), RGB(255, 255, 255));
+    MetafilePlayer::Play(canvas, picture, {0, 0, 100, 100});
+    const QImage& image = canvas.image();
+    for (const QPoint p : {QPoint(10, 50), QPoint(50, 50), QPoint(99, 99)})
+        EXPECT_EQ(image.pixelColor(p), QColor(255, 255, 255)) << p.x() << "," << p.y();
 }
 
 } // namespace

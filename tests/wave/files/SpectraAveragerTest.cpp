@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstddef>
+#include <fstream>
+
 #include "TempDir.h"
 
 namespace {
@@ -155,6 +159,71 @@ TEST(SpectraAveragerTest, RefusalsWriteNothing)
         EXPECT_EQ(SpectraAverager::Average(c.sources, dir / "out.fft", kRows), c.expected);
         EXPECT_FALSE(std::filesystem::exists(dir / "out.fft"));
     }
+}
+
+// The descriptor of a written file changed in place: offset within TAG_FFT_HDR, value.
+void Patch(const std::filesystem::path& path, std::size_t offset, std::uint32_t value)
+{
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(sizeof(TAG_FILE_HDR) + offset));
+    f.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+struct ProgressLog : IProgress {
+    void setPos(int) override { ++calls; }
+    void setText(const std::string&) override { ++calls; }
+    int calls = 0;
+};
+
+// A damaged 178-byte file whose descriptor names a wavelet map of 8,191 rows (4.29 GB), or a
+// source cut short after the first: refused from their lengths before anything is allocated
+// or shown.
+TEST(SpectraAveragerTest, ASourceShorterThanItsMapIsRefusedBeforeAnythingIsAllocated)
+{
+    TempDir dir;
+    const auto damaged = Write(dir, "damaged.fft", Source{});
+    std::filesystem::resize_file(damaged, sizeof(TAG_FILE_HDR) + sizeof(TAG_FFT_HDR) + 2);
+    Patch(damaged, offsetof(TAG_FFT_HDR, mapType), 1);
+    Patch(damaged, offsetof(TAG_FFT_HDR, maxSpectrumKHz), 8191);
+    Patch(damaged, offsetof(TAG_FFT_HDR, freqResolution), 1);
+    Patch(damaged, offsetof(TAG_FFT_HDR, mapBytes), 8191u * 524288u);
+    ASSERT_EQ(std::filesystem::file_size(damaged), 178u);
+    Source mapped;
+    mapped.map.assign(2 * 65536, 1.0f);
+    const auto whole = Write(dir, "whole.fft", mapped);
+    const auto cut = Write(dir, "cut.fft", mapped);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 8);
+
+    for (const std::vector<std::filesystem::path>& sources : {std::vector{damaged, damaged}, std::vector{whole, cut}}) {
+        ProgressLog progress;
+        std::filesystem::path failed;
+        EXPECT_EQ(SpectraAverager::Average(sources, dir / "out.fft", kRows, &progress, &failed), OscError::ReadFailed);
+        EXPECT_EQ(failed, sources[1]);
+        EXPECT_EQ(progress.calls, 0) << "refused before the averaging began";
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.fft"));
+    }
+}
+
+// Three sources each averaging 2^32 - 1 frames with bins at the 32-bit minimum: the second
+// already takes the total past 32 bits, and the third sum would leave 64.
+TEST(SpectraAveragerTest, CountsBeyond32BitsAreRefusedBeforeTheirSpectraAreAdded)
+{
+    TempDir dir;
+    Source s;
+    s.count = UINT32_MAX;
+    s.bins.assign(65536, INT32_MIN);
+    const std::filesystem::path sources[] = {Write(dir, "a.fft", s), Write(dir, "b.fft", s), Write(dir, "c.fft", s)};
+    std::filesystem::path failed;
+    EXPECT_EQ(SpectraAverager::Average(sources, dir / "out.fft", kRows, nullptr, &failed), OscError::ReadFailed);
+    EXPECT_EQ(failed, sources[1]);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.fft"));
+
+    s.count = UINT32_MAX / 2;
+    const std::filesystem::path two[] = {Write(dir, "d.fft", s), Write(dir, "e.fft", s)};
+    ASSERT_EQ(SpectraAverager::Average(two, dir / "out.fft", kRows), OscError::None);
+    const FftFileContents c = ReadBack(dir / "out.fft");
+    EXPECT_EQ(c.header.averagedFrames, UINT32_MAX - 1);
+    EXPECT_EQ(c.spectrum[1], INT32_MIN);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -145,6 +147,37 @@ TEST_F(DataExport, ParametricInputTwoGivesP02AndTwoValues)
     EXPECT_EQ(lines[5], (std::vector<std::string>{lines[5][0], lines[5][1], "0", "10", "P02", "(PRM)", "11", "21"}));
     EXPECT_EQ(lines[6].size(), 10u);
     EXPECT_EQ(lines[6][4], "1");
+}
+
+// Located co-ordinates are 32-bit whole numbers in the file's own tables: stored floats are
+// cut toward zero and held to that range, and one that is no number shows as unlocated (they
+// once all printed as -9223372036854775808).
+TEST_F(DataExport, LocatedCoordinatesStayWithinTheirFieldsRange)
+{
+    TAG_MEAS_HEADER located = Header();
+    located.locContentFlags = 3;
+    located.locSchemeType = 5;  // three-dimensional: X, Y and Z
+    file = DataFileBuilder{4, located};
+    host.Groups({0});
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float x, y, z;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {1234.9f, -7.9f, 0.0f, {"1234", "-7", "0"}},
+        {std::numeric_limits<float>::quiet_NaN(), inf, -inf, {"*****", "2147483647", "-2147483648"}},
+        {3e9f, -1e20f, std::numeric_limits<float>::max(), {"2147483647", "-2147483648", "2147483647"}},
+    };
+    for (const auto& c : cases) {
+        TAG_EV_DATA_OUT hit = Hit(0, 100, 4);
+        hit.x = c.x, hit.y = c.y, hit.z = c.z;
+        AddHit(hit);
+    }
+    const auto lines = Export();
+    ASSERT_EQ(lines.size(), 5u + std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(std::vector<std::string>(lines[5 + i].begin() + 19, lines[5 + i].begin() + 22), cases[i].texts)
+            << "hit " << i;
 }
 
 TEST_F(DataExport, OtherKindsAreSkippedByTheirLengthAndUnknownChannelsWriteNothing)

@@ -1,6 +1,7 @@
 #include "main/frame/pages/CProjectMan.h"
 
 #include "main/frame/pages/CProjectFile.h"
+#include "main/frame/pages/CProjectTreeDlg.h"
 #include "main/frame/pages/ProjectGroups.h"
 #include "TempDir.h"
 #include "common/CMsgMan.h"
@@ -12,9 +13,13 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
 
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -144,6 +149,84 @@ TEST_F(Projects, ClosingAndReopeningRestoresTheTreeAndThePanePlacement)
     EXPECT_EQ(host.calls.back(), "report Location file " + (dir / "Tank.zvp").string() + " loaded.");
 }
 
+void PutText(const std::string& text, char* field)
+{
+    const std::u16string wide = plat::toUtf16(text);
+    WriteCfgText(wide.c_str(), field, 260);
+}
+
+// Entries as a project file holds them: parent text (empty at the top), own text.
+std::vector<TAG_PROJECT_ENTRY> Entries(const std::vector<std::pair<std::string, std::string>>& list)
+{
+    std::vector<TAG_PROJECT_ENTRY> entries(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        PutText(list[i].first, entries[i].parent);
+        PutText(list[i].second, entries[i].text);
+    }
+    return entries;
+}
+
+std::vector<std::string> Stored(const CProjectTree& tree)
+{
+    std::vector<std::string> texts;
+    for (const TAG_PROJECT_ENTRY& entry : tree.StoreItems())
+        texts.push_back(plat::toUtf8(ReadCfgText(entry.parent, 260)) + ">" + plat::toUtf8(ReadCfgText(entry.text, 260)));
+    return texts;
+}
+
+// Items are found by text alone, the first in pre-order: a later entry with a repeated text
+// may stand before an earlier one, and a removed item's text passes to the next.
+TEST(ProjectTreeTest, AParentIsTheFirstItemWithItsTextInPreOrder)
+{
+    CProjectTree tree;
+    tree.Fill("/p", Entries({{"", "A"}, {"", "B"}, {"B", "X"}, {"A", "X"}, {"X", "Y"}, {"", "X"}}));
+    EXPECT_EQ(Stored(tree), (std::vector<std::string>{">A", "A>X", "X>Y", ">B", "B>X", ">X"}));
+    EXPECT_EQ(tree.FindItem("X")->parent->text, "A");
+    EXPECT_EQ(tree.Count(), 6u);
+
+    tree.Remove(tree.FindItem("A"));
+    EXPECT_EQ(tree.FindItem("X")->parent->text, "B");
+    EXPECT_EQ(tree.FindItem("Y"), nullptr);
+    EXPECT_EQ(tree.Count(), 3u);
+    EXPECT_NE(tree.AddItem("/p/Z", "X"), nullptr);
+    EXPECT_EQ(tree.AddItem("/p/Z", "B"), nullptr) << "the text is there already";
+    EXPECT_EQ(Stored(tree), (std::vector<std::string>{">B", "B>X", "X>Z", ">X"}));
+}
+
+// A file whose every entry hangs below the one before: the tree keeps them all, nested no
+// deeper than the limit, and the pane, the store and the close walk it without running out of
+// stack (the whole-tree search for each parent also made such files take minutes to open).
+TEST_F(Projects, AChainOfEntriesOpensNestedNoDeeperThanTheLimitAndIsStoredWhole)
+{
+    const std::size_t count = 20000;
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (std::size_t i = 0; i < count; ++i)
+        chain.emplace_back(i == 0 ? "" : "f" + std::to_string(i - 1), "f" + std::to_string(i));
+    TAG_PROJECT record{};
+    PutText(dir.path().string(), record.folder);
+    PutText("Deep", record.name);
+    CProjectFile::Write(dir / "Deep.zvp", record, Entries(chain));
+
+    ASSERT_EQ(projects.OpenProject(dir / "Deep.zvp"), 1);
+    const CProjectTree& tree = projects.Tree();
+    EXPECT_EQ(tree.Count(), count);
+    const CProjectTree::Item* last = tree.FindItem("f" + std::to_string(count - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->depth, CProjectTree::kMaxDepth - 1);
+    EXPECT_EQ(last->parent->text, "f" + std::to_string(CProjectTree::kMaxDepth - 2));
+
+    CProjectTreeDlg pane(projects, sorvikStrings(), &host.prompt);
+    pane.Refresh();
+    EXPECT_EQ(pane.Tree()->topLevelItemCount(), 1);
+    projects.CloseProject();
+    TAG_PROJECT reread{};
+    BinaryFile file(dir / "Deep.zvp", BinaryFile::Mode::Read);
+    file.seek(96);
+    file.readExact(&reread, sizeof reread);
+    EXPECT_EQ(reread.entryCount, count);
+    EXPECT_EQ(file.length(), 96 + sizeof reread + count * sizeof(TAG_PROJECT_ENTRY));
+}
+
 TEST_F(Projects, RefusedFilesLeaveNoProjectOpen)
 {
     projects.CreateProject(values);
@@ -206,12 +289,10 @@ TEST_F(Projects, ContextMenuFollowsTheGroupAndTheExtensionAsWritten)
 
 } // namespace
 
-#include "main/frame/pages/CProjectTreeDlg.h"
 #include "SaveRendering.h"
 
 #include <QImage>
 #include <QMenu>
-#include <QTreeWidget>
 
 namespace {
 
