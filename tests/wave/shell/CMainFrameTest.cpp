@@ -19,6 +19,7 @@
 #include "wave/files/FftFileReader.h"
 #include "wave/analysis/StoredMapGrid.h"
 #include "wave/shell/CViewBar.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
     EXPECT_TRUE(f.frame->windowTitle().startsWith("Orvane OSC Processing   1 - "));
     EXPECT_TRUE(f.frame->action(C::SaveFft1)->isEnabled());
     EXPECT_FALSE(f.frame->action(C::SaveFft2)->isEnabled());
-    f.frame->grab().save("/tmp/kembra-mainframe.png");
+    f.frame->grab().save(RenderPath("kembra-mainframe.png"));
 }
 
 TEST(CMainFrameTest, TypedFrameNumberJumps)
@@ -260,7 +261,7 @@ TEST(CMainFrameTest, DroppedWaveformFilesOpenIntoTheFirstFreeSlotInTurn)
     ASSERT_TRUE(DropFiles(*f.frame, {Local(c)}));
     EXPECT_EQ(f.frame->Slot(0).path, a);
     EXPECT_EQ(f.frame->Slot(1).path, c);
-    f.frame->grab().save("/tmp/kembrafinish-dropped.png");
+    f.frame->grab().save(RenderPath("kembrafinish-dropped.png"));
 }
 
 TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)

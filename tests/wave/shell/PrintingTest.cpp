@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
     dlg.availableList()->item(0)->setSelected(true);  // "OSC-1"
     dlg.MoveSelected(true);
     dlg.show();
-    dlg.grab().save("/tmp/kembra-printsetup.png");
+    dlg.grab().save(RenderPath("kembra-printsetup.png"));
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     const CPrintSettings out = dlg.GetSettings();
     EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -61,14 +62,14 @@ QString EditText(DialogBase& dialog, int id)
 }
 
 // Presses "Hardware details" and keeps what its dialog shows.
-QString HardwareDetails(DialogBase& dialog, const std::string& png)
+QString HardwareDetails(DialogBase& dialog, const QString& png)
 {
     QString shown;
     DialogRunner::ScopedScript details("CHardInfoDlg", [&](QDialog& d) {
         auto& info = static_cast<CHardInfoDlg&>(d);
         shown = info.item<QPlainTextEdit>(CHardInfoDlg::IDC_TEXT)->toPlainText();
         info.adjustSize();
-        info.grab().save(QString::fromStdString(png));
+        info.grab().save(png);
         return DialogRunner::pressCancel(d);
     });
     auto* button = dialog.item<QPushButton>(CHeaderDlgBase::IDC_HARD_DETAILS);
@@ -231,8 +232,8 @@ TEST_F(HeaderCommandsTest, ShowHeaderViewsTheLoadedDataFileWithoutTouchingTheCon
         saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
         optionsLocked = !dialog.item<QWidget>(CFileHeaderDlg::IDC_READ_SETTINGS)->isEnabled();
         dialog.adjustSize();
-        dialog.grab().save("/tmp/r22-show-header.png");
-        details = HardwareDetails(dialog, "/tmp/r22-hard-info-data.png");
+        dialog.grab().save(RenderPath("r22-show-header.png"));
+        details = HardwareDetails(dialog, RenderPath("r22-hard-info-data.png"));
         return DialogRunner::pressCancel(d);
     });
     show->trigger();
@@ -287,8 +288,8 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
         }
         saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
         dialog.adjustSize();
-        dialog.grab().save("/tmp/r22-show-osc-header.png");
-        details = HardwareDetails(dialog, "/tmp/r22-hard-info-osc.png");
+        dialog.grab().save(RenderPath("r22-show-osc-header.png"));
+        details = HardwareDetails(dialog, RenderPath("r22-hard-info-osc.png"));
         // Showing the chosen wave is the kernel's review and may store its own state; the
         // header itself was read aside.
         during = SavedConfiguration("during.cfg");

@@ -117,7 +117,7 @@ protected:
 
     static void SavePng(QWidget& widget, const std::string& name)
     {
-        SaveRendering(widget, QString::fromStdString("/tmp/r24x-" + name + ".png"));
+        SaveRendering(widget, RenderPath(QString::fromStdString("r24x-" + name + ".png")));
     }
 
     // The texts the program asked the operator, from `from` on.

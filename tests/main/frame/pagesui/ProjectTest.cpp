@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -207,7 +208,6 @@ TEST_F(Projects, ContextMenuFollowsTheGroupAndTheExtensionAsWritten)
 } // namespace
 
 #include "main/frame/pages/CProjectTreeDlg.h"
-#include "SaveRendering.h"
 
 #include <QImage>
 #include <QMenu>
@@ -229,7 +229,7 @@ TEST_F(Projects, WorkspaceShowsTheTreeAndItsMenuFollowsTheItem)
     QTreeWidgetItem* data = tree->topLevelItem(0)->child(0);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(0).toStdString(), "aem1.qrd");
-    SaveRendering(pane, "/tmp/pages-projecttree.png");
+    SaveRendering(pane, RenderPath("pages-projecttree.png"));
 
     auto enabled = [&](QTreeWidgetItem* item) {
         std::vector<bool> states;
