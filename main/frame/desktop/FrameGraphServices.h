@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CGraphFrameWnd;
 class CMsgMan;
 class GraphWindowList;
 class QMainWindow;
@@ -32,6 +33,10 @@ public:
     void SetStartTime(std::time_t start) { m_startTime = start; }
     void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
+    // Every graph window takes the published axis range (the graph-size notification), or
+    // the published time unit (the graph-style notification).
+    void RefreshGraphSettings(long argument);
+    void RefreshGraphStyle();
 
     // --- IGraphFrameServices ---------------------------------------------------------------
     bool IsToolOn(Tool tool) const override;
@@ -61,6 +66,8 @@ public:
     void ShowMessage(const std::string& text) override;
 
 private:
+    void ForEachGraph(const std::function<void(CGraphFrameWnd&)>& action);
+
     QMainWindow& m_frame;
     const CMsgMan& m_messages;
     GraphWindowList* m_windows = nullptr;

@@ -1,0 +1,174 @@
+#include "main/frame/app/FrameWindowMenu.h"
+
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/TileGrid.h"
+#include "main/frame/services/AppStringIds.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CMyWnd.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr int kRestoreAll = 32901;
+constexpr int kCascade = 57650;
+constexpr int kTile = 57651;
+constexpr int kArrangeIcons = 57649;
+constexpr int kHelpIndex = 57666;
+constexpr int kHelpTopics = 57667;
+constexpr int kXAxis = 32801;
+constexpr int kYAxis = 32802;
+constexpr int kZAxis = 32796;
+constexpr int kCurrentWindow = 32804;
+
+// The help page beside the program.
+std::filesystem::path HelpPage(const std::filesystem::path& programFolder)
+{
+    return programFolder / "help" / "sorvik.html";
+}
+
+} // namespace
+
+FrameWindowMenu::FrameWindowMenu(CMainApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+
+void FrameWindowMenu::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kRestoreAll, [this] { OnRestoreAll(); });
+    handlers.Set(kCascade, [this] { OnCascade(); });
+    handlers.Set(kTile, [this] { OnTile(); });
+    handlers.Set(kArrangeIcons, [this] { OnArrangeIcons(); });
+    handlers.Set(kHelpIndex, [this] { OnHelp(false); });
+    handlers.Set(kHelpTopics, [this] { OnHelp(true); });
+    handlers.Set(kXAxis, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->XAxis() != nullptr)
+            graph->XAxis()->ToggleScale();
+    });
+    handlers.Set(kYAxis, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->YAxis() != nullptr)
+            graph->YAxis()->ToggleScale();
+    });
+    handlers.Set(kCurrentWindow, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph())
+            graph->Graph()->OnProperties();
+    });
+}
+
+// The current child window, also while a menu or dialog has the focus; a window taken off the
+// page is no longer current.
+CGraphFrameWnd* FrameWindowMenu::ActiveGraph() const
+{
+    auto* graph = qobject_cast<CGraphFrameWnd*>(m_frame.MdiArea().currentSubWindow());
+    return graph != nullptr && graph->isVisible() && graph->Graph() != nullptr ? graph : nullptr;
+}
+
+std::optional<CommandUi> FrameWindowMenu::ActiveWindowUi(int id) const
+{
+    if (id != kXAxis && id != kYAxis && id != kZAxis && id != kCurrentWindow)
+        return std::nullopt;
+    const CGraphFrameWnd* graph = ActiveGraph();
+    if (graph == nullptr)
+        return CommandUi{};
+    // A graph of two dimensions has no Z scale.
+    if (id == kZAxis)
+        return CommandUi{};
+    if (id == kCurrentWindow)
+        return CommandUi{true, false};
+    const CAxisWnd* axis = id == kXAxis ? graph->XAxis() : graph->YAxis();
+    return axis != nullptr ? CommandUi{true, axis->IsShown()} : CommandUi{};
+}
+
+bool FrameWindowMenu::ShiftHeld() const
+{
+    if (shiftHeld)
+        return shiftHeld();
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+void FrameWindowMenu::OnRestoreAll()
+{
+    const int page = m_frame.Pages().Current();
+    QMdiArea& area = m_frame.MdiArea();
+    for (CMyWnd* window : m_frame.Windows()) {
+        if (!window->IsOnPage(page))
+            continue;
+        area.setActiveSubWindow(window);
+        window->showNormal();
+    }
+    Tile(ShiftHeld());
+}
+
+void FrameWindowMenu::OnTile()
+{
+    Tile(ShiftHeld());
+}
+
+void FrameWindowMenu::Tile(bool vertical)
+{
+    QMdiArea& area = m_frame.MdiArea();
+    std::vector<QMdiSubWindow*> tiled;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            tiled.push_back(window);
+    const QRect client = area.viewport()->rect();
+    const auto cells = TileGrid::Cells(static_cast<int>(tiled.size()), client.width(), client.height(), vertical);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (tiled[i]->isMaximized())
+            tiled[i]->showNormal();
+        tiled[i]->setGeometry(cells[i].x, cells[i].y, cells[i].width, cells[i].height);
+    }
+}
+
+void FrameWindowMenu::OnCascade()
+{
+    m_frame.MdiArea().cascadeSubWindows();
+}
+
+void FrameWindowMenu::OnArrangeIcons()
+{
+    QMdiArea& area = m_frame.MdiArea();
+    const int width = area.viewport()->width();
+    // Rows from the bottom left, each row above the last.
+    int x = 0;
+    int bottom = area.viewport()->height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isVisible() || !window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        window->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void FrameWindowMenu::OnHelp(bool topics)
+{
+    const std::filesystem::path page = HelpPage(m_app.ProgramFolder());
+    if (!std::filesystem::exists(page)) {
+        m_app.Messages().ErrMsg(plat::format(sorvikStrings().get(app_ids::HELP_MISSING), page.string()));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    if (topics)
+        url.setFragment(QStringLiteral("topics"));
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,192 @@
+// The "&Window" and "&Help" commands and those of the active graph window, on the operator's
+// real child windows.
+#include "OperatorTest.h"
+
+#include "main/frame/app/FrameWindowMenu.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CMyWnd.h"
+
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QUrl>
+
+namespace {
+
+constexpr int kRestoreAll = 32901;
+constexpr int kCascade = 57650;
+constexpr int kTile = 57651;
+constexpr int kArrangeIcons = 57649;
+constexpr int kHelpIndex = 57666;
+constexpr int kHelpTopics = 57667;
+constexpr int kXAxis = 32801;
+constexpr int kYAxis = 32802;
+constexpr int kZAxis = 32796;
+constexpr int kCurrentWindow = 32804;
+
+// Takes the URLs the help commands hand to the desktop's viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+class WindowCommandsTest : public OperatorTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(4301));
+        for (int type : {6, 4, 8}) {
+            frame->ToggleGraphWindow(type, 1);
+            windows.push_back(frame->FindWindowByType(type));
+            ASSERT_NE(windows.back(), nullptr) << type;
+        }
+    }
+
+    std::vector<QRect> Geometries() const
+    {
+        std::vector<QRect> rects;
+        for (CMyWnd* window : windows)
+            rects.push_back(window->geometry());
+        return rects;
+    }
+
+    static bool Disjoint(const std::vector<QRect>& rects)
+    {
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (rects[i].intersects(rects[j]))
+                    return false;
+        return true;
+    }
+
+    void HoldShift(bool held)
+    {
+        host->WindowMenu()->shiftHeld = [held] { return held; };
+    }
+
+    std::vector<CMyWnd*> windows;
+};
+
+TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
+{
+    HoldShift(false);
+    Trigger(kTile);
+    std::vector<QRect> rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].x(), rects[1].x());
+    EXPECT_EQ(rects[1].x(), rects[2].x());
+    EXPECT_LT(rects[0].y(), rects[1].y());
+    EXPECT_EQ(rects[0].width(), frame->MdiArea().viewport()->width());
+    SaveRendering(*frame, RenderPath("operator-tile.png"));
+
+    HoldShift(true);
+    Trigger(kTile);
+    rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].y(), rects[1].y());
+    EXPECT_EQ(rects[1].y(), rects[2].y());
+    EXPECT_LT(rects[0].x(), rects[1].x());
+    EXPECT_EQ(rects[0].height(), frame->MdiArea().viewport()->height());
+    SaveRendering(*frame, RenderPath("operator-tile-vertical.png"));
+
+    Trigger(kCascade);
+    rects = Geometries();
+    EXPECT_FALSE(Disjoint(rects)) << "cascaded windows overlap";
+    EXPECT_NE(rects[0].topLeft(), rects[1].topLeft());
+}
+
+TEST_F(WindowCommandsTest, RestoreAllRestoresTheWindowsOfThePageAndSkipsTheOthers)
+{
+    windows[1]->showMinimized();
+    windows[2]->showMaximized();
+    // A fourth window, closed from its title bar: that takes it off the current page.
+    frame->ToggleGraphWindow(9, 1);
+    CMyWnd* offPage = frame->FindWindowByType(9);
+    ASSERT_NE(offPage, nullptr);
+    QTest::qWait(50);
+    offPage->close();
+    ASSERT_FALSE(offPage->isVisible());
+    ASSERT_EQ(offPage->IsOnPage(frame->Pages().Current()), 0);
+    std::vector<QMdiSubWindow*> activated;
+    QObject watching;
+    QObject::connect(&frame->MdiArea(), &QMdiArea::subWindowActivated, &watching,
+                     [&](QMdiSubWindow* window) { activated.push_back(window); });
+    HoldShift(true);
+    Trigger(kRestoreAll);
+    EXPECT_FALSE(offPage->isVisible());
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), offPage), 0) << "never focused";
+    for (CMyWnd* window : windows) {
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_FALSE(window->isMaximized());
+    }
+    const std::vector<QRect> rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].y(), rects[2].y()) << "Shift: side by side";
+}
+
+TEST_F(WindowCommandsTest, ArrangeIconsLaysTheMinimisedWindowsAlongTheBottom)
+{
+    windows[0]->showMinimized();
+    windows[2]->showMinimized();
+    windows[0]->move(300, 10);
+    Trigger(kArrangeIcons);
+    const int bottom = frame->MdiArea().viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[2]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[0]->x(), 0);
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+}
+
+TEST_F(WindowCommandsTest, TheActiveWindowsScalesAndSetUp)
+{
+    frame->MdiArea().setActiveSubWindow(windows[0]);
+    auto* graph = qobject_cast<CGraphFrameWnd*>(windows[0]);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(Enabled(kXAxis));
+    EXPECT_TRUE(Checked(kXAxis));
+    EXPECT_FALSE(Enabled(kZAxis)) << "a graph of two dimensions";
+    Trigger(kXAxis);
+    EXPECT_FALSE(graph->XAxis()->IsShown());
+    EXPECT_FALSE(Checked(kXAxis));
+    Trigger(kYAxis);
+    EXPECT_FALSE(graph->YAxis()->IsShown());
+    Trigger(kXAxis);
+    EXPECT_TRUE(graph->XAxis()->IsShown());
+    EXPECT_TRUE(WhileShown(
+        "CGraphParamDlg", [](QWidget& window) { DialogRunner::pressCancel(static_cast<QDialog&>(window)); },
+        [&] { Trigger(kCurrentWindow); }));
+
+    // With every window closed the commands are off.
+    for (CMyWnd* window : windows)
+        window->close();
+    EXPECT_FALSE(Enabled(kXAxis));
+    EXPECT_FALSE(Enabled(kCurrentWindow));
+}
+
+TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
+{
+    UrlCatcher catcher;
+    Trigger(kHelpIndex);
+    Trigger(kHelpTopics);
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    for (const QUrl& url : catcher.urls) {
+        EXPECT_TRUE(url.isLocalFile());
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
+        EXPECT_TRUE(url.toLocalFile().endsWith("help/sorvik.html"));
+    }
+    EXPECT_TRUE(catcher.urls[0].fragment().isEmpty());
+    EXPECT_EQ(catcher.urls[1].fragment(), "topics");
+    QFile page(catcher.urls[1].toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("id=\"topics\""));
+}
+
+} // namespace
+
+#include "WindowCommandsTest.moc"
