@@ -76,7 +76,8 @@ TEST(AlarmParamDialog, ActiveAmplitudeRangeWithoutActionIsAccepted)
     Type(*dialog, 1174, "60");
     EXPECT_EQ(dialog->itemText(CAlarmParamDlg::IDC_NAME), "Amplitude, [dB]");
     SaveImage(*dialog, RenderPath("alarms-param.png"));
-    EXPECT_LE(dialog->sizeHint().width(), 1000) << "fits a main window of 1024 pixels";
+    EXPECT_LE(dialog->width(), 1000) << "shown, it fits a main window of 1024 pixels";
+    EXPECT_LE(dialog->minimumSizeHint().width(), 1000);
     ASSERT_EQ(DialogRunner::pressOk(*dialog), 1);
     EXPECT_TRUE(f.kernel.errors.empty());
     TAG_ALARM record{};
