@@ -178,6 +178,7 @@ TEST_F(MeasurementCommandsTest, TheFontsButtonChangesTheOscilloscopesFont)
         << "the group's inputs are labelled";
     osc->Graph()->RepaintNow();
     const QImage before = osc->Graph()->canvas().image().copy();
+    before.save(RenderPath("operator-osc-font-before.png"));
     const GdiFont fontBefore = frame->Gdi()->Font(0);
     bool fontDialog = false;
     ASSERT_TRUE(WhileShown(
@@ -189,7 +190,7 @@ TEST_F(MeasurementCommandsTest, TheFontsButtonChangesTheOscilloscopesFont)
                 [](QWidget& shown) {
                     auto& fonts = static_cast<QFontDialog&>(shown);
                     QFont big = fonts.currentFont();
-                    big.setPointSize(big.pointSize() * 3);
+                    big.setPixelSize(std::max(big.pixelSize(), 8) + 8);
                     fonts.setCurrentFont(big);
                     fonts.accept();
                 },
@@ -203,6 +204,7 @@ TEST_F(MeasurementCommandsTest, TheFontsButtonChangesTheOscilloscopesFont)
     const QImage after = osc->Graph()->canvas().image().copy();
     EXPECT_NE(after, before) << "the labels are drawn in the new font";
     after.save(RenderPath("operator-osc-font.png"));
+    osc->grab().save(RenderPath("operator-osc-font-window.png"));
 }
 
 // The details dialog's Browse button chooses the data file in another folder; the header of
