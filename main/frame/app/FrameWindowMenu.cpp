@@ -4,6 +4,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/TileGrid.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/graphs/CAxisWnd.h"
@@ -24,17 +25,6 @@
 
 namespace {
 
-constexpr int kRestoreAll = 32901;
-constexpr int kCascade = 57650;
-constexpr int kTile = 57651;
-constexpr int kArrangeIcons = 57649;
-constexpr int kHelpIndex = 57666;
-constexpr int kHelpTopics = 57667;
-constexpr int kXAxis = 32801;
-constexpr int kYAxis = 32802;
-constexpr int kZAxis = 32796;
-constexpr int kCurrentWindow = 32804;
-
 // The help page beside the program.
 std::filesystem::path HelpPage(const std::filesystem::path& programFolder)
 {
@@ -47,21 +37,21 @@ FrameWindowMenu::FrameWindowMenu(CMainApp& app, CMainFrame& frame) : m_app(app),
 
 void FrameWindowMenu::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kRestoreAll, [this] { OnRestoreAll(); });
-    handlers.Set(kCascade, [this] { OnCascade(); });
-    handlers.Set(kTile, [this] { OnTile(); });
-    handlers.Set(kArrangeIcons, [this] { OnArrangeIcons(); });
-    handlers.Set(kHelpIndex, [this] { OnHelp(false); });
-    handlers.Set(kHelpTopics, [this] { OnHelp(true); });
-    handlers.Set(kXAxis, [this] {
+    handlers.Set(main_cmd::RestoreAll, [this] { OnRestoreAll(); });
+    handlers.Set(main_cmd::Cascade, [this] { OnCascade(); });
+    handlers.Set(main_cmd::Tile, [this] { OnTile(); });
+    handlers.Set(main_cmd::ArrangeIcons, [this] { OnArrangeIcons(); });
+    handlers.Set(main_cmd::HelpIndex, [this] { OnHelp(false); });
+    handlers.Set(main_cmd::HelpTopics, [this] { OnHelp(true); });
+    handlers.Set(main_cmd::XAxis, [this] {
         if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->XAxis() != nullptr)
             graph->XAxis()->ToggleScale();
     });
-    handlers.Set(kYAxis, [this] {
+    handlers.Set(main_cmd::YAxis, [this] {
         if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->YAxis() != nullptr)
             graph->YAxis()->ToggleScale();
     });
-    handlers.Set(kCurrentWindow, [this] {
+    handlers.Set(main_cmd::CurrentWindow, [this] {
         if (CGraphFrameWnd* graph = ActiveGraph())
             graph->Graph()->OnProperties();
     });
@@ -77,17 +67,17 @@ CGraphFrameWnd* FrameWindowMenu::ActiveGraph() const
 
 std::optional<CommandUi> FrameWindowMenu::ActiveWindowUi(int id) const
 {
-    if (id != kXAxis && id != kYAxis && id != kZAxis && id != kCurrentWindow)
+    if (id != main_cmd::XAxis && id != main_cmd::YAxis && id != main_cmd::ZAxis && id != main_cmd::CurrentWindow)
         return std::nullopt;
     const CGraphFrameWnd* graph = ActiveGraph();
     if (graph == nullptr)
         return CommandUi{};
     // A graph of two dimensions has no Z scale.
-    if (id == kZAxis)
+    if (id == main_cmd::ZAxis)
         return CommandUi{};
-    if (id == kCurrentWindow)
+    if (id == main_cmd::CurrentWindow)
         return CommandUi{true, false};
-    const CAxisWnd* axis = id == kXAxis ? graph->XAxis() : graph->YAxis();
+    const CAxisWnd* axis = id == main_cmd::XAxis ? graph->XAxis() : graph->YAxis();
     return axis != nullptr ? CommandUi{true, axis->IsShown()} : CommandUi{};
 }
 

@@ -51,12 +51,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Prepare(dataName, oscName));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
         Trigger(kStart);
-        emu::HitOptions hits;
-        hits.channels = kChannels;
-        hits.modulesPerBoard = kChannels;
-        hits.ratePerChannel = 200;
-        hits.averagePeriodMs = 500;
-        emulator->startHits(hits);
+        StartHits(200);
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
         emulator->stopHits();
         Trigger(kStop);
@@ -251,13 +246,15 @@ TEST_F(MeasurementCommandsTest, HeldHitsReachTheOscilloscopesAndADraggedArrivalS
     auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
     ASSERT_NE(osc, nullptr);
     std::int32_t channel = -1;
-    QTest::qWaitFor([&] {
-        for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
-            if (osc->FindInput(c, 0) != 0)
-                channel = c;
-        return channel >= 0;
-    }, 5000);
-    ASSERT_GE(channel, 0) << "the oscilloscope shows a channel";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
+                if (osc->FindInput(c, 0) != 0)
+                    channel = c;
+            return channel >= 0;
+        },
+        5000))
+        << "the oscilloscope shows a channel";
     TAG_EV_DATA_OUT hit{};
     hit.sec = 10;
     hit.usec = 200000;

@@ -96,12 +96,7 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
     Trigger(kStart);
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 50;
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
+    StartHits(50);
     const auto started = std::chrono::steady_clock::now();
     QTest::qWait(2000);
     ASSERT_TRUE(WhileShown(

@@ -151,6 +151,17 @@ protected:
             [&] { Trigger(kOscCommand); }));
     }
 
+    // The modules send hits on every channel at the rate given, per second and channel.
+    void StartHits(double ratePerChannel)
+    {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = ratePerChannel;
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+    }
+
     CMainMenu& Menu() { return host->Commands()->Menu(); }
     bool Enabled(int id) { return LiveFrameTest::Enabled(*frame, Menu().Action(id)); }
     bool Checked(int id)

@@ -3,6 +3,7 @@
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
@@ -12,17 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int kRestoreAll = 32901;
-constexpr int kCascade = 57650;
-constexpr int kTile = 57651;
-constexpr int kArrangeIcons = 57649;
-constexpr int kHelpIndex = 57666;
-constexpr int kHelpTopics = 57667;
-constexpr int kXAxis = 32801;
-constexpr int kYAxis = 32802;
-constexpr int kZAxis = 32796;
-constexpr int kCurrentWindow = 32804;
 
 // Takes the URLs the help commands hand to the desktop's viewer.
 class UrlCatcher : public QObject {
@@ -76,7 +66,7 @@ protected:
 TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
 {
     HoldShift(false);
-    Trigger(kTile);
+    Trigger(main_cmd::Tile);
     std::vector<QRect> rects = Geometries();
     EXPECT_TRUE(Disjoint(rects));
     EXPECT_EQ(rects[0].x(), rects[1].x());
@@ -86,7 +76,7 @@ TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShift
     SaveRendering(*frame, RenderPath("operator-tile.png"));
 
     HoldShift(true);
-    Trigger(kTile);
+    Trigger(main_cmd::Tile);
     rects = Geometries();
     EXPECT_TRUE(Disjoint(rects));
     EXPECT_EQ(rects[0].y(), rects[1].y());
@@ -95,7 +85,7 @@ TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShift
     EXPECT_EQ(rects[0].height(), frame->MdiArea().viewport()->height());
     SaveRendering(*frame, RenderPath("operator-tile-vertical.png"));
 
-    Trigger(kCascade);
+    Trigger(main_cmd::Cascade);
     rects = Geometries();
     EXPECT_FALSE(Disjoint(rects)) << "cascaded windows overlap";
     EXPECT_NE(rects[0].topLeft(), rects[1].topLeft());
@@ -118,7 +108,7 @@ TEST_F(WindowCommandsTest, RestoreAllRestoresTheWindowsOfThePageAndSkipsTheOther
     QObject::connect(&frame->MdiArea(), &QMdiArea::subWindowActivated, &watching,
                      [&](QMdiSubWindow* window) { activated.push_back(window); });
     HoldShift(true);
-    Trigger(kRestoreAll);
+    Trigger(main_cmd::RestoreAll);
     EXPECT_FALSE(offPage->isVisible());
     EXPECT_EQ(std::count(activated.begin(), activated.end(), offPage), 0) << "never focused";
     for (CMyWnd* window : windows) {
@@ -135,7 +125,7 @@ TEST_F(WindowCommandsTest, ArrangeIconsLaysTheMinimisedWindowsAlongTheBottom)
     windows[0]->showMinimized();
     windows[2]->showMinimized();
     windows[0]->move(300, 10);
-    Trigger(kArrangeIcons);
+    Trigger(main_cmd::ArrangeIcons);
     const int bottom = frame->MdiArea().viewport()->height();
     EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
     EXPECT_EQ(windows[2]->geometry().bottom() + 1, bottom);
@@ -148,32 +138,32 @@ TEST_F(WindowCommandsTest, TheActiveWindowsScalesAndSetUp)
     frame->MdiArea().setActiveSubWindow(windows[0]);
     auto* graph = qobject_cast<CGraphFrameWnd*>(windows[0]);
     ASSERT_NE(graph, nullptr);
-    ASSERT_TRUE(Enabled(kXAxis));
-    EXPECT_TRUE(Checked(kXAxis));
-    EXPECT_FALSE(Enabled(kZAxis)) << "a graph of two dimensions";
-    Trigger(kXAxis);
+    ASSERT_TRUE(Enabled(main_cmd::XAxis));
+    EXPECT_TRUE(Checked(main_cmd::XAxis));
+    EXPECT_FALSE(Enabled(main_cmd::ZAxis)) << "a graph of two dimensions";
+    Trigger(main_cmd::XAxis);
     EXPECT_FALSE(graph->XAxis()->IsShown());
-    EXPECT_FALSE(Checked(kXAxis));
-    Trigger(kYAxis);
+    EXPECT_FALSE(Checked(main_cmd::XAxis));
+    Trigger(main_cmd::YAxis);
     EXPECT_FALSE(graph->YAxis()->IsShown());
-    Trigger(kXAxis);
+    Trigger(main_cmd::XAxis);
     EXPECT_TRUE(graph->XAxis()->IsShown());
     EXPECT_TRUE(WhileShown(
         "CGraphParamDlg", [](QWidget& window) { DialogRunner::pressCancel(static_cast<QDialog&>(window)); },
-        [&] { Trigger(kCurrentWindow); }));
+        [&] { Trigger(main_cmd::CurrentWindow); }));
 
     // With every window closed the commands are off.
     for (CMyWnd* window : windows)
         window->close();
-    EXPECT_FALSE(Enabled(kXAxis));
-    EXPECT_FALSE(Enabled(kCurrentWindow));
+    EXPECT_FALSE(Enabled(main_cmd::XAxis));
+    EXPECT_FALSE(Enabled(main_cmd::CurrentWindow));
 }
 
 TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
 {
     UrlCatcher catcher;
-    Trigger(kHelpIndex);
-    Trigger(kHelpTopics);
+    Trigger(main_cmd::HelpIndex);
+    Trigger(main_cmd::HelpTopics);
     ASSERT_EQ(catcher.urls.size(), 2u);
     for (const QUrl& url : catcher.urls) {
         EXPECT_TRUE(url.isLocalFile());
