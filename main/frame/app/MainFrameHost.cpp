@@ -8,6 +8,7 @@
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
 #include "main/frame/app/FrameGraphDialogs.h"
+#include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/app/FrameHeaderViews.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
@@ -178,6 +179,8 @@ void MainFrameHost::WireMenus()
     m_notify->locationReady = [this] { m_small->LocationResultsReady(); };
     m_notify->oscCount = [&viewBar](std::uint32_t) { viewBar.RefreshViewBar(); };
     m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
+    m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
+    m_loadLines->RegisterCommands(m_commands->Handlers());
     m_recent = std::make_unique<FrameRecentFiles>(m_app, m_commands->Menu());
     m_recent->RegisterCommands(m_commands->Handlers());
     m_recent->Refresh();

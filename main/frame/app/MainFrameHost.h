@@ -15,6 +15,7 @@ class FrameCommands;
 class FrameDataFiles;
 class FrameEventServices;
 class FrameExports;
+class FrameLoadLines;
 class FrameGraphDialogs;
 class FrameHeaderViews;
 class FrameOscFiles;
@@ -64,6 +65,8 @@ public:
     FrameDataFiles* DataFiles() { return m_dataFiles.get(); }
     // The held hits and the oscilloscopes' event services, or null.
     FrameEventServices* Events() { return m_events.get(); }
+    // The load lines ("Additional lines"), or null.
+    FrameLoadLines* LoadLines() { return m_loadLines.get(); }
 
 private:
     CMainApp& m_app;
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<FrameSmallCommands> m_small;
     std::unique_ptr<FrameRecentFiles> m_recent;
     std::unique_ptr<FrameEventServices> m_events;
+    std::unique_ptr<FrameLoadLines> m_loadLines;
 
     void WireMeasurement();
     void WireFiles();

@@ -21,8 +21,8 @@ const std::set<int> kAwaitingTheirSubsystem = {
     32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
     // Post-processing: filter views, joining data files, the windows manager, classification.
     32917, 32821, 32897, 57648, 32939, 32940, 32950, 32962,
-    // The synchronous pulse view, and the load lines of the additional lines dialog.
-    32805, 32943,
+    // The synchronous pulse view.
+    32805,
     // The Z scale of the 3-D windows.
     32796,
     // The file reading panel's buttons.

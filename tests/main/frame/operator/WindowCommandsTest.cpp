@@ -3,16 +3,23 @@
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CLoadLinesDlg.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
 
 #include <QDesktopServices>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
+
+constexpr int kAdditionalLines = 32943;
 
 // Takes the URLs the help commands hand to the desktop's viewer.
 class UrlCatcher : public QObject {
@@ -175,6 +182,44 @@ TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
     QFile page(catcher.urls[1].toLocalFile());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("id=\"topics\""));
+}
+
+// "Additional lines": the load lines dialog shows; its applied table is reported with its range
+// and reaches the time windows.
+TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTableToTheWindows)
+{
+    Trigger(kAdditionalLines);
+    auto* dialog = qobject_cast<CLoadLinesDlg*>(Shown("CLoadLinesDlg"));
+    ASSERT_NE(dialog, nullptr);
+    const auto set = [dialog](int row, int column, const char* text) {
+        dialog->Grid().SetRow(row);
+        dialog->Grid().SetCol(column);
+        dialog->Grid().SetText(text);
+    };
+    dialog->Grid().SetRows(2);
+    set(1, 1, "10");
+    set(1, 2, "12.5");
+    set(2, 1, "20");
+    set(2, 2, "99.75");
+    SaveRendering(*dialog, RenderPath("operator-load-lines.png"));
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_APPLY), Qt::LeftButton);
+    const FrameLoadLines& lines = *host->LoadLines();
+    ASSERT_EQ(lines.Points().size(), 2u);
+    EXPECT_EQ(lines.Points()[1].y, 9975);
+    EXPECT_EQ(lines.Minimum(), 1250);
+    EXPECT_EQ(lines.Maximum(), 9975);
+    EXPECT_EQ(prompt.questions().back().text.substr(0, 6), "Name: ");
+    EXPECT_NE(prompt.questions().back().text.find("minimum value = 12.50, maximum value = 99.75."), std::string::npos)
+        << prompt.questions().back().text;
+    auto* graph = qobject_cast<CGraphFrameWnd*>(windows[0]);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->Graph()->Model().Additional().Points().size(), 2u) << "the time windows take the line";
+
+    // Closed and asked for again, the same dialog comes back.
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLOSE), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    Trigger(kAdditionalLines);
+    EXPECT_EQ(Shown("CLoadLinesDlg"), dialog);
 }
 
 } // namespace
