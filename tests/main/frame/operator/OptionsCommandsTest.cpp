@@ -227,6 +227,29 @@ TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)
     EXPECT_EQ(after, before);
 }
 
+// A parametric input renamed on its settings page: the kernel says so, and the input's window
+// takes the new name.
+TEST_F(OptionsTest, ARenamedParametricInputRetitlesItsWindow)
+{
+    frame->ToggleGraphWindow(201, 1);
+    CMyWnd* window = frame->FindWindowByType(201);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WhileShown(
+        "CGenChanSetupMod",
+        [](QWidget& shown) {
+            auto& sheet = static_cast<CGenChanSetupMod&>(shown);
+            sheet.SetActivePage(4);
+            emit sheet.Page(4)->item<QComboBox>(CParSetupMod::IDC_PARAMETER)->activated(1);
+            auto* name = sheet.Page(4)->item<QLineEdit>(CParSetupMod::IDC_NAME);
+            name->selectAll();
+            QTest::keyClicks(name, "Pressure");
+            QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+        },
+        [&] { Trigger(kParametersCommand); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->TitleText().rfind("Pressure", 0) == 0; }, 2000))
+        << window->TitleText();
+}
+
 // The general settings: a new length unit retitles a window whose title names one, and a new
 // channel numbering rebuilds the channel panel's labels.
 TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
