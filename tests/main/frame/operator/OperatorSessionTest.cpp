@@ -14,6 +14,7 @@
 #include "platform/BinaryFile.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -28,6 +29,7 @@ constexpr int kStart = 32771;
 constexpr int kStop = 32773;
 constexpr int kMarker = 32777;
 constexpr int kNewMeasurement = 32810;
+constexpr int kTimeMarkersView = 32831;
 // Hits per interval and channel, and their sum per channel.
 constexpr int kActivityWindow = 6;
 constexpr int kActivitySumWindow = 7;
@@ -135,6 +137,18 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
         EXPECT_FALSE(widget->isVisible() && qobject_cast<QDialog*>(widget) != nullptr)
             << widget->metaObject()->className() << " left open";
     SaveRendering(*frame, RenderPath("operator-session-replayed.png"));
+
+    // "Time markers" hides the marks in the time windows and shows them again.
+    const auto drawn = [activity] { return activity->grab().toImage(); };
+    const QImage withMarker = drawn();
+    ASSERT_TRUE(Checked(kTimeMarkersView));
+    Trigger(kTimeMarkersView);
+    EXPECT_FALSE(Checked(kTimeMarkersView));
+    EXPECT_NE(drawn(), withMarker) << "the mark is no longer drawn";
+    SaveRendering(*activity, RenderPath("operator-session-markers-hidden.png"));
+    Trigger(kTimeMarkersView);
+    EXPECT_TRUE(Checked(kTimeMarkersView));
+    EXPECT_EQ(drawn(), withMarker);
 }
 
 } // namespace
