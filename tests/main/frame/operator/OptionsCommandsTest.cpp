@@ -6,6 +6,7 @@
 
 #include "common/CfgText.h"
 #include "kernel/hardware/COrvaneHard.h"
+#include "kernel/settings/channels/CCalibrSetupMod.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "kernel/settings/channels/COSCSetupMod.h"
@@ -90,6 +91,12 @@ const PageCase kPages[] = {
          sheet.Page(2)->item<QWidget>(ChannelPageBase::IDC_SELECT_ALL)->setFocus();
      },
      [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).sceto); }},
+    {"Calibrators", kCalibratorsCommand, 3,
+     [](CGenChanSetupMod& sheet) {
+         ClickRow(sheet.Page(3), 0);
+         static_cast<CCalibrSetupMod*>(sheet.Page(3))->Spin()->step(1);
+     },
+     [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).calibr.amplitude); }},
     {"Parameters", kParametersCommand, 4,
      [](CGenChanSetupMod& sheet) {
          emit sheet.Page(4)->item<QComboBox>(CParSetupMod::IDC_PARAMETER)->activated(1);
