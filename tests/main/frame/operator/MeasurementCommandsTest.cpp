@@ -145,6 +145,21 @@ TEST_F(MeasurementCommandsTest, RecentFilesAreListedAfterARestartNewestFirstAndO
     EXPECT_FALSE(Menu().Action(57617) != nullptr && Menu().Action(57617)->isVisible());
 }
 
+// A data file named on the command line is opened as the program starts, as File Open would.
+TEST_F(MeasurementCommandsTest, ADataFileNamedOnTheCommandLineOpensAtStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("named.qrd", {}));
+    Quit();
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = "/p \"" + ConfigPath().string() + "\" \"" + (DataFolder() / "named.qrd").string() + "\"";
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    ASSERT_NO_FATAL_FAILURE(Restart(std::move(options), false));
+    CKernel& kernel = program->Kernel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.m_bDataLoaded == 1 && kernel.m_bLoading == 0; }, kTimeoutMs))
+        << KernelConsole(kernel);
+    EXPECT_TRUE(frame->windowTitle().contains("named.qrd")) << frame->windowTitle().toStdString();
+}
+
 // The replay feeds the location windows when the frame has any (a location scheme open): the
 // kernel then reports its location results ready, which ends the cleared state of the
 // location windows.
