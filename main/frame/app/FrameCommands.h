@@ -32,6 +32,8 @@ public:
     // How the commands of the active window show; none for others. May be empty.
     std::function<std::optional<CommandUi>(int id)> activeWindowUi;
     KernelSwitchCommands& Switches() { return m_switches; }
+    // The kernel as the view bar and channel panel read it.
+    KernelChannelSource& Channels() { return m_channels; }
 
 private:
     MenuConditions ReadConditions() const override;

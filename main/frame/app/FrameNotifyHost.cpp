@@ -42,6 +42,7 @@ void FrameNotifyHost::NewMeasurement(int)
 
 void FrameNotifyHost::OnStart()
 {
+    m_recordedWaves = 0;
     m_measurement.OnStart();
 }
 

@@ -39,6 +39,9 @@ public:
     // The waveforms recorded so far (the view bar's counter, a reviewed file's read-out);
     // may be empty.
     std::function<void(std::uint32_t)> oscCount;
+    // The waveforms the running measurement has written, as the kernel last said; 0 from
+    // each start.
+    std::uint32_t RecordedWaves() const { return m_recordedWaves; }
     // The location results are ready; may be empty.
     std::function<void()> locationReady;
 
@@ -58,10 +61,12 @@ private:
     void UpdateGraphSettings(std::intptr_t argument) override;
     void UpdateGraphStyle() override;
     void LocationWindowsCommand(std::intptr_t) override {}
-    void UpdateOscCount(std::uint32_t waves) override
+    // The kernel tells the waveforms written before the one just written.
+    void UpdateOscCount(std::uint32_t before) override
     {
+        m_recordedWaves = before + 1;
         if (oscCount)
-            oscCount(waves);
+            oscCount(m_recordedWaves);
     }
     void SetNow(std::int64_t secondsSince1970) override;
     void UpdateViewBar() override;
@@ -86,4 +91,5 @@ private:
     plat::Messenger& m_messenger;
     CKernelNotifyDispatcher m_dispatcher;
     std::uint64_t m_newDataNotices = 0;
+    std::uint32_t m_recordedWaves = 0;
 };

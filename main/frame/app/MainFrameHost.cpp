@@ -178,6 +178,13 @@ void MainFrameHost::WireMenus()
     m_small->stopSystem = [this] { m_measurement->StopSystem(); };
     m_notify->locationReady = [this] { m_small->LocationResultsReady(); };
     m_notify->oscCount = [&viewBar](std::uint32_t) { viewBar.RefreshViewBar(); };
+    // The view bar's waveform number: the shown wave of a reviewed waveform file, else the
+    // waveforms the measurement has written.
+    m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
+        if (m_app.Kernel().m_bOscLoaded != 0 && m_oscFiles)
+            return m_oscFiles->Opener().cursor.waveNo;
+        return m_notify ? m_notify->RecordedWaves() : 0;
+    };
     m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
     m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
     m_loadLines->RegisterCommands(m_commands->Handlers());
