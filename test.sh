@@ -3,13 +3,21 @@
 # UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
 # With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
 # wiring, hardware start-up) with ThreadSanitizer in build/tsan and runs only those.
+# With --release first it builds everything optimised as the program users run is built
+# (Release, as ./run.sh builds it, with the tests) in build/test-release and runs every test
+# there: faults that only the optimiser brings out (an uninitialised value, undefined
+# behaviour) show there.
 # ./test.sh --fuzz SECONDS builds and runs the fuzz targets instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tsan=0
+release=0
 if [ "${1:-}" = "--tsan" ]; then
   tsan=1
+  shift
+elif [ "${1:-}" = "--release" ]; then
+  release=1
   shift
 fi
 
@@ -22,6 +30,8 @@ fi
 
 if [ "$tsan" = 1 ]; then
   build=${AE_TEST_BUILD_DIR:-build/tsan}
+elif [ "$release" = 1 ]; then
+  build=${AE_TEST_BUILD_DIR:-build/test-release}
 else
   build=${AE_TEST_BUILD_DIR:-build/test}
 fi
@@ -41,11 +51,16 @@ if [ "$tsan" = 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_TSAN=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs" --target "${tsan_targets[@]}"
   set -- -L tsan "$@"
+elif [ "$release" = 1 ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAE_BUILD_TESTS=ON "${launcher[@]}"
+  cmake --build "$build" -j "$jobs"
 else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 fi
 echo "test build took $(( $(date +%s) - start )) s"
+tests_start=$(date +%s)
+trap 'echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 

@@ -395,8 +395,11 @@ public:
     void D_StopSDO();
     int D_IsUnsavedData() const;
     int D_IsUnsavedSDO() const;
-    int D_LoadData(BinaryFile* file, int contentFlags, int resume,
-                   std::vector<std::string>* markerTexts, std::uint32_t windows);
+    // Replays the file from its position: `location` nonzero feeds the location and
+    // post-processing windows too; `resume` continues where the last reading stopped; marker
+    // texts found go into `markerTexts`; `contentFlags` tell which stored coordinates stay.
+    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+                   std::uint32_t contentFlags);
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags);
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags);
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record);

@@ -505,10 +505,10 @@ int CKernel::D_IsUnsavedSDO() const
     return exports_ ? exports_->D_IsUnsavedSDO() : 0;
 }
 
-int CKernel::D_LoadData(BinaryFile* file, int contentFlags, int resume, std::vector<std::string>* markerTexts,
-                        std::uint32_t windows)
+int CKernel::D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+                        std::uint32_t contentFlags)
 {
-    return exports_ && file != nullptr ? exports_->D_LoadData(file, contentFlags, resume, markerTexts, windows) : 0;
+    return exports_ && file != nullptr ? exports_->D_LoadData(file, location, resume, markerTexts, contentFlags) : 0;
 }
 
 int CKernel::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)

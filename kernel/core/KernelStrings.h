@@ -27,6 +27,8 @@ inline constexpr std::uint32_t TRAY_STOPPED = 49;
 inline constexpr std::uint32_t TRAY_ERROR = 50;
 inline constexpr std::uint32_t REPORT_CFG_FILE = 69;
 inline constexpr std::uint32_t REPORT_BAD_FILENAME = 73;
+// The kernel's own text: a report path of the settings that is not used.
+inline constexpr std::uint32_t REPORT_PATH_REFUSED = 29010;
 inline constexpr std::uint32_t DEFAULT_CFG_NAME = 10702;
 inline constexpr std::uint32_t BAD_HELP_FILE = 20000;
 inline constexpr std::uint32_t CFG_FILE_FILTER = 20088;

@@ -164,8 +164,8 @@ public:
     void D_StopSDO() override;
     int D_IsUnsavedData() const override;
     int D_IsUnsavedSDO() const override;
-    int D_LoadData(BinaryFile* file, int contentFlags, int resume, std::vector<std::string>* markerTexts,
-                   std::uint32_t windows) override;
+    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+                   std::uint32_t contentFlags) override;
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) override;
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) override;
     int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) override;

@@ -332,12 +332,12 @@ std::int32_t CKernelDataLink::D_GetSDOGroup() const { return dataMan_->D_GetSDOG
 
 int CKernelDataLink::D_WriteEvData(BinaryFile* file) { return dataMan_->D_WriteEvData(file); }
 
-// The kernel's content flags say whether the hits go on to location; its window word which
+// The location switch says whether the hits go on to location; the content flags which
 // stored coordinates the hits keep.
-int CKernelDataLink::D_LoadData(BinaryFile* file, int contentFlags, int resume,
-                                std::vector<std::string>* markerTexts, std::uint32_t windows)
+int CKernelDataLink::D_LoadData(BinaryFile* file, int location, int resume,
+                                std::vector<std::string>* markerTexts, std::uint32_t contentFlags)
 {
-    return dataMan_->D_LoadData(file, contentFlags, resume, markerTexts, windows);
+    return dataMan_->D_LoadData(file, location, resume, markerTexts, contentFlags);
 }
 
 int CKernelDataLink::D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags)

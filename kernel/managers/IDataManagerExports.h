@@ -116,8 +116,8 @@ public:
     virtual void D_StopSDO() = 0;
     virtual int D_IsUnsavedData() const = 0;
     virtual int D_IsUnsavedSDO() const = 0;
-    virtual int D_LoadData(BinaryFile* file, int contentFlags, int resume,
-                           std::vector<std::string>* markerTexts, std::uint32_t windows) = 0;
+    virtual int D_LoadData(BinaryFile* file, int location, int resume,
+                           std::vector<std::string>* markerTexts, std::uint32_t contentFlags) = 0;
     virtual int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) = 0;

@@ -291,6 +291,7 @@ void KernelHardware::OpenReport(std::uint32_t eventStringId)
                             m_kernel.CurrentFolder());
     if (defaulted && !used.empty()) {
         // The default path chosen here becomes the setting; the field always ends in a zero.
+        // A refused path stays as the operator typed it, and is refused again each time.
         const std::u16string text = plat::toUtf16(used.string());
         WriteCfgText(text.c_str(), system.reportPath, sizeof system.reportPath);
         system.reportPath[sizeof system.reportPath - 1] = 0;

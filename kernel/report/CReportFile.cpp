@@ -8,6 +8,8 @@
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -46,6 +48,28 @@ bool FileDates(const std::filesystem::path& path, std::time_t& first, std::time_
         first = static_cast<std::time_t>(info.stx_btime.tv_sec);
     size = info.stx_size;
     return true;
+}
+
+// Whether the path lies inside the folder, by whole components.
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return false;
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty())
+            continue; // a trailing separator
+        if (p == path.end() || *p != *f)
+            return false;
+    }
+    return p != path.end();
+}
+
+std::filesystem::path Resolved(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : resolved;
 }
 
 } // namespace
@@ -178,15 +202,41 @@ void CReportFile::RotateIfDue(const std::filesystem::path& path) const
     std::filesystem::rename(path, RotatedPath(path, firstDate, LocalTime(last)), ec);
 }
 
+std::optional<std::filesystem::path> CReportFile::AllowedPath(const std::filesystem::path& requested,
+                                                              const std::filesystem::path& configPath,
+                                                              const std::filesystem::path& currentFolder)
+{
+    const std::filesystem::path full = requested.is_absolute() ? requested : currentFolder / requested;
+    std::string extension = full.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".txt")
+        return std::nullopt;
+    const std::filesystem::path resolved = Resolved(full);
+    std::error_code ec;
+    if (std::filesystem::exists(resolved, ec) && !std::filesystem::is_regular_file(resolved, ec))
+        return std::nullopt;
+    if (IsInside(resolved, Resolved(currentFolder)) ||
+        (!configPath.empty() && IsInside(resolved, Resolved(configPath.parent_path()))))
+        return full.lexically_normal();
+    return std::nullopt;
+}
+
 std::filesystem::path CReportFile::OpenReport(std::uint32_t eventStringId,
                                               const Settings& settings,
                                               const std::filesystem::path& configPath,
                                               const std::filesystem::path& currentFolder)
 {
     Close();
-    std::filesystem::path path = settings.path;
-    if (path.empty())
-        path = currentFolder / "report.txt";
+    const std::filesystem::path defaultPath = currentFolder / "report.txt";
+    std::filesystem::path path = defaultPath;
+    std::string refused;
+    if (!settings.path.empty()) {
+        if (const auto allowed = AllowedPath(settings.path, configPath, currentFolder))
+            path = *allowed;
+        else
+            refused = plat::format(strings_.get(ids::REPORT_PATH_REFUSED), settings.path.string());
+    }
     {
         std::lock_guard lock(mutex_);
         path_ = path;
@@ -223,5 +273,7 @@ std::filesystem::path CReportFile::OpenReport(std::uint32_t eventStringId,
     if (log_)
         for (const auto& line : lines)
             log_(line);
+    if (!refused.empty())
+        WriteReportStr(refused);
     return path;
 }

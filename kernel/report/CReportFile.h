@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -39,7 +40,9 @@ public:
     };
 
     // Closes the current report and opens the configured one with the event's line. Returns
-    // the path in use, so that a default chosen here can be stored in the settings.
+    // the path in use, so that a default chosen here can be stored in the settings. A
+    // configured path that AllowedPath refuses is not touched: the default is used instead,
+    // and the report says so.
     std::filesystem::path OpenReport(std::uint32_t eventStringId, const Settings& settings,
                                      const std::filesystem::path& configPath,
                                      const std::filesystem::path& currentFolder);
@@ -51,6 +54,14 @@ public:
 
     bool IsOpen() const;
     std::filesystem::path CurrentPath() const;
+
+    // The report path the settings may name: a ".txt" file in the configuration's folder or
+    // in the program's folder (a relative path is taken in the latter); links are followed
+    // before the folder is checked. None for any other path, so that a configuration cannot
+    // make the report append to, or rename, some other file.
+    static std::optional<std::filesystem::path> AllowedPath(const std::filesystem::path& requested,
+                                                            const std::filesystem::path& configPath,
+                                                            const std::filesystem::path& currentFolder);
 
     // Rotation rules, kept apart so that they can be checked with any dates.
     static bool ShouldRotate(const std::tm& firstDate, std::uint64_t size, const std::tm& today);

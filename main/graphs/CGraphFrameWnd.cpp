@@ -3,6 +3,7 @@
 #include "common/ui/ImageCanvas.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/IGraphFrameServices.h"
@@ -597,6 +598,18 @@ void CGraphFrameWnd::OnUpdateGraphStyle()
     m_x->SetTimeFormat(m_services.SharedAxisValues().unit);
     m_x->SetTimeTitle();
     m_x->Recalc();
+}
+
+void CGraphFrameWnd::UpdateLengthUnit()
+{
+    const CLengthUnits units(m_env.strings, [this] { return m_env.LengthUnitKind(); });
+    SetTitleText(units.ApplyUnits(TitleText()));
+    for (CAxisWnd* axis : {m_x, m_y, m_y2}) {
+        if (axis == nullptr)
+            continue;
+        axis->Recalc();
+        axis->Invalidate();
+    }
 }
 
 // --- keys ------------------------------------------------------------------------------------

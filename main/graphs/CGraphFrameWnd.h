@@ -76,6 +76,8 @@ public:
     // The main window's graph-size (6) and graph-style (11) notifications.
     void OnUpdateGraphSettings(long lParam);
     void OnUpdateGraphStyle();
+    // The length unit of the settings changed: the axes show it and the title names it.
+    void UpdateLengthUnit();
     void CopyToClipboard();
     GraphPageState PageGraphState(int page) const { return m_graphStates.at(page); }
 

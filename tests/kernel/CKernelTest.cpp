@@ -125,15 +125,16 @@ protected:
         return false;
     }
 
-    // A system settings block with the report on, writing into the test's folder.
-    std::vector<std::uint8_t> SystemBlock(bool reportOn) const
+    // A system settings block with the report on, writing into the test's folder or to the
+    // path given.
+    std::vector<std::uint8_t> SystemBlock(bool reportOn, const std::filesystem::path& report = {}) const
     {
         std::vector<std::uint8_t> block(3112, 0);
         const std::uint32_t one = 1;
         std::memcpy(block.data() + 1040, &one, 4);
         if (reportOn)
             std::memcpy(block.data() + 1076, &one, 4);
-        const std::string path = (dir / "report.txt").string();
+        const std::string path = (report.empty() ? dir / "report.txt" : report).string();
         std::memcpy(block.data() + 2088, path.data(), path.size());
         return block;
     }
@@ -218,6 +219,27 @@ TEST_F(KernelTest, OffLineWithValidConfigurationLoadsItAndOpensTheReport)
     EXPECT_NE(report.find("01/01/20 00:00:00. System works in Off-Line mode.\r\n"),
               std::string::npos);
     EXPECT_NE(report.find("Close current report session."), std::string::npos);
+}
+
+// A configuration whose report path names a file outside its folder and the program's
+// (a system file, say) writes nothing there: the report goes to the default file and says why.
+TEST_F(KernelTest, AReportPathOutsideTheFoldersLeavesThatFileAlone)
+{
+    TempDir elsewhere;
+    const std::vector<std::uint8_t> victim = {'r', 'o', 'o', 't', ':', 'x', '\n'};
+    TempDir::WriteAll(elsewhere / "passwd.txt", victim);
+    const auto cfg = WriteConfig(SystemBlock(true, elsewhere / "passwd.txt"));
+    {
+        CKernel kernel(Services(false));
+        EXPECT_EQ(kernel.InitKernel(1, cfg, ""), 1);
+        kernel.QueryExit();
+    }
+    EXPECT_EQ(TempDir::ReadAll(elsewhere / "passwd.txt"), victim);
+    auto bytes = TempDir::ReadAll(dir / "report.txt");
+    const std::string report(bytes.begin(), bytes.end());
+    EXPECT_NE(report.find("Report file " + (elsewhere / "passwd.txt").string() + " refused"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Program launching."), std::string::npos);
 }
 
 TEST_F(KernelTest, ConfigurationSavedByTheKernelIsUnchangedAtTheNextExit)

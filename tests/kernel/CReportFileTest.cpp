@@ -168,6 +168,82 @@ INSTANTIATE_TEST_SUITE_P(Table, ReportRotationTest, ::testing::ValuesIn(kRotatio
                              return name;
                          });
 
+
+// A report path read from a configuration never reaches a file it should not: outside the
+// configuration's and the program's folders, a file that is no text file, a link that leads
+// out. The file named keeps its bytes and its name, even when the report would be rotated;
+// the default report is used, and says why.
+struct RefusedPath {
+    const char* name;
+    // The path, made from the test's folders: the program's, the configuration's, another.
+    std::filesystem::path (*make)(const std::filesystem::path& program, const std::filesystem::path& config,
+                                  const std::filesystem::path& outside);
+};
+
+const RefusedPath kRefused[] = {
+    {"outside", [](const auto&, const auto&, const auto& out) { return out / "victim.txt"; }},
+    {"dotdot", [](const auto& program, const auto&, const auto& out) {
+         return program / ".." / out.filename() / "victim.txt";
+     }},
+    {"relative", [](const auto&, const auto&, const auto& out) {
+         return std::filesystem::path("..") / out.filename() / "victim.txt";
+     }},
+    {"notText", [](const auto& program, const auto&, const auto&) { return program / "victim.cfg"; }},
+    {"link", [](const auto&, const auto& config, const auto&) { return config / "link.txt"; }},
+};
+
+class ReportPathTest : public ReportFileTest, public ::testing::WithParamInterface<RefusedPath> {};
+
+TEST_P(ReportPathTest, ARefusedPathLeavesItsFileAloneAndTheDefaultIsUsed)
+{
+    const std::filesystem::path program = dir / "program";
+    const std::filesystem::path config = dir / "config";
+    const std::filesystem::path outside = dir / "outside";
+    for (const auto& folder : {program, config, outside})
+        std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> victimBytes(64, 'v');
+    const std::vector<std::uint8_t> cfgBytes = {'k', 'e', 'e', 'p'};
+    TempDir::WriteAll(outside / "victim.txt", victimBytes);
+    TempDir::WriteAll(program / "victim.cfg", cfgBytes);
+    std::filesystem::create_symlink(outside / "victim.txt", config / "link.txt");
+    // Old, and today the first of the month: a report there would be renamed today.
+    SetModified(outside / "victim.txt", UtcSeconds(2005, 2, 1));
+    SetModified(program / "victim.cfg", UtcSeconds(2005, 2, 1));
+    SetToday(2005, 3, 1);
+
+    const std::filesystem::path requested = GetParam().make(program, config, outside);
+    EXPECT_FALSE(CReportFile::AllowedPath(requested, config / "sorvik.cfg", program));
+    const auto used = report.OpenReport(35, {true, requested}, config / "sorvik.cfg", program);
+    report.WriteReportStr("a line");
+    report.Close();
+
+    EXPECT_EQ(used, program / "report.txt");
+    EXPECT_EQ(TempDir::ReadAll(outside / "victim.txt"), victimBytes);
+    EXPECT_EQ(TempDir::ReadAll(program / "victim.cfg"), cfgBytes);
+    EXPECT_TRUE(std::filesystem::is_symlink(config / "link.txt"));
+    const std::string text = ReadText(program / "report.txt");
+    EXPECT_NE(text.find("Report file " + requested.string() + " refused"), std::string::npos) << text;
+    EXPECT_NE(text.find("a line"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, ReportPathTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportFileTest, ATextFileInEitherFolderIsUsed)
+{
+    const std::filesystem::path program = dir / "program";
+    const std::filesystem::path config = dir / "config";
+    std::filesystem::create_directories(program / "logs");
+    std::filesystem::create_directories(config);
+    EXPECT_EQ(CReportFile::AllowedPath(config / "Site.TXT", config / "sorvik.cfg", program), config / "Site.TXT");
+    EXPECT_EQ(CReportFile::AllowedPath("logs/day.txt", config / "sorvik.cfg", program), program / "logs" / "day.txt");
+    // Without a configuration file only the program's folder is left.
+    EXPECT_FALSE(CReportFile::AllowedPath(config / "site.txt", {}, program));
+    const auto used = report.OpenReport(35, {true, config / "site.txt"}, config / "sorvik.cfg", program);
+    EXPECT_EQ(used, config / "site.txt");
+    EXPECT_TRUE(report.IsOpen());
+}
+
 TEST(ReportFileNames, RotatedNameCarriesFirstAndLastDate)
 {
     UseUtcAsLocalTime();

@@ -98,9 +98,15 @@ void CAlarmParamDlg::buildLayout()
     layout->addWidget(addItem(IDC_OPERATION_LABEL, new QLabel), 2, 0);
     layout->addWidget(addItem(IDC_PARAMETER_LABEL, new QLabel), 2, 1);
     layout->addWidget(addItem(IDC_CHANNELS_HEAD, new QLabel), 2, 2, 1, 5, Qt::AlignCenter);
+    // The six column heads wrap over two lines and the bounds take a number's width, so that
+    // the dialog fits a main window of 1024 pixels.
     const int headIds[] = {28156, 28157, 28158, 28159, 28167, 28168};
-    for (int k = 0; k < 6; ++k)
-        layout->addWidget(addItem(headIds[k], new QLabel), 3, 2 + k);
+    for (int k = 0; k < 6; ++k) {
+        auto* head = addItem(headIds[k], new QLabel);
+        head->setWordWrap(true);
+        head->setAlignment(Qt::AlignCenter);
+        layout->addWidget(head, 3, 2 + k);
+    }
     layout->addWidget(addItem(IDC_ANDOR_LABEL, new QLabel), 3, 0);
     for (int row = 0; row < kRows; ++row) {
         auto* list = addItem(kParamIds[row], new CKeyComboBox);
@@ -111,8 +117,11 @@ void CAlarmParamDlg::buildLayout()
                 OnParamChanged(row);
         });
         layout->addWidget(list, 4 + row, 1);
-        for (int k = 0; k < 6; ++k)
-            layout->addWidget(addItem(kBoundIds[row][k], Edit(20)), 4 + row, 2 + k);
+        for (int k = 0; k < 6; ++k) {
+            QLineEdit* bound = Edit(20);
+            bound->setMaximumWidth(bound->fontMetrics().horizontalAdvance(QString(10, QLatin1Char('0'))) + 12);
+            layout->addWidget(addItem(kBoundIds[row][k], bound), 4 + row, 2 + k);
+        }
         if (row == 0)
             continue;
         auto* pair = new QHBoxLayout;

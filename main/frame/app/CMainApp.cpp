@@ -261,16 +261,31 @@ void CMainApp::OnAppAbout()
 
 void CMainApp::OnRecentDataFile(int id)
 {
-    const fs::path path = m_recentData ? m_recentData->at(id - ID_FILE_MRU_FILE1) : fs::path();
+    const fs::path path = RecentEntry(m_recentData.get(), id - ID_FILE_MRU_FILE1);
     if (!path.empty() && m_frame)
         m_frame->LoadDataFile(path, 0, 0);
 }
 
 void CMainApp::OnRecentSdoFile(int id)
 {
-    const fs::path path = m_recentSdo ? m_recentSdo->at(id - ID_FILE_MRU_SDO1) : fs::path();
+    const fs::path path = RecentEntry(m_recentSdo.get(), id - ID_FILE_MRU_SDO1);
     if (!path.empty() && m_frame)
         m_frame->SdoFileOpen(path, 0);
+}
+
+// A file that has gone since it was listed is said so and taken off the list, which stays
+// usable for the others.
+fs::path CMainApp::RecentEntry(RecentFileList* list, int index)
+{
+    const fs::path path = list != nullptr ? list->at(index) : fs::path();
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    if (fs::exists(path, ec))
+        return path;
+    m_messages.ErrMsg(plat::format(sorvikStrings().get(app_ids::RECENT_FILE_MISSING), path.string()));
+    list->Remove(index);
+    return {};
 }
 
 void CMainApp::AddToRecentFileList(const fs::path& path)

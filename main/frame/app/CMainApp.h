@@ -136,6 +136,8 @@ private:
     // The filter run of the command line, before the window exists.
     void RunBatch(const CommandLine& commandLine);
     void ReadRecentLists();
+    // The entry's path when its file exists; a missing one is reported and taken off.
+    std::filesystem::path RecentEntry(RecentFileList* list, int index);
     void ShowFrame();
     void OpenStartFiles(const CommandLine& commandLine);
     // A file given by name only is taken from the load folder, which is then remembered as

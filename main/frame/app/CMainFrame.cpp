@@ -1,11 +1,11 @@
 #include "main/frame/app/CMainFrame.h"
 
 #include "common/CMsgMan.h"
-#include "common/CfgText.h"
 #include "kernel/data/DataManCodes.h"
 #include "kernel/ui/QtFileChooser.h"
 #include "main/frame/desktop/IFrameKernel.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CGDIContainer.h"
 #include "main/graphs/CMyWnd.h"
@@ -27,7 +27,6 @@ constexpr std::uint32_t kConfigFileName = 10702;
 constexpr std::uint32_t kConfigExtension = 10640;
 constexpr std::uint32_t kConfigFilter = 10641;
 constexpr int kStatusPanes = 4;
-constexpr int kPathField = 255;
 
 std::u16string Text16(const plat::StringTable& strings, std::uint32_t id)
 {
@@ -237,25 +236,8 @@ void CMainFrame::SetMeasurementFiles(std::unique_ptr<BinaryFile> dataFile, std::
 
 void CMainFrame::CloseMeasurementFiles()
 {
-    // A file that got no byte is removed: a measurement prepared but never started leaves
-    // nothing behind.
-    const auto closeFile = [](std::unique_ptr<BinaryFile>& file, const char* nameField) {
-        if (!file)
-            return;
-        std::uint64_t length = 1;
-        try {
-            length = file->length();
-            file->close();
-        } catch (const FileError&) {
-        }
-        file.reset();
-        if (length == 0) {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::path(ReadCfgText(nameField, kPathField)), ec);
-        }
-    };
-    closeFile(m_pDataFile, m_MeasHeader.dataFileName);
-    closeFile(m_pSdoFile, m_MeasHeader.oscFileName);
+    CloseDroppingEmpty(m_pDataFile);
+    CloseDroppingEmpty(m_pSdoFile);
 }
 
 // --- closing -----------------------------------------------------------------------------------

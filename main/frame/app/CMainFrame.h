@@ -20,6 +20,7 @@
 #include <memory>
 
 class BinaryFile;
+class CGDIContainer;
 class CMyWnd;
 class QLabel;
 class QMdiArea;
@@ -92,6 +93,8 @@ public:
     FrameGraphServices& Services() { return m_services; }
     GraphEnvironment& Environment() { return m_env; }
     QMdiArea& MdiArea() { return *m_mdiArea; }
+    // The shared drawing objects of the graph windows; null when the frame has none.
+    CGDIContainer* Gdi() const { return m_parts.gdi; }
     QLabel* StatusPane(int pane) const;
 
     // --- the measurement --------------------------------------------------------------------

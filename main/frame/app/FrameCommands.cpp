@@ -84,5 +84,8 @@ MenuConditions FrameCommands::ReadConditions() const
 
 CommandUi FrameCommands::DelegatedUi(int id) const
 {
+    if (activeWindowUi)
+        if (const std::optional<CommandUi> ui = activeWindowUi(id))
+            return *ui;
     return {id == main_cmd::About, false};
 }

@@ -7,6 +7,7 @@
 #include "main/frame/menu/IMenuState.h"
 
 #include <functional>
+#include <optional>
 
 class CControlBars;
 class CKernel;
@@ -28,6 +29,11 @@ public:
     MenuConditions Conditions() const { return ReadConditions(); }
     // Conditions kept by the frame's other owners (the sound switch); may be empty.
     std::function<void(MenuConditions&)> fillConditions;
+    // How the commands of the active window show; none for others. May be empty.
+    std::function<std::optional<CommandUi>(int id)> activeWindowUi;
+    KernelSwitchCommands& Switches() { return m_switches; }
+    // The kernel as the view bar and channel panel read it.
+    KernelChannelSource& Channels() { return m_channels; }
 
 private:
     MenuConditions ReadConditions() const override;

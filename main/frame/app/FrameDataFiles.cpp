@@ -151,7 +151,8 @@ void FrameDataFiles::SetLoading(bool loading)
 void FrameDataFiles::LoadData(BinaryFile& file, std::uint32_t contentFlags, std::int32_t resume)
 {
     QApplication::processEvents();
-    m_kernel.D_LoadData(&file, static_cast<int>(contentFlags), resume, &m_measurement.Markers().Texts(), 0);
+    const int location = feedsLocationWindows && feedsLocationWindows() ? 1 : 0;
+    m_kernel.D_LoadData(&file, location, resume, &m_measurement.Markers().Texts(), contentFlags);
 }
 
 bool FrameDataFiles::ReadPaused()

@@ -36,6 +36,9 @@ public:
     std::function<void()> refreshBars;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
     std::function<std::filesystem::path(const std::string& command)> projectFolder;
+    // The replay feeds the location, post-processing or calibration windows too (a location
+    // scheme, a velocity scheme or a calibration is open, or such windows exist); none: no.
+    std::function<bool()> feedsLocationWindows;
 
 private:
     bool Busy() override;

@@ -8,7 +8,9 @@
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FilePrompts.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -42,6 +44,17 @@ void FrameExports::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kExportData, [this] { ExportData(); });
     handlers.Set(kExportOscData, [this] { ExportOscData(); });
     handlers.Set(kRecoverDataFile, [this] { OnRecoverDataFile(); });
+}
+
+void FrameExports::ExportData()
+{
+    const std::vector<std::filesystem::path> written = m_dataExport.ExportData();
+    if (written.empty())
+        return;
+    std::string names;
+    for (const auto& path : written)
+        names += (names.empty() ? "" : ", ") + path.filename().string();
+    m_frame.Services().SetStatusText(0, plat::format(sorvikStrings().get(app_ids::EXPORT_FINISHED), names));
 }
 
 CDataFileRecovery::Outcome FrameExports::OnRecoverDataFile()

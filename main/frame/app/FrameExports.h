@@ -27,7 +27,8 @@ public:
     ~FrameExports() override;
 
     void RegisterCommands(CommandHandlers& handlers);
-    void ExportData() { m_dataExport.ExportData(); }
+    // The text export of data files; the status line says which files were written.
+    void ExportData();
     void ExportOscData() { m_oscExport.ExportOscData(); }
     CDataFileRecovery::Outcome OnRecoverDataFile();
 

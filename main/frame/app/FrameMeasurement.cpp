@@ -1,11 +1,13 @@
 #include "main/frame/app/FrameMeasurement.h"
 
+#include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
 
 #include "common/CfgText.h"
 #include "common/TagPreFilterData.h"
 #include "common/ui/DialogRunner.h"
+#include "kernel/config/CConfigMan.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
@@ -36,6 +38,11 @@ constexpr int kNewMeasurement = 32810;
 constexpr int kMarker = 32777;
 // "Are you sure you want to stop system work?"
 constexpr std::uint32_t kAskStopText = 179;
+// The save prompts of the details dialog's Browse buttons: filters and extensions.
+constexpr std::uint32_t kDataFilterText = 10601;
+constexpr std::uint32_t kOscFilterText = 10611;
+constexpr std::uint32_t kDataExtensionText = 10600;
+constexpr std::uint32_t kOscExtensionText = 10610;
 
 
 // A header that never held limits (a configuration without a measurement header) has zeros,
@@ -92,13 +99,38 @@ int FrameMeasurement::OnNewMeasurement()
     dialog.counters = m_app.Counters();
     dialog.dataFolder = m_app.GetFolder(folder_types::kData, 1, {});
     dialog.oscFolder = m_app.GetFolder(folder_types::kOsc, 1, {});
+    dialog.browse = [this, &dialog](bool osc, const std::string& current) {
+        return BrowseFileName(osc, current, osc ? dialog.oscFolder : dialog.dataFolder);
+    };
     DefaultZeroLimits(m_frame.MeasHeader());
+    // The header names the configuration in use, which the new files' heads record.
+    if (const CConfigMan* config = m_kernel.GetConfigMan(); config != nullptr && !config->GetPath().empty())
+        WriteCfgUtf8(plat::toUtf8(config->GetPath().u16string()), m_frame.MeasHeader().cfgFileName,
+                     sizeof m_frame.MeasHeader().cfgFileName);
     dialog.details.FillFrom(m_frame.MeasHeader(), true, 0, m_app.Counters());
     if (DialogRunner::run(dialog) != plat::IDOK)
         return 0;
     dialog.details.TakeInto(m_frame.MeasHeader(), dialog.dataFolder, dialog.dataFolder, dialog.oscFolder);
-    m_markers.Clear();
+    ClearMarkers();
     return m_files.PrepareFiles();
+}
+
+// The details dialog's Browse: a save prompt with its overwrite question in the name's folder;
+// the chosen folder becomes the dialog's and is remembered for the file type.
+std::optional<std::string> FrameMeasurement::BrowseFileName(bool osc, const std::string& current,
+                                                           std::filesystem::path& folder)
+{
+    const char* type = osc ? folder_types::kOsc : folder_types::kData;
+    const std::filesystem::path name = std::filesystem::path(plat::toUtf16(current));
+    const std::filesystem::path start = name.has_parent_path() ? name.parent_path() : folder;
+    std::filesystem::path chosen;
+    if (m_app.PromptFileName(chosen, 0, sorvikStrings().get(osc ? kOscFilterText : kDataFilterText),
+                             sorvikStrings().get(osc ? kOscExtensionText : kDataExtensionText),
+                             plat::toUtf8(name.filename().u16string()), start) != plat::IDOK)
+        return std::nullopt;
+    folder = chosen.parent_path();
+    m_app.SetFolder(type, chosen, 2);
+    return plat::toUtf8(chosen.filename().u16string());
 }
 
 void FrameMeasurement::OnStop()
@@ -140,7 +172,7 @@ void FrameMeasurement::ReleaseForReview()
 {
     m_control.headerAvailable = false;
     SetNewMeasFlag(0);
-    m_markers.Clear();
+    ClearMarkers();
     m_files.CloseEmptyFiles();
 }
 
@@ -304,7 +336,7 @@ int FrameMeasurement::GetSdoState()
 
 void FrameMeasurement::ClearTimeMarkersAll()
 {
-    m_markers.Clear();
+    ClearMarkers();
 }
 
 void FrameMeasurement::NewMeas(int restart, int osc)
@@ -404,12 +436,22 @@ void FrameMeasurement::InsertMarkerText(const std::string& textUtf8, std::uint32
     m_kernel.H_InsertMarkerText(textUtf8, marker);
 }
 
+// The markers of the last measurement or file go from the list and from the time windows.
+void FrameMeasurement::ClearMarkers()
+{
+    m_markers.Clear();
+    for (CMyWnd* window : m_frame.Windows())
+        if (auto* graph = qobject_cast<CGraphFrameWnd*>(window); graph != nullptr && graph->Graph() != nullptr)
+            graph->Graph()->ClearTimeMarkers();
+}
+
 // The list calls this for each marker it takes: the windows draw it, the list keeps it.
 void FrameMeasurement::AddTimeMarkerToWindows(std::int32_t seconds)
 {
     for (CMyWnd* window : m_frame.Windows())
-        if (auto* graph = dynamic_cast<CGraphWnd*>(window))
-            graph->AddTimeMarker(seconds);
+        if (auto* graph = qobject_cast<CGraphFrameWnd*>(window); graph != nullptr && graph->Graph() != nullptr &&
+                                                                 window->IsTimeWindow())
+            graph->Graph()->AddTimeMarker(seconds);
 }
 
 std::optional<std::string> FrameMeasurement::AskMarkerText(const std::string& caption)

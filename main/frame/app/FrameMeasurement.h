@@ -111,6 +111,8 @@ private:
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
     std::optional<std::string> AskMarkerText(const std::string& caption) override;
 
+    void ClearMarkers();
+    std::optional<std::string> BrowseFileName(bool osc, const std::string& current, std::filesystem::path& folder);
     // The limits, switches, time settings and pre-filter of the header, handed to the kernel
     // before it prepares the measurement.
     void ApplyKernelSettings(const TAG_MEAS_HEADER& header);

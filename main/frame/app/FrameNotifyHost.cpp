@@ -2,9 +2,21 @@
 
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameMeasurement.h"
+#include "kernel/data/DataManCodes.h"
+#include "main/frame/menu/GeneralSettingsChanges.h"
+#include "main/graphs/CGDIContainer.h"
+#include "main/graphs/COnlineParamWnd.h"
+#include "platform/Messenger.h"
 
-FrameNotifyHost::FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt)
-    : m_frame(frame), m_measurement(measurement), m_dispatcher(*this, prompt)
+namespace {
+
+constexpr int kParametricBase = 200;
+
+} // namespace
+
+FrameNotifyHost::FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt,
+                                 plat::Messenger& messenger)
+    : m_frame(frame), m_measurement(measurement), m_messenger(messenger), m_dispatcher(*this, prompt)
 {
 }
 
@@ -30,6 +42,7 @@ void FrameNotifyHost::NewMeasurement(int)
 
 void FrameNotifyHost::OnStart()
 {
+    m_recordedWaves = 0;
     m_measurement.OnStart();
 }
 
@@ -67,4 +80,33 @@ void FrameNotifyHost::ChannelSetChanged()
 void FrameNotifyHost::AddTimeMarkerToWindows(std::int32_t seconds)
 {
     m_measurement.Markers().AddTimeMarker(seconds);
+}
+
+void FrameNotifyHost::UpdateGraphSettings(std::intptr_t argument)
+{
+    m_frame.Services().RefreshGraphSettings(static_cast<long>(argument));
+}
+
+void FrameNotifyHost::UpdateGraphStyle()
+{
+    m_frame.Services().RefreshGraphStyle();
+}
+
+// Only the first window of the input is retitled; others of the same input keep their title.
+void FrameNotifyHost::RetitleParametric(int input)
+{
+    if (auto* window = qobject_cast<COnlineParamWnd*>(m_frame.FindWindowByType(kParametricBase + input)))
+        window->UpdateTitle();
+}
+
+// The oscilloscopes draw their channel labels in the first font.
+void FrameNotifyHost::SelectFont(int index)
+{
+    CGDIContainer* gdi = m_frame.Gdi();
+    if (gdi == nullptr || index < 0 || !gdi->ChooseFont(static_cast<unsigned>(index)) || index != 0)
+        return;
+    const std::vector<CMyWnd*> windows = m_frame.Windows();
+    for (CMyWnd* window : windows)
+        if (GeneralSettingsChanges::IsOscilloscope(window->WindowType()) && window->MessageTarget() != 0)
+            m_messenger.send(window->MessageTarget(), WM_QUERYOSC, SHOWCHANNEL, 0);
 }

@@ -11,14 +11,16 @@ class FrameMeasurement;
 
 namespace plat {
 class IUserPrompt;
-}
+class Messenger;
+} // namespace plat
 
 // The frame's side of the kernel's notifications: stops, restarts and starts go to the
 // measurement, the clock and the bars are refreshed, markers reach the time windows. The
 // graph windows take their new data from the kernel's handler lists themselves.
 class FrameNotifyHost final : private IFrameNotifyHost {
 public:
-    FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt);
+    FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt,
+                    plat::Messenger& messenger);
 
     // Connected to the frame's notification hook.
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument) { m_dispatcher.OnKernelNotify(code, argument); }
@@ -34,6 +36,14 @@ public:
     // The kernel's alarm markers and picture areas; may be empty.
     std::function<void(const std::vector<std::uint32_t>&)> alarmMarker;
     std::function<void(const std::vector<std::uint32_t>&)> alarmPicture;
+    // The waveforms recorded so far (the view bar's counter, a reviewed file's read-out);
+    // may be empty.
+    std::function<void(std::uint32_t)> oscCount;
+    // The waveforms the running measurement has written, as the kernel last said; 0 from
+    // each start.
+    std::uint32_t RecordedWaves() const { return m_recordedWaves; }
+    // The location results are ready; may be empty.
+    std::function<void()> locationReady;
 
 private:
     TAG_MEAS_HEADER& MeasHeader() override;
@@ -43,15 +53,25 @@ private:
     void OnStart() override;
     void OnOscStart() override;
     void OnNewData(bool atLocationEnd, std::intptr_t argument) override;
-    void OnLocationReady() override {}
-    void UpdateGraphSettings(std::intptr_t) override {}
-    void UpdateGraphStyle() override {}
+    void OnLocationReady() override
+    {
+        if (locationReady)
+            locationReady();
+    }
+    void UpdateGraphSettings(std::intptr_t argument) override;
+    void UpdateGraphStyle() override;
     void LocationWindowsCommand(std::intptr_t) override {}
-    void UpdateOscCount(std::uint32_t) override {}
+    // The kernel tells the waveforms written before the one just written.
+    void UpdateOscCount(std::uint32_t before) override
+    {
+        m_recordedWaves = before + 1;
+        if (oscCount)
+            oscCount(m_recordedWaves);
+    }
     void SetNow(std::int64_t secondsSince1970) override;
     void UpdateViewBar() override;
     void ChannelSetChanged() override;
-    void RetitleParametric(int) override {}
+    void RetitleParametric(int input) override;
     void VelocityWaveReady() override {}
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
     void AlarmMarker(const std::vector<std::uint32_t>& words) override
@@ -64,10 +84,12 @@ private:
         if (alarmPicture)
             alarmPicture(words);
     }
-    void SelectFont(int) override {}
+    void SelectFont(int index) override;
 
     CMainFrame& m_frame;
     FrameMeasurement& m_measurement;
+    plat::Messenger& m_messenger;
     CKernelNotifyDispatcher m_dispatcher;
     std::uint64_t m_newDataNotices = 0;
+    std::uint32_t m_recordedWaves = 0;
 };

@@ -5,7 +5,10 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
+#include "main/frame/app/FrameGraphDialogs.h"
+#include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/app/FrameHeaderViews.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
@@ -14,12 +17,19 @@
 #include "main/frame/app/FramePostTools.h"
 #include "main/frame/app/AppFileHost.h"
 #include "main/frame/app/FramePrinting.h"
+#include "main/frame/app/FrameOptions.h"
 #include "main/frame/app/FrameProjects.h"
+#include "main/frame/app/FrameRecentFiles.h"
+#include "main/frame/app/FrameSmallCommands.h"
+#include "main/frame/app/FrameWindowMenu.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/services/AppStringIds.h"
+#include "platform/Format.h"
 #include "main/graphs/ParameterWindowRegistration.h"
 #include "main/graphs/WaveWindowMakers.h"
 #include "main/post/filter/engine/FilterBatch.h"
@@ -61,6 +71,9 @@ bool MainFrameHost::LoadFrame()
         return false;
     m_frame = std::make_unique<CMainFrame>(m_links.Parts(m_windowTypes, sorvikStrings(), m_app.Prompt()),
                                            sorvikStrings().get(CMainApp::kAppNameText));
+    m_graphDialogs = std::make_unique<FrameGraphDialogs>(m_app, *m_frame);
+    m_frame->Environment().dialogHost = m_graphDialogs.get();
+    m_frame->Environment().paramKernel = m_graphDialogs.get();
     m_frame->SetFolderMemory(
         [this](bool load) { return m_app.GetFolder(kConfigFolderType, load ? 0 : 1, {}); },
         [this](const std::filesystem::path& folder, int mode) {
@@ -80,6 +93,7 @@ bool MainFrameHost::LoadFrame()
     m_alarms = std::make_unique<FrameAlarms>(m_app, *m_frame, *m_commands, *m_measurement);
     m_alarms->Attach(*m_notify);
     WireFiles();
+    WireMenus();
     return m_frame->OnCreate();
 }
 
@@ -87,7 +101,7 @@ void MainFrameHost::WireMeasurement()
 {
     m_measurement = std::make_unique<FrameMeasurement>(m_app, *m_frame);
     m_measurement->RegisterCommands(m_commands->Handlers());
-    m_notify = std::make_unique<FrameNotifyHost>(*m_frame, *m_measurement, m_app.Prompt());
+    m_notify = std::make_unique<FrameNotifyHost>(*m_frame, *m_measurement, m_app.Prompt(), m_app.Messenger());
     CViewBar& viewBar = m_commands->Bars().ViewBar();
     const auto refreshViewBar = [&viewBar] {
         viewBar.RefreshViewBar();
@@ -158,6 +172,51 @@ void MainFrameHost::WireFiles()
         if (m_postTools)
             c.filterViews = static_cast<int>(m_postTools->ViewCount());
     };
+}
+
+void MainFrameHost::WireMenus()
+{
+    CViewBar& viewBar = m_commands->Bars().ViewBar();
+    m_options = std::make_unique<FrameOptions>(m_app, *m_frame);
+    m_options->RegisterCommands(m_commands->Handlers());
+    m_options->refreshViewBar = m_measurement->updateViewBar;
+    m_options->fillProfiles = [this] { m_commands->Bars().ProfileBox().Fill(); };
+    m_options->rebuildChannelPanel = [&viewBar] {
+        viewBar.SetChannels();
+        viewBar.Panel().RefreshChecks();
+    };
+    m_windowMenu = std::make_unique<FrameWindowMenu>(m_app, *m_frame);
+    m_windowMenu->RegisterCommands(m_commands->Handlers());
+    m_commands->activeWindowUi = [this](int id) { return m_windowMenu->ActiveWindowUi(id); };
+    m_small = std::make_unique<FrameSmallCommands>(m_app, *m_frame, m_commands->Switches());
+    m_small->RegisterCommands(m_commands->Handlers());
+    m_small->stopSystem = [this] { m_measurement->StopSystem(); };
+    m_notify->locationReady = [this] { m_small->LocationResultsReady(); };
+    m_notify->oscCount = [&viewBar](std::uint32_t) { viewBar.RefreshViewBar(); };
+    // The view bar's waveform number: the shown wave of a reviewed waveform file, else the
+    // waveforms the measurement has written.
+    m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
+        if (m_app.Kernel().m_bOscLoaded != 0 && m_oscFiles)
+            return m_oscFiles->Opener().cursor.waveNo;
+        return m_notify ? m_notify->RecordedWaves() : 0;
+    };
+    m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
+    m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
+    m_loadLines->RegisterCommands(m_commands->Handlers());
+    m_recent = std::make_unique<FrameRecentFiles>(m_app, m_commands->Menu());
+    m_recent->RegisterCommands(m_commands->Handlers());
+    m_recent->Refresh();
+    m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (others)
+            others(c);
+        m_small->Fill(c);
+        c.calibrating = m_options->calibrating && m_options->calibrating();
+    };
+}
+
+void MainFrameHost::ReportNotOpened(const std::filesystem::path& path)
+{
+    m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(app_ids::START_FILE_NOT_OPENED), path.string()));
 }
 
 void MainFrameHost::OpenProject(const std::filesystem::path& path)

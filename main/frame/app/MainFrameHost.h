@@ -14,7 +14,10 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameDataFiles;
+class FrameEventServices;
 class FrameExports;
+class FrameLoadLines;
+class FrameGraphDialogs;
 class FrameHeaderViews;
 class FrameOscFiles;
 class FramePages;
@@ -23,6 +26,10 @@ class FrameProjects;
 class FrameMeasurement;
 class FrameNotifyHost;
 class FramePostTools;
+class FrameOptions;
+class FrameRecentFiles;
+class FrameSmallCommands;
+class FrameWindowMenu;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
 // the makers of the on-line windows registered for its factory, the application's folder
@@ -50,13 +57,27 @@ public:
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
-    void OpenCalibrFile(const std::filesystem::path&, int) override {}
-    void OpenLocFile(const std::filesystem::path&, int) override {}
-    void LoadPicture(const std::filesystem::path&) override {}
+    // Location, calibration, picture and 3-D files: the frame cannot open them yet, and says
+    // so in the report.
+    void OpenCalibrFile(const std::filesystem::path& path, int) override { ReportNotOpened(path); }
+    void OpenLocFile(const std::filesystem::path& path, int) override { ReportNotOpened(path); }
+    void LoadPicture(const std::filesystem::path& path) override { ReportNotOpened(path); }
     void OpenProject(const std::filesystem::path& path) override;
-    void Load3DModel(const std::filesystem::path&) override {}
     int OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
                              const std::filesystem::path& filterFile, const std::filesystem::path& osc) override;
+    void Load3DModel(const std::filesystem::path& path) override { ReportNotOpened(path); }
+
+    // The frame's commands once the frame is loaded, or null.
+    FrameCommands* Commands() { return m_commands.get(); }
+    // The frame's options commands once the frame is loaded, or null.
+    FrameOptions* Options() { return m_options.get(); }
+    // The frame's window arrangement, help and active-window commands, or null.
+    FrameWindowMenu* WindowMenu() { return m_windowMenu.get(); }
+    FrameDataFiles* DataFiles() { return m_dataFiles.get(); }
+    // The held hits and the oscilloscopes' event services, or null.
+    FrameEventServices* Events() { return m_events.get(); }
+    // The load lines ("Additional lines"), or null.
+    FrameLoadLines* LoadLines() { return m_loadLines.get(); }
 
 private:
     CMainApp& m_app;
@@ -68,6 +89,8 @@ private:
     CFilterSetList m_filterSets;
     // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
     std::unique_ptr<FrameCommands> m_commands;
+    // The graph windows' dialogs reach it until the last window has gone with the frame.
+    std::unique_ptr<FrameGraphDialogs> m_graphDialogs;
     std::unique_ptr<CMainFrame> m_frame;
     // Opening files other than data and waveform files belongs to commands the frame does
     // not have yet.
@@ -83,7 +106,15 @@ private:
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;
     std::unique_ptr<FramePostTools> m_postTools;
+    std::unique_ptr<FrameOptions> m_options;
+    std::unique_ptr<FrameWindowMenu> m_windowMenu;
+    std::unique_ptr<FrameSmallCommands> m_small;
+    std::unique_ptr<FrameRecentFiles> m_recent;
+    std::unique_ptr<FrameEventServices> m_events;
+    std::unique_ptr<FrameLoadLines> m_loadLines;
 
     void WireMeasurement();
     void WireFiles();
+    void WireMenus();
+    void ReportNotOpened(const std::filesystem::path& path);
 };

@@ -215,9 +215,11 @@ void CMainMenu::SetRecentFiles(int firstId, int maxCount, const QStringList& nam
     QMenu* popup = PopupOf(firstId);
     if (placeholder == nullptr || popup == nullptr)
         return;
+    // Later, not now: the list may be rebuilt by the command of one of its own entries.
     for (QAction* old : m_recent[firstId]) {
         m_actions.erase(CommandOf(old));
-        delete old;
+        popup->removeAction(old);
+        old->deleteLater();
     }
     m_recent[firstId].clear();
     const int count = std::min<int>(maxCount, static_cast<int>(names.size()));

@@ -18,6 +18,10 @@ CPageBar::CPageBar(QMainWindow& frame)
     setMovable(false);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
+    // The strip takes the bar's whole width, so that every tab shows while there is room;
+    // beyond that its scroll buttons appear.
+    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_tabs->setUsesScrollButtons(true);
     addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0 && onPageSelected)

@@ -90,18 +90,32 @@ void FrameGraphServices::PublishAxisValues(const AppAxisValues& values, int code
         return;
     // Posted: the publishing axis finishes its own change before every frame follows.
     QTimer::singleShot(0, &m_frame, [this, code] {
-        if (m_windows == nullptr)
-            return;
-        for (CMyWnd* window : m_windows->Windows()) {
-            auto* graph = qobject_cast<CGraphFrameWnd*>(window);
-            if (graph == nullptr)
-                continue;
-            if (code == 6)
-                graph->OnUpdateGraphSettings(0);
-            else
-                graph->OnUpdateGraphStyle();
-        }
+        if (code == 6)
+            RefreshGraphSettings(0);
+        else
+            RefreshGraphStyle();
     });
+}
+
+void FrameGraphServices::ForEachGraph(const std::function<void(CGraphFrameWnd&)>& action)
+{
+    if (m_windows == nullptr)
+        return;
+    // A copy: a window may leave the list meanwhile.
+    const std::vector<CMyWnd*> windows = m_windows->Windows();
+    for (CMyWnd* window : windows)
+        if (auto* graph = qobject_cast<CGraphFrameWnd*>(window))
+            action(*graph);
+}
+
+void FrameGraphServices::RefreshGraphSettings(long argument)
+{
+    ForEachGraph([argument](CGraphFrameWnd& graph) { graph.OnUpdateGraphSettings(argument); });
+}
+
+void FrameGraphServices::RefreshGraphStyle()
+{
+    ForEachGraph([](CGraphFrameWnd& graph) { graph.OnUpdateGraphStyle(); });
 }
 
 std::optional<COLORREF> FrameGraphServices::ChooseColor(COLORREF initial)

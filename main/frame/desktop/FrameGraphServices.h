@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CGraphFrameWnd;
 class CMsgMan;
 class GraphWindowList;
 class QMainWindow;
@@ -34,6 +35,10 @@ public:
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
     // The program's one cluster legend: the location set-up replaces it, the maps read it.
     void SetClusterSettings(const ClusterMapSettings& settings) { m_cluster = settings; }
+    // Every graph window takes the published axis range (the graph-size notification), or
+    // the published time unit (the graph-style notification).
+    void RefreshGraphSettings(long argument);
+    void RefreshGraphStyle();
 
     // --- IGraphFrameServices ---------------------------------------------------------------
     bool IsToolOn(Tool tool) const override;
@@ -63,6 +68,8 @@ public:
     void ShowMessage(const std::string& text) override;
 
 private:
+    void ForEachGraph(const std::function<void(CGraphFrameWnd&)>& action);
+
     QMainWindow& m_frame;
     const CMsgMan& m_messages;
     GraphWindowList* m_windows = nullptr;

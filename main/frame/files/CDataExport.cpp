@@ -102,22 +102,23 @@ std::string CDataExport::NameSuffix(const std::uint8_t* info)
     return suffix;
 }
 
-void CDataExport::ExportData()
+std::vector<std::filesystem::path> CDataExport::ExportData()
 {
     const std::uint8_t* info = host_.ExportInfo();
+    std::vector<std::filesystem::path> written;
     if (!info)
-        return;
+        return written;
     const std::string suffix = NameSuffix(info);
     std::vector<std::filesystem::path> inputs;
     if (!host_.PromptInputs(inputs, "Orvane data (*.qrd)|*.qrd|All files ( *.* )|*.*||", "qrd"))
-        return;
+        return written;
     bool individual = true;
     if (inputs.size() > 1) {
         const int answer = host_.AskYesNoCancel(
             "Name files individually (Yes)\nor by wildcard *.qrd -> *" + suffix + ".txt (No) ?",
             "Select naming scheme for export files");
         if (answer < 0)
-            return;
+            return written;
         individual = answer == 1;
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -127,11 +128,13 @@ void CDataExport::ExportData()
         output.replace_extension();
         output += suffix + ".txt";
         if (individual && !host_.PromptOutput(output, "Text files (*.txt)|*.txt|All files ( *.* )|*.*||", "*.txt"))
-            return;
+            return written;
         const std::string prefix = export_inputs::CountPrefix(i, inputs.size());
         if (!WriteExportFile(inputs[i], output, prefix))
-            return;
+            return written;
+        written.push_back(output);
     }
+    return written;
 }
 
 int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::filesystem::path& output,

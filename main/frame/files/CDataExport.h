@@ -20,7 +20,8 @@ public:
     explicit CDataExport(IExportHost& host);
 
     // The command: chooses the files and the output names and exports each.
-    void ExportData();
+    // The files written, in order; empty when nothing was (cancelled, or every input failed).
+    std::vector<std::filesystem::path> ExportData();
     // 1 when the whole file was written, 0 when the export stopped (messages shown).
     int WriteExportFile(const std::filesystem::path& input, const std::filesystem::path& output,
                         const std::string& prefix);

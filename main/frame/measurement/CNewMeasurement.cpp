@@ -2,6 +2,7 @@
 
 #include "common/CfgText.h"
 #include "main/frame/heads/FileHeadLayout.h"
+#include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/measurement/FileNaming.h"
 #include "main/frame/measurement/INewMeasHost.h"
 #include "main/frame/measurement/MeasurementStrings.h"
@@ -25,22 +26,6 @@ bool CanCreate(const std::string& name)
         return true;
     } catch (const FileError&) {
         return false;
-    }
-}
-
-void CloseAndDropWhenEmpty(std::unique_ptr<BinaryFile>& file, const std::string& name)
-{
-    if (!file)
-        return;
-    std::uint64_t length = 1;
-    try {
-        length = file->length();
-    } catch (const FileError&) {
-    }
-    file.reset();
-    if (length == 0) {
-        std::error_code error;
-        std::filesystem::remove(name, error);
     }
 }
 
@@ -120,12 +105,15 @@ void CNewMeasurement::FollowNames()
 
 void CNewMeasurement::CloseEmptyFiles()
 {
-    CloseAndDropWhenEmpty(dataFile, ReadCfgUtf8(header_.dataFileName, sizeof header_.dataFileName));
-    CloseAndDropWhenEmpty(oscFile, ReadCfgUtf8(header_.oscFileName, sizeof header_.oscFileName));
+    CloseDroppingEmpty(dataFile);
+    CloseDroppingEmpty(oscFile);
 }
 
 int CNewMeasurement::PrepareFiles()
 {
+    // The files of a measurement prepared before and never started go first (removed when
+    // still empty).
+    CloseEmptyFiles();
     WriteCfgUtf8(FileNaming::WithExtension(ReadCfgUtf8(header_.dataFileName, sizeof header_.dataFileName), "qrd"),
                  header_.dataFileName, sizeof header_.dataFileName);
     WriteCfgUtf8(FileNaming::WithExtension(ReadCfgUtf8(header_.oscFileName, sizeof header_.oscFileName), "osc"),

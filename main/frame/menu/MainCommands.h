@@ -26,6 +26,17 @@ inline constexpr int ReadContinue = 32969;
 inline constexpr int Exit = 57665;
 inline constexpr int About = 57664;
 
+// The "&Window" arrangement and "&Help", and the commands of the active graph window.
+inline constexpr int Cascade = 57650;
+inline constexpr int Tile = 57651;
+inline constexpr int ArrangeIcons = 57649;
+inline constexpr int HelpIndex = 57666;
+inline constexpr int HelpTopics = 57667;
+inline constexpr int XAxis = 32801;
+inline constexpr int YAxis = 32802;
+inline constexpr int ZAxis = 32796;
+inline constexpr int CurrentWindow = 32804;
+
 // The recent-file lists: items from the placeholder's identifier on, one per file.
 inline constexpr int RecentDataFirst = 57616;
 inline constexpr int RecentDataCount = 10;

@@ -135,6 +135,14 @@ constexpr MenuCommand kCommands[] = {
     {32824, 0, Delegated, C::Delegated},
 };
 
+constexpr int kWithoutEffect[] = {
+    32793, // "Print protocol"
+    32871, // "Noise &events"
+    32894, // "Module information": the kernel has nothing to show
+    32807, // "&Alarms configuration...": the alarm manager does this
+    32779, // "&Display"
+};
+
 // Row indices sorted by identifier, for Find.
 const std::array<int, std::size(kCommands)>& SortedIndex()
 {
@@ -162,4 +170,14 @@ const MenuCommand* MenuCommandTable::Find(int id)
     if (it == index.end() || kCommands[*it].id != id)
         return nullptr;
     return &kCommands[*it];
+}
+
+std::span<const int> MenuCommandTable::WithoutEffect()
+{
+    return kWithoutEffect;
+}
+
+bool MenuCommandTable::IsWithoutEffect(int id)
+{
+    return std::find(std::begin(kWithoutEffect), std::end(kWithoutEffect), id) != std::end(kWithoutEffect);
 }

@@ -20,4 +20,10 @@ public:
     static std::span<const MenuCommand> All();
     // The command's row, or null for an identifier the table does not hold.
     static const MenuCommand* Find(int id);
+
+    // The commands that stay without effect on purpose: noise events, alarms configuration,
+    // display, module information and print protocol. Each is always disabled (and so is the
+    // "&Hardware" popup, which follows its first item), whatever handler it may have.
+    static std::span<const int> WithoutEffect();
+    static bool IsWithoutEffect(int id);
 };

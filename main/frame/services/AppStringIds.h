@@ -29,4 +29,10 @@ inline constexpr std::uint32_t ABOUT_ADDRESS = 23005;
 inline constexpr std::uint32_t ABOUT_PRODUCT = 23006;
 inline constexpr std::uint32_t APP_NAME = 57344;
 
+// Texts of this program's own, where the operator would otherwise be left without a sign.
+inline constexpr std::uint32_t HELP_MISSING = 29001;
+inline constexpr std::uint32_t RECENT_FILE_MISSING = 29002;
+inline constexpr std::uint32_t START_FILE_NOT_OPENED = 29003;
+inline constexpr std::uint32_t EXPORT_FINISHED = 29004;
+
 } // namespace app_ids

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(CLoadProgressDlgTest, PercentageOfTheRangeWrapsPastItsEnd)
     EXPECT_EQ(dlg.item<QProgressBar>(CLoadProgressDlg::IDC_PROGRESS)->value(), 199);
     EXPECT_EQ(dlg.windowTitle(), "Loading data... Please wait.");
     dlg.SetText("file 3 of 7");
-    dlg.grab().save("/tmp/uicore-progress.png");
+    dlg.grab().save(RenderPath("uicore-progress.png"));
 }
 
 TEST_F(CLoadProgressDlgTest, OwnerIsDisabledWhileShownAndEnabledAfter)

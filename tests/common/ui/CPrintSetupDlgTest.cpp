@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(CPrintSetupDlgTest, TheOperatorsProgramGivesItsOwnTextsAndTheAvailableGra
     EXPECT_EQ(dlg.availableList()->item(2)->text(), "Events");
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.grab().save("/tmp/r24p-printsetup-class.png");
+    dlg.grab().save(RenderPath("r24p-printsetup-class.png"));
 }
 
 TEST_F(CPrintSetupDlgTest, ButtonsFollowTheListsAndOkNeedsAGraphToPrint)

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(DialogBaseTest, ShownDialogKeepsOpenOnOutOfRangeFieldWithTheStandardMessage
     EXPECT_EQ(prompt.questions()[0].text, "Please enter an integer between 1 and 1000.");
     EXPECT_EQ(countEdit(dialog)->selectedText(), "0");
     EXPECT_EQ(dialog.count, 10);
-    dialog.grab().save("/tmp/uicore-dialog.png");
+    dialog.grab().save(RenderPath("uicore-dialog.png"));
 
     countEdit(dialog)->setText(" 1000 ");
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(GdiCanvasTest, XorTwiceLeavesTheImageByteIdenticalOnAShownWindow)
     QTest::qWait(20);
     const QImage shown = widget.grab().toImage();
     EXPECT_EQ(shown.pixel(inverted.x, inverted.y), qRgb(0, 0, 30));
-    shown.save("/tmp/uicore-canvas-xor.png");
+    shown.save(RenderPath("uicore-canvas-xor.png"));
 
     band();
     ASSERT_EQ(canvas.image().sizeInBytes(), before.sizeInBytes());
@@ -131,7 +132,7 @@ TEST(GdiCanvasTest, AlternateFillStarKeepsItsCentreEmpty)
                         static_cast<int>(std::lround(100 + 90 * std::sin(angle)))});
     }
     canvas.FillPolygonRegion(star, {BS_SOLID, RGB(255, 0, 0)});
-    canvas.image().save("/tmp/uicore-canvas-star.png");
+    canvas.image().save(RenderPath("uicore-canvas-star.png"));
     EXPECT_EQ(canvas.image().pixel(100, 100), qRgb(255, 255, 255));
     EXPECT_EQ(canvas.image().pixel(100, 25), qRgb(255, 0, 0));
     EXPECT_EQ(canvas.image().pixel(5, 5), qRgb(255, 255, 255));

@@ -1,6 +1,7 @@
 #include "HardwareFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -198,8 +199,10 @@ TEST_F(TopologyTest, ReadersNeverSeeAHalfBuiltTable)
     hard->RebuildChannels(5);
     std::atomic<bool> stop{false};
     std::atomic<long> seen{0};
+    std::atomic<long> passes{0};
     std::thread reader([&] {
         while (!stop) {
+            ++passes;
             const auto t = hard->Topology();
             for (std::uint32_t i = 0; i < t->ChannelCount(); ++i) {
                 seen += t->channels[i]->Cur().threshold;
@@ -212,10 +215,19 @@ TEST_F(TopologyTest, ReadersNeverSeeAHalfBuiltTable)
                     seen += m->Cur().sceto;
         }
     });
+    // The reader is under way before the tables change (an optimised build rebuilds them all
+    // before a new thread has started), and reads again after the last change.
+    const auto readerPassed = [&](long count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (passes.load() < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    };
+    readerPassed(1);
     for (int round = 0; round < 200; ++round) {
         hard->SetBoardTables({1, 2}, {2, 1}, {std::uint32_t(round % 4 + 1), 3}, {3, 3}, {2, 2}, {0, 0});
         hard->RebuildChannels(0);
     }
+    readerPassed(passes.load() + 2);
     stop = true;
     reader.join();
     EXPECT_GT(seen.load(), 0);

@@ -47,7 +47,7 @@ TEST(QtFileChooser, SeveralFilesAreSelectedAtOnce)
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         name->setText("\"a.qrd\" \"b.qrd\"");
-        SaveRendering(dialog, "/tmp/r24y-choose-files.png");
+        SaveRendering(dialog, RenderPath("r24y-choose-files.png"));
         QMetaObject::invokeMethod(&dialog, "accept");  // the Open button
     });
     QtFileChooser chooser;

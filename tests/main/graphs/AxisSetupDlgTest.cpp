@@ -3,6 +3,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "main/graphs/CAxisSetupDlg.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(AxisSetupDlgTest, RendersToAnImage)
     dialog.initDialog();
     dialog.adjustSize();
     const QImage image = dialog.grab().toImage();
-    image.save("/tmp/graphview-axis-dialog.png");
+    image.save(RenderPath("graphview-axis-dialog.png"));
     EXPECT_GT(image.width(), 100);
 }
 

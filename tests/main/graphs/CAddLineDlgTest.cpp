@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(CAddLineDlgTest, AFileLineIsReadOnOkAndReported)
     dialog.m_FileName = (dir / "p.nag").string();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.grab().save("/tmp/graphdlg-addline.png");
+    dialog.grab().save(RenderPath("graphdlg-addline.png"));
     QTest::mouseClick(dialog.item<QPushButton>(1), Qt::LeftButton);
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(CGraphParamDlgTest, OkReadsThePlotStyleAndGridsAndCancelKeepsThem)
     dialog.m_bGridX = 1;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.grab().save("/tmp/graphdlg-graphparam.png");
+    dialog.grab().save(RenderPath("graphdlg-graphparam.png"));
     EXPECT_TRUE(dialog.item<QRadioButton>(CGraphParamDlg::IDC_LINES)->isChecked());
     EXPECT_FALSE(enabled(CGraphParamDlg::IDC_AXIS_Z));
     EXPECT_FALSE(enabled(CGraphParamDlg::IDC_GRID_Z));
@@ -99,7 +100,7 @@ TEST_F(CGraphParamDlgTest, SmoothingWindowFollowsTheMapAndSmoothingWaitsForTheSy
     owner.view.radius = 3;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.grab().save("/tmp/graphdlg-graphparam-location.png");
+    dialog.grab().save(RenderPath("graphdlg-graphparam-location.png"));
     auto* spin = dialog.item<QSpinBox>(CGraphParamDlg::IDC_SMOOTH_SPIN);
     EXPECT_EQ(spin->minimum(), 1);
     EXPECT_EQ(spin->maximum(), 19);

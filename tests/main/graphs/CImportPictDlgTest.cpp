@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(CImportPictDlgTest, AWindowsMetafileWithoutThePlaceableHeaderIsRefusedWit
     TestWmf wmf;
     wmf.polygon({{1, 1}, {9, 1}, {9, 9}});
     open("plain.wmf", wmf.bytes(false));
-    dialog.grab().save("/tmp/graphdlg-importpict.png");
+    dialog.grab().save(RenderPath("graphdlg-importpict.png"));
     clickOk();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);

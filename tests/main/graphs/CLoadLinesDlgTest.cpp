@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(CLoadLinesDlgTest, TypingInACellKeepsOneNumber)
     QTest::mouseClick(dialog.Grid().viewport(), Qt::LeftButton, {}, cellCentre(2, 3));
     QTest::keyClicks(edit, "start, 1.2.x");
     EXPECT_EQ(cell(2, 3), "start, 1.2.x") << "comments are taken as typed";
-    dialog.grab().save("/tmp/graphdlg-loadlines.png");
+    dialog.grab().save(RenderPath("graphdlg-loadlines.png"));
 }
 
 TEST_F(CLoadLinesDlgTest, ApplyRepeatsEmptyRowsAndScalesYByTheDecimals)

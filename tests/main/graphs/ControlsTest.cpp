@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(CGridCtrlTest, DragSelectsTheCellsRectangleAndOneOutsideEveryCellClearsIt)
     EXPECT_TRUE(grid.IsCellSelected());
     QTest::qWait(20);
     const QImage shown = dialog.grab().toImage();
-    shown.save("/tmp/uicore-grid.png");
+    shown.save(RenderPath("uicore-grid.png"));
     const QPoint lit = grid.viewport()->mapTo(&dialog, cellCentre(grid, 2, 1) + QPoint(20, 0));
     EXPECT_EQ(shown.pixelColor(lit), QGuiApplication::palette().highlight().color());
 
@@ -149,7 +150,7 @@ TEST(CEditListCtrlTest, AnEditedCellIsWrittenBackWithTwoDecimals)
     ASSERT_NE(list.OpenEdit(), nullptr);
     EXPECT_EQ(list.OpenEdit()->text(), "");
     list.OpenEdit()->setText("x7");
-    list.grab().save("/tmp/uicore-editlist.png");
+    list.grab().save(RenderPath("uicore-editlist.png"));
 }
 
 TEST(CKeyComboBoxTest, KeysFollowTheirItemsWhateverTheOrder)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(GraphFrameTest, SecondYAxisAddedAndRemovedGivesTheTitleBack)
     EXPECT_EQ(frame->TitleText(), "Amplitude / Load/ Time");
     ASSERT_NE(frame->SecondYAxis(), nullptr);
     EXPECT_TRUE(frame->SecondYAxis()->isVisible());
-    frame->grab().save("/tmp/graphview-second-axis.png");
+    frame->grab().save(RenderPath("graphview-second-axis.png"));
     frame->RemoveSecondYAxis();
     EXPECT_EQ(frame->TitleText(), title);
     EXPECT_EQ(frame->SecondYAxis(), nullptr);
@@ -111,11 +112,11 @@ TEST_F(GraphFrameTest, AppendingOneIntervalDrawsTheStepAsAFullRepaintWould)
     const std::int32_t value = 95;
     Graph().AddValues(1, &value);
     const QImage incremental = Graph().canvas().image().copy();
-    incremental.save("/tmp/graphview-incremental.png");
+    incremental.save(RenderPath("graphview-incremental.png"));
     EXPECT_NE(incremental, before);
     EXPECT_EQ(m.Lines()[0].numValues, 41u);
     const QImage full = GraphImage();
-    full.save("/tmp/graphview-full.png");
+    full.save(RenderPath("graphview-full.png"));
     QRect diff;
     for (int y = 0; y < full.height(); ++y)
         for (int x = 0; x < full.width(); ++x)
@@ -151,7 +152,7 @@ TEST_F(GraphFrameTest, DrawPutsTheTitleAxesAndGraphOnThePage)
     QPainter painter(&page);
     ASSERT_TRUE(frame->Draw(painter, page.rect(), false));
     painter.end();
-    page.save("/tmp/graphview-draw.png");
+    page.save(RenderPath("graphview-draw.png"));
     EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 2), QColor(255, 255, 255));
     EXPECT_EQ(page.pixelColor(1, 1), QColor(255, 255, 255));
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(GraphLengthUnitsTest, AxisLabelsFollowTheUnitOfTheSettings)
     dialogHost.unitKind = 3;
     X().Recalc();
     X().RepaintNow();
-    X().canvas().image().save("/tmp/graphfinish-length-axis.png");
+    X().canvas().image().save(RenderPath("graphfinish-length-axis.png"));
 }
 
 TEST_F(GraphLengthUnitsTest, TheReadOutWritesLengthsWithTheirUnit)

@@ -5,6 +5,7 @@
 #include "main/graphs/AreaNameFormat.h"
 #include "main/graphs/CLineLegend.h"
 #include "main/graphs/IGraphAreaLook.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(GraphPaintTest, ScatterAndTimeWindowsRenderToImages)
     }
     Graph().SetPlotStyle(0, false);
     GraphImage();
-    frame->grab().save("/tmp/graphview-scatter-frame.png");
+    frame->grab().save(RenderPath("graphview-scatter-frame.png"));
     const QImage image = GraphImage();
     const PointXY p = m.Series()[0].points[3];
     const GdiPoint at = Graph().canvas().LPtoDP({Graph().ToLogicalX(p.x), Graph().ToLogicalY(p.y)});

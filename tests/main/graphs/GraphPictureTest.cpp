@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(GraphPictureTest, ThePictureIsStretchedOverItsPlacementInDataUnits)
     ExpectNear(polygon[2], 400, 44);
 
     const QImage image = GraphImage();
-    image.save("/tmp/graphfinish-picture.png");
+    image.save(RenderPath("graphfinish-picture.png"));
     const GdiPoint inside = Graph().canvas().LPtoDP({Graph().ToLogicalX(300.0), Graph().ToLogicalY(56.0)});
     const GdiPoint outside = Graph().canvas().LPtoDP({Graph().ToLogicalX(300.0), Graph().ToLogicalY(75.0)});
     EXPECT_EQ(image.pixelColor(inside.x, inside.y), QColor(255, 0, 0));

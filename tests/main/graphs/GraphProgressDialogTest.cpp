@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(GraphProgressDialogTest, SmoothingShowsItsPassAndLetsArrivalsWait)
             ASSERT_NE(dialog, nullptr);
             title = dialog->windowTitle().toStdString();
             ownerEnabled = owner.isEnabled();
-            dialog->grab().toImage().save("/tmp/graphmodel-smoothing-progress.png");
+            dialog->grab().toImage().save(RenderPath("graphmodel-smoothing-progress.png"));
             model.Location().AddLocalPoint(2, 1, 0, nullptr, nullptr, nullptr);
             valueDuring = model.Location().Bars().Bars()[2].value;
         },

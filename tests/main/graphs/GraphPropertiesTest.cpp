@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(GraphPropertiesTest, TheOperatorsChoicesReachTheGraphAndItsPicture)
     EXPECT_NEAR(drawn[0].y, Graph().ToLogicalY(60.0), 1);
     EXPECT_NEAR(drawn[2].x, Graph().ToLogicalX(500.0), 1);
     EXPECT_NEAR(drawn[2].y, Graph().ToLogicalY(10.0), 1);
-    GraphImage().save("/tmp/graphfinish-properties.png");
+    GraphImage().save(RenderPath("graphfinish-properties.png"));
 }
 
 // A line imported from a file in a colour the operator chose is drawn in that colour; with
@@ -141,7 +142,7 @@ TEST_F(GraphPropertiesTest, AnImportedLineIsDrawnInItsColourAndCanGoToAllWindows
         for (int dy = -3; dy <= 3; ++dy)
             hits += (image.pixel(at.x, at.y + dy) & 0xFFFFFF) == 0xC800C8u;
         EXPECT_GT(hits, 0) << toAll;
-        image.save("/tmp/graphloc-addline.png");
+        image.save(RenderPath("graphloc-addline.png"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/ui/RecordingCanvas.h"
 
 #include <algorithm>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(GraphSchemePaintTest, SensorsAreFilledEllipsesWithTheirChannelBeside)
             EXPECT_GT(p.points[0].x, c.x);
         }
     }
-    GraphImage().save("/tmp/graphfinish-sensors.png");
+    GraphImage().save(RenderPath("graphfinish-sensors.png"));
 }
 
 TEST_F(GraphSchemePaintTest, ASensorNearTheRightEdgeHasItsLabelOnItsLeft)
@@ -132,7 +133,7 @@ TEST_F(GraphSchemePaintTest, TheBottomSchemeIsTwoCirclesRoundTheOriginUnderEvery
         EXPECT_EQ(e.points[1], (GdiPoint{Graph().ToLogicalX(radii[i].r), Graph().ToLogicalY(-radii[i].r)}));
     }
     EXPECT_EQ(ellipses[2].brush.color, RGB(0, 0, 255));
-    GraphImage().save("/tmp/graphfinish-bottom.png");
+    GraphImage().save(RenderPath("graphfinish-bottom.png"));
 }
 
 // The developed vessels' outlines, laid out as the location map lays them out: a horizontal
@@ -187,7 +188,7 @@ TEST_F(SchemeOutlineTest, CylinderShellWithItsHeadsAsDiscsOrStrips)
     EXPECT_EQ(discs[1].points[0], L(0, 300));
     EXPECT_EQ(discs[1].points[1], L(600, -300));
     const QImage image = GraphImage();
-    image.save("/tmp/graphloc-cylinder.png");
+    image.save(RenderPath("graphloc-cylinder.png"));
     EXPECT_EQ(At(image, 2000, 1000), 0xE0E0E0u);  // on the shell
     EXPECT_EQ(At(image, 300, 0), 0xE0E0E0u);      // on the head's disc
     EXPECT_NE(At(image, 300, 1000), 0xE0E0E0u);   // beside the disc
@@ -219,7 +220,7 @@ TEST_F(SchemeOutlineTest, ConeIsOneQuadrilateralFromOneEndToTheOther)
     const std::vector<GdiPoint> expected = {L(0, -1571), L(0, 1571), L(2000, 785), L(2000, -785)};
     EXPECT_EQ(cone[0].points, expected);
     const QImage image = GraphImage();
-    image.save("/tmp/graphloc-cone.png");
+    image.save(RenderPath("graphloc-cone.png"));
     EXPECT_EQ(At(image, 1800, 700), 0xE0E0E0u);  // inside near the narrow end
     EXPECT_NE(At(image, 1800, 1000), 0xE0E0E0u); // beyond the narrow end's arc
 
@@ -246,7 +247,7 @@ TEST_F(SchemeOutlineTest, SphereGoresAreTwoChordsEachAndTheCubeNetARectangle)
             EXPECT_EQ(equator, L(centre + (side == 0 ? w / 2 : -w / 2), 0));
         }
     const QImage image = GraphImage();
-    image.save("/tmp/graphloc-sphere.png");
+    image.save(RenderPath("graphloc-sphere.png"));
     EXPECT_EQ(At(image, 0.75 * w, 0), 0xE0E0E0u); // inside a gore, off its pole line
     EXPECT_NE(At(image, w, q * 0.9), 0xE0E0E0u);  // between two gores near a pole
 

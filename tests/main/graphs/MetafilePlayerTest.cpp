@@ -7,6 +7,7 @@
 #include "TestMetafiles.h"
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(MetafilePlayerTest, AnEnhancedMetafilesPolygonLandsAtItsPixels)
     ImageCanvas canvas(QSize(100, 100), RGB(255, 255, 255));
     MetafilePlayer::Play(canvas, redSquareOnGreen(), {0, 0, 100, 100});
     const QImage& image = canvas.image();
+    image.save(RenderPath("graphdlg-metafile.png"));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(40, 40), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(59, 59), QColor(255, 0, 0));

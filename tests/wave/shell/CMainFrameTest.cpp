@@ -21,6 +21,7 @@
 #include "wave/files/FftFileReader.h"
 #include "wave/analysis/StoredMapGrid.h"
 #include "wave/shell/CViewBar.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
     EXPECT_TRUE(f.frame->windowTitle().startsWith("Orvane OSC Processing   1 - "));
     EXPECT_TRUE(f.frame->action(C::SaveFft1)->isEnabled());
     EXPECT_FALSE(f.frame->action(C::SaveFft2)->isEnabled());
+    f.frame->grab().save(RenderPath("kembra-mainframe.png"));
 }
 
 TEST(CMainFrameTest, TypedFrameNumberJumps)
@@ -285,6 +287,7 @@ TEST(CMainFrameTest, DroppedWaveformFilesOpenIntoTheFirstFreeSlotInTurn)
     ASSERT_TRUE(DropFiles(*f.frame, {Local(c)}));
     EXPECT_EQ(f.frame->Slot(0).path, a);
     EXPECT_EQ(f.frame->Slot(1).path, c);
+    f.frame->grab().save(RenderPath("kembrafinish-dropped.png"));
 }
 
 TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TEST(CMainParamDlgTest, RealWidgetsShowTheFileModeDialog)
     EXPECT_EQ(p.dlg.m_Intervals.begin[0], before + 1000);
     EXPECT_EQ(first->text().toStdString(), "2.000");
     const QImage shot = p.dlg.grab().toImage();
+    shot.save(RenderPath("kembradlg-mainparams.png"));
     EXPECT_GT(shot.width(), 400);
 }
 

@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -336,12 +337,14 @@ TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.dlg.get()));
     QTableWidget* list = s.dlg->List();
     const QImage before = s.dlg->grab().toImage();
+    before.save(RenderPath("kembratable-header.png"));
     QHeaderView* header = list->horizontalHeader();
     const int x = header->sectionViewportPosition(6) + header->sectionSize(6) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     EXPECT_EQ(list->item(0, 0)->text().trimmed().toStdString(), "10");
     const QImage sorted = s.dlg->grab().toImage();
     EXPECT_NE(sorted, before);
+    sorted.save(RenderPath("kembratable-header-sorted.png"));
 
     auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
         const QRect r = list->visualRect(list->model()->index(row, 0));
@@ -357,6 +360,7 @@ TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
     for (std::uint32_t f : s.RowFrames())
         EXPECT_TRUE(f != gone[0] && f != gone[1]) << f;
     EXPECT_EQ(list->rowCount(), 10);
+    s.dlg->grab().toImage().save(RenderPath("kembratable-header-hidden.png"));
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "wave/shell/CWaveletWnd.h"
 #include "wave/shell/DataWindowSet.h"
 #include "wave/analysis/DispersionCalculator.h"
+#include "SaveRendering.h"
 
 using namespace data_windows;
 
@@ -70,6 +71,7 @@ TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
             dark = dark || qGray(image.pixel(middle + QPoint(dx, dy))) < 60;
     }
     EXPECT_TRUE(dark);
+    w.frame->grab().save(RenderPath("kembraplot-frame.png"));
 }
 
 TEST(DataWindowsTest, ConstantFrameDrawsOneSegmentPerColumnAndAValueAboveTheRangeSitsOneUnitHigher)
@@ -174,6 +176,7 @@ TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
     plot->resize(101, 120);
     plot->CopyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->image().width(), 104);
+    image.save(RenderPath("kembraplot-copy.png"));
 }
 
 TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
@@ -223,6 +226,7 @@ TEST(DataWindowsTest, RenderImagePlacesItsPartsApartAndKeepsTheScreenLayout)
     EXPECT_EQ(w.osc->Plot()->geometry(), plotBefore);
     EXPECT_EQ(w.osc->XScale()->geometry(), xBefore);
     EXPECT_EQ(w.osc->YScale()->geometry(), yBefore);
+    image.save(RenderPath("kembraplot-render.png"));
 }
 
 TEST(DataWindowsTest, DraggingASpectrumIntervalEndMovesTheViewBarAndRecomputesTheSpectrum)
@@ -278,6 +282,7 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
     }
     const double step = pm.m_dMapFreqStep[0];
     EXPECT_NEAR((row + 1) * step, 100.0, step);
+    w.frame->grab().save(RenderPath("kembraplot-frame-map.png"));
     // Rows tall enough to see a row's own colour at its lower edge.
     const int low = static_cast<int>(row * step - 2 * step);
     w.map->YScale()->SetAutoRange(false);
@@ -294,6 +299,7 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
             ++found;
     }
     EXPECT_GT(found, 0);
+    image.save(RenderPath("kembraplot-map.png"));
     // The read-out of a cell of the map.
     Mouse(plot, QEvent::MouseMove, QPoint(x - origin.x(), plot->height() / 2), Qt::NoButton);
     EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
@@ -439,6 +445,7 @@ TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTime
     Mouse(map, QEvent::MouseButtonRelease, QPoint(pixel(t2 + 100), y), Qt::NoButton);
     const double onePixel = u * (r.right - r.left) / map->width();
     EXPECT_NEAR(map->m_nPickT2, t2 + 100, onePixel + 1.0);
+    w.map->SubWindow()->grab().save(RenderPath("kembraplot-overlay.png"));
 }
 
 } // namespace
@@ -466,6 +473,7 @@ TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
     EXPECT_EQ(full->XScale()->GetState().minimum, -2000);
     EXPECT_EQ(full->XScale()->GetState().maximum, 2000);
     EXPECT_GT(Recorded(plot).size(), 100u);
+    w.frame->grab().save(RenderPath("kembraplot-two-files.png"));
 }
 
 } // namespace
@@ -576,6 +584,7 @@ TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepai
     EXPECT_GT(RowsWhere(moved, before, newColumn, inverted), half * 8 / 10);
     // Away from the guides the map is untouched.
     EXPECT_EQ(RowsWhere(moved, before, (oldColumn + newColumn) / 2, same), half);
+    map->grab().save(RenderPath("kembrafinish-overlay-drag.png"));
 
     Mouse(map, QEvent::MouseButtonRelease, QPoint(newColumn, y), Qt::NoButton);
     QApplication::processEvents();
@@ -668,6 +677,7 @@ TEST(DataWindowsTest, RecognitionViewTakesDistanceStartAndWallThicknessFromTheSh
     const auto plain = Texts(map);
     EXPECT_FALSE(HasText(plain, "L = 800 mm"));
     EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.rfind("Max_WT", 0) == 0; }));
+    w.map->SubWindow()->grab().save(RenderPath("kembrafinish-recognition-view.png"));
 }
 
 } // namespace
@@ -706,6 +716,7 @@ TEST(DataWindowsTest, FrameMenuAxisCommandsToggleTheScalesOfTheActiveDataWindow)
     EXPECT_FALSE(w.map->YScale()->IsShown());
     EXPECT_FALSE(yAxis->isChecked());
     EXPECT_LT(plot->geometry().left(), withScales.left());
+    w.map->SubWindow()->grab().save(RenderPath("kembrafinish-axes-hidden.png"));
 
     // Another active window shows its own scales' state; the map keeps its hidden ones.
     w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());

@@ -19,6 +19,7 @@
 
 #include "OscFixture.h"
 #include "TempDir.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST(CAverageSpectraDlgTest, AddDeleteBrowseAndAverage)
     dlg.OnBrowse();
     EXPECT_TRUE(dlg.item(1)->isEnabled());
     dlg.show();
+    dlg.grab().save(RenderPath("kembra-average.png"));
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     FftFileContents c;
     ASSERT_EQ(FftFileReader::Read(dir / "avg.fft", &StoredMapGrid::Rows, c), OscError::None);
@@ -177,6 +179,7 @@ TEST(CConvertSetupDlgTest, ControlsOpenUpAsNamesAreChosen)
     names.queue = {dir / "shot.wav"};
     dlg.OnPatternBrowse();
     dlg.show();
+    dlg.grab().save(RenderPath("kembra-convert.png"));
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     EXPECT_EQ(dlg.PatternPath(), dir / "shot.wav");
 }

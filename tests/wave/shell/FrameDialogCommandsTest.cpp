@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST(FrameDialogCommandsTest, FilterDialogOnRealWidgets)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     EXPECT_EQ(launch, 1);
     EXPECT_EQ(box->text().toStdString(), "Launch filtered signal");
+    dlg.grab().save(RenderPath("kembradlg-filter.png"));
 }
 
 } // namespace

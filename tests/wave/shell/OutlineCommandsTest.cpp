@@ -17,6 +17,7 @@
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/FrameCommands.h"
+#include "SaveRendering.h"
 
 using namespace data_windows;
 
@@ -133,6 +134,7 @@ TEST(OutlineCommandsTest, ClickOutlinesARegionAndTheCleanCommandRestoresTheMapEx
     EXPECT_GT(w.PaintedCells(kToneRow), 100) << "the region lies along the tone";
     EXPECT_EQ(w.PaintedCells(80), 0);
     w.plot->repaint();
+    w.plot->grab().save(RenderPath("outline-region.png"));
     Mouse(w.plot, QEvent::MouseMove, tone, Qt::NoButton);
     const std::string level = w.Pane(3), share = w.Pane(4);
     EXPECT_EQ(level.rfind("E = ", 0), 0u) << level;

@@ -22,6 +22,7 @@
 #include "wave/shell/ColourPicker.h"
 #include "wave/shell/DataWindowSet.h"
 #include "wave/analysis/KembraStrings.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ TEST(CWaveAxisSetupDlgTest, TextColourEqualToTheBackgroundShowsErrorAndStays)
     ASSERT_EQ(f.prompt.count(), 1u);
     EXPECT_EQ(f.prompt.questions().front().text, "Error");
     EXPECT_EQ(dlg.State().text, back);
+    dlg.grab().save(RenderPath("kembraplot-axis-dialog.png"));
 }
 
 TEST(CWaveGraphParamDlgTest, EnvelopeControlsAndWidthRules)
@@ -185,6 +187,7 @@ TEST(CWaveGraphParamDlgTest, EnvelopeControlsAndWidthRules)
     EXPECT_EQ(AcceleratingSpin::StepAfter(0.0), 1);
     EXPECT_EQ(AcceleratingSpin::StepAfter(7.5), 10);
     EXPECT_EQ(AcceleratingSpin::StepAfter(30.0), 100000);
+    dlg.grab().save(RenderPath("kembraplot-graph-dialog.png"));
 }
 
 TEST(CWaveGraphParamDlgTest, MapPlotsHideTheEnvelopeAndKeepTheirBackground)
@@ -240,6 +243,7 @@ TEST_F(DispersionDialog, TypedVelocitiesSelectTheirSubstanceAndLiquid)
     EXPECT_EQ(liquid->currentText(), "Acids");
     dlg.show();
     QApplication::processEvents();
+    dlg.grab().save(RenderPath("kembraplot-dispersion.png"));
 }
 
 TEST_F(DispersionDialog, WithEveryShowBoxClearOnlyTheDottedLinesAppear)

@@ -30,6 +30,7 @@
 
 #include "DataWindowsSupport.h"
 #include "ShellFixture.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
     dlg.availableList()->item(0)->setSelected(true);  // "OSC-1"
     dlg.MoveSelected(true);
     dlg.show();
+    dlg.grab().save(RenderPath("kembra-printsetup.png"));
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     const CPrintSettings out = dlg.GetSettings();
     EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));

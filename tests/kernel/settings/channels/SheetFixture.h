@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "SaveRendering.h"
 
 // A sheet over channels whose ADC step is 1 uV against a base value of 1000 nV (a threshold of
 // n units is 20 log10(n) dB above the gain), with the hardware power on.
@@ -129,7 +130,7 @@ protected:
     // Writes the sheet with its active page to a picture for a look by eye.
     void Grab(const std::string& name) const
     {
-        sheet->grab().save(QString::fromStdString("/tmp/chansheet-" + name + ".png"));
+        sheet->grab().save(RenderPath(QString::fromStdString("chansheet-" + name + ".png")));
     }
 
     ISettingsUi::ChannelSheet input;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(ChannelSheetLiveTest, ApplySendsChannelOneAndCancelKeepsItThenOkReports)
                       plat::format("%d", now.threshold));
             const QImage shot = sheet.grab().toImage();
             EXPECT_FALSE(shot.isNull());
-            shot.save("/tmp/chansheet-live.png");
+            shot.save(RenderPath("chansheet-live.png"));
 
             QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
             return dialog.result();

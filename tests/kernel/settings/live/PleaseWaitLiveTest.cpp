@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
         range = {d->Bar()->minimum(), d->Bar()->maximum()};
         visible = d->isVisible();
         const QImage image = d->grab().toImage();
-        image.save("/tmp/kernelsettings-please-wait.png");
+        image.save(RenderPath("kernelsettings-please-wait.png"));
     }
     void StepProgress() override
     {

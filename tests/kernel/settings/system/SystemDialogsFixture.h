@@ -19,6 +19,7 @@
 
 #include <string>
 #include <vector>
+#include "SaveRendering.h"
 
 // The gateway's connections as the kernel asks for them, and whether the kernel works
 // through the network gateway.
@@ -81,7 +82,7 @@ protected:
         widget.adjustSize();
         widget.show();
         QImage image = widget.grab().toImage();
-        image.save(QString::fromStdString("/tmp/kernelsettings-" + name + ".png"));
+        image.save(RenderPath(QString::fromStdString("kernelsettings-" + name + ".png")));
         return image;
     }
 

@@ -59,7 +59,7 @@ void Type(CAlarmParamDlg& dialog, int id, const char* text)
     QTest::keyClicks(edit, text);
 }
 
-void SaveImage(QWidget& widget, const char* path)
+void SaveImage(QWidget& widget, const QString& path)
 {
     widget.show();
     SaveRendering(widget, path);
@@ -75,7 +75,9 @@ TEST(AlarmParamDialog, ActiveAmplitudeRangeWithoutActionIsAccepted)
     Type(*dialog, 1173, "40");
     Type(*dialog, 1174, "60");
     EXPECT_EQ(dialog->itemText(CAlarmParamDlg::IDC_NAME), "Amplitude, [dB]");
-    SaveImage(*dialog, "/tmp/alarms-param.png");
+    SaveImage(*dialog, RenderPath("alarms-param.png"));
+    EXPECT_LE(dialog->width(), 1000) << "shown, it fits a main window of 1024 pixels";
+    EXPECT_LE(dialog->minimumSizeHint().width(), 1000);
     ASSERT_EQ(DialogRunner::pressOk(*dialog), 1);
     EXPECT_TRUE(f.kernel.errors.empty());
     TAG_ALARM record{};
@@ -253,7 +255,7 @@ TEST(AlarmManager, RowTextsTellWhichActionsCanWork)
     EXPECT_EQ(manager->RowText(2, 7), "all");
     EXPECT_EQ(manager->RowText(2, 8), "Off");
     EXPECT_EQ(manager->RowText(3, 0), "--");
-    SaveImage(*manager, "/tmp/alarms-manager.png");
+    SaveImage(*manager, RenderPath("alarms-manager.png"));
 }
 
 TEST(AlarmManager, TheNineHeadingsStandOverTheirFittedColumns)
@@ -263,7 +265,7 @@ TEST(AlarmManager, TheNineHeadingsStandOverTheirFittedColumns)
     const TAG_ALARM alarm = AlarmRecord("A").marker();
     manager->SetAlarmData(1, &alarm);
     manager->initDialog();
-    SaveImage(*manager, "/tmp/alarms-manager-columns.png");
+    SaveImage(*manager, RenderPath("alarms-manager-columns.png"));
     auto* table = manager->item<QTreeWidget>(CAlarmMan::IDC_LIST);
     const char* headings[] = {"ON", "Alarm name", "Sound", "Sound file", "Marker", "Picture", "Window", "Area", "ON"};
     ASSERT_EQ(table->columnCount(), 9);
@@ -278,7 +280,7 @@ TEST(AlarmManager, TheNineHeadingsStandOverTheirFittedColumns)
     ASSERT_LT(end + 20, header->width());
     QImage image(header->size(), QImage::Format_ARGB32);
     header->render(&image);
-    image.save("/tmp/alarms-manager-header.png");
+    image.save(RenderPath("alarms-manager-header.png"));
     const QRgb blank = image.pixel(header->width() - 8, header->height() / 2);
     int marks = 0;
     for (int x = end + 4; x < header->width() - 4; ++x)

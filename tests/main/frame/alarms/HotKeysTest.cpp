@@ -162,7 +162,7 @@ TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
     auto* edit = dialog.item<QKeySequenceEdit>(CHotKeyDlg::IDC_HOTKEY);
     EXPECT_EQ(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     dialog.show();
-    SaveRendering(dialog, "/tmp/alarms-hotkeys.png");
+    SaveRendering(dialog, RenderPath("alarms-hotkeys.png"));
     edit->clear();
     dialog.OnAssign();
     EXPECT_TRUE(f.list.Records().empty());

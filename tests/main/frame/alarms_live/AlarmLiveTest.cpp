@@ -92,7 +92,7 @@ protected:
         dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_BROWSE)->click();
         dialog.item<QPushButton>(CAlarmParamDlg::IDC_SOUND_TEST)->click();
         d.show();
-        SaveRendering(d, "/tmp/r23-live-alarm.png");
+        SaveRendering(d, RenderPath("r23-live-alarm.png"));
         return DialogRunner::pressOk(d);
     }
 
@@ -206,7 +206,7 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     ASSERT_EQ(texts.size(), count);
     for (const std::string& text : texts)
         EXPECT_EQ(text, expected);
-    frame->grab().save("/tmp/r23-live-frame.png");
+    frame->grab().save(RenderPath("r23-live-frame.png"));
     frame->EndSession();
 }
 

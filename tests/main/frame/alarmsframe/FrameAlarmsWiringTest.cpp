@@ -110,7 +110,7 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
             ++shown;
             auto& man = static_cast<CAlarmMan&>(d);
             d.show();
-            SaveRendering(d, "/tmp/w23-alarmman.png");
+            SaveRendering(d, RenderPath("w23-alarmman.png"));
             man.SelectRows({0});
             man.OnMakeCopy();
             return DialogRunner::pressOk(d);
@@ -165,7 +165,7 @@ TEST_F(FrameAlarmsWiringTest, AnAlarmFileSavedFromTheManagerLoadsBackThroughTheP
                 man.OnLoad();
                 EXPECT_EQ(man.RowText(1, 1), "Amplitude, [dB]");
                 d.show();
-                SaveRendering(d, "/tmp/w23-alarmman-loaded.png");
+                SaveRendering(d, RenderPath("w23-alarmman-loaded.png"));
                 return DialogRunner::pressOk(d);
             });
             manager->trigger();
@@ -202,7 +202,7 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
             edit->setKeySequence(QKeySequence(Qt::Key_F9));
             dialog.OnAssign();
             d.show();
-            SaveRendering(d, "/tmp/w23-hotkeys.png");
+            SaveRendering(d, RenderPath("w23-hotkeys.png"));
             return DialogRunner::pressCancel(d);
         });
         QAction* settings = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS));

@@ -39,7 +39,7 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
             editor->setText("Nozzles");
             DialogRunner::pressOk(d);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            SaveRendering(d, "/tmp/w24-pageman.png");
+            SaveRendering(d, RenderPath("w24-pageman.png"));
             return DialogRunner::pressOk(d);
         });
         Trigger(menu, 32926);
@@ -49,7 +49,10 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
         ASSERT_EQ(tabs->count(), 2);
         EXPECT_EQ(tabs->tabText(0), "Vessel");
         EXPECT_EQ(tabs->tabText(1), "Nozzles");
-        frame.grab().save("/tmp/w24-pagebar.png");
+        QApplication::processEvents();
+        EXPECT_GT(tabs->width(), frame.width() / 2) << "the strip spans the bar";
+        EXPECT_LE(tabs->tabRect(1).right(), tabs->width()) << "every tab shows";
+        frame.grab().save(RenderPath("w24-pagebar.png"));
     });
 }
 

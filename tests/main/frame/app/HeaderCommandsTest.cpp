@@ -3,7 +3,9 @@
 // hardware details, read without changing the kernel's configuration.
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/IAppFrame.h"
+#include "main/frame/app/MainFrameHost.h"
 
 #include "TempDir.h"
 #include "common/CfgText.h"
@@ -12,7 +14,9 @@
 #include "kernel/core/CKernel.h"
 #include "kernel/hardware/TagChannelCfg.h"
 #include "kernel/lib/KernelFactory.h"
+#include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/files/CHardInfoDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
@@ -35,6 +39,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -61,14 +66,14 @@ QString EditText(DialogBase& dialog, int id)
 }
 
 // Presses "Hardware details" and keeps what its dialog shows.
-QString HardwareDetails(DialogBase& dialog, const std::string& png)
+QString HardwareDetails(DialogBase& dialog, const QString& png)
 {
     QString shown;
     DialogRunner::ScopedScript details("CHardInfoDlg", [&](QDialog& d) {
         auto& info = static_cast<CHardInfoDlg&>(d);
         shown = info.item<QPlainTextEdit>(CHardInfoDlg::IDC_TEXT)->toPlainText();
         info.adjustSize();
-        info.grab().save(QString::fromStdString(png));
+        info.grab().save(png);
         return DialogRunner::pressCancel(d);
     });
     auto* button = dialog.item<QPushButton>(CHeaderDlgBase::IDC_HARD_DETAILS);
@@ -231,8 +236,8 @@ TEST_F(HeaderCommandsTest, ShowHeaderViewsTheLoadedDataFileWithoutTouchingTheCon
         saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
         optionsLocked = !dialog.item<QWidget>(CFileHeaderDlg::IDC_READ_SETTINGS)->isEnabled();
         dialog.adjustSize();
-        dialog.grab().save("/tmp/r22-show-header.png");
-        details = HardwareDetails(dialog, "/tmp/r22-hard-info-data.png");
+        dialog.grab().save(RenderPath("r22-show-header.png"));
+        details = HardwareDetails(dialog, RenderPath("r22-hard-info-data.png"));
         return DialogRunner::pressCancel(d);
     });
     show->trigger();
@@ -264,6 +269,10 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
     }
     ASSERT_EQ(program->Kernel().m_bOscLoaded.load(), 1) << "the file opened";
     ASSERT_TRUE(Enabled(show));
+    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+    ASSERT_NE(host, nullptr);
+    const QLineEdit& shownWave = host->Commands()->Bars().ViewBar().WaveNumber();
+    EXPECT_EQ(shownWave.text(), "1") << "the view bar's wave number";
 
     MarkConfiguration();
     const auto before = SavedConfiguration("before.cfg");
@@ -287,8 +296,8 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
         }
         saveEnabled = dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->isEnabled();
         dialog.adjustSize();
-        dialog.grab().save("/tmp/r22-show-osc-header.png");
-        details = HardwareDetails(dialog, "/tmp/r22-hard-info-osc.png");
+        dialog.grab().save(RenderPath("r22-show-osc-header.png"));
+        details = HardwareDetails(dialog, RenderPath("r22-hard-info-osc.png"));
         // Showing the chosen wave is the kernel's review and may store its own state; the
         // header itself was read aside.
         during = SavedConfiguration("during.cfg");
@@ -306,9 +315,11 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
     EXPECT_EQ(details.toStdString(), kBuildInfoShown);
     EXPECT_EQ(during, before) << "the kernel's configuration is untouched";
     EXPECT_FALSE(Enabled(next)) << "the last wave is shown";
+    EXPECT_EQ(shownWave.text(), "3");
     EXPECT_TRUE(Enabled(previous));
     // Back to the first wave: from wave 2 the previous command shows wave 1 and is disabled.
     previous->trigger();
+    EXPECT_EQ(shownWave.text(), "2");
     EXPECT_TRUE(Enabled(previous));
     previous->trigger();
     EXPECT_FALSE(Enabled(previous));

@@ -1,6 +1,8 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/graphs/CMyWnd.h"
+#include "kernel/console/CConsoleLog.h"
+#include "kernel/core/CKernel.h"
 
 #include "TempDir.h"
 #include "platform/ScriptedPrompt.h"
@@ -20,6 +22,7 @@
 
 #include <csignal>
 #include <cstring>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -97,7 +100,7 @@ TEST_F(SorvikProgramTest, ShowsItsFrameOffLineAndEndsWithZeroWhenTheOperatorSays
         EXPECT_EQ(frame->FindWindowByType(6)->TitleText(), "AE activity / Time, [s]");
         EXPECT_NE(frame->FindWindowByType(4), nullptr);
         QTest::qWait(100);
-        frame->grab().save("/tmp/mainframe-sorvik.png");
+        frame->grab().save(RenderPath("mainframe-sorvik.png"));
         EXPECT_FALSE(frame->close());
         EXPECT_TRUE(frame->isVisible());
         // Exit, the last item of the File menu, takes the close path.
@@ -144,6 +147,27 @@ TEST_F(SorvikProgramTest, APageTabShowsItsPage)
         EXPECT_FALSE(six->isVisible()) << "a new window is on the page it was made on only";
         tabs->setCurrentIndex(1);
         EXPECT_TRUE(six->isVisible());
+    }), 0);
+}
+
+// Files named on the command line whose kind this program cannot open yet are reported, one
+// line each, never passed over in silence.
+TEST_F(SorvikProgramTest, StartFilesThatCannotBeOpenedYetAreReported)
+{
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    CMainApp::Options options;
+    options.commandLine = "/p scheme.lfg cal.clb picture.wmf vessel.ase";
+    options.currentFolder = home.path();
+    EXPECT_EQ(main_frame_run::Run(std::move(options), prompt, [](CMainApp& app, CMainFrame&, MainFrameHost&) {
+        auto* console = dynamic_cast<CConsoleLog*>(app.Kernel().GetConsole());
+        ASSERT_NE(console, nullptr);
+        std::string lines;
+        for (const auto& line : console->Lines())
+            lines += line + "\n";
+        for (const char* name : {"scheme.lfg", "cal.clb", "picture.wmf", "vessel.ase"}) {
+            const std::string said = std::string(name) + " was not opened: this program cannot open such files yet.";
+            EXPECT_NE(lines.find(said), std::string::npos) << name << "\n" << lines;
+        }
     }), 0);
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(CChannelPanelView, TwoBoardsOfEightChannels)
     EXPECT_EQ(p.ContentHeight(), 14 * 2 + 16 * (16 + 4));
 
     const QImage shown = p.grab().toImage();
-    shown.save("/tmp/mainmenu-channel-panel.png");
+    shown.save(RenderPath("mainmenu-channel-panel.png"));
     // The first colour box is filled with its channel's colour (0x0000C0: red 192).
     const QPoint inBox = p.ColorBox(0)->mapTo(&p, QPoint(6, 6));
     EXPECT_EQ(shown.pixelColor(inBox), QColor(192, 0, 0));
@@ -167,7 +168,7 @@ TEST(CChannelPanelView, CalibratorSignBlinksWhileAcquiring)
         EXPECT_TRUE(SignIs(f.panel.ColorBox(0), phase == 0 ? inverted0 : QColor(Qt::black))) << step;
         EXPECT_TRUE(SignIs(f.panel.ColorBox(1), phase == 1 ? inverted1 : QColor(Qt::black))) << step;
     }
-    f.panel.grab().save("/tmp/mainmenu-channel-panel-calibrator.png");
+    f.panel.grab().save(RenderPath("mainmenu-channel-panel-calibrator.png"));
     // Stopped: the sign stays inverted.
     f.kernel.state = 0;
     f.panel.BlinkCalibrated();

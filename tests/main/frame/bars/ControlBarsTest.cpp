@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST(CControlBars, RenderedFrame)
     f.kernel.channels[4].calibrated = true;
     QTest::qWait(50);
     const QImage shown = f.frame.grab().toImage();
-    shown.save("/tmp/mainmenu-frame-bars.png");
+    shown.save(RenderPath("mainmenu-frame-bars.png"));
     // The view bar lies at the left, below the tool bars, and shows the first group's frame.
     const QRect viewBar = f.bars->ViewBar().geometry();
     EXPECT_LT(viewBar.left(), 10);

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(KernelChannelSource, TwoBoardsOfEightFromTheKernel)
     EXPECT_EQ(panel.BoardFrame(1)->geometry().top(), 174);
     EXPECT_EQ(panel.ChanButton(8)->geometry().top(), 213);
     EXPECT_EQ(panel.BoardTitle(1)->text(), QStringLiteral("board - 2"));
-    panel.grab().save("/tmp/mainmenu-channel-panel-kernel.png");
+    panel.grab().save(RenderPath("mainmenu-channel-panel-kernel.png"));
 
     // The panel's channel button switches the kernel's channel.
     const bool before = source.IsChannelEnabled(3);

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -254,15 +255,15 @@ TEST(CMainMenu, RenderedMenuBarAndPopup)
     control->popup(f.frame.mapToGlobal(QPoint(60, 25)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(control));
     const QImage bar = f.frame.menuBar()->grab().toImage();
-    bar.save("/tmp/mainmenu-menubar.png");
+    bar.save(RenderPath("mainmenu-menubar.png"));
     const QImage popup = control->grab().toImage();
-    popup.save("/tmp/mainmenu-control-popup.png");
+    popup.save(RenderPath("mainmenu-control-popup.png"));
     control->hide();
     f.OpenAndClose(f.menu->Popup(5));
     QMenu* options = f.menu->Popup(5);
     options->popup(f.frame.mapToGlobal(QPoint(200, 25)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
-    options->grab().save("/tmp/mainmenu-options-popup.png");
+    options->grab().save(RenderPath("mainmenu-options-popup.png"));
     options->hide();
     // Something was drawn: the bar is not one flat colour.
     EXPECT_GT(bar.width(), 300);

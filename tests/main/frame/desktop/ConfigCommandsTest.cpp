@@ -6,6 +6,7 @@
 #include "platform/BinaryFile.h"
 
 #include <fstream>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(ConfigCommandsTest, OpeningAConfigurationBringsTheWindowsInLineWithItsBlo
     EXPECT_EQ(HeaderConfigPath(), "/cfg/other.cfg");
     EXPECT_EQ(configHost.remembered.back(), std::make_pair(std::filesystem::path("/cfg"), 2));
     EXPECT_GE(configHost.changes, 1);
-    frame->grab().save("/tmp/mainframe-opened-config.png");
+    frame->grab().save(RenderPath("mainframe-opened-config.png"));
 }
 
 TEST_F(ConfigCommandsTest, AConfigurationTheKernelRefusesChangesNothing)

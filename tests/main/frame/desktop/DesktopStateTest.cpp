@@ -4,6 +4,7 @@
 #include "main/frame/desktop/PageTable.h"
 
 #include <QMdiSubWindow>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(DesktopStateTest, ANewWindowShowsOnTheCurrentPageOnlyAndActive)
     EXPECT_EQ(window->IsOnPage(2), 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), window);
-    frame->grab().save("/tmp/mainframe-new-window.png");
+    frame->grab().save(RenderPath("mainframe-new-window.png"));
 }
 
 TEST_F(DesktopStateTest, WithoutWindowBlocksStartUpMakesNoWindowAndOneDefaultPage)

@@ -12,6 +12,8 @@
 #include "tests/main/frame/files/ExportFakes.h"
 #include "tests/main/frame/files/WaveFileFixture.h"
 
+#include <QStatusBar>
+
 namespace {
 
 constexpr int kExportData = 32786;
@@ -108,7 +110,7 @@ TEST_F(FrameExportsTest, ExportDataUsesTheChannelsOfTheExportedFileAndLeavesTheK
     // Channel 4 of b.qrd is a radio module's.
     TempDir::WriteAll(home / "b.qrd", DataFile(6, {0, 4, 6}, 0, 4));
     chooser.picks = {home / "b.qrd", home / "b_AE.txt"};
-    RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
+    RunProgram([&](CMainApp& app, CMainFrame& frame, CMainMenu& menu) {
         CKernel& kernel = app.Kernel();
         OpenInKernel(kernel, home / "a.qrd");
         ASSERT_EQ(kernel.H_GetMaxChannel(), 3u);
@@ -116,6 +118,7 @@ TEST_F(FrameExportsTest, ExportDataUsesTheChannelsOfTheExportedFileAndLeavesTheK
         ASSERT_EQ(before.size(), 3u * CHANNEL_CFG_SIZE);
         ExportHitsOnly(kernel);
         Trigger(menu, kExportData);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), "Export finished: b_AE.txt");
         EXPECT_EQ(kernel.H_GetMaxChannel(), 3u);
         EXPECT_TRUE(ModulesBlock(kernel) == before) << "the kernel keeps a.qrd's channels";
     });

@@ -67,14 +67,18 @@ public:
 inline std::vector<std::uint8_t> ChannelImage(std::uint32_t count, std::int64_t radioChannel = -1)
 {
     std::vector<std::uint8_t> block(count * CHANNEL_CFG_SIZE);
+    // One record made before the loop, only its own fields set in it: GCC 12 at -O3 (Release)
+    // dropped the constant fields of a record value-initialised afresh in each pass (its
+    // value numbering took them for stored already, across the zeroing), so channels
+    // 1 to 3 had no board and the exports of the optimised build wrote nothing.
+    TAG_CHANNEL_CFG channel{};
+    channel.enabled = 1;
+    channel.gain = 20;
+    channel.adcStep = 1.0f;
+    channel.boardAddress = 1;
     for (std::uint32_t i = 0; i < count; ++i) {
-        TAG_CHANNEL_CFG channel{};
         channel.channel = static_cast<std::int32_t>(i);
-        channel.enabled = 1;
-        channel.gain = 20;
-        channel.adcStep = 1.0f;
         channel.moduleNumber = static_cast<std::uint16_t>(i + 1);
-        channel.boardAddress = 1;
         channel.radioNumber = i == radioChannel ? 3 : 0;
         std::memcpy(block.data() + i * CHANNEL_CFG_SIZE, &channel, sizeof channel);
     }
@@ -117,7 +121,7 @@ protected:
 
     static void SavePng(QWidget& widget, const std::string& name)
     {
-        SaveRendering(widget, QString::fromStdString("/tmp/r24x-" + name + ".png"));
+        SaveRendering(widget, RenderPath(QString::fromStdString("r24x-" + name + ".png")));
     }
 
     // The texts the program asked the operator, from `from` on.

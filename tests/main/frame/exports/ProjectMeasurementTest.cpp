@@ -102,7 +102,7 @@ TEST_F(ProjectMeasurementTest, TheStartedMeasurementsFilesJoinTheOpenProjectAndA
         {"Orvane OSC data ", (DataFolder() / "Run.osc").string()},
     };
     EXPECT_EQ(FileItems(*pane->Tree()), expected);
-    SaveRendering(*pane, "/tmp/r24y-project-measurement.png");
+    SaveRendering(*pane, RenderPath("r24y-project-measurement.png"));
 
     prompt.queueAnswer(plat::IDYES);  // "Are you sure you want to stop system work?"
     FindAction(*frame, "S&top")->trigger();

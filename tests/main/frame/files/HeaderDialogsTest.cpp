@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(DataHeader, ShowsTheRecordedHeader)
     EXPECT_TRUE(dialog.item(CHeaderDlgBase::IDC_SAVE)->isEnabled());
     EXPECT_EQ(info(CHeaderDlgBase::IDC_OBJECT)->toPlainText(), "Tank 4");
     if (HasDisplay())
-        dialog.grab().save("/tmp/measure-file-header.png");
+        dialog.grab().save(RenderPath("measure-file-header.png"));
 }
 
 TEST_F(DataHeader, SaveChangesOnlyTheGeneralInformationOfTheHeader)
@@ -199,7 +200,7 @@ TEST(HardInfoDlg, ShowsLinesReadOnly)
     EXPECT_EQ(edit->textCursor().position(), 0);
     EXPECT_EQ(dialog.windowTitle(), "System hardware and software details");
     if (HasDisplay())
-        dialog.grab().save("/tmp/measure-hard-info.png");
+        dialog.grab().save(RenderPath("measure-hard-info.png"));
 }
 
 struct OscHeader : testing::Test {
@@ -246,7 +247,7 @@ TEST_F(OscHeader, PagesTheWaves)
     EXPECT_EQ(dialog.m_nCurWave, 245u);
     EXPECT_EQ(dialog.item<QSpinBox>(COscHeaderDlg::IDC_SPIN)->value(), 44);
     if (HasDisplay())
-        dialog.grab().save("/tmp/measure-osc-header.png");
+        dialog.grab().save(RenderPath("measure-osc-header.png"));
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(CAboutDlg, ShowsTheProgramsTextsAndClosesWithOk)
     EXPECT_EQ(ok->text(), "OK");
 
     const QImage image = about.grab().toImage();
-    image.save("/tmp/mainapp-about.png");
+    image.save(RenderPath("mainapp-about.png"));
     // The product's name stands above the version, both inside the box.
     const QWidget* product = about.item(CAboutDlg::IDC_PRODUCT);
     const QWidget* version = about.item(CAboutDlg::IDC_VERSION);

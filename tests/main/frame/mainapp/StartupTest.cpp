@@ -206,9 +206,14 @@ TEST_F(StartupTest, AFrameThatCannotBeMadeEndsTheProgram)
 
 TEST_F(StartupTest, RecentFilesAreReadOpenedAndWrittenBack)
 {
-    profile.setString("Recent File List", "File1", "/data/b.qrd");
-    profile.setString("Recent File List", "File2", "/data/a.qrd");
-    profile.setString("Recent SDO File List", "SDOFile1", "/data/w.osc");
+    // The listed files exist: a missing one would be reported and taken off instead.
+    const std::string a = (load / "a.qrd").string(), b = (load / "b.qrd").string();
+    const std::string v = (load / "v.osc").string(), w = (load / "w.osc").string();
+    for (const std::string& file : {a, b, w})
+        Touch(file);
+    profile.setString("Recent File List", "File1", b);
+    profile.setString("Recent File List", "File2", a);
+    profile.setString("Recent SDO File List", "SDOFile1", w);
     auto app = Start("/p");
     ASSERT_TRUE(started);
     ASSERT_EQ(app->RecentDataFiles()->count(), 2);
@@ -218,17 +223,16 @@ TEST_F(StartupTest, RecentFilesAreReadOpenedAndWrittenBack)
     app->OnRecentDataFile(CMainApp::ID_FILE_MRU_FILE1 + 1);
     app->OnRecentSdoFile(CMainApp::ID_FILE_MRU_SDO1);
     app->OnRecentSdoFile(CMainApp::ID_FILE_MRU_SDO1 + 4); // an empty entry opens nothing
-    EXPECT_EQ(frame->opened, (std::vector<RecordingFrame::Opened>{
-                                 {"QRD", "/data/a.qrd"}, {"OSC", "/data/w.osc"}}));
+    EXPECT_EQ(frame->opened, (std::vector<RecordingFrame::Opened>{{"QRD", a}, {"OSC", w}}));
 
     app->AddToRecentFileList("c.qrd");
-    app->AddToRecentSdoFileList("/data/v.osc");
-    app->AddToRecentSdoFileList("/data/w.osc");
+    app->AddToRecentSdoFileList(v);
+    app->AddToRecentSdoFileList(w);
     EXPECT_EQ(app->ExitInstance(), 0);
     EXPECT_EQ(profile.getString("Recent File List", "File1"), (current / "c.qrd").string());
-    EXPECT_EQ(profile.getString("Recent File List", "File3"), "/data/a.qrd");
-    EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile1"), "/data/w.osc");
-    EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile2"), "/data/v.osc");
+    EXPECT_EQ(profile.getString("Recent File List", "File3"), a);
+    EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile1"), w);
+    EXPECT_EQ(profile.getString("Recent SDO File List", "SDOFile2"), v);
 }
 
 TEST_F(StartupTest, PumpingServesWaitingMessagesThenTheIdleStep)

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(DetailsDialog, AnEmptyObjectIsUnnamedAndTheNamesComeFromTheCounters)
     EXPECT_FALSE(dialog.item(CMeasDetailsDlg::IDC_CFG_NAME)->isEnabled());
     EXPECT_NE(dialog.itemText(CMeasDetailsDlg::IDC_DISK_FREE).find("free"), std::string::npos);
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        dialog.grab().save("/tmp/measure-details.png");
+        dialog.grab().save(RenderPath("measure-details.png"));
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     TAG_MEAS_HEADER header{};
     dialog.details.TakeInto(header, dir.path(), dir.path(), dir.path());

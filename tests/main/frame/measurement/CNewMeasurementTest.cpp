@@ -184,4 +184,44 @@ TEST_F(NewMeasurement, EmptyFilesFromBeforeAreRemovedWhenClosed)
     EXPECT_FALSE(std::filesystem::exists(path("Empty.qrd")));
 }
 
+// A prepared measurement's empty files are removed by their own paths only: when the header
+// has come to name an earlier run's files meanwhile (a second preparation that declined the
+// overwrite), those keep every byte.
+TEST_F(NewMeasurement, ClosingRemovesOnlyTheFileThisMeasurementMade)
+{
+    const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    TempDir::WriteAll(path("a.qrd"), earlier);
+    TempDir::WriteAll(path("a.osc"), earlier);
+    header.noOscData = 0;
+    name(path("b.qrd"));
+    const std::string b = path("b.osc");
+    WriteCfgText(std::u16string(b.begin(), b.end()).c_str(), header.oscFileName, sizeof header.oscFileName);
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    ASSERT_TRUE(std::filesystem::exists(path("b.osc")));
+
+    // The operator's next preparation names the earlier run again and declines to overwrite.
+    name(path("a.qrd"));
+    const std::string a = path("a.osc");
+    WriteCfgText(std::u16string(a.begin(), a.end()).c_str(), header.oscFileName, sizeof header.oscFileName);
+    host.answers = {plat::IDNO};
+    EXPECT_EQ(meas.PrepareFiles(), 0);
+    meas.CloseEmptyFiles();
+
+    EXPECT_EQ(TempDir::ReadAll(path("a.qrd")), earlier);
+    EXPECT_EQ(TempDir::ReadAll(path("a.osc")), earlier);
+    EXPECT_FALSE(std::filesystem::exists(path("b.qrd"))) << "the first preparation's empty files go";
+    EXPECT_FALSE(std::filesystem::exists(path("b.osc")));
+}
+
+// A file that got bytes after it was made is kept, whatever its length was when opened.
+TEST_F(NewMeasurement, AFileWithDataIsKept)
+{
+    name(path("Full.qrd"));
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    const std::uint8_t bytes[4] = {1, 2, 3, 4};
+    meas.dataFile->write(bytes, sizeof bytes);
+    meas.CloseEmptyFiles();
+    EXPECT_EQ(std::filesystem::file_size(path("Full.qrd")), 4u);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(Markers, TheTextDialogTakes67CharactersAndNoMore)
     auto* edit = dialog.item<QPlainTextEdit>(CMarkerTextDlg::IDC_TEXT);
     edit->setFocus();
     QTest::keyClicks(edit, QString(68, 'a'));
-    dialog.grab().save("/tmp/measure-marker.png");
+    dialog.grab().save(RenderPath("measure-marker.png"));
     EXPECT_EQ(edit->toPlainText().size(), 67);
     EXPECT_EQ(dialog.windowTitle(), "Text message 125'' marker");
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);

@@ -148,7 +148,7 @@ TEST_F(PageManDialog, NoPageLeftGivesTheMessageAndAPageBeingNamedKeepsItOpen)
     dialog.List()->item(0)->setSelected(true);
     dialog.OnCommand(CPageManDlg::ID_WINDOW_ADD);
     EXPECT_EQ(dialog.Tree()->topLevelItem(0)->childCount(), 1);
-    SaveRendering(dialog, "/tmp/pages-pageman.png");
+    SaveRendering(dialog, RenderPath("pages-pageman.png"));
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     EXPECT_EQ(a.show_, std::vector<int>{1});
     EXPECT_EQ(b.show_, std::vector<int>{0});

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(Printing, FiveWindowsAtFourPerPageGiveTwoSheetsTheSecondWithOneGraphTopLe
     printer.LayoutPrintPage({4, "", ""}, painter, sheet.size(), QSize(250, 175), rects, true);
     painter.fillRect(rects[0].adjusted(10, 10, -10, -10), Qt::darkGreen);
     painter.end();
-    sheet.save("/tmp/pages-sheet4.png");
+    sheet.save(RenderPath("pages-sheet4.png"));
     const QPoint middle = rects[0].bottomRight() + QPoint(1, 1);
     EXPECT_EQ(sheet.pixelColor(middle.x(), rects[2].center().y()), QColor(Qt::black));  // vertical line
     EXPECT_EQ(sheet.pixelColor(rects[3].center().x(), middle.y()), QColor(Qt::black));  // horizontal line
@@ -151,7 +152,7 @@ TEST_F(Printing, LegendListsTheShownChannelsInTheirColours)
     std::array<QRect, 4> withLegend, without;
     printer.LayoutPrintPage({1, "Header", "Footer"}, painter, sheet.size(), QSize(250, 175), withLegend, true);
     painter.end();
-    sheet.save("/tmp/pages-sheet1.png");
+    sheet.save(RenderPath("pages-sheet1.png"));
     QImage plain(1000, 700, QImage::Format_RGB32);
     QPainter other(&plain);
     printer.LayoutPrintPage({1, "", ""}, other, plain.size(), QSize(250, 175), without, false);

@@ -27,7 +27,7 @@ TEST(FolderChooser, SelectReturnsATypedFolderAsTyped)
     EXPECT_EQ(chooser.windowTitle().toStdString(), "Select directory name");
     EXPECT_EQ(chooser.m_strFolder, dir.path().string());
     EXPECT_EQ(chooser.SelectButton()->text().toStdString(), "Select");
-    SaveRendering(chooser, "/tmp/pages-selectdir.png");
+    SaveRendering(chooser, RenderPath("pages-selectdir.png"));
     chooser.FolderEdit()->setText("/no/such/folder");
     QTest::mouseClick(chooser.SelectButton(), Qt::LeftButton);
     EXPECT_EQ(chooser.m_bChosen, 1);
@@ -74,7 +74,7 @@ TEST_F(NewProject, TheNameFillsThePathAndTheFileNamesAndCreateMakesTheFolder)
     dialog.item<QCheckBox>(CNewProjectDlg::IDC_CREATE_FIRST)->setChecked(true);
     EXPECT_TRUE(dialog.item<QLineEdit>(CNewProjectDlg::IDC_FILE_FIRST)->isEnabled());
     dialog.setItemText(CNewProjectDlg::IDC_FILE_FIRST, "zones/Zone.lfg");
-    SaveRendering(dialog, "/tmp/pages-newproject.png");
+    SaveRendering(dialog, RenderPath("pages-newproject.png"));
     EXPECT_EQ(DialogRunner::pressOk(dialog), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Tank"));
     const NewProjectValues values = dialog.Values();

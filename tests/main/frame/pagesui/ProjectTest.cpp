@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -289,7 +290,6 @@ TEST_F(Projects, ContextMenuFollowsTheGroupAndTheExtensionAsWritten)
 
 } // namespace
 
-#include "SaveRendering.h"
 
 #include <QImage>
 #include <QMenu>
@@ -310,7 +310,7 @@ TEST_F(Projects, WorkspaceShowsTheTreeAndItsMenuFollowsTheItem)
     QTreeWidgetItem* data = tree->topLevelItem(0)->child(0);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(0).toStdString(), "aem1.qrd");
-    SaveRendering(pane, "/tmp/pages-projecttree.png");
+    SaveRendering(pane, RenderPath("pages-projecttree.png"));
 
     auto enabled = [&](QTreeWidgetItem* item) {
         std::vector<bool> states;

@@ -133,7 +133,7 @@ TEST_F(Report, PrintWritesTheTextFileBesideTheDataFileAndPrintsOnePage)
     DialogRunner::ScopedScript script("CPrintProtocolDlg", [&](QDialog& dialog) {
         auto& preview = static_cast<CPrintProtocolDlg&>(dialog);
         preview.resize(480, 420);
-        SaveRendering(preview, "/tmp/pages-protocol.png");
+        SaveRendering(preview, RenderPath("pages-protocol.png"));
         shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
         EXPECT_EQ(preview.windowTitle().toStdString(), "Print protocol");
         EXPECT_EQ(preview.itemText(1), "Print");
@@ -189,7 +189,7 @@ TEST_F(Report, PictureTooTallForTheFirstPageGoesOnASecond)
     sources.client = QSize(400, 100);
     printer.FormatReportPage(painter, page.size(), QSize(210, 297), fields, now, rect, false);
     painter.end();
-    page.save("/tmp/pages-report-page.png");
+    page.save(RenderPath("pages-report-page.png"));
     EXPECT_EQ(rect.left(), 30);
     EXPECT_EQ(rect.top(), 10);
 }

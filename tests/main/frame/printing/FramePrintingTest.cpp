@@ -42,13 +42,13 @@ constexpr int kPrinterSetup = 32909;
 constexpr int kPrintProtocol = 32793;
 constexpr std::uint32_t kHotKeysBlock = 31;
 
-void Render(QDialog& dialog, const std::string& file)
+void Render(QDialog& dialog, const QString& file)
 {
     dialog.adjustSize();
     QImage image(dialog.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     dialog.render(&image);
-    image.save(QString::fromStdString(file));
+    image.save(file);
 }
 
 class FramePrintingTest : public ::testing::Test {
@@ -135,7 +135,7 @@ TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwo
             Choose(setup, titles);
             setup.item<QRadioButton>(CPrintSetupDlg::IDC_FOUR_PER_PAGE)->setChecked(true);
             setup.setItemText(CPrintSetupDlg::IDC_HEADER, "Vessel 7");
-            Render(d, "/tmp/r24p-printsetup.png");
+            Render(d, RenderPath("r24p-printsetup.png"));
             return DialogRunner::pressOk(d);
         });
         Trigger(menu, kPrint);
@@ -266,7 +266,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
             auto& preview = static_cast<CPrintProtocolDlg&>(d);
             shown = preview.item<QPlainTextEdit>(CPrintProtocolDlg::IDC_REPORT_TEXT)->toPlainText().toStdString();
             preview.resize(480, 420);
-            SaveRendering(preview, "/tmp/r24p-protocol.png");
+            SaveRendering(preview, RenderPath("r24p-protocol.png"));
             return DialogRunner::pressOk(d);
         });
         ASSERT_TRUE(ActivateForTest(frame));

@@ -37,6 +37,7 @@
 #include <chrono>
 #include <fstream>
 #include <set>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
         for (int x = 0; x < image.width(); x += 1)
             colours.insert(image.pixel(x, y));
     EXPECT_GE(colours.size(), kChannels + 1);
-    frame->grab().save("/tmp/wiring-reopened.png");
+    frame->grab().save(RenderPath("wiring-reopened.png"));
 
     // Exit removes no file that holds data.
     frame->EndSession();

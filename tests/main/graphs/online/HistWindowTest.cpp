@@ -4,6 +4,7 @@
 #include "tests/main/graphs/GraphViewFixture.h"
 
 #include "main/graphs/CHistWnd.h"
+#include "SaveRendering.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(HistWindowTest, RendersItsLinesInTheChannelsColours)
     w.OnNewData(0);
     FixRange(0, 10, 0, 10);
     const QImage image = GraphImage();
-    frame->grab().save("/tmp/online1-histogram.png");
+    frame->grab().save(RenderPath("online1-histogram.png"));
     // The top of channel 0's bin at 3 (8 hits), of channel 1's at 6 (3 hits).
     const GdiPoint top0 = Graph().canvas().LPtoDP({Graph().ToLogicalX(3.5), Graph().ToLogicalY(8.0)});
     const GdiPoint top1 = Graph().canvas().LPtoDP({Graph().ToLogicalX(6.5), Graph().ToLogicalY(3.0)});

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -149,9 +150,9 @@ TEST_F(ParamWindowKernelTest, ActivityAndSummaryHoldWhatTheKernelCountedAndShowI
     CGraphWnd& graph = *activity->Graph();
     graph.RepaintNow();
     const QImage image = graph.canvas().image().copy();
-    activity->grab().save("/tmp/online1-activity.png");
+    activity->grab().save(RenderPath("online1-activity.png"));
     summary->Graph()->RepaintNow();
-    summary->grab().save("/tmp/online1-summary.png");
+    summary->grab().save(RenderPath("online1-summary.png"));
     const double interval = graph.Model().Words().Interval();
     for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
         const std::uint32_t n = lines[ch].numValues;

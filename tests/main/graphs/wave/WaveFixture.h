@@ -26,6 +26,7 @@
 #include <map>
 #include <thread>
 #include <vector>
+#include "SaveRendering.h"
 
 // The view calls whose answers the oscilloscope and spectrum depend on.
 class WaveViewKernel : public FakeViewKernel {
@@ -111,7 +112,7 @@ protected:
         frame.Graph()->RepaintNow();
         QCoreApplication::processEvents();
         QImage image = frame.grab().toImage();
-        image.save(QString("/tmp/online2-") + png + ".png");
+        image.save(RenderPath(QString("online2-") + png + ".png"));
         return frame.Graph()->canvas().image().copy();
     }
 };

@@ -15,6 +15,7 @@
 #include "tools/module-emulator/OscillogramRecord.h"
 
 #include <cmath>
+#include "SaveRendering.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(WaveLiveTest, ArmedCaptureShowsTheEmulatorsWaveformAndItsSpectrum)
     EXPECT_NEAR(trace.rms, kernel.H_Get_K_mkV_sdo(0) * std::sqrt(step / covered * squares), 1e-6 * trace.rms);
     EXPECT_GT(trace.rms, 0.0);
     osc->Graph()->RepaintNow();
-    osc->grab().save("/tmp/online2-live-oscilloscope.png");
+    osc->grab().save(RenderPath("online2-live-oscilloscope.png"));
 
     const std::uint32_t ks = spectrum->FindInput(0, 0) - 1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return spectrum->Graph()->Model().Buffers().at(ks).rangeTop > 1; }, kTimeoutMs));
@@ -155,7 +156,7 @@ TEST_F(WaveLiveTest, ArmedCaptureShowsTheEmulatorsWaveformAndItsSpectrum)
     EXPECT_EQ(bins[0].y, 0) << "the constant part";
     EXPECT_GT(std::max_element(bins.begin(), bins.end(), [](PointI a, PointI b) { return a.y < b.y; })->y, 0);
     spectrum->Graph()->RepaintNow();
-    spectrum->grab().save("/tmp/online2-live-spectrum.png");
+    spectrum->grab().save(RenderPath("online2-live-spectrum.png"));
 }
 
 } // namespace

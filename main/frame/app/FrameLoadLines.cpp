@@ -1,0 +1,86 @@
+#include "main/frame/app/FrameLoadLines.h"
+
+#include "common/CfgText.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameGraphDialogs.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/graphs/CLoadLinesDlg.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kAdditionalLines = 32943;
+// "Name: %s\n%ld strings of data successfully read from a file.\nminimum value = %.2f, ..."
+constexpr std::uint32_t kLinesReadText = 57600;
+
+std::int32_t Truncated(double value)
+{
+    return static_cast<std::int32_t>(std::trunc(value));
+}
+
+} // namespace
+
+FrameLoadLines::FrameLoadLines(CMainApp& app, CMainFrame& frame, FrameGraphDialogs& dialogs)
+    : m_app(app), m_frame(frame), m_dialogs(dialogs)
+{
+}
+
+FrameLoadLines::~FrameLoadLines() = default;
+
+void FrameLoadLines::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kAdditionalLines, [this] { OnAdditionalLines(); });
+}
+
+void FrameLoadLines::OnAdditionalLines()
+{
+    if (!m_dialog) {
+        m_dialog = std::make_unique<CLoadLinesDlg>(
+            sorvikStrings(), m_dialogs, [this](const CLoadLinesDlg& dialog) { SetLoadLines(dialog); },
+            &m_app.Prompt(), &m_frame);
+        m_dialog->initDialog();
+    }
+    m_dialog->showNormal();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void FrameLoadLines::SetLoadLines(const CLoadLinesDlg& dialog)
+{
+    const std::size_t count =
+        std::min<std::size_t>({static_cast<std::size_t>(std::max<int>(dialog.PointCount(), 0)), dialog.X().size(),
+                               dialog.Y().size()});
+    const double* y = dialog.Y().data();
+    const double minimum = count == 0 ? 0.0 : *std::min_element(y, y + count);
+    const double maximum = count == 0 ? 0.0 : *std::max_element(y, y + count);
+
+    m_settings.shown = dialog.Shown() ? 1 : 0;
+    m_settings.source = 0;
+    WriteCfgUtf8(plat::toUtf8(dialog.FileName().u16string()), m_settings.fileName, sizeof m_settings.fileName);
+    WriteCfgUtf8(dialog.LineName(), m_settings.lineName, sizeof m_settings.lineName);
+    m_settings.thickness = static_cast<std::int16_t>(dialog.Thickness());
+    m_settings.colour = dialog.Color();
+    m_settings.exponent = dialog.Exponent();
+    m_points.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_points[i] = PointI{dialog.X()[i], Truncated(y[i])};
+    m_min = Truncated(minimum);
+    m_max = Truncated(maximum);
+
+    if (dialog.Shown()) {
+        const double scale = std::pow(10.0, Truncated(dialog.Exponent()));
+        m_app.Prompt().messageBox(plat::format(sorvikStrings().get(kLinesReadText), dialog.LineName(),
+                                               static_cast<long>(count), minimum / scale, maximum / scale),
+                                  sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONINFORMATION);
+    }
+    m_dialogs.SetDefaultAdditionalLine(m_settings, &m_points, m_min, m_max);
+    m_dialogs.UpdateWindowsFromData();
+}

@@ -1,0 +1,83 @@
+#include "main/frame/app/FrameSmallCommands.h"
+
+#include "kernel/core/CKernel.h"
+#include "kernel/data/DataManCodes.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/bars/KernelSwitchCommands.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MenuConditions.h"
+#include "main/graphs/CMyWnd.h"
+
+namespace {
+
+constexpr int kRelogin = 32948;
+constexpr int kTimeMarkers = 32831;
+constexpr int kClearLocations = 32953;
+constexpr int kRestoreLocations = 32954;
+// "Are you sure to relogin modules?"
+constexpr std::uint32_t kReloginQuestion = 129;
+// The frame's notification of the location windows, with its clear and restore arguments.
+constexpr plat::Messenger::WParam kLocWindowsCommand = 10;
+constexpr int kClearArgument = 4;
+constexpr int kRestoreArgument = 5;
+
+} // namespace
+
+FrameSmallCommands::FrameSmallCommands(CMainApp& app, CMainFrame& frame, KernelSwitchCommands& switches)
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_switches(switches)
+{
+}
+
+void FrameSmallCommands::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kRelogin, [this] { OnRelogin(); });
+    handlers.Set(kTimeMarkers, [this] { OnTimeMarkers(); });
+    handlers.Set(kClearLocations, [this] { OnClearLocations(); });
+    handlers.Set(kRestoreLocations, [this] { OnRestoreLocations(); });
+}
+
+void FrameSmallCommands::Fill(MenuConditions& c) const
+{
+    c.locWindowsCleared = m_locWindowsCleared;
+}
+
+void FrameSmallCommands::OnRelogin()
+{
+    if (m_app.Messages().YesNoMsg(kReloginQuestion) == 0)
+        return;
+    m_switches.EndRadioTuning();
+    if (m_kernel.GetSystemState() != 0 && stopSystem)
+        stopSystem();
+    m_kernel.m_bNewMeas = 0;
+    m_kernel.Relogin();
+}
+
+void FrameSmallCommands::OnTimeMarkers()
+{
+    FrameGraphServices& services = m_frame.Services();
+    services.SetShowTimeMarkers(!services.ShowTimeMarkers());
+    // The time windows read the switch when they draw.
+    const std::vector<CMyWnd*> windows = m_frame.Windows();
+    for (CMyWnd* window : windows)
+        if (window->IsTimeWindow() && window->MessageTarget() != 0)
+            m_app.Messenger().send(window->MessageTarget(), WM_QUERYDATA, SHOWCHANNEL, 0);
+}
+
+void FrameSmallCommands::PostLocationCommand(int argument)
+{
+    if (m_frame.NotifyTarget() != 0)
+        m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand, argument);
+}
+
+void FrameSmallCommands::OnClearLocations()
+{
+    PostLocationCommand(kClearArgument);
+    m_locWindowsCleared = true;
+}
+
+void FrameSmallCommands::OnRestoreLocations()
+{
+    PostLocationCommand(kRestoreArgument);
+    m_locWindowsCleared = false;
+}

@@ -1,0 +1,164 @@
+#include "main/frame/app/FrameWindowMenu.h"
+
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
+#include "main/frame/menu/TileGrid.h"
+#include "main/frame/services/AppStringIds.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CMyWnd.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QUrl>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The help page beside the program.
+std::filesystem::path HelpPage(const std::filesystem::path& programFolder)
+{
+    return programFolder / "help" / "sorvik.html";
+}
+
+} // namespace
+
+FrameWindowMenu::FrameWindowMenu(CMainApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+
+void FrameWindowMenu::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(main_cmd::RestoreAll, [this] { OnRestoreAll(); });
+    handlers.Set(main_cmd::Cascade, [this] { OnCascade(); });
+    handlers.Set(main_cmd::Tile, [this] { OnTile(); });
+    handlers.Set(main_cmd::ArrangeIcons, [this] { OnArrangeIcons(); });
+    handlers.Set(main_cmd::HelpIndex, [this] { OnHelp(false); });
+    handlers.Set(main_cmd::HelpTopics, [this] { OnHelp(true); });
+    handlers.Set(main_cmd::XAxis, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->XAxis() != nullptr)
+            graph->XAxis()->ToggleScale();
+    });
+    handlers.Set(main_cmd::YAxis, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->YAxis() != nullptr)
+            graph->YAxis()->ToggleScale();
+    });
+    handlers.Set(main_cmd::CurrentWindow, [this] {
+        if (CGraphFrameWnd* graph = ActiveGraph())
+            graph->Graph()->OnProperties();
+    });
+}
+
+// The current child window, also while a menu or dialog has the focus; a window taken off the
+// page is no longer current.
+CGraphFrameWnd* FrameWindowMenu::ActiveGraph() const
+{
+    auto* graph = qobject_cast<CGraphFrameWnd*>(m_frame.MdiArea().currentSubWindow());
+    return graph != nullptr && graph->isVisible() && graph->Graph() != nullptr ? graph : nullptr;
+}
+
+std::optional<CommandUi> FrameWindowMenu::ActiveWindowUi(int id) const
+{
+    if (id != main_cmd::XAxis && id != main_cmd::YAxis && id != main_cmd::ZAxis && id != main_cmd::CurrentWindow)
+        return std::nullopt;
+    const CGraphFrameWnd* graph = ActiveGraph();
+    if (graph == nullptr)
+        return CommandUi{};
+    // A graph of two dimensions has no Z scale.
+    if (id == main_cmd::ZAxis)
+        return CommandUi{};
+    if (id == main_cmd::CurrentWindow)
+        return CommandUi{true, false};
+    const CAxisWnd* axis = id == main_cmd::XAxis ? graph->XAxis() : graph->YAxis();
+    return axis != nullptr ? CommandUi{true, axis->IsShown()} : CommandUi{};
+}
+
+bool FrameWindowMenu::ShiftHeld() const
+{
+    if (shiftHeld)
+        return shiftHeld();
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+void FrameWindowMenu::OnRestoreAll()
+{
+    const int page = m_frame.Pages().Current();
+    QMdiArea& area = m_frame.MdiArea();
+    for (CMyWnd* window : m_frame.Windows()) {
+        if (!window->IsOnPage(page))
+            continue;
+        area.setActiveSubWindow(window);
+        window->showNormal();
+    }
+    Tile(ShiftHeld());
+}
+
+void FrameWindowMenu::OnTile()
+{
+    Tile(ShiftHeld());
+}
+
+void FrameWindowMenu::Tile(bool vertical)
+{
+    QMdiArea& area = m_frame.MdiArea();
+    std::vector<QMdiSubWindow*> tiled;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            tiled.push_back(window);
+    const QRect client = area.viewport()->rect();
+    const auto cells = TileGrid::Cells(static_cast<int>(tiled.size()), client.width(), client.height(), vertical);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (tiled[i]->isMaximized())
+            tiled[i]->showNormal();
+        tiled[i]->setGeometry(cells[i].x, cells[i].y, cells[i].width, cells[i].height);
+    }
+}
+
+void FrameWindowMenu::OnCascade()
+{
+    m_frame.MdiArea().cascadeSubWindows();
+}
+
+void FrameWindowMenu::OnArrangeIcons()
+{
+    QMdiArea& area = m_frame.MdiArea();
+    const int width = area.viewport()->width();
+    // Rows from the bottom left, each row above the last.
+    int x = 0;
+    int bottom = area.viewport()->height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isVisible() || !window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        window->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void FrameWindowMenu::OnHelp(bool topics)
+{
+    const std::filesystem::path page = HelpPage(m_app.ProgramFolder());
+    if (!std::filesystem::exists(page)) {
+        m_app.Messages().ErrMsg(plat::format(sorvikStrings().get(app_ids::HELP_MISSING), page.string()));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    if (topics)
+        url.setFragment(QStringLiteral("topics"));
+    QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,320 @@
+// The commands around a measurement as the operator meets them: relogin, the files of a
+// measurement prepared again, the recent-file lists across a restart, a replay that feeds the
+// location windows, and the font chosen from the general settings.
+#include "OperatorTest.h"
+
+#include "common/CfgText.h"
+#include "common/TagMeasHeader.h"
+#include "kernel/core/KernelNotify.h"
+#include "kernel/settings/system/CGenSetupDlg.h"
+#include "kernel/settings/system/CMainSetupDlg.h"
+#include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/FrameDataFiles.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "main/frame/app/FrameEventServices.h"
+#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/services/RecentFileList.h"
+#include "main/graphs/CGDIContainer.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLineLegend.h"
+#include "main/graphs/CSDOWnd.h"
+
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+
+#include <fstream>
+
+namespace {
+
+constexpr int kStart = 32771;
+constexpr int kStop = 32773;
+constexpr int kNewMeasurement = 32810;
+constexpr int kRelogin = 32948;
+constexpr int kClearLocations = 32953;
+constexpr int kRestoreLocations = 32954;
+
+std::vector<char> Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MeasurementCommandsTest : public OperatorTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4401)); }
+
+    // A short measurement into the named files: prepared, started, some hits, stopped.
+    void Measure(const QString& dataName, const QString& oscName)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(dataName, oscName));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
+        Trigger(kStart);
+        StartHits(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
+        emulator->stopHits();
+        Trigger(kStop);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    }
+};
+
+TEST_F(MeasurementCommandsTest, ReloginWhileAcquiringStopsAndStartWaitsForANewMeasurement)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare("Relogin.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs));
+    Trigger(kStart);
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    ASSERT_TRUE(Enabled(kRelogin)) << "free and on line, whatever the state";
+    Trigger(kRelogin);
+    EXPECT_EQ(prompt.questions().back().text, "Are you sure to relogin modules?");
+    EXPECT_EQ(kernel.GetSystemState(), 0u) << "the measurement stopped first";
+    EXPECT_EQ(kernel.m_bNewMeas.load(), 0);
+    EXPECT_GT(std::filesystem::file_size(DataFolder() / "Relogin.qrd"), 96u) << "closed with its heads";
+    // However long the modules take to log in again, Start waits for a new measurement.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Enabled(kStart); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(Prepare("Relogin2.qrd", {}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << KernelConsole(kernel);
+}
+
+TEST_F(MeasurementCommandsTest, ANewMeasurementDecliningTheOverwriteLeavesTheEarlierFilesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("a.qrd", "a.osc"));
+    const std::filesystem::path data = DataFolder() / "a.qrd";
+    const std::filesystem::path osc = DataFolder() / "a.osc";
+    const std::vector<char> dataBytes = Bytes(data);
+    const std::vector<char> oscBytes = Bytes(osc);
+    ASSERT_GT(oscBytes.size(), 96u);
+    // Prepared and never started: its files stay empty.
+    ASSERT_NO_FATAL_FAILURE(Prepare("b.qrd", "b.osc"));
+    ASSERT_TRUE(std::filesystem::exists(DataFolder() / "b.osc"));
+    // The modules log in first (answered Yes), then the next box is the overwrite question.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs));
+    // The earlier run's names again; the operator declines to overwrite and cancels the
+    // choice of another name.
+    prompt.queueAnswer(plat::IDNO);
+    ASSERT_NO_FATAL_FAILURE(Prepare("a.qrd", "a.osc"));
+    EXPECT_NE(Questions().find("a.qrd exist"), std::string::npos) << Questions();
+    Quit();
+    EXPECT_EQ(Bytes(data), dataBytes);
+    EXPECT_EQ(Bytes(osc), oscBytes) << "a.osc is still there, byte for byte";
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "b.osc")) << "the empty files of b went";
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "b.qrd"));
+}
+
+TEST_F(MeasurementCommandsTest, RecentFilesAreListedAfterARestartNewestFirstAndOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("first.qrd", {}));
+    std::filesystem::copy_file(DataFolder() / "first.qrd", DataFolder() / "second.qrd");
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->LoadDataFile(DataFolder() / "first.qrd", 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+        program->Frame()->LoadDataFile(DataFolder() / "second.qrd", 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    }
+    Quit();
+
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = "/p " + ConfigPath().string();
+    ASSERT_NO_FATAL_FAILURE(Restart(std::move(options), false));
+    QMenu* file = Menu().Popup(0);
+    emit file->aboutToShow();
+    QAction* first = Menu().Action(57616);
+    QAction* second = Menu().Action(57617);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->text().startsWith("&1 ") && first->text().endsWith("second.qrd")) << first->text().toStdString();
+    EXPECT_TRUE(second->text().startsWith("&2 ") && second->text().endsWith("first.qrd")) << second->text().toStdString();
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    Trigger(57616);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bDataLoaded == 1; }, kTimeoutMs));
+    EXPECT_TRUE(frame->windowTitle().contains("second.qrd"));
+
+    // A listed file that has gone: said so, and the list goes on without it.
+    std::filesystem::remove(DataFolder() / "first.qrd");
+    emit file->aboutToShow();
+    const std::size_t asked = prompt.questions().size();
+    Trigger(57617);
+    ASSERT_EQ(prompt.questions().size(), asked + 1);
+    EXPECT_NE(prompt.questions().back().text.find("first.qrd not found"), std::string::npos);
+    emit file->aboutToShow();
+    ASSERT_EQ(program->RecentDataFiles()->count(), 1);
+    EXPECT_FALSE(Menu().Action(57617) != nullptr && Menu().Action(57617)->isVisible());
+}
+
+// The view bar counts the waveforms the running measurement has written, as the kernel tells
+// after each (the number written before it), from 0 at the start.
+TEST_F(MeasurementCommandsTest, TheViewBarCountsTheWrittenWaveforms)
+{
+    CKernel& kernel = program->Kernel();
+    QLineEdit& counter = host->Commands()->Bars().ViewBar().WaveNumber();
+    ASSERT_NO_FATAL_FAILURE(Prepared("Waves.qrd"));
+    Trigger(kStart);
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    host->Commands()->Bars().ViewBar().RefreshViewBar();
+    EXPECT_EQ(counter.text(), "0");
+    kernel.N_UpdateSDONum(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.text() == "1"; }, kTimeoutMs)) << counter.text().toStdString();
+    kernel.N_UpdateSDONum(4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.text() == "5"; }, kTimeoutMs)) << counter.text().toStdString();
+    Trigger(kStop);
+}
+
+// A data file named on the command line is opened as the program starts, as File Open would.
+TEST_F(MeasurementCommandsTest, ADataFileNamedOnTheCommandLineOpensAtStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("named.qrd", {}));
+    Quit();
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = "/p \"" + ConfigPath().string() + "\" \"" + (DataFolder() / "named.qrd").string() + "\"";
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    ASSERT_NO_FATAL_FAILURE(Restart(std::move(options), false));
+    CKernel& kernel = program->Kernel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.m_bDataLoaded == 1 && kernel.m_bLoading == 0; }, kTimeoutMs))
+        << KernelConsole(kernel);
+    EXPECT_TRUE(frame->windowTitle().contains("named.qrd")) << frame->windowTitle().toStdString();
+}
+
+// The replay feeds the location windows when the frame has any (a location scheme open): the
+// kernel then reports its location results ready, which ends the cleared state of the
+// location windows.
+TEST_F(MeasurementCommandsTest, AReplayFeedingTheLocationWindowsBringsTheLocationReadyNotice)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("loc.qrd", {}));
+    Trigger(kClearLocations);
+    ASSERT_TRUE(Enabled(kRestoreLocations));
+    host->DataFiles()->feedsLocationWindows = [] { return true; };
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    program->Frame()->LoadDataFile(DataFolder() / "loc.qrd", 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    EXPECT_FALSE(Enabled(kRestoreLocations)) << "the location-ready notice came";
+}
+
+// The Fonts button of the general settings: the kernel asks the frame to choose the first
+// font, and the oscilloscopes draw their labels with it.
+TEST_F(MeasurementCommandsTest, TheFontsButtonChangesTheOscilloscopesFont)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    ASSERT_NO_FATAL_FAILURE(OscOnForFirstChannel());
+    frame->ToggleGraphWindow(101, 1);
+    auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
+    ASSERT_NE(osc, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return osc->Graph()->Legend().Count() > 0; }, 5000))
+        << "the group's inputs are labelled";
+    osc->Graph()->RepaintNow();
+    const QImage before = osc->Graph()->canvas().image().copy();
+    before.save(RenderPath("operator-osc-font-before.png"));
+    const GdiFont fontBefore = frame->Gdi()->Font(0);
+    bool fontDialog = false;
+    ASSERT_TRUE(WhileShown(
+        "CMainSetupDlg",
+        [&](QWidget& window) {
+            auto& sheet = static_cast<CMainSetupDlg&>(window);
+            fontDialog = WhileShown(
+                "QFontDialog",
+                [](QWidget& shown) {
+                    auto& fonts = static_cast<QFontDialog&>(shown);
+                    QFont big = fonts.currentFont();
+                    big.setPixelSize(std::max(big.pixelSize(), 8) + 8);
+                    fonts.setCurrentFont(big);
+                    fonts.accept();
+                },
+                [&] { sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_FONTS)->click(); });
+            DialogRunner::pressCancel(sheet);
+        },
+        [&] { Trigger(32938); }));
+    EXPECT_TRUE(fontDialog);
+    EXPECT_NE(frame->Gdi()->Font(0).height, fontBefore.height);
+    osc->Graph()->RepaintNow();
+    const QImage after = osc->Graph()->canvas().image().copy();
+    EXPECT_NE(after, before) << "the labels are drawn in the new font";
+    after.save(RenderPath("operator-osc-font.png"));
+    osc->grab().save(RenderPath("operator-osc-font-window.png"));
+}
+
+// The details dialog's Browse button chooses the data file in another folder; the header of
+// the new measurement names the configuration the program runs with.
+TEST_F(MeasurementCommandsTest, NewMeasurementBrowsesForItsFileAndNamesTheConfigurationInUse)
+{
+    const std::filesystem::path other = dir / "other";
+    std::filesystem::create_directories(other);
+    chooser.picks = {other / "Picked.qrd"};
+    bool browseEnabled = false;
+    ASSERT_TRUE(WhileShown(
+        "CMeasDetailsDlg",
+        [&](QWidget& window) {
+            auto& dialog = static_cast<CMeasDetailsDlg&>(window);
+            auto* noData = dialog.item<QCheckBox>(CMeasDetailsDlg::IDC_NO_DATA);
+            if (noData->isChecked())
+                noData->click();
+            auto* pulses = dialog.item<QCheckBox>(CMeasDetailsDlg::IDC_STOP_PULSES);
+            if (!pulses->isChecked())
+                pulses->click();
+            auto* browse = dialog.item<QPushButton>(CMeasDetailsDlg::IDC_BROWSE_DATA);
+            browseEnabled = browse->isEnabled();
+            QTest::mouseClick(browse, Qt::LeftButton);
+            EXPECT_EQ(dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->text(), "Picked.qrd");
+            EXPECT_EQ(dialog.dataFolder, other);
+            DialogRunner::pressOk(dialog);
+        },
+        [&] { Trigger(kNewMeasurement); }));
+    EXPECT_TRUE(browseEnabled);
+    EXPECT_TRUE(std::filesystem::exists(other / "Picked.qrd")) << Questions();
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    EXPECT_EQ(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName), (other / "Picked.qrd").string());
+    EXPECT_EQ(ReadCfgUtf8(header.cfgFileName, sizeof header.cfgFileName), ConfigPath().string());
+}
+
+// Held hits reach the oscilloscopes, and dragging the arrival marker of the located hit's
+// wave shifts that hit's time and locates the held hits again; when they cannot be located
+// the oscilloscopes leave the located mode.
+TEST_F(MeasurementCommandsTest, HeldHitsReachTheOscilloscopesAndADraggedArrivalShiftsTheHit)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    ASSERT_NO_FATAL_FAILURE(OscOnForFirstChannel());
+    frame->ToggleGraphWindow(101, 1);
+    auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
+    ASSERT_NE(osc, nullptr);
+    std::int32_t channel = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
+                if (osc->FindInput(c, 0) != 0)
+                    channel = c;
+            return channel >= 0;
+        },
+        5000))
+        << "the oscilloscope shows a channel";
+    TAG_EV_DATA_OUT hit{};
+    hit.sec = 10;
+    hit.usec = 200000;
+    hit.channel = static_cast<std::uint16_t>(channel);
+    hit.flags = HIT_FLAG_WAVEFORM;
+    FrameEventServices& events = *host->Events();
+    events.HoldHits({hit});
+    events.SelectEventInOsc(true, events.HeldHits());
+    ASSERT_TRUE(osc->LocatedWaveform());
+
+    int located = 0;
+    events.locate = [&located](std::vector<TAG_EV_DATA_OUT>&) { return ++located > 0; };
+    osc->OnMarkerMoved(channel, 1900000);
+    EXPECT_EQ(located, 1);
+    EXPECT_EQ(events.HeldHits()[0].sec, 12u);
+    EXPECT_EQ(events.HeldHits()[0].usec, 100000u);
+    EXPECT_TRUE(osc->LocatedWaveform());
+
+    events.locate = {};
+    osc->OnMarkerMoved(channel, 1);
+    EXPECT_FALSE(osc->LocatedWaveform()) << "not located again";
+
+    events.SetWndManValue(7);
+    EXPECT_EQ(program->Kernel().m_nWndManValue, 7);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "tests/main/frame/LiveFrameTest.h"
+
+#include "kernel/core/IFileChooser.h"
+#include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "kernel/settings/channels/CGenChanSetupMod.h"
+#include "kernel/settings/channels/COSCSetupMod.h"
+#include "kernel/settings/channels/ChannelList.h"
+#include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "SaveRendering.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+// The file dialogs as the operator answers them: the queued paths in order, then Cancel.
+class QueuedFileChooser : public IFileChooser {
+public:
+    bool chooseFile(bool, const std::string&, const std::string&, std::filesystem::path& path) override
+    {
+        ++shown;
+        if (picks.empty())
+            return false;
+        path = picks.front();
+        picks.pop_front();
+        return true;
+    }
+    std::deque<std::filesystem::path> picks;
+    int shown = 0;
+};
+
+// The operator's program against the emulator, started as the operator starts it, with the
+// help page of the built program beside it.
+class OperatorTest : public LiveFrameTest {
+public:
+    static constexpr std::uint32_t kChannels = 4;
+    static constexpr int kStartCommand = 32771;
+    static constexpr int kNewMeasurementCommand = 32810;
+    static constexpr int kOscCommand = 32936;
+
+protected:
+
+    void StartProgram(std::uint32_t salt)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, salt));
+        ASSERT_NO_FATAL_FAILURE(Restart(ProgramOptions()));
+    }
+
+    // Starts the program (again) with the options, the test's file dialogs and help page;
+    // on line, once the boards have come in.
+    void Restart(CMainApp::Options options, bool online = true)
+    {
+        options.programFolder = AE_BINARY_DIR "/bin";
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(std::move(options));
+        if (online) {
+            frame = ShowProgram(*program);
+        } else {
+            ASSERT_TRUE(program->InitInstance());
+            frame = program->MainFrame();
+            ASSERT_TRUE(frame != nullptr && QTest::qWaitForWindowExposed(frame));
+        }
+        ASSERT_NE(frame, nullptr);
+        host = dynamic_cast<MainFrameHost*>(program->Frame());
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->Commands(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        Quit();
+        LiveFrameTest::TearDown();
+    }
+
+    // The session ends: the window closes without questions, the recent lists are written.
+    void Quit()
+    {
+        if (frame != nullptr && frame->isVisible())
+            frame->EndSession();
+        if (program)
+            program->ExitInstance();
+        program.reset();
+        frame = nullptr;
+        host = nullptr;
+    }
+
+    // New Measurement with the details dialog filled as the operator does: a data file and,
+    // when named, a waveform file in the data folder; the limit far away.
+    void Prepare(const QString& dataName, const QString& oscName)
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+            dialog.dataFolder = dialog.oscFolder = DataFolder();
+            const auto set = [&dialog](int id, bool on) {
+                auto* box = dialog.item<QCheckBox>(id);
+                if (box->isChecked() != on)
+                    box->click();
+            };
+            set(CMeasDetailsDlg::IDC_NO_DATA, false);
+            set(CMeasDetailsDlg::IDC_NO_OSC, oscName.isEmpty());
+            set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
+            set(CMeasDetailsDlg::IDC_STOP_TIME, false);
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(dataName);
+            if (!oscName.isEmpty())
+                dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(oscName);
+            return DialogRunner::pressOk(d);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kNewMeasurementCommand); }, kTimeoutMs))
+            << KernelConsole(program->Kernel());
+        Trigger(kNewMeasurementCommand);
+    }
+
+    // A new measurement prepared by the kernel: its modules have logged in, their channels
+    // are the kernel's.
+    void Prepared(const QString& dataName = "Prepared.qrd")
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(dataName, {}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
+        ASSERT_GT(program->Kernel().H_GetMaxChannel(), 0u);
+    }
+
+
+
+    // The operator switches the oscilloscope on for the first channel: Options, OSC
+    // parameters, the first row, "On", OK.
+    void OscOnForFirstChannel()
+    {
+        ASSERT_TRUE(WhileShown(
+            "CGenChanSetupMod",
+            [](QWidget& window) {
+                auto& sheet = static_cast<CGenChanSetupMod&>(window);
+                ChannelList* list = sheet.Page(1)->List();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->topLevelItem(0)).center());
+                auto* on = sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_ON);
+                if (on->checkState() != Qt::Checked)
+                    on->click();
+                QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+            },
+            [&] { Trigger(kOscCommand); }));
+    }
+
+    // The modules send hits on every channel at the rate given, per second and channel.
+    void StartHits(double ratePerChannel)
+    {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = ratePerChannel;
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+    }
+
+    CMainMenu& Menu() { return host->Commands()->Menu(); }
+    bool Enabled(int id) { return LiveFrameTest::Enabled(*frame, Menu().Action(id)); }
+    bool Checked(int id)
+    {
+        Menu().UpdateActions();
+        return Menu().Action(id)->isChecked();
+    }
+    // The command as the operator's click runs it: only when the menu enables it.
+    void Trigger(int id)
+    {
+        ASSERT_TRUE(Enabled(id)) << id;
+        Menu().Action(id)->trigger();
+    }
+
+    // The shown top-level window of the class, or null.
+    static QWidget* Shown(const char* className)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits(className))
+                return widget;
+        return nullptr;
+    }
+
+    // Runs the command; once a window of the class shows (the command's own loop keeps
+    // running meanwhile), `act` does the operator's part, which must close it. True when the
+    // window showed; a window left open is cancelled so that the test goes on.
+    bool WhileShown(const char* className, const std::function<void(QWidget&)>& act, const std::function<void()>& command)
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* window = seen ? nullptr : Shown(className);
+            if (window == nullptr)
+                return;
+            seen = true;
+            poll.stop();
+            act(*window);
+            if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isVisible()) {
+                ADD_FAILURE() << className << " was left open";
+                dialog->reject();
+            }
+        });
+        poll.start();
+        command();
+        poll.stop();
+        return seen;
+    }
+
+    QueuedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    MainFrameHost* host = nullptr;
+};

@@ -1,0 +1,311 @@
+// The "&Options" commands as the operator meets them: each opens its dialog (a shown window
+// of its class), Cancel keeps the kernel's configuration, OK with one value changed stores it;
+// while a calibration runs the settings pages open nothing; the general settings' changes
+// reach the windows and the channel panel.
+#include "OperatorTest.h"
+
+#include "common/CfgText.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "kernel/settings/channels/CCalibrSetupMod.h"
+#include "kernel/settings/channels/CChanSetupMod.h"
+#include "kernel/settings/channels/CGenChanSetupMod.h"
+#include "kernel/settings/channels/COSCSetupMod.h"
+#include "kernel/settings/channels/CParSetupMod.h"
+#include "kernel/settings/channels/CTimeSetupMod.h"
+#include "kernel/settings/channels/ChannelList.h"
+#include "kernel/settings/channels/UpDownButtons.h"
+#include "kernel/settings/system/CGenSetupDlg.h"
+#include "kernel/settings/system/CMainSetupDlg.h"
+#include "kernel/settings/system/CProfileDlg.h"
+#include "kernel/settings/system/CServSetup.h"
+#include "main/frame/app/FrameOptions.h"
+#include "main/frame/bars/CChannelPanelView.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CProfileBox.h"
+#include "main/frame/bars/CViewBar.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/graphs/CMyWnd.h"
+#include "platform/StringTable.h"
+#include "platform/Utf.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kChannelsCommand = 32780;
+constexpr int kTimeCommand = 32806;
+constexpr int kCalibratorsCommand = 32937;
+constexpr int kParametersCommand = 32873;
+constexpr int kProfilesCommand = 32787;
+constexpr int kControllerCommand = 32826;
+constexpr int kGeneralCommand = 32938;
+
+void ClickRow(ChannelPageBase* page, int row)
+{
+    ChannelList* list = page->List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+}
+
+const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
+{
+    return kernel.GetHardPtr()->GetModule(0)->Cur();
+}
+
+// One page of the channel settings: the command, its page, one change of the operator's, and
+// the setting it changes as the kernel holds it.
+struct PageCase {
+    const char* name;
+    int command;
+    int page;
+    void (*change)(CGenChanSetupMod& sheet);
+    std::string (*setting)(CKernel& kernel);
+};
+
+const PageCase kPages[] = {
+    {"Channels", kChannelsCommand, 0,
+     [](CGenChanSetupMod& sheet) {
+         ClickRow(sheet.MainPage(), 0);
+         QTest::mouseClick(sheet.MainPage()->ThresholdSpin()->UpButton(), Qt::LeftButton);
+     },
+     [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).threshold); }},
+    {"Oscilloscope", OperatorTest::kOscCommand, 1,
+     [](CGenChanSetupMod& sheet) {
+         ClickRow(sheet.Page(1), 0);
+         sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_PRETRIGGER_ON)->click();
+     },
+     [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).osc[0].preTriggerOff); }},
+    {"TimeDefinition", kTimeCommand, 2,
+     [](CGenChanSetupMod& sheet) {
+         ClickRow(sheet.Page(2), 0);
+         auto* sceto = sheet.Page(2)->item<QLineEdit>(CTimeSetupMod::IDC_SCETO);
+         sceto->setFocus();
+         sceto->selectAll();
+         QTest::keyClicks(sceto, "123");
+         sheet.Page(2)->item<QWidget>(ChannelPageBase::IDC_SELECT_ALL)->setFocus();
+     },
+     [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).sceto); }},
+    {"Calibrators", kCalibratorsCommand, 3,
+     [](CGenChanSetupMod& sheet) {
+         ClickRow(sheet.Page(3), 0);
+         static_cast<CCalibrSetupMod*>(sheet.Page(3))->Spin()->step(1);
+     },
+     [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).calibr.amplitude); }},
+    {"Parameters", kParametersCommand, 4,
+     [](CGenChanSetupMod& sheet) {
+         emit sheet.Page(4)->item<QComboBox>(CParSetupMod::IDC_PARAMETER)->activated(1);
+         auto* name = sheet.Page(4)->item<QLineEdit>(CParSetupMod::IDC_NAME);
+         name->selectAll();
+         QTest::keyClicks(name, "Load");
+     },
+     [](CKernel& kernel) {
+         const SystemSettings system = kernel.GetHardPtr()->SystemCopy();
+         return plat::toUtf8(ReadCfgText(system.paramNames[1], sizeof system.paramNames[1]));
+     }},
+};
+
+// The settings need the modules' channels, which the kernel has once a measurement is prepared.
+class OptionsCommandsTest : public OperatorTest, public ::testing::WithParamInterface<PageCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(4101));
+        ASSERT_NO_FATAL_FAILURE(Prepared());
+    }
+
+    // Runs the command with the change made, then OK or Cancel; whether the sheet showed on
+    // the page.
+    bool RunPage(const PageCase& c, bool ok)
+    {
+        int page = -1;
+        const bool shown = WhileShown(
+            "CGenChanSetupMod",
+            [&](QWidget& window) {
+                auto& sheet = static_cast<CGenChanSetupMod&>(window);
+                page = sheet.ActivePage();
+                c.change(sheet);
+                if (ok)
+                    QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+                else
+                    QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+            },
+            [&] { Trigger(c.command); });
+        EXPECT_EQ(page, c.page);
+        return shown;
+    }
+};
+
+TEST_P(OptionsCommandsTest, CancelKeepsTheSettingAndOkStoresTheChange)
+{
+    const PageCase& c = GetParam();
+    CKernel& kernel = program->Kernel();
+    const std::string before = c.setting(kernel);
+    ASSERT_TRUE(RunPage(c, false));
+    EXPECT_EQ(c.setting(kernel), before) << "Cancel";
+    ASSERT_TRUE(RunPage(c, true));
+    EXPECT_NE(c.setting(kernel), before) << "OK";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OptionsCommandsTest, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class OptionsTest : public OperatorTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(4201));
+        ASSERT_NO_FATAL_FAILURE(Prepared());
+    }
+};
+
+TEST_F(OptionsTest, WhileACalibrationRunsTheSettingsPagesOpenNothing)
+{
+    // A board system has an additional page in place of the calibrators'.
+    const std::uint32_t type = program->Kernel().GetSystemType();
+    const bool boards = type >= 2 && type <= 5;
+    EXPECT_EQ(Enabled(kCalibratorsCommand), !boards);
+    host->Options()->calibrating = [] { return true; };
+    for (int command : {kChannelsCommand, OperatorTest::kOscCommand, kTimeCommand, kParametersCommand}) {
+        ASSERT_TRUE(Enabled(command)) << "enabled while calibrating, yet without effect";
+        EXPECT_FALSE(WhileShown("CGenChanSetupMod", [](QWidget&) {}, [&] { Menu().Action(command)->trigger(); }))
+            << command;
+    }
+    EXPECT_FALSE(Enabled(kCalibratorsCommand));
+    EXPECT_FALSE(Enabled(kProfilesCommand));
+    host->Options()->calibrating = {};
+    EXPECT_TRUE(Enabled(kProfilesCommand));
+}
+
+TEST_F(OptionsTest, ProfilesCancelKeepsThemAndAnAddedOneReachesTheProfileBox)
+{
+    CKernel& kernel = program->Kernel();
+    std::vector<std::u16string> before;
+    kernel.GetHardPtr()->H_GetProfileNames(before);
+    const auto* box = frame->findChild<CProfileBox*>();
+    ASSERT_NE(box, nullptr);
+    const int items = box->count();
+    const auto run = [&](bool ok) {
+        return WhileShown(
+            "CProfileDlg",
+            [&](QWidget& window) {
+                auto& dialog = static_cast<CProfileDlg&>(window);
+                dialog.List()->setCurrentItem(dialog.List()->topLevelItem(0));
+                dialog.OnAdd();
+                if (ok)
+                    DialogRunner::pressOk(dialog);
+                else
+                    DialogRunner::pressCancel(dialog);
+            },
+            [&] { Trigger(kProfilesCommand); });
+    };
+    ASSERT_TRUE(run(false));
+    std::vector<std::u16string> names;
+    kernel.GetHardPtr()->H_GetProfileNames(names);
+    EXPECT_EQ(names, before);
+    ASSERT_TRUE(run(true));
+    kernel.GetHardPtr()->H_GetProfileNames(names);
+    EXPECT_EQ(names.size(), before.size() + 1);
+    EXPECT_EQ(box->count(), std::max(items, 1) + 1) << "the profile box is filled again";
+}
+
+TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)
+{
+    CKernel& kernel = program->Kernel();
+    std::vector<std::uint8_t> before, after;
+    kernel.GetServiceSettings(before);
+    EXPECT_TRUE(WhileShown(
+        "CServSetup",
+        [](QWidget& window) {
+            auto& dialog = static_cast<CServSetup&>(window);
+            if (dialog.List()->topLevelItemCount() > 0) {
+                dialog.List()->topLevelItem(0)->setSelected(true);
+                dialog.item<QLineEdit>(CServSetup::IDC_K2)->setText("12");
+            }
+            DialogRunner::pressCancel(dialog);
+        },
+        [&] { Trigger(kControllerCommand); }));
+    kernel.GetServiceSettings(after);
+    EXPECT_EQ(after, before);
+}
+
+// A parametric input renamed on its settings page: the kernel says so, and the input's window
+// takes the new name.
+TEST_F(OptionsTest, ARenamedParametricInputRetitlesItsWindow)
+{
+    frame->ToggleGraphWindow(201, 1);
+    CMyWnd* window = frame->FindWindowByType(201);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WhileShown(
+        "CGenChanSetupMod",
+        [](QWidget& shown) {
+            auto& sheet = static_cast<CGenChanSetupMod&>(shown);
+            sheet.SetActivePage(4);
+            emit sheet.Page(4)->item<QComboBox>(CParSetupMod::IDC_PARAMETER)->activated(1);
+            auto* name = sheet.Page(4)->item<QLineEdit>(CParSetupMod::IDC_NAME);
+            name->selectAll();
+            QTest::keyClicks(name, "Pressure");
+            QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+        },
+        [&] { Trigger(kParametersCommand); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->TitleText().rfind("Pressure", 0) == 0; }, 2000))
+        << window->TitleText();
+}
+
+// The general settings: a new length unit retitles a window whose title names one, and a new
+// channel numbering rebuilds the channel panel's labels.
+TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
+{
+    CKernel& kernel = program->Kernel();
+    frame->ToggleGraphWindow(6, 1);
+    CMyWnd* window = frame->FindWindowByType(6);
+    ASSERT_NE(window, nullptr);
+    window->SetTitleText("Displacement, [mm] / Time, [s]");
+    auto* panel = frame->findChild<CChannelPanelView*>();
+    ASSERT_NE(panel, nullptr);
+    // The panel's layout: its channel buttons stand in board groups only with two-part
+    // numbers.
+    const auto labels = [panel] {
+        QStringList rows;
+        for (QPushButton* button : panel->findChildren<QPushButton*>())
+            rows << QString("%1@%2").arg(button->text()).arg(button->y());
+        return rows.join('|');
+    };
+    const QString labelsBefore = labels();
+    const std::uint32_t numberingBefore = kernel.GetHardPtr()->SystemCopy().numbering;
+
+    // Cancel changes nothing.
+    ASSERT_TRUE(WhileShown(
+        "CMainSetupDlg",
+        [](QWidget& window) {
+            auto& sheet = static_cast<CMainSetupDlg&>(window);
+            sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_UNIT_MM + 1)->click();
+            DialogRunner::pressCancel(sheet);
+        },
+        [&] { Trigger(kGeneralCommand); }));
+    EXPECT_EQ(window->TitleText(), "Displacement, [mm] / Time, [s]");
+
+    ASSERT_TRUE(WhileShown(
+        "CMainSetupDlg",
+        [](QWidget& window) {
+            auto& sheet = static_cast<CMainSetupDlg&>(window);
+            sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_UNIT_MM + 1)->click();
+            auto* dual = sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_DUAL);
+            (dual->isChecked() ? sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_THROUGH) : dual)->click();
+            SaveRendering(sheet, RenderPath("operator-general-settings.png"));
+            DialogRunner::pressOk(sheet);
+        },
+        [&] { Trigger(kGeneralCommand); }));
+    EXPECT_EQ(kernel.GetHardPtr()->GetLengthUnit(), 1u);
+    EXPECT_EQ(window->TitleText(), "Displacement, " + sorvikStrings().get(20429) + " / Time, [s]");
+    EXPECT_NE(kernel.GetHardPtr()->SystemCopy().numbering, numberingBefore);
+    EXPECT_NE(labels(), labelsBefore) << "the channel panel follows the numbering";
+    SaveRendering(*frame, RenderPath("operator-after-general-settings.png"));
+}
+
+} // namespace

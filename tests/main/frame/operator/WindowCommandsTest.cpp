@@ -1,0 +1,227 @@
+// The "&Window" and "&Help" commands and those of the active graph window, on the operator's
+// real child windows.
+#include "OperatorTest.h"
+
+#include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/app/FrameLoadLines.h"
+#include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CLoadLinesDlg.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CMyWnd.h"
+
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int kAdditionalLines = 32943;
+
+// Takes the URLs the help commands hand to the desktop's viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+class WindowCommandsTest : public OperatorTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartProgram(4301));
+        for (int type : {6, 4, 8}) {
+            frame->ToggleGraphWindow(type, 1);
+            windows.push_back(frame->FindWindowByType(type));
+            ASSERT_NE(windows.back(), nullptr) << type;
+        }
+    }
+
+    std::vector<QRect> Geometries() const
+    {
+        std::vector<QRect> rects;
+        for (CMyWnd* window : windows)
+            rects.push_back(window->geometry());
+        return rects;
+    }
+
+    static bool Disjoint(const std::vector<QRect>& rects)
+    {
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (rects[i].intersects(rects[j]))
+                    return false;
+        return true;
+    }
+
+    void HoldShift(bool held)
+    {
+        host->WindowMenu()->shiftHeld = [held] { return held; };
+    }
+
+    std::vector<CMyWnd*> windows;
+};
+
+TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
+{
+    HoldShift(false);
+    Trigger(main_cmd::Tile);
+    std::vector<QRect> rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].x(), rects[1].x());
+    EXPECT_EQ(rects[1].x(), rects[2].x());
+    EXPECT_LT(rects[0].y(), rects[1].y());
+    EXPECT_EQ(rects[0].width(), frame->MdiArea().viewport()->width());
+    SaveRendering(*frame, RenderPath("operator-tile.png"));
+
+    HoldShift(true);
+    Trigger(main_cmd::Tile);
+    rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].y(), rects[1].y());
+    EXPECT_EQ(rects[1].y(), rects[2].y());
+    EXPECT_LT(rects[0].x(), rects[1].x());
+    EXPECT_EQ(rects[0].height(), frame->MdiArea().viewport()->height());
+    SaveRendering(*frame, RenderPath("operator-tile-vertical.png"));
+
+    Trigger(main_cmd::Cascade);
+    rects = Geometries();
+    EXPECT_FALSE(Disjoint(rects)) << "cascaded windows overlap";
+    EXPECT_NE(rects[0].topLeft(), rects[1].topLeft());
+}
+
+TEST_F(WindowCommandsTest, RestoreAllRestoresTheWindowsOfThePageAndSkipsTheOthers)
+{
+    windows[1]->showMinimized();
+    windows[2]->showMaximized();
+    // A fourth window, closed from its title bar: that takes it off the current page.
+    frame->ToggleGraphWindow(9, 1);
+    CMyWnd* offPage = frame->FindWindowByType(9);
+    ASSERT_NE(offPage, nullptr);
+    QTest::qWait(50);
+    offPage->close();
+    ASSERT_FALSE(offPage->isVisible());
+    ASSERT_EQ(offPage->IsOnPage(frame->Pages().Current()), 0);
+    std::vector<QMdiSubWindow*> activated;
+    QObject watching;
+    QObject::connect(&frame->MdiArea(), &QMdiArea::subWindowActivated, &watching,
+                     [&](QMdiSubWindow* window) { activated.push_back(window); });
+    HoldShift(true);
+    Trigger(main_cmd::RestoreAll);
+    EXPECT_FALSE(offPage->isVisible());
+    EXPECT_EQ(std::count(activated.begin(), activated.end(), offPage), 0) << "never focused";
+    for (CMyWnd* window : windows) {
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_FALSE(window->isMaximized());
+    }
+    const std::vector<QRect> rects = Geometries();
+    EXPECT_TRUE(Disjoint(rects));
+    EXPECT_EQ(rects[0].y(), rects[2].y()) << "Shift: side by side";
+}
+
+TEST_F(WindowCommandsTest, ArrangeIconsLaysTheMinimisedWindowsAlongTheBottom)
+{
+    windows[0]->showMinimized();
+    windows[2]->showMinimized();
+    windows[0]->move(300, 10);
+    Trigger(main_cmd::ArrangeIcons);
+    const int bottom = frame->MdiArea().viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[2]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[0]->x(), 0);
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+}
+
+TEST_F(WindowCommandsTest, TheActiveWindowsScalesAndSetUp)
+{
+    frame->MdiArea().setActiveSubWindow(windows[0]);
+    auto* graph = qobject_cast<CGraphFrameWnd*>(windows[0]);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(Enabled(main_cmd::XAxis));
+    EXPECT_TRUE(Checked(main_cmd::XAxis));
+    EXPECT_FALSE(Enabled(main_cmd::ZAxis)) << "a graph of two dimensions";
+    Trigger(main_cmd::XAxis);
+    EXPECT_FALSE(graph->XAxis()->IsShown());
+    EXPECT_FALSE(Checked(main_cmd::XAxis));
+    Trigger(main_cmd::YAxis);
+    EXPECT_FALSE(graph->YAxis()->IsShown());
+    Trigger(main_cmd::XAxis);
+    EXPECT_TRUE(graph->XAxis()->IsShown());
+    EXPECT_TRUE(WhileShown(
+        "CGraphParamDlg", [](QWidget& window) { DialogRunner::pressCancel(static_cast<QDialog&>(window)); },
+        [&] { Trigger(main_cmd::CurrentWindow); }));
+
+    // With every window closed the commands are off.
+    for (CMyWnd* window : windows)
+        window->close();
+    EXPECT_FALSE(Enabled(main_cmd::XAxis));
+    EXPECT_FALSE(Enabled(main_cmd::CurrentWindow));
+}
+
+TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
+{
+    UrlCatcher catcher;
+    Trigger(main_cmd::HelpIndex);
+    Trigger(main_cmd::HelpTopics);
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    for (const QUrl& url : catcher.urls) {
+        EXPECT_TRUE(url.isLocalFile());
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
+        EXPECT_TRUE(url.toLocalFile().endsWith("help/sorvik.html"));
+    }
+    EXPECT_TRUE(catcher.urls[0].fragment().isEmpty());
+    EXPECT_EQ(catcher.urls[1].fragment(), "topics");
+    QFile page(catcher.urls[1].toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("id=\"topics\""));
+}
+
+// "Additional lines": the load lines dialog shows; its applied table is reported with its range
+// and reaches the time windows.
+TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTableToTheWindows)
+{
+    Trigger(kAdditionalLines);
+    auto* dialog = qobject_cast<CLoadLinesDlg*>(Shown("CLoadLinesDlg"));
+    ASSERT_NE(dialog, nullptr);
+    const auto set = [dialog](int row, int column, const char* text) {
+        dialog->Grid().SetRow(row);
+        dialog->Grid().SetCol(column);
+        dialog->Grid().SetText(text);
+    };
+    dialog->Grid().SetRows(2);
+    set(1, 1, "10");
+    set(1, 2, "12.5");
+    set(2, 1, "20");
+    set(2, 2, "99.75");
+    SaveRendering(*dialog, RenderPath("operator-load-lines.png"));
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_APPLY), Qt::LeftButton);
+    const FrameLoadLines& lines = *host->LoadLines();
+    ASSERT_EQ(lines.Points().size(), 2u);
+    EXPECT_EQ(lines.Points()[1].y, 9975);
+    EXPECT_EQ(lines.Minimum(), 1250);
+    EXPECT_EQ(lines.Maximum(), 9975);
+    EXPECT_EQ(prompt.questions().back().text.substr(0, 6), "Name: ");
+    EXPECT_NE(prompt.questions().back().text.find("minimum value = 12.50, maximum value = 99.75."), std::string::npos)
+        << prompt.questions().back().text;
+    auto* graph = qobject_cast<CGraphFrameWnd*>(windows[0]);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->Graph()->Model().Additional().Points().size(), 2u) << "the time windows take the line";
+
+    // Closed and asked for again, the same dialog comes back.
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLOSE), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    Trigger(kAdditionalLines);
+    EXPECT_EQ(Shown("CLoadLinesDlg"), dialog);
+}
+
+} // namespace
+
+#include "WindowCommandsTest.moc"
