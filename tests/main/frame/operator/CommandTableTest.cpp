@@ -19,8 +19,8 @@ const std::set<int> kAwaitingTheirSubsystem = {
     32868, 32866, 32869, 32885, 32886, 32887, 32888, 32889, 32930, 32931, 32932, 32933,
     // The calibration panel and its bar.
     32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
-    // Post-processing: filter views, joining data files, the windows manager, classification.
-    32917, 32821, 32897, 57648, 32939, 32940, 32950, 32962,
+    // Post-processing: the windows manager, classification.
+    57648, 32939, 32940, 32950, 32962,
     // The synchronous pulse view.
     32805,
     // The Z scale of the 3-D windows.
