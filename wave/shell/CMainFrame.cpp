@@ -1,5 +1,7 @@
 #include "wave/shell/CMainFrame.h"
 
+#include "common/ui/FileDialogFilter.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -69,22 +71,6 @@ constexpr std::uint32_t kFileExists = 57803;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // "A|*.a;*.b|B|*.c||" as the file dialog's "A (*.a *.b);;B (*.c)".
-QString QtFilter(const std::string& filter)
-{
-    const QStringList parts = Q(filter).split('|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        QString name = parts[i];
-        const int paren = name.indexOf('(');
-        if (paren >= 0)
-            name = name.left(paren).trimmed();
-        out << QString("%1 (%2)").arg(name, patterns);
-    }
-    return out.join(";;");
-}
-
 std::string Fixed3(double v)
 {
     char buffer[64];
@@ -455,7 +441,7 @@ bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::s
         QFileDialog dialog(this);
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilter(QtFilter(filter));
+        dialog.setNameFilter(FileDialogFilter::ToQt(filter));
         dialog.setDefaultSuffix(Q(extension));
         if (!path.empty())
             dialog.selectFile(Q(path.string()));
