@@ -475,8 +475,21 @@ void CDataMan::OnPause()
 {
     std::lock_guard guard(lock_);
     paused_ = true;
-    if (!dontWriteData_)
-        FlushData();
+    if (dontWriteData_)
+        return;
+    FlushData();
+    // What was recorded before the pause is on the disk while the system waits: the program
+    // then measures the file's length as it stands.
+    int osError = 0;
+    if (!stream_.SyncFile(&osError))
+        callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+}
+
+void CDataMan::OnContinue()
+{
+    std::lock_guard guard(lock_);
+    if (decoder_)
+        decoder_->OnContinue();
 }
 
 void CDataMan::OnStop()

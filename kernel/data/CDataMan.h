@@ -172,6 +172,8 @@ public:
     // The data manager's part of starting, pausing and stopping the system (UI thread).
     void OnStart();
     void OnPause();
+    // Acquisition continues after a pause: the decoders take up the modules' time again.
+    void OnContinue();
     void OnStop();
     // Longest wait of a stop for a cycle end that the data thread has under way.
     static constexpr int kStopWaitForCycleEndMs = 2000;
