@@ -15,6 +15,7 @@
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -93,6 +94,10 @@ void MainFrameHost::WireMeasurement()
     m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
     m_dataFiles->RegisterCommands(m_commands->Handlers());
     m_dataFiles->refreshBars = refreshViewBar;
+    m_dataFiles->showReadPanel = [this](bool shown) { m_commands->Bars().ReadPanel().setVisible(shown); };
+    m_dataFiles->updateTimeText = [this, &viewBar] {
+        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+    };
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
