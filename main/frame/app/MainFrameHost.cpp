@@ -42,7 +42,7 @@ int ScreenDpiY()
 MainFrameHost::MainFrameHost(CMainApp& app)
     : m_app(app), m_links(app.Kernel(), app.Messenger(), app.Messages()), m_online(app.Kernel()), m_wave(app.Kernel())
 {
-    RegisterParameterWindows(m_windowTypes, m_online, nullptr);
+    RegisterParameterWindows(m_windowTypes, m_online, &m_onlineHost);
     RegisterWaveWindows(m_windowTypes, m_wave);
 }
 
@@ -87,6 +87,9 @@ void MainFrameHost::WireMeasurement()
     m_measurement->updateViewBar = refreshViewBar;
     m_notify->updateViewBar = refreshViewBar;
     m_notify->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
+    m_onlineHost.showCount = [&viewBar](std::int32_t count) {
+        viewBar.SetOscFileCount(count < 0 ? QStringLiteral(" ") : QString::number(count));
+    };
     m_notify->newData = [this, &viewBar] {
         if (m_app.Kernel().GetSystemState() == 1)
             viewBar.Panel().ShowServiceValues();

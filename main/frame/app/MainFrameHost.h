@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/FrameOnlineHost.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
 #include "main/graphs/GraphWindowTypes.h"
@@ -52,6 +53,7 @@ private:
     FrameKernelLinks m_links;
     KernelOnlineAdapter m_online;
     KernelWaveAdapter m_wave;
+    FrameOnlineHost m_onlineHost;
     GraphWindowRegistry m_windowTypes;
     // Declared before the frame, which owns the menu and bars that use it: the frame goes first.
     std::unique_ptr<FrameCommands> m_commands;

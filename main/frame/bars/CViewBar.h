@@ -68,6 +68,7 @@ public:
     QCheckBox& OscAllBox() { return *m_oscAll; }
     QComboBox& GroupBox() { return *m_groups; }
     QLineEdit& WaveNumber() { return *m_waveNo; }
+    QLineEdit& CountField() { return *m_fileWaves; }
 
 private:
     QWidget* BuildContents();

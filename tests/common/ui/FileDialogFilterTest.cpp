@@ -2,13 +2,10 @@
 // given one lists the files its patterns name.
 #include "common/ui/FileDialogFilter.h"
 
+#include "FileDialogListing.h"
 #include "TempDir.h"
 
-#include <QAbstractItemView>
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,25 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"Pictures|*.wmf; ;*.emf||", "Pictures (*.wmf *.emf)"},
         // The list ends at the first entry without text or patterns.
         FilterCase{"Data|*.qrd||Ignored|*.x||", "Data (*.qrd)"}, FilterCase{"Data||", ""}, FilterCase{"", ""}));
-
-// The names a file dialog shows in its folder once the folder has been read.
-std::set<std::string> ListedNames(QFileDialog& dialog)
-{
-    std::set<std::string> names;
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    auto* view = dialog.findChild<QAbstractItemView*>("listView");
-    if (model == nullptr || view == nullptr)
-        return names;
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    const QModelIndex root = model->index(dialog.directory().absolutePath());
-    if (model->rowCount(root) == 0)
-        loaded.wait(5000);
-    QTest::qWait(50);
-    const QModelIndex shown = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(shown); ++row)
-        names.insert(view->model()->index(row, 0, shown).data().toString().toStdString());
-    return names;
-}
 
 TEST(FileDialogFilter, ADialogWithTheDataFilterListsTheRecordedFile)
 {

@@ -24,6 +24,7 @@ namespace {
 constexpr int kActivity = 6;
 constexpr int kAmplitude = 4;
 constexpr int kMaxAmplitude = 20;
+constexpr int kHitsRunOn = 8;
 constexpr int kHitsPerChannel = 7;
 constexpr int kOscilloscopeOfChannel1 = 101;
 constexpr int kScreenDpi = 96;
@@ -31,15 +32,17 @@ constexpr int kScreenDpi = 96;
 } // namespace
 
 // The work area of the program's first window (1024 x 768, the view bar at its left) holds
-// about 840 x 640 pixels: three time windows above, the hits and the waveforms below.
+// about 840 x 640 pixels: the activity and the amplitudes against time above, the hits and
+// the waveforms below.
 const std::vector<OperatorDesktop::Place>& OperatorDesktop::Layout()
 {
     static const std::vector<Place> places = {
         {kActivity, 0, 0, 280, 320},
         {kAmplitude, 280, 0, 560, 320},
         {kMaxAmplitude, 560, 0, 840, 320},
-        {kHitsPerChannel, 0, 320, 280, 640},
-        {kOscilloscopeOfChannel1, 280, 320, 840, 640},
+        {kHitsRunOn, 0, 320, 280, 640},
+        {kHitsPerChannel, 280, 320, 560, 640},
+        {kOscilloscopeOfChannel1, 560, 320, 840, 640},
     };
     return places;
 }

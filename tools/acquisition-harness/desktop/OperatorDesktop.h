@@ -6,8 +6,8 @@
 
 // The desktop a measurement is first watched with: one page with the activity and the
 // averaged amplitude of every channel against time, the maximum amplitudes against time, the
-// hits per channel and the oscilloscope of channel 1, side by side in the main window's work
-// area. The windows are made by the program's own window factory in a main window off
+// hits counted on (whose total the view bar shows), the hits per channel and the oscilloscope
+// of channel 1, side by side in the main window's work area. The windows are made by the program's own window factory in a main window off
 // screen and saved as the program's own window blocks, so that the program shows them as
 // soon as it opens the configuration.
 class OperatorDesktop {

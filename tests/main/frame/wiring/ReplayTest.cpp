@@ -4,6 +4,8 @@
 // reading panel's Cancel stops the replay with what was read kept in the windows.
 #include "MeasuringFrameTest.h"
 
+#include "FileDialogListing.h"
+
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/CReadPanel.h"
 #include "main/frame/files/CFileHeaderDlg.h"
@@ -11,12 +13,10 @@
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -33,9 +33,11 @@ class ReplayTest : public MeasuringFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 9595)); }
 
-    // A measurement of a few seconds, recorded as the operator records one.
+    // A measurement of a few seconds, recorded as the operator records one, with the window of
+    // the hits per channel open.
     void Record(CMainFrame& frame, CKernel& kernel)
     {
+        frame.ToggleGraphWindow(kHitsPerChannel, 1);
         ASSERT_NO_FATAL_FAILURE(PrepareAndStart(frame, kernel, {"Replay.qrd", {}}));
         StartHits(100);
         QTest::qWait(kRecordMs);
@@ -58,28 +60,12 @@ protected:
     static std::int64_t Sum(const std::vector<std::int64_t>& v) { return std::accumulate(v.begin(), v.end(), std::int64_t{0}); }
 };
 
-// The names the open dialog lists once its folder has been read.
-std::set<std::string> Listed(QFileDialog& dialog)
-{
-    std::set<std::string> names;
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    auto* view = dialog.findChild<QAbstractItemView*>("listView");
-    if (model == nullptr || view == nullptr)
-        return names;
-    if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; }, 5000))
-        return names;
-    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-        names.insert(view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
-    return names;
-}
-
 TEST_F(ReplayTest, TheOpenDialogListsTheRecordingAndResultOnlyHoldsItsTotals)
 {
     CMainApp program(ProgramOptions());
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
-    frame->ToggleGraphWindow(kHitsPerChannel, 1);
     ASSERT_NO_FATAL_FAILURE(Record(*frame, kernel));
     std::ofstream(DataFolder() / "notes.txt") << "not a recording";
 
@@ -93,7 +79,7 @@ TEST_F(ReplayTest, TheOpenDialogListsTheRecordingAndResultOnlyHoldsItsTotals)
             return;
         poll.stop();
         dialog->setDirectory(QString::fromStdString(DataFolder().string()));
-        listed = Listed(*dialog);
+        listed = ListedNames(*dialog);
         dialog->reject();
     });
     poll.start();
@@ -118,15 +104,15 @@ TEST_F(ReplayTest, TheOpenDialogListsTheRecordingAndResultOnlyHoldsItsTotals)
     frame->EndSession();
 }
 
-TEST_F(ReplayTest, AReplayAtItsPaceLeavesTheDesktopWorkingAndItsCancelKeepsWhatWasRead)
+TEST_F(ReplayTest, AReplayAtItsPaceLeavesTheDesktopWorkingAndItsPanelActsOnIt)
 {
     CMainApp program(ProgramOptions());
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
-    frame->ToggleGraphWindow(kHitsPerChannel, 1);
     ASSERT_NO_FATAL_FAILURE(Record(*frame, kernel));
     const auto files = MeasurementReadBack::Read(DataFile("Replay.qrd"), {});
+    auto* panel = frame->findChild<CReadPanel*>();
 
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) {
         auto* box = static_cast<CFileHeaderDlg&>(d).item<QCheckBox>(CFileHeaderDlg::IDC_RESULT_ONLY);
@@ -135,36 +121,49 @@ TEST_F(ReplayTest, AReplayAtItsPaceLeavesTheDesktopWorkingAndItsCancelKeepsWhatW
         return DialogRunner::pressOk(d);
     });
     kernel.m_nReadSpeed = 0; // as recorded
-    // A timer of the desktop's keeps firing while the file is read; after a while the
-    // operator cancels from the panel, which shows while the replay runs.
+    // A timer of the desktop's keeps firing while the file is read.
     int ticks = 0;
     QTimer desktop;
     QObject::connect(&desktop, &QTimer::timeout, [&] { ++ticks; });
     desktop.start(50);
+    // The operator pauses from the panel, which shows while the replay runs.
     bool panelShown = false;
-    QElapsedTimer sinceCancel;
-    QTimer::singleShot(2500, [&] {
-        panelShown = frame->findChild<CReadPanel*>()->isVisible();
-        ASSERT_TRUE(Enabled(*frame, Command(*frame, main_cmd::ReadPause))) << "the replay runs";
-        sinceCancel.start();
-        Command(*frame, main_cmd::ReadCancel)->trigger();
+    QTimer::singleShot(1500, [&] {
+        panelShown = panel->isVisible();
+        Command(*frame, main_cmd::ReadPause)->trigger();
     });
     QElapsedTimer reading;
     reading.start();
     program.Frame()->LoadDataFile(DataFile("Replay.qrd"), 0, 0);
-    const qint64 afterCancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    const qint64 untilPaused = reading.elapsed();
+    EXPECT_TRUE(panelShown);
+    EXPECT_GE(ticks, static_cast<int>(untilPaused / 50) - 5) << "the desktop's timer fired " << ticks << " times in "
+                                                              << untilPaused << " ms of reading";
+    EXPECT_TRUE(panel->isVisible()) << "a paused reading keeps its panel";
+    EXPECT_TRUE(frame->windowTitle().endsWith(" - READING PAUSED")) << frame->windowTitle().toStdString();
+    ASSERT_TRUE(Enabled(*frame, Command(*frame, main_cmd::ReadContinue)));
+    const std::int64_t shownAtPause = Sum(BarValues(*frame));
+    EXPECT_GT(shownAtPause, 0);
+
+    // Continue goes on from where the reading stopped; a little later the operator cancels.
+    qint64 afterCancelMs = -1;
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(1000, [&] {
+        sinceCancel.start();
+        Command(*frame, main_cmd::ReadCancel)->trigger();
+    });
+    Command(*frame, main_cmd::ReadContinue)->trigger();
+    afterCancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     desktop.stop();
 
-    EXPECT_TRUE(panelShown);
-    EXPECT_GE(ticks, 25) << "the desktop's timer fired " << ticks << " times in " << reading.elapsed() << " ms";
     ASSERT_GE(afterCancelMs, 0) << "the replay ended before the cancel";
     EXPECT_LT(afterCancelMs, 2000) << "the reading stops soon after the cancel";
     RecordProperty("cancelled_after_ms", static_cast<int>(afterCancelMs));
-    EXPECT_FALSE(frame->findChild<CReadPanel*>()->isVisible());
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(frame->windowTitle().endsWith(" - READING CANCELED")) << frame->windowTitle().toStdString();
-    // What was read stays: some of the file's hits, not all.
+    // What was read stays: more than at the pause, not all of the file.
     const std::int64_t shown = Sum(BarValues(*frame));
-    EXPECT_GT(shown, 0);
+    EXPECT_GT(shown, shownAtPause);
     EXPECT_LT(shown, static_cast<std::int64_t>(files.hitRecords));
     frame->EndSession();
 }

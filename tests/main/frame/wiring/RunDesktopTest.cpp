@@ -6,6 +6,7 @@
 
 #include "RenderingFolder.h"
 #include "main/frame/bars/CChannelPanelView.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
@@ -76,7 +77,7 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
         if (window->isVisible())
             shown[window->WindowType()] = window;
     ASSERT_GE(shown.size(), 4u);
-    for (int type : {6, 4, 20, kHitsPerChannel, 101})
+    for (int type : {6, 4, 20, 8, kHitsPerChannel, 101})
         ASSERT_TRUE(shown.count(type)) << "window type " << type;
     std::map<int, QImage> empty;
     for (const auto& [type, window] : shown)
@@ -105,11 +106,17 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
     QTest::qWait(200); // the window draws a moment after its last interval
     const auto& bars = hits->Graph()->Model().Bars();
     ASSERT_EQ(bars.size(), files.hitsPerChannel.size());
+    std::uint64_t shownTotal = 0;
     for (std::size_t ch = 0; ch < bars.size(); ++ch) {
         const auto shownHits = static_cast<std::uint64_t>(bars[ch].value);
         EXPECT_LE(shownHits, files.hitsPerChannel[ch]) << "channel " << ch + 1;
         EXPECT_GE(shownHits + 2 * kRatePerChannel, files.hitsPerChannel[ch]) << "channel " << ch + 1;
+        shownTotal += shownHits;
     }
+    // The hits counted on: their total stands in the view bar.
+    auto* viewBar = frame->findChild<CViewBar*>();
+    ASSERT_NE(viewBar, nullptr);
+    EXPECT_EQ(viewBar->CountField().text().toStdString(), std::to_string(shownTotal));
     frame->EndSession();
 }
 
