@@ -192,9 +192,11 @@ bool CAcqDecoder::reanchorAfterPause(const ParamRecord& record)
     if (HardwareTime::IsZero(t) || at <= HardwareTime::ToMicroseconds(host_.IntervalStart()) + window ||
         at > wallNow + window + kResyncClockSlackUs)
         return false;
+    // The interval in progress goes on from here: ending it now would end the next one, which
+    // no averaged record has reached yet, as an interval without records.
     resyncAfterPause_ = false;
-    host_.EndInterval(t);
-    return host_.GetSystemState() != kStopped;
+    host_.MoveIntervalStart(t);
+    return true;
 }
 
 CAcqDecoder::HitOutcome CAcqDecoder::OnHit(const ParamRecord& record)

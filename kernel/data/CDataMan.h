@@ -212,6 +212,8 @@ public:
         settings_.SetIntervalStart(t);
         firstAvgRecord_ = false;
     }
+    // The interval in progress goes on from t (the modules' time moved on by a pause).
+    void MoveIntervalStart(TAG_AETIME t) { settings_.SetIntervalStart(t); }
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);

@@ -185,6 +185,8 @@ void FrameDataFiles::AfterReading(const std::string& path, const DataOpenRequest
     if (request.options.openOscFile != 0 && !fromOscFile && !request.oscPath.empty() && openOscFile)
         openOscFile(request.oscPath);
     HideReadPanel();
+    // The time without the replay's speed, now that the reading is over.
+    UpdateTimeText();
     m_app.AddToRecentFileList(std::filesystem::path(plat::toUtf16(path)));
     if (!fromOscFile)
         ShowTitleWithStatus();

@@ -62,17 +62,21 @@ TEST_F(Paused, WithoutAContinueARecordPastTheWindowIsRefused)
     EXPECT_TRUE(host.intervalEnds.empty());
 }
 
-TEST_F(Paused, TheFirstHitAfterTheContinueEndsTheFrozenIntervalAndIsKept)
+// The interval the pause froze goes on from the first hit's time: it keeps what it held, and
+// the next averaged record ends it as any interval (ending it at once would end the next one
+// without a record, which takes the previous interval's values twice).
+TEST_F(Paused, TheFirstHitAfterTheContinueMovesTheFrozenIntervalOnAndIsKept)
 {
     decoder.ResyncAfterPause();
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.1)), Outcome::Kept);
-    ASSERT_EQ(host.intervalEnds.size(), 1u);
-    EXPECT_EQ(host.intervalEnds[0].sec, kWallClock);
-    EXPECT_EQ(host.intervalEnds[0].usec, 100000);
-    // The hits after it lie in the new interval's window.
+    ASSERT_EQ(host.movedIntervalStarts.size(), 1u);
+    EXPECT_EQ(host.movedIntervalStarts[0].sec, kWallClock);
+    EXPECT_EQ(host.movedIntervalStarts[0].usec, 100000);
+    EXPECT_TRUE(host.intervalEnds.empty());
+    // The hits after it lie in the interval's window.
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.7)), Outcome::Kept);
     EXPECT_EQ(host.stored.size(), 2u);
-    EXPECT_EQ(host.intervalEnds.size(), 1u);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
 }
 
 // Once the modules' time has been taken up, the window holds as before: a stray stamp is
@@ -83,7 +87,7 @@ TEST_F(Paused, OnlyTheFirstRecordAfterTheContinueMovesTheInterval)
     ASSERT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
     host.now = {kWallClock + 30, 0};
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 20)), Outcome::OutsideWindow);
-    EXPECT_EQ(host.intervalEnds.size(), 1u);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
 }
 
 struct StrayCase {
@@ -99,9 +103,9 @@ TEST_P(StrayAfterContinue, IsRefusedAndTheResyncWaitsForAGoodHit)
 {
     decoder.ResyncAfterPause();
     EXPECT_EQ(decoder.OnHit(HitAt(GetParam().seconds)), Outcome::OutsideWindow);
-    EXPECT_TRUE(host.intervalEnds.empty());
+    EXPECT_TRUE(host.movedIntervalStarts.empty());
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
-    EXPECT_EQ(host.intervalEnds.size(), 1u);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stamps, StrayAfterContinue,

@@ -3,6 +3,9 @@
 // are decoded and written again at once. The data file holds every hit the emulator sent.
 #include "MeasuringFrameTest.h"
 
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/COnlineParamWnd.h"
+
 #include <QTest>
 
 namespace {
@@ -11,6 +14,8 @@ namespace {
 // interval the pause froze.
 constexpr int kPauseMs = 4000;
 constexpr int kRunMs = 3000;
+constexpr std::uint64_t kRatePerChannel = 100;
+constexpr int kHitsPerChannel = 7;
 
 class PauseContinueTest : public MeasuringFrameTest {
 protected:
@@ -23,8 +28,9 @@ TEST_F(PauseContinueTest, EveryHitSentBeforeThePauseAndAfterContinueIsInTheFile)
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
+    frame->ToggleGraphWindow(kHitsPerChannel, 1);
     ASSERT_NO_FATAL_FAILURE(PrepareAndStart(*frame, kernel, {"Pause.qrd", {}}));
-    StartHits(100);
+    StartHits(kRatePerChannel);
     QTest::qWait(kRunMs);
 
     QAction* pause = FindAction(*frame, "&Pause");
@@ -56,6 +62,19 @@ TEST_F(PauseContinueTest, EveryHitSentBeforeThePauseAndAfterContinueIsInTheFile)
     const auto files = MeasurementReadBack::Read(DataFile("Pause.qrd"), {});
     EXPECT_EQ(files.hitRecords, sent);
     EXPECT_EQ(static_cast<std::uint64_t>(files.dataHeader.pulsesSum), sent);
+    // The window of the hits per channel counts each interval once: the modules' counts of
+    // the periods it was given, never more than the hits (the period in progress at the stop
+    // is not among them).
+    QTest::qWait(200);
+    auto* hits = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kHitsPerChannel));
+    ASSERT_NE(hits, nullptr);
+    const auto& bars = hits->Graph()->Model().Bars();
+    ASSERT_EQ(bars.size(), files.hitsPerChannel.size());
+    for (std::size_t ch = 0; ch < bars.size(); ++ch) {
+        EXPECT_LE(static_cast<std::uint64_t>(bars[ch].value), files.hitsPerChannel[ch]) << "channel " << ch + 1;
+        EXPECT_GE(static_cast<std::uint64_t>(bars[ch].value) + 2 * kRatePerChannel, files.hitsPerChannel[ch])
+            << "channel " << ch + 1;
+    }
     frame->EndSession();
 }
 

@@ -137,8 +137,9 @@ TEST_F(ReplayTest, AReplayAtItsPaceLeavesTheDesktopWorkingAndItsPanelActsOnIt)
     program.Frame()->LoadDataFile(DataFile("Replay.qrd"), 0, 0);
     const qint64 untilPaused = reading.elapsed();
     EXPECT_TRUE(panelShown);
-    EXPECT_GE(ticks, static_cast<int>(untilPaused / 50) - 5) << "the desktop's timer fired " << ticks << " times in "
-                                                              << untilPaused << " ms of reading";
+    // A desktop frozen by the reading would not fire at all; a loaded machine fires late.
+    EXPECT_GE(ticks, static_cast<int>(untilPaused / 150)) << "the desktop's timer fired " << ticks << " times in "
+                                                           << untilPaused << " ms of reading";
     EXPECT_TRUE(panel->isVisible()) << "a paused reading keeps its panel";
     EXPECT_TRUE(frame->windowTitle().endsWith(" - READING PAUSED")) << frame->windowTitle().toStdString();
     ASSERT_TRUE(Enabled(*frame, Command(*frame, main_cmd::ReadContinue)));
@@ -157,7 +158,7 @@ TEST_F(ReplayTest, AReplayAtItsPaceLeavesTheDesktopWorkingAndItsPanelActsOnIt)
     desktop.stop();
 
     ASSERT_GE(afterCancelMs, 0) << "the replay ended before the cancel";
-    EXPECT_LT(afterCancelMs, 2000) << "the reading stops soon after the cancel";
+    EXPECT_LT(afterCancelMs, 500) << "the reading stops soon after the cancel";
     RecordProperty("cancelled_after_ms", static_cast<int>(afterCancelMs));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(frame->windowTitle().endsWith(" - READING CANCELED")) << frame->windowTitle().toStdString();

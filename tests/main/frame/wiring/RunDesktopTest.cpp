@@ -97,20 +97,26 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
     frame->grab().save(QString::fromStdString((folder / "run-desktop-measured.png").string()));
     for (const auto& [type, window] : shown)
         EXPECT_NE(Rendered(*window), empty[type]) << "window type " << type << " drew nothing";
-    // The hits of each channel: the modules count them per averaging period, and the window
-    // adds up the periods it was given. Only the period in progress at the stop is missing
-    // from it (its count comes after the stop).
-    const auto files = MeasurementReadBack::Read(DataFile("Run.qrd"), {});
+    // The hits of each channel: the file holds every hit the modules sent, the modules count
+    // them per averaging period, and the window adds up the periods it was given. Only the
+    // period in progress at the stop is missing from it (its count comes after the stop).
     auto* hits = dynamic_cast<COnlineParamWnd*>(shown[kHitsPerChannel]);
     ASSERT_NE(hits, nullptr);
     QTest::qWait(200); // the window draws a moment after its last interval
+    const auto sent = emulator->sentCounts().hitsByDevice;
+    const auto files = MeasurementReadBack::Read(DataFile("Run.qrd"), {});
     const auto& bars = hits->Graph()->Model().Bars();
-    ASSERT_EQ(bars.size(), files.hitsPerChannel.size());
+    ASSERT_EQ(bars.size(), kChannels);
+    ASSERT_EQ(files.hitsPerChannel.size(), kChannels);
     std::uint64_t shownTotal = 0;
-    for (std::size_t ch = 0; ch < bars.size(); ++ch) {
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
         const auto shownHits = static_cast<std::uint64_t>(bars[ch].value);
-        EXPECT_LE(shownHits, files.hitsPerChannel[ch]) << "channel " << ch + 1;
-        EXPECT_GE(shownHits + 2 * kRatePerChannel, files.hitsPerChannel[ch]) << "channel " << ch + 1;
+        const std::uint64_t stored = files.hitsPerChannel[ch];
+        const auto device = sent.find(1u << 16 | (ch + 1));
+        ASSERT_NE(device, sent.end()) << "channel " << ch + 1;
+        EXPECT_EQ(stored, device->second) << "channel " << ch + 1;
+        EXPECT_LE(shownHits, stored) << "channel " << ch + 1;
+        EXPECT_GE(shownHits + 2 * kRatePerChannel, stored) << "channel " << ch + 1;
         shownTotal += shownHits;
     }
     // The hits counted on: their total stands in the view bar.
