@@ -465,6 +465,7 @@ void CDataMan::OnStart()
     std::lock_guard guard(lock_);
     paused_ = false;
     dataSaved_ = true;
+    lastCycleEnded_ = false;
     if (firstStart_ && kernel_->GetSystemState() == SYSTEM_RUNNING) {
         firstStart_ = false;
         settings_.StartAt(hardware_->GetStartTime());
@@ -509,6 +510,7 @@ void CDataMan::OnStop()
         limitReached_ = false;
     else
         OnCycleEnd(1);
+    lastCycleEnded_ = true;
     if (!dontWriteData_) {
         FlushData();
         int osError = 0;
@@ -564,6 +566,10 @@ bool CDataMan::IsIntervalOver(TAG_AETIME t) const
 
 void CDataMan::EndInterval(TAG_AETIME t)
 {
+    if (lastCycleEnded_) {
+        settings_.SetIntervalStart(t);
+        return;
+    }
     for (ChannelState& channel : channels_) {
         if (channel.current.avgRecords == 0 || channel.current.auxRecords == 0)
             channel.current = channel.previous;
