@@ -24,6 +24,7 @@ public:
 
     CMainMenu& Menu() { return *m_menu; }
     CControlBars& Bars() { return *m_bars; }
+    KernelChannelSource& Channels() { return m_channels; }
     CommandHandlers& Handlers() { return m_handlers; }
     MenuConditions Conditions() const { return ReadConditions(); }
     // Conditions kept by the frame's other owners (the sound switch); may be empty.

@@ -27,6 +27,8 @@ public:
     // time shown; may be empty.
     std::function<void()> updateViewBar;
     std::function<void(const std::string&)> showTime;
+    // A waveform was recorded: the view bar's waveform number is brought up to date.
+    std::function<void()> showWaveCount;
     // A cycle's new data while acquiring: the channel panel takes it.
     std::function<void()> newData;
     // How many cycles' new data (code 4) the frame has been told of.
@@ -47,7 +49,11 @@ private:
     void UpdateGraphSettings(std::intptr_t) override {}
     void UpdateGraphStyle() override {}
     void LocationWindowsCommand(std::intptr_t) override {}
-    void UpdateOscCount(std::uint32_t) override {}
+    void UpdateOscCount(std::uint32_t) override
+    {
+        if (showWaveCount)
+            showWaveCount();
+    }
     void SetNow(std::int64_t secondsSince1970) override;
     void UpdateViewBar() override;
     void ChannelSetChanged() override;

@@ -104,6 +104,13 @@ void MainFrameHost::WireMeasurement()
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
+    // The waveform number counts the waves written while recording and names the shown wave
+    // while a waveform file is reviewed.
+    m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
+        CKernel& kernel = m_app.Kernel();
+        return kernel.m_bOscLoaded.load() != 0 ? m_oscFiles->Opener().cursor.waveNo : kernel.D_GetSDONum();
+    };
+    m_notify->showWaveCount = [&viewBar] { viewBar.ShowWaveNumber(); };
     m_pages = std::make_unique<FramePages>(m_app, *m_frame);
     m_pages->RegisterCommands(m_commands->Handlers());
     m_pages->pageBar = &m_commands->Bars().PageBar();

@@ -5,6 +5,7 @@
 #include "MeasuringFrameTest.h"
 
 #include "main/frame/bars/CChannelPanelView.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/frame/files/COscHeaderDlg.h"
 
 #include <QTableWidget>
@@ -48,6 +49,12 @@ TEST_F(OscRecordTest, ChannelOnesWaveformsAreRecordedIntoTheWaveformFile)
     EXPECT_TRUE(Enabled(*frame, oscRecord) && oscRecord->isChecked()) << "recording";
     StartHits(100, 25);
     QTest::qWait(3000);
+    // The view bar counts the waves recorded as they come.
+    auto* viewBar = frame->findChild<CViewBar*>();
+    ASSERT_NE(viewBar, nullptr);
+    const std::uint32_t shownWhileRecording = viewBar->WaveNumber().text().toUInt();
+    EXPECT_GT(shownWhileRecording, 0u);
+    EXPECT_LE(shownWhileRecording, kernel.D_GetSDONum());
     ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, kernel));
     emulator->stopHits();
 
@@ -57,6 +64,9 @@ TEST_F(OscRecordTest, ChannelOnesWaveformsAreRecordedIntoTheWaveformFile)
     EXPECT_GE(files.waveformsPerChannel[0], 1u) << "channel 1's waveforms";
     EXPECT_EQ(files.waveforms, files.waveformsPerChannel[0]) << "only channel 1 was ticked";
     EXPECT_EQ(files.sdoHeader.waveCount, files.waveforms);
+    EXPECT_LE(shownWhileRecording, files.waveforms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewBar->WaveNumber().text() == QString::number(files.waveforms); }, 2000))
+        << "the view bar shows " << viewBar->WaveNumber().text().toStdString() << " of " << files.waveforms;
 
     // The waveform file's header as the operator opens it: its count and one row per wave.
     QString shownCount;
