@@ -1,7 +1,9 @@
 // What a data window's repaint costs: a 65,536-point oscillogram drawn as a staircase
 // through the canvas, and a time-frequency map of 100 lines of 65,536 columns painted as a
 // picture of its cells (once with the picture made again, as after a new map, and once from
-// the cached picture, as on a plain repaint). Windows of 900 x 500 pixels, off screen.
+// the cached picture, as on a plain repaint). Windows of 900 x 500 pixels, off screen. And what
+// a map window's cells cost to prepare for a frame of 2,048 and of 65,536 samples, as on every
+// reset of its axes.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,8 +84,9 @@ void Map(benchmark::State& state)
     s.pm.m_nMapType[0] = 1;
     s.pm.m_nMapLines[0] = 100;
     s.pm.m_dMapFreqStep[0] = 5.0;
-    CMyWnd* w = MakeWindow(CPlotWnd::KindMap, 100 * 65536, {0, 500, 65536, 0});
+    CMyWnd* w = MakeWindow(CPlotWnd::KindMap, 0, {0, 500, 65536, 0});
     CPlotWnd* plot = w->Plot();
+    plot->SetMapSize(100, 65536, RGB(0x8D, 0x0B, 0xE7));
     MapPalette::Options o;
     o.maximum = 1000.0f;
     for (std::size_t r = 0; r < 100; ++r) {
@@ -105,5 +108,22 @@ void Map(benchmark::State& state)
     delete w;
 }
 BENCHMARK(Map)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// 100 lines of cells, one per sample of the frame.
+void MapCells(benchmark::State& state)
+{
+    CMyWnd* w = MakeWindow(CPlotWnd::KindMap, 0, {0, 500, 65536, 0});
+    const auto columns = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w->Plot()->SetMapSize(100, columns, RGB(0x8D, 0x0B, 0xE7));
+        benchmark::DoNotOptimize(w->Plot()->m_pSeriesY.data());
+        // Released as a new file's window would find it.
+        w->Plot()->m_pSeriesX = {};
+        w->Plot()->m_pSeriesY = {};
+    }
+    state.counters["MB"] = 100.0 * columns * 2 * sizeof(std::int32_t) / 1e6;
+    delete w;
+}
+BENCHMARK(MapCells)->Arg(2048)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -31,7 +31,7 @@ rm -rf "$seeds"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_odr_violation=2}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-targets=(driver_receive record_decode config_store data_load file_heads osc_reader osc_browse)
+targets=(driver_receive record_decode config_store data_load file_heads osc_reader osc_browse ase_mesh)
 
 run_target() {
   local t=$1

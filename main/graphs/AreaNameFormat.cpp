@@ -1,9 +1,8 @@
 #include "main/graphs/AreaNameFormat.h"
 
-std::string FormatAreaName(const std::string& name, std::uint32_t count, std::uint32_t threshold)
+std::string FormatAreaName(const std::string& name, std::span<const std::uint32_t> values)
 {
-    const std::uint32_t values[2] = {count, threshold};
-    int used = 0;
+    std::size_t used = 0;
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
@@ -11,7 +10,7 @@ std::string FormatAreaName(const std::string& name, std::uint32_t count, std::ui
         if (c == '%' && next == '%') {
             out += '%';
             ++i;
-        } else if (c == '%' && (next == 'u' || next == 'd' || next == 'i') && used < 2) {
+        } else if (c == '%' && (next == 'u' || next == 'd' || next == 'i') && used < values.size()) {
             out += std::to_string(values[used++]);
             ++i;
         } else {
@@ -19,4 +18,16 @@ std::string FormatAreaName(const std::string& name, std::uint32_t count, std::ui
         }
     }
     return out;
+}
+
+std::string FormatAreaName(const std::string& name, std::uint32_t count, std::uint32_t threshold)
+{
+    const std::uint32_t values[2] = {count, threshold};
+    return FormatAreaName(name, values);
+}
+
+std::string FormatAreaName(const std::string& name, std::uint32_t value)
+{
+    const std::uint32_t values[1] = {value};
+    return FormatAreaName(name, values);
 }

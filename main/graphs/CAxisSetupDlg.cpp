@@ -2,10 +2,8 @@
 
 #include "common/RoundToInt.h"
 #include "common/ui/DataExchange.h"
-#include "main/graphs/CAxisWnd.h"
-#include "main/graphs/CGraphFrameWnd.h"
-#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/IAxisSetupTarget.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -46,9 +44,9 @@ constexpr Caption kCaptions[] = {
 
 } // namespace
 
-CAxisSetupDlg::CAxisSetupDlg(CAxisWnd& axis, bool threeD, GraphEnvironment& env, QWidget* parent)
+CAxisSetupDlg::CAxisSetupDlg(IAxisSetupTarget& axis, bool threeD, GraphEnvironment& env, QWidget* parent)
     : DialogBase(env.strings, &env.prompt, parent), m_axis(axis), m_env(env), m_threeD(threeD),
-      m_timeAxis(axis.IsX() && axis.Frame() && axis.Frame()->IsTimeWindow()), m_state(axis.State()),
+      m_timeAxis(axis.IsTimeAxis()), m_state(axis.State()),
       m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); }), m_valueKind(axis.ValueKind()), m_logAllowed(axis.LogAllowed())
 {
     BuildControls();
@@ -195,9 +193,9 @@ bool CAxisSetupDlg::onInitDialog()
         setItemText(IDC_TO, RangeText(m_state.maximum * m_axis.ValueFactor()));
     }
 
-    const bool timeFrameY = !m_axis.IsX() && m_axis.Partner() && m_axis.Partner()->Frame() &&
-                            m_axis.Partner()->Frame()->IsTimeWindow() && m_state.side != 0;
-    enableItem(IDC_RANGE_ALL, m_timeAxis || m_valueKind == 1 || m_valueKind == 4 || m_valueKind == 5 || timeFrameY);
+    enableItem(IDC_RANGE_ALL, m_timeAxis || m_valueKind == 1 || m_valueKind == 4 || m_valueKind == 5 ||
+                                  m_axis.FollowsTimeAxis());
+    showItem(IDC_SIDE, !m_threeD);
     const int osc = m_state.unit;
     checkItem(IDC_ADC, osc == axis_unit::ADC);
     checkItem(IDC_MCV, osc == axis_unit::MICROVOLTS);
@@ -399,7 +397,8 @@ void CAxisSetupDlg::onOK()
     m_state.autoLow = m_autoLow;
     m_state.autoRange = m_auto;
     m_state.shown = m_shown;
-    m_state.side = m_sideInverted ? 0 : 1;
+    if (!m_threeD)
+        m_state.side = m_sideInverted ? 0 : 1;
     m_state.divisions = m_divisions;
     m_state.minorDivisions = m_minor;
     m_state.divisionsFixed = m_divFixed;
@@ -418,7 +417,6 @@ void CAxisSetupDlg::onOK()
     AxisState state = m_state;
     if (m_axis.SetState(&state, true) == 0)
         return;
-    if (CGraphWnd* graph = m_axis.Frame() ? m_axis.Frame()->Graph() : nullptr)
-        graph->ClosePolygon(true);
+    m_axis.AfterSetupApplied();
     endDialog(plat::IDOK);
 }

@@ -4,12 +4,16 @@
 #include "main/graphs/AxisState.h"
 #include "main/graphs/CLengthUnits.h"
 
-class CAxisWnd;
+class IAxisSetupTarget;
 struct GraphEnvironment;
 
 // The axis setup dialog: range, scale type, divisions, units, colours and scrolling of one
 // axis. It works on a copy of the axis's state and applies it on OK; its "Apply to all"
 // buttons publish colours, the time unit or the range to every graph at once.
+//
+// It serves the 2-D axis windows and the axes of the 3-D views (threeD). A 3-D axis has no
+// side: its fifth word says whether it takes new states at all, so the 3-D form offers no side
+// box and leaves that word as it was.
 class CAxisSetupDlg : public DialogBase {
     Q_OBJECT
 public:
@@ -23,7 +27,7 @@ public:
         IDC_MIN = 1399, IDC_LINEAR = 1442, IDC_LOG = 1443, IDC_MARKER = 1448, IDC_SCROLL_SIZE = 1452,
     };
 
-    CAxisSetupDlg(CAxisWnd& axis, bool threeD, GraphEnvironment& env, QWidget* parent = nullptr);
+    CAxisSetupDlg(IAxisSetupTarget& axis, bool threeD, GraphEnvironment& env, QWidget* parent = nullptr);
 
     const AxisState& DialogState() const { return m_state; }
     void onOK() override;
@@ -52,7 +56,7 @@ private:
     bool ReadRange();
     bool CheckDivisions(bool ask);
 
-    CAxisWnd& m_axis;
+    IAxisSetupTarget& m_axis;
     GraphEnvironment& m_env;
     bool m_threeD;
     bool m_timeAxis;

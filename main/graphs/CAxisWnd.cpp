@@ -233,6 +233,22 @@ int CAxisWnd::GetScrollPos(std::int32_t* maximum) const
     return m_scroll->value();
 }
 
+bool CAxisWnd::IsTimeAxis() const
+{
+    return m_isX && Frame() && Frame()->IsTimeWindow();
+}
+
+bool CAxisWnd::FollowsTimeAxis() const
+{
+    return !m_isX && m_partner && m_partner->IsTimeAxis() && m_state.side != 0;
+}
+
+void CAxisWnd::AfterSetupApplied()
+{
+    if (CGraphWnd* graph = Frame() ? Frame()->Graph() : nullptr)
+        graph->ClosePolygon(true);
+}
+
 void CAxisWnd::ScrollTo(std::int64_t position)
 {
     if (!m_scroll || m_state.scrolling == 0)

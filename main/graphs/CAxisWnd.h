@@ -4,6 +4,7 @@
 #include "main/graphs/AxisTicks.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/graphs/CViewWnd.h"
+#include "main/graphs/IAxisSetupTarget.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ class QScrollBar;
 // The scale band along one side of a graph frame: ticks and labels of one axis, its context
 // menu, the scroll bar of a scrolling time axis and the axis's settings as an AxisState, from
 // which the graph reads the visible range, the automatic-range and log flags and the factors.
-class CAxisWnd : public CViewWnd {
+class CAxisWnd : public CViewWnd, public IAxisSetupTarget {
     Q_OBJECT
 public:
     static constexpr int ID_PROPERTIES = 32794;
@@ -22,16 +23,16 @@ public:
 
     CAxisWnd(GraphEnvironment& env, QWidget* parent, bool isX);
 
-    bool IsX() const { return m_isX; }
+    bool IsX() const override { return m_isX; }
     void SetGraph(CGraphWnd* graph) { m_graph = graph; }
     void SetPartners(CAxisWnd* partner, CAxisWnd* second) { m_partner = partner, m_partner2 = second; }
     CAxisWnd* Partner() const { return m_partner; }
 
     // --- state -----------------------------------------------------------------------------
-    const AxisState& State() const { return m_state; }
+    const AxisState& State() const override { return m_state; }
     AxisState GetState(bool push);
     // Applies a state (none: the last one of the undo list); 1 when applied or equal.
-    int SetState(const AxisState* state, bool fromDialog);
+    int SetState(const AxisState* state, bool fromDialog) override;
     int TakeBackState() { return SetState(nullptr, false); }
     std::size_t UndoCount() const { return m_undo.size(); }
     // The state without any checks or layout (page records, first set-up).
@@ -47,23 +48,26 @@ public:
     void SetTimeFormat(int unit) { m_state.unit = unit; }
     void SetShownLimits(float lower, float upper) { m_state.shownLower = lower, m_state.shownUpper = upper; }
     void SetValueKind(int kind) { m_valueKind = kind; }
-    int ValueKind() const { return m_valueKind; }
+    int ValueKind() const override { return m_valueKind; }
     void AllowLogScale(bool allow) { m_logAllowed = allow; }
-    bool LogAllowed() const { return m_logAllowed; }
+    bool LogAllowed() const override { return m_logAllowed; }
     void UseChannelLabels() { m_channelLabels = true; }
     // Lengths (stored in millimetres) are labelled in the system's length unit.
     void SetShowsLengths(bool on) { m_lengths = on; }
-    bool ShowsLengths() const { return m_lengths; }
-    void SetValueFactor(double f) { m_valueFactor = f; }
-    double ValueFactor() const { return m_valueFactor; }
+    bool ShowsLengths() const override { return m_lengths; }
+    void SetValueFactor(double f) override { m_valueFactor = f; }
+    double ValueFactor() const override { return m_valueFactor; }
     void SetTimeFactor(double f) { m_timeFactor = f; }
-    double TimeFactor() const { return m_timeFactor; }
+    double TimeFactor() const override { return m_timeFactor; }
     void SetDecimals(int n) { m_decimals = n; }
-    int Decimals() const { return m_decimals; }
+    int Decimals() const override { return m_decimals; }
     bool IsLog() const { return m_state.log != 0; }
     LogCoefficients Log() const { return m_log; }
     void SetScrollBar(std::int32_t end, std::int32_t position, std::int32_t maximum);
-    int GetScrollPos(std::int32_t* maximum) const;
+    int GetScrollPos(std::int32_t* maximum) const override;
+    bool IsTimeAxis() const override;
+    bool FollowsTimeAxis() const override;
+    void AfterSetupApplied() override;
     void SetScrollSize(std::int32_t value);
     void SetScrollSizeWord(std::int32_t size) { m_state.scrollSize = size; }
     // Sets the time unit's factor and the frame title's unit text.

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr std::uint32_t kTitle = 23421;
+constexpr std::uint32_t kObjectColour = 20222;
 constexpr int kTextField = 260;
 
 std::string fieldText(const char (&field)[kTextField])
@@ -57,6 +58,7 @@ CGraphParamDlg::CGraphParamDlg(const plat::StringTable& strings, IGraphParamOwne
     const std::pair<int, void (CGraphParamDlg::*)()> clicks[] = {
         {IDC_AXIS_X, &CGraphParamDlg::OnAxisX},
         {IDC_AXIS_Y, &CGraphParamDlg::OnAxisY},
+        {IDC_AXIS_Z, &CGraphParamDlg::OnAxisZ},
         {IDC_BACK_COLOR, &CGraphParamDlg::OnBackColor},
         {IDC_LINE_COLOR, &CGraphParamDlg::OnLineColor},
         {IDC_APPLY_TO_ALL, &CGraphParamDlg::OnApplyToAll},
@@ -146,6 +148,12 @@ bool CGraphParamDlg::onInitDialog()
     updateData(false);
     for (int id : {IDC_PICTURE_GROUP, IDC_LINES, IDC_POINTS})
         enableItem(id, m_bLinesAllowed);
+    m_bLineChanged = 0;
+    m_bPictureChanged = 0;
+    if (m_nKind != 0) {
+        SetUp3DForm();
+        return true;
+    }
     enableItem(IDC_AXIS_Z, false);
     enableItem(IDC_GRID_Z, false);
     const std::int32_t kind = m_owner.GraphKind();
@@ -161,9 +169,28 @@ bool CGraphParamDlg::onInitDialog()
     showItem(IDC_LINE_COLOR, kind == graph_kind::OSCILLOGRAM || kind == graph_kind::SPECTRUM);
     if (area)
         SetUpLocation();
-    m_bLineChanged = 0;
-    m_bPictureChanged = 0;
     return true;
+}
+
+// The form of a 3-D view: its axes and grids only for the data box and the bottom, no
+// additional line and no smoothing, and the located events cleared and restored at once.
+void CGraphParamDlg::SetUp3DForm()
+{
+    const bool axes = m_nKind == 4 || (m_nKind == 3 && m_n3DValueA == 0);
+    if (!axes)
+        for (int id : {IDC_AXIS_GROUP, IDC_AXIS_X, IDC_AXIS_Y, IDC_AXIS_Z, IDC_GRID_X, IDC_GRID_Y, IDC_GRID_Z,
+                       IDC_CLUSTER_GROUP, IDC_CLUSTER_GRID})
+            enableItem(id, false);
+    // The location group's frame holds its buttons here, so the frame itself stays enabled.
+    for (int id : {IDC_IMPORT_LINE, IDC_SMOOTH, IDC_SMOOTH_UNDO, IDC_SMOOTH_TEXT, IDC_SMOOTH_SPIN, IDC_SMOOTH_EDIT})
+        enableItem(id, false);
+    enableItem(IDC_LOCATION_CLEAR, true);
+    enableItem(IDC_LOCATION_UNDO, m_owner.LocationView().cleared != 0);
+    // Data lines have no counting cells to outline.
+    if (m_n3DValueB != 0)
+        for (int id : {IDC_CLUSTER_GROUP, IDC_CLUSTER_GRID})
+            enableItem(id, false);
+    setItemTextId(IDC_LINE_COLOR, kObjectColour);
 }
 
 // The location and clusterisation controls of a location window: what may be cleared,
@@ -215,6 +242,11 @@ void CGraphParamDlg::OnAxisY()
     m_owner.RunAxisSetup(GraphAxis::Y);
 }
 
+void CGraphParamDlg::OnAxisZ()
+{
+    m_owner.RunAxisSetup(GraphAxis::Z);
+}
+
 void CGraphParamDlg::OnBackColor()
 {
     if (const auto colour = m_host.ChooseColor(m_BackColor))
@@ -237,14 +269,16 @@ void CGraphParamDlg::OnLocationClear()
 {
     if (!m_owner.ClearLocationView())
         return;
-    enableItem(IDC_SMOOTH, false);
+    if (m_nKind == 0)
+        enableItem(IDC_SMOOTH, false);
     enableItem(IDC_LOCATION_UNDO, true);
 }
 
 void CGraphParamDlg::OnLocationUndo()
 {
     m_owner.RestoreClearedView();
-    enableItem(IDC_SMOOTH, !m_owner.IsSystemRunning());
+    if (m_nKind == 0)
+        enableItem(IDC_SMOOTH, !m_owner.IsSystemRunning());
     enableItem(IDC_LOCATION_UNDO, false);
 }
 
@@ -309,6 +343,19 @@ void CGraphParamDlg::OnImportLine()
 
 void CGraphParamDlg::OnImportPicture()
 {
+    if (m_nKind != 0) {
+        // A 3-D view's picture is its mesh: shown or not, and its file.
+        CImportPictDlg dlg(strings(), m_host, &prompt(), this);
+        dlg.m_bShown = m_Picture.pictureShown;
+        dlg.m_FileName = fieldText(m_Picture.pictureFile);
+        dlg.m_b2D = false;
+        if (DialogRunner::run(dlg) != plat::IDOK)
+            return;
+        m_Picture.pictureShown = dlg.m_bShown;
+        setFieldText(m_Picture.pictureFile, dlg.m_FileName);
+        m_bPictureChanged = 1;
+        return;
+    }
     const double fx = usable(m_fXFactor), fy = usable(m_fYFactor);
     CImportPictDlg dlg(strings(), m_host, &prompt(), this);
     dlg.m_bShown = m_Picture.pictureShown;

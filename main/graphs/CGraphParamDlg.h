@@ -12,9 +12,13 @@ class IGraphDialogHost;
 class IGraphParamOwner;
 class IParamChannelKernel;
 
-// "Graph Setup" of a 2-D graph window: axis set-up, grids, lines or points, the imported
+// "Graph Setup" of a graph window: axis set-up, grids, lines or points, the imported
 // additional line and picture, background and line colours, and for location windows the
 // clearing and smoothing of the location view.
+//
+// A 3-D view uses its 3-D form (m_nKind set to the view's model kind): three axes and grids,
+// the model colour in place of the line colour, its mesh file in place of the picture, the
+// cell grid, and the clearing and restoring of its located events.
 //
 // It works on an exchange record: the owner fills the public members, runs the dialog and on
 // OK reads them back and applies what changed (the line- and picture-changed flags say which
@@ -57,6 +61,11 @@ public:
                    IParamChannelKernel& kernel, plat::IUserPrompt* prompt = nullptr,
                    QWidget* parent = nullptr);
 
+    // The 3-D form: the view's model kind (0 for a 2-D window) and the two values the form
+    // tests, the kind's flag and the number of data lines.
+    int m_nKind = 0;
+    int m_n3DValueA = 0;
+    int m_n3DValueB = 0;
     bool m_bLinesAllowed = false;
     COLORREF m_BackColor = 0;
     COLORREF m_LineColor = 0;
@@ -79,6 +88,7 @@ public:
 
     void OnAxisX();
     void OnAxisY();
+    void OnAxisZ();
     void OnBackColor();
     void OnLineColor();
     void OnApplyToAll();
@@ -97,6 +107,7 @@ protected:
 private:
     void BuildLayout();
     void SetUpLocation();
+    void SetUp3DForm();
 
     IGraphParamOwner& m_owner;
     IGraphDialogHost& m_host;

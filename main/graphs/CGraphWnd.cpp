@@ -782,6 +782,8 @@ void CGraphWnd::ShowReadout(QPoint point)
         const std::string format = plat::format("y2 = %%.%uf", unsigned(std::max(second->Decimals(), 0)));
         pane3 = plat::format(format, (s.maximum - point.y() * k2) * second->ValueFactor());
     }
+    if (m_model.Kind() == graph_kind::OSCILLOGRAM && m_cursorValues)
+        m_cursorValues(pane3);
     if (!m_thresholdDrag)
         services.SetStatusText(3, pane3);
 }

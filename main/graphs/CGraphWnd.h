@@ -95,6 +95,9 @@ public:
     // The oscilloscope window that owns the traces hears of trigger-marker moves.
     using MarkerMoved = std::function<void(std::int32_t channel, std::int32_t shift)>;
     void SetMarkerMovedHandler(MarkerMoved handler) { m_markerMoved = std::move(handler); }
+    // The window that owns an oscillogram may replace the third read-out pane with its own.
+    using CursorValues = std::function<void(std::string& pane3)>;
+    void SetCursorValuesHandler(CursorValues handler) { m_cursorValues = std::move(handler); }
     // The read-out for a point of the client area (what the status panes show).
     void ShowReadout(QPoint point);
 
@@ -144,4 +147,5 @@ private:
     bool m_cursorSaved = false;
     double m_readoutThreshold = 0;
     MarkerMoved m_markerMoved;
+    CursorValues m_cursorValues;
 };

@@ -1,5 +1,6 @@
 #include "main/graphs/CSDOWnd.h"
 
+#include "common/NoValue.h"
 #include "common/RoundToInt.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/data/DataManCodes.h"
@@ -9,6 +10,8 @@
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/IWaveKernel.h"
 #include "main/graphs/OscQueryRouting.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,9 @@ namespace {
 constexpr int kYDivisions = 4;
 constexpr int kYValueKind = 1;
 constexpr int kXValueKind = 4;
+constexpr std::uint32_t kLocatedXY = 20404;
+constexpr std::uint32_t kLocatedX = 20405;
+constexpr std::uint32_t kMeasuredVelocity = 20406;
 
 std::uint32_t ScaleRate(const TAG_SDO_WAVE& wave)
 {
@@ -36,7 +42,8 @@ std::int32_t SampleStep(const TAG_SDO_WAVE& wave)
 } // namespace
 
 CSDOWnd::CSDOWnd(GraphEnvironment& env, IWaveKernel& kernel, QWidget* parent)
-    : CGraphFrameWnd(env, parent), m_kernel(kernel)
+    : CGraphFrameWnd(env, parent), m_kernel(kernel),
+      m_lengthUnits(env.strings, [&env] { return env.LengthUnitKind(); })
 {
 }
 
@@ -45,6 +52,7 @@ bool CSDOWnd::Create(const std::string& title, int windowType)
     if (!CGraphFrameWnd::Create(title, windowType))
         return false;
     Graph()->SetMarkerMovedHandler([this](std::int32_t channel, std::int32_t shift) { OnMarkerMoved(channel, shift); });
+    Graph()->SetCursorValuesHandler([this](std::string& pane3) { ShowCursorValues(pane3); });
     return RegisterHandler(HLIST_OSC, WM_QUERYOSC) && RegisterHandler(HLIST_THRESH, WM_QUERYOSC);
 }
 
@@ -291,4 +299,21 @@ void CSDOWnd::OnMarkerMoved(std::int32_t channel, std::int32_t shift)
         if (static_cast<std::int32_t>(m_kernel.WatchChannel(watch)) == channel)
             m_kernel.ShiftWatchTime(watch, shift);
     m_kernel.N_ReadyNewOSC();
+}
+
+void CSDOWnd::ShowCursorValues(std::string& text)
+{
+    const plat::StringTable& strings = Graph()->Env().strings;
+    if (m_located && !IsNoValue(m_locatedX)) {
+        m_lengthUnits.Refresh();
+        const std::string x = m_lengthUnits.FormatConverted(m_locatedX, false);
+        const std::string shown = IsNoValue(m_locatedY)
+                                      ? plat::format(strings.get(kLocatedX), x)
+                                      : plat::format(strings.get(kLocatedXY), x,
+                                                     m_lengthUnits.FormatConverted(m_locatedY, false));
+        text = m_lengthUnits.ApplyUnits(shown);
+        return;
+    }
+    if (m_markerValue != 0 && m_velocityRunning && m_velocityRunning())
+        text = plat::format(strings.get(kMeasuredVelocity), static_cast<int>(m_markerValue));
 }

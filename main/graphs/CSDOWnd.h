@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CLengthUnits.h"
 #include "main/graphs/OscInputs.h"
 
 #include <functional>
@@ -43,6 +44,15 @@ public:
     // The main window's search for the located hit whose arrival a marker drag shifts.
     using FindEventByTime = std::function<void(std::int32_t channel, std::int32_t shift)>;
     void SetFindEventByTime(FindEventByTime find) { m_findEvent = std::move(find); }
+    // The main window's answer whether a velocity measurement runs.
+    using VelocityRunning = std::function<bool()>;
+    void SetVelocityRunning(VelocityRunning running) { m_velocityRunning = std::move(running); }
+
+    // The third read-out pane over the oscillogram: where the shown waveform's hit was
+    // located (X alone for a linear scheme) in the current length unit, else the velocity
+    // measured on this window's channels while a velocity measurement runs; otherwise the
+    // graph's own text stays.
+    void ShowCursorValues(std::string& text);
 
     // The X value factor: microseconds per X unit.
     double XFactor() const;
@@ -70,4 +80,6 @@ private:
     float m_locatedY = 0;
     OscInputs m_inputs;
     FindEventByTime m_findEvent;
+    VelocityRunning m_velocityRunning;
+    CLengthUnits m_lengthUnits;
 };

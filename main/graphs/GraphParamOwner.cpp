@@ -29,6 +29,8 @@ bool GraphParamOwner::AxisShowsLengths(GraphAxis axis) const
 
 bool GraphParamOwner::RunAxisSetup(GraphAxis axis)
 {
+    if (axis == GraphAxis::Z)
+        return false;
     CAxisWnd* a = axis == GraphAxis::X ? g_.XAxis() : g_.YAxis();
     if (!a)
         return false;

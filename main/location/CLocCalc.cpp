@@ -1,6 +1,7 @@
 #include "main/location/CLocCalc.h"
 
 #include "main/location/CLocOutputFile.h"
+#include "main/location/LocFilterFields.h"
 #include "main/location/LocHitFields.h"
 
 #include "common/NoValue.h"
@@ -344,86 +345,10 @@ void CLocCalc::RewriteOutputHeader(const TAG_MEAS_HEADER& header)
 
 LocFilterOptions CLocCalc::FilterOptions() const
 {
-    const TAG_LOC_GROUP& g = settings_;
-    LocFilterOptions o;
-    switch (g.SchemeType) {
-    case LOC_LINEAR:
-        o.axisMode = 1;
-        break;
-    case LOC_3DIM:
-        o.axisMode = 3;
-        break;
-    case LOC_ZONARY:
-    case LOC_CALIBR:
-        o.axisMode = 0;
-        break;
-    default:
-        o.axisMode = 2;
-    }
-    o.groupName = g.Name;
-    o.keep = g.FilterKeep;
-    o.xOn = g.FilterXOn;
-    o.yOn = g.FilterYOn;
-    o.zOn = g.FilterZOn;
-    o.xMin = g.FilterXMin;
-    o.xMax = g.FilterXMax;
-    o.yMin = g.FilterYMin;
-    o.yMax = g.FilterYMax;
-    if (g.SchemeType == LOC_3DIM) {
-        o.zMin = g.FilterZMin;
-        o.zMax = g.FilterZMax;
-    }
-    o.writeFile = g.WriteFile;
-    o.keepUnlocated = g.KeepUnlocated;
-    o.outputFile = g.OutputFile;
-    o.ampCheckOn = g.AmpCheckOn;
-    o.ampCheckDb = g.AmpCheckDb;
-    o.spreadCheckOn = g.SpreadCheckOn;
-    o.spreadLimitDb = g.SpreadLimitDb;
-    o.minGapOn = g.MinGapOn;
-    o.minGapUs = g.MinGapUs;
-    o.deadTimeOn = g.DeadTimeOn;
-    o.deadTimeUs = g.DeadTimeUs;
-    o.gateOn = g.GateOn;
-    o.gateTrend = g.GateTrend;
-    o.gateFrom = g.GateFrom;
-    o.gateTo = g.GateTo;
-    o.gateInput = g.GateInput;
-    o.gateChannel = g.GateChannel;
-    o.channels = kernel_.H_GetMaxChannel();
-    return o;
+    return GroupFilterOptions(settings_, kernel_.H_GetMaxChannel(), settings_.SchemeType == LOC_3DIM);
 }
 
 void CLocCalc::ApplyFilterOptions(const LocFilterOptions& o)
 {
-    TAG_LOC_GROUP& g = settings_;
-    g.FilterKeep = o.keep;
-    g.FilterXOn = o.xOn;
-    g.FilterYOn = o.yOn;
-    g.FilterZOn = o.zOn;
-    g.FilterXMin = o.xMin;
-    g.FilterXMax = o.xMax;
-    g.FilterYMin = o.yMin;
-    g.FilterYMax = o.yMax;
-    if (g.SchemeType == LOC_3DIM) {
-        g.FilterZMin = o.zMin;
-        g.FilterZMax = o.zMax;
-    }
-    g.WriteFile = o.writeFile;
-    g.KeepUnlocated = o.keepUnlocated;
-    g.OutputFile = o.outputFile;
-    g.AmpCheckOn = o.ampCheckOn;
-    g.AmpCheckDb = o.ampCheckDb;
-    g.SpreadCheckOn = o.spreadCheckOn;
-    g.SpreadLimitDb = o.spreadLimitDb;
-    g.MinGapOn = o.minGapOn;
-    g.MinGapUs = o.minGapUs;
-    g.DeadTimeOn = o.deadTimeOn;
-    g.DeadTimeUs = o.deadTimeUs;
-    g.GateOn = o.gateOn;
-    g.GateTrend = o.gateTrend;
-    g.GateFrom = o.gateFrom;
-    g.GateTo = o.gateTo;
-    g.GateInput = o.gateInput;
-    g.GateChannel = o.gateChannel;
+    ApplyGroupFilterOptions(settings_, o, settings_.SchemeType == LOC_3DIM);
 }

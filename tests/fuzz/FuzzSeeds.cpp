@@ -228,6 +228,23 @@ void DataSeeds()
     Write("data_load", "history", input);
 }
 
+// A mesh file as modelling tools export it: 16-bit text with the four keywords the view reads.
+void MeshSeeds()
+{
+    const char* text = "*3DSMAX_ASCIIEXPORT\t200\r\n*GEOMOBJECT {\r\n\t*MESH {\r\n"
+                       "\t\t*MESH_NUMVERTEX 4\r\n\t\t*MESH_NUMFACES 2\r\n"
+                       "\t\t*MESH_VERTEX    0\t-10.0\t-10.0\t0.0\r\n\t\t*MESH_VERTEX    1\t10.0\t-10.0\t0.0\r\n"
+                       "\t\t*MESH_VERTEX    2\t10.0\t10.0\t5.5\r\n\t\t*MESH_VERTEX    3\t-10.0\t10.0\t5.5\r\n"
+                       "\t\t*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    0\r\n"
+                       "\t\t*MESH_FACE    1:    A:    0 B:    2 C:    3 AB:    0 BC:    1 CA:    1\r\n\t}\r\n}\r\n";
+    Bytes bytes;
+    for (const char* c = text; *c; ++c) {
+        bytes.push_back(static_cast<std::uint8_t>(*c));
+        bytes.push_back(0);
+    }
+    Write("ase_mesh", "square", bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -243,6 +260,7 @@ int main(int argc, char** argv)
     DecodeSeeds();
     HeadSeeds(work);
     DataSeeds();
+    MeshSeeds();
     fs::remove_all(work);
     return 0;
 }

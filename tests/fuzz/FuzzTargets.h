@@ -26,6 +26,8 @@ int FileHeads(const std::uint8_t* data, std::size_t size);
 int OscReader(const std::uint8_t* data, std::size_t size);
 // Waveforms browsed by the kernel (D_LoadOSC).
 int OscBrowse(const std::uint8_t* data, std::size_t size);
+// A mesh file imported by a 3-D view.
+int AseMesh(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;
@@ -35,7 +37,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"driver_receive", DriverReceive}, {"record_decode", RecordDecode}, {"config_store", ConfigStore},
     {"data_load", DataLoad},           {"file_heads", FileHeads},       {"osc_reader", OscReader},
-    {"osc_browse", OscBrowse},
+    {"osc_browse", OscBrowse},         {"ase_mesh", AseMesh},
 };
 
 } // namespace fuzz

@@ -367,6 +367,9 @@ void CProcMan::UpdateSpectrum(int f)
     m_dSpectrumMax[f] = CalcSpectrum(m_pSamples[f].data(), m_pSpectrum[f].data(), f, CurrentSamples(f),
                                      m_bWholeWindow[f], m_nWindowKind[f], m_bLogSpectrum[f], record->wave.mkvPerUnit,
                                      record->wave.rateKHz, false, 1.0f);
+    // What the settings changed is shown at once, not only after the next frame.
+    if (m_pViews)
+        m_pViews->RedrawSpectrum(f);
     CorrelateSpectra();
 }
 
@@ -631,6 +634,13 @@ void CProcMan::RecalcAllMaps(int type)
     }
 }
 
+void CProcMan::ShowFftMap(int f)
+{
+    if (m_pViews)
+        m_pViews->RedrawSpectrum(f);
+    ShowMapWindow(f, m_nMapType[f], true, true);
+}
+
 void CProcMan::RedrawMap(int f)
 {
     if (m_nMapType[f] != TfSettings::MapNone && m_pViews && m_pViews->HasMapWindow(f))
@@ -772,7 +782,10 @@ OscFrameSaver::Status CProcMan::SaveFilteredFrames(OscFrameSaver& saver, const s
 
 void CProcMan::AllocOutlineBuffers(int f)
 {
-    m_Outliner[f].Allocate(m_nWaveletLines);
+    // An outline row needs no more cells than the frame has samples: nothing beyond them is
+    // marked, painted or restored, and the outline goes with the frame.
+    const unsigned samples = CurrentSamples(f);
+    m_Outliner[f].Allocate(m_nWaveletLines, samples > 0 ? static_cast<int>(samples) : TfMapView::kDefaultPitch);
 }
 
 void CProcMan::FreeOutlineBuffers(int f)

@@ -83,7 +83,8 @@ public:
 
     // Recomputes the shown frame's envelope after the smoothing setting changed.
     void RecalcEnvelope(int f);
-    // Recomputes the shown spectrum after a spectrum setting changed.
+    // Recomputes the shown spectrum after a spectrum setting changed and has the spectrum
+    // window show it.
     void UpdateSpectrum(int f);
 
     static bool FFT(float* re, float* im, unsigned m, int dir, int mode, double scale);
@@ -122,6 +123,9 @@ public:
     // Recomputes (frames shown) and redraws the maps of both files after a map setting changed.
     void RecalcAllMaps(int type);
     void RedrawMap(int f);
+    // A loaded spectrum file shown: its spectrum, and its map on axes set for the map's grid
+    // (or the map window cleared when the file holds no map).
+    void ShowFftMap(int f);
     void InvalidateMap(int f);
     // Sets the two time markers of the file's map from the shown frame and the dispersion curves.
     void SetMapMarkers(int f);

@@ -20,7 +20,7 @@ public:
     virtual void ClearMap(int /*f*/) {}
     // Repaint the map plot, for instance after its dispersion overlay changed.
     virtual void InvalidateMap(int /*f*/) {}
-    // The spectrum of the file is to be shown again (after the maps were recomputed).
+    // The spectrum of the file is to be shown again (recomputed, or its maps recomputed).
     virtual void RedrawSpectrum(int /*f*/) {}
     // The two time markers of the map plot, in microseconds.
     virtual void SetMapMarkers(int /*f*/, std::int32_t /*time1*/, std::int32_t /*time2*/) {}

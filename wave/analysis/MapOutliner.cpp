@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 
 void MapOutliner::Allocate(int rows, int pitch)
 {
@@ -165,7 +167,6 @@ bool MapOutliner::OutlineRegion(TfMapView map, int sampleCount, int bandRows,
     const double level = thresholdFillPercent * m_pOutlineCopy[Index(seedRow, seedColumn)] * 0.01;
     const std::size_t planeSize = static_cast<std::size_t>(band) * static_cast<std::size_t>(columns);
     std::vector<std::uint8_t> inRegion(planeSize, 0);
-    std::vector<std::uint8_t> expanded(planeSize, 0);
     const auto plane = [columns](int r, int c) {
         return static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
                static_cast<std::size_t>(c);
@@ -174,20 +175,35 @@ bool MapOutliner::OutlineRegion(TfMapView map, int sampleCount, int bandRows,
     inRegion[plane(seedRow, seedColumn)] = 1;
     map.at(seedRow, seedColumn) = kRegionValue;
 
-    // Whole passes until one expands nothing; each cell is expanded once and counted once.
+    // The region grows in whole passes over the band in scan order, each cell expanded and
+    // counted once: a cell that joins ahead of the pass is expanded in it, one that joins
+    // behind waits for the next pass. Only the cells waiting are visited, in that same
+    // order (so that the total is summed as the passes sum it): a pass over the whole band
+    // per step to the left or up made a wide region take minutes.
+    using Pass = std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>>;
+    Pass pass;
+    std::vector<std::size_t> behind;
+    std::vector<std::size_t> joined;
+    pass.push(plane(seedRow, seedColumn));
     double total = 0.0;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int r = 0; r < band; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const std::size_t p = plane(r, c);
-                if (inRegion[p] == 0 || expanded[p] != 0)
-                    continue;
-                GrowRegionCell(r, c, inRegion, expanded, level, map, columns, band);
-                total += m_pOutlineCopy[Index(r, c)];
-                grew = true;
+    while (!pass.empty()) {
+        while (!pass.empty()) {
+            const std::size_t p = pass.top();
+            pass.pop();
+            const int r = static_cast<int>(p / static_cast<std::size_t>(columns));
+            const int c = static_cast<int>(p % static_cast<std::size_t>(columns));
+            joined.clear();
+            JoinNeighbours(r, c, inRegion, level, map, columns, band, joined);
+            total += m_pOutlineCopy[Index(r, c)];
+            for (const std::size_t q : joined) {
+                if (q > p)
+                    pass.push(q);
+                else
+                    behind.push_back(q);
             }
         }
+        pass = Pass(std::greater<>(), std::move(behind));
+        behind.clear();
     }
     for (int r = 0; r < band; ++r) {
         for (int c = 0; c < columns; ++c) {
@@ -196,6 +212,22 @@ bool MapOutliner::OutlineRegion(TfMapView map, int sampleCount, int bandRows,
         }
     }
     return true;
+}
+
+void MapOutliner::JoinNeighbours(int row, int column, std::vector<std::uint8_t>& inRegion, double level,
+                                 TfMapView map, int columns, int bandRows, std::vector<std::size_t>& joined)
+{
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, bandRows - 1); ++r) {
+        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, columns - 1); ++c) {
+            const std::size_t p = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+                                  static_cast<std::size_t>(c);
+            if (m_pOutlineCopy[Index(r, c)] >= level && inRegion[p] == 0) {
+                map.at(r, c) = kRegionValue;
+                inRegion[p] = 1;
+                joined.push_back(p);
+            }
+        }
+    }
 }
 
 void MapOutliner::GrowRegionCell(int row, int column, std::vector<std::uint8_t>& inRegion,
@@ -211,15 +243,8 @@ void MapOutliner::GrowRegionCell(int row, int column, std::vector<std::uint8_t>&
         row < 0 || row >= bandRows || column < 0 || column >= columns ||
         inRegion.size() < plane(bandRows - 1, columns - 1) + 1 || expanded.size() < inRegion.size())
         return;
-    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, bandRows - 1); ++r) {
-        for (int c = std::max(column - 1, 0); c <= std::min(column + 1, columns - 1); ++c) {
-            const std::size_t p = plane(r, c);
-            if (m_pOutlineCopy[Index(r, c)] >= level && inRegion[p] == 0) {
-                map.at(r, c) = kRegionValue;
-                inRegion[p] = 1;
-            }
-        }
-    }
+    std::vector<std::size_t> joined;
+    JoinNeighbours(row, column, inRegion, level, map, columns, bandRows, joined);
     expanded[plane(row, column)] = 1;
 }
 

@@ -65,6 +65,10 @@ private:
     std::size_t Index(int row, int column) const;
     bool FindSeed(int columns, int bandRows, int row, int column, int& seedRow,
                   int& seedColumn) const;
+    // The 3 x 3 neighbours of (row, column) that reach level and are not in the region yet
+    // join it: painted into the map, marked, and their plane indexes appended to joined.
+    void JoinNeighbours(int row, int column, std::vector<std::uint8_t>& inRegion, double level,
+                        TfMapView map, int columns, int bandRows, std::vector<std::size_t>& joined);
 
     int m_rows = 0;
     int m_pitch = 0;

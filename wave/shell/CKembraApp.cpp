@@ -1,5 +1,7 @@
 #include "wave/shell/CKembraApp.h"
 
+#include <QTimer>
+
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtSoundPlayer.h"
@@ -32,11 +34,17 @@ bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::f
     services.profile = m_pProfile.get();
     services.sound = m_pSound.get();
     m_pMainFrame = std::make_unique<CMainFrame>(m_Settings, services);
-    // A file named on the command line opens into OSC-1.
-    if (!args.empty() && !args.front().empty()) {
-        m_pMainFrame->SetTargetSlot(0);
-        m_pMainFrame->DataFileOpen(args.front());
-    }
     m_pMainFrame->showMaximized();
+    // A file named on the command line opens into OSC-1 once the frame is on screen: its
+    // header dialog shows over the frame, and its data windows take their places in the
+    // frame's area as the frame shows it, not as it was before it was shown.
+    if (!args.empty() && !args.front().empty()) {
+        const std::filesystem::path path = args.front();
+        CMainFrame* frame = m_pMainFrame.get();
+        QTimer::singleShot(0, frame, [frame, path] {
+            frame->SetTargetSlot(0);
+            frame->DataFileOpen(path);
+        });
+    }
     return true;
 }

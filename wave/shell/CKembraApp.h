@@ -17,8 +17,9 @@ class QtUserPrompt;
 } // namespace plat
 
 // The waveform program's application object: reads the analysis settings from the profile
-// (INI under the maker's key "Mirosten"), creates the main frame and opens a waveform file
-// named on the command line into OSC-1. Run inside a QApplication.
+// (INI under the maker's key "Mirosten"), creates and shows the main frame, and opens a
+// waveform file named on the command line into OSC-1 as soon as the event loop runs. Run
+// inside a QApplication.
 class CKembraApp {
 public:
     static constexpr const char* ApplicationName = "VOR ozuzizuzo";

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,9 +18,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -55,7 +57,9 @@
 #include "wave/shell/CWaveHeaderDlg.h"
 #include "wave/shell/DataWindowSet.h"
 #include "wave/shell/DialogProgress.h"
+#include "wave/shell/FrameParamFormatter.h"
 #include "wave/shell/FramePrinter.h"
+#include "wave/shell/ProfileChangeWriter.h"
 
 namespace {
 
@@ -67,10 +71,46 @@ constexpr std::uint32_t kOscFilter = 10611, kOscExtension = 10610;
 constexpr std::uint32_t kFftFilter = 10615, kFftExtension = 10614;
 constexpr std::uint32_t kTextFilter = 57347, kTextExtension = 57346;
 constexpr std::uint32_t kFileExists = 57803;
+constexpr std::uint32_t kPrintError = 20114;
+constexpr std::uint32_t kSetupOk = 25113;
+constexpr std::uint32_t kFirstSpectralColumn = FrameParamFormatter::kFixedColumns;
+constexpr std::uint32_t kSpectralColumnCount = FrameParamFormatter::kIntervalStats;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// "A|*.a;*.b|B|*.c||" as the file dialog's "A (*.a *.b);;B (*.c)".
+// One graph on a page: the data window draws itself (caption, scales, plot) into a picture
+// of about 100 dots per inch of the paper, which then fills its place on the page. Drawn at
+// the printer's own resolution the picture of one graph would take hundreds of megabytes.
+void PrintGraph(QWidget* window, QPainter& painter, const QRect& target)
+{
+    constexpr double kPictureDpi = 100.0;
+    const double shrink = std::max(1.0, painter.device()->logicalDpiX() / kPictureDpi);
+    const QSize size = (QSizeF(target.size()) / shrink).toSize();
+    if (size.isEmpty() || window->width() <= 0 || window->height() <= 0)
+        return;
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter into(&picture);
+    const QRect area(QPoint(0, 0), size);
+    if (auto* graph = qobject_cast<CMyWnd*>(window)) {
+        graph->RenderImage(&into, &area);
+    } else {
+        into.scale(double(size.width()) / window->width(), double(size.height()) / window->height());
+        window->render(&into, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    into.end();
+    painter.drawImage(target, picture);
+}
+
+// "graphs.pdf" for copy 3 as "graphs-3.pdf".
+QString NumberedCopy(const QString& file, int copy)
+{
+    const int dot = file.lastIndexOf('.');
+    const int slash = file.lastIndexOf('/');
+    const int at = dot > slash ? dot : static_cast<int>(file.size());
+    return file.left(at) + QString("-%1").arg(copy) + file.mid(at);
+}
+
 std::string Fixed3(double v)
 {
     char buffer[64];
@@ -84,6 +124,8 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     : QMainWindow(parent), m_Settings(settings), m_Services(services)
 {
     setObjectName("CMainFrame");
+    if (m_Services.profile)
+        m_pProfileWriter = std::make_unique<ProfileChangeWriter>(*m_Services.profile);
     for (auto& slot : m_Slots)
         slot = std::make_unique<SlotData>(*m_Services.strings, *m_Services.prompt);
     m_pMdi = new QMdiArea;
@@ -100,7 +142,6 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
     m_pViewBar->onIntervalChanged = [this](int slot) {
         if (slot >= 0 && !m_ProcMan.m_bWholeWindow[slot]) {
             m_ProcMan.UpdateSpectrum(slot);
-            m_pDataWindows->SpectrumShown(slot);
             if (COscWnd* osc = m_pDataWindows->Osc(slot))
                 osc->ShowInterval(true, 0, 0);
         } else if (slot < 0 && m_ProcMan.m_bCorrInterval) {
@@ -126,6 +167,11 @@ CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services,
         m_ProcMan.m_nOutlineFillPercent[f] = m_Settings.thresholdFill[f];
     }
     m_ProcMan.m_pIntervals = &m_Settings.intervals[0];
+    // The frame table's columns: the parameters computation skips the spectrum of every
+    // frame unless one of the interval statistics is shown.
+    m_ProcMan.m_pTableColumns = reinterpret_cast<const std::uint8_t*>(m_Settings.columns.data());
+    m_ProcMan.m_pFirstSpectralColumn = &kFirstSpectralColumn;
+    m_ProcMan.m_pSpectralColumnCount = &kSpectralColumnCount;
     // The dispersion dialog lives as long as the frame; its curves are the ones the maps use.
     m_pDispersionDlg = new CDispertionCurveDlg(*m_Services.strings, m_Services.prompt, m_Services.profile, this);
     m_pDispersionDlg->Create();
@@ -272,6 +318,11 @@ void CMainFrame::BuildStatusBar()
     statusBar()->addPermanentWidget(last);
 }
 
+QToolBar* CMainFrame::ToolBar() const
+{
+    return findChild<QToolBar*>("toolbar");
+}
+
 QAction* CMainFrame::action(int id) const
 {
     const auto it = m_Actions.find(id);
@@ -329,10 +380,11 @@ void CMainFrame::UpdateCommandUI()
     const FrameCommands::Slots status = SlotStatus();
     for (auto& [id, a] : m_Actions)
         a->setEnabled(FrameCommands::IsEnabled(id, status));
-    m_Actions[C::ViewBar]->setChecked(m_pViewBar && m_pViewBar->isVisible());
+    // The bars' own switch, not whether the frame is on screen yet.
+    m_Actions[C::ViewBar]->setChecked(m_pViewBar && !m_pViewBar->isHidden());
     m_Actions[C::ZoomIn]->setChecked(m_bZoomMode);
-    m_Actions[C::ToolBar]->setChecked(true);
-    m_Actions[C::StatusBar]->setChecked(statusBar()->isVisible());
+    m_Actions[C::ToolBar]->setChecked(ToolBar() && !ToolBar()->isHidden());
+    m_Actions[C::StatusBar]->setChecked(!statusBar()->isHidden());
     if (m_pWaveletDlg) {
         m_Actions[C::SpectrogramSettings]->setChecked(m_pWaveletDlg->isVisible());
         if (m_pWaveletDlg->isVisible())
@@ -489,9 +541,12 @@ void CMainFrame::OnCommand(int id)
     case C::Average: OnAverage(); break;
     case C::Convert: OnConvert(); break;
     case C::Exit: close(); break;
-    case C::ViewBar: m_pViewBar->setVisible(!m_pViewBar->isVisible()); break;
-    case C::ToolBar: break;
-    case C::StatusBar: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case C::ViewBar: m_pViewBar->setVisible(m_pViewBar->isHidden()); break;
+    case C::ToolBar:
+        if (QToolBar* bar = ToolBar())
+            bar->setVisible(bar->isHidden());
+        break;
+    case C::StatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
     case C::ZoomIn: OnZoom(true); break;
     case C::DispersionCurves: m_pDispersionDlg->setVisible(!m_pDispersionDlg->isVisible()); break;
     case C::SpectrogramSettings: m_pWaveletDlg->setVisible(!m_pWaveletDlg->isVisible()); break;
@@ -596,11 +651,15 @@ void CMainFrame::OnViewBarCommand(int id)
     CProcMan& pm = m_ProcMan;
     for (int s = 0; s < 2; ++s) {
         if (id == CViewBar::IDC_LOG[s]) {
+            // The map's colours and caption follow the scale of the spectrum.
             pm.m_bLogSpectrum[s] = !pm.m_bLogSpectrum[s];
             pm.UpdateSpectrum(s);
+            pm.RedrawMap(s);
         } else if (id == CViewBar::IDC_FULLWIN[s]) {
             pm.m_bWholeWindow[s] = !pm.m_bWholeWindow[s];
             pm.UpdateSpectrum(s);
+            if (COscWnd* osc = m_pDataWindows->Osc(s))
+                osc->ShowInterval(true, 0, 0);
         } else if (id == CViewBar::IDC_WINDOW[s]) {
             pm.m_nWindowKind[s] = m_pViewBar->item<QComboBox>(id)->currentIndex();
             pm.UpdateSpectrum(s);
@@ -848,7 +907,7 @@ int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
     host.applySetup = [this](const CMainParamDlg& d) {
         ApplyMainParams(d);
         if (m_Services.profile)
-            m_Settings.SaveIntervalSettings(*m_Services.profile);
+            m_Settings.SaveIntervalSettings(*m_pProfileWriter);
     };
     host.procMan = &m_ProcMan;
     host.slot = s;
@@ -1130,8 +1189,17 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     pm.m_nWindowKind[s] = static_cast<int>(h.window);
     pm.m_bWholeWindow[s] = h.intervalOnly == 0;
     pm.m_nState[s] = CProcMan::StateSpectrum;
+    // The slot's windows show what the file holds; the signal correlations, which need the
+    // samples a spectrum file has not, are cleared.
+    m_pDataWindows->CreateDataWindows(s);
+    pm.ShowFftMap(s);
     pm.CorrelateSpectra();
+    for (int which = 0; which < 2; ++which)
+        if (CCorrelWnd* correl = m_pDataWindows->Correl(which))
+            correl->Clear();
     pm.m_bCorrInterval = 0;
+    if (COscWnd* osc = m_pDataWindows->Osc(s))
+        osc->ShowInterval(true, 0, 0);
     UpdateViewBar();
     return true;
 }
@@ -1166,6 +1234,9 @@ void CMainFrame::CloseFile()
     m_ProcMan.SetFrames(s, {});
     m_ProcMan.m_pFrameMarks[s].clear();
     m_pDataWindows->FileCleared(s);
+    // The read-outs of the status bar belonged to the windows just cleared.
+    for (int pane = 1; pane <= 5; ++pane)
+        m_pDataWindows->Context().setPane(pane, {});
     // The file's dispersion overlay and filtered signal go with it.
     m_ProcMan.m_bOverlayShown[s] = 0;
     m_ProcMan.m_FilterPage[s].Invalidate();
@@ -1360,31 +1431,23 @@ void CMainFrame::OnPrint()
     if (std::none_of(settings.windows.begin(), settings.windows.end(), [](QWidget* w) { return w != nullptr; }))
         return;
     const QString title = Q(Text(kBaseTitle));
-    const auto render = [](QWidget* window, QPainter& painter, const QRect& target) {
-        if (window->width() <= 0 || window->height() <= 0)
-            return;
-        painter.translate(target.topLeft());
-        painter.scale(double(target.width()) / window->width(), double(target.height()) / window->height());
-        window->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    };
+    QPrinter& printer = Printer();
+    // Each copy is a job of its own; printed to a file, each copy after the first goes to a
+    // file of its own ("name-2.pdf" …) rather than over the first.
+    const QString file = printer.outputFileName();
     for (int copy = 1; copy <= settings.copies; ++copy) {
-        if (!m_pdfBase.empty()) {
-            QPdfWriter pdf(Q(m_pdfBase.string() + "-" + std::to_string(copy) + ".pdf"));
-            pdf.setResolution(600);
-            // The file gets the paper the printer setup chose.
-            pdf.setPageLayout(Printer().pageLayout());
-            if (FramePrinter::PrintPages(pdf, settings, title, render))
-                ++m_nPrintJobs;
-            continue;
+        if (copy > 1 && !file.isEmpty())
+            printer.setOutputFileName(NumberedCopy(file, copy));
+        const bool printed = FramePrinter::PrintPages(printer, settings, title, PrintGraph);
+        if (!printed) {
+            // No printer, or none that takes the job: said, not silently dropped.
+            Message(kPrintError);
+            break;
         }
-        QPrinter& printer = Printer();
-        if (!printer.isValid()) {
-            Message(20114);
-            continue;
-        }
-        if (FramePrinter::PrintPages(printer, settings, title, render))
-            ++m_nPrintJobs;
+        ++m_nPrintJobs;
     }
+    if (printer.outputFileName() != file)
+        printer.setOutputFileName(file);
 }
 
 void CMainFrame::OnPrinterSetup()
@@ -1393,10 +1456,15 @@ void CMainFrame::OnPrinterSetup()
     // own settings, and a cancelled one leaves those.
     if (m_bPrinterNeverConfirmed)
         m_pPrinter.reset();
+    // Printing to a PDF file is offered: it needs no printer on the machine.
     QPrintDialog dialog(&Printer(), this);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    // The setup prints nothing: its button confirms the choice.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(Q(Text(kSetupOk)));
     if (DialogRunner::run(dialog) == plat::IDOK)
         m_bPrinterNeverConfirmed = false;
     else if (m_bPrinterNeverConfirmed)
@@ -1420,9 +1488,9 @@ bool CMainFrame::DestroyWindow()
         if (m_Slots[s] && m_Slots[s]->overlayChanged)
             SaveFrameOverlays(s);
     if (m_Services.profile) {
-        m_Settings.SaveSettings(*m_Services.profile);
-        m_Settings.SaveIntervalSettings(*m_Services.profile);
-        m_Recent.Save(*m_Services.profile);
+        m_Settings.SaveSettings(*m_pProfileWriter);
+        m_Settings.SaveIntervalSettings(*m_pProfileWriter);
+        m_Recent.Save(*m_pProfileWriter);
     }
     return true;
 }
@@ -1482,8 +1550,8 @@ void CMainFrame::OnParameters()
         m_ProcMan.m_nWaveletLines = m_Settings.waveletLines;
         m_ProcMan.RecalcAllMaps(-1);
     }
-    if (m_Services.profile)
-        m_Settings.SaveSettings(*m_Services.profile);
+    if (m_pProfileWriter)
+        m_Settings.SaveSettings(*m_pProfileWriter);
     if (viewBefore != m_bShowRecognition)
         m_ProcMan.RedrawMap(0);
     UpdateViewBar();

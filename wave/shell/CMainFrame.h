@@ -33,6 +33,8 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QPrinter;
+class QToolBar;
+class ProfileChangeWriter;
 
 // The main window of the waveform program: the two slots, the processing manager, the view
 // bar, the menus and tool bar with their commands and enabling rules, the title, and the
@@ -91,9 +93,9 @@ public:
     // The main parameters in general mode (the Parameters command).
     void OnParameters();
 
-    // Printing. Tests send every job to a PDF file of its own: base-1.pdf, base-2.pdf …
+    // Printing: the graphs chosen in the print setup, on the printer of the printer setup
+    // (which may print to a PDF file).
     void OnPrint();
-    void SetPdfOutput(const std::filesystem::path& base) { m_pdfBase = base; }
     CPrintSettings LastPrintSettings() const { return m_lastPrint; }
     int PrintJobs() const { return m_nPrintJobs; }
 
@@ -109,6 +111,7 @@ public:
     CWaveletDlg* WaveletSheet() const { return m_pWaveletDlg; }
     bool ZoomMode() const { return m_bZoomMode; }
     QMdiArea* MdiArea() const { return m_pMdi; }
+    QToolBar* ToolBar() const;
     SlotData& Slot(int s) { return *m_Slots[s]; }
     const KembraSettings& Settings() const { return m_Settings; }
     const RecentFileList& RecentFiles() const { return m_Recent; }
@@ -177,6 +180,8 @@ private:
 
     KembraSettings& m_Settings;
     KembraServices m_Services;
+    // The profile as the frame saves into it: only what changed is written.
+    std::unique_ptr<ProfileChangeWriter> m_pProfileWriter;
     CProcMan m_ProcMan;
     std::array<std::unique_ptr<SlotData>, 2> m_Slots;
     int m_nTarget = 0;
@@ -193,7 +198,6 @@ private:
     std::vector<std::string> m_ChosenGraphs;
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bPrinterNeverConfirmed = true;
-    std::filesystem::path m_pdfBase;
     CPrintSettings m_lastPrint;
     int m_nPrintJobs = 0;
     bool m_bDestroyed = false;

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "wave/shell/CPlotWnd.h"
 #include "wave/shell/CWaveAxisWnd.h"
 #include "wave/shell/DataWindowContext.h"
@@ -216,6 +218,7 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
         return false;
     ImageCanvas canvas(area->size(), RGB(255, 255, 255));
     canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectFont(m_pPlot->CanvasFont());
     QRect rest(QPoint(0, 0), area->size());
     const QFontMetrics m(font());
     rest.setTop(rest.top() + 3);
@@ -247,6 +250,15 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
     m_lastRender.plot.translate(area->topLeft());
     LayoutChildren(false);
     return true;
+}
+
+QSize CMyWnd::sizeHint() const
+{
+    const QMdiArea* mdi = m_pSub ? m_pSub->mdiArea() : nullptr;
+    if (!mdi)
+        return {400, 300};
+    const QSize area = mdi->viewport()->size();
+    return {std::max(200, area.width() * 2 / 3), std::max(150, area.height() * 2 / 3)};
 }
 
 void CMyWnd::OnToggleScale(bool x)

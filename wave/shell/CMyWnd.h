@@ -73,6 +73,10 @@ public:
     // Commands of the frame's menu: toggle the X or Y scale.
     void OnToggleScale(bool x);
 
+    // The size a cascade of the frame's windows gives each: two thirds of the frame's area,
+    // so that a cascaded graph can still be read.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -95,6 +95,23 @@ bool CPlotWnd::SetSeriesCount(int n)
     return true;
 }
 
+bool CPlotWnd::SetMapSize(int lines, int columns, COLORREF background)
+{
+    const int width = std::clamp(columns, 1, 65536);
+    try {
+        const std::size_t cells = static_cast<std::size_t>(std::max(1, lines)) * static_cast<std::size_t>(width);
+        m_pSeriesX.assign(cells, 0);
+        m_pSeriesY.assign(cells, static_cast<std::int32_t>(background));
+        m_pSeriesEnv.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_nMapColumns = width;
+    m_nPoints = static_cast<int>(m_pSeriesY.size());
+    MapChanged();
+    return true;
+}
+
 void CPlotWnd::ResetSeries(int v)
 {
     std::fill(m_pSeriesX.begin(), m_pSeriesX.end(), 0);
@@ -212,8 +229,9 @@ void CPlotWnd::Draw(GdiCanvas& dc, bool)
         }
         if (m_bShowSections)
             DrawSectionCurves(dc, a, CrossSectionList::AlongTime);
+        // The level belongs to samples shown: none for a spectrum file or a closed file.
         const DataWindowContext* c = Context();
-        if (c && c->procMan && c->procMan->m_nState[static_cast<std::size_t>(File())] != CProcMan::StateSpectrum)
+        if (c && c->procMan && c->procMan->HasWaveform(File()))
             DrawCornerText(dc, a, plat::format(c->text(20048), m_nLevelDb));
         break;
     }
@@ -286,7 +304,9 @@ void CPlotWnd::DrawSignalMarks(GdiCanvas& dc, const Axes& a)
         mark(kCorrInterval, pm.m_nCorrBegin);
         mark(kCorrInterval, pm.m_nCorrEnd);
     }
-    if (!pm.m_bWholeWindow[static_cast<std::size_t>(f)]) {
+    // The spectral interval belongs to the samples shown: a spectrum file or a closed file
+    // has none.
+    if (!pm.m_bWholeWindow[static_cast<std::size_t>(f)] && pm.HasWaveform(f)) {
         mark(kSpecInterval, pm.m_nIntervalBegin[static_cast<std::size_t>(f)]);
         mark(kSpecInterval, pm.m_nIntervalEnd[static_cast<std::size_t>(f)]);
     }
@@ -484,6 +504,9 @@ void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
         return;
     const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
+    // A closed file's map window keeps no read-out of the map it showed.
+    if (pm.m_nState[f] == CProcMan::StateEmpty)
+        return;
     const bool grey = c->settings && c->settings->colorWavelet;
     const COLORREF textColour = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
     if (!pm.m_bOverlayShown[f] && !c->showsRecognition(File())) {
@@ -663,7 +686,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
     const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
     const int type = MapType();
-    const int rows = std::min<int>(pm.m_nMapLines[f], static_cast<int>(m_pSeriesY.size() / 65536));
+    const int rows = std::min(pm.m_nMapLines[f], MapRows());
     const double step = pm.m_dMapFreqStep[f];
     if (rows < 1 || !(step > 0.0) || a.xmax <= a.xmin || a.ymax <= a.ymin)
         return image;
@@ -674,7 +697,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
     else if (type == 3)
         k = std::max(1, static_cast<int>(0.5 * pm.m_dTfFreqStep[f]));
     const int base = std::max(a.xmin, 0);
-    const int limit = std::min(a.xmax, 65536);
+    const int limit = std::min(a.xmax, m_nMapColumns);
     const double kx = (double(a.xmax) - a.xmin) / size.width();
     const double ky = (double(a.ymax) - a.ymin) / size.height();
     std::vector<int> column(static_cast<std::size_t>(size.width()), -1);
@@ -683,7 +706,7 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
         if (i < base || i >= limit)
             continue;
         const int group = base + (i - base) / k * k;
-        column[static_cast<std::size_t>(px)] = std::min(group + k / 2, 65535);
+        column[static_cast<std::size_t>(px)] = std::min(group + k / 2, m_nMapColumns - 1);
     }
     for (int py = 0; py < size.height(); ++py) {
         const double y = a.ymax - (py + 0.5) * ky;
@@ -695,8 +718,8 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
             continue;
         const double t = r - r0;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
-        const std::size_t off0 = static_cast<std::size_t>(r0) * 65536;
-        const std::size_t off1 = static_cast<std::size_t>(r0 + 1) * 65536;
+        const std::size_t off0 = static_cast<std::size_t>(r0) * static_cast<std::size_t>(m_nMapColumns);
+        const std::size_t off1 = off0 + static_cast<std::size_t>(m_nMapColumns);
         for (int px = 0; px < size.width(); ++px) {
             const int col = column[static_cast<std::size_t>(px)];
             if (col < 0)
@@ -876,9 +899,9 @@ void CPlotWnd::ReadOuts(QPoint p)
             p5 = velocity(m_dOverlayPath, m_dOverlayT0);
         const int i = RoundToInt(X);
         const int r = PlotRules::MapRow(Y, pm->m_dMapFreqStep[f]);
-        if (i >= 0 && i < 65536 && r >= 0 && r < pm->m_nMapLines[f] &&
-            static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i) < m_pSeriesX.size()) {
-            const std::size_t cell = static_cast<std::size_t>(r) * 65536 + static_cast<std::size_t>(i);
+        if (i >= 0 && i < m_nMapColumns && r >= 0 && r < pm->m_nMapLines[f] && r < MapRows()) {
+            const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nMapColumns) +
+                                     static_cast<std::size_t>(i);
             const int intensity = m_pSeriesX[cell];
             const TfMap& map = pm->m_pMap[f];
             const float value = static_cast<std::size_t>(r) < map.Rows() && static_cast<std::size_t>(i) < map.Columns()
@@ -958,7 +981,7 @@ void CPlotWnd::HoverAndDrag(QPoint p)
     const CursorRange r = CursorRangeAt(p, a);
     // A group whose objects are gone (the interval switched off, no map) keeps no mark.
     if (m_nKind == KindSignal) {
-        if (!pm.m_bWholeWindow[f])
+        if (!pm.m_bWholeWindow[f] && pm.HasWaveform(File()))
             HoverSpectrumInterval(r);
         else
             UnmarkGroup({&m_bOverFirst, &m_bOverSecond});
@@ -1179,8 +1202,6 @@ void CPlotWnd::mouseReleaseEvent(QMouseEvent* event)
                     CommitMapDrag();
             } else if (!pm.m_bWholeWindow[static_cast<std::size_t>(File())]) {
                 pm.UpdateSpectrum(File());
-                if (pm.m_pViews)
-                    pm.m_pViews->RedrawSpectrum(File());
             }
         }
     }

@@ -45,6 +45,11 @@ public:
     CWaveAxisWnd* AxisX() const { return m_pScaleX; }
     CWaveAxisWnd* AxisY() const { return m_pScaleY; }
     bool SetSeriesCount(int n);
+    // The map's cells: `lines` rows of `columns` cells (X the intensity, Y the colour, filled
+    // with background), a row never wider than a frame can be.
+    bool SetMapSize(int lines, int columns, COLORREF background);
+    int MapColumns() const { return m_nMapColumns; }
+    int MapRows() const { return static_cast<int>(m_pSeriesY.size() / static_cast<std::size_t>(m_nMapColumns)); }
     void ResetSeries(int v);
     void AllocSectionCurves(int n);
     void FitRange(bool fitY, bool fitX);
@@ -83,6 +88,7 @@ public:
     std::vector<std::int32_t> m_pSeriesEnv;
     std::vector<std::int32_t> m_pSections;
     int m_nPoints = 0;
+    int m_nMapColumns = 65536;
 
     // Hover and drag state.
     bool m_bOverFirst = false;

@@ -24,8 +24,12 @@ CWaveAxisWnd::CWaveAxisWnd(CMyWnd* frame, bool isX) : CWaveViewWnd(frame), m_bIs
 int CWaveAxisWnd::StripSize() const
 {
     const QFontMetrics m(font());
-    if (m_bIsX)
-        return static_cast<int>(1.2 * (m.height() + m.leading()));
+    if (m_bIsX) {
+        // The labels' line lies a quarter of the font's height below the axis line: the
+        // strip holds it whole.
+        return std::max(static_cast<int>(1.2 * (m.height() + m.leading())),
+                        kAxisOffset + LabelOffset(m.height()) + m.height() + 1);
+    }
     return 8 * m.averageCharWidth();
 }
 
@@ -180,6 +184,37 @@ int CWaveAxisWnd::PixelOf(std::int32_t value, const QRect& strip) const
     return strip.top() + static_cast<int>((1.0 - t) * strip.height());
 }
 
+std::vector<QRect> CWaveAxisWnd::LabelPlaces(const QRect& strip, std::size_t count, int axis, int tick,
+                                             const QFontMetrics& m) const
+{
+    // An X label starts half a character right of its tick, a Y label ends beside the ticks
+    // at its tick's height. A label that would leave the strip is moved back inside it; one
+    // that would cover the label placed before it is left out (an empty place; its tick
+    // stays), so that a narrow window keeps readable labels.
+    std::vector<QRect> places(count);
+    QRect last;
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString text = QString::fromStdString(m_ticks[i].label);
+        const QSize size(m.horizontalAdvance(text), m.height());
+        const int at = PixelOf(m_ticks[i].value, strip);
+        QPoint topLeft;
+        if (m_bIsX) {
+            const int left = std::min(at + m.averageCharWidth() / 2, strip.right() + 1 - size.width());
+            topLeft = QPoint(std::max(strip.left(), left), axis + LabelOffset(m.height()));
+        } else {
+            const int top = std::min(at - size.height() / 2, strip.bottom() + 1 - size.height());
+            topLeft = QPoint(std::max(strip.left(), axis - tick - 1 - size.width()), std::max(strip.top(), top));
+        }
+        const QRect place(topLeft, size);
+        const QRect spaced = m_bIsX ? place.adjusted(-m.averageCharWidth() / 2, 0, 0, 0) : place;
+        if (!last.isNull() && spaced.intersects(last))
+            continue;
+        places[i] = place;
+        last = place;
+    }
+    return places;
+}
+
 void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool printing)
 {
     const QFontMetrics m(font());
@@ -187,40 +222,27 @@ void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool print
     canvas.SelectPen({PS_SOLID, 0, colour});
     canvas.SetTextColor(colour);
     canvas.SetBkMode(TRANSPARENT);
+    canvas.SetTextAlign(TA_LEFT | TA_TOP);
     std::size_t count = m_ticks.size();
     // A printed X scale leaves its last label off the page's edge.
     if (printing && m_bIsX && count > 0)
         --count;
-    if (m_bIsX) {
-        const int axisY = strip.top() + (printing ? 1 : 2);
-        if (!printing) {
-            canvas.MoveTo(strip.left(), axisY);
-            canvas.LineTo(strip.right() + 1, axisY);
-        }
-        const int tick = std::max(2, m.height() / 2);
-        canvas.SetTextAlign(TA_LEFT | TA_TOP);
-        for (std::size_t i = 0; i < count; ++i) {
-            const int x = PixelOf(m_ticks[i].value, strip);
-            canvas.MoveTo(x, axisY);
-            canvas.LineTo(x, axisY + tick);
-            canvas.TextOut(x + m.averageCharWidth() / 2, axisY + m.height() / 4, m_ticks[i].label);
-        }
-    } else {
-        const int axisX = strip.right() - (printing ? 1 : 2);
-        if (!printing) {
-            canvas.MoveTo(axisX, strip.top());
-            canvas.LineTo(axisX, strip.bottom() + 1);
-        }
-        const int tick = m.averageCharWidth();
-        canvas.SetTextAlign(TA_RIGHT | TA_TOP);
-        for (std::size_t i = 0; i < count; ++i) {
-            const int y = PixelOf(m_ticks[i].value, strip);
-            canvas.MoveTo(axisX, y);
-            canvas.LineTo(axisX - tick, y);
-            const int top = std::clamp(y - m.height() / 2, strip.top(), std::max(strip.top(), strip.bottom() - m.height()));
-            canvas.TextOut(axisX - tick - 1, top, m_ticks[i].label);
-        }
+    const int axis = m_bIsX ? strip.top() + (printing ? 1 : kAxisOffset) : strip.right() - (printing ? 1 : kAxisOffset);
+    if (!printing) {
+        canvas.MoveTo(m_bIsX ? strip.left() : axis, m_bIsX ? axis : strip.top());
+        canvas.LineTo(m_bIsX ? strip.right() + 1 : axis, m_bIsX ? axis : strip.bottom() + 1);
     }
+    const int tick = m_bIsX ? std::max(2, m.height() / 2) : m.averageCharWidth();
+    const std::vector<QRect> places = LabelPlaces(strip, count, axis, tick, m);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int at = PixelOf(m_ticks[i].value, strip);
+        canvas.MoveTo(m_bIsX ? at : axis, m_bIsX ? axis : at);
+        canvas.LineTo(m_bIsX ? at : axis - tick, m_bIsX ? axis + tick : at);
+        if (!places[i].isNull())
+            canvas.TextOut(places[i].left(), places[i].top(), m_ticks[i].label);
+    }
+    if (!printing)
+        m_labelPlaces = places;
 }
 
 void CWaveAxisWnd::RenderScreen(ImageCanvas& canvas)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <vector>
 
 #include "wave/shell/AxisTickBuilder.h"
@@ -7,6 +9,7 @@
 #include "wave/shell/WaveAxisState.h"
 
 class CPlotWnd;
+class QFontMetrics;
 
 // The scale of one axis of a data window: the axis state, the ticks with their labels, the
 // strip beside the plot (below it for X, left of it for Y), the drawing on screen and into
@@ -56,6 +59,9 @@ public:
     void Layout();
     void BuildTicks();
     const std::vector<AxisTickBuilder::Tick>& Ticks() const { return m_ticks; }
+    // Where the screen drew each tick's label, in the scale's pixels; an empty rectangle
+    // for a label left out because it would have covered its neighbour.
+    const std::vector<QRect>& LabelPlaces() const { return m_labelPlaces; }
 
     void ToggleVisible();
     bool IsShown() const { return m_state.visible != 0; }
@@ -74,7 +80,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The axis line's distance from the strip's plot side, in pixels.
+    static constexpr int kAxisOffset = 2;
+    // The X labels' line below the axis line: a quarter of the font's height.
+    static int LabelOffset(int fontHeight) { return fontHeight / 4; }
     void DrawTicks(ImageCanvas& canvas, const QRect& strip, bool printing);
+    std::vector<QRect> LabelPlaces(const QRect& strip, std::size_t count, int axis, int tick,
+                                   const QFontMetrics& m) const;
     int PixelOf(std::int32_t value, const QRect& strip) const;
 
     WaveAxisState m_state;
@@ -87,4 +99,5 @@ private:
     CPlotWnd* m_pPlot = nullptr;
     CWaveAxisWnd* m_pPartner = nullptr;
     std::vector<AxisTickBuilder::Tick> m_ticks;
+    std::vector<QRect> m_labelPlaces;
 };

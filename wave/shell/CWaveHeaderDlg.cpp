@@ -447,7 +447,9 @@ void CWaveHeaderDlg::BuildColumns()
     m_Ctx.stopTime = m_Header.stopTime;
     double duration = (static_cast<double>(m_Header.maxTimeHours) * 60 + m_Header.maxTimeMinutes) * 60;
     const double ran = static_cast<double>(m_Header.stopTime) - m_Header.startTime;
-    if (m_Header.stopTime != 0 && ran < duration)
+    // A maximum time of 0 sets no limit: the measurement lasted from start to stop. Taken as
+    // a length of 0 it would mark every frame as lying far beyond the measurement.
+    if (m_Header.stopTime != 0 && (ran < duration || duration == 0.0))
         duration = ran;
     m_Ctx.duration = duration;
     m_Ctx.listRow = 0;

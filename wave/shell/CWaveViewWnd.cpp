@@ -1,6 +1,7 @@
 #include "wave/shell/CWaveViewWnd.h"
 
 #include <QBitmap>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -237,8 +238,17 @@ void CWaveViewWnd::RenderScreen(ImageCanvas& canvas)
     }
 }
 
+GdiFont CWaveViewWnd::CanvasFont() const
+{
+    GdiFont f;
+    f.height = QFontInfo(font()).pixelSize();
+    f.faceName = font().family().toStdString();
+    return f;
+}
+
 void CWaveViewWnd::paintEvent(QPaintEvent*)
 {
+    m_canvas.SelectFont(CanvasFont());
     RenderScreen(m_canvas);
     QPainter painter(this);
     painter.drawImage(0, 0, m_canvas.image());

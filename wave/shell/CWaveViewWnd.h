@@ -64,6 +64,9 @@ public:
     virtual void Draw(GdiCanvas& dc, bool printing);
 
     static QCursor MakeCursor(int kind);
+    // The window's own font as the canvas draws text: the texts a window measures with its
+    // font metrics are drawn in that font.
+    GdiFont CanvasFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -47,11 +47,11 @@ void CWaveletWnd::Init()
 
 void CWaveletWnd::UpdateAxes()
 {
-    const int lines = Lines();
-    if (!m_pPlot->SetSeriesCount(lines * 65536))
-        return;
-    m_pPlot->ResetSeries(static_cast<int>(m_pPlot->BkColor()));
     const TAG_OSC_FRAME_INFO* r = m_pContext ? m_pContext->currentRecord(FileIndex()) : nullptr;
+    // A map row has no more cells than the frame has samples.
+    const int columns = r ? static_cast<int>(std::min<std::uint32_t>(r->wave.samples, 65536)) : 1;
+    if (!m_pPlot->SetMapSize(Lines(), columns, m_pPlot->BkColor()))
+        return;
     const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
     const int type = pm ? pm->m_nMapType[static_cast<std::size_t>(FileIndex())] : 0;
     double dt = COscWnd::TimeStep(r ? r->wave.rateKHz : 0);
@@ -125,15 +125,16 @@ void CWaveletWnd::Redraw()
     }
     const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
     // A map row holds as many cells as the map has columns, never more than the frame.
-    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, 65536u, pm.m_pMap[f].Columns()});
-    const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), m_pPlot->m_pSeriesY.size() / 65536);
+    const auto width = static_cast<std::size_t>(m_pPlot->MapColumns());
+    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, width, pm.m_pMap[f].Columns()});
+    const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), static_cast<std::size_t>(m_pPlot->MapRows()));
     for (std::size_t l = 0; l < lines; ++l) {
         const float* row = pm.m_pMap[f].Row(l);
         for (std::size_t k = 0; k < n; ++k) {
             const float v = row[k];
             if (v == 0.0f)
                 continue;
-            const std::size_t cell = l * 65536 + k;
+            const std::size_t cell = l * width + k;
             m_pPlot->m_pSeriesX[cell] = MapPalette::Percent(v, o.maximum);
             m_pPlot->m_pSeriesY[cell] = static_cast<std::int32_t>(MapPalette::Colour(v, o));
         }

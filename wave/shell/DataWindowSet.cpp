@@ -128,6 +128,10 @@ void DataWindowSet::FileCleared(int f)
         m_spectrum[i]->Clear();
     if (m_map[i])
         m_map[i]->Clear();
+    // A correlation needs both files.
+    for (CCorrelWnd* w : {m_correl.data(), m_correlInterval.data()})
+        if (w)
+            w->Clear();
 }
 
 void DataWindowSet::ForEach(const std::function<void(CMyWnd&)>& action) const

@@ -32,7 +32,7 @@ public:
     void FrameShown(int f);
     void SpectrumShown(int f);
     void CorrelationShown(int which);
-    // The file was closed: its windows cleared (they stay open).
+    // The file was closed: its windows and the correlation windows cleared (they stay open).
     void FileCleared(int f);
     // The file's signal and spectrum shown again, with the profiles of the cross sections.
     void RedrawFileViews(int f);

@@ -32,6 +32,8 @@ public:
     void SetStartTime(std::time_t start) { m_startTime = start; }
     void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
+    // The program's one cluster legend: the location set-up replaces it, the maps read it.
+    void SetClusterSettings(const ClusterMapSettings& settings) { m_cluster = settings; }
 
     // --- IGraphFrameServices ---------------------------------------------------------------
     bool IsToolOn(Tool tool) const override;
@@ -54,7 +56,7 @@ public:
 
     // --- IGraphHost ------------------------------------------------------------------------
     TAG_AMP_CRITERION AmpCriterion() const override { return {}; }
-    ClusterMapSettings ClusterSettings() const override { return {}; }
+    ClusterMapSettings ClusterSettings() const override { return m_cluster; }
     const GraphModel* FindGraphByType(std::int32_t windowType) const override;
     std::filesystem::path CurrentFolder() const override;
     std::filesystem::path PictureFolder() const override { return CurrentFolder(); }
@@ -74,4 +76,5 @@ private:
     std::vector<GdiPoint> m_polygon;
     PolygonMapping m_mapping;
     AppAxisValues m_axisValues;
+    ClusterMapSettings m_cluster;
 };

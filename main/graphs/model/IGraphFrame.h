@@ -22,7 +22,8 @@ struct GraphDataRect {
     std::int32_t bottom = 0;
 };
 
-enum class GraphAxis { X, Y, SecondY };
+// Z: the third axis of the 3-D views.
+enum class GraphAxis { X, Y, SecondY, Z };
 
 // The frame that owns a graph: every change of the shown range goes through SetRange, which
 // sets the data rectangle and the axis states; the graph writes nothing else of the axes

@@ -8,10 +8,14 @@
 
 class GraphModel;
 
-// Cluster-map settings shared by every location window.
+// The program's cluster legend, shared by every location window: cluster sizes X (along the
+// length), Y (along the width) and Z (the height, for the 3-D views) in mm, the class bounds of
+// event counts and of amplitudes (dB), and the class colours.
 struct ClusterMapSettings {
     std::int32_t cellWidth = 200;
     std::int32_t cellHeight = 200;
+    // The cells' size along Z (3-D views); 0 takes the height.
+    std::int32_t cellDepth = 200;
     std::uint32_t countThresholds[4] = {2, 10, 25, 100};
     std::uint32_t valueThresholds[4] = {40, 50, 60, 70};
     // Five colours of the cell levels, for counts and for values.

@@ -151,6 +151,39 @@ TEST(MapOutliner, GrowsTheConnectedRegionAroundTheNearestMaximum)
     EXPECT_EQ(map.at(2, 2), 1.0f);  // below the level, stays outside
 }
 
+// A region that winds outwards from its maximum grows to the left, up and down as well as
+// to the right: every cell of the spiral joins, each counted once, and nothing else does.
+TEST(MapOutliner, SpiralRegionGrowsInEveryDirection)
+{
+    SmallMap map(7, 9);
+    map.set({{2, 2, 2, 2, 2, 2, 2, 2, 2},
+             {2, 0, 0, 0, 0, 0, 0, 0, 2},
+             {2, 0, 2, 2, 2, 2, 2, 0, 2},
+             {2, 0, 2, 0, 0, 0, 2, 0, 2},
+             {2, 0, 2, 0, 4, 2, 2, 0, 2},
+             {2, 0, 2, 0, 0, 0, 0, 0, 2},
+             {2, 2, 2, 0, 0, 0, 0, 0, 1}});
+    MapOutliner o;
+    o.Allocate(7, 9);
+    // Only the 4 reaches 60 % of the maximum: the one mark.
+    o.OutlineMap(map.view(), 9, 7, 60.0, 4.0f, kSilent, 1000.0, 1.0);
+    ASSERT_EQ(Marks(o, 7, 9), (Cells{{4, 4}}));
+    // Half of 4: every 2 joins through the spiral, the 1 and the 0s stay out.
+    ASSERT_TRUE(o.OutlineRegion(map.view(), 9, 7, 50.0, 4, 4));
+    const double total = 4 + 33 * 2;
+    int joined = 0;
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 9; ++c) {
+            const float v = o.CopyValue(r, c);
+            const bool in = v >= 2.0f;
+            EXPECT_EQ(o.OutlineValue(r, c), in ? total : 0.0) << r << "," << c;
+            EXPECT_EQ(map.at(r, c), in ? MapOutliner::kRegionValue : v) << r << "," << c;
+            joined += in ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(joined, 34);
+}
+
 TEST(MapOutliner, FullAndZeroFillLevels)
 {
     SmallMap map(3, 5);

@@ -77,7 +77,6 @@ TEST(CCrosSectSetupDlgTest, TwoPositionsShowNoValueAndAnUpArrowGivesBothTheSmall
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     const QImage shot = dlg.grab().toImage();
-    shot.save("/tmp/kembratable-crosssections.png");
     const QWidget* bar = dlg.item(D::IDC_BAR);
     const QRect row = dlg.List()->visualItemRect(dlg.List()->topLevelItem(2));
     const QPoint swatch = bar->mapTo(&dlg, QPoint(bar->width() / 2, 0)) +

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QGuiApplication>
 #include <QTest>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <fstream>
@@ -28,6 +30,30 @@ std::vector<char> FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(CMainFrameTest, BarCommandsHideAndShowTheirBarsWithTheirMarks)
+{
+    ShellFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    struct Bar {
+        int command;
+        QWidget* bar;
+    };
+    for (const Bar& b : {Bar{C::ToolBar, f.frame->ToolBar()}, Bar{C::StatusBar, f.frame->statusBar()},
+                         Bar{C::ViewBar, f.frame->ViewBar()}}) {
+        ASSERT_NE(b.bar, nullptr);
+        QAction* a = f.frame->action(b.command);
+        EXPECT_TRUE(b.bar->isVisible()) << b.command;
+        EXPECT_TRUE(a->isChecked()) << b.command;
+        a->trigger();
+        EXPECT_FALSE(b.bar->isVisible()) << b.command;
+        EXPECT_FALSE(a->isChecked()) << b.command;
+        a->trigger();
+        EXPECT_TRUE(b.bar->isVisible()) << b.command;
+        EXPECT_TRUE(a->isChecked()) << b.command;
+    }
 }
 
 TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
@@ -55,7 +81,6 @@ TEST(CMainFrameTest, FrameOnAFileStepsByAClickOnTheViewBar)
     EXPECT_TRUE(f.frame->windowTitle().startsWith("Orvane OSC Processing   1 - "));
     EXPECT_TRUE(f.frame->action(C::SaveFft1)->isEnabled());
     EXPECT_FALSE(f.frame->action(C::SaveFft2)->isEnabled());
-    f.frame->grab().save("/tmp/kembra-mainframe.png");
 }
 
 TEST(CMainFrameTest, TypedFrameNumberJumps)
@@ -260,7 +285,6 @@ TEST(CMainFrameTest, DroppedWaveformFilesOpenIntoTheFirstFreeSlotInTurn)
     ASSERT_TRUE(DropFiles(*f.frame, {Local(c)}));
     EXPECT_EQ(f.frame->Slot(0).path, a);
     EXPECT_EQ(f.frame->Slot(1).path, c);
-    f.frame->grab().save("/tmp/kembrafinish-dropped.png");
 }
 
 TEST(CMainFrameTest, DroppedFileThatIsNoWaveformFileIsRefusedWithItsMessage)

@@ -184,7 +184,6 @@ TEST(CMainParamDlgTest, RealWidgetsShowTheFileModeDialog)
     EXPECT_EQ(p.dlg.m_Intervals.begin[0], before + 1000);
     EXPECT_EQ(first->text().toStdString(), "2.000");
     const QImage shot = p.dlg.grab().toImage();
-    shot.save("/tmp/kembradlg-mainparams.png");
     EXPECT_GT(shot.width(), 400);
 }
 

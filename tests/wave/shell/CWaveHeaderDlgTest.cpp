@@ -58,6 +58,37 @@ TEST(CWaveHeaderDlgTest, FileWithoutFramesDisablesTheFrameControls)
     EXPECT_EQ(s.dlg->windowTitle().toStdString(), "OSC file header - " + s.path.string());
 }
 
+// The seconds of the Time column for frames 0, 3 and 25 s into a measurement of 10 s.
+TEST(CWaveHeaderDlgTest, TimeColumnCountsSecondsIntoTheMeasurement)
+{
+    struct Case {
+        std::uint32_t hours, minutes, stopAfter;
+        std::array<std::string, 3> seconds;
+    };
+    const Case cases[] = {
+        {0, 0, 10, {"0", "3", "999999"}},  // no maximum time: the measurement ran from start to stop
+        {1, 0, 10, {"0", "3", "999999"}},  // stopped before its maximum time
+        {0, 0, 0, {"0", "999999", "999999"}},  // neither a maximum nor a stop: no length known
+    };
+    for (const Case& c : cases) {
+        HeaderDlgSupport s(3);
+        s.header.maxTimeHours = c.hours;
+        s.header.maxTimeMinutes = c.minutes;
+        s.header.startTime = 1700000000;
+        s.header.stopTime = c.stopAfter ? 1700000000 + c.stopAfter : 0;
+        const std::uint32_t after[3] = {0, 3, 25};
+        for (std::size_t i = 0; i < 3; ++i)
+            s.records[i].wave.time.sec = 1700000000 + after[i];
+        s.dlg->SetHeader(s.header);
+        ASSERT_TRUE(s.dlg->initDialog());
+        for (int row = 0; row < 3; ++row) {
+            const QString text = s.dlg->List()->item(row, 1)->text().trimmed();
+            EXPECT_EQ(text.section(' ', -1).toStdString(), c.seconds[static_cast<std::size_t>(row)])
+                << c.hours << ":" << c.minutes << " stop " << c.stopAfter << " row " << row;
+        }
+    }
+}
+
 TEST(CWaveHeaderDlgTest, LastPageHoldsTheRemainderOrAFullPage)
 {
     const std::pair<std::size_t, int> cases[] = {{25, 5}, {30, 10}, {7, 7}};
@@ -305,14 +336,12 @@ TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.dlg.get()));
     QTableWidget* list = s.dlg->List();
     const QImage before = s.dlg->grab().toImage();
-    before.save("/tmp/kembratable-header.png");
     QHeaderView* header = list->horizontalHeader();
     const int x = header->sectionViewportPosition(6) + header->sectionSize(6) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     EXPECT_EQ(list->item(0, 0)->text().trimmed().toStdString(), "10");
     const QImage sorted = s.dlg->grab().toImage();
     EXPECT_NE(sorted, before);
-    sorted.save("/tmp/kembratable-header-sorted.png");
 
     auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
         const QRect r = list->visualRect(list->model()->index(row, 0));
@@ -328,7 +357,6 @@ TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
     for (std::uint32_t f : s.RowFrames())
         EXPECT_TRUE(f != gone[0] && f != gone[1]) << f;
     EXPECT_EQ(list->rowCount(), 10);
-    s.dlg->grab().toImage().save("/tmp/kembratable-header-hidden.png");
 }
 
 } // namespace

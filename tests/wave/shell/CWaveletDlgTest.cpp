@@ -281,13 +281,11 @@ TEST(CWaveletDlgTest, RealWidgetsShowThePagesAndTheCloseBoxHides)
     // A wavelet frame in OSC-1 opens its filtration; OSC-2 holds nothing.
     EXPECT_TRUE(s.Osc1().item(s.Ids1().threshold)->isEnabled());
     EXPECT_FALSE(s.sheet->FilePage(1).item(CPage2::kIds.threshold)->isEnabled());
-    s.sheet->grab().save("/tmp/kembradlg-sheet-common.png");
     s.sheet->Tabs()->setCurrentIndex(1);
     QTest::qWait(20);
     // The spin arrow of the colour factor as a user presses it.
     auto* edit = s.Osc1().item<QLineEdit>(s.Ids1().colorWT);
     ASSERT_TRUE(edit->isVisible());
-    s.sheet->grab().save("/tmp/kembradlg-sheet-osc1.png");
     s.sheet->close();
     EXPECT_FALSE(s.sheet->isVisible());
 }

@@ -54,8 +54,13 @@ struct Windows : ShellFixture {
     // A file of `frames` frames of the given samples, opened into OSC-1 with its windows shown.
     void Open(const std::vector<std::int16_t>& samples, std::size_t frames = 1)
     {
+        OpenFrames(std::vector<std::vector<std::int16_t>>(frames, samples));
+    }
+    // A file of one frame for each list of samples, opened as Open does.
+    void OpenFrames(const std::vector<std::vector<std::int16_t>>& frameSamples)
+    {
         OscFixture fx;
-        for (std::size_t i = 0; i < frames; ++i)
+        for (const auto& samples : frameSamples)
             fx.frames.push_back(FixtureFrame{0, 2000, samples});
         const auto path = dir / "frames.osc";
         fx.write(path);
@@ -89,11 +94,14 @@ inline std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
     for (const auto& p : rec.primitives()) {
         if (p.shape != GdiCanvas::Shape::Line && p.shape != GdiCanvas::Shape::Polyline)
             continue;
+        // The pen and the rest once; each segment then takes only its own two points (a
+        // copy of a long polyline's points per segment made this quadratic).
+        GdiCanvas::Primitive line = p;
+        line.shape = GdiCanvas::Shape::Line;
+        line.points.clear();
         for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
-            GdiCanvas::Primitive segment = p;
-            segment.shape = GdiCanvas::Shape::Line;
-            segment.points = {p.points[i], p.points[i + 1]};
-            segments.push_back(segment);
+            segments.push_back(line);
+            segments.back().points = {p.points[i], p.points[i + 1]};
         }
     }
     return segments;

@@ -70,7 +70,6 @@ TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
             dark = dark || qGray(image.pixel(middle + QPoint(dx, dy))) < 60;
     }
     EXPECT_TRUE(dark);
-    w.frame->grab().save("/tmp/kembraplot-frame.png");
 }
 
 TEST(DataWindowsTest, ConstantFrameDrawsOneSegmentPerColumnAndAValueAboveTheRangeSitsOneUnitHigher)
@@ -175,7 +174,6 @@ TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
     plot->resize(101, 120);
     plot->CopyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->image().width(), 104);
-    image.save("/tmp/kembraplot-copy.png");
 }
 
 TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
@@ -225,7 +223,6 @@ TEST(DataWindowsTest, RenderImagePlacesItsPartsApartAndKeepsTheScreenLayout)
     EXPECT_EQ(w.osc->Plot()->geometry(), plotBefore);
     EXPECT_EQ(w.osc->XScale()->geometry(), xBefore);
     EXPECT_EQ(w.osc->YScale()->geometry(), yBefore);
-    image.save("/tmp/kembraplot-render.png");
 }
 
 TEST(DataWindowsTest, DraggingASpectrumIntervalEndMovesTheViewBarAndRecomputesTheSpectrum)
@@ -281,7 +278,6 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
     }
     const double step = pm.m_dMapFreqStep[0];
     EXPECT_NEAR((row + 1) * step, 100.0, step);
-    w.frame->grab().save("/tmp/kembraplot-frame-map.png");
     // Rows tall enough to see a row's own colour at its lower edge.
     const int low = static_cast<int>(row * step - 2 * step);
     w.map->YScale()->SetAutoRange(false);
@@ -298,10 +294,50 @@ TEST(DataWindowsTest, WaveletMapShowsTheTopColourOnTheRowOfATone)
             ++found;
     }
     EXPECT_GT(found, 0);
-    image.save("/tmp/kembraplot-map.png");
     // The read-out of a cell of the map.
     Mouse(plot, QEvent::MouseMove, QPoint(x - origin.x(), plot->height() / 2), Qt::NoButton);
     EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
+}
+
+// Pixels of a map's top colour in the plot's columns [from, to).
+int TopColourPixels(const QImage& image, int from, int to)
+{
+    int n = 0;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            n += std::abs(qRed(c) - 238) <= 2 && std::abs(qGreen(c) - 128) <= 2 && std::abs(qBlue(c) - 17) <= 2;
+        }
+    return n;
+}
+
+// A map row holds as many cells as the shown frame has samples, no more: a short frame takes
+// little memory, and a longer frame shown next is mapped to its very end.
+TEST(DataWindowsTest, WaveletMapOfALongerNextFrameReachesItsEnd)
+{
+    Windows w;
+    w.settings.colorFactor[0] = 1.0f;
+    std::vector<std::int16_t> late(4096, 0);
+    const std::vector<std::int16_t> tone = Tone(1024, 100.0, 2000.0, 1000.0);
+    std::copy(tone.begin(), tone.end(), late.end() - 1024);
+    w.OpenFrames({tone, late});
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    const CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+    CPlotWnd* plot = w.map->Plot();
+    const auto rows = static_cast<std::size_t>(pm.m_nMapLines[0]);
+    ASSERT_GT(rows, 10u);
+    EXPECT_EQ(plot->m_pSeriesY.size(), rows * 1024);
+
+    w.frame->OnCommand(FrameCommands::Next1);
+    ASSERT_EQ(w.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[0]), "2");
+    EXPECT_EQ(plot->m_pSeriesY.size(), rows * 4096);
+    EXPECT_EQ(w.map->XScale()->GetState().maximum, 4096);
+    // The tone in the frame's last quarter takes the top colour there, and only there.
+    const QImage image = plot->grab().toImage();
+    const int quarter = image.width() / 4;
+    EXPECT_GT(TopColourPixels(image, image.width() - quarter, image.width()), 0);
+    EXPECT_EQ(TopColourPixels(image, 0, image.width() / 2), 0);
 }
 
 } // namespace
@@ -403,7 +439,6 @@ TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTime
     Mouse(map, QEvent::MouseButtonRelease, QPoint(pixel(t2 + 100), y), Qt::NoButton);
     const double onePixel = u * (r.right - r.left) / map->width();
     EXPECT_NEAR(map->m_nPickT2, t2 + 100, onePixel + 1.0);
-    w.map->SubWindow()->grab().save("/tmp/kembraplot-overlay.png");
 }
 
 } // namespace
@@ -431,7 +466,6 @@ TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
     EXPECT_EQ(full->XScale()->GetState().minimum, -2000);
     EXPECT_EQ(full->XScale()->GetState().maximum, 2000);
     EXPECT_GT(Recorded(plot).size(), 100u);
-    w.frame->grab().save("/tmp/kembraplot-two-files.png");
 }
 
 } // namespace
@@ -542,7 +576,6 @@ TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepai
     EXPECT_GT(RowsWhere(moved, before, newColumn, inverted), half * 8 / 10);
     // Away from the guides the map is untouched.
     EXPECT_EQ(RowsWhere(moved, before, (oldColumn + newColumn) / 2, same), half);
-    map->grab().save("/tmp/kembrafinish-overlay-drag.png");
 
     Mouse(map, QEvent::MouseButtonRelease, QPoint(newColumn, y), Qt::NoButton);
     QApplication::processEvents();
@@ -635,7 +668,6 @@ TEST(DataWindowsTest, RecognitionViewTakesDistanceStartAndWallThicknessFromTheSh
     const auto plain = Texts(map);
     EXPECT_FALSE(HasText(plain, "L = 800 mm"));
     EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.rfind("Max_WT", 0) == 0; }));
-    w.map->SubWindow()->grab().save("/tmp/kembrafinish-recognition-view.png");
 }
 
 } // namespace
@@ -674,7 +706,6 @@ TEST(DataWindowsTest, FrameMenuAxisCommandsToggleTheScalesOfTheActiveDataWindow)
     EXPECT_FALSE(w.map->YScale()->IsShown());
     EXPECT_FALSE(yAxis->isChecked());
     EXPECT_LT(plot->geometry().left(), withScales.left());
-    w.map->SubWindow()->grab().save("/tmp/kembrafinish-axes-hidden.png");
 
     // Another active window shows its own scales' state; the map keeps its hidden ones.
     w.frame->MdiArea()->setActiveSubWindow(w.osc->SubWindow());

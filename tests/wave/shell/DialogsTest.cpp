@@ -82,7 +82,6 @@ TEST(CAverageSpectraDlgTest, AddDeleteBrowseAndAverage)
     dlg.OnBrowse();
     EXPECT_TRUE(dlg.item(1)->isEnabled());
     dlg.show();
-    dlg.grab().save("/tmp/kembra-average.png");
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     FftFileContents c;
     ASSERT_EQ(FftFileReader::Read(dir / "avg.fft", &StoredMapGrid::Rows, c), OscError::None);
@@ -178,7 +177,6 @@ TEST(CConvertSetupDlgTest, ControlsOpenUpAsNamesAreChosen)
     names.queue = {dir / "shot.wav"};
     dlg.OnPatternBrowse();
     dlg.show();
-    dlg.grab().save("/tmp/kembra-convert.png");
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     EXPECT_EQ(dlg.PatternPath(), dir / "shot.wav");
 }

@@ -235,7 +235,6 @@ TEST(FrameDialogCommandsTest, FilterDialogOnRealWidgets)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     EXPECT_EQ(launch, 1);
     EXPECT_EQ(box->text().toStdString(), "Launch filtered signal");
-    dlg.grab().save("/tmp/kembradlg-filter.png");
 }
 
 } // namespace

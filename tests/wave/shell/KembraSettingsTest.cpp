@@ -1,12 +1,78 @@
 #include "wave/shell/KembraSettings.h"
 
+#include "platform/MemoryProfileStore.h"
 #include "platform/qt/QtProfileStore.h"
+#include "wave/shell/ProfileChangeWriter.h"
 
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
 
 namespace {
+
+// A profile that counts the values written into it.
+class CountingStore final : public plat::IProfileStore {
+public:
+    std::string getString(std::string_view s, std::string_view k, std::string_view d = {}) const override
+    {
+        return store.getString(s, k, d);
+    }
+    int getInt(std::string_view s, std::string_view k, int d) const override { return store.getInt(s, k, d); }
+    std::optional<std::vector<std::uint8_t>> getBinary(std::string_view s, std::string_view k) const override
+    {
+        return store.getBinary(s, k);
+    }
+    bool setString(std::string_view s, std::string_view k, std::string_view v) override
+    {
+        ++writes;
+        return store.setString(s, k, v);
+    }
+    bool setInt(std::string_view s, std::string_view k, int v) override
+    {
+        ++writes;
+        return store.setInt(s, k, v);
+    }
+    bool setBinary(std::string_view s, std::string_view k, std::span<const std::uint8_t> v) override
+    {
+        ++writes;
+        return store.setBinary(s, k, v);
+    }
+    plat::MemoryProfileStore store;
+    int writes = 0;
+};
+
+TEST(KembraSettingsTest, SavingAgainWritesOnlyWhatChanged)
+{
+    CountingStore counted;
+    ProfileChangeWriter profile(counted);
+    KembraSettings s;
+    s.Load(profile);
+    const auto save = [&] {
+        counted.writes = 0;
+        s.SaveSettings(profile);
+        s.SaveIntervalSettings(profile);
+        return counted.writes;
+    };
+    EXPECT_GT(save(), 100) << "a new profile gets every value";
+    EXPECT_EQ(save(), 0);
+    s.tf.MaxSpectrum = 400;
+    s.intervals[1].count = 3;
+    s.columns[5].width = 77;
+    EXPECT_EQ(save(), 3);
+    KembraSettings back;
+    back.Load(counted);
+    EXPECT_EQ(back.tf.MaxSpectrum, 400u);
+    EXPECT_EQ(back.intervals[1].count, 3);
+    EXPECT_EQ(back.columns[5].width, 77);
+    // An empty text is written once, as a value of its own.
+    counted.writes = 0;
+    profile.setString("Recent File List", "File1", "");
+    profile.setString("Recent File List", "File1", "");
+    EXPECT_EQ(counted.writes, 1);
+    profile.setInt("Settings", "Negative", -2000);
+    profile.setInt("Settings", "Negative", -2000);
+    EXPECT_EQ(counted.writes, 2);
+}
 
 TEST(KembraSettingsTest, EmptyProfileGivesTheDefaults)
 {

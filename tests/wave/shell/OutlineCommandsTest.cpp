@@ -133,7 +133,6 @@ TEST(OutlineCommandsTest, ClickOutlinesARegionAndTheCleanCommandRestoresTheMapEx
     EXPECT_GT(w.PaintedCells(kToneRow), 100) << "the region lies along the tone";
     EXPECT_EQ(w.PaintedCells(80), 0);
     w.plot->repaint();
-    w.plot->grab().save("/tmp/outline-region.png");
     Mouse(w.plot, QEvent::MouseMove, tone, Qt::NoButton);
     const std::string level = w.Pane(3), share = w.Pane(4);
     EXPECT_EQ(level.rfind("E = ", 0), 0u) << level;

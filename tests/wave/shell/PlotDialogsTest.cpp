@@ -151,7 +151,6 @@ TEST(CWaveAxisSetupDlgTest, TextColourEqualToTheBackgroundShowsErrorAndStays)
     ASSERT_EQ(f.prompt.count(), 1u);
     EXPECT_EQ(f.prompt.questions().front().text, "Error");
     EXPECT_EQ(dlg.State().text, back);
-    dlg.grab().save("/tmp/kembraplot-axis-dialog.png");
 }
 
 TEST(CWaveGraphParamDlgTest, EnvelopeControlsAndWidthRules)
@@ -186,7 +185,6 @@ TEST(CWaveGraphParamDlgTest, EnvelopeControlsAndWidthRules)
     EXPECT_EQ(AcceleratingSpin::StepAfter(0.0), 1);
     EXPECT_EQ(AcceleratingSpin::StepAfter(7.5), 10);
     EXPECT_EQ(AcceleratingSpin::StepAfter(30.0), 100000);
-    dlg.grab().save("/tmp/kembraplot-graph-dialog.png");
 }
 
 TEST(CWaveGraphParamDlgTest, MapPlotsHideTheEnvelopeAndKeepTheirBackground)
@@ -242,7 +240,6 @@ TEST_F(DispersionDialog, TypedVelocitiesSelectTheirSubstanceAndLiquid)
     EXPECT_EQ(liquid->currentText(), "Acids");
     dlg.show();
     QApplication::processEvents();
-    dlg.grab().save("/tmp/kembraplot-dispersion.png");
 }
 
 TEST_F(DispersionDialog, WithEveryShowBoxClearOnlyTheDottedLinesAppear)

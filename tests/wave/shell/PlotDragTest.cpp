@@ -147,7 +147,6 @@ TEST(PlotDragTest, CrossSectionAlongTimeIsDraggedOnTheMapAndTheOscillogramShowsI
     const QImage moved = map->grab().toImage();
     EXPECT_GT(InvertedColumns(moved, before, to.y()), map->width() * 9 / 10);
     EXPECT_EQ(SameColumns(moved, before, from.y()), map->width());
-    moved.save("/tmp/kembrawin-section-drag.png");
     w.Release(to);
 
     EXPECT_FALSE(map->m_bDragging2);
@@ -167,8 +166,6 @@ TEST(PlotDragTest, CrossSectionAlongTimeIsDraggedOnTheMapAndTheOscillogramShowsI
     }
     const QImage released = map->grab().toImage();
     EXPECT_LT(InvertedColumns(released, before, to.y()), map->width() / 10);
-    released.save("/tmp/kembrawin-section-released.png");
-    w.frame->grab().save("/tmp/kembrawin-section-frame.png");
 
     // Away from every line the plot's own cursor comes back.
     w.Hover(QPoint(x, w.PixelY(400)));
@@ -199,7 +196,6 @@ TEST(PlotDragTest, CrossSectionAlongFrequencyIsDraggedAndTheSpectrumShowsItsNewP
     for (int py = 0; py < moved.height(); ++py)
         inverted += (moved.pixel(to.x(), py) & 0xFFFFFF) == (~before.pixel(to.x(), py) & 0xFFFFFF) ? 1 : 0;
     EXPECT_GT(inverted, map->height() * 9 / 10);
-    moved.save("/tmp/kembrawin-section-drag-time.png");
     w.Release(to);
     EXPECT_NEAR(w.Position(0), 1500, w.MicrosecondsPerPixel() + 1.0);
     // The tone is three times as strong at 1500 µs as at 500 µs.
@@ -363,7 +359,6 @@ TEST(PlotDragTest, OutlineClickOnTheMapOutlinesARegionWhoseShareTheReadOutShows)
     w.Hover(QPoint(w.PixelX(1500), w.PixelY(400)));
     EXPECT_EQ(w.Pane(3).rfind("WT = ", 0), 0u) << w.Pane(3);
     EXPECT_EQ(w.Pane(4), "");
-    map->grab().save("/tmp/kembrawin-outline.png");
 }
 
 TEST(PlotDragTest, DraggingTheCorrelationIntervalBeginShowsTheCorrelationOfTheNewInterval)

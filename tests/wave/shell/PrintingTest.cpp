@@ -4,7 +4,11 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/FramePrinter.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataWindowsSupport.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -75,6 +80,45 @@ DialogRunner::Script PrintAll(int perPage, int copies)
     };
 }
 
+// The printer setup as the operator uses it on a machine without printers: printing to a
+// PDF file, on the paper given (or the one the setup had).
+DialogRunner::Script PrintToFile(const std::filesystem::path& file, std::optional<QPageSize::PageSizeId> paper = {})
+{
+    return [file, paper](QDialog& dialog) {
+        auto& setup = static_cast<QPrintDialog&>(dialog);
+        EXPECT_TRUE(setup.testOption(QAbstractPrintDialog::PrintToFile)) << "printing to a file is offered";
+        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintPageRange));
+        // The setup confirms a choice; it prints nothing.
+        auto* buttons = setup.findChild<QDialogButtonBox*>();
+        EXPECT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok) &&
+                    buttons->button(QDialogButtonBox::Ok)->text() == "OK");
+        // The dialog's own choice, which it hands to the printer on OK; shown, the dialog
+        // fills its list of destinations.
+        setup.show();
+        auto* printers = setup.findChild<QComboBox*>("printers");
+        auto* name = setup.findChild<QLineEdit*>("filename");
+        EXPECT_NE(printers, nullptr);
+        EXPECT_NE(name, nullptr);
+        if (!printers || !name)
+            return DialogRunner::pressCancel(dialog);
+        const int pdf = printers->findText(QPrintDialog::tr("Print to File (PDF)"));
+        EXPECT_GE(pdf, 0);
+        printers->setCurrentIndex(pdf);
+        name->setText(QString::fromStdString(file.string()));
+        if (paper)
+            setup.printer()->setPageSize(QPageSize(*paper));
+        return DialogRunner::pressOk(dialog);
+    };
+}
+
+void SetUpPrintToFile(CMainFrame& frame, const std::filesystem::path& file,
+                      std::optional<QPageSize::PageSizeId> paper = {})
+{
+    DialogRunner::ScopedScript script("QPrintDialog", PrintToFile(file, paper));
+    frame.OnCommand(FrameCommands::PrinterSetup);
+}
+
 TEST(PrintingTest, PagesOrientationAndJobsByLayout)
 {
     struct Case {
@@ -90,32 +134,83 @@ TEST(PrintingTest, PagesOrientationAndJobsByLayout)
     for (const Case& c : cases) {
         ShellFixture f;
         AddGraphs(*f.frame, c.graphs);
-        f.frame->SetPdfOutput(f.dir / "job");
+        SetUpPrintToFile(*f.frame, f.dir / "job.pdf");
         DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(c.perPage, c.copies));
-        f.frame->OnPrint();
+        f.frame->OnCommand(FrameCommands::Print);
         EXPECT_EQ(f.frame->PrintJobs(), c.copies) << c.graphs << " at " << c.perPage;
+        // Each copy printed to a file has a file of its own: job.pdf, job-2.pdf …
         for (int job = 1; job <= c.copies; ++job) {
-            const PdfPages pages = ReadPdf(f.dir / ("job-" + std::to_string(job) + ".pdf"));
+            const PdfPages pages = ReadPdf(f.dir / (job == 1 ? "job.pdf" : "job-" + std::to_string(job) + ".pdf"));
             EXPECT_EQ(pages.count, c.pages) << c.graphs << " at " << c.perPage;
             EXPECT_EQ(pages.landscape, c.landscape) << c.graphs << " at " << c.perPage;
         }
         EXPECT_FALSE(std::filesystem::exists(f.dir / ("job-" + std::to_string(c.copies + 1) + ".pdf")));
+        EXPECT_EQ(f.prompt.count(), 0u);
         EXPECT_EQ(f.frame->LastPrintSettings().chosenNames.size(), static_cast<std::size_t>(c.graphs));
         EXPECT_EQ(f.frame->LastPrintSettings().header, "Vessel 7");
     }
+}
+
+TEST(PrintingTest, TheThreeWindowsOfAFilePrintOnePerPage)
+{
+    data_windows::Windows w;
+    w.Open(data_windows::Tone(2000, 100, 2000, 8000));
+    SetUpPrintToFile(*w.frame, w.dir / "graphs.pdf");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
+        w.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(w.frame->PrintJobs(), 1);
+    EXPECT_EQ(w.frame->LastPrintSettings().chosenNames,
+              (std::vector<std::string>{w.osc->CaptionText(), w.spectrum->CaptionText(), w.map->CaptionText()}));
+    const PdfPages pages = ReadPdf(w.dir / "graphs.pdf");
+    EXPECT_EQ(pages.count, 3);
+    EXPECT_TRUE(pages.landscape);
+    // Each page carries its graph as one picture, small enough for any printer.
+    std::ifstream in(w.dir / "graphs.pdf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).count(QRegularExpression("/Subtype\\s*/Image")), 3);
+    EXPECT_LT(bytes.size(), 8u << 20);
 }
 
 TEST(PrintingTest, NothingChosenPrintsNothingAndCancelKeepsTheSettings)
 {
     ShellFixture f;
     AddGraphs(*f.frame, 2);
-    f.frame->SetPdfOutput(f.dir / "job");
+    SetUpPrintToFile(*f.frame, f.dir / "job.pdf");
     {
         DialogRunner::ScopedScript script("CPrintSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         f.frame->OnPrint();
     }
     EXPECT_EQ(f.frame->PrintJobs(), 0);
-    EXPECT_FALSE(std::filesystem::exists(f.dir / "job-1.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "job.pdf"));
+    EXPECT_EQ(f.prompt.count(), 0u);
+}
+
+TEST(PrintingTest, APrintThatCannotStartSaysSoAndPrintsNothing)
+{
+    ShellFixture f;
+    AddGraphs(*f.frame, 2);
+    // Printing into a folder that went away after the setup: the job cannot start.
+    std::filesystem::create_directory(f.dir / "stick");
+    SetUpPrintToFile(*f.frame, f.dir / "stick" / "job.pdf");
+    std::filesystem::remove_all(f.dir / "stick");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 2));
+        f.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(f.frame->PrintJobs(), 0);
+    ASSERT_EQ(f.prompt.count(), 1u) << "one message, not one per copy";
+    EXPECT_EQ(f.prompt.questions()[0].text, "Print error");
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "stick"));
+    // The same frame then prints once the file can be written.
+    SetUpPrintToFile(*f.frame, f.dir / "job.pdf");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
+        f.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(f.frame->PrintJobs(), 1);
+    EXPECT_EQ(ReadPdf(f.dir / "job.pdf").count, 2);
 }
 
 TEST(PrintingTest, FourGraphsFillTheirQuarters)
@@ -181,7 +276,6 @@ TEST(PrintSetupDlgTest, ChosenNamesThatStillExistAreOfferedAsChosen)
     dlg.availableList()->item(0)->setSelected(true);  // "OSC-1"
     dlg.MoveSelected(true);
     dlg.show();
-    dlg.grab().save("/tmp/kembra-printsetup.png");
     EXPECT_EQ(DialogRunner::pressOk(dlg), plat::IDOK);
     const CPrintSettings out = dlg.GetSettings();
     EXPECT_EQ(out.chosenNames, (std::vector<std::string>{"Map-1", "OSC-1"}));
@@ -206,18 +300,14 @@ QSizeF PdfPaper(const std::filesystem::path& path)
     return {std::min(a, b), std::max(a, b)};
 }
 
-// The printer setup as the operator leaves it: a paper chosen (or none) and OK or Cancel.
-DialogRunner::Script PrinterSetup(std::optional<QPageSize::PageSizeId> paper, bool ok, int* shown)
+// The printer setup as the operator leaves it: a paper chosen (or none) and Cancel.
+DialogRunner::Script CancelledSetup(std::optional<QPageSize::PageSizeId> paper, int* shown)
 {
-    return [paper, ok, shown](QDialog& dialog) {
-        auto& setup = static_cast<QPrintDialog&>(dialog);
+    return [paper, shown](QDialog& dialog) {
         ++*shown;
-        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintToFile));
-        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintSelection));
-        EXPECT_FALSE(setup.testOption(QAbstractPrintDialog::PrintPageRange));
         if (paper)
-            setup.printer()->setPageSize(QPageSize(*paper));
-        return ok ? DialogRunner::pressOk(dialog) : DialogRunner::pressCancel(dialog);
+            static_cast<QPrintDialog&>(dialog).printer()->setPageSize(QPageSize(*paper));
+        return DialogRunner::pressCancel(dialog);
     };
 }
 
@@ -225,18 +315,24 @@ TEST(PrintingTest, PrinterSetupChoosesThePaperOnceConfirmedAndStartsFromTheDefau
 {
     ShellFixture f;
     AddGraphs(*f.frame, 1);
-    f.frame->SetPdfOutput(f.dir / "job");
     const QSizeF defaults = QPageSize(QPrinter(QPrinter::HighResolution).pageLayout().pageSize()).size(QPageSize::Point);
     const QSizeF a3 = QPageSize(QPageSize::A3).size(QPageSize::Point);
     const QSizeF a5 = QPageSize(QPageSize::A5).size(QPageSize::Point);
     ASSERT_NE(defaults, a3);
     ASSERT_NE(defaults, a5);
+    // Each print goes to a file of its own, set up before it unless the setup is kept.
+    int files = 0;
+    const auto file = [&] { return f.dir / ("job" + std::to_string(files) + ".pdf"); };
     const auto printedPaper = [&] {
         DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
         const int before = f.frame->PrintJobs();
         f.frame->OnCommand(FrameCommands::Print);
         EXPECT_EQ(f.frame->PrintJobs(), before + 1);
-        return PdfPaper(f.dir / "job-1.pdf");
+        return PdfPaper(file());
+    };
+    const auto setUp = [&](std::optional<QPageSize::PageSizeId> paper) {
+        ++files;
+        SetUpPrintToFile(*f.frame, file(), paper);
     };
     const auto near = [](QSizeF a, QSizeF b) {
         return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
@@ -245,22 +341,20 @@ TEST(PrintingTest, PrinterSetupChoosesThePaperOnceConfirmedAndStartsFromTheDefau
     ASSERT_TRUE(f.frame->IsCommandEnabled(FrameCommands::PrinterSetup));
     {
         // Cancelled before any confirmed setup: the paper chosen in it is dropped.
-        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(QPageSize::A5, false, &shown));
+        DialogRunner::ScopedScript script("QPrintDialog", CancelledSetup(QPageSize::A5, &shown));
         f.frame->OnCommand(FrameCommands::PrinterSetup);
     }
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(near(printedPaper(), defaults)) << printedPaper().width();
-    {
-        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(QPageSize::A3, true, &shown));
-        f.frame->OnCommand(FrameCommands::PrinterSetup);
-    }
-    EXPECT_TRUE(near(printedPaper(), a3)) << printedPaper().width();
+    setUp(std::nullopt);
+    EXPECT_TRUE(near(printedPaper(), defaults)) << PdfPaper(file()).width();
+    setUp(QPageSize::A3);
+    EXPECT_TRUE(near(printedPaper(), a3)) << PdfPaper(file()).width();
     {
         // Once confirmed, a cancelled setup changes nothing.
-        DialogRunner::ScopedScript script("QPrintDialog", PrinterSetup(std::nullopt, false, &shown));
+        DialogRunner::ScopedScript script("QPrintDialog", CancelledSetup(std::nullopt, &shown));
         f.frame->OnCommand(FrameCommands::PrinterSetup);
     }
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(near(printedPaper(), a3));
 }
 

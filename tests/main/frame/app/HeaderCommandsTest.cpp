@@ -348,7 +348,10 @@ TEST_F(HeaderCommandsTest, SaveHeaderRewritesOnlyTheMeasurementHeaderOfTheFile)
         dialog.item<QPushButton>(CHeaderDlgBase::IDC_SAVE)->click();
         return DialogRunner::pressOk(d);
     });
-    Action("Show &Header")->trigger();
+    // The menu's states are refreshed when it is shown, as the operator opens it.
+    QAction* show = Action("Show &Header");
+    ASSERT_TRUE(Enabled(show));
+    show->trigger();
     const std::vector<char> after = Bytes(file);
     ASSERT_EQ(after.size(), before.size());
     std::size_t first = after.size(), last = 0;

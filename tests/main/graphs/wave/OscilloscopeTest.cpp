@@ -1,8 +1,14 @@
 #include "WaveFixture.h"
 
+#include "tests/main/graphs/GraphDialogFakes.h"
+
+#include "common/NoValue.h"
 #include "common/RoundToInt.h"
 #include "common/TagEvDataOut.h"
 #include "main/graphs/CSDOWnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <memory>
@@ -233,6 +239,48 @@ TEST_F(OscilloscopeTest, ImageShowsTheTraceInTheChannelColourWithItsLegend)
             yellow += image.pixel(x, y) == qRgb(255, 255, 0);
     EXPECT_GT(yellow, 200) << "the trace in channel 1's colour";
     EXPECT_GT(w->Graph()->Legend().LastBox().right, w->Graph()->Legend().LastBox().left);
+}
+
+TEST_F(OscilloscopeTest, TheReadoutShowsWhereTheShownHitWasLocatedOrTheMeasuredVelocity)
+{
+    FakeGraphDialogHost dialogHost;
+    env.dialogHost = &dialogHost;
+    wave.groups[1] = {FakeWaveKernel::Input(6, 0, 1000, 1000, 10)};
+    wave.watched[1] = 6;
+    auto w = MakeWindow();
+    ASSERT_EQ(Start(*w), 1);
+    const auto pane = [&] {
+        const QPoint at(w->Graph()->width() / 2, w->Graph()->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), w->Graph()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->Graph(), &move);
+        return services.panes[3];
+    };
+    EXPECT_EQ(pane(), " ");
+
+    // A hit located on a linear scheme has no Y.
+    TAG_EV_DATA_OUT hit{};
+    hit.channel = 6;
+    hit.flags = HIT_FLAG_WAVEFORM;
+    hit.x = 1234.0f;
+    hit.y = NO_VALUE;
+    w->OnNewHits(true, 1, &hit);
+    EXPECT_EQ(pane(), "X=1234 [mm]");
+    dialogHost.unitKind = 1; // centimetres
+    hit.y = 5678.0f;
+    w->OnNewHits(true, 1, &hit);
+    EXPECT_EQ(pane(), "X=123.4 [sm], Y=567.8 [sm]");
+
+    // Not located: the velocity measured on the window's channel, while a measurement runs.
+    hit.flags = 0;
+    w->OnNewHits(true, 1, &hit);
+    w->SetMarkerValue(3200);
+    EXPECT_EQ(pane(), " ");
+    bool running = true;
+    w->SetVelocityRunning([&running] { return running; });
+    EXPECT_EQ(pane(), "V=3200 m/s");
+    running = false;
+    EXPECT_EQ(pane(), " ");
 }
 
 } // namespace

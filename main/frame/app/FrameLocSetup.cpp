@@ -1,0 +1,27 @@
+#include "main/frame/app/FrameLocSetup.h"
+
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/desktop/FrameGraphServices.h"
+#include "main/frame/heads/SorvikStrings.h"
+
+FrameLocSetup::FrameLocSetup(CMainApp& app, FrameGraphServices& graphs, QWidget* parent)
+    : m_kernel(app.Kernel())
+    , m_host(app.Prompts(), parent)
+    , m_atten(app)
+    , m_legend(graphs)
+    , m_env{m_kernel, m_host, sorvikStrings(), app.Prompt(), &m_atten, nullptr, &m_legend}
+    , m_setup(m_env, {}, {}, parent)
+    , m_filter(m_env, parent)
+    , m_velocity(m_env, parent)
+{
+}
+
+ClusterMapSettings FrameLocSetup::GraphLegend::ClusterLegend() const
+{
+    return m_graphs.ClusterSettings();
+}
+
+void FrameLocSetup::GraphLegend::SetClusterLegend(const ClusterMapSettings& legend)
+{
+    m_graphs.SetClusterSettings(legend);
+}
