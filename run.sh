@@ -87,8 +87,8 @@ echo "module emulator on $address:$port (4 channels, 200 hits/s each)"
 mkdir -p "$out"
 status=0
 if [ "$mode" = display ]; then
-  # The harness's writer makes the configuration naming the emulator; sorvik measures with
-  # it and saves into the save folder.
+  # The harness makes the configuration: the emulator's address, the channels of its modules
+  # and a page of graph windows; sorvik measures with it and saves into the save folder.
   out=$(cd "$out" && pwd)
   mkdir -p "$out/data"
   "$bin/acquisition-harness" --address "$address" --port "$port" --out "$out" --config-only

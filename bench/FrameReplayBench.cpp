@@ -1,7 +1,9 @@
 // What the operator waits for when a recorded data file is reviewed in the main window: the
 // program's own opening (header dialog confirmed, the file's image made the configuration)
-// and the replay through the kernel into the on-line windows that are open, in records per
-// second. The file is written once with the program's own heads, over the off-line kernel.
+// and the reading through the kernel into the on-line windows that are open, in records per
+// second: a file of 200,000 hits, and one of 10,000,000 hits read with "Show result diagrams
+// only" (the default), whose opening should take less than 3 s. The files are written once
+// with the program's own heads.
 #include "bench/BenchApplication.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
@@ -17,6 +19,8 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/heads/CMeasurementHeads.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/COnlineParamWnd.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -80,7 +84,8 @@ struct Rig {
             QThread::msleep(100), QCoreApplication::processEvents();
         for (int type : kOnlineWindows)
             program->MainFrame()->ToggleGraphWindow(type, 1);
-        WriteDataFile();
+        file = dir / "replay.qrd";
+        WriteDataFile(file, kHits, kHitsPerSecond);
         program->Kernel().m_nReadSpeed = kFastestSpeed;
         confirm = std::make_unique<DialogRunner::ScopedScript>(
             "CFileHeaderDlg", [](QDialog& dialog) { return DialogRunner::pressOk(dialog); });
@@ -137,12 +142,12 @@ struct Rig {
         Pelkor_SetModulePort(emulator->port());
     }
 
-    void WriteDataFile()
+    // `hits` hits over the channels, `perSecond` of them in each second of the recording.
+    void WriteDataFile(const std::filesystem::path& path, std::uint32_t hits, std::uint32_t perSecond)
     {
         CKernel& kernel = program->Kernel();
         const std::uint32_t channels = std::max<std::uint32_t>(1, kernel.H_GetMaxChannel());
-        file = dir / "replay.qrd";
-        BinaryFile out(file, BinaryFile::Mode::Create);
+        BinaryFile out(path, BinaryFile::Mode::Create);
         CMeasurementHeads heads(kernel, program->MainFrame()->MeasHeader());
         // One-second intervals, as the details dialog sets them.
         heads.Header().averagingUs = 1000000;
@@ -152,10 +157,15 @@ struct Rig {
             std::abort();
         std::vector<std::uint8_t> chunk;
         const std::uint32_t tag = RecordTag(KIND_EV_DATA);
-        for (std::uint32_t i = 0; i < kHits; ++i) {
+        constexpr std::uint32_t kChunkHits = 1 << 20;
+        for (std::uint32_t i = 0; i < hits; ++i) {
+            if (i % kChunkHits == 0 && !chunk.empty()) {
+                out.write(chunk.data(), chunk.size());
+                chunk.clear();
+            }
             TAG_EV_DATA_OUT hit{};
-            hit.sec = static_cast<std::uint32_t>(kStart) + i / kHitsPerSecond;
-            hit.usec = (i % kHitsPerSecond) * (1000000 / kHitsPerSecond);
+            hit.sec = static_cast<std::uint32_t>(kStart) + i / perSecond;
+            hit.usec = (i % perSecond) * (1000000 / perSecond);
             hit.channel = static_cast<std::uint16_t>(i % channels);
             hit.amplitude = static_cast<std::uint16_t>(50 + i % 3000);
             hit.duration = 100 + i % 900;
@@ -170,15 +180,21 @@ struct Rig {
         // The recorded time range, so that the windows span it.
         TAG_MEAS_HEADER& header = heads.Header();
         header.startTime = kStart;
-        header.stopTime = kStart + static_cast<std::int32_t>(kHits / kHitsPerSecond);
+        header.stopTime = kStart + static_cast<std::int32_t>(hits / perSecond);
         if (heads.RewriteAtStop(&out, nullptr, header.stopTime, true) != 1)
             std::abort();
     }
 };
 
-void BM_ReplayWithOnlineWindows(benchmark::State& state)
+Rig& SharedRig()
 {
     static Rig rig;
+    return rig;
+}
+
+void BM_ReplayWithOnlineWindows(benchmark::State& state)
+{
+    static Rig& rig = SharedRig();
     for (auto _ : state)
         rig.program->Frame()->LoadDataFile(rig.file, 0, 0);
     if (rig.program->Kernel().m_bDataLoaded.load() == 0) {
@@ -194,5 +210,29 @@ void BM_ReplayWithOnlineWindows(benchmark::State& state)
         benchmark::Counter(static_cast<double>(kHits), benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
 BENCHMARK(BM_ReplayWithOnlineWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Ten million hits of four channels over 1,000 s, opened with the default options.
+void BM_OpenTenMillionHitsResultOnly(benchmark::State& state)
+{
+    constexpr std::uint32_t kManyHits = 10000000;
+    static Rig& rig = SharedRig();
+    static const std::filesystem::path file = [] {
+        const auto path = SharedRig().dir / "ten-million.qrd";
+        SharedRig().WriteDataFile(path, kManyHits, kManyHits / 1000);
+        return path;
+    }();
+    for (auto _ : state)
+        rig.program->Frame()->LoadDataFile(file, 0, 0);
+    // The hits per channel window holds the file's total.
+    std::int64_t shown = 0;
+    if (auto* window = dynamic_cast<COnlineParamWnd*>(rig.program->MainFrame()->FindWindowByType(7)))
+        for (const GraphBar& bar : window->Graph()->Model().Bars())
+            shown += bar.value;
+    if (shown != kManyHits)
+        state.SkipWithError(("the windows show " + std::to_string(shown) + " hits").c_str());
+    state.counters["records/s"] = benchmark::Counter(static_cast<double>(kManyHits),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
+}
+BENCHMARK(BM_OpenTenMillionHitsResultOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

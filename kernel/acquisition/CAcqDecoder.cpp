@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kStopped = 0;
 constexpr int kPaused = 3;
+// How far ahead of the wall clock a module's time may run (its start is the wall clock's
+// second, its ticks its own) and still be taken up after a pause.
+constexpr std::int64_t kResyncClockSlackUs = 2000000;
 
 // Offsets of the words in the parameter record.
 namespace hit {
@@ -63,6 +66,14 @@ void CAcqDecoder::ResetStorages()
 {
     avg_.clear();
     pairsArmed_ = false;
+    resyncAfterPause_ = false;
+}
+
+void CAcqDecoder::ResyncAfterPause()
+{
+    resyncAfterPause_ = true;
+    for (AvgChannel& channel : avg_)
+        channel.resync[0] = channel.resync[1] = true;
 }
 
 bool CAcqDecoder::Dispatch(const ParamRecord& record)
@@ -165,10 +176,37 @@ CAcqDecoder::HitOutcome CAcqDecoder::DecodeHit(const ParamRecord& record, TAG_EV
     return HitOutcome::Kept;
 }
 
+bool CAcqDecoder::reanchorAfterPause(const ParamRecord& record)
+{
+    if (!resyncAfterPause_)
+        return false;
+    std::uint32_t channel = 0;
+    if (!mapChannel(record.DeviceId(), &channel))
+        return false;
+    const TAG_AETIME t = convert(channel, record.Dword(hit::TICKS), record.Word(hit::FRACTION), true);
+    const std::int64_t at = HardwareTime::ToMicroseconds(t);
+    const std::int64_t window = 2 * static_cast<std::int64_t>(host_.IntervalLengthUs());
+    // A stamp from before the pause, or one no clock can have reached yet, is not the modules'
+    // time taken up again: it stays refused.
+    const std::int64_t wallNow = HardwareTime::ToMicroseconds(host_.Now());
+    if (HardwareTime::IsZero(t) || at <= HardwareTime::ToMicroseconds(host_.IntervalStart()) + window ||
+        at > wallNow + window + kResyncClockSlackUs)
+        return false;
+    // The interval in progress goes on from here: ending it now would end the next one, which
+    // no averaged record has reached yet, as an interval without records.
+    resyncAfterPause_ = false;
+    host_.MoveIntervalStart(t);
+    return true;
+}
+
 CAcqDecoder::HitOutcome CAcqDecoder::OnHit(const ParamRecord& record)
 {
     TAG_EV_DATA_OUT h{};
-    const HitOutcome outcome = DecodeHit(record, &h);
+    HitOutcome outcome = DecodeHit(record, &h);
+    if (outcome == HitOutcome::OutsideWindow && reanchorAfterPause(record))
+        outcome = DecodeHit(record, &h);
+    else if (outcome == HitOutcome::Kept)
+        resyncAfterPause_ = false;
     if (outcome != HitOutcome::Kept)
         return outcome;
 
@@ -282,10 +320,17 @@ CAcqDecoder::AvgChannel* CAcqDecoder::avgChannel(std::uint32_t channel)
     return &avg_[channel];
 }
 
-bool CAcqDecoder::passContinuity(AvgChannel& state, int code, TAG_AETIME t) const
+bool CAcqDecoder::passContinuity(AvgChannel& state, int code, TAG_AETIME t)
 {
     if (HardwareTime::IsZero(t))
         return false;
+    if (state.resync[code]) {
+        // The first record after a pause starts the pair again, wherever the pause left it.
+        state.resync[code] = false;
+        resyncAfterPause_ = false;
+        state.previous[code] = state.current[code] = t;
+        return true;
+    }
     const std::uint32_t length = host_.IntervalLengthUs();
     if (HardwareTime::WithinTwoIntervals(t, state.current[code], length)) {
         state.previous[code] = state.current[code];

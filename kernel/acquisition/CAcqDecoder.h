@@ -56,6 +56,13 @@ public:
     // Forgets the averaged records under construction; the continuity pairs start again from
     // the wall clock at the next averaged record.
     void ResetStorages();
+    // Acquisition continues after a pause. Modules that were stopped sent nothing, so their
+    // time has moved on by the pause: the first averaged record of each code and channel
+    // restarts its continuity pair, and a first hit beyond the interval's window moves the
+    // interval's start to its time (the interval goes on and ends at the next averaged
+    // record). Without this every record after a pause longer than two intervals would be
+    // refused for good.
+    void ResyncAfterPause();
 
     // Hands a record to the decoder of its code; false for codes it does not decode (the
     // board acknowledgement 0xAF71 goes to the hardware model).
@@ -77,17 +84,22 @@ public:
     const TAG_EV_AVG_OUT* Building(std::uint32_t channel) const;
 
 private:
-    struct AvgChannel {
+    // Aligned for the stored records' words: the records themselves are packed.
+    struct alignas(8) AvgChannel {
         TAG_EV_AVG_OUT building{};
         TAG_AETIME current[2]{};  // per code: time of the last record passed …
         TAG_AETIME previous[2]{}; // … and the one before
+        bool resync[2]{};         // per code: the next record restarts the pair (a pause)
     };
 
     bool mapChannel(std::uint32_t deviceId, std::uint32_t* channel) const;
     TAG_AETIME convert(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction, bool withCorrection) const;
     bool onAveraged(const ParamRecord& record, bool aux);
     AvgChannel* avgChannel(std::uint32_t channel);
-    bool passContinuity(AvgChannel& state, int code, TAG_AETIME t) const;
+    bool passContinuity(AvgChannel& state, int code, TAG_AETIME t);
+    // After a pause: a hit beyond the window that lies ahead of the interval start (and not
+    // ahead of the wall clock) moves the interval's start to it.
+    bool reanchorAfterPause(const ParamRecord& record);
     double energyToAdd(std::uint32_t channel, bool aux, bool sameSeconds, const TAG_EV_AVG_OUT& building) const;
     bool onBoardRecord(const ParamRecord& record, std::uint8_t subKind);
 
@@ -95,4 +107,6 @@ private:
     CPreFilter preFilter_;
     std::vector<AvgChannel> avg_;
     bool pairsArmed_ = false;
+    // Acquisition continued after a pause and no record has taken up its time yet.
+    bool resyncAfterPause_ = false;
 };

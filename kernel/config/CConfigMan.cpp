@@ -5,6 +5,7 @@
 #include "kernel/core/KernelStrings.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -212,7 +213,21 @@ std::uint32_t CConfigMan::GetVersion() const
 bool CConfigMan::IsModified() const
 {
     std::lock_guard lock(mutex_);
-    return modified_;
+    return modified_ && BlocksLocked() != reference_;
+}
+
+CConfigMan::Blocks CConfigMan::BlocksLocked() const
+{
+    Blocks blocks;
+    blocks.reserve(image_.entries.size());
+    for (const auto& entry : image_.entries) {
+        if (entry.id == CFG_DEAD_ID)
+            continue;
+        const auto* begin = image_.data.data() + entry.offset;
+        blocks.emplace_back(entry.id, std::vector<std::uint8_t>(begin, begin + entry.length));
+    }
+    std::stable_sort(blocks.begin(), blocks.end());
+    return blocks;
 }
 
 std::filesystem::path CConfigMan::GetPath() const
@@ -368,6 +383,7 @@ int CConfigMan::ReadCfgFile(BinaryFile& file)
     std::lock_guard lock(mutex_);
     version_ = image.header.version;
     image_ = std::move(image);
+    reference_ = BlocksLocked();
     return 1;
 }
 
@@ -426,8 +442,10 @@ bool CConfigMan::Save(const std::filesystem::path& path)
     }
     std::lock_guard lock(mutex_);
     // A change made by another thread while the file was written is not in it.
-    if (changes_ == written)
+    if (changes_ == written) {
         modified_ = false;
+        reference_ = BlocksLocked();
+    }
     return true;
 }
 

@@ -48,6 +48,9 @@ public:
     // The exit question: 1 when the program may close.
     int QueryExit();
 
+    // A block was changed since the image was read or saved, and the blocks now differ from
+    // what was read or saved: writing the same bytes again, or removing a block and writing it
+    // back as it was (the desktop is saved that way at every exit), is no change.
     bool IsModified() const;
     std::filesystem::path GetPath() const;
     void SetPath(const std::filesystem::path& path);
@@ -73,6 +76,9 @@ private:
     ReadResult ReadImage(BinaryFile& file, Image& image) const;
     static bool DirectoryTilesData(const Image& image);
     void MarkChangedLocked();
+    using Blocks = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+    // The live blocks by identifier, in a fixed order whatever their order in the image.
+    Blocks BlocksLocked() const;
 
     IConfigHost& host_;
     mutable std::mutex mutex_;
@@ -80,5 +86,7 @@ private:
     std::uint64_t changes_ = 0; // counts changes, so a save clears only what it wrote
     std::filesystem::path path_;
     Image image_;
+    // The blocks as the image was last read or saved.
+    Blocks reference_;
     std::uint32_t version_ = CFG_VERSION;
 };

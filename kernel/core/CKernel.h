@@ -334,6 +334,9 @@ public:
     void H_SetOscSize(std::uint32_t size);
     std::uint32_t H_GetOscSize() const;
     std::int64_t H_GetStartTime() const;
+    // When acquisition last stopped, seconds since 1970; 0 while it has not stopped since the
+    // last start.
+    std::int64_t H_GetStopTime() const;
     std::int32_t H_InsertTimeMarker(std::uint32_t marker);
     void H_InsertMarkerText(const std::string& textUtf8, std::uint32_t marker);
 
@@ -412,6 +415,8 @@ public:
     int D_IsSDOPrev() const;
     void D_SetSDOPrev(int flag);
     void D_SetSDOSaved();
+    // The program flushed the data file (a pause): nothing written is unsaved any more.
+    void D_SetDataSaved();
     std::uint32_t D_GetNumSDO() const;
     std::int32_t D_GetSDOGroup() const;
 
@@ -457,7 +462,9 @@ public:
     std::atomic<std::int32_t> m_nCalibrFlags{0};  // the flag word
     std::atomic<std::uint32_t> m_nHardVersion{0};
     std::int32_t m_bShowOnlineK = 0;
-    std::int32_t m_bResultOnlyK = 0;
+    // The program's "Show result diagrams only" is the replay-history option: the file is
+    // read whole, without pacing or serving the desktop, and the windows draw once at the end.
+    std::atomic<std::int32_t>& m_bResultOnlyK = m_bReplayHistory;
     std::int32_t m_nOscFileVersion = 0;
     std::int32_t m_nOscDin = 0;
     // The location description of the loaded data (scheme type and extents), set by the
@@ -466,8 +473,12 @@ public:
     std::int32_t m_LocExtent[6] = {};
     std::int32_t m_bAutoThrAllowed = 0;
     std::int32_t m_nWndManValue = 0;
-    std::int32_t m_bMaxAmpWnd = 0;
-    std::int32_t m_bAmpCountsWnd = 0;
+    // A maximum-amplitude window (type 20) exists: it is what asks the kernel for the
+    // intervals' maximum amplitudes, so the flag is the maximum-amplitude option.
+    std::atomic<std::int32_t>& m_bMaxAmpWnd = m_bMaxAmpOption;
+    // An amplitude-and-counts window (type 32) exists: the hit maxima it shows are kept only
+    // with the hit-maximum option, which the flag is.
+    std::atomic<std::int32_t>& m_bAmpCountsWnd = m_bHitMaxOption;
     std::int32_t m_nOscGroups = 8;                // oscillogram group count
     // The two watched waveform channels and the time of the last waveform on each.
     TAG_AETIME m_WatchTime[2] = {};

@@ -259,6 +259,12 @@ std::int64_t CKernel::H_GetStartTime() const
     return hard ? static_cast<std::int64_t>(hard->GetStartTime().sec) : 0;
 }
 
+std::int64_t CKernel::H_GetStopTime() const
+{
+    COrvaneHard* hard = GetHardPtr();
+    return hard ? hard->GetStopTime() : 0;
+}
+
 std::int32_t CKernel::H_InsertTimeMarker(std::uint32_t marker)
 {
     return exports_ ? exports_->H_InsertTimeMarker(marker) : 0;
@@ -559,6 +565,12 @@ void CKernel::D_SetSDOSaved()
 {
     if (exports_)
         exports_->D_SetSDOSaved();
+}
+
+void CKernel::D_SetDataSaved()
+{
+    if (exports_)
+        exports_->D_SetDataSaved();
 }
 
 std::uint32_t CKernel::D_GetNumSDO() const { return exports_ ? exports_->D_GetNumSDO() : 0; }

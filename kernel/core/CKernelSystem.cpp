@@ -41,6 +41,9 @@ void CKernel::H_PauseSystem()
 
 void CKernel::H_ContinueSystem()
 {
+    // Told before the modules start again, so that their first records find it.
+    if (dataMan_)
+        dataMan_->OnContinue();
     if (hardware_)
         hardware_->ContinueSystem();
 }

@@ -465,6 +465,7 @@ void CDataMan::OnStart()
     std::lock_guard guard(lock_);
     paused_ = false;
     dataSaved_ = true;
+    lastCycleEnded_ = false;
     if (firstStart_ && kernel_->GetSystemState() == SYSTEM_RUNNING) {
         firstStart_ = false;
         settings_.StartAt(hardware_->GetStartTime());
@@ -475,8 +476,21 @@ void CDataMan::OnPause()
 {
     std::lock_guard guard(lock_);
     paused_ = true;
-    if (!dontWriteData_)
-        FlushData();
+    if (dontWriteData_)
+        return;
+    FlushData();
+    // What was recorded before the pause is on the disk while the system waits: the program
+    // then measures the file's length as it stands.
+    int osError = 0;
+    if (!stream_.SyncFile(&osError))
+        callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+}
+
+void CDataMan::OnContinue()
+{
+    std::lock_guard guard(lock_);
+    if (decoder_)
+        decoder_->OnContinue();
 }
 
 void CDataMan::OnStop()
@@ -496,6 +510,7 @@ void CDataMan::OnStop()
         limitReached_ = false;
     else
         OnCycleEnd(1);
+    lastCycleEnded_ = true;
     if (!dontWriteData_) {
         FlushData();
         int osError = 0;
@@ -551,6 +566,10 @@ bool CDataMan::IsIntervalOver(TAG_AETIME t) const
 
 void CDataMan::EndInterval(TAG_AETIME t)
 {
+    if (lastCycleEnded_) {
+        settings_.SetIntervalStart(t);
+        return;
+    }
     for (ChannelState& channel : channels_) {
         if (channel.current.avgRecords == 0 || channel.current.auxRecords == 0)
             channel.current = channel.previous;

@@ -172,6 +172,8 @@ public:
     // The data manager's part of starting, pausing and stopping the system (UI thread).
     void OnStart();
     void OnPause();
+    // Acquisition continues after a pause: the decoders take up the modules' time again.
+    void OnContinue();
     void OnStop();
     // Longest wait of a stop for a cycle end that the data thread has under way.
     static constexpr int kStopWaitForCycleEndMs = 2000;
@@ -210,6 +212,8 @@ public:
         settings_.SetIntervalStart(t);
         firstAvgRecord_ = false;
     }
+    // The interval in progress goes on from t (the modules' time moved on by a pause).
+    void MoveIntervalStart(TAG_AETIME t) { settings_.SetIntervalStart(t); }
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.
     bool StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition);
@@ -454,6 +458,10 @@ private:
     std::atomic<bool> limitReached_{false};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
+    // The stop has ended the measurement's last cycle (lock held). Averaged records that come
+    // before the modules stop end no further interval: the windows would be handed the last
+    // interval's values again for the channels whose records had not come yet.
+    bool lastCycleEnded_ = false;
     std::atomic<bool> paused_{false};
     // A cycle end is handing the cycle's hits to the windows (its lock released for a send).
     std::atomic<bool> cycleEnding_{false};

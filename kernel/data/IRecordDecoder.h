@@ -25,4 +25,7 @@ public:
     // The data manager reset its storages (lock held): what a decoder keeps across records of
     // the old measurement or channel layout goes too.
     virtual void OnStoragesReset() {}
+    // Acquisition continues after a pause (lock held): the modules' time moved on by the
+    // pause while no record came.
+    virtual void OnContinue() {}
 };

@@ -238,6 +238,8 @@ bool CAcqHostLink::IsFirstAvgRecord() const { return dm_.IsFirstAvgRecord(); }
 
 void CAcqHostLink::BeginFirstInterval(TAG_AETIME t) { dm_.BeginFirstInterval(t); }
 
+void CAcqHostLink::MoveIntervalStart(TAG_AETIME t) { dm_.MoveIntervalStart(t); }
+
 bool CAcqHostLink::IsIntervalOver(TAG_AETIME t) const { return dm_.IsIntervalOver(t); }
 
 void CAcqHostLink::EndInterval(TAG_AETIME t) { dm_.EndInterval(t); }

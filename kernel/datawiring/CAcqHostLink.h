@@ -92,6 +92,7 @@ public:
     void OnHitWritten(std::uint16_t counts) override;
     bool IsFirstAvgRecord() const override;
     void BeginFirstInterval(TAG_AETIME t) override;
+    void MoveIntervalStart(TAG_AETIME t) override;
     bool IsIntervalOver(TAG_AETIME t) const override;
     void EndInterval(TAG_AETIME t) override;
     std::uint32_t LastAccumulatedTicks(std::uint32_t channel, std::uint16_t code) const override;

@@ -107,6 +107,8 @@ void CKernelDataLink::OnStart() { dataMan_->OnStart(); }
 
 void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 
+void CKernelDataLink::OnContinue() { dataMan_->OnContinue(); }
+
 bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
 
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)

@@ -90,6 +90,7 @@ public:
     std::uint64_t WindowHandle() const override;
     void OnStart() override;
     void OnPause() override;
+    void OnContinue() override;
     bool WaitDataDrained(int timeoutMs) override;
 
     // IDataManagerExports
@@ -178,6 +179,7 @@ public:
     int D_IsSDOPrev() const override;
     void D_SetSDOPrev(int flag) override;
     void D_SetSDOSaved() override;
+    void D_SetDataSaved() override;
     std::uint32_t D_GetNumSDO() const override;
     std::int32_t D_GetSDOGroup() const override;
     int H_UpdateAlarmStorage(std::uint32_t count, const TAG_ALARM* alarms) override;

@@ -327,6 +327,7 @@ void CKernelDataLink::D_SetSDONext(int flag) { dataMan_->D_SetSDONext(flag); }
 int CKernelDataLink::D_IsSDOPrev() const { return dataMan_->D_IsSDOPrev(); }
 void CKernelDataLink::D_SetSDOPrev(int flag) { dataMan_->D_SetSDOPrev(flag); }
 void CKernelDataLink::D_SetSDOSaved() { dataMan_->D_SetSDOSaved(); }
+void CKernelDataLink::D_SetDataSaved() { dataMan_->D_SetDataSaved(); }
 std::uint32_t CKernelDataLink::D_GetNumSDO() const { return dataMan_->D_GetNumSDO(); }
 std::int32_t CKernelDataLink::D_GetSDOGroup() const { return dataMan_->D_GetSDOGroup(); }
 

@@ -22,6 +22,7 @@ public:
     void OnRadioPlan(const std::uint8_t* record) override;
     void OnServiceRecord(const std::uint8_t* record) override;
     void OnStoragesReset() override { decoder_.ResetStorages(); }
+    void OnContinue() override { decoder_.ResyncAfterPause(); }
 
 private:
     CAcqDecoder decoder_;

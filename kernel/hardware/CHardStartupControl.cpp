@@ -209,6 +209,7 @@ void CHardStartup::StartSystem()
     TAG_AETIME start{};
     start.sec = static_cast<decltype(start.sec)>(std::time(nullptr));
     m_model.SetStartTime(start);
+    m_model.SetStopTime(0);
     m_device.Pelkor_Start(0);
     const auto topology = m_model.Topology();
     if (!topology->channels.empty() && topology->channels.front()->Cur().boardKind >= 2) {
@@ -228,6 +229,7 @@ void CHardStartup::StopSystem()
 {
     if (!m_model.IsRunning())
         return;
+    m_model.SetStopTime(static_cast<std::int64_t>(std::time(nullptr)));
     for (const auto& channel : m_model.Topology()->channels) {
         m_device.Pelkor_Stop(channel->DeviceId());
         channel->StopParam();

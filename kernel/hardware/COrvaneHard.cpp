@@ -5,6 +5,7 @@
 #include "kernel/hardware/IDeviceApi.h"
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
+#include "kernel/hardware/NetDeviceRecord.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
 
@@ -19,6 +20,8 @@ constexpr std::uint32_t kStrParamName1 = 20220;
 constexpr std::uint32_t kStrProgramLaunching = 35;
 constexpr std::uint32_t kStrLoadingSettings = 36;
 constexpr std::uint32_t kStrFilterNotFound = 20007;
+// A network device's connection state when none was asked for.
+constexpr std::int32_t kNetDeviceClosed = 1;
 
 constexpr std::uint32_t kServiceRecordSize = HardConfigBlocks::kServiceRecordSize;
 constexpr std::uint32_t kServicePerBoard = HardConfigBlocks::kServicePerBoard;
@@ -391,10 +394,31 @@ void COrvaneHard::DeleteChannels()
     publish(std::move(t));
 }
 
+// The network devices as a configuration keeps them: without the state of this run's
+// connections (connection keys, line numbers and device keys, which the next start clears
+// anyway, and the connection state), so that a configuration saved after a run equals the one
+// it was opened from when nothing but the connections changed.
+std::vector<std::uint8_t> COrvaneHard::StoredNetDevices(const std::vector<std::uint8_t>& table)
+{
+    std::vector<std::uint8_t> stored = table;
+    for (std::size_t at = 0; at + NET_DEVICE_RECORD_SIZE <= stored.size(); at += NET_DEVICE_RECORD_SIZE) {
+        NetDeviceRecord record{};
+        std::memcpy(&record, stored.data() + at, sizeof record);
+        record.connectionKey = 0;
+        record.state = kNetDeviceClosed;
+        record.reserved14 = 0;
+        std::memset(record.lineNumbers, 0, sizeof record.lineNumbers);
+        std::memset(record.deviceKeys, 0, sizeof record.deviceKeys);
+        std::memcpy(stored.data() + at, &record, sizeof record);
+    }
+    return stored;
+}
+
 int COrvaneHard::SaveConfigBlocks()
 {
     std::lock_guard lock(m_writeLock);
-    m_blocks.Store(CFG_BLOCK_NET_DEVICES, m_netDevices.data(), static_cast<std::uint32_t>(m_netDevices.size()));
+    const std::vector<std::uint8_t> devices = StoredNetDevices(m_netDevices);
+    m_blocks.Store(CFG_BLOCK_NET_DEVICES, devices.data(), static_cast<std::uint32_t>(devices.size()));
     if (m_export)
         m_blocks.Store(CFG_BLOCK_EXPORT, m_export->data(), ExportBlock::Word(*m_export, 0));
     const SystemSettings system = SystemCopy();

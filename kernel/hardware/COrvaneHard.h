@@ -121,6 +121,10 @@ public:
     void SetOffline(int offline) { m_offline = offline; }
     TAG_AETIME GetStartTime() const { return m_startTime; }
     void SetStartTime(TAG_AETIME t) { m_startTime = t; }
+    // When acquisition last stopped (seconds since 1970), 0 since the last start: the kernel
+    // may stop by itself long before the program handles its notice.
+    std::int64_t GetStopTime() const { return m_stopTime.load(); }
+    void SetStopTime(std::int64_t seconds) { m_stopTime = seconds; }
     std::uint32_t GetContrVersion() const;
     std::uint32_t GetContrCPIIDVersion() const { return m_boardTypeCode; }
     void SetContrCPIIDVersion(std::uint32_t code) { m_boardTypeCode = code; }
@@ -412,6 +416,7 @@ public:
     void ClearModuleInfo();
 
 private:
+    static std::vector<std::uint8_t> StoredNetDevices(const std::vector<std::uint8_t>& table);
     // The channels' settings and the settings dialogs work on the model's table, system
     // settings and host.
     friend class ChannelSettings;
@@ -480,6 +485,7 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_offline{0};
     TAG_AETIME m_startTime{};
+    std::atomic<std::int64_t> m_stopTime{0};
     std::atomic<std::uint32_t> m_driverVersion{kDriverVersion};
     std::uint32_t m_fileContrVersion = 0;
     std::uint32_t m_boardTypeCode = 0;

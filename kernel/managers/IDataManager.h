@@ -34,6 +34,7 @@ public:
     // The data manager's part of a start and of a pause.
     virtual void OnStart() {}
     virtual void OnPause() {}
+    virtual void OnContinue() {}
     // Waits until the data thread has decoded what the driver holds now; false after
     // timeoutMs. A data manager without a data thread has nothing to wait for.
     virtual bool WaitDataDrained(int) { return true; }

@@ -135,6 +135,7 @@ public:
     virtual int D_IsSDOPrev() const = 0;
     virtual void D_SetSDOPrev(int flag) = 0;
     virtual void D_SetSDOSaved() = 0;
+    virtual void D_SetDataSaved() = 0;
     virtual std::uint32_t D_GetNumSDO() const = 0;
     virtual std::int32_t D_GetSDOGroup() const = 0;
 

@@ -112,6 +112,7 @@ public:
     int D_IsSDOPrev() const override { return 0; }
     void D_SetSDOPrev(int) override {}
     void D_SetSDOSaved() override {}
+    void D_SetDataSaved() override {}
     std::uint32_t D_GetNumSDO() const override { return 0; }
     std::int32_t D_GetSDOGroup() const override { return 0; }
 

@@ -1,22 +1,8 @@
 #include "kernel/ui/QtFileChooser.h"
 
-#include <QFileDialog>
-#include <QStringList>
+#include "common/ui/FileDialogFilter.h"
 
-QString QtFileChooser::DialogFilter(const std::string& filterUtf8)
-{
-    const QStringList parts = QString::fromStdString(filterUtf8).split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString text = parts[i].trimmed();
-        const QString pattern = parts[i + 1].trimmed();
-        if (text.isEmpty() || pattern.isEmpty())
-            break;
-        // The dialog reads the patterns from the parentheses of the text.
-        filters << (text.contains(QLatin1Char('(')) ? text : text + " (" + pattern + ")");
-    }
-    return filters.join(QStringLiteral(";;"));
-}
+#include <QFileDialog>
 
 namespace {
 
@@ -34,7 +20,7 @@ bool QtFileChooser::chooseFile(bool open, const std::string& filterUtf8,
                                const std::string& defaultExtension, std::filesystem::path& path)
 {
     QFileDialog dialog(parent_, QString(), QString::fromStdString(path.string()),
-                       DialogFilter(filterUtf8));
+                       FileDialogFilter::ToQt(filterUtf8));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     SetDefaultSuffix(dialog, defaultExtension);
@@ -50,7 +36,7 @@ bool QtFileChooser::chooseFiles(const std::string& filterUtf8, const std::string
                                 const std::filesystem::path& start, std::vector<std::filesystem::path>& paths)
 {
     // The desktop's open dialog with several files selectable at once.
-    QFileDialog dialog(parent_, QString(), QString::fromStdString(start.string()), DialogFilter(filterUtf8));
+    QFileDialog dialog(parent_, QString(), QString::fromStdString(start.string()), FileDialogFilter::ToQt(filterUtf8));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     SetDefaultSuffix(dialog, defaultExtension);

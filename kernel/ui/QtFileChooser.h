@@ -2,8 +2,6 @@
 
 #include "kernel/core/IFileChooser.h"
 
-#include <QString>
-
 class QWidget;
 
 // The kernel's file dialogs over the desktop's file dialog.
@@ -15,9 +13,6 @@ public:
                     std::filesystem::path& path) override;
     bool chooseFiles(const std::string& filterUtf8, const std::string& defaultExtension,
                      const std::filesystem::path& start, std::vector<std::filesystem::path>& paths) override;
-
-    // "text | pattern | text | pattern | |" as the dialog's "text (pattern);;text (pattern)".
-    static QString DialogFilter(const std::string& filterUtf8);
 
 private:
     QWidget* parent_;

@@ -20,8 +20,12 @@ bool QtEventPump::pumpUntil(const std::function<bool()>& condition, int timeoutM
     for (;;) {
         if (condition())
             return true;
-        if (deadline.passed())
-            return false;
+        if (deadline.passed()) {
+            // What already waits is served even when no time is left: a limit of 0 asks for
+            // just that (a replay serves the operator between its intervals).
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return condition();
+        }
         recheck.start(deadline.msUntilNextCheck());
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }

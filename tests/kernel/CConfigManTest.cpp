@@ -120,6 +120,30 @@ TEST_F(ConfigManTest, SameLengthUpdateOverwritesInPlace)
     EXPECT_EQ(store.CopyBlock(21), other);
 }
 
+// The desktop is saved at every exit by removing blocks and writing them again: when they come
+// back as they were read, nothing was changed and no save is asked for; a real change still is.
+TEST_F(ConfigManTest, BlocksWrittenBackAsTheyWereReadAreNoChange)
+{
+    AddTwo();
+    ASSERT_TRUE(store.Save(dir / "a.cfg"));
+    CConfigMan reread{host};
+    ASSERT_EQ(reread.Open(dir / "a.cfg"), 1);
+    ASSERT_FALSE(reread.IsModified());
+    const auto first = *reread.CopyBlock(1);
+    ASSERT_EQ(reread.RemoveBlock(1), 1);
+    EXPECT_TRUE(reread.IsModified()) << "the block is missing";
+    ASSERT_EQ(reread.AddBlock(1, first.data(), static_cast<std::uint32_t>(first.size())), 1);
+    EXPECT_FALSE(reread.IsModified()) << "the same blocks, though in another order";
+    auto changed = Bytes(10, 7);
+    ASSERT_EQ(reread.UpdateConfigBlock(1, changed.data(), 10), 1);
+    EXPECT_TRUE(reread.IsModified());
+    ASSERT_EQ(reread.UpdateConfigBlock(1, first.data(), 10), 1);
+    EXPECT_FALSE(reread.IsModified());
+    auto added = Bytes(4, 3);
+    ASSERT_EQ(reread.AddBlock(99, added.data(), 4), 1);
+    EXPECT_TRUE(reread.IsModified()) << "a new block";
+}
+
 TEST_F(ConfigManTest, OtherLengthUpdateLeavesDeadEntryAndAppends)
 {
     AddTwo();

@@ -1,6 +1,9 @@
 // acquisition-harness: one measurement from the modules to a data file and a waveform file,
 // as the main frame makes it, without a window.
+#include "tools/acquisition-harness/desktop/OperatorDesktop.h"
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +24,8 @@ void usage()
                  "  --waveforms N   record at most N waveforms of input 1 of the waveform channel\n"
                  "                  (default 0 = no waveform recording)\n"
                  "  --waveform-channel C  that channel, from 1 (default 1)\n"
-                 "  --config-only   only write the configuration naming the modules into --out\n");
+                 "  --config-only   only write the configuration for the operator's program into --out:\n"
+                 "                  the modules, their channels and a page of graph windows\n");
 }
 
 bool number(const char* text, double& value)
@@ -70,11 +74,19 @@ int main(int argc, char** argv)
     AcquisitionHarness harness(options);
     const AcquisitionHarness::Report report = harness.Run();
     if (options.configOnly) {
-        if (!report.ok)
-            std::fprintf(stderr, "acquisition-harness: %s\n", report.error.c_str());
-        else
-            std::printf("configuration: %s\n", report.configFile.string().c_str());
-        return report.ok ? 0 : 1;
+        std::string error = report.error;
+        if (report.ok) {
+            // The windows are made off screen: nothing shows while the configuration is written.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QApplication application(argc, argv);
+            OperatorDesktop::WriteInto(report.configFile, &error);
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "acquisition-harness: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("configuration: %s\n", report.configFile.string().c_str());
+        return 0;
     }
     std::printf("%s", report.Summary().c_str());
     for (const auto& q : report.questions)

@@ -89,6 +89,24 @@ void HitGenerator::addAverages(std::uint64_t periodIndex, std::vector<DeviceReco
     }
 }
 
+void HitGenerator::skipHeld(Clock::time_point from, Clock::time_point to) {
+    if (to <= from)
+        return;
+    if (options_.ratePerChannel > 0) {
+        // Hits come as a Poisson stream, which has no memory: one due within the held time
+        // is replaced by the stream taken up again at its end.
+        std::exponential_distribution<double> gap(options_.ratePerChannel);
+        for (auto& t : nextHit_)
+            if (t < to)
+                t = to + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
+    }
+    if (options_.averagePeriodMs) {
+        const auto period = std::chrono::milliseconds(options_.averagePeriodMs);
+        const auto boundariesPassed = static_cast<std::uint64_t>((to - start_) / period);
+        periodsDone_ = std::max(periodsDone_, boundariesPassed);
+    }
+}
+
 HitGenerator::Clock::time_point HitGenerator::nextDue() const {
     if (options_.ratePerChannel <= 0)
         return start_;

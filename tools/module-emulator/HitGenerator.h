@@ -73,6 +73,10 @@ public:
     // When the next record falls due (now for the unlimited rate).
     Clock::time_point nextDue() const;
     bool finished() const { return options_.maxHits != 0 && hits_ >= options_.maxHits; }
+    // The modules were stopped from `from` to `to` (a pause): they detected nothing meanwhile
+    // and sent no averaged records, while their clock ran on. What fell due in that time is
+    // dropped unsent; the sums of the period in progress carry over.
+    void skipHeld(Clock::time_point from, Clock::time_point to);
     std::uint64_t hits() const { return hits_; }
     const std::vector<std::uint64_t>& hitsPerChannel() const { return perChannel_; }
 

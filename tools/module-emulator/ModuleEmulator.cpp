@@ -347,7 +347,9 @@ void ModuleEmulator::flush(Session& s) {
 
 void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
     // A Start to every device (no device index) or to a module begins acquisition (a Start to
-    // a whole board is its power-up); any Stop ends it: the driver stops the modules first.
+    // a whole board is its power-up). A Stop to the modules holds them: the driver pauses
+    // that way, and a Start to the modules takes up again where their clock stands. A Stop
+    // to every device ends acquisition.
     if (c.type != DecodedCommand::kDevice)
         return;
     if ((c.code() == kCodeOscStart || c.code() == kCodeOscStop) && c.value != 0 && c.words.size() >= 2 &&
@@ -359,17 +361,28 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
             armedInputs_.erase(input);
         return;
     }
-    const bool startsAcquisition = c.index == 0 || c.value != 0;
+    const bool allDevices = c.index == 0;
+    const bool startsAcquisition = allDevices || c.value != 0;
+    const bool held = hitOptions_ && hitOptions_->holdUntilStart;
     if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
         acquiring_ = true;
+        heldSince_.reset();
         // Held hits take their time stamps from the start.
-        if (hitOptions_ && hitOptions_->holdUntilStart) {
+        if (held) {
             hits_.reset();
             pending_.clear();
         }
+    } else if (c.code() == kCodeStart && startsAcquisition && heldSince_) {
+        if (hits_)
+            hits_->skipHeld(*heldSince_, Clock::now());
+        heldSince_.reset();
+    } else if (c.code() == kCodeStop && acquiring_ && !allDevices) {
+        if (!heldSince_)
+            heldSince_ = Clock::now();
     } else if (c.code() == kCodeStop && acquiring_) {
         acquiring_ = false;
-        if (hitOptions_ && hitOptions_->holdUntilStart) {
+        heldSince_.reset();
+        if (held) {
             hits_.reset();
             pending_.clear();
         }
@@ -418,7 +431,7 @@ void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const 
 }
 
 void ModuleEmulator::produceHits() {
-    if (!hitOptions_ || (hitOptions_->holdUntilStart && !acquiring_))
+    if (!hitOptions_ || (hitOptions_->holdUntilStart && (!acquiring_ || heldSince_)))
         return;
     std::vector<Session*> running;
     for (auto& s : sessions_)

@@ -10,6 +10,7 @@
 #include "platform/WakeFd.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -151,6 +152,9 @@ private:
     std::vector<DeviceRecord> pending_;
     // The driver's Start to all devices came, and no Stop to all after it.
     bool acquiring_ = false;
+    // Since when the modules are stopped while acquiring (a pause, or the first step of the
+    // stop): they send nothing, and their clock runs on.
+    std::optional<std::chrono::steady_clock::time_point> heldSince_;
     // Inputs the driver started capture on: device (group << 16 | module) << 8 | input from 1.
     std::set<std::uint64_t> armedInputs_;
     // Hits per device since its last oscillograms.

@@ -1,5 +1,7 @@
 #include "wave/shell/CMainFrame.h"
 
+#include "common/ui/FileDialogFilter.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,23 +77,6 @@ constexpr std::uint32_t kFirstSpectralColumn = FrameParamFormatter::kFixedColumn
 constexpr std::uint32_t kSpectralColumnCount = FrameParamFormatter::kIntervalStats;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// "A|*.a;*.b|B|*.c||" as the file dialog's "A (*.a *.b);;B (*.c)".
-QString QtFilter(const std::string& filter)
-{
-    const QStringList parts = Q(filter).split('|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        QString name = parts[i];
-        const int paren = name.indexOf('(');
-        if (paren >= 0)
-            name = name.left(paren).trimmed();
-        out << QString("%1 (%2)").arg(name, patterns);
-    }
-    return out.join(";;");
-}
 
 // One graph on a page: the data window draws itself (caption, scales, plot) into a picture
 // of about 100 dots per inch of the paper, which then fills its place on the page. Drawn at
@@ -508,7 +493,7 @@ bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::s
         QFileDialog dialog(this);
         dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilter(QtFilter(filter));
+        dialog.setNameFilter(FileDialogFilter::ToQt(filter));
         dialog.setDefaultSuffix(Q(extension));
         if (!path.empty())
             dialog.selectFile(Q(path.string()));

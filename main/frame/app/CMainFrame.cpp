@@ -2,7 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "kernel/data/DataManCodes.h"
-#include "kernel/ui/QtFileChooser.h"
+#include "common/ui/FileDialogFilter.h"
 #include "main/frame/desktop/IFrameKernel.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
 #include "main/frame/measurement/EmptyFileClose.h"
@@ -180,7 +180,7 @@ std::optional<std::filesystem::path> CMainFrame::AskOpenConfig(const std::filesy
     if (m_configHost != nullptr)
         return m_configHost->AskOpenConfig(initialFolder);
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(initialFolder.string()),
-                                                        QtFileChooser::DialogFilter(m_parts.strings.get(kConfigFilter)));
+                                                        FileDialogFilter::ToQt(m_parts.strings.get(kConfigFilter)));
     if (chosen.isEmpty())
         return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
@@ -191,7 +191,7 @@ std::optional<std::filesystem::path> CMainFrame::AskSaveConfig(const std::filesy
     if (m_configHost != nullptr)
         return m_configHost->AskSaveConfig(proposed);
     QFileDialog dialog(this, QString(), QString::fromStdString(proposed.string()),
-                       QtFileChooser::DialogFilter(m_parts.strings.get(kConfigFilter)));
+                       FileDialogFilter::ToQt(m_parts.strings.get(kConfigFilter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(m_parts.strings.get(kConfigExtension)));
     // The command asks about overwriting itself.

@@ -25,6 +25,8 @@ public:
 
     CMainMenu& Menu() { return *m_menu; }
     CControlBars& Bars() { return *m_bars; }
+    // The kernel as the view bar and channel panel read it.
+    KernelChannelSource& Channels() { return m_channels; }
     CommandHandlers& Handlers() { return m_handlers; }
     MenuConditions Conditions() const { return ReadConditions(); }
     // Conditions kept by the frame's other owners (the sound switch); may be empty.
@@ -32,8 +34,6 @@ public:
     // How the commands of the active window show; none for others. May be empty.
     std::function<std::optional<CommandUi>(int id)> activeWindowUi;
     KernelSwitchCommands& Switches() { return m_switches; }
-    // The kernel as the view bar and channel panel read it.
-    KernelChannelSource& Channels() { return m_channels; }
 
 private:
     MenuConditions ReadConditions() const override;

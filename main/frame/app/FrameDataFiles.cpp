@@ -26,13 +26,14 @@ constexpr const char* kOpeningText = "Opening file ";
 
 FrameDataFiles::FrameDataFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement)
     : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_measurement(measurement),
-      m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_opener(*this)
+      m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_opener(*this), m_replay(*this, sorvikStrings())
 {
 }
 
 void FrameDataFiles::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(kDataOpen, [this] { OnDataOpen(); });
+    m_replay.RegisterCommands(handlers);
 }
 
 void FrameDataFiles::OnDataOpen()
@@ -143,16 +144,36 @@ bool FrameDataFiles::OpenConfig(BinaryFile& file, std::int32_t readSettings)
 void FrameDataFiles::SetLoading(bool loading)
 {
     m_kernel.m_bLoading = loading ? 1 : 0;
-    if (loading)
-        m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + kOpeningText +
-                                                      m_opener.DataFileName()));
+    if (!loading) {
+        // A paused reading keeps its panel and says so in the title.
+        if (m_frame.IsReadPaused())
+            ShowTitleWithStatus();
+        return;
+    }
+    m_readStatus.clear();
+    m_frame.setWindowTitle(
+        QString::fromStdString(m_measurement.Control().systemTitle + kOpeningText + m_opener.DataFileName()));
 }
 
 void FrameDataFiles::LoadData(BinaryFile& file, std::uint32_t contentFlags, std::int32_t resume)
 {
+    const auto load = [&] {
+        const int location = feedsLocationWindows && feedsLocationWindows() ? 1 : 0;
+        m_kernel.D_LoadData(&file, location, resume, &m_measurement.Markers().Texts(), contentFlags);
+    };
+    if (m_opener.options.resultOnly != 0) {
+        // Read whole at once: the operator waits, and the windows draw the result at the end.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        load();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    // Replayed at its speed: the kernel serves the desktop between the intervals, so the
+    // panel's commands reach the reading while it runs.
+    if (showReadPanel)
+        showReadPanel(true);
     QApplication::processEvents();
-    const int location = feedsLocationWindows && feedsLocationWindows() ? 1 : 0;
-    m_kernel.D_LoadData(&file, location, resume, &m_measurement.Markers().Texts(), contentFlags);
+    load();
 }
 
 bool FrameDataFiles::ReadPaused()
@@ -164,9 +185,67 @@ void FrameDataFiles::AfterReading(const std::string& path, const DataOpenRequest
 {
     if (request.options.openOscFile != 0 && !fromOscFile && !request.oscPath.empty() && openOscFile)
         openOscFile(request.oscPath);
+    HideReadPanel();
+    // The time without the replay's speed, now that the reading is over.
+    UpdateTimeText();
     m_app.AddToRecentFileList(std::filesystem::path(plat::toUtf16(path)));
     if (!fromOscFile)
-        m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + path));
+        ShowTitleWithStatus();
     if (refreshBars)
         refreshBars();
+}
+
+// --- the file reading panel --------------------------------------------------------------------
+
+int FrameDataFiles::ReadSpeed() const
+{
+    return m_kernel.m_nReadSpeed.load();
+}
+
+void FrameDataFiles::SetReadSpeed(int index)
+{
+    m_kernel.m_nReadSpeed = index;
+}
+
+void FrameDataFiles::UpdateTimeText()
+{
+    if (updateTimeText)
+        updateTimeText();
+}
+
+void FrameDataFiles::StopReading()
+{
+    m_kernel.m_bLoading = 0;
+}
+
+bool FrameDataFiles::IsReadPaused() const
+{
+    return m_frame.IsReadPaused();
+}
+
+void FrameDataFiles::SetReadPaused(bool paused)
+{
+    m_frame.SetReadPaused(paused);
+}
+
+void FrameDataFiles::SetReadStatus(const std::string& status)
+{
+    m_readStatus = status;
+}
+
+void FrameDataFiles::ShowTitleWithStatus()
+{
+    m_frame.setWindowTitle(
+        QString::fromStdString(m_measurement.Control().systemTitle + m_opener.DataFileName() + m_readStatus));
+}
+
+void FrameDataFiles::ContinueReading()
+{
+    LoadDataFile(std::filesystem::path(plat::toUtf16(m_opener.DataFileName())), 1, 0);
+}
+
+void FrameDataFiles::HideReadPanel()
+{
+    if (showReadPanel)
+        showReadPanel(false);
 }

@@ -3,6 +3,8 @@
 #include "main/frame/files/CDataFileOpener.h"
 #include "main/frame/files/IDataFileHost.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/menu/IReplayHost.h"
+#include "main/frame/menu/ReplayCommands.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,8 +17,10 @@ class FrameMeasurement;
 
 // Opening a recorded data file in the main window: the header dialog, the file's image as the
 // kernel's configuration, the replay through the kernel into the windows, then the recent
-// list and the title.
-class FrameDataFiles final : private IDataFileHost {
+// list and the title. With "Show result diagrams only" the file is read whole at once;
+// otherwise it is replayed at the chosen speed while the operator works on, and the file
+// reading panel speeds it up, slows it down, pauses, continues or cancels it.
+class FrameDataFiles final : private IDataFileHost, private IReplayHost {
 public:
     FrameDataFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement);
 
@@ -39,6 +43,10 @@ public:
     // The replay feeds the location, post-processing or calibration windows too (a location
     // scheme, a velocity scheme or a calibration is open, or such windows exist); none: no.
     std::function<bool()> feedsLocationWindows;
+    // Shows or hides the file reading panel; may be empty.
+    std::function<void(bool shown)> showReadPanel;
+    // Rewrites the elapsed-time text (it shows the replay's speed); may be empty.
+    std::function<void()> updateTimeText;
 
 private:
     bool Busy() override;
@@ -56,10 +64,25 @@ private:
     bool ReadPaused() override;
     void AfterReading(const std::string& path, const DataOpenRequest& request, bool fromOscFile) override;
 
+    // IReplayHost: the file reading panel's commands.
+    int ReadSpeed() const override;
+    void SetReadSpeed(int index) override;
+    void UpdateTimeText() override;
+    void StopReading() override;
+    bool IsReadPaused() const override;
+    void SetReadPaused(bool paused) override;
+    void SetReadStatus(const std::string& status) override;
+    void ShowTitleWithStatus() override;
+    void ContinueReading() override;
+    void HideReadPanel() override;
+
     CMainApp& m_app;
     CMainFrame& m_frame;
     CKernel& m_kernel;
     FrameMeasurement& m_measurement;
     CFileHeaderChecker m_checker;
     CDataFileOpener m_opener;
+    ReplayCommands m_replay;
+    // " - READING PAUSED" or " - READING CANCELED" after the file's name in the title.
+    std::string m_readStatus;
 };

@@ -71,7 +71,7 @@ FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
     : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_heads(app.Kernel(), frame.MeasHeader()),
       m_files(*this, frame.MeasHeader(), app.Counters(), sorvikStrings()),
       m_control(*this, m_files, frame.MeasHeader(), app.Counters(), sorvikStrings()),
-      m_markers(*this, sorvikStrings())
+      m_markers(*this)
 {
     m_control.systemTitle = " " + SystemName(m_kernel.GetSystemType()) + " ";
     m_control.title = m_control.systemTitle;
@@ -112,6 +112,8 @@ int FrameMeasurement::OnNewMeasurement()
         return 0;
     dialog.details.TakeInto(m_frame.MeasHeader(), dialog.dataFolder, dialog.dataFolder, dialog.oscFolder);
     ClearMarkers();
+    // The measurement's windows draw every interval as it comes.
+    m_kernel.m_bResultOnlyK = 0;
     return m_files.PrepareFiles();
 }
 
@@ -255,6 +257,12 @@ std::int64_t FrameMeasurement::Now()
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+std::int64_t FrameMeasurement::StopTime()
+{
+    const std::int64_t stopped = m_kernel.H_GetStopTime();
+    return stopped != 0 ? stopped : Now();
+}
+
 void FrameMeasurement::PauseAcquisition()
 {
     m_kernel.H_PauseSystem();
@@ -275,7 +283,10 @@ bool FrameMeasurement::UnsavedWaves()
     return m_kernel.D_IsUnsavedSDO() != 0;
 }
 
-void FrameMeasurement::DataFlushed(std::uint64_t) {}
+void FrameMeasurement::DataFlushed(std::uint64_t)
+{
+    m_kernel.D_SetDataSaved();
+}
 
 void FrameMeasurement::WavesFlushed()
 {
@@ -454,10 +465,10 @@ void FrameMeasurement::AddTimeMarkerToWindows(std::int32_t seconds)
             graph->Graph()->AddTimeMarker(seconds);
 }
 
-std::optional<std::string> FrameMeasurement::AskMarkerText(const std::string& caption)
+std::optional<std::string> FrameMeasurement::AskMarkerText(std::int32_t seconds)
 {
     CMarkerTextDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
-    dialog.setWindowTitle(QString::fromStdString(caption));
+    dialog.seconds = seconds;
     if (DialogRunner::run(dialog) != plat::IDOK)
         return std::nullopt;
     return dialog.markerText;

@@ -74,6 +74,7 @@ private:
     void StopAcquisition() override;
     void RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop) override;
     std::int64_t Now() override;
+    std::int64_t StopTime() override;
     void PauseAcquisition() override;
     void ContinueAcquisition() override;
     bool UnsavedData() override;
@@ -109,7 +110,7 @@ private:
     std::int32_t InsertTimeMarker(std::uint32_t marker) override;
     void InsertMarkerText(const std::string& textUtf8, std::uint32_t marker) override;
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
-    std::optional<std::string> AskMarkerText(const std::string& caption) override;
+    std::optional<std::string> AskMarkerText(std::int32_t seconds) override;
 
     void ClearMarkers();
     std::optional<std::string> BrowseFileName(bool osc, const std::string& current, std::filesystem::path& folder);

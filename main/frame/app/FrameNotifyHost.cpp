@@ -42,7 +42,6 @@ void FrameNotifyHost::NewMeasurement(int)
 
 void FrameNotifyHost::OnStart()
 {
-    m_recordedWaves = 0;
     m_measurement.OnStart();
 }
 

@@ -29,6 +29,8 @@ public:
     // time shown; may be empty.
     std::function<void()> updateViewBar;
     std::function<void(const std::string&)> showTime;
+    // A waveform was recorded: the view bar's waveform number is brought up to date.
+    std::function<void()> showWaveCount;
     // A cycle's new data while acquiring: the channel panel takes it.
     std::function<void()> newData;
     // How many cycles' new data (code 4) the frame has been told of.
@@ -36,12 +38,6 @@ public:
     // The kernel's alarm markers and picture areas; may be empty.
     std::function<void(const std::vector<std::uint32_t>&)> alarmMarker;
     std::function<void(const std::vector<std::uint32_t>&)> alarmPicture;
-    // The waveforms recorded so far (the view bar's counter, a reviewed file's read-out);
-    // may be empty.
-    std::function<void(std::uint32_t)> oscCount;
-    // The waveforms the running measurement has written, as the kernel last said; 0 from
-    // each start.
-    std::uint32_t RecordedWaves() const { return m_recordedWaves; }
     // The location results are ready; may be empty.
     std::function<void()> locationReady;
 
@@ -61,12 +57,10 @@ private:
     void UpdateGraphSettings(std::intptr_t argument) override;
     void UpdateGraphStyle() override;
     void LocationWindowsCommand(std::intptr_t) override {}
-    // The kernel tells the waveforms written before the one just written.
-    void UpdateOscCount(std::uint32_t before) override
+    void UpdateOscCount(std::uint32_t) override
     {
-        m_recordedWaves = before + 1;
-        if (oscCount)
-            oscCount(m_recordedWaves);
+        if (showWaveCount)
+            showWaveCount();
     }
     void SetNow(std::int64_t secondsSince1970) override;
     void UpdateViewBar() override;
@@ -91,5 +85,4 @@ private:
     plat::Messenger& m_messenger;
     CKernelNotifyDispatcher m_dispatcher;
     std::uint64_t m_newDataNotices = 0;
-    std::uint32_t m_recordedWaves = 0;
 };

@@ -25,6 +25,7 @@
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CProfileBox.h"
+#include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -59,7 +60,7 @@ int ScreenDpiY()
 MainFrameHost::MainFrameHost(CMainApp& app)
     : m_app(app), m_links(app.Kernel(), app.Messenger(), app.Messages()), m_online(app.Kernel()), m_wave(app.Kernel())
 {
-    RegisterParameterWindows(m_windowTypes, m_online, nullptr);
+    RegisterParameterWindows(m_windowTypes, m_online, &m_onlineHost);
     RegisterWaveWindows(m_windowTypes, m_wave);
 }
 
@@ -110,6 +111,9 @@ void MainFrameHost::WireMeasurement()
     m_measurement->updateViewBar = refreshViewBar;
     m_notify->updateViewBar = refreshViewBar;
     m_notify->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
+    m_onlineHost.showCount = [&viewBar](std::int32_t count) {
+        viewBar.SetOscFileCount(count < 0 ? QStringLiteral(" ") : QString::number(count));
+    };
     m_notify->newData = [this, &viewBar] {
         if (m_app.Kernel().GetSystemState() == 1)
             viewBar.Panel().ShowServiceValues();
@@ -117,9 +121,20 @@ void MainFrameHost::WireMeasurement()
     m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
     m_dataFiles->RegisterCommands(m_commands->Handlers());
     m_dataFiles->refreshBars = refreshViewBar;
+    m_dataFiles->showReadPanel = [this](bool shown) { m_commands->Bars().ReadPanel().setVisible(shown); };
+    m_dataFiles->updateTimeText = [this, &viewBar] {
+        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+    };
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
+    // The waveform number counts the waves written while recording and names the shown wave
+    // while a waveform file is reviewed.
+    m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
+        CKernel& kernel = m_app.Kernel();
+        return kernel.m_bOscLoaded.load() != 0 ? m_oscFiles->Opener().cursor.waveNo : kernel.D_GetSDONum();
+    };
+    m_notify->showWaveCount = [&viewBar] { viewBar.ShowWaveNumber(); };
     m_pages = std::make_unique<FramePages>(m_app, *m_frame);
     m_pages->RegisterCommands(m_commands->Handlers());
     m_pages->pageBar = &m_commands->Bars().PageBar();
@@ -192,14 +207,6 @@ void MainFrameHost::WireMenus()
     m_small->RegisterCommands(m_commands->Handlers());
     m_small->stopSystem = [this] { m_measurement->StopSystem(); };
     m_notify->locationReady = [this] { m_small->LocationResultsReady(); };
-    m_notify->oscCount = [&viewBar](std::uint32_t) { viewBar.RefreshViewBar(); };
-    // The view bar's waveform number: the shown wave of a reviewed waveform file, else the
-    // waveforms the measurement has written.
-    m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
-        if (m_app.Kernel().m_bOscLoaded != 0 && m_oscFiles)
-            return m_oscFiles->Opener().cursor.waveNo;
-        return m_notify ? m_notify->RecordedWaves() : 0;
-    };
     m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
     m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
     m_loadLines->RegisterCommands(m_commands->Handlers());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/FrameOnlineHost.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
 #include "main/frame/pages/CFilterSetList.h"
@@ -84,6 +85,7 @@ private:
     FrameKernelLinks m_links;
     KernelOnlineAdapter m_online;
     KernelWaveAdapter m_wave;
+    FrameOnlineHost m_onlineHost;
     GraphWindowRegistry m_windowTypes;
     // The recent filter sets of the program run, also for a filter run without a window.
     CFilterSetList m_filterSets;

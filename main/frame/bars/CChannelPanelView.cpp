@@ -118,10 +118,12 @@ void CChannelPanelView::CreateRowsAndGroups()
     int top = 0;
     for (std::uint32_t i = 0; i < m_nChanCount; ++i) {
         ChannelBoardInfo info;
-        const std::uint32_t c = m_kernel.GetChanBoard(i, info);
+        std::uint32_t c = m_kernel.GetChanBoard(i, info);
         const int r = kRowHeight * static_cast<int>(i);
         if (info.board > highest) {
             highest = info.board;
+            if (c == 0)
+                c = ChannelsOfBoardFrom(i, info.board);
             if (!single) {
                 OpenBoardGroup(groups, top, c, info);
                 top += kRowHeight * static_cast<int>(c) + 46;
@@ -134,11 +136,31 @@ void CChannelPanelView::CreateRowsAndGroups()
     }
 }
 
+// A board the kernel does not know yet (its channels come from the configuration) has the
+// channels that name it, one after another from the first.
+std::uint32_t CChannelPanelView::ChannelsOfBoardFrom(std::uint32_t first, std::uint32_t board) const
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t i = first; i < m_nChanCount; ++i, ++count) {
+        ChannelBoardInfo info;
+        m_kernel.GetChanBoard(i, info);
+        if (info.board != board)
+            break;
+    }
+    return count;
+}
+
 void CChannelPanelView::OpenBoardGroup(std::uint32_t group, int top, std::uint32_t channels, const ChannelBoardInfo& info)
 {
-    // A kernel that reports more boards than it counted gets no controls for the extra ones.
-    if (group >= m_nBoardCount)
-        return;
+    // The channels of a configuration name their boards before the boards themselves have
+    // answered (the kernel then counts none): each board the channels name gets its group,
+    // and the scroll sizes count it.
+    if (group >= m_nBoardCount) {
+        m_nBoardCount = group + 1;
+        m_pBoardFrames.resize(m_nBoardCount, nullptr);
+        m_pBoardTitles.resize(m_nBoardCount, nullptr);
+        m_pBoardValues.resize(m_nBoardCount, nullptr);
+    }
     auto* frame = new QFrame(m_content);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setGeometry(Ltrb(0, top, kGroupWidth, top + kRowHeight * static_cast<int>(channels) + 44));

@@ -74,6 +74,7 @@ private:
     void CreateControls();
     void CreateRowsAndGroups();
     void UpdateScrollSizes();
+    std::uint32_t ChannelsOfBoardFrom(std::uint32_t first, std::uint32_t board) const;
     void OpenBoardGroup(std::uint32_t group, int top, std::uint32_t channels, const ChannelBoardInfo& info);
     void CreateRow(std::uint32_t i, const QRect& row, std::uint16_t number);
     void OnCommand(int id);

@@ -155,7 +155,7 @@ void CViewBar::RefreshViewBar()
     m_showAll->setEnabled(m_nChannels != 0);
     m_oscAll->setCheckState(ToCheckState(m_bOscAll));
     m_oscAll->setEnabled(m_nChannels != 0 && !reviewing);
-    m_waveNo->setText(QString::number(m_kernel.OscWaveNo()));
+    ShowWaveNumber();
     repaint();
     if (m_profileBox != nullptr)
         m_profileBox->setEnabled(!reviewing);
@@ -205,6 +205,11 @@ void CViewBar::ToggleOscChannel(int channel)
     m_kernel.ActivateOscChannel(static_cast<std::uint32_t>(channel));
     m_bOscAll = CountState(&IChannelKernel::IsOscChannelEnabled);
     m_oscAll->setCheckState(ToCheckState(m_bOscAll));
+}
+
+void CViewBar::ShowWaveNumber()
+{
+    m_waveNo->setText(QString::number(m_kernel.OscWaveNo()));
 }
 
 void CViewBar::ResetOscCount()

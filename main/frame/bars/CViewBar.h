@@ -57,6 +57,9 @@ public:
     void EnableGroupView(const std::vector<int>& channels);
     void SetTimeText(const QString& text);
     void SetOscFileCount(const QString& text);
+    // The waveform number: the waves recorded, or the wave shown while a waveform file is
+    // reviewed.
+    void ShowWaveNumber();
     // The widget disabled while a file is reviewed.
     void SetProfileBox(QWidget* box) { m_profileBox = box; }
 
@@ -68,6 +71,7 @@ public:
     QCheckBox& OscAllBox() { return *m_oscAll; }
     QComboBox& GroupBox() { return *m_groups; }
     QLineEdit& WaveNumber() { return *m_waveNo; }
+    QLineEdit& CountField() { return *m_fileWaves; }
 
 private:
     QWidget* BuildContents();

@@ -33,6 +33,7 @@ public:
     // Each toggles.
     virtual void ShowChannel(std::uint32_t channel) = 0;
     virtual void ActivateChannel(std::uint32_t channel) = 0;
+    // Switching a channel's waveforms on also saves them to the waveform file.
     virtual void ActivateOscChannel(std::uint32_t channel) = 0;
     // Tells the data side that the shown channels changed.
     virtual void UpdateShowChannel() = 0;

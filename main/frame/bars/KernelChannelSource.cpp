@@ -1,6 +1,7 @@
 #include "main/frame/bars/KernelChannelSource.h"
 
 #include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
 
 KernelChannelSource::KernelChannelSource(CKernel& kernel)
     : m_kernel(kernel)
@@ -31,7 +32,20 @@ bool KernelChannelSource::IsOscChannelEnabled(std::uint32_t channel) const
 
 void KernelChannelSource::ShowChannel(std::uint32_t channel) { m_kernel.H_ShowChannel(channel); }
 void KernelChannelSource::ActivateChannel(std::uint32_t channel) { m_kernel.H_ActivateChannel(channel); }
-void KernelChannelSource::ActivateOscChannel(std::uint32_t channel) { m_kernel.H_ActivateOSCChannel(channel, 0); }
+void KernelChannelSource::ActivateOscChannel(std::uint32_t channel)
+{
+    m_kernel.H_ActivateOSCChannel(channel, 0);
+    // The operator asks for the channel's waveforms here: they are saved too. A channel is
+    // made with its waveforms not saved, and no channel that saves none enables the waveform
+    // commands; the oscilloscope settings can still capture a channel without saving it.
+    COrvaneHard* hard = m_kernel.GetHardPtr();
+    TAG_SDO_WAVE input{};
+    if (hard != nullptr && m_kernel.H_IsOSCChannelEnabled(channel, 0) != 0 && hard->GetOscInput(channel, 0, input) &&
+        input.recorded == 0) {
+        input.recorded = 1;
+        hard->SetOscInput(channel, 0, input);
+    }
+}
 void KernelChannelSource::UpdateShowChannel() { m_kernel.D_UpdateShowChannel(); }
 bool KernelChannelSource::IsChannelCalibrated(std::uint32_t channel) const
 {

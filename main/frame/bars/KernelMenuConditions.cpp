@@ -23,5 +23,8 @@ void KernelMenuConditions::Fill(const CKernel& kernel, MenuConditions& c)
     c.oscRecEnable = kernel.H_IsOSCRecEnable(0) != 0;
     c.oscRecEnableSwitchedOn = kernel.H_IsOSCRecEnable(1) != 0;
     c.oscRecording = kernel.m_bOscRecording != 0;
+    // A limit of all ones is no limit.
+    const std::uint32_t limit = kernel.D_GetNumSDO();
+    c.oscBelowLimit = limit == 0xFFFFFFFFu || kernel.D_GetSDONum() < limit;
     c.oscWriteFailed = kernel.m_bOscWriteFailed != 0;
 }

@@ -1,7 +1,7 @@
 #include "main/frame/desktop/FrameGraphServices.h"
 
 #include "common/CMsgMan.h"
-#include "kernel/ui/QtFileChooser.h"
+#include "common/ui/FileDialogFilter.h"
 #include "main/frame/desktop/GraphWindowList.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -59,7 +59,7 @@ std::optional<std::filesystem::path> FrameGraphServices::PromptSaveFile(const st
 {
     QFileDialog dialog(&m_frame);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QtFileChooser::DialogFilter(filter));
+    dialog.setNameFilter(FileDialogFilter::ToQt(filter));
     dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
     dialog.setDirectory(QString::fromStdString(CurrentFolder().string()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,13 +1,8 @@
 #include "main/frame/measurement/CMarkerList.h"
 
 #include "main/frame/measurement/IMarkerHost.h"
-#include "main/frame/measurement/MeasurementStrings.h"
-#include "platform/Format.h"
-#include "platform/StringTable.h"
 
-CMarkerList::CMarkerList(IMarkerHost& host, const plat::StringTable& strings) : host_(host), strings_(strings)
-{
-}
+CMarkerList::CMarkerList(IMarkerHost& host) : host_(host) {}
 
 void CMarkerList::AddTimeMarker(std::int32_t seconds)
 {
@@ -20,7 +15,7 @@ void CMarkerList::OnInsertMarker()
     const auto n = static_cast<std::uint32_t>(texts_.size());
     const std::int32_t seconds = host_.InsertTimeMarker(n);
     AddTimeMarker(seconds);
-    const auto text = host_.AskMarkerText(Caption(seconds));
+    const auto text = host_.AskMarkerText(seconds);
     if (text && !text->empty())
         host_.InsertMarkerText(*text, n);
     texts_[n] = text.value_or(std::string());
@@ -39,9 +34,4 @@ void CMarkerList::InsertMarkerText(const std::string& textUtf8)
 std::string CMarkerList::GetMarkerText(std::size_t n) const
 {
     return n < texts_.size() ? texts_[n] : std::string();
-}
-
-std::string CMarkerList::Caption(std::int32_t seconds) const
-{
-    return plat::format(strings_.get(meas_ids::MARKER_CAPTION), seconds);
 }

@@ -6,16 +6,12 @@
 
 class IMarkerHost;
 
-namespace plat {
-class StringTable;
-}
-
 // The time markers of the current measurement: marker n has text n (empty when it has none).
 // Every insertion appends exactly one entry before it is filled, so numbers and entries
 // always correspond.
 class CMarkerList {
 public:
-    CMarkerList(IMarkerHost& host, const plat::StringTable& strings);
+    explicit CMarkerList(IMarkerHost& host);
 
     // The operator's marker: the time is taken before the text dialog opens.
     void OnInsertMarker();
@@ -32,12 +28,8 @@ public:
     bool ShowTimeMarkers() const { return show_; }
     void ToggleShowTimeMarkers() { show_ = !show_; }
 
-    // The dialog's caption for a marker at that time.
-    std::string Caption(std::int32_t seconds) const;
-
 private:
     IMarkerHost& host_;
-    const plat::StringTable& strings_;
     std::vector<std::string> texts_;
     bool show_ = true;
 };

@@ -59,7 +59,7 @@ void CMeasurementControl::StopSystem()
 {
     host_.StopAcquisition();
     acquiring = false;
-    const std::int64_t now = host_.Now();
+    const std::int64_t now = host_.StopTime();
     // The kernel has let go of both files: their final heads, then they are closed.
     host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);
     title = systemTitle;

@@ -15,6 +15,7 @@ public:
     virtual void InsertMarkerText(const std::string& textUtf8, std::uint32_t marker) = 0;
     // Every time window draws the marker at that time.
     virtual void AddTimeMarkerToWindows(std::int32_t seconds) = 0;
-    // Runs the marker text dialog with its caption; the text on OK, nothing on Cancel.
-    virtual std::optional<std::string> AskMarkerText(const std::string& caption) = 0;
+    // Runs the marker text dialog, captioned with the marker's time in whole seconds from the
+    // start; the text on OK, nothing on Cancel.
+    virtual std::optional<std::string> AskMarkerText(std::int32_t seconds) = 0;
 };

@@ -25,6 +25,10 @@ public:
     // stopped, waveform count and length).
     virtual void RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop) = 0;
     virtual std::int64_t Now() = 0;
+    // When acquisition stopped, for the heads' stop time: the kernel may have stopped by
+    // itself (a limit) well before the frame handles its notice, whose box waits for the
+    // operator. Seconds since 1970.
+    virtual std::int64_t StopTime() = 0;
 
     virtual void PauseAcquisition() = 0;
     virtual void ContinueAcquisition() = 0;

@@ -69,6 +69,7 @@ public:
     std::vector<std::uint16_t> hitsWritten;
     std::vector<TAG_AETIME> intervalEnds;
     std::vector<TAG_AETIME> firstIntervals;
+    std::vector<TAG_AETIME> movedIntervalStarts;
     std::vector<Accumulator> accumulators;
     std::vector<AvgContribution> contributions;
     std::vector<std::tuple<std::uint32_t, std::uint32_t, std::int32_t, bool>> noise;
@@ -186,6 +187,11 @@ public:
         firstIntervals.push_back(t);
         intervalStart = t;
         firstAvg = false;
+    }
+    void MoveIntervalStart(TAG_AETIME t) override
+    {
+        movedIntervalStarts.push_back(t);
+        intervalStart = t;
     }
     bool IsIntervalOver(TAG_AETIME t) const override
     {

@@ -53,6 +53,33 @@ TEST_F(IntervalTest, ChannelsLackingAnAveragedRecordTakeThePreviousInterval)
     EXPECT_EQ(kernel.NoticesNamed("N_ReadyNew").size(), 1u);
 }
 
+// Between the stop's own last cycle and the modules' stop, averaged records still come: the
+// interval they end is not handed to the windows (it would repeat the last interval's values
+// for the channels whose records had not come yet). The next start delivers intervals again.
+TEST_F(IntervalTest, NoIntervalEndsAfterTheStopsLastCycleUntilTheNextStart)
+{
+    kernel.state = SYSTEM_RUNNING;
+    const auto endWithOneChannelsRecord = [this](TAG_AETIME t) {
+        std::lock_guard guard(dm->Lock());
+        dm->Channel(0)->current.avgRecords = 1;
+        dm->Channel(0)->current.auxRecords = 1;
+        dm->Channel(0)->current.events = 3;
+        dm->EndInterval(t);
+    };
+    dm->OnStop();
+    ASSERT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 1u);
+    const std::uint32_t delivered = dm->Averages().IntervalCount();
+    endWithOneChannelsRecord(TAG_AETIME{101, 0});
+    EXPECT_TRUE(kernel.NoticesNamed("N_ReadyNew").empty());
+    EXPECT_EQ(dm->Averages().IntervalCount(), delivered);
+    EXPECT_EQ(dm->Settings().IntervalStart().sec, 101u);
+
+    dm->OnStart();
+    endWithOneChannelsRecord(TAG_AETIME{102, 0});
+    EXPECT_EQ(kernel.NoticesNamed("N_ReadyNew").size(), 1u);
+    EXPECT_EQ(dm->Averages().IntervalCount(), delivered + 1);
+}
+
 TEST_F(IntervalTest, AutosaveSyncsTheFileEverySixtySevenSeconds)
 {
     MemoryStreamFile file;

@@ -1,6 +1,5 @@
 #include "kernel/core/LumbraStrings.h"
 #include "kernel/ui/CConsoleWnd.h"
-#include "kernel/ui/QtFileChooser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,15 +97,6 @@ TEST(ConsoleWnd, FullLogKeepsTheKeptLinesInTheWindow)
     EXPECT_TRUE(text.startsWith("build\nkept\n\n"));
     EXPECT_TRUE(text.contains("line 59"));
     EXPECT_FALSE(text.contains("line 0\n"));
-}
-
-TEST(QtFileChooser, FilterListBecomesTheDialogsFilter)
-{
-    EXPECT_EQ(QtFileChooser::DialogFilter(
-                  "Configuration files (*.cfg) | *.cfg | All files ( *.* ) | *.* | |"),
-              "Configuration files (*.cfg);;All files ( *.* )");
-    EXPECT_EQ(QtFileChooser::DialogFilter("Data|*.qrd||"), "Data (*.qrd)");
-    EXPECT_EQ(QtFileChooser::DialogFilter(""), "");
 }
 
 } // namespace

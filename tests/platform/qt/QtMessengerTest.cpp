@@ -209,6 +209,24 @@ TEST(QtMessenger, PostedMessagesToADestroyedTargetAreDropped)
     EXPECT_EQ(calls, 0);
 }
 
+// A wait without time (the replay's between its intervals) still serves what already waits:
+// a posted message and the desktop's own events, such as a timer that is due.
+TEST(QtMessenger, AWaitOfNoTimeServesWhatAlreadyWaits)
+{
+    QtMessenger messenger;
+    int posted = 0;
+    const auto target = messenger.createTarget([&](std::uint32_t, Messenger::WParam, Messenger::LParam) {
+        ++posted;
+        return Messenger::LResult{0};
+    });
+    ASSERT_TRUE(messenger.post(target, 1, 0, 0));
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    EXPECT_FALSE(messenger.waitPumping([] { return false; }, 0));
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(fired);
+}
+
 TEST(QtMessenger, WaitPumpingTimesOutAndOffTheUiThreadJustWaits)
 {
     QtMessenger messenger;

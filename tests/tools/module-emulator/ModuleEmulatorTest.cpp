@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using emu::EmulatorOptions;
@@ -250,6 +253,55 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
     EXPECT_EQ(client.countDataFrames(50), 50);
     EXPECT_EQ(emulator->hitsSent(), 100u);
+}
+
+// The driver pauses by stopping the modules and continues by starting them again: a stopped
+// module sends nothing, and its clock runs on, so that its first hit after the start carries
+// the time that passed meanwhile.
+TEST(ModuleEmulatorTest, AModuleStopHoldsItsHitsWhileItsClockRunsOn) {
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    options.respondAsBoards = false;
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 1;
+    hits.modulesPerBoard = 1;
+    hits.ratePerChannel = 200;
+    emulator->startHits(hits);
+    Client client(*emulator);
+    client.expectNoDataUntilSilent();
+    const auto lastTicks = [&client](int silenceMs) {
+        std::uint32_t ticks = 0;
+        for (WireFrame f = client.next(silenceMs); f.code != 255; f = client.next(silenceMs))
+            if (f.code == 49 && f.payload[0] == 29 && emu::loadBe16(f.payload.data() + 6) == 0xAF01)
+                ticks = emu::HitGenerator::decodeHit(f.payload.data() + 6).ticks;
+        return ticks;
+    };
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+    ASSERT_TRUE(emulator->journal().waitFor(
+        [](const JournalEntry& e) { return e.command && e.command->code() == 20; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client.send(48, {28, 0, 0, 1, 0, 1, 0, 0, 0, 21});
+    const std::uint32_t beforePause = lastTicks(300);
+    ASSERT_GT(beforePause, 0u);
+    const std::uint64_t sent = emulator->hitsSent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(emulator->hitsSent(), sent) << "a stopped module sends nothing";
+    client.send(48, {28, 0, 0, 1, 0, 1, 0, 0, 0, 20});
+    WireFrame f;
+    do
+        f = client.next(3000);
+    while (f.code != 255 && !(f.code == 49 && f.payload[0] == 29));
+    ASSERT_EQ(f.code, 49);
+    const std::uint32_t afterContinue = emu::HitGenerator::decodeHit(f.payload.data() + 6).ticks;
+    EXPECT_GE(afterContinue, beforePause + 700000u) << "microsecond ticks since the start";
+    // A Stop to every device ends acquisition: nothing more comes.
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 21});
+    lastTicks(300);
+    const std::uint64_t ended = emulator->hitsSent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(emulator->hitsSent(), ended);
 }
 
 TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {

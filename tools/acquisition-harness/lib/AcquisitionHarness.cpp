@@ -352,10 +352,6 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     };
     if (!session->WriteConfig(options_.config, address, report.configFile))
         return fail("the configuration could not be written to " + report.configFile.string());
-    if (options_.configOnly) {
-        report.ok = true;
-        return report;
-    }
 
     Pelkor_SetModulePort(options_.port);
     if (!session->StartKernel(report.configFile, out))
@@ -368,6 +364,21 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     session->OnUi([&] { kernel.NewMeas(1, 0); });
     if (!WaitUntil([&] { return session->Noticed(KN_STARTSYSTEM); }, options_.bringUpTimeoutMs))
         return fail("the modules were not configured\n" + session->ConsoleTail(20));
+    if (options_.configOnly) {
+        // The boards have named their modules: the configuration keeps the channels, as an
+        // operator's configuration does once the hardware came in.
+        int saved = 0;
+        session->OnUi([&] {
+            saved = kernel.DoSaveConfig(report.configFile);
+            kernel.QueryExit();
+        });
+        if (saved != 1)
+            return fail("the configuration could not be written to " + report.configFile.string());
+        report.questions = session->Questions();
+        session.reset();
+        report.ok = true;
+        return report;
+    }
 
     // A new measurement: the header names both files and says what is recorded; the files
     // are made; the waveform input is armed, so that the images written with the heads

@@ -40,8 +40,9 @@ public:
         // and recorded, at most this many written to the waveform file; 0 = none armed.
         std::uint32_t waveforms = 0;
         std::uint32_t waveformChannel = 0;
-        // Only the configuration naming the modules is written (for a program that measures
-        // with it); no kernel is started.
+        // Only the configuration is written (for a program that measures with it): it names
+        // the modules, and the kernel is brought up against them once, so that it also holds
+        // their channels. No measurement is made.
         bool configOnly = false;
     };
 

@@ -138,6 +138,12 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
             break;
         }
         ++waveforms;
+        const auto channel = static_cast<std::uint32_t>(wave.channel);
+        if (channel < 0x10000) {
+            if (waveformsPerChannel.size() <= channel)
+                waveformsPerChannel.resize(channel + 1);
+            ++waveformsPerChannel[channel];
+        }
         const HitKey key{static_cast<std::uint32_t>(wave.channel), wave.time.sec,
                          static_cast<std::uint32_t>(wave.time.usec)};
         if (std::binary_search(markedHits_.begin(), markedHits_.end(), key))

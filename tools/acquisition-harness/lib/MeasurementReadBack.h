@@ -22,6 +22,8 @@ public:
     std::uint64_t hitRecords = 0;
     std::uint64_t averagedRecords = 0;
     std::uint64_t waveforms = 0;
+    // Waveforms by the channel their descriptor names.
+    std::vector<std::uint64_t> waveformsPerChannel;
     // Waveforms whose hit (same channel and time) is in the data file and marked.
     std::uint64_t waveformsWithMarkedHit = 0;
     TAG_MEAS_HEADER dataHeader{};

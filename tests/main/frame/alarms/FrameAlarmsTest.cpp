@@ -127,7 +127,7 @@ public:
     std::int32_t InsertTimeMarker(std::uint32_t) override { return 0; }
     void InsertMarkerText(const std::string&, std::uint32_t) override {}
     void AddTimeMarkerToWindows(std::int32_t seconds) override { drawn.push_back(seconds); }
-    std::optional<std::string> AskMarkerText(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> AskMarkerText(std::int32_t) override { return std::nullopt; }
 };
 
 TEST(FrameAlarms, DispatcherWordListsAreReadOnlyWhole)
@@ -150,7 +150,7 @@ TEST(FrameAlarms, AlarmMarkersGoIntoTheFramesMarkerList)
     FakeAlarmKernel kernel;
     FakeLocation location;
     WindowMarkers windows;
-    CMarkerList list(windows, sorvikStrings());
+    CMarkerList list(windows);
     list.AddTimeMarker(3);
     CMarkerListAlarmMarkers markers(list);
     CAlarmList alarms;

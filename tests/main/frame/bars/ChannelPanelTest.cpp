@@ -4,6 +4,9 @@
 #include "main/frame/bars/CChannelColorBox.h"
 #include "main/frame/bars/CChannelPanelView.h"
 
+#include "RenderingFolder.h"
+#include "TempDir.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -65,6 +68,32 @@ TEST(CChannelPanelView, TwoBoardsOfEightChannels)
     // The first colour box is filled with its channel's colour (0x0000C0: red 192).
     const QPoint inBox = p.ColorBox(0)->mapTo(&p, QPoint(6, 6));
     EXPECT_EQ(shown.pixelColor(inBox), QColor(192, 0, 0));
+}
+
+// The channels of a configuration name their board before the board has answered: the kernel
+// counts no board yet and knows no channel count for it. The panel still frames the board's
+// channels and can be scrolled to every one of them.
+TEST(CChannelPanelView, ChannelsOfABoardNotYetAnsweredAreFramedAndReachable)
+{
+    FakeChannelKernel kernel = FakeChannelKernel::Boards(2, 4);
+    kernel.boards = 0;
+    for (auto& channel : kernel.channels)
+        channel.boardChannels = 0;
+    PanelFixture f(std::move(kernel));
+    CChannelPanelView& p = f.panel;
+    ASSERT_EQ(p.BoardCount(), 2u);
+    ASSERT_NE(p.BoardFrame(1), nullptr);
+    EXPECT_EQ(Span(p.BoardFrame(0)), std::make_pair(0, 108));
+    EXPECT_EQ(p.BoardTitle(1)->text(), QStringLiteral("board - 2"));
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const QRect row = p.ChanButton(i)->geometry();
+        EXPECT_GE(row.top(), p.BoardFrame(i / 4)->geometry().top()) << i;
+        EXPECT_LE(row.bottom(), p.BoardFrame(i / 4)->geometry().bottom()) << i;
+        EXPECT_LE(row.bottom(), p.ContentHeight()) << i;
+    }
+    EXPECT_EQ(p.ContentHeight(), 14 * 2 + 16 * (8 + 4));
+    TempDir dir;
+    p.grab().save(QString::fromStdString((RenderingFolder(dir.path()) / "panel-unanswered-board.png").string()));
 }
 
 TEST(CChannelPanelView, StraightThroughNumberingHasNoGroups)

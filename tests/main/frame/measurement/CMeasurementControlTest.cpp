@@ -24,6 +24,8 @@ public:
     std::uint32_t limit = 20, written = 20, newLimit = 0;
     int recFlag = -1;
     bool lastKernelStop = false;
+    std::int64_t stopTime = 1700000020;
+    std::int64_t lastStopTime = 0;
 
     void StartAcquisition() override { calls.push_back("start"); }
     bool WriteDataHead(BinaryFile& file) override
@@ -35,12 +37,14 @@ public:
     void HandDataFile(BinaryFile*) override { calls.push_back("hand data"); }
     void HandOscFile(BinaryFile*) override { calls.push_back("hand osc"); }
     void StopAcquisition() override { calls.push_back("stop"); }
-    void RewriteHeads(BinaryFile*, BinaryFile*, std::int64_t, bool kernelStop) override
+    void RewriteHeads(BinaryFile*, BinaryFile*, std::int64_t now, bool kernelStop) override
     {
         lastKernelStop = kernelStop;
+        lastStopTime = now;
         calls.push_back("rewrite");
     }
     std::int64_t Now() override { return 1700000000; }
+    std::int64_t StopTime() override { return stopTime; }
     void PauseAcquisition() override { calls.push_back("pause"); }
     void ContinueAcquisition() override { calls.push_back("continue"); }
     bool UnsavedData() override { return unsaved; }
@@ -120,6 +124,8 @@ TEST_F(Control, StopClosesTheFilesAndCountsOn)
     control.kernelStop = true;
     control.StopSystem();
     EXPECT_TRUE(host.lastKernelStop);
+    // The heads take the time acquisition stopped, not the time the stop was handled.
+    EXPECT_EQ(host.lastStopTime, host.stopTime);
     EXPECT_FALSE(files.dataFile);
     EXPECT_EQ(counters.NumDataFile, 4);
     // Only data were saved under the shared base: the waveform counter follows.

@@ -30,10 +30,10 @@ public:
     }
     void InsertMarkerText(const std::string& text, std::uint32_t n) override { textRecords.emplace_back(text, n); }
     void AddTimeMarkerToWindows(std::int32_t s) override { windowMarkers.push_back(s); }
-    std::optional<std::string> AskMarkerText(const std::string&) override
+    std::optional<std::string> AskMarkerText(std::int32_t seconds) override
     {
         CMarkerTextDlg dialog(sorvikStrings());
-        dialog.seconds = now;
+        dialog.seconds = seconds;
         if (DialogRunner::run(dialog) != 1)
             return std::nullopt;
         return dialog.markerText;
@@ -43,7 +43,7 @@ public:
 TEST(Markers, AMarkerAt125SecondsCaptionsItsDialogAndStoresItsText)
 {
     MarkerHost host;
-    CMarkerList markers(host, sorvikStrings());
+    CMarkerList markers(host);
     std::string caption;
     DialogRunner::ScopedScript script("CMarkerTextDlg", [&](QDialog& dialog) {
         caption = dialog.windowTitle().toStdString();
@@ -65,7 +65,7 @@ TEST(Markers, AMarkerAt125SecondsCaptionsItsDialogAndStoresItsText)
 TEST(Markers, CancellingKeepsTheMarkerWithoutText)
 {
     MarkerHost host;
-    CMarkerList markers(host, sorvikStrings());
+    CMarkerList markers(host);
     DialogRunner::ScopedScript script("CMarkerTextDlg", [](QDialog& d) { return DialogRunner::pressCancel(d); });
     markers.OnInsertMarker();
     markers.OnInsertMarker();
@@ -78,7 +78,7 @@ TEST(Markers, CancellingKeepsTheMarkerWithoutText)
 TEST(Markers, ProgramTextsNeedARunningSystemAndAText)
 {
     MarkerHost host;
-    CMarkerList markers(host, sorvikStrings());
+    CMarkerList markers(host);
     host.state = 0;
     markers.InsertMarkerText("calibration");
     host.state = 1;

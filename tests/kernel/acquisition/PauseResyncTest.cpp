@@ -1,0 +1,135 @@
+// Acquisition continued after a pause: the modules were stopped and sent nothing, while their
+// clock ran on. Their first records carry times well past the interval the pause froze; the
+// decoders take them up instead of refusing every record from then on.
+#include "FakeAcqHost.h"
+#include "kernel/acquisition/CAcqDecoder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = CAcqDecoder::HitOutcome;
+
+constexpr std::uint32_t kStart = 1000;       // the measurement's start, seconds
+constexpr std::uint32_t kPausedAt = 1005;    // the interval the pause froze
+constexpr std::uint32_t kWallClock = 1012;   // when acquisition continued
+
+// Ticks of one microsecond from the start.
+std::uint32_t TicksAt(double seconds)
+{
+    return static_cast<std::uint32_t>((seconds - kStart) * 1e6);
+}
+
+ParamRecord HitAt(double seconds)
+{
+    acqenc::Hit h;
+    h.ticks = TicksAt(seconds);
+    h.duration = 100;
+    h.amplitude = 300;
+    h.rise = 20;
+    h.counts = 7;
+    h.energy = 5000;
+    return FromPayload(acqenc::DeviceId(1, 2), acqenc::EncodeHit(h));
+}
+
+ParamRecord AverageAt(double seconds)
+{
+    acqenc::AvgAe a;
+    a.ticks = TicksAt(seconds);
+    a.noiseSamples = 50;
+    a.noiseLevel = 9;
+    a.events = 3;
+    return FromPayload(acqenc::DeviceId(1, 2), acqenc::EncodeAvgAe(a));
+}
+
+struct Paused : testing::Test {
+    Paused()
+    {
+        host.basis.start = {kStart, 0};
+        host.basis.quant = 1;
+        host.intervalStart = {kPausedAt, 0};
+        host.now = {kWallClock, 0};
+        host.firstAvg = false;
+    }
+    FakeAcqHost host{8};
+    CAcqDecoder decoder{host};
+};
+
+TEST_F(Paused, WithoutAContinueARecordPastTheWindowIsRefused)
+{
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::OutsideWindow);
+    EXPECT_TRUE(host.stored.empty());
+    EXPECT_TRUE(host.intervalEnds.empty());
+}
+
+// The interval the pause froze goes on from the first hit's time: it keeps what it held, and
+// the next averaged record ends it as any interval (ending it at once would end the next one
+// without a record, which takes the previous interval's values twice).
+TEST_F(Paused, TheFirstHitAfterTheContinueMovesTheFrozenIntervalOnAndIsKept)
+{
+    decoder.ResyncAfterPause();
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.1)), Outcome::Kept);
+    ASSERT_EQ(host.movedIntervalStarts.size(), 1u);
+    EXPECT_EQ(host.movedIntervalStarts[0].sec, kWallClock);
+    EXPECT_EQ(host.movedIntervalStarts[0].usec, 100000);
+    EXPECT_TRUE(host.intervalEnds.empty());
+    // The hits after it lie in the interval's window.
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.7)), Outcome::Kept);
+    EXPECT_EQ(host.stored.size(), 2u);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
+}
+
+// Once the modules' time has been taken up, the window holds as before: a stray stamp is
+// refused and moves nothing.
+TEST_F(Paused, OnlyTheFirstRecordAfterTheContinueMovesTheInterval)
+{
+    decoder.ResyncAfterPause();
+    ASSERT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
+    host.now = {kWallClock + 30, 0};
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 20)), Outcome::OutsideWindow);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
+}
+
+struct StrayCase {
+    const char* name;
+    double seconds;
+};
+
+class StrayAfterContinue : public Paused, public testing::WithParamInterface<StrayCase> {};
+
+// A stamp from before the pause, or one ahead of any clock, is not the modules' time taken
+// up again: it stays refused, and the next good hit still re-anchors.
+TEST_P(StrayAfterContinue, IsRefusedAndTheResyncWaitsForAGoodHit)
+{
+    decoder.ResyncAfterPause();
+    EXPECT_EQ(decoder.OnHit(HitAt(GetParam().seconds)), Outcome::OutsideWindow);
+    EXPECT_TRUE(host.movedIntervalStarts.empty());
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
+    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, StrayAfterContinue,
+                         testing::Values(StrayCase{"BeforeThePause", kPausedAt - 3.0},
+                                         StrayCase{"AheadOfTheClock", kWallClock + 10.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Paused, AveragedRecordsTakeUpTheirPairsAgain)
+{
+    host.firstAvg = true;
+    host.intervalStart = {kPausedAt - 1, 0};
+    host.now = {kPausedAt - 1, 0};
+    ASSERT_TRUE(decoder.OnAvgData(AverageAt(kPausedAt - 1)));
+    ASSERT_TRUE(decoder.OnAvgData(AverageAt(kPausedAt)));
+    host.now = {kWallClock, 0};
+    const std::size_t before = host.contributions.size();
+    // Seven seconds on, two intervals at most apart: refused for good without the continue.
+    EXPECT_FALSE(decoder.OnAvgData(AverageAt(kWallClock)));
+    decoder.ResyncAfterPause();
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 1)));
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 2)));
+    EXPECT_EQ(host.contributions.size(), before + 2);
+    ASSERT_FALSE(host.intervalEnds.empty());
+    EXPECT_EQ(host.intervalEnds.back().sec, kWallClock + 2);
+}
+
+} // namespace
