@@ -1,7 +1,7 @@
 // Every command of the main frame's table, as the running program has it: a handler, or a
 // place on the list of commands left without effect on purpose. The commands of subsystems
 // that other parts of the program will bring (location, calibration, post-processing, 3-D,
-// the synchronous pulse view and the file reading panel) are listed here, and nothing else
+// and the synchronous pulse view) are listed here, and nothing else
 // may be missing.
 #include "OperatorTest.h"
 
@@ -25,8 +25,6 @@ const std::set<int> kAwaitingTheirSubsystem = {
     32805,
     // The Z scale of the 3-D windows.
     32796,
-    // The file reading panel's buttons.
-    32964, 32965, 32966, 32967, 32969,
 };
 
 class CommandTableTest : public OperatorTest {

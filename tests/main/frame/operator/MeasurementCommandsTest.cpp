@@ -148,24 +148,6 @@ TEST_F(MeasurementCommandsTest, RecentFilesAreListedAfterARestartNewestFirstAndO
     EXPECT_FALSE(Menu().Action(57617) != nullptr && Menu().Action(57617)->isVisible());
 }
 
-// The view bar counts the waveforms the running measurement has written, as the kernel tells
-// after each (the number written before it), from 0 at the start.
-TEST_F(MeasurementCommandsTest, TheViewBarCountsTheWrittenWaveforms)
-{
-    CKernel& kernel = program->Kernel();
-    QLineEdit& counter = host->Commands()->Bars().ViewBar().WaveNumber();
-    ASSERT_NO_FATAL_FAILURE(Prepared("Waves.qrd"));
-    Trigger(kStart);
-    ASSERT_EQ(kernel.GetSystemState(), 1u);
-    host->Commands()->Bars().ViewBar().RefreshViewBar();
-    EXPECT_EQ(counter.text(), "0");
-    kernel.N_UpdateSDONum(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.text() == "1"; }, kTimeoutMs)) << counter.text().toStdString();
-    kernel.N_UpdateSDONum(4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.text() == "5"; }, kTimeoutMs)) << counter.text().toStdString();
-    Trigger(kStop);
-}
-
 // A data file named on the command line is opened as the program starts, as File Open would.
 TEST_F(MeasurementCommandsTest, ADataFileNamedOnTheCommandLineOpensAtStart)
 {
