@@ -3,7 +3,7 @@
 // switches hardware profiles and arms waveform inputs a thousand times. Every hit is stored,
 // and every waveform written carries its input's settings as they were before or after a
 // change, never a mix of both.
-#include "WiringFixture.h"
+#include "EmulatorWiringTest.h"
 
 #include "EmulatorLink.h"
 
@@ -17,8 +17,11 @@ namespace {
 constexpr std::uint32_t kChannels = 4;
 constexpr std::uint32_t kSamples = 64;
 constexpr int kChanges = 1000;
+// The modules average at this period: each period ends an interval, so that hits keep falling
+// inside the interval window however long the changes take on a loaded machine.
+constexpr std::uint32_t kPeriodMs = 200;
 
-class ChannelChurnTest : public WiringTest {
+class ChannelChurnTest : public EmulatorWiringTest {
 protected:
     void TearDown() override
     {
@@ -74,12 +77,6 @@ protected:
         return waves;
     }
 
-    std::uint64_t HitsDecoded()
-    {
-        std::lock_guard guard(link->DataMan().Lock());
-        return link->DataMan().HitsWritten();
-    }
-
     std::unique_ptr<BinaryFile> waveFile;
     bool devicesOpen = false;
 };
@@ -92,7 +89,8 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
     std::string error;
     ASSERT_TRUE(emulator.start(&error)) << error;
 
-    Build(kChannels);
+    BuildStartingNow(kChannels);
+    kernel->D_SetUpperLimitTime(0, 30, kPeriodMs * 1000);
     // Two profiles with the same settings of generation 0; waveforms are recorded.
     Apply(0);
     hard->OR_CopyProfile(u"Second", 1, 0);
@@ -112,15 +110,9 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
     ASSERT_TRUE(ConnectGateway(emulator));
     ASSERT_EQ(Pelkor_Init(nullptr), 0);
     devicesOpen = true;
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 500;
-    hits.tickUs = 1;
-    hits.seed = 11;
+    emu::HitOptions hits = Hits(kChannels, kPeriodMs, 500, 11);
     hits.waveformEveryHits = 5;
     hits.waveformSamples = kSamples;
-    hits.holdUntilStart = false; // the gateway alone starts no acquisition
     emulator.startHits(hits);
     // The modules capture on their first input (the kernel's own commands go to a recorder).
     // A command reaches a module only once the gateway knows its board: asked again until
