@@ -151,7 +151,9 @@ void FrameDataFiles::SetLoading(bool loading)
 void FrameDataFiles::LoadData(BinaryFile& file, std::uint32_t contentFlags, std::int32_t resume)
 {
     QApplication::processEvents();
-    m_kernel.D_LoadData(&file, static_cast<int>(contentFlags), resume, &m_measurement.Markers().Texts(), 0);
+    // The kernel takes the windows flag first and the file's located-value flags last.
+    const int windows = feedsWindows && feedsWindows() ? 1 : 0;
+    m_kernel.D_LoadData(&file, windows, resume, &m_measurement.Markers().Texts(), contentFlags);
 }
 
 bool FrameDataFiles::ReadPaused()

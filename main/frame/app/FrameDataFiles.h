@@ -30,6 +30,9 @@ public:
 
     // After reading: opens the waveform file the dialog found; may be empty.
     std::function<void(const std::string& path)> openOscFile;
+    // Whether the reading feeds windows beyond the graphs (location groups, a velocity or
+    // calibration scheme): the kernel then hands them each interval; may be empty.
+    std::function<bool()> feedsWindows;
     // The bars after a reading; may be empty.
     std::function<void()> refreshBars;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.

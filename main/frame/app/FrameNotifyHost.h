@@ -21,7 +21,15 @@ public:
     FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt);
 
     // Connected to the frame's notification hook.
-    void OnKernelNotify(std::uint32_t code, std::intptr_t argument) { m_dispatcher.OnKernelNotify(code, argument); }
+    void OnKernelNotify(std::uint32_t code, std::intptr_t argument)
+    {
+        if (location)
+            location(code, argument);
+        m_dispatcher.OnKernelNotify(code, argument);
+    }
+    // Every code, before the frame's own handling: the location part takes its codes; may be
+    // empty.
+    std::function<void(std::uint32_t code, std::intptr_t argument)> location;
 
     // Refreshes of the bars after a notification (view bar, channel panel) and the elapsed
     // time shown; may be empty.

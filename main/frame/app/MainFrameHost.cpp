@@ -7,12 +7,14 @@
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameExports.h"
 #include "main/frame/app/FrameHeaderViews.h"
+#include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FramePages.h"
 #include "main/frame/app/FramePrinting.h"
 #include "main/frame/app/FrameProjects.h"
+#include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
@@ -70,6 +72,7 @@ bool MainFrameHost::LoadFrame()
     m_alarms = std::make_unique<FrameAlarms>(m_app, *m_frame, *m_commands, *m_measurement);
     m_alarms->Attach(*m_notify);
     WireFiles();
+    WireLocation();
     return m_frame->OnCreate();
 }
 
@@ -143,6 +146,42 @@ void MainFrameHost::WireFiles()
         if (m_projects)
             m_projects->FillConditions(c);
     };
+}
+
+void MainFrameHost::WireLocation()
+{
+    m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
+    m_location->RegisterCommands(m_commands->Handlers());
+    m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
+    m_location->loadedDataFile = [this] {
+        return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
+    };
+    m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_dataFiles->feedsWindows = [this] { return m_location->FeedsWindows(); };
+    m_location->closedTitle = [this] {
+        std::string title = m_measurement->Control().systemTitle;
+        if (m_app.Kernel().m_bDataLoaded != 0)
+            title += m_dataFiles->DataFileName();
+        if (m_app.Kernel().m_bOscLoaded != 0)
+            title += " " + m_oscFiles->Opener().Path();
+        return title;
+    };
+    m_notify->location = [this](std::uint32_t code, std::intptr_t argument) {
+        m_location->OnKernelNotify(code, argument);
+    };
+    m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (others)
+            others(c);
+        if (m_location)
+            m_location->FillConditions(c);
+    };
+}
+
+void MainFrameHost::OpenLocFile(const std::filesystem::path& path, int editIfOpen)
+{
+    if (m_location)
+        m_location->OpenLocFile(path, editIfOpen);
 }
 
 void MainFrameHost::OpenProject(const std::filesystem::path& path)

@@ -15,6 +15,7 @@ class FrameCommands;
 class FrameDataFiles;
 class FrameExports;
 class FrameHeaderViews;
+class FrameLocation;
 class FrameOscFiles;
 class FramePages;
 class FramePrinting;
@@ -38,11 +39,13 @@ public:
     FrameNotifyHost* Notify() { return m_notify.get(); }
     // The frame's printing once the frame is loaded, or null.
     FramePrinting* Printing() { return m_printing.get(); }
+    // The frame's location part once the frame is loaded, or null.
+    FrameLocation* Location() { return m_location.get(); }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
     void OpenCalibrFile(const std::filesystem::path&, int) override {}
-    void OpenLocFile(const std::filesystem::path&, int) override {}
+    void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
     void LoadPicture(const std::filesystem::path&) override {}
     void OpenProject(const std::filesystem::path& path) override;
     void Load3DModel(const std::filesystem::path&) override {}
@@ -69,7 +72,9 @@ private:
     std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
     std::unique_ptr<FrameProjects> m_projects;
+    std::unique_ptr<FrameLocation> m_location;
 
     void WireMeasurement();
     void WireFiles();
+    void WireLocation();
 };
