@@ -102,6 +102,8 @@ CLocMapWnd* LocGroupWindows::MakeMap(const std::string& title, int offset)
         delete window;
         return nullptr;
     }
+    // The location's own windows: their band is a selected area, and they clear and restore.
+    window->SetAreaFlag(true);
     area_.addSubWindow(window);
     window->setGeometry(offset, offset, kMapWidth, kMapHeight);
     window->show();
