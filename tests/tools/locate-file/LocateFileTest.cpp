@@ -1,0 +1,222 @@
+// The locate-file program's replay: a measurement recorded from a module emulator on a
+// loopback address of this process, located by a scheme of two linear groups; every group's
+// file holds two located hits for each event counted; bad input gives one line and status 2.
+#include "tools/locate-file/lib/LocateFile.h"
+
+#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+#include "tools/module-emulator/ModuleEmulator.h"
+
+#include "common/NoValue.h"
+#include "common/TagEvDataOut.h"
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
+#include "main/frame/files/CFileImageView.h"
+#include "platform/BinaryFile.h"
+#include "main/location/LocHitFields.h"
+#include "main/locsetup/model/LfgFile.h"
+#include "platform/TcpSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t UniqueLoopback()
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(::getpid()) + 17;
+    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string t = (fs::temp_directory_path() / "locatefile-XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<char> Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_LINEAR;
+    g.Name = name;
+    g.SensorCount = 2;
+    g.Sensors = {{first, 0, 0, 0, 0}, {first + 1, 0, 1000, 0, 0}};
+    g.LengthMm = 1000;
+    g.VelocityMs = 3000;
+    g.OutputFile = "C:\\plant\\" + name + ".qrd";
+    return g;
+}
+
+void WriteLfg(const fs::path& path, const std::vector<TAG_LOC_GROUP>& groups)
+{
+    const TAG_FILE_HDR header = LfgFile::MakeHeader(0x01006202, 0x00040500);
+    const std::vector<std::uint8_t> body = LfgFile::BuildBody(ClusterMapSettings{}, groups, 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
+}
+
+// The located hits of a located-event file: hits with a position of their own, after the
+// file's heads and configuration image.
+std::uint64_t LocatedHits(const fs::path& path)
+{
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    CFileImageView image;
+    if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
+        return 0;
+    const std::uint64_t dataStart = image.End();
+    const std::vector<char> bytes = Bytes(path);
+    std::uint64_t hits = 0;
+    for (std::size_t at = dataStart; at + 4 <= bytes.size();) {
+        std::uint32_t tag = 0;
+        std::memcpy(&tag, bytes.data() + at, 4);
+        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
+            TAG_EV_DATA_OUT h{};
+            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
+            const auto x = std::bit_cast<std::uint32_t>(h.x);
+            if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
+                ++hits;
+        }
+        at += 4 + (tag >> 16);
+    }
+    return hits;
+}
+
+class LocateFileTest : public testing::Test {
+protected:
+    // Records two seconds of four emulated channels into dir/run.
+    static void SetUpTestSuite()
+    {
+        dir = new TempDir;
+        emu::EmulatorOptions eo;
+        eo.address = plat::formatIpv4(UniqueLoopback());
+        eo.port = 0;
+        eo.deviceCount = 1;
+        eo.modulesPerDevice = 4;
+        eo.keepAliveMs = 0;
+        eo.respondAsBoards = true;
+        emu::ModuleEmulator emulator(eo);
+        emu::InfoAnswer quantum;
+        quantum.value = 1000000;
+        emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
+        std::string error;
+        ASSERT_TRUE(emulator.start(&error)) << error;
+        AcquisitionHarness::Options ho;
+        ho.address = emulator.options().address;
+        ho.port = emulator.port();
+        ho.out = dir->path / "run";
+        fs::create_directories(ho.out);
+        ho.averagingUs = 500000;
+        ho.onStarted = [&] {
+            emu::HitOptions hits;
+            hits.channels = 4;
+            hits.modulesPerBoard = 4;
+            hits.ratePerChannel = 300;
+            hits.tickUs = 1;
+            hits.averagePeriodMs = 500;
+            hits.seed = 9;
+            emulator.startHits(hits);
+        };
+        ho.runUntilStop = [&](const std::function<std::uint64_t()>&) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            emulator.stopHits();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        AcquisitionHarness harness(ho);
+        const AcquisitionHarness::Report report = harness.Run();
+        emulator.stop();
+        ASSERT_TRUE(report.ok) << report.error;
+        recorded = report.dataFile;
+        hitsWritten = report.hitsWritten;
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    static TempDir* dir;
+    static fs::path recorded;
+    static std::uint64_t hitsWritten;
+};
+
+TempDir* LocateFileTest::dir = nullptr;
+fs::path LocateFileTest::recorded;
+std::uint64_t LocateFileTest::hitsWritten = 0;
+
+TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolder)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path lfg = dir->path / "plant.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+    const fs::path out = dir->path / "located";
+    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out});
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(report.groups.size(), 2u);
+    std::uint64_t hits = 0;
+    for (const LocateFile::Group& g : report.groups) {
+        EXPECT_EQ(g.file.parent_path(), out) << "the scheme's own folder is not used";
+        EXPECT_EQ(g.file.filename(), g.name + ".qrd");
+        EXPECT_GT(g.hitsRead, 0u) << g.name;
+        EXPECT_GT(g.eventsLocated, 0u) << g.name;
+        EXPECT_LE(2 * g.eventsLocated, g.hitsRead) << g.name;
+        EXPECT_EQ(LocatedHits(g.file), 2 * g.eventsLocated) << g.name;
+        hits += g.hitsRead;
+    }
+    EXPECT_EQ(hits, hitsWritten) << "every recorded hit reached the group of its channel";
+    EXPECT_NE(report.Summary().find("West: "), std::string::npos);
+}
+
+TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path good = dir->path / "good.lfg";
+    WriteLfg(good, {LinearGroup("West", 0)});
+    const std::vector<char> bytes = Bytes(good);
+    const fs::path truncated = dir->path / "truncated.lfg";
+    std::ofstream(truncated, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() - 40));
+    const fs::path wrongType = dir->path / "wrong.lfg";
+    {
+        std::vector<char> wrong = bytes;
+        wrong[12] = 4;  // type 0xAA04
+        std::ofstream(wrongType, std::ios::binary).write(wrong.data(), std::streamsize(wrong.size()));
+    }
+    const struct {
+        fs::path lfg, data;
+        const char* says;
+    } cases[] = {
+        {dir->path / "none.lfg", recorded, "no such file"},
+        {good, dir->path / "none.qrd", "no such file"},
+        {truncated, recorded, "damaged location configuration"},
+        {wrongType, recorded, "not a location configuration file"},
+        {good, good, "not a data file"},
+    };
+    for (const auto& c : cases) {
+        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad"});
+        EXPECT_FALSE(report.ok) << c.lfg << " " << c.data;
+        EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
+        EXPECT_EQ(report.error.find('\n'), std::string::npos) << report.error;
+    }
+    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + truncated.string() + "' --data '" +
+                                recorded.string() + "' --out '" + (dir->path / "bad").string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace
