@@ -2,6 +2,7 @@
 // the command line, a measurement against the module emulator, each group's map filled with
 // its located events, Clear and Restore Locations, and the group's located-event file.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 
 #include "common/TagEvDataOut.h"
 #include "common/NoValue.h"
@@ -106,7 +107,9 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
     }
+    ScriptedFileChooser chooser;
     CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
     options.commandLine = ConfigPath().string() + " " + lfg.string();
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
@@ -163,6 +166,22 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == before[0] && Shown(*maps[1]) == before[1]; },
                                 kTimeoutMs));
     EXPECT_FALSE(Enabled(*frame, restore));
+
+    // The recorded data file opened and read to its end locates its events again, and the
+    // group's file is written anew with them. (The replay finds somewhat more events than the
+    // measurement did: pairs that the live intervals split are whole in the file.)
+    QAction* openData = FindAction(*frame, "&Open...");
+    ASSERT_NE(openData, nullptr);
+    chooser.answers.push_back(data / "Tank.qrd");
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    openData->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+    EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    for (int g = 0; g < 2; ++g) {
+        const std::int64_t shown = Shown(*maps[g]);
+        EXPECT_GE(shown, before[g]) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(shown) * 2, LocatedHits(g == 0 ? westFile : eastFile)) << "group " << g + 1;
+    }
 }
 
 } // namespace
