@@ -174,6 +174,21 @@ void FrameLocation::OnCloseVelScheme()
     m_manager->CloseVelScheme();
 }
 
+void FrameLocation::OpenVelocity(const std::filesystem::path& path, bool edit)
+{
+    m_manager->OpenVelScheme(m_velocityEditor, plat::toUtf8(path.u16string()), edit);
+}
+
+bool FrameLocation::NewLocation(const std::filesystem::path& path)
+{
+    return m_manager->NewLocation(m_editor, plat::toUtf8(path.u16string()));
+}
+
+bool FrameLocation::NewVelocity(const std::filesystem::path& path)
+{
+    return m_manager->NewVelScheme(m_velocityEditor, plat::toUtf8(path.u16string()));
+}
+
 void FrameLocation::OnClearLocations()
 {
     m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand, kClearAction);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/FrameProjects.h"
 #include "main/frame/heads/CKernelHeadHost.h"
 #include "main/locsetup/CVelocityEditor.h"
 #include "main/locsetup/LocSetupEditor.h"
@@ -33,7 +34,8 @@ class QWidget;
 class FrameLocation final : private ILocHost,
                             private ILocOutputHost,
                             private ILocWindowFactory,
-                            private IClusterLegendHost {
+                            private IClusterLegendHost,
+                            private IProjectSubsystems {
 public:
     FrameLocation(CMainApp& app, CMainFrame& frame);
     ~FrameLocation() override;
@@ -60,6 +62,8 @@ public:
     void OnRestoreLocations();
 
     CLocalMan& Manager() { return *m_manager; }
+    // The project tree's location and velocity items run through here.
+    IProjectSubsystems& ProjectActions() { return *this; }
     // The windows of the group with that index, or null.
     LocGroupWindows* GroupWindows(std::uint32_t index) const;
     // The index of the group the widget belongs to, or −1.
@@ -102,6 +106,11 @@ private:
     // --- ILocWindowFactory ---
     ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override;
     ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    // --- IProjectSubsystems ---
+    void OpenLocation(const std::filesystem::path& path, bool edit) override { OpenLocFile(path, edit ? 1 : 0); }
+    void OpenVelocity(const std::filesystem::path& path, bool edit) override;
+    bool NewLocation(const std::filesystem::path& path) override;
+    bool NewVelocity(const std::filesystem::path& path) override;
     // --- IClusterLegendHost ---
     ClusterMapSettings ClusterLegend() const override;
     void SetClusterLegend(const ClusterMapSettings& legend) override;

@@ -159,6 +159,7 @@ void MainFrameHost::WireLocation()
     };
     m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
     m_dataFiles->feedsWindows = [this] { return m_location->FeedsWindows(); };
+    m_projects->subsystems = &m_location->ProjectActions();
     m_location->closedTitle = [this] {
         std::string title = m_measurement->Control().systemTitle;
         if (m_app.Kernel().m_bDataLoaded != 0)

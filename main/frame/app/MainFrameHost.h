@@ -71,8 +71,9 @@ private:
     std::unique_ptr<FrameHeaderViews> m_headers;
     std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
-    std::unique_ptr<FrameProjects> m_projects;
+    // The project tree runs the location's actions: the location part outlives it.
     std::unique_ptr<FrameLocation> m_location;
+    std::unique_ptr<FrameProjects> m_projects;
 
     void WireMeasurement();
     void WireFiles();
