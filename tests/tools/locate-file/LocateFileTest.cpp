@@ -5,23 +5,14 @@
 
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 #include "tools/module-emulator/ModuleEmulator.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
-#include "common/NoValue.h"
-#include "common/TagEvDataOut.h"
-#include "common/TagFileHdr.h"
-#include "common/TagMeasHeader.h"
-#include "main/frame/files/CFileImageView.h"
-#include "platform/BinaryFile.h"
-#include "main/location/LocHitFields.h"
-#include "main/locsetup/model/LfgFile.h"
 #include "platform/TcpSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +20,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using loc_test::LocatedHits;
+using loc_test::WriteLfg;
+
+// A linear group whose scheme names its file in the folder of another system.
+TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
+{
+    return loc_test::LinearGroup(name, first, "C:\\plant\\" + name + ".qrd");
+}
 
 std::uint32_t UniqueLoopback()
 {
@@ -50,55 +49,6 @@ std::vector<char> Bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
-{
-    TAG_LOC_GROUP g;
-    g.Valid = 1;
-    g.SchemeType = LOC_LINEAR;
-    g.Name = name;
-    g.SensorCount = 2;
-    g.Sensors = {{first, 0, 0, 0, 0}, {first + 1, 0, 1000, 0, 0}};
-    g.LengthMm = 1000;
-    g.VelocityMs = 3000;
-    g.OutputFile = "C:\\plant\\" + name + ".qrd";
-    return g;
-}
-
-void WriteLfg(const fs::path& path, const std::vector<TAG_LOC_GROUP>& groups)
-{
-    const TAG_FILE_HDR header = LfgFile::MakeHeader(0x01006202, 0x00040500);
-    const std::vector<std::uint8_t> body = LfgFile::BuildBody(ClusterMapSettings{}, groups, 4);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-}
-
-// The located hits of a located-event file: hits with a position of their own, after the
-// file's heads and configuration image.
-std::uint64_t LocatedHits(const fs::path& path)
-{
-    BinaryFile file(path, BinaryFile::Mode::Read);
-    CFileImageView image;
-    if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
-        return 0;
-    const std::uint64_t dataStart = image.End();
-    const std::vector<char> bytes = Bytes(path);
-    std::uint64_t hits = 0;
-    for (std::size_t at = dataStart; at + 4 <= bytes.size();) {
-        std::uint32_t tag = 0;
-        std::memcpy(&tag, bytes.data() + at, 4);
-        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
-            TAG_EV_DATA_OUT h{};
-            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
-            const auto x = std::bit_cast<std::uint32_t>(h.x);
-            if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
-                ++hits;
-        }
-        at += 4 + (tag >> 16);
-    }
-    return hits;
 }
 
 class LocateFileTest : public testing::Test {

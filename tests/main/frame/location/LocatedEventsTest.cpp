@@ -3,49 +3,27 @@
 // its located events, Clear and Restore Locations, and the group's located-event file.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
-#include "common/TagEvDataOut.h"
-#include "common/NoValue.h"
-#include "common/TagFileHdr.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
-#include "main/frame/files/CFileImageView.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
-#include "main/location/LocHitFields.h"
-#include "main/locsetup/model/LfgFile.h"
-#include "platform/BinaryFile.h"
 
 #include <QTest>
 
-#include <bit>
-#include <cstring>
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using loc_test::LinearGroup;
+using loc_test::LocatedHits;
+using loc_test::WriteLfg;
 
 constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 2000;
-
-TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first, const fs::path& output)
-{
-    TAG_LOC_GROUP g;
-    g.Valid = 1;
-    g.SchemeType = LOC_LINEAR;
-    g.Name = name;
-    g.SensorCount = 2;
-    g.Sensors = {{first, 0, 0, 0, 0x0000FF}, {first + 1, 0, 1000, 0, 0x00FF00}};
-    g.LengthMm = 1000;
-    g.TypeScale = 50;
-    g.VelocityMs = 3000;
-    g.WriteFile = 1;
-    g.OutputFile = output.string();
-    return g;
-}
 
 // The events a linear map shows: the hits counted in its bars.
 std::int64_t Shown(const CLocMapWnd& map)
@@ -54,31 +32,6 @@ std::int64_t Shown(const CLocMapWnd& map)
     for (const LocalBar& bar : map.Graph()->Model().Location().Bars().Bars())
         n += bar.value - bar.baseline;
     return n;
-}
-
-// The hits of a located-event file that carry a position of their own.
-std::uint64_t LocatedHits(const fs::path& path)
-{
-    BinaryFile file(path.string(), BinaryFile::Mode::Read);
-    CFileImageView image;
-    if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
-        return 0;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::uint64_t hits = 0;
-    for (std::size_t at = image.End(); at + 4 <= bytes.size();) {
-        std::uint32_t tag = 0;
-        std::memcpy(&tag, bytes.data() + at, 4);
-        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
-            TAG_EV_DATA_OUT h{};
-            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
-            const auto x = std::bit_cast<std::uint32_t>(h.x);
-            if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
-                ++hits;
-        }
-        at += 4 + (tag >> 16);
-    }
-    return hits;
 }
 
 class LocatedEventsTest : public LiveFrameTest {
@@ -99,14 +52,7 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     const fs::path lfg = dir / "plant.lfg";
     const fs::path westFile = dir / "west.qrd";
     const fs::path eastFile = dir / "east.qrd";
-    {
-        const TAG_FILE_HDR header = LfgFile::MakeHeader(0x01006202, 0x00040500);
-        const std::vector<std::uint8_t> body = LfgFile::BuildBody(
-            ClusterMapSettings{}, {LinearGroup("West", 0, westFile), LinearGroup("East", 2, eastFile)}, kChannels);
-        std::ofstream out(lfg, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-    }
+    WriteLfg(lfg, {LinearGroup("West", 0, westFile.string()), LinearGroup("East", 2, eastFile.string())});
     ScriptedFileChooser chooser;
     CMainApp::Options options = ProgramOptions();
     options.chooser = &chooser;

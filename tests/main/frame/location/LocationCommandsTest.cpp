@@ -3,15 +3,14 @@
 // groups' map windows, the report lines, and closing it.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
-#include "common/TagFileHdr.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CLocMapWnd.h"
-#include "main/locsetup/model/LfgFile.h"
 #include "main/location/CLocalMan.h"
 
 #include <QApplication>
@@ -19,37 +18,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using loc_test::LinearGroup;
+using loc_test::WriteLfg;
 
 constexpr std::uint32_t kChannels = 4;
-
-// A linear group of two sensors 1 m apart on the two channels.
-TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
-{
-    TAG_LOC_GROUP g;
-    g.Valid = 1;
-    g.SchemeType = LOC_LINEAR;
-    g.Name = name;
-    g.SensorCount = 2;
-    g.Sensors = {{first, 0, 0, 0, 0x0000FF}, {first + 1, 0, 1000, 0, 0x00FF00}};
-    g.LengthMm = 1000;
-    g.TypeScale = 50;
-    g.VelocityMs = 3000;
-    return g;
-}
-
-void WriteLfg(const fs::path& path, const std::vector<TAG_LOC_GROUP>& groups, std::uint32_t controller)
-{
-    const TAG_FILE_HDR header = LfgFile::MakeHeader(controller, 0x00040500);
-    const std::vector<std::uint8_t> body = LfgFile::BuildBody(ClusterMapSettings{}, groups, kChannels);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-}
 
 class LocationCommandsTest : public LiveFrameTest {
 protected:
@@ -58,7 +34,7 @@ protected:
     fs::path Scheme()
     {
         const fs::path path = dir / "plant.lfg";
-        WriteLfg(path, {LinearGroup("West", 0), LinearGroup("East", 2)}, 0x01006202);
+        WriteLfg(path, {LinearGroup("West", 0), LinearGroup("East", 2)});
         return path;
     }
 
