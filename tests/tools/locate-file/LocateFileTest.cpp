@@ -3,18 +3,14 @@
 // file holds two located hits for each event counted; bad input gives one line and status 2.
 #include "tools/locate-file/lib/LocateFile.h"
 
-#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
-#include "tools/module-emulator/ModuleEmulator.h"
+#include "tests/main/location/EmulatedRecording.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
-#include "platform/TcpSocket.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,12 +23,6 @@ using loc_test::WriteLfg;
 TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
 {
     return loc_test::LinearGroup(name, first, "C:\\plant\\" + name + ".qrd");
-}
-
-std::uint32_t UniqueLoopback()
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(::getpid()) + 17;
-    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
 }
 
 struct TempDir {
@@ -53,47 +43,12 @@ std::vector<char> Bytes(const fs::path& path)
 
 class LocateFileTest : public testing::Test {
 protected:
-    // Records two seconds of four emulated channels into dir/run.
+    // Records two seconds of four emulated channels.
     static void SetUpTestSuite()
     {
         dir = new TempDir;
-        emu::EmulatorOptions eo;
-        eo.address = plat::formatIpv4(UniqueLoopback());
-        eo.port = 0;
-        eo.deviceCount = 1;
-        eo.modulesPerDevice = 4;
-        eo.keepAliveMs = 0;
-        eo.respondAsBoards = true;
-        emu::ModuleEmulator emulator(eo);
-        emu::InfoAnswer quantum;
-        quantum.value = 1000000;
-        emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
-        std::string error;
-        ASSERT_TRUE(emulator.start(&error)) << error;
-        AcquisitionHarness::Options ho;
-        ho.address = emulator.options().address;
-        ho.port = emulator.port();
-        ho.out = dir->path / "run";
-        fs::create_directories(ho.out);
-        ho.averagingUs = 500000;
-        ho.onStarted = [&] {
-            emu::HitOptions hits;
-            hits.channels = 4;
-            hits.modulesPerBoard = 4;
-            hits.ratePerChannel = 300;
-            hits.tickUs = 1;
-            hits.averagePeriodMs = 500;
-            hits.seed = 9;
-            emulator.startHits(hits);
-        };
-        ho.runUntilStop = [&](const std::function<std::uint64_t()>&) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            emulator.stopHits();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        };
-        AcquisitionHarness harness(ho);
-        const AcquisitionHarness::Report report = harness.Run();
-        emulator.stop();
+        const AcquisitionHarness::Report report =
+            loc_test::RecordEmulatedRun(dir->path, {.channels = 4, .ratePerChannel = 300, .seed = 9, .addressSalt = 17});
         ASSERT_TRUE(report.ok) << report.error;
         recorded = report.dataFile;
         hitsWritten = report.hitsWritten;
