@@ -12,6 +12,10 @@
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CVelocityDlg.h"
+#include "main/locsetup/model/VelocityFile.h"
+
+#include <fstream>
 
 #include <QApplication>
 #include <QImage>
@@ -128,6 +132,56 @@ TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
     EXPECT_EQ(MapTitles(*frame).size(), 2u);
     const std::string report = KernelConsole(program.Kernel());
     EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+}
+
+TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // The channels are known once a measurement is prepared.
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Pipe.qrd", 100);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+
+    VelocityScheme scheme;
+    scheme.channelA = 0;
+    scheme.channelB = 1;
+    scheme.d = 1500;
+    const fs::path vfg = dir / "pipe.vfg";
+    {
+        const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
+        std::ofstream(vfg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   std::streamsize(bytes.size()));
+    }
+    QAction* open = FindAction(*frame, "Open ve&locity");
+    QAction* edit = FindAction(*frame, "E&dit current velocity");
+    QAction* close = FindAction(*frame, "Clo&se current velocity");
+    ASSERT_TRUE(open && edit && close);
+    EXPECT_FALSE(Enabled(*frame, edit));
+
+    // A file chosen in the prompt is shown in the scheme dialog before it runs.
+    std::int32_t shownDistance = 0;
+    DialogRunner::ScopedScript dialog("CVelocityDlg", [&](QDialog& d) {
+        shownDistance = static_cast<std::int32_t>(static_cast<CVelocityDlg&>(d).m_Scheme.d);
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(vfg);
+    open->trigger();
+    const CLocalMan& manager = Location(program).Manager();
+    ASSERT_NE(manager.Velocity(), nullptr) << Questions();
+    EXPECT_EQ(shownDistance, 1500);
+    EXPECT_EQ(manager.Velocity()->Scheme().channelB, 1);
+    EXPECT_TRUE(Enabled(*frame, edit));
+    close->trigger();
+    EXPECT_EQ(manager.Velocity(), nullptr);
+    EXPECT_FALSE(Enabled(*frame, edit));
 }
 
 } // namespace
