@@ -116,6 +116,7 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     // The recorded data file opened and read to its end locates its events again, and the
     // group's file is written anew with them. (The replay finds somewhat more events than the
     // measurement did: pairs that the live intervals split are whole in the file.)
+    const auto writtenAt = fs::last_write_time(westFile);
     QAction* openData = FindAction(*frame, "&Open...");
     ASSERT_NE(openData, nullptr);
     chooser.answers.push_back(data / "Tank.qrd");
@@ -123,6 +124,7 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     openData->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
     EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    EXPECT_GT(fs::last_write_time(westFile), writtenAt) << "the replay wrote the group's file anew";
     for (int g = 0; g < 2; ++g) {
         const std::int64_t shown = Shown(*maps[g]);
         EXPECT_GE(shown, before[g]) << "group " << g + 1;
