@@ -23,7 +23,15 @@ public:
                     plat::Messenger& messenger);
 
     // Connected to the frame's notification hook.
-    void OnKernelNotify(std::uint32_t code, std::intptr_t argument) { m_dispatcher.OnKernelNotify(code, argument); }
+    void OnKernelNotify(std::uint32_t code, std::intptr_t argument)
+    {
+        if (location)
+            location(code, argument);
+        m_dispatcher.OnKernelNotify(code, argument);
+    }
+    // Every code, before the frame's own handling: the location part takes its codes; may be
+    // empty.
+    std::function<void(std::uint32_t code, std::intptr_t argument)> location;
 
     // Refreshes of the bars after a notification (view bar, channel panel) and the elapsed
     // time shown; may be empty.
@@ -38,8 +46,6 @@ public:
     // The kernel's alarm markers and picture areas; may be empty.
     std::function<void(const std::vector<std::uint32_t>&)> alarmMarker;
     std::function<void(const std::vector<std::uint32_t>&)> alarmPicture;
-    // The location results are ready; may be empty.
-    std::function<void()> locationReady;
 
 private:
     TAG_MEAS_HEADER& MeasHeader() override;
@@ -49,11 +55,8 @@ private:
     void OnStart() override;
     void OnOscStart() override;
     void OnNewData(bool atLocationEnd, std::intptr_t argument) override;
-    void OnLocationReady() override
-    {
-        if (locationReady)
-            locationReady();
-    }
+    // The location part takes the results-ready code through the location hook.
+    void OnLocationReady() override {}
     void UpdateGraphSettings(std::intptr_t argument) override;
     void UpdateGraphStyle() override;
     void LocationWindowsCommand(std::intptr_t) override {}

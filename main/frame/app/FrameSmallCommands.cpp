@@ -6,21 +6,14 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/KernelSwitchCommands.h"
 #include "main/frame/menu/CommandHandlers.h"
-#include "main/frame/menu/MenuConditions.h"
 #include "main/graphs/CMyWnd.h"
 
 namespace {
 
 constexpr int kRelogin = 32948;
 constexpr int kTimeMarkers = 32831;
-constexpr int kClearLocations = 32953;
-constexpr int kRestoreLocations = 32954;
 // "Are you sure to relogin modules?"
 constexpr std::uint32_t kReloginQuestion = 129;
-// The frame's notification of the location windows, with its clear and restore arguments.
-constexpr plat::Messenger::WParam kLocWindowsCommand = 10;
-constexpr int kClearArgument = 4;
-constexpr int kRestoreArgument = 5;
 
 } // namespace
 
@@ -33,13 +26,6 @@ void FrameSmallCommands::RegisterCommands(CommandHandlers& handlers)
 {
     handlers.Set(kRelogin, [this] { OnRelogin(); });
     handlers.Set(kTimeMarkers, [this] { OnTimeMarkers(); });
-    handlers.Set(kClearLocations, [this] { OnClearLocations(); });
-    handlers.Set(kRestoreLocations, [this] { OnRestoreLocations(); });
-}
-
-void FrameSmallCommands::Fill(MenuConditions& c) const
-{
-    c.locWindowsCleared = m_locWindowsCleared;
 }
 
 void FrameSmallCommands::OnRelogin()
@@ -62,22 +48,4 @@ void FrameSmallCommands::OnTimeMarkers()
     for (CMyWnd* window : windows)
         if (window->IsTimeWindow() && window->MessageTarget() != 0)
             m_app.Messenger().send(window->MessageTarget(), WM_QUERYDATA, SHOWCHANNEL, 0);
-}
-
-void FrameSmallCommands::PostLocationCommand(int argument)
-{
-    if (m_frame.NotifyTarget() != 0)
-        m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand, argument);
-}
-
-void FrameSmallCommands::OnClearLocations()
-{
-    PostLocationCommand(kClearArgument);
-    m_locWindowsCleared = true;
-}
-
-void FrameSmallCommands::OnRestoreLocations()
-{
-    PostLocationCommand(kRestoreArgument);
-    m_locWindowsCleared = false;
 }

@@ -10,6 +10,7 @@
 #include "main/frame/app/FrameGraphDialogs.h"
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/app/FrameHeaderViews.h"
+#include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
 #include "main/frame/app/FrameOscFiles.h"
@@ -22,6 +23,7 @@
 #include "main/frame/app/FrameRecentFiles.h"
 #include "main/frame/app/FrameSmallCommands.h"
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CProfileBox.h"
@@ -95,6 +97,7 @@ bool MainFrameHost::LoadFrame()
     m_alarms->Attach(*m_notify);
     WireFiles();
     WireMenus();
+    WireLocation();
     return m_frame->OnCreate();
 }
 
@@ -206,7 +209,6 @@ void MainFrameHost::WireMenus()
     m_small = std::make_unique<FrameSmallCommands>(m_app, *m_frame, m_commands->Switches());
     m_small->RegisterCommands(m_commands->Handlers());
     m_small->stopSystem = [this] { m_measurement->StopSystem(); };
-    m_notify->locationReady = [this] { m_small->LocationResultsReady(); };
     m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
     m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
     m_loadLines->RegisterCommands(m_commands->Handlers());
@@ -216,7 +218,6 @@ void MainFrameHost::WireMenus()
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
-        m_small->Fill(c);
         c.calibrating = m_options->calibrating && m_options->calibrating();
     };
 }
@@ -224,6 +225,43 @@ void MainFrameHost::WireMenus()
 void MainFrameHost::ReportNotOpened(const std::filesystem::path& path)
 {
     m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(app_ids::START_FILE_NOT_OPENED), path.string()));
+}
+
+void MainFrameHost::WireLocation()
+{
+    m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
+    m_location->RegisterCommands(m_commands->Handlers());
+    m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
+    m_location->loadedDataFile = [this] {
+        return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
+    };
+    m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_dataFiles->feedsLocationWindows = [this] { return m_location->FeedsWindows(); };
+    m_projects->subsystems = &m_location->ProjectActions();
+    m_location->closedTitle = [this] {
+        std::string title = m_measurement->Control().systemTitle;
+        if (m_app.Kernel().m_bDataLoaded != 0)
+            title += m_dataFiles->DataFileName();
+        if (m_app.Kernel().m_bOscLoaded != 0)
+            title += " " + m_oscFiles->Opener().Path();
+        return title;
+    };
+    m_notify->location = [this](std::uint32_t code, std::intptr_t argument) {
+        m_location->OnKernelNotify(code, argument);
+    };
+    m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (others)
+            others(c);
+        if (m_location)
+            m_location->FillConditions(c);
+    };
+}
+
+void MainFrameHost::OpenLocFile(const std::filesystem::path& path, int editIfOpen)
+{
+    if (m_location)
+        m_location->OpenLocFile(path, editIfOpen);
 }
 
 void MainFrameHost::OpenProject(const std::filesystem::path& path)

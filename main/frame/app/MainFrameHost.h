@@ -20,6 +20,7 @@ class FrameExports;
 class FrameLoadLines;
 class FrameGraphDialogs;
 class FrameHeaderViews;
+class FrameLocation;
 class FrameOscFiles;
 class FramePages;
 class FramePrinting;
@@ -54,14 +55,16 @@ public:
     FrameOscFiles* OscFiles() { return m_oscFiles.get(); }
     // The frame's projects once the frame is loaded, or null.
     FrameProjects* Projects() { return m_projects.get(); }
+    // The frame's location part once the frame is loaded, or null.
+    FrameLocation* Location() { return m_location.get(); }
     CFilterSetList& RecentFilterSets() { return m_filterSets; }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
-    // Location, calibration, picture and 3-D files: the frame cannot open them yet, and says
-    // so in the report.
+    // Calibration, picture and 3-D files: the frame cannot open them yet, and says so in the
+    // report.
     void OpenCalibrFile(const std::filesystem::path& path, int) override { ReportNotOpened(path); }
-    void OpenLocFile(const std::filesystem::path& path, int) override { ReportNotOpened(path); }
+    void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
     void LoadPicture(const std::filesystem::path& path) override { ReportNotOpened(path); }
     void OpenProject(const std::filesystem::path& path) override;
     int OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<FrameHeaderViews> m_headers;
     std::unique_ptr<FramePrinting> m_printing;
     std::unique_ptr<FrameExports> m_exports;
+    // The project tree runs the location's actions: the location part outlives it.
+    std::unique_ptr<FrameLocation> m_location;
     std::unique_ptr<FrameProjects> m_projects;
     std::unique_ptr<FramePostTools> m_postTools;
     std::unique_ptr<FrameOptions> m_options;
@@ -119,4 +124,5 @@ private:
     void WireFiles();
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);
+    void WireLocation();
 };

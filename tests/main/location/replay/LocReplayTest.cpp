@@ -1,7 +1,7 @@
 // A measurement recorded by the acquisition harness from a module emulator on a loopback
 // address of this process, replayed through the real kernel's location reading: a linear
 // group that keeps unlocated hits writes every recorded hit once, in time order.
-#include "tools/acquisition-harness/lib/AcquisitionHarness.h"
+#include "tests/main/location/EmulatedRecording.h"
 
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
@@ -16,26 +16,16 @@
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
-#include "platform/TcpSocket.h"
-#include "tools/module-emulator/ModuleEmulator.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint32_t UniqueLoopback()
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(::getpid());
-    return 0x7F000000u | ((n / 254) & 0xFFFF) << 8 | (n % 254 + 1);
-}
 
 struct TempDir {
     fs::path path;
@@ -100,43 +90,7 @@ TEST(LocationReplay, ARecordedMeasurementIsWrittenHitByHitInTimeOrder)
 {
     TempDir dir;
     // Record: two channels of emulated hits for two seconds.
-    emu::EmulatorOptions eo;
-    eo.address = plat::formatIpv4(UniqueLoopback());
-    eo.port = 0;
-    eo.deviceCount = 1;
-    eo.modulesPerDevice = 2;
-    eo.keepAliveMs = 0;
-    eo.respondAsBoards = true;
-    emu::ModuleEmulator emulator(eo);
-    emu::InfoAnswer quantum;
-    quantum.value = 1000000;
-    emulator.info().set(emu::InfoLevel::Board, 0x10c101, quantum);
-    std::string error;
-    ASSERT_TRUE(emulator.start(&error)) << error;
-    AcquisitionHarness::Options ho;
-    ho.address = emulator.options().address;
-    ho.port = emulator.port();
-    ho.out = dir.path / "run";
-    fs::create_directories(ho.out);
-    ho.averagingUs = 500000;
-    ho.onStarted = [&] {
-        emu::HitOptions hits;
-        hits.channels = 2;
-        hits.modulesPerBoard = 2;
-        hits.ratePerChannel = 100;
-        hits.tickUs = 1;
-        hits.averagePeriodMs = 500;
-        hits.seed = 5;
-        emulator.startHits(hits);
-    };
-    ho.runUntilStop = [&](const std::function<std::uint64_t()>&) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        emulator.stopHits();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    };
-    AcquisitionHarness harness(ho);
-    const AcquisitionHarness::Report report = harness.Run();
-    emulator.stop();
+    const AcquisitionHarness::Report report = loc_test::RecordEmulatedRun(dir.path, {});
     ASSERT_TRUE(report.ok) << report.error;
     ASSERT_GT(report.hitsWritten, 0u);
 

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "main/frame/app/FrameProjects.h"
+#include "main/frame/heads/CKernelHeadHost.h"
+#include "main/locsetup/CVelocityEditor.h"
+#include "main/locsetup/LocSetupEditor.h"
+#include "main/locsetup/LocSetupEnvironment.h"
+#include "main/locsetup/MainAppAttenTable.h"
+#include "main/locsetup/ProgramLocSetupHost.h"
+#include "main/locsetup/model/CKernelLocSetupView.h"
+#include "main/locsetup/model/IClusterLegendHost.h"
+#include "main/location/CKernelLocView.h"
+#include "main/location/CLocNotifyHandler.h"
+#include "main/location/CLocalMan.h"
+#include "main/location/ILocOutputHost.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMainApp;
+class CMainFrame;
+class CommandHandlers;
+class LocGroupWindows;
+struct MenuConditions;
+class QWidget;
+
+// The main window's side of source location: the location manager over the kernel, the
+// location and velocity scheme commands with their report lines, the kernel's location
+// notifications, and each group's windows in the frame.
+class FrameLocation final : private ILocHost,
+                            private ILocOutputHost,
+                            private ILocWindowFactory,
+                            private IClusterLegendHost,
+                            private IProjectSubsystems {
+public:
+    FrameLocation(CMainApp& app, CMainFrame& frame);
+    ~FrameLocation() override;
+
+    void RegisterCommands(CommandHandlers& handlers);
+    void FillConditions(MenuConditions& c) const;
+    // The kernel's notifications: the four location codes reach the manager; code 10 (the
+    // location windows' display actions) reaches the groups' windows.
+    void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
+
+    // Opens a location file (an empty path lets the operator choose); with editIfOpen and the
+    // same file open, the location is edited instead. Writes the report line.
+    void OpenLocFile(const std::filesystem::path& path, int editIfOpen);
+    void OnNewLocation();
+    void OnOpenLocation() { OpenLocFile({}, 0); }
+    void OnEditLocation();
+    void OnCloseLocation();
+    void OnNewVelScheme();
+    void OnOpenVelScheme();
+    void OnEditVelScheme();
+    void OnCloseVelScheme();
+    // Clear and Restore Locations: the display action goes to the frame as code 10.
+    void OnClearLocations();
+    void OnRestoreLocations();
+
+    CLocalMan& Manager() { return *m_manager; }
+    // The project tree's location and velocity items run through here.
+    IProjectSubsystems& ProjectActions() { return *this; }
+    // The windows of the group with that index, or null.
+    LocGroupWindows* GroupWindows(std::uint32_t index) const;
+    // The index of the group the widget belongs to, or −1.
+    int FindGroupOfWindow(const QWidget* widget) const;
+    bool LocWindowsCleared() const { return m_locWindowsCleared; }
+    // Location groups or a velocity measurement take the data the kernel reads.
+    bool FeedsWindows() const;
+
+    // Makes the open project's folder current; may be empty.
+    std::function<void()> enterProjectFolder;
+    // The frame's marker texts and the data file being read (empty: none); may be empty.
+    std::function<std::vector<std::string>()> markerTexts;
+    std::function<std::string()> loadedDataFile;
+    // The frame's title once the location is closed (system name, data and OSC file).
+    std::function<std::string()> closedTitle;
+    // Whether the open data file's reading is paused; may be empty.
+    std::function<bool()> readingPaused;
+
+private:
+    // --- ILocHost ---
+    void ClearLocatedSelection() override {}
+    int LoadLocData(int) override { return 1; }
+    bool Selection(int, LocSelection*) const override { return false; }
+    bool SyncViewVisible() const override { return false; }
+    // --- ILocOutputHost ---
+    std::uint32_t GetContrVersion() override { return m_headHost.GetContrVersion(); }
+    int DoSaveConfigData(BinaryFile& file) override { return m_headHost.DoSaveConfigData(file); }
+    void ShowFileError(const std::string& path, const FileError& error) override
+    {
+        m_headHost.ShowFileError(path, error);
+    }
+    void SaveState() override { m_headHost.SaveState(); }
+    void SetOscWriteFailed() override { m_headHost.SetOscWriteFailed(); }
+    LocIntervalLists IntervalLists() override { return m_view.IntervalLists(); }
+    std::vector<std::u16string> MarkerTexts() override;
+    void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
+    void RunOnValues(const std::vector<std::uint32_t>&) override {}
+    std::vector<std::filesystem::path> RunSources() override;
+    bool RecordGain() override;
+    // --- ILocWindowFactory ---
+    ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override;
+    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    // --- IProjectSubsystems ---
+    void OpenLocation(const std::filesystem::path& path, bool edit) override { OpenLocFile(path, edit ? 1 : 0); }
+    void OpenVelocity(const std::filesystem::path& path, bool edit) override;
+    bool NewLocation(const std::filesystem::path& path) override;
+    bool NewVelocity(const std::filesystem::path& path) override;
+    // --- IClusterLegendHost ---
+    ClusterMapSettings ClusterLegend() const override;
+    void SetClusterLegend(const ClusterMapSettings& legend) override;
+
+    void EnterProjectFolder();
+    // Closes the windows of groups the manager no longer holds.
+    void DropStaleWindows();
+    void ApplyToWindows(int action);
+    void WriteReport(std::uint32_t textId, const std::string& path);
+
+    CMainApp& m_app;
+    CMainFrame& m_frame;
+    CKernelLocView m_view;
+    CKernelHeadHost m_headHost;
+    CKernelLocSetupView m_setupKernel;
+    ProgramLocSetupHost m_setupHost;
+    MainAppAttenTable m_attenTable;
+    LocSetupEnvironment m_env;
+    LocSetupEditor m_editor;
+    CVelocityEditor m_velocityEditor;
+    std::vector<std::unique_ptr<LocGroupWindows>> m_windows;
+    std::unique_ptr<CLocalMan> m_manager;
+    std::unique_ptr<CLocNotifyHandler> m_notify;
+    bool m_locWindowsCleared = false;
+};

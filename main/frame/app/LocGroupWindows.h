@@ -1,0 +1,58 @@
+#pragma once
+
+#include "main/graphs/CLocMapWnd.h"
+#include "main/location/ILocGroupSink.h"
+#include "main/location/TagLocGroup.h"
+
+#include <QPointer>
+
+#include <string>
+
+class QMdiArea;
+class QWidget;
+struct GraphEnvironment;
+
+// One location group's windows in the main window: its map and, when the group asks for it,
+// its amplitude map, made in the frame's multiple-document area when the group is built and
+// closed with it. The location engine lays them out and feeds them through ILocGroupSink.
+class LocGroupWindows final : public ILocGroupSink {
+public:
+    // index: the group's place in the manager; its windows carry index + 1 in their titles.
+    LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group);
+    ~LocGroupWindows() override;
+    LocGroupWindows(const LocGroupWindows&) = delete;
+    LocGroupWindows& operator=(const LocGroupWindows&) = delete;
+
+    // The map window's title for a group of that type, or empty when the type has no map.
+    static std::string MapTitle(int number, const TAG_LOC_GROUP& group);
+
+    CLocMapWnd* Map() const { return map_; }
+    CLocMapWnd* Amplitude() const { return amplitude_; }
+    // True when the widget is one of the group's windows or lies inside one.
+    bool OwnsWindow(const QWidget* widget) const;
+    // A display action of the location windows' notification: 1 background colour, 2 colours,
+    // 3 sensor colours, 4 clear the shown events, 5 bring them back.
+    void ApplySetting(int kind);
+    void Redraw();
+
+    bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) override;
+    bool SetupModel(const LocModelLayout&) override { return true; }
+    bool RestartRunOn() override { return true; }
+    void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
+                         const LocPointDetail* detail) override;
+    void AddModelPoint(double, double, double, int) override {}
+    void RedrawMaps() override;
+    void LightPictureArea(std::int32_t, std::uint32_t) override {}
+    void WriteLocatedEvents(int) override {}
+
+private:
+    CLocMapWnd* MakeMap(const std::string& title, int offset);
+    CLocMapWnd* WindowOf(Window window) const;
+
+    GraphEnvironment& env_;
+    QMdiArea& area_;
+    TAG_LOC_GROUP group_;
+    // The windows belong to the area, which may close them first.
+    QPointer<CLocMapWnd> map_;
+    QPointer<CLocMapWnd> amplitude_;
+};

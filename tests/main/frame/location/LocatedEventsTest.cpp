@@ -1,0 +1,135 @@
+// Located events in the operator's main window: a location of two linear groups opened from
+// the command line, a measurement against the module emulator, each group's map filled with
+// its located events, Clear and Restore Locations, and the group's located-event file.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/location/CLocalMan.h"
+
+#include <QTest>
+
+
+namespace {
+
+namespace fs = std::filesystem;
+using loc_test::LinearGroup;
+using loc_test::LocatedHits;
+using loc_test::WriteLfg;
+
+constexpr std::uint32_t kChannels = 4;
+constexpr std::int32_t kPulseLimit = 2000;
+
+// The events a linear map shows: the hits counted in its bars.
+std::int64_t Shown(const CLocMapWnd& map)
+{
+    std::int64_t n = 0;
+    for (const LocalBar& bar : map.Graph()->Model().Location().Bars().Bars())
+        n += bar.value - bar.baseline;
+    return n;
+}
+
+class LocatedEventsTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4343)); }
+
+    bool LimitBoxShown() const
+    {
+        for (const auto& question : prompt.questions())
+            if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                return true;
+        return false;
+    }
+};
+
+TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem)
+{
+    const fs::path lfg = dir / "plant.lfg";
+    const fs::path westFile = dir / "west.qrd";
+    const fs::path eastFile = dir / "east.qrd";
+    WriteLfg(lfg, {LinearGroup("West", 0, westFile.string()), LinearGroup("East", 2, eastFile.string())});
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    FrameLocation& location = *host->Location();
+    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+    CLocMapWnd* maps[2] = {location.GroupWindows(0)->Map(), location.GroupWindows(1)->Map()};
+    ASSERT_NE(maps[0], nullptr);
+    ASSERT_NE(maps[1], nullptr);
+
+    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    QAction* start = FindAction(*frame, "&Start");
+    QAction* clear = FindAction(*frame, "Cle&ar Locations");
+    QAction* restore = FindAction(*frame, "&Restore Locations");
+    ASSERT_TRUE(newMeasurement && start && clear && restore);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Tank.qrd", kPulseLimit);
+    });
+    newMeasurement->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 400;
+    hits.averagePeriodMs = 500;
+    hits.seed = 7;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    QTest::qWait(200);
+
+    // Each map shows its group's events, as many as its file holds (two hits each).
+    for (int g = 0; g < 2; ++g) {
+        const std::int64_t shown = Shown(*maps[g]);
+        EXPECT_GT(shown, 0) << "group " << g + 1;
+        const std::uint64_t fileHits = LocatedHits(g == 0 ? westFile : eastFile);
+        EXPECT_EQ(std::uint64_t(shown) * 2, fileHits) << "group " << g + 1;
+    }
+    const std::int64_t before[2] = {Shown(*maps[0]), Shown(*maps[1])};
+    if (const char* out = std::getenv("AE_PNG_DIR"))
+        maps[0]->grab().save(QString::fromStdString((fs::path(out) / "located-west.png").string()));
+
+    EXPECT_FALSE(Enabled(*frame, restore));
+    clear->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == 0 && Shown(*maps[1]) == 0; }, kTimeoutMs));
+    EXPECT_TRUE(Enabled(*frame, restore));
+    restore->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == before[0] && Shown(*maps[1]) == before[1]; },
+                                kTimeoutMs));
+    EXPECT_FALSE(Enabled(*frame, restore));
+
+    // The recorded data file opened and read to its end locates its events again, and the
+    // group's file is written anew with them. (The replay finds somewhat more events than the
+    // measurement did: pairs that the live intervals split are whole in the file.)
+    const auto writtenAt = fs::last_write_time(westFile);
+    QAction* openData = FindAction(*frame, "&Open...");
+    ASSERT_NE(openData, nullptr);
+    chooser.answers.push_back(data / "Tank.qrd");
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    openData->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+    EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    EXPECT_GT(fs::last_write_time(westFile), writtenAt) << "the replay wrote the group's file anew";
+    for (int g = 0; g < 2; ++g) {
+        const std::int64_t shown = Shown(*maps[g]);
+        EXPECT_GE(shown, before[g]) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(shown) * 2, LocatedHits(g == 0 ? westFile : eastFile)) << "group " << g + 1;
+    }
+}
+
+} // namespace

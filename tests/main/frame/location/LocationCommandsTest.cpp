@@ -1,0 +1,187 @@
+// The location commands of the operator's main window against the real kernel and the module
+// emulator: a location file of two groups opened from the command line and from the menu, its
+// groups' map windows, the report lines, and closing it.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/services/SystemName.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/location/CLocalMan.h"
+#include "main/locsetup/CVelocityDlg.h"
+#include "main/locsetup/model/VelocityFile.h"
+
+#include <fstream>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+
+namespace {
+
+namespace fs = std::filesystem;
+using loc_test::LinearGroup;
+using loc_test::WriteLfg;
+
+constexpr std::uint32_t kChannels = 4;
+
+class LocationCommandsTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4242)); }
+
+    fs::path Scheme()
+    {
+        const fs::path path = dir / "plant.lfg";
+        WriteLfg(path, {LinearGroup("West", 0), LinearGroup("East", 2)});
+        return path;
+    }
+
+    static FrameLocation& Location(CMainApp& program)
+    {
+        auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+        EXPECT_NE(host, nullptr);
+        EXPECT_NE(host->Location(), nullptr);
+        return *host->Location();
+    }
+
+    static std::vector<std::string> MapTitles(CMainFrame& frame)
+    {
+        std::vector<std::string> titles;
+        for (QMdiSubWindow* sub : frame.MdiArea().subWindowList())
+            if (auto* map = qobject_cast<CLocMapWnd*>(sub))
+                titles.push_back(map->TitleText());
+        return titles;
+    }
+};
+
+TEST_F(LocationCommandsTest, OpenLocationBuildsEachGroupsMapAndReportsTheFile)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    const fs::path lfg = Scheme();
+    QAction* open = FindAction(*frame, "O&pen location");
+    QAction* close = FindAction(*frame, "&Close current location");
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(Enabled(*frame, open));
+    EXPECT_FALSE(Enabled(*frame, close)) << "no location open";
+    EXPECT_FALSE(Enabled(*frame, edit));
+
+    // An unnamed file opened shows the set-up on its groups; the operator takes them.
+    int setups = 0;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        ++setups;
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(lfg);
+    open->trigger();
+    EXPECT_EQ(setups, 1);
+    CLocalMan& manager = Location(program).Manager();
+    ASSERT_EQ(manager.GroupCount(), 2u) << Questions();
+    EXPECT_EQ(manager.ConfigName(), lfg.string());
+    EXPECT_EQ(MapTitles(*frame), (std::vector<std::string>{"1. West - Location/Size,[mm] [Linear]",
+                                                           "2. East - Location/Size,[mm] [Linear]"}));
+    CLocMapWnd* west = Location(program).GroupWindows(0)->Map();
+    ASSERT_NE(west, nullptr);
+    EXPECT_EQ(west->Graph()->Model().Location().Bars().Bars().size(), 50u) << "one bar for each 20 mm";
+    EXPECT_EQ(Location(program).FindGroupOfWindow(Location(program).GroupWindows(1)->Map()), 1);
+    EXPECT_TRUE(Enabled(*frame, close));
+    EXPECT_TRUE(Enabled(*frame, edit));
+    frame->MdiArea().setActiveSubWindow(west);
+    QApplication::processEvents();
+    const QImage shot = frame->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* out = std::getenv("AE_PNG_DIR"))
+        shot.save(QString::fromStdString((fs::path(out) / "location-open.png").string()));
+
+    // Opening again with the chooser cancelled changes nothing and reports the failure.
+    open->trigger();
+    EXPECT_EQ(manager.GroupCount(), 2u);
+
+    close->trigger();
+    EXPECT_EQ(manager.GroupCount(), 0u);
+    EXPECT_TRUE(MapTitles(*frame).empty()) << "the groups' windows close with the location";
+    EXPECT_EQ(frame->windowTitle().toStdString(), " " + SystemName(program.Kernel().GetSystemType()) + " ");
+    EXPECT_FALSE(Enabled(*frame, close));
+
+    const std::string report = KernelConsole(program.Kernel());
+    EXPECT_NE(report.find("Location file  loaded."), std::string::npos) << report;
+    EXPECT_NE(report.find("Location file  loading failed."), std::string::npos) << report;
+}
+
+TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
+{
+    const fs::path lfg = Scheme();
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
+    EXPECT_EQ(MapTitles(*frame).size(), 2u);
+    const std::string report = KernelConsole(program.Kernel());
+    EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+}
+
+TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // The channels are known once a measurement is prepared.
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Pipe.qrd", 100);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+
+    VelocityScheme scheme;
+    scheme.channelA = 0;
+    scheme.channelB = 1;
+    scheme.d = 1500;
+    const fs::path vfg = dir / "pipe.vfg";
+    {
+        const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
+        std::ofstream(vfg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   std::streamsize(bytes.size()));
+    }
+    QAction* open = FindAction(*frame, "Open ve&locity");
+    QAction* edit = FindAction(*frame, "E&dit current velocity");
+    QAction* close = FindAction(*frame, "Clo&se current velocity");
+    ASSERT_TRUE(open && edit && close);
+    EXPECT_FALSE(Enabled(*frame, edit));
+
+    // A file chosen in the prompt is shown in the scheme dialog before it runs.
+    std::int32_t shownDistance = 0;
+    DialogRunner::ScopedScript dialog("CVelocityDlg", [&](QDialog& d) {
+        shownDistance = static_cast<std::int32_t>(static_cast<CVelocityDlg&>(d).m_Scheme.d);
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(vfg);
+    open->trigger();
+    const CLocalMan& manager = Location(program).Manager();
+    ASSERT_NE(manager.Velocity(), nullptr) << Questions();
+    EXPECT_EQ(shownDistance, 1500);
+    EXPECT_EQ(manager.Velocity()->Scheme().channelB, 1);
+    EXPECT_TRUE(Enabled(*frame, edit));
+    close->trigger();
+    EXPECT_EQ(manager.Velocity(), nullptr);
+    EXPECT_FALSE(Enabled(*frame, edit));
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+// What the location tests of the main window and of locate-file share: a linear group of two
+// sensors, its scheme written as a location configuration file, and the located hits counted
+// in a group's located-event file.
+#include "common/NoValue.h"
+#include "common/TagEvDataOut.h"
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
+#include "main/frame/files/CFileImageView.h"
+#include "main/location/LocHitFields.h"
+#include "main/location/TagLocGroup.h"
+#include "main/locsetup/model/LfgFile.h"
+#include "platform/BinaryFile.h"
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace loc_test {
+
+// Two sensors 1 m apart on the channel given and the next, 3000 m/s, 50 bars.
+inline TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first, const std::string& outputFile = {})
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_LINEAR;
+    g.Name = name;
+    g.SensorCount = 2;
+    g.Sensors = {{first, 0, 0, 0, 0x0000FF}, {first + 1, 0, 1000, 0, 0x00FF00}};
+    g.LengthMm = 1000;
+    g.TypeScale = 50;
+    g.VelocityMs = 3000;
+    g.OutputFile = outputFile;
+    g.WriteFile = outputFile.empty() ? 0 : 1;
+    return g;
+}
+
+inline void WriteLfg(const std::filesystem::path& path, const std::vector<TAG_LOC_GROUP>& groups,
+                     std::uint32_t channels = 4)
+{
+    const TAG_FILE_HDR header = LfgFile::MakeHeader(0x01006202, 0x00040500);
+    const std::vector<std::uint8_t> body = LfgFile::BuildBody(ClusterMapSettings{}, groups, channels);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
+}
+
+// The hits of a located-event file that carry a position of their own, after its heads and
+// configuration image.
+inline std::uint64_t LocatedHits(const std::filesystem::path& path)
+{
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    CFileImageView image;
+    if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::uint64_t hits = 0;
+    for (std::size_t at = image.End(); at + 4 <= bytes.size();) {
+        std::uint32_t tag = 0;
+        std::memcpy(&tag, bytes.data() + at, 4);
+        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
+            TAG_EV_DATA_OUT h{};
+            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
+            const auto x = std::bit_cast<std::uint32_t>(h.x);
+            if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
+                ++hits;
+        }
+        at += 4 + (tag >> 16);
+    }
+    return hits;
+}
+
+} // namespace loc_test

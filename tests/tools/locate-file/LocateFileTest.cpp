@@ -1,0 +1,127 @@
+// The locate-file program's replay: a measurement recorded from a module emulator on a
+// loopback address of this process, located by a scheme of two linear groups; every group's
+// file holds two located hits for each event counted; bad input gives one line and status 2.
+#include "tools/locate-file/lib/LocateFile.h"
+
+#include "tests/main/location/EmulatedRecording.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using loc_test::LocatedHits;
+using loc_test::WriteLfg;
+
+// A linear group whose scheme names its file in the folder of another system.
+TAG_LOC_GROUP LinearGroup(const std::string& name, std::int32_t first)
+{
+    return loc_test::LinearGroup(name, first, "C:\\plant\\" + name + ".qrd");
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string t = (fs::temp_directory_path() / "locatefile-XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<char> Bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class LocateFileTest : public testing::Test {
+protected:
+    // Records two seconds of four emulated channels.
+    static void SetUpTestSuite()
+    {
+        dir = new TempDir;
+        const AcquisitionHarness::Report report =
+            loc_test::RecordEmulatedRun(dir->path, {.channels = 4, .ratePerChannel = 300, .seed = 9, .addressSalt = 17});
+        ASSERT_TRUE(report.ok) << report.error;
+        recorded = report.dataFile;
+        hitsWritten = report.hitsWritten;
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    static TempDir* dir;
+    static fs::path recorded;
+    static std::uint64_t hitsWritten;
+};
+
+TempDir* LocateFileTest::dir = nullptr;
+fs::path LocateFileTest::recorded;
+std::uint64_t LocateFileTest::hitsWritten = 0;
+
+TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolder)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path lfg = dir->path / "plant.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+    const fs::path out = dir->path / "located";
+    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out});
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(report.groups.size(), 2u);
+    std::uint64_t hits = 0;
+    for (const LocateFile::Group& g : report.groups) {
+        EXPECT_EQ(g.file.parent_path(), out) << "the scheme's own folder is not used";
+        EXPECT_EQ(g.file.filename(), g.name + ".qrd");
+        EXPECT_GT(g.hitsRead, 0u) << g.name;
+        EXPECT_GT(g.eventsLocated, 0u) << g.name;
+        EXPECT_LE(2 * g.eventsLocated, g.hitsRead) << g.name;
+        EXPECT_EQ(LocatedHits(g.file), 2 * g.eventsLocated) << g.name;
+        hits += g.hitsRead;
+    }
+    EXPECT_EQ(hits, hitsWritten) << "every recorded hit reached the group of its channel";
+    EXPECT_NE(report.Summary().find("West: "), std::string::npos);
+}
+
+TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path good = dir->path / "good.lfg";
+    WriteLfg(good, {LinearGroup("West", 0)});
+    const std::vector<char> bytes = Bytes(good);
+    const fs::path truncated = dir->path / "truncated.lfg";
+    std::ofstream(truncated, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() - 40));
+    const fs::path wrongType = dir->path / "wrong.lfg";
+    {
+        std::vector<char> wrong = bytes;
+        wrong[12] = 4;  // type 0xAA04
+        std::ofstream(wrongType, std::ios::binary).write(wrong.data(), std::streamsize(wrong.size()));
+    }
+    const struct {
+        fs::path lfg, data;
+        const char* says;
+    } cases[] = {
+        {dir->path / "none.lfg", recorded, "no such file"},
+        {good, dir->path / "none.qrd", "no such file"},
+        {truncated, recorded, "damaged location configuration"},
+        {wrongType, recorded, "not a location configuration file"},
+        {good, good, "not a data file"},
+    };
+    for (const auto& c : cases) {
+        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad"});
+        EXPECT_FALSE(report.ok) << c.lfg << " " << c.data;
+        EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
+        EXPECT_EQ(report.error.find('\n'), std::string::npos) << report.error;
+    }
+    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + truncated.string() + "' --data '" +
+                                recorded.string() + "' --out '" + (dir->path / "bad").string() + "' 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+} // namespace

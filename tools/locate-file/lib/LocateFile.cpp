@@ -1,0 +1,291 @@
+#include "tools/locate-file/lib/LocateFile.h"
+
+#include "common/CMsgMan.h"
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
+#include "kernel/lib/KernelFactory.h"
+#include "kernel/managers/IDataManager.h"
+#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/frame/heads/CKernelHeadHost.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/location/CKernelLocView.h"
+#include "main/location/CLocNotifyHandler.h"
+#include "main/location/CLocalMan.h"
+#include "main/locsetup/model/LfgFile.h"
+#include "platform/BinaryFile.h"
+#include "platform/LoopMessenger.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// No body is larger than a configuration of the most groups the set-up makes could be.
+constexpr std::uint64_t kMaxLfgBody = 64u << 20;
+
+struct Failure {
+    std::string text;
+};
+
+// Counts what the engine shows of each located event instead of drawing it.
+class CountingSink final : public ILocGroupSink {
+public:
+    explicit CountingSink(bool modelOnly) : modelOnly_(modelOnly) {}
+    std::uint64_t events = 0;
+
+    bool SetupMap(Window, const LocMapLayout&, int, int) override { return true; }
+    bool SetupModel(const LocModelLayout&) override { return true; }
+    bool RestartRunOn() override { return true; }
+    void AddLocatedPoint(Window window, std::int32_t, std::int32_t, int, const LocPointDetail*) override
+    {
+        if (window == kMapWindow && !modelOnly_)
+            ++events;
+    }
+    void AddModelPoint(double, double, double, int) override
+    {
+        if (modelOnly_)
+            ++events;
+    }
+    void RedrawMaps() override {}
+    void LightPictureArea(std::int32_t, std::uint32_t) override {}
+    void WriteLocatedEvents(int) override {}
+
+private:
+    bool modelOnly_;
+};
+
+class Windows final : public ILocWindowFactory {
+public:
+    std::vector<std::unique_ptr<CountingSink>> sinks;
+    ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override
+    {
+        if (sinks.size() <= std::size_t(index))
+            sinks.resize(std::size_t(index) + 1);
+        sinks[std::size_t(index)] = std::make_unique<CountingSink>(group.SchemeType == LOC_3DIM);
+        return sinks[std::size_t(index)].get();
+    }
+    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+};
+
+class Host final : public ILocHost {
+public:
+    void ClearLocatedSelection() override {}
+    int LoadLocData(int) override { return 1; }
+    bool Selection(int, LocSelection*) const override { return false; }
+    bool SyncViewVisible() const override { return false; }
+};
+
+class Output final : public ILocOutputHost {
+public:
+    Output(CKernel& kernel, CKernelLocView& view, fs::path source)
+        : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); }), view_(view), source_(std::move(source))
+    {
+    }
+    std::vector<std::string> errors;
+
+    std::uint32_t GetContrVersion() override { return heads_.GetContrVersion(); }
+    int DoSaveConfigData(BinaryFile& file) override { return heads_.DoSaveConfigData(file); }
+    void ShowFileError(const std::string& path, const FileError& error) override
+    {
+        errors.push_back(path + ": " + error.what());
+    }
+    void SaveState() override {}
+    void SetOscWriteFailed() override {}
+    LocIntervalLists IntervalLists() override { return view_.IntervalLists(); }
+    std::vector<std::u16string> MarkerTexts() override { return {}; }
+    void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
+    void RunOnValues(const std::vector<std::uint32_t>&) override {}
+    std::vector<fs::path> RunSources() override { return {source_}; }
+    bool RecordGain() override { return false; }
+
+private:
+    CKernelHeadHost heads_;
+    CKernelLocView& view_;
+    fs::path source_;
+};
+
+// Hands the manager the groups read from the file, without a dialog.
+class Records final : public ILocConfigEditor {
+public:
+    explicit Records(std::vector<TAG_LOC_GROUP> groups) : groups_(std::move(groups)) {}
+    bool Edit(LocConfiguration&) override { return false; }
+    bool Load(const std::string& path, LocConfiguration& config) override
+    {
+        config.fileName = path;
+        for (const TAG_LOC_GROUP& g : groups_)
+            config.records.push_back({g, 1, 1});
+        return true;
+    }
+    bool WriteNew(const std::string&, const LocConfiguration&) override { return false; }
+
+private:
+    std::vector<TAG_LOC_GROUP> groups_;
+};
+
+TAG_FILE_HDR ReadHeader(BinaryFile& file, const fs::path& path)
+{
+    TAG_FILE_HDR header{};
+    if (file.read(&header, sizeof header) != sizeof header)
+        throw Failure{path.string() + ": shorter than its header"};
+    return header;
+}
+
+std::vector<TAG_LOC_GROUP> ReadScheme(const fs::path& path, std::uint32_t channels)
+{
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    const TAG_FILE_HDR header = ReadHeader(file, path);
+    const TAG_FILE_HDR expected = LfgFile::MakeHeader(0, 0);
+    if (header.signature != expected.signature || header.fileType != expected.fileType)
+        throw Failure{path.string() + ": not a location configuration file"};
+    if (header.version != LfgFile::kVersion || header.subVersion > LfgFile::kSubVersion)
+        throw Failure{path.string() + ": a location configuration version this program does not read"};
+    const std::uint64_t rest = file.remaining();
+    if (rest > kMaxLfgBody)
+        throw Failure{path.string() + ": damaged location configuration"};
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(rest));
+    file.readExact(body.data(), body.size());
+    LfgFile::ReadOptions options;
+    options.channelCount = channels;
+    LfgFile::Content content;
+    if (!LfgFile::ParseBody(body.data(), body.size(), header.subVersion, options, &content))
+        throw Failure{path.string() + ": damaged location configuration"};
+    if (content.groups.empty())
+        throw Failure{path.string() + ": the configuration has no groups"};
+    if (content.inaccessibleChannels)
+        throw Failure{path.string() + ": the configuration uses channels the data file does not have"};
+    return content.groups;
+}
+
+// Every group writes its located events into the output folder, under its own file name.
+void DirectOutputs(std::vector<TAG_LOC_GROUP>& groups, const fs::path& out)
+{
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // Names written on other systems may carry backslashes.
+        const std::string& given = groups[i].OutputFile;
+        const std::size_t slash = given.find_last_of("/\\");
+        fs::path name = slash == std::string::npos ? given : given.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            name = "group " + std::to_string(i + 1) + ".qrd";
+        groups[i].OutputFile = (out / name).string();
+        groups[i].WriteFile = 1;
+    }
+}
+
+LocateFile::Report Replay(const LocateFile::Options& options)
+{
+    plat::LoopMessenger messenger;
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    BinaryFile data(options.data, BinaryFile::Mode::Read);
+    const TAG_FILE_HDR dataHeader = ReadHeader(data, options.data);
+    const CMsgMan messages(sorvikStrings(), &prompt);
+    if (CFileHeaderChecker(messages).CheckFileHeader(dataHeader, HeadedFileKind::Data) != 1)
+        throw Failure{options.data.string() + ": not a data file this program reads"};
+    TAG_MEAS_HEADER measurement{};
+    if (data.read(&measurement, sizeof measurement) != sizeof measurement)
+        throw Failure{options.data.string() + ": shorter than its measurement header"};
+
+    KernelFactory::Options ko;
+    ko.messenger = &messenger;
+    ko.prompt = &prompt;
+    ko.currentFolder = options.out;
+    KernelFactory factory(ko);
+    CKernel& kernel = factory.Kernel();
+    if (kernel.InitKernel(1, options.out / "locate-file.cfg", "") != 1)
+        throw Failure{"the kernel did not start"};
+    if (kernel.DoOpenConfigData(&data, 0, 0) != 1)
+        throw Failure{options.data.string() + ": its configuration image cannot be read"};
+    kernel.GetDataManPtr()->ResizeArrays();
+    CKernelLocView view(kernel);
+
+    std::vector<TAG_LOC_GROUP> groups = ReadScheme(options.lfg, view.H_GetMaxChannel());
+    DirectOutputs(groups, options.out);
+    Windows windows;
+    Host host;
+    Output output(kernel, view, options.data);
+    CLocalMan manager(view, windows, host, prompt);
+    manager.SetOutputHost(&output);
+    Records records(groups);
+    if (!manager.OpenLocation(records, options.lfg.string(), false) || manager.GroupCount() != groups.size())
+        throw Failure{options.lfg.string() + ": a group of the configuration cannot be built"};
+
+    LocateFile::Report report;
+    report.groups.resize(groups.size());
+    std::vector<std::vector<std::uint32_t>> channels(groups.size());
+    for (std::uint32_t i = 0; i < groups.size(); ++i) {
+        report.groups[i].name = groups[i].Name;
+        report.groups[i].file = groups[i].OutputFile;
+        channels[i] = manager.GetChannelList(i);
+    }
+    CLocNotifyHandler::Frame hooks;
+    hooks.measHeader = [&measurement] { return measurement; };
+    CLocNotifyHandler handler(manager, view, std::move(hooks));
+    const auto target = messenger.createTarget(
+        [&](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam value) {
+            if (msg != WM_KERNEL_NOTIFY)
+                return plat::Messenger::LResult(0);
+            // The interval's hits as each group is about to take them.
+            if (code == KN_READYNEW || code == KN_STOPLOC)
+                for (std::size_t i = 0; i < channels.size(); ++i)
+                    for (std::uint32_t c : channels[i]) {
+                        std::uint32_t n = 0;
+                        view.D_GetEvData(c, &n);
+                        report.groups[i].hitsRead += n;
+                    }
+            handler.OnKernelNotify(std::uint32_t(code), std::uintptr_t(value));
+            return plat::Messenger::LResult(1);
+        });
+    kernel.SetNotifyWnd(target, WM_KERNEL_NOTIFY);
+    kernel.m_bLoading = 1;
+    std::vector<std::string> markers;
+    const int loaded = kernel.D_LoadData(&data, 1, 0, &markers, measurement.locContentFlags);
+    kernel.m_bLoading = 0;
+    kernel.SetNotifyWnd(0, WM_KERNEL_NOTIFY);
+    messenger.destroyTarget(target);
+    if (loaded != 1)
+        throw Failure{options.data.string() + ": the data cannot be read"};
+    if (!output.errors.empty())
+        throw Failure{output.errors.front()};
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        report.groups[i].eventsLocated = i < windows.sinks.size() && windows.sinks[i] ? windows.sinks[i]->events : 0;
+    manager.DeleteGroups();
+    report.ok = true;
+    return report;
+}
+
+} // namespace
+
+std::string LocateFile::Report::Summary() const
+{
+    std::string text;
+    for (const Group& g : groups)
+        text += g.name + ": " + std::to_string(g.hitsRead) + " hits read, " + std::to_string(g.eventsLocated) +
+                " events located, " + g.file.string() + "\n";
+    return text;
+}
+
+LocateFile::Report LocateFile::Run(const Options& options)
+{
+    try {
+        for (const fs::path& p : {options.lfg, options.data})
+            if (!fs::is_regular_file(p))
+                throw Failure{p.string() + ": no such file"};
+        std::error_code ec;
+        fs::create_directories(options.out, ec);
+        if (!fs::is_directory(options.out))
+            throw Failure{options.out.string() + ": the output folder cannot be made"};
+        return Replay(options);
+    } catch (const Failure& f) {
+        Report report;
+        report.error = f.text;
+        return report;
+    } catch (const FileError& e) {
+        Report report;
+        report.error = e.what();
+        return report;
+    }
+}

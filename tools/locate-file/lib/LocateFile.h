@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A location configuration applied to a recorded data file without a window: the scheme read
+// by the .lfg reader, the data file's configuration image given to a kernel of its own, the
+// file replayed through the kernel into the location manager as the main window replays it,
+// and each group's located events written into the output folder.
+class LocateFile {
+public:
+    struct Options {
+        std::filesystem::path lfg;
+        std::filesystem::path data;
+        std::filesystem::path out;
+    };
+
+    struct Group {
+        std::string name;
+        std::uint64_t hitsRead = 0;       // hits of the group's channels handed to it
+        std::uint64_t eventsLocated = 0;  // events it located
+        std::filesystem::path file;       // its located-event file
+    };
+
+    struct Report {
+        bool ok = false;
+        std::string error;  // one line when not ok
+        std::vector<Group> groups;
+        // "<name>: <hits> hits read, <events> events located" per group.
+        std::string Summary() const;
+    };
+
+    static Report Run(const Options& options);
+};
