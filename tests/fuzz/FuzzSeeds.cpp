@@ -410,7 +410,7 @@ void FrameFileSeeds(const fs::path& work)
     CFilterSetList sets;
     TAG_FILTER_SET set{};
     sets.Add(set);
-    set.bytes[0] = 1;
+    set.action = 1;
     sets.Add(set);
     sets.SaveFile(work / "f.flt", host);
     Write("frame_files", "filter-sets", ReadFile(work / "f.flt"));
