@@ -43,12 +43,7 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     , m_frame(frame)
     , m_view(app.Kernel())
     , m_headHost(app.Kernel(), [&app] { return app.Kernel().GetContrVersion(); }, [&frame] { frame.SaveState(); })
-    , m_setupKernel(app.Kernel())
-    , m_setupHost(app.Prompts(), &frame)
-    , m_attenTable(app)
-    , m_env{m_setupKernel, m_setupHost, sorvikStrings(), app.Prompt(), &m_attenTable, nullptr, this}
-    , m_editor(m_env, {}, {}, &frame)
-    , m_velocityEditor(m_env, &frame)
+    , m_setup(app, frame.Services(), &frame)
 {
     ILocWindowFactory& windows = *this;
     ILocHost& host = *this;
@@ -127,7 +122,7 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
     m_frame.SaveState();
     EnterProjectFolder();
     const std::string name = plat::toUtf8(path.u16string());
-    const bool opened = m_manager->OpenLocation(m_editor, name, editIfOpen != 0);
+    const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), name, editIfOpen != 0);
     DropStaleWindows();
     WriteReport(opened ? kLocLoadedText : kLocFailedText, name);
 }
@@ -135,13 +130,13 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
 void FrameLocation::OnNewLocation()
 {
     m_frame.SaveState();
-    m_manager->NewLocation(m_editor, {});
+    m_manager->NewLocation(m_setup.ConfigEditor(), {});
     DropStaleWindows();
 }
 
 void FrameLocation::OnEditLocation()
 {
-    m_manager->EditLocalCfg(m_editor);
+    m_manager->EditLocalCfg(m_setup.ConfigEditor());
     DropStaleWindows();
 }
 
@@ -155,18 +150,18 @@ void FrameLocation::OnCloseLocation()
 
 void FrameLocation::OnNewVelScheme()
 {
-    m_manager->NewVelScheme(m_velocityEditor, {});
+    m_manager->NewVelScheme(m_setup.VelocityEditor(), {});
 }
 
 void FrameLocation::OnOpenVelScheme()
 {
     EnterProjectFolder();
-    m_manager->OpenVelScheme(m_velocityEditor, {}, false);
+    m_manager->OpenVelScheme(m_setup.VelocityEditor(), {}, false);
 }
 
 void FrameLocation::OnEditVelScheme()
 {
-    m_manager->EditVelScheme(m_velocityEditor);
+    m_manager->EditVelScheme(m_setup.VelocityEditor());
 }
 
 void FrameLocation::OnCloseVelScheme()
@@ -176,17 +171,17 @@ void FrameLocation::OnCloseVelScheme()
 
 void FrameLocation::OpenVelocity(const std::filesystem::path& path, bool edit)
 {
-    m_manager->OpenVelScheme(m_velocityEditor, plat::toUtf8(path.u16string()), edit);
+    m_manager->OpenVelScheme(m_setup.VelocityEditor(), plat::toUtf8(path.u16string()), edit);
 }
 
 bool FrameLocation::NewLocation(const std::filesystem::path& path)
 {
-    return m_manager->NewLocation(m_editor, plat::toUtf8(path.u16string()));
+    return m_manager->NewLocation(m_setup.ConfigEditor(), plat::toUtf8(path.u16string()));
 }
 
 bool FrameLocation::NewVelocity(const std::filesystem::path& path)
 {
-    return m_manager->NewVelScheme(m_velocityEditor, plat::toUtf8(path.u16string()));
+    return m_manager->NewVelScheme(m_setup.VelocityEditor(), plat::toUtf8(path.u16string()));
 }
 
 void FrameLocation::OnClearLocations()
@@ -266,14 +261,4 @@ std::vector<std::filesystem::path> FrameLocation::RunSources()
 bool FrameLocation::RecordGain()
 {
     return m_app.Kernel().m_bRecordGain.load() != 0;
-}
-
-ClusterMapSettings FrameLocation::ClusterLegend() const
-{
-    return m_frame.Services().ClusterSettings();
-}
-
-void FrameLocation::SetClusterLegend(const ClusterMapSettings& legend)
-{
-    m_frame.Services().SetClusterSettings(legend);
 }

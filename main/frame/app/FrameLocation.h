@@ -2,13 +2,7 @@
 
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/heads/CKernelHeadHost.h"
-#include "main/locsetup/CVelocityEditor.h"
-#include "main/locsetup/LocSetupEditor.h"
-#include "main/locsetup/LocSetupEnvironment.h"
-#include "main/locsetup/MainAppAttenTable.h"
-#include "main/locsetup/ProgramLocSetupHost.h"
-#include "main/locsetup/model/CKernelLocSetupView.h"
-#include "main/locsetup/model/IClusterLegendHost.h"
+#include "main/frame/app/FrameLocSetup.h"
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
 #include "main/location/CLocalMan.h"
@@ -34,7 +28,6 @@ class QWidget;
 class FrameLocation final : private ILocHost,
                             private ILocOutputHost,
                             private ILocWindowFactory,
-                            private IClusterLegendHost,
                             private IProjectSubsystems {
 public:
     FrameLocation(CMainApp& app, CMainFrame& frame);
@@ -111,9 +104,6 @@ private:
     void OpenVelocity(const std::filesystem::path& path, bool edit) override;
     bool NewLocation(const std::filesystem::path& path) override;
     bool NewVelocity(const std::filesystem::path& path) override;
-    // --- IClusterLegendHost ---
-    ClusterMapSettings ClusterLegend() const override;
-    void SetClusterLegend(const ClusterMapSettings& legend) override;
 
     void EnterProjectFolder();
     // Closes the windows of groups the manager no longer holds.
@@ -125,12 +115,8 @@ private:
     CMainFrame& m_frame;
     CKernelLocView m_view;
     CKernelHeadHost m_headHost;
-    CKernelLocSetupView m_setupKernel;
-    ProgramLocSetupHost m_setupHost;
-    MainAppAttenTable m_attenTable;
-    LocSetupEnvironment m_env;
-    LocSetupEditor m_editor;
-    CVelocityEditor m_velocityEditor;
+    // The set-up dialogs the manager edits its schemes with.
+    FrameLocSetup m_setup;
     std::vector<std::unique_ptr<LocGroupWindows>> m_windows;
     std::unique_ptr<CLocalMan> m_manager;
     std::unique_ptr<CLocNotifyHandler> m_notify;
