@@ -1,5 +1,7 @@
 #include "main/frame/app/FrameLocSetup.h"
 
+#include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/desktop/FrameGraphServices.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -9,7 +11,12 @@ FrameLocSetup::FrameLocSetup(CMainApp& app, FrameGraphServices& graphs, QWidget*
     , m_host(app.Prompts(), parent)
     , m_atten(app)
     , m_legend(graphs)
-    , m_env{m_kernel, m_host, sorvikStrings(), app.Prompt(), &m_atten, nullptr, &m_legend}
+    , m_pack(sorvikStrings(), app.Prompt(), parent,
+             [&app] {
+                 const COrvaneHard* hard = app.Kernel().GetHardPtr();
+                 return hard != nullptr ? static_cast<int>(hard->GetLengthUnit()) : 0;
+             })
+    , m_env{m_kernel, m_host, sorvikStrings(), app.Prompt(), &m_atten, &m_pack, &m_legend}
     , m_setup(m_env, {}, {}, parent)
     , m_filter(m_env, parent)
     , m_velocity(m_env, parent)

@@ -8,6 +8,7 @@
 #include "main/locsetup/ProgramLocSetupHost.h"
 #include "main/locsetup/model/CKernelLocSetupView.h"
 #include "main/locsetup/model/IClusterLegendHost.h"
+#include "main/post/filter/LocationPackEditor.h"
 
 class CMainApp;
 class FrameGraphServices;
@@ -36,7 +37,8 @@ public:
     {
         m_setup.SetSchemeEditors(details, select);
     }
-    // The pulse-pack dialog behind the options' "Parameters" button.
+    // The pulse-pack dialog behind the options' "Parameters" button (the program's own
+    // unless replaced).
     void SetPulsePackEditor(IPulsePackEditor* editor) { m_env.pulsePack = editor; }
 
 private:
@@ -55,6 +57,7 @@ private:
     ProgramLocSetupHost m_host;
     MainAppAttenTable m_atten;
     GraphLegend m_legend;
+    LocationPackEditor m_pack;
     LocSetupEnvironment m_env;
     LocSetupEditor m_setup;
     LocFilterEditor m_filter;
