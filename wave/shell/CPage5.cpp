@@ -123,7 +123,11 @@ void CPage5::BuildControls()
     auto* wl = new QGridLayout(wt);
     wl->addWidget(label(kWtLabel), 0, 0);
     wl->addWidget(field(IDC_WT_RESOLUTION), 0, 1);
-    wl->addWidget(addItem(IDC_CROSS_SECTIONS, new QPushButton), 1, 0, 1, 2);
+    // Enter in the resolution field applies the value; it must not also open the cross
+    // sections, as the dialog's first push button otherwise would.
+    auto* crossSections = new QPushButton;
+    crossSections->setAutoDefault(false);
+    wl->addWidget(addItem(IDC_CROSS_SECTIONS, crossSections), 1, 0, 1, 2);
     root->addWidget(wt, 0, 0);
 
     auto* cw = addItem(kCwGroup, new QGroupBox);

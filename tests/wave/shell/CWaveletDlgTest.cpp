@@ -246,6 +246,24 @@ TEST(CWaveletDlgTest, CrossSectionOkWithoutChangesStillResetsTheAxes)
     EXPECT_EQ(s.settings.crossSectionCount(), 2u);
 }
 
+// Enter typed in the resolution field ends the edit and opens no other dialog.
+TEST(CWaveletDlgTest, EnterInTheResolutionFieldOpensNoCrossSections)
+{
+    SheetFixture s;
+    s.sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.sheet.get()));
+    int opened = 0;
+    DialogRunner::ScopedScript count("CCrosSectSetupDlg", [&opened](QDialog& d) {
+        ++opened;
+        return DialogRunner::pressCancel(d);
+    });
+    auto* field = s.sheet->Common().item<QLineEdit>(CPage5::IDC_WT_RESOLUTION);
+    ASSERT_TRUE(field->isVisible());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(opened, 0);
+}
+
 TEST(CWaveletDlgTest, ChoiWilliamsTimeStepAndResolutionsOfTheCommonPage)
 {
     // A 500 kHz frame in OSC-1: the time step is at least 2 µs; a rate of 0 asks for nothing.
