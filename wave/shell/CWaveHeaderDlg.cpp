@@ -1426,8 +1426,13 @@ void CWaveHeaderDlg::BuildColumnsWidths()
         anyStat = anyStat || m_Host.columns[kFixed + k].shown != 0;
     m_Ctx.paramsReady = m_bParamsReady;
     m_Ctx.intervalShown = m_bParamsReady && anyStat;
-    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
-        SetColumnWidth(c, RuleWidth(c));
+    // A shown column is never narrower than its title: the stored widths were set for a
+    // smaller font than the one the table may be drawn with.
+    const QHeaderView* header = m_pList->horizontalHeader();
+    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c) {
+        const int width = RuleWidth(c);
+        SetColumnWidth(c, width == 0 ? 0 : std::max(width, header->sectionSizeHint(c)));
+    }
 }
 
 void CWaveHeaderDlg::OnRClickList(const QPoint& at)

@@ -329,6 +329,26 @@ TEST(CWaveHeaderDlgTest, FailedSaveReopensTheSlotFileWhereItWas)
 }
 
 // On the X server: a fixture file's table, a header click and Ctrl+Delete as a user does them.
+// Every shown column shows its whole title, whatever width was stored for it.
+TEST(CWaveHeaderDlgTest, ShownColumnsAreNeverNarrowerThanTheirTitles)
+{
+    HeaderDlgSupport s(12);
+    s.columns[0].width = 4;
+    s.columns[6].shown = 1;
+    s.columns[6].width = 4;
+    s.dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.dlg.get()));
+    const QHeaderView* header = s.dlg->List()->horizontalHeader();
+    int shown = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        ++shown;
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+    }
+    EXPECT_GE(shown, 3);
+}
+
 TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)
 {
     HeaderDlgSupport s(12);
