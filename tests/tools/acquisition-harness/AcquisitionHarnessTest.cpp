@@ -412,8 +412,14 @@ TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndEver
     ExpectEveryHitAccountedFor(a);
     // Only hits are refused: the averaged records keep ending the intervals.
     EXPECT_EQ(a.report.ringRefusals, a.report.hitRefusals);
-    EXPECT_GE(a.report.cycles, static_cast<std::uint64_t>(a.runSeconds * 1000 / kAveragingMs) - 2)
-        << a.runSeconds << " s";
+    // Counted against the periods the modules averaged rather than the wall clock, which on a
+    // loaded machine runs on past the modules' last period: the first period opens the
+    // interval and the last may still be open at the stop.
+    const std::uint64_t periodsSent = a.sent.byCode.count(acqenc::CODE_AVG_AE) != 0
+                                          ? a.sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels
+                                          : 0;
+    EXPECT_GE(periodsSent, static_cast<std::uint64_t>(3000 / kAveragingMs)) << a.runSeconds << " s";
+    EXPECT_GE(a.report.cycles + 2, periodsSent) << a.runSeconds << " s";
     // Whether the data thread falls behind the loopback depends on the machine: a fast one
     // keeps up and refuses nothing, and then the run could not show the refusals counted.
     if (a.report.hitRefusals == 0)
