@@ -514,6 +514,7 @@ void CLinearLocSetupDlg::OnAddGroup()
 {
     model_.AddGroup();
     FillGroupList();
+    SelectGroupRow(model_.GroupCount() - 1);
 }
 
 void CLinearLocSetupDlg::OnCopyLocation()
@@ -523,6 +524,25 @@ void CLinearLocSetupDlg::OnCopyLocation()
         return;
     model_.CopyGroup(std::size_t(source));
     FillGroupList();
+    SelectGroupRow(model_.GroupCount() - 1);
+}
+
+// A group just made is the one the operator goes on to fill in: it becomes current with its
+// fields open for typing.
+void CLinearLocSetupDlg::SelectGroupRow(std::size_t index)
+{
+    QTreeWidget* list = GroupList();
+    if (index >= std::size_t(list->topLevelItemCount()))
+        return;
+    QTreeWidgetItem* row = list->topLevelItem(int(index));
+    {
+        const QSignalBlocker quiet(list);
+        list->clearSelection();
+        row->setSelected(true);
+        list->setCurrentItem(row);
+    }
+    list->scrollToItem(row);
+    OnGroupSelChange();
 }
 
 void CLinearLocSetupDlg::OnRemove()

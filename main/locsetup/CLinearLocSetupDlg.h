@@ -99,6 +99,7 @@ private:
     QWidget* BuildGroupBox();
     void SetTexts();
     void FillGroupList();
+    void SelectGroupRow(std::size_t index);
     void UpdateGroupRow(std::size_t index);
     void EnableGroupControls();
     void UpdateClusterLegend();

@@ -110,15 +110,28 @@ TEST_F(SetupDialog, ANewGroupIsNumberedAndRefusedUntilItHasALength)
     EXPECT_EQ(Cell(0, 7), "Tank"); // the new-group page
     EXPECT_EQ(dialog->Model().Group(0).OutputFile, "Group N1.qrd");
     EXPECT_EQ(dialog->itemText(CLinearLocSetupDlg::IDC_GROUP_COUNT), "1");
+    // The new group is the current one, its fields open without a click on its row.
+    EXPECT_EQ(dialog->Model().Current(), 0);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    EXPECT_EQ(Edit(CLinearLocSetupDlg::IDC_NAME)->text().toStdString(), "Group N1");
+    for (int id : {int(CLinearLocSetupDlg::IDC_NAME), int(CLinearLocSetupDlg::IDC_LENGTH),
+                   int(CLinearLocSetupDlg::IDC_DETAILS), int(CLinearLocSetupDlg::IDC_SELECT)})
+        EXPECT_TRUE(dialog->item<QWidget>(id)->isEnabled()) << id;
+    EXPECT_FALSE(Edit(CLinearLocSetupDlg::IDC_WIDTH)->isEnabled()); // a line has no width
     EXPECT_NE(PressOk(), plat::IDOK);
     EXPECT_EQ(LastMessage(), "Invalid parameters specified for Group N1");
     SelectRow(0);
     EXPECT_EQ(dialog->Model().Current(), 0);
-    EXPECT_FALSE(Edit(CLinearLocSetupDlg::IDC_WIDTH)->isEnabled()); // a line has no width
     Type(Edit(CLinearLocSetupDlg::IDC_LENGTH), "2500");
     EXPECT_EQ(Cell(0, 4), "2500");
     EXPECT_NE(PressOk(), plat::IDOK);
     EXPECT_EQ(LastMessage(), "Need to update \"Details\" of group 1!");
+    // A second group takes the selection from the first.
+    Click(CLinearLocSetupDlg::IDC_ADD);
+    EXPECT_EQ(dialog->Model().Current(), 1);
+    EXPECT_EQ(Edit(CLinearLocSetupDlg::IDC_NAME)->text().toStdString(), "Group N2");
+    EXPECT_EQ(List()->selectedItems().size(), 1);
+    EXPECT_TRUE(Edit(CLinearLocSetupDlg::IDC_LENGTH)->isEnabled());
 }
 
 TEST_F(SetupDialog, ACopyWritingTheSameFileIsRefused)
