@@ -34,6 +34,7 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
                                const LocSelectEditors& select, QWidget* parent)
     : env_(env)
     , zone_(env, parent)
+    , linear_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
     , parent_(parent)
@@ -47,6 +48,8 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
     select_ = select;
     if (details_.zone == nullptr)
         details_.zone = &zone_;
+    if (details_.linear == nullptr)
+        details_.linear = &linear_;
     if (select_.sensorSetup == nullptr)
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)

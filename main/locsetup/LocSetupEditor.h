@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/locsetup/ChannelSelectEditor.h"
+#include "main/locsetup/LinearDetailsEditor.h"
 #include "main/locsetup/SensorSetupEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
@@ -17,8 +18,8 @@ struct LocSetupEnvironment;
 
 // The location set-up dialog and its .lfg files as the location manager uses them
 // (CLocalMan::EditLocalCfg, NewLocation, OpenLocation). The scheme dialogs of other folders
-// join through the details and channel editors given here; the editors of this folder (zonal
-// details, planar sensors, spatial channels) fill the slots left empty.
+// join through the details and channel editors given here; the editors of this folder (zonal,
+// linear and planar details, planar sensors, spatial channels) fill the slots left empty.
 class LocSetupEditor : public ILocConfigEditor {
 public:
     explicit LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors& details = {},
@@ -45,6 +46,7 @@ private:
 
     LocSetupEnvironment& env_;
     ZoneDetailsEditor zone_;
+    LinearDetailsEditor linear_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;
     LocDetailsEditors details_;
