@@ -35,6 +35,7 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     : env_(env)
     , zone_(env, parent)
     , linear_(env, parent)
+    , plane_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
     , parent_(parent)
@@ -50,6 +51,10 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         details_.zone = &zone_;
     if (details_.linear == nullptr)
         details_.linear = &linear_;
+    if (details_.plane == nullptr)
+        details_.plane = &plane_;
+    if (details_.picture == nullptr)
+        details_.picture = &plane_;
     if (select_.sensorSetup == nullptr)
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)

@@ -2,6 +2,7 @@
 
 #include "main/locsetup/ChannelSelectEditor.h"
 #include "main/locsetup/LinearDetailsEditor.h"
+#include "main/locsetup/PlaneDetailsEditor.h"
 #include "main/locsetup/SensorSetupEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
@@ -47,6 +48,7 @@ private:
     LocSetupEnvironment& env_;
     ZoneDetailsEditor zone_;
     LinearDetailsEditor linear_;
+    PlaneDetailsEditor plane_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;
     LocDetailsEditors details_;
