@@ -12,7 +12,10 @@
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLinearSchemeDlg.h"
 #include "main/locsetup/CLocOptionsDlg.h"
+#include "main/locsetup/CPlaneSchemeDlg.h"
+#include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/model/LocOptionsRules.h"
+#include "main/locsetup/model/PlanarZoneBuilder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +97,65 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
     edit->trigger();
     EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options"}));
     EXPECT_DOUBLE_EQ(shown.attenuationDbM, 2.5);
+}
+
+TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    TAG_LOC_GROUP plane;
+    plane.Valid = 1;
+    plane.SchemeType = LOC_PLANE;
+    plane.Name = "Deck";
+    plane.LengthMm = 1000;
+    plane.WidthMm = 500;
+    plane.TypeScale = 100; // the bound region, below the zones' span
+    plane.VelocityMs = 3000;
+    plane.CellKind = 1;
+    plane.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
+    plane.SensorCount = 4;
+    const fs::path lfg = dir / "deck.lfg";
+    loc_test::WriteLfg(lfg, {plane});
+
+    std::vector<std::string> opened;
+    std::size_t presented = 0;
+    std::uint32_t span = 0;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        opened.push_back("set-up");
+        return DetailsOfFirstGroup(d);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CPlaneSchemeDlg&>(d);
+        opened.push_back(d.windowTitle().toStdString());
+        dialog.item<QPushButton>(CPlaneSchemeDlg::IDC_EDIT_ZONES)->click();
+        dialog.item<QPushButton>(CPlaneSchemeDlg::IDC_NEW_ZONES)->click();
+        dialog.item<QPushButton>(CPlaneSchemeDlg::IDC_ADD_ZONES)->click();
+        span = dialog.Zones().MaxZoneSpan();
+        prompt.queueAnswer(plat::IDYES); // raise the bound region to the zones' span
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript list("CZoneListDlg", [&](QDialog& d) {
+        opened.push_back("zone list");
+        presented = static_cast<CZoneListDlg&>(d).m_zones.PresentedCount();
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(lfg);
+    FindAction(*frame, "O&pen location")->trigger();
+
+    EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Plane location scheme settings", "zone list"}))
+        << Questions();
+    EXPECT_EQ(presented, 2u);
+    CLocalMan& manager = Manager(program);
+    ASSERT_EQ(manager.GroupCount(), 1u) << Questions();
+    const TAG_LOC_GROUP& running = manager.Group(0)->Settings();
+    EXPECT_EQ(running.CellCount, 2u);
+    EXPECT_EQ(running.Triangles.size(), 2u);
+    EXPECT_EQ(span, 1118u);
+    EXPECT_EQ(running.TypeScale, 1118) << "the bound region raised to the widest zone";
 }
 
 } // namespace
