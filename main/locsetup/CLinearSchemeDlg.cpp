@@ -1,15 +1,12 @@
 #include "main/locsetup/CLinearSchemeDlg.h"
 
-#include "main/locsetup/CLocFilterDlg.h"
-#include "main/locsetup/CLocOptionsDlg.h"
-#include "main/locsetup/COriginShiftDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
-#include "main/locsetup/model/ILocSetupHost.h"
+#include "main/locsetup/SchemeDetailsDialogs.h"
+#include "main/locsetup/SchemePlot.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/SchemeAdvancedOptions.h"
 #include "main/locsetup/model/SchemeSensorLayout.h"
-#include "main/locsetup/model/SensorCoordImport.h"
 
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
@@ -17,7 +14,6 @@
 #include "common/ReadDecimal.h"
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
-#include "common/ui/DialogRunner.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
@@ -28,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,7 +36,7 @@ constexpr int kVelocityLabel = 28005, kConstantsGroup = 28006, kImageLabel = 103
 
 constexpr std::uint32_t kTitle = 23970, kScaleItems = 23977, kOriginItem = 23986, kSensorItem = 23987,
                         kLeftItem = 23988, kRightItem = 23989, kPercentRefused = 23997, kLengthRefused = 23998,
-                        kInputError = 151, kFileFilter = 10651, kFileExtension = 10650;
+                        kInputError = 151;
 
 constexpr COLORREF kBackground = RGB(190, 190, 190);
 constexpr COLORREF kScaleColour = RGB(70, 70, 70);
@@ -76,11 +71,13 @@ CanvasWidget* CLinearSchemeDlg::Picture() const
 void CLinearSchemeDlg::Build()
 {
     auto* top = new QVBoxLayout(this);
-    auto* picture = addItem(IDC_PICTURE, new CanvasWidget(this, kBackground));
+    auto* picture = addItem(IDC_PICTURE, new SchemePlot(this, kBackground));
     picture->setMinimumSize(600, 60);
-    picture->setMouseTracking(true);
-    picture->installEventFilter(this);
     top->addWidget(picture, 1);
+    connect(picture, &SchemePlot::pressed, this, &CLinearSchemeDlg::MouseDown);
+    connect(picture, &SchemePlot::moved, this, &CLinearSchemeDlg::MouseMove);
+    connect(picture, &SchemePlot::released, this, &CLinearSchemeDlg::MouseUp);
+    connect(picture, &SchemePlot::resized, this, &CLinearSchemeDlg::Redraw);
 
     auto* row = new QHBoxLayout;
     auto* manual = addItem(kManualGroup, new QGroupBox);
@@ -294,13 +291,7 @@ void CLinearSchemeDlg::OnArrange()
 
 void CLinearSchemeDlg::OnImport()
 {
-    const auto path = env_.host.PromptFileName(true, text(kFileFilter), text(kFileExtension), false, {});
-    if (path) {
-        const ILocSetupKernel& kernel = env_.kernel;
-        SensorCoordImport::Apply(*path, 1, d_.sensors, d_.sensors.size(), [&kernel](const TAG_LOC_SENSOR& s) {
-            return kernel.H_GetChanString(std::uint32_t(s.channel), std::uint32_t(s.kind), 1, 0);
-        });
-    }
+    SchemeDetailsDialogs::ImportCoordinates(env_, 1, d_.sensors);
     UpdateSensorFields();
     Redraw();
 }
@@ -310,43 +301,29 @@ void CLinearSchemeDlg::OnFilter()
     LocFilterOptions& f = d_.common.filter;
     if (f.xOn == 0 && f.xMax == 0)
         f.xMax = d_.lengthMm;
-    CLocFilterDlg filter(env_, this);
-    filter.m_options = f;
-    if (DialogRunner::run(filter) == plat::IDOK) {
-        f = filter.m_options;
-        d_.common.filterEdited = true;
-    }
+    SchemeDetailsDialogs::EditFilter(env_, this, d_.common);
 }
 
 void CLinearSchemeDlg::OnShiftOrigin()
 {
-    COriginShiftDlg shift(env_.strings, [&kernel = env_.kernel] { return kernel.LengthUnitKind(); }, &env_.prompt, this);
-    shift.m_nX = d_.originShiftXMm;
-    shift.m_nY = d_.originShiftYMm;
-    if (DialogRunner::run(shift) != plat::IDOK)
+    const auto origin = SchemeDetailsDialogs::ShiftOrigin(env_, this, {d_.originShiftXMm, d_.originShiftYMm});
+    if (!origin)
         return;
     LocFilterOptions& f = d_.common.filter;
-    SchemeAdvancedOptions::MoveFilterBounds(f.xMin, f.xMax, d_.originShiftXMm, shift.m_nX, d_.lengthMm);
-    d_.originShiftXMm = shift.m_nX;
-    d_.originShiftYMm = shift.m_nY;
+    SchemeAdvancedOptions::MoveFilterBounds(f.xMin, f.xMax, d_.originShiftXMm, origin->x, d_.lengthMm);
+    d_.originShiftXMm = origin->x;
+    d_.originShiftYMm = origin->y;
     UpdateSensorFields();
     Redraw();
 }
 
 void CLinearSchemeDlg::OnAdvanced()
 {
-    CLocOptionsDlg options(env_, this);
-    LocOptions& o = options.Options();
-    o = SchemeAdvancedOptions::Of(d_.common, d_.timeReference);
-    o.Offer(LocOptionsOpener::Linear);
-    o.packDistance = d_.lengthMm;
-    if (o.pack.objectSizeMm == 0)
-        o.pack.objectSizeMm = std::uint32_t(std::max(d_.lengthMm, 0));
-    if (DialogRunner::run(options) != plat::IDOK)
-        return;
-    std::vector<LocPictureGroup> pictures = d_.common.pictures; // the list goes in only
-    SchemeAdvancedOptions::Take(options.Options(), d_.common, d_.timeReference);
-    d_.common.pictures = std::move(pictures);
+    SchemeDetailsDialogs::Advanced offer;
+    offer.opener = LocOptionsOpener::Linear;
+    offer.packDistance = d_.lengthMm;
+    offer.presetObjectSize = true;
+    SchemeDetailsDialogs::EditAdvanced(env_, this, offer, d_.common, d_.timeReference);
 }
 
 void CLinearSchemeDlg::ReadScaleText()
@@ -478,39 +455,11 @@ void CLinearSchemeDlg::MouseMove(int x, int y)
     Redraw();
 }
 
-void CLinearSchemeDlg::MouseUp()
+void CLinearSchemeDlg::MouseUp(int, int)
 {
     if (dragged_ < 0)
         return;
     dragged_ = -1;
     updateData(false);
     Redraw();
-}
-
-bool CLinearSchemeDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Picture()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                MouseDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            MouseMove(at.x(), at.y());
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            MouseUp();
-            return true;
-        case QEvent::Resize:
-            // The canvas has followed the widget's size: draw the scheme on the new size.
-            QMetaObject::invokeMethod(this, [this] { Redraw(); }, Qt::QueuedConnection);
-            break;
-        default: break;
-        }
-    }
-    return DialogBase::eventFilter(watched, event);
 }

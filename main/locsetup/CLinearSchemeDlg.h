@@ -68,7 +68,6 @@ public:
 protected:
     bool onInitDialog() override;
     void doDataExchange(DataExchange& dx) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
@@ -85,7 +84,7 @@ private:
     void ReadScaleText();
     void MouseDown(int x, int y);
     void MouseMove(int x, int y);
-    void MouseUp();
+    void MouseUp(int x, int y);
 
     LocSetupEnvironment& env_;
     LinearDetails d_;

@@ -1,16 +1,14 @@
 #include "main/locsetup/CPlaneSchemeDlg.h"
 
-#include "main/locsetup/CLocFilterDlg.h"
-#include "main/locsetup/CLocOptionsDlg.h"
-#include "main/locsetup/COriginShiftDlg.h"
 #include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
+#include "main/locsetup/SchemeDetailsDialogs.h"
+#include "main/locsetup/SchemePlot.h"
 #include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/SchemeAdvancedOptions.h"
 #include "main/locsetup/model/SchemeSensorLayout.h"
-#include "main/locsetup/model/SensorCoordImport.h"
 #include "main/locsetup/model/TriangleRecord.h"
 
 #include "main/frame/pages/SensorCell.h"
@@ -31,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -48,8 +45,7 @@ constexpr int kShiftXLabel = 28063, kShiftYLabel = 1041, kBoundLabel = 1042, kXL
               kZonesGroup = 28067, kZoneCountLabel = 28068, kAllLabel = 1108, kLowerLabel = 1109, kUpperLabel = 1110;
 
 constexpr std::uint32_t kTitle = 23185, kBackgroundText = 20384, kSensorItem = 20378, kOriginItem = 20379,
-                        kFirstCorner = 20380, kInputError = 151, kBoundTooSmall = 32935, kFileFilter = 10651,
-                        kFileExtension = 10650;
+                        kFirstCorner = 20380, kInputError = 151, kBoundTooSmall = 32935;
 
 constexpr COLORREF kGrey = RGB(190, 190, 190);
 constexpr COLORREF kGridColour = RGB(70, 70, 70);
@@ -142,11 +138,13 @@ void CPlaneSchemeDlg::Build()
 {
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    auto* plot = addItem(IDC_PLOT, new CanvasWidget(this, kGrey));
+    auto* plot = addItem(IDC_PLOT, new SchemePlot(this, kGrey));
     plot->setMinimumSize(460, 300);
-    plot->setMouseTracking(true);
-    plot->installEventFilter(this);
     body->addWidget(plot, 1);
+    connect(plot, &SchemePlot::pressed, this, &CPlaneSchemeDlg::MouseDown);
+    connect(plot, &SchemePlot::moved, this, &CPlaneSchemeDlg::MouseMove);
+    connect(plot, &SchemePlot::released, this, &CPlaneSchemeDlg::MouseUp);
+    connect(plot, &SchemePlot::resized, this, &CPlaneSchemeDlg::Redraw);
     body->addWidget(BuildSide());
     top->addLayout(body, 1);
 
@@ -464,13 +462,7 @@ void CPlaneSchemeDlg::OnApply()
 
 void CPlaneSchemeDlg::OnImport()
 {
-    const auto path = env_.host.PromptFileName(true, text(kFileFilter), text(kFileExtension), false, {});
-    if (path) {
-        const ILocSetupKernel& kernel = env_.kernel;
-        SensorCoordImport::Apply(*path, 2, d_.sensors, d_.sensors.size(), [&kernel](const TAG_LOC_SENSOR& s) {
-            return kernel.H_GetChanString(std::uint32_t(s.channel), std::uint32_t(s.kind), 1, 0);
-        });
-    }
+    SchemeDetailsDialogs::ImportCoordinates(env_, 2, d_.sensors);
     OnSensorSelChange();
     Redraw();
 }
@@ -489,44 +481,33 @@ void CPlaneSchemeDlg::OnFilter()
         f.xMax = d_.extent1Mm;
     if (f.yOn == 0 && f.yMax == 0)
         f.yMax = d_.extent2Mm;
-    CLocFilterDlg filter(env_, this);
-    filter.m_options = f;
-    d_.common.filterEdited = DialogRunner::run(filter) == plat::IDOK;
-    if (d_.common.filterEdited)
-        f = filter.m_options;
+    SchemeDetailsDialogs::EditFilter(env_, this, d_.common);
 }
 
 void CPlaneSchemeDlg::OnShiftOrigin()
 {
-    COriginShiftDlg shift(env_.strings, [&kernel = env_.kernel] { return kernel.LengthUnitKind(); }, &env_.prompt, this);
     LocSurfaceOptions& s = d_.surface;
-    shift.m_nX = s.originShiftXMm;
-    shift.m_nY = s.originShiftYMm;
-    if (DialogRunner::run(shift) != plat::IDOK)
+    const auto origin = SchemeDetailsDialogs::ShiftOrigin(env_, this, {s.originShiftXMm, s.originShiftYMm});
+    if (!origin)
         return;
     LocFilterOptions& f = d_.common.filter;
-    SchemeAdvancedOptions::MoveFilterBounds(f.xMin, f.xMax, s.originShiftXMm, shift.m_nX, d_.extent1Mm);
-    SchemeAdvancedOptions::MoveFilterBounds(f.yMin, f.yMax, s.originShiftYMm, shift.m_nY, d_.extent2Mm);
-    s.originShiftXMm = shift.m_nX;
-    s.originShiftYMm = shift.m_nY;
+    SchemeAdvancedOptions::MoveFilterBounds(f.xMin, f.xMax, s.originShiftXMm, origin->x, d_.extent1Mm);
+    SchemeAdvancedOptions::MoveFilterBounds(f.yMin, f.yMax, s.originShiftYMm, origin->y, d_.extent2Mm);
+    s.originShiftXMm = origin->x;
+    s.originShiftYMm = origin->y;
     OnSensorSelChange();
     Redraw();
 }
 
 void CPlaneSchemeDlg::OnAdvanced()
 {
-    CLocOptionsDlg options(env_, this);
-    LocOptions& o = options.Options();
-    o = SchemeAdvancedOptions::Of(d_.common, d_.timeReference);
-    SchemeAdvancedOptions::LoadSurface(d_.surface, o);
-    o.Offer(LocOptionsOpener::Plane, zoneForm_ == 0);
-    o.packDistance = RoundToInt(std::hypot(double(d_.extent1Mm), double(d_.extent2Mm)));
-    if (DialogRunner::run(options) != plat::IDOK)
-        return;
-    const std::vector<LocPictureGroup> pictures = d_.common.pictures; // in only
-    SchemeAdvancedOptions::Take(options.Options(), d_.common, d_.timeReference);
-    SchemeAdvancedOptions::StoreSurface(options.Options(), d_.surface);
-    d_.common.pictures = pictures;
+    SchemeDetailsDialogs::Advanced offer;
+    offer.opener = LocOptionsOpener::Plane;
+    offer.quadrangleCells = zoneForm_ == 0;
+    // The pack object is bounded by the rectangle's diagonal.
+    offer.packDistance = RoundToInt(std::hypot(double(d_.extent1Mm), double(d_.extent2Mm)));
+    offer.surface = &d_.surface;
+    SchemeDetailsDialogs::EditAdvanced(env_, this, offer, d_.common, d_.timeReference);
 }
 
 // ---- Zones ----
@@ -1001,33 +982,4 @@ void CPlaneSchemeDlg::DropCorner(int x, int y)
     }
     Redraw();
     ShowCurrentZone();
-}
-
-bool CPlaneSchemeDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Plot()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                MouseDown(mouse->position().toPoint().x(), mouse->position().toPoint().y());
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            MouseMove(at.x(), at.y());
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            MouseUp(at.x(), at.y());
-            return true;
-        }
-        case QEvent::Resize:
-            QMetaObject::invokeMethod(this, [this] { Redraw(); }, Qt::QueuedConnection);
-            break;
-        default: break;
-        }
-    }
-    return DialogBase::eventFilter(watched, event);
 }

@@ -95,7 +95,6 @@ public:
 protected:
     bool onInitDialog() override;
     void doDataExchange(DataExchange& dx) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Scale {
