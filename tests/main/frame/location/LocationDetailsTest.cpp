@@ -28,10 +28,25 @@ namespace fs = std::filesystem;
 class LocationDetailsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(4, 4343)); }
-
-    static CLocalMan& Manager(CMainApp& program)
+    void TearDown() override
     {
-        auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+        program.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The operator's program with a file chooser the test answers.
+    void Start()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+    }
+
+    CLocalMan& Manager()
+    {
+        auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
         EXPECT_NE(host, nullptr);
         return host->Location()->Manager();
     }
@@ -45,16 +60,15 @@ protected:
         setup.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
         return DialogRunner::pressOk(setup);
     }
+
+    ScriptedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
 };
 
 TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLocationMenu)
 {
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
     const fs::path lfg = dir / "line.lfg";
     loc_test::WriteLfg(lfg, {loc_test::LinearGroup("Pipe", 0)});
 
@@ -86,7 +100,7 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
     EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options"}))
         << Questions();
     EXPECT_EQ(shown.packDistance, 1000) << "the options see the group's length";
-    CLocalMan& manager = Manager(program);
+    CLocalMan& manager = Manager();
     ASSERT_EQ(manager.GroupCount(), 1u) << Questions();
     EXPECT_DOUBLE_EQ(manager.Group(0)->Settings().AttenuationDbM, 2.5) << "the running group took the option";
 
@@ -101,12 +115,7 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
 
 TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
 {
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start());
     TAG_LOC_GROUP plane;
     plane.Valid = 1;
     plane.SchemeType = LOC_PLANE;
@@ -149,7 +158,7 @@ TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
     EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Plane location scheme settings", "zone list"}))
         << Questions();
     EXPECT_EQ(presented, 2u);
-    CLocalMan& manager = Manager(program);
+    CLocalMan& manager = Manager();
     ASSERT_EQ(manager.GroupCount(), 1u) << Questions();
     const TAG_LOC_GROUP& running = manager.Group(0)->Settings();
     EXPECT_EQ(running.CellCount, 2u);
