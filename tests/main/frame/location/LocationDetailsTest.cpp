@@ -14,12 +14,17 @@
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/CPlaneSchemeDlg.h"
 #include "main/locsetup/CZoneListDlg.h"
+#include "main/locsetup/model/LfgFile.h"
 #include "main/locsetup/model/LocOptionsRules.h"
 #include "main/locsetup/model/PlanarZoneBuilder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -133,9 +138,17 @@ TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
     std::vector<std::string> opened;
     std::size_t presented = 0;
     std::uint32_t span = 0;
+    // After the details, the operator saves the configuration under a name of its own.
+    const fs::path saved = dir / "deck-saved.lfg";
     DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
         opened.push_back("set-up");
-        return DetailsOfFirstGroup(d);
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        chooser.answers.push_back(saved);
+        dialog.SaveLfg();
+        return DialogRunner::pressOk(dialog);
     });
     DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
         auto& dialog = static_cast<CPlaneSchemeDlg&>(d);
@@ -165,6 +178,21 @@ TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
     EXPECT_EQ(running.Triangles.size(), 2u);
     EXPECT_EQ(span, 1118u);
     EXPECT_EQ(running.TypeScale, 1118) << "the bound region raised to the widest zone";
+
+    // The saved file holds the same zones and bound.
+    std::ifstream in(saved, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), sizeof(TAG_FILE_HDR)) << Questions();
+    LfgFile::Content content;
+    LfgFile::ReadOptions read;
+    read.channelCount = 4;
+    ASSERT_TRUE(LfgFile::ParseBody(bytes.data() + sizeof(TAG_FILE_HDR), bytes.size() - sizeof(TAG_FILE_HDR),
+                                   LfgFile::kSubVersion, read, &content));
+    ASSERT_EQ(content.groups.size(), 1u);
+    EXPECT_EQ(content.groups[0].TypeScale, 1118);
+    ASSERT_EQ(content.groups[0].Triangles.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(std::memcmp(&content.groups[0].Triangles[i], &running.Triangles[i], sizeof(TAG_LOC_TRIANGLE)), 0) << i;
 }
 
 } // namespace
