@@ -9,6 +9,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/location/CLocCalc.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CAttenTableDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLinearSchemeDlg.h"
 #include "main/locsetup/CLocOptionsDlg.h"
@@ -20,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -95,26 +97,40 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
         shown = dialog.Options();
         QLineEdit* attenuation = dialog.item<QLineEdit>(LocOptionsRules::IDC_ATTENUATION);
         attenuation->setText("2.5");
+        dialog.item<QRadioButton>(LocOptionsRules::IDC_ATTEN_TABLE_MODE)->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_ATTEN_TABLE)->click();
         return DialogRunner::pressOk(dialog);
+    });
+    // The attenuation table: two points opened from a file.
+    const fs::path points = dir / "points.txt";
+    std::ofstream(points, std::ios::binary) << "Distance, m | Amplitude, dB\r\n1.00 | 80.00\r\n3.00 | 60.00\r\n";
+    DialogRunner::ScopedScript table("CAttenTableDlg", [&](QDialog& d) {
+        opened.push_back("attenuation table");
+        chooser.answers.push_back(points);
+        static_cast<CAttenTableDlg&>(d).item<QPushButton>(CAttenTableDlg::IDC_OPEN)->click();
+        return DialogRunner::pressOk(d);
     });
     chooser.answers.push_back(lfg);
     QAction* open = FindAction(*frame, "O&pen location");
     ASSERT_NE(open, nullptr);
     open->trigger();
 
-    EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options"}))
+    EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options",
+                                                "attenuation table"}))
         << Questions();
     EXPECT_EQ(shown.packDistance, 1000) << "the options see the group's length";
     CLocalMan& manager = Manager();
     ASSERT_EQ(manager.GroupCount(), 1u) << Questions();
     EXPECT_DOUBLE_EQ(manager.Group(0)->Settings().AttenuationDbM, 2.5) << "the running group took the option";
+    EXPECT_EQ(manager.Group(0)->Settings().AttenPoints, (std::vector<float>{1, 80, 3, 60}));
 
     // The current location edited again from the menu reaches the same dialogs.
     opened.clear();
     QAction* edit = FindAction(*frame, "&Edit current location");
     ASSERT_NE(edit, nullptr);
     edit->trigger();
-    EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"set-up", "Linear scheme settings", "Advanced location options",
+                                                "attenuation table"}));
     EXPECT_DOUBLE_EQ(shown.attenuationDbM, 2.5);
 }
 
