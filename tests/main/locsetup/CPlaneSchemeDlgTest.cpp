@@ -79,9 +79,9 @@ TEST_F(PlaneDialog, AWallGetsItsTwoRowsWithTheSeamCopies)
     PlaneDetails d = Plane({}, 3750, 1000);
     d.schemeType = 9;
     for (std::int32_t channel = 0; channel < 4; ++channel)
-        d.sensors.push_back({channel, 0, 0, 0, 0});
-    d.sensors.push_back({0, 1, 0, 0, 0});
-    d.sensors.push_back({1, 1, 0, 0, 0});
+        d.sensors.push_back({channel, 0, 0, 0, Colour(std::size_t(channel))});
+    d.sensors.push_back({0, 1, 0, 0, Colour(0)});
+    d.sensors.push_back({1, 1, 0, 0, Colour(1)});
     Open(d);
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected{{0, 0},       {750, 1000}, {1500, 0},
                                                                       {2250, 1000}, {3000, 0},   {3750, 1000}};
@@ -90,6 +90,7 @@ TEST_F(PlaneDialog, AWallGetsItsTwoRowsWithTheSeamCopies)
         EXPECT_EQ(Sensor(i).y, expected[i].second) << i;
     }
     EXPECT_TRUE(Edit(CPlaneSchemeDlg::IDC_LOWER_SHIFT)->isEnabled()) << "a wall's rows shift";
+    RenderPng(*dialog, "plane-scheme-wall");
 
     // A row shift that would take a row off the wall is refused and undone with the Apply.
     Type(Edit(CPlaneSchemeDlg::IDC_UPPER_SHIFT), "10");
