@@ -34,11 +34,7 @@ int Overlap(const Zone& a, const Zone& b)
 
 std::vector<PlanePoint> Polygon(const Zone& z)
 {
-    std::vector<PlanePoint> out;
-    for (int i = 0; i < 4; ++i)
-        if (i != z.dropped)
-            out.push_back(z.corners[i]);
-    return out;
+    return clip_oracle::UsedPolygon(z.corners, z.dropped);
 }
 
 TEST(ZoneGeometry, MaxPointDistanceTruncatesTheGreatestDistance)
