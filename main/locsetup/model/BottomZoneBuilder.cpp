@@ -96,6 +96,8 @@ void BottomZoneBuilder::ArrangeZones(std::int32_t centre)
 bool BottomZoneBuilder::CalcDistance()
 {
     const auto n = static_cast<std::size_t>(Count());
+    if (n > kMaxTableSensors)
+        return false;
     if (m_tableSize != n || m_distance.size() != n * n) {
         try {
             m_distance.assign(n * n, kNoDistance);

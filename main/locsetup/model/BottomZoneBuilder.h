@@ -23,8 +23,10 @@ public:
     // sensor, or without one every combination of three (four) sensors.
     void ArrangeSensors();
 
+    // More sensors than a tank's wall can carry would make the distance table huge.
+    static constexpr std::size_t kMaxTableSensors = 2048;
     // Refills the table of squared distances between the sensors; false when it cannot be
-    // allocated.
+    // allocated (or the sensors are more than kMaxTableSensors).
     bool CalcDistance();
     // The nearest sensor to from of those not left out; −1 when none is left.
     std::int32_t NearestSensor(std::int32_t from, std::int32_t leaveOut1, std::int32_t leaveOut2) const;
