@@ -206,7 +206,8 @@ TEST(BottomZoneBuilder, NewZonesStopsBeforeAZoneItBuilt)
 {
     BottomZoneBuilder builder;
     builder.SetGeometry(Tank());
-    builder.SetSensors({{0, 0, 0, 0, 0}, {4, 0, 1000, 0, 0}, {5, 0, 1100, 0, 0}, {6, 0, 1150, 50, 0}, {7, 0, 1150, -50, 0}});
+    builder.SetSensors(
+        {{0, 0, 0, 0, 0}, {4, 0, 1000, 0, 0}, {5, 0, 1100, 0, 0}, {6, 0, 1150, 50, 0}, {7, 0, 1150, -50, 0}});
     builder.SetZoneForm(BottomZoneBuilder::Triangular);
     ASSERT_TRUE(builder.NewZones());
     ASSERT_EQ(builder.ZoneCount(), 3u);

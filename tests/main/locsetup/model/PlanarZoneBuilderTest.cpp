@@ -160,7 +160,8 @@ TEST(PlanarZoneBuilder, SeamCopiesNeverShareAZone)
 
 TEST(PlanarZoneBuilder, ACollinearTripleIsOfferedButNeverBuilt)
 {
-    PlanarZoneBuilder builder = Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 0)}, PlanarZoneBuilder::Triangular);
+    PlanarZoneBuilder builder =
+        Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 0)}, PlanarZoneBuilder::Triangular);
     EXPECT_EQ(builder.ZoneCount(), 0u);
     ASSERT_EQ(builder.Candidates().size(), 1u); // what the zone list offers as available
     EXPECT_EQ(builder.Candidates()[0].area, 0.0);
@@ -177,7 +178,8 @@ TEST(PlanarZoneBuilder, ACollinearTripleIsOfferedButNeverBuilt)
 
 TEST(PlanarZoneBuilder, FewSensorsGiveNoZonesAndTooManyNoCandidates)
 {
-    PlanarZoneBuilder builder = Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 7)}, PlanarZoneBuilder::Rectangular);
+    PlanarZoneBuilder builder =
+        Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 7)}, PlanarZoneBuilder::Rectangular);
     EXPECT_EQ(builder.ZoneCount(), 0u);
     EXPECT_TRUE(builder.Candidates().empty());
 
@@ -212,7 +214,8 @@ TEST(PlanarZoneBuilder, RandomLayoutsBuildZonesThatNeverOverlap)
             ASSERT_GT(taken.size(), 0u);
             for (std::size_t i = 0; i < taken.size(); ++i)
                 for (std::size_t j = i + 1; j < taken.size(); ++j)
-                    ASSERT_EQ(clip_oracle::Sign(clip_oracle::CommonTwiceArea(Polygon(*taken[i]), Polygon(*taken[j]))), 0)
+                    ASSERT_EQ(
+                        clip_oracle::Sign(clip_oracle::CommonTwiceArea(Polygon(*taken[i]), Polygon(*taken[j]))), 0)
                         << "layout " << layout << " form " << form;
         }
     }
