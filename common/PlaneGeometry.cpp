@@ -154,9 +154,21 @@ int SignOf(Wide256 v)
     return (v.hi | v.lo) != 0 ? 1 : 0;
 }
 
+// Number of bits of |v|.
+int BitLength(Wide v)
+{
+    const unsigned __int128 m = v < 0 ? -static_cast<unsigned __int128>(v) : v;
+    const std::uint64_t hi = std::uint64_t(m >> 64), lo = std::uint64_t(m);
+    return hi != 0 ? 128 - __builtin_clzll(hi) : (lo != 0 ? 64 - __builtin_clzll(lo) : 0);
+}
+
 int CrossingSide(const PlaneCrossing& X, PlanePoint P, PlanePoint Q)
 {
     const Wide k = Wide(P.x) * Q.y - Wide(Q.x) * P.y;
+    // Corners of everyday size keep each term below 2^125 (differences of 32-bit values have
+    // at most 33 bits), so 128 bits decide exactly and the 256-bit sums are left for the rest.
+    if (BitLength(X.u) <= 92 && BitLength(X.s) <= 92 && BitLength(k) + BitLength(X.den) <= 125)
+        return SideOf(X.u, X.s, P, Q, X.den);
     const Wide256 scaled = Sum(Sum(Product(X.u, Wide(P.y) - Q.y), Product(X.s, Wide(Q.x) - P.x)),
                                Product(k, X.den));
     return SignOf(scaled) * SignOf(X.den);

@@ -18,38 +18,12 @@ constexpr double kSearchStart = 1e98;  // only a real distance replaces it
 
 } // namespace
 
-std::uint32_t BottomZoneBuilder::ZoneCount() const
+void BottomZoneBuilder::AddZone(const std::int32_t* sensors, int corners)
 {
-    return static_cast<std::uint32_t>(m_form == Rectangular ? m_quads.size() : m_triangles.size());
-}
-
-void BottomZoneBuilder::AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c)
-{
-    TAG_LOC_TRIANGLE zone{};
-    const std::int32_t sensors[3] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        zone.sensor[i] = sensors[i];
-        zone.channel[i] = m_sensors[static_cast<std::size_t>(sensors[i])].channel;
-    }
-    SortThree(zone);
-    m_triangles.push_back(zone);
-}
-
-void BottomZoneBuilder::AddQuad(const std::int32_t sensors[4])
-{
-    SensorCell4 cell{};
-    for (int i = 0; i < 4; ++i) {
-        cell.sensors[i] = static_cast<std::uint32_t>(sensors[i]);
-        cell.channels[i] = static_cast<std::uint32_t>(m_sensors[static_cast<std::size_t>(sensors[i])].channel);
-    }
-    SortChannels4(cell);
-    TAG_LOC_QUAD zone{};
-    for (int i = 0; i < 4; ++i) {
-        zone.sensor[i] = static_cast<std::int32_t>(cell.sensors[i]);
-        zone.channel[i] = static_cast<std::int32_t>(cell.channels[i]);
-    }
-    zone.extra = -1;
-    m_quads.push_back(zone);
+    if (corners == 3)
+        m_triangles.push_back(MakeTriangle(sensors, m_sensors));
+    else
+        m_quads.push_back(MakeQuad(sensors, m_sensors, -1));
 }
 
 void BottomZoneBuilder::ArrangeSensors()
@@ -71,31 +45,35 @@ void BottomZoneBuilder::ArrangeSensors()
         s.y = RoundToInt(std::sin(k * step) * outer);
     }
 
+    ArrangeZones(hasCentre ? c : -1);
+}
+
+void BottomZoneBuilder::ArrangeZones(std::int32_t centre)
+{
     m_triangles.clear();
     m_quads.clear();
+    const std::int32_t n = Count();
     const int corners = CornersPerZone();
-    if (hasCentre) {
+    if (centre >= 0) {
+        // A fan round the centre: the zones that close the ring first, then one zone per
+        // step along the wall sensors b.
         std::vector<std::int32_t> b;
         for (std::int32_t i = 0; i < n; ++i)
-            if (i != c)
+            if (i != centre)
                 b.push_back(i);
-        if (corners < n) {
-            if (corners == 3) {
-                AddTriangle(b[m - 1], c, b[0]);
-            } else {
-                const std::int32_t first[4] = {b[m - 2], c, b[m - 1], b[0]};
-                const std::int32_t second[4] = {b[m - 1], b[0], b[1], c};
-                AddQuad(first);
-                AddQuad(second);
-            }
+        const auto m = static_cast<std::int32_t>(b.size());
+        if (corners < n && corners == 3) {
+            const std::int32_t closing[3] = {b[m - 1], centre, b[0]};
+            AddZone(closing, 3);
+        } else if (corners < n) {
+            const std::int32_t first[4] = {b[m - 2], centre, b[m - 1], b[0]};
+            const std::int32_t second[4] = {b[m - 1], b[0], b[1], centre};
+            AddZone(first, 4);
+            AddZone(second, 4);
         }
         for (std::int32_t j = 0; j < n - corners + 1; ++j) {
-            if (corners == 3) {
-                AddTriangle(b[j], b[j + 1], c);
-            } else {
-                const std::int32_t quad[4] = {b[j], b[j + 1], b[j + 2], c};
-                AddQuad(quad);
-            }
+            const std::int32_t zone[4] = {b[j], b[j + 1], corners == 3 ? centre : b[j + 2], centre};
+            AddZone(zone, corners);
         }
         return;
     }
@@ -103,23 +81,23 @@ void BottomZoneBuilder::ArrangeSensors()
     // count that could not be held builds none.
     if (PlanarZoneBuilder::CombinationCount(std::uint64_t(n), m_form) > PlanarZoneBuilder::kMaxCandidates)
         return;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = i + 1; j < n; ++j)
-            for (std::int32_t l = j + 1; l < n; ++l) {
-                if (corners == 3) {
-                    AddTriangle(i, j, l);
-                    continue;
-                }
-                for (std::int32_t k = l + 1; k < n; ++k) {
-                    const std::int32_t quad[4] = {i, j, l, k};
-                    AddQuad(quad);
-                }
-            }
+    std::int32_t s[4] = {0, 0, 0, 0};
+    auto walk = [&](auto& self, int place, std::int32_t from) -> void {
+        for (s[place] = from; s[place] < n; ++s[place]) {
+            if (place + 1 < corners)
+                self(self, place + 1, s[place] + 1);
+            else
+                AddZone(s, corners);
+        }
+    };
+    walk(walk, 0, 0);
 }
 
 bool BottomZoneBuilder::CalcDistance()
 {
     const auto n = static_cast<std::size_t>(Count());
+    if (n > kMaxTableSensors)
+        return false;
     if (m_tableSize != n || m_distance.size() != n * n) {
         try {
             m_distance.assign(n * n, kNoDistance);
@@ -206,76 +184,39 @@ bool BottomZoneBuilder::RepeatsZone(const std::int32_t* sensors, int count) cons
     });
 }
 
-void BottomZoneBuilder::WalkTriangles()
+void BottomZoneBuilder::Walk(int corners)
 {
     const std::int32_t n = Count();
-    if (n == 3) {
-        AddTriangle(0, 1, 2);
+    if (n == corners) {
+        const std::int32_t all[4] = {0, 1, 2, 3};
+        AddZone(all, corners);
         return;
     }
     const std::int32_t centre = m_geometry.CentreSensor();
     const bool hasCentre = centre >= 0 && centre < n;
-    std::int32_t seeds[4] = {-1, -1, -1, -1};
-    if (!FindSeedSensors(hasCentre ? 2 : 3, seeds))
-        return;
-    // The chain: c[i], c[i+1] (and c[i+2]) are the zone's sensors on the wall.
-    std::int32_t a = seeds[0], b = seeds[1], c = seeds[2];
-    for (std::int32_t built = 0; built < n; ++built) {
-        const std::int32_t zone[3] = {hasCentre ? centre : a, hasCentre ? a : b, hasCentre ? b : c};
-        if (RepeatsZone(zone, 3))
-            return;
-        AddTriangle(zone[0], zone[1], zone[2]);
-        if (hasCentre) {
-            const std::int32_t next = NearestSensor(b, a, -1);
-            if (next < 0 || next == seeds[1])
-                return;
-            a = b;
-            b = next;
-        } else {
-            if (c == seeds[1])
-                return;
-            const std::int32_t next = NearestSensor(c, b, -1);
-            if (next < 0)
-                return;
-            a = b;
-            b = c;
-            c = next;
-        }
-    }
-}
-
-void BottomZoneBuilder::WalkQuads()
-{
-    const std::int32_t n = Count();
-    if (n == 4) {
-        const std::int32_t quad[4] = {0, 1, 2, 3};
-        AddQuad(quad);
-        return;
-    }
-    const std::int32_t centre = m_geometry.CentreSensor();
-    const bool hasCentre = centre >= 0 && centre < n;
+    // The wall sensors of one zone are consecutive sensors of the chain; a zone round the
+    // centre sensor has one fewer.
+    const int wall = hasCentre ? corners - 1 : corners;
     std::int32_t chain[4] = {-1, -1, -1, -1};
-    if (!FindSeedSensors(hasCentre ? 3 : 4, chain))
-        return;
+    if (!FindSeedSensors(wall, chain))
+        return; // no seeds, no zone
     const std::int32_t second = chain[1];
-    const int wall = hasCentre ? 3 : 4; // chain sensors in one zone
     for (std::int32_t built = 0; built < n; ++built) {
         std::int32_t zone[4];
-        if (hasCentre) {
-            zone[0] = centre;
-            std::copy(chain, chain + 3, zone + 1);
-        } else {
-            std::copy(chain, chain + 4, zone);
-        }
-        if (RepeatsZone(zone, 4))
+        std::int32_t* wallCorners = zone;
+        if (hasCentre)
+            *wallCorners++ = centre;
+        std::copy(chain, chain + wall, wallCorners);
+        if (RepeatsZone(zone, corners))
             return;
-        AddQuad(zone);
-        // The walk has come round: the third corner (no centre) or the last corner is the
-        // chain's second sensor again.
-        if (zone[hasCentre ? 3 : 2] == second)
+        AddZone(zone, corners);
+        // Round once: the third chain sensor of the zone just built is the second seed
+        // again (a fan of triangles asks the same of the sensor that would come next).
+        const bool fan = hasCentre && corners == 3;
+        if (!fan && chain[2] == second)
             return;
         const std::int32_t next = NearestSensor(chain[wall - 1], chain[wall - 2], -1);
-        if (next < 0)
+        if (next < 0 || (fan && next == second))
             return;
         std::copy(chain + 1, chain + wall, chain);
         chain[wall - 1] = next;
@@ -288,10 +229,7 @@ bool BottomZoneBuilder::NewZones()
         return false;
     m_triangles.clear();
     m_quads.clear();
-    if (m_form == Rectangular)
-        WalkQuads();
-    else
-        WalkTriangles();
+    Walk(CornersPerZone());
     return true;
 }
 

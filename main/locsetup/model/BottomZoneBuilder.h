@@ -2,6 +2,7 @@
 
 #include "main/location/TagLocElements.h"
 #include "main/locsetup/model/BottomSchemeGeometry.h"
+#include "main/locsetup/model/LocZoneArrays.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,33 +11,22 @@
 // The sensors and location zones of a tank bottom: the even arrangement round the outer
 // circle, and New zones, which walks a chain of nearest sensors from the sensor of the
 // smallest channel and makes a zone of every few consecutive sensors of the chain.
-class BottomZoneBuilder {
+class BottomZoneBuilder : public LocZoneArrays {
 public:
-    enum ZoneForm : std::int32_t { Rectangular = 0, Triangular = 1 };
-
     void SetGeometry(const BottomSchemeGeometry& geometry) { m_geometry = geometry; }
     const BottomSchemeGeometry& Geometry() const { return m_geometry; }
     std::vector<TAG_LOC_SENSOR>& Sensors() { return m_sensors; }
     const std::vector<TAG_LOC_SENSOR>& Sensors() const { return m_sensors; }
     void SetSensors(std::vector<TAG_LOC_SENSOR> sensors) { m_sensors = std::move(sensors); }
-    // 0 rectangular (quadrangles), 1 triangular; any other value is taken as triangular.
-    void SetZoneForm(std::int32_t form) { m_form = form == Rectangular ? Rectangular : Triangular; }
-    std::int32_t GetZoneForm() const { return m_form; }
-    int CornersPerZone() const { return m_form == Rectangular ? 4 : 3; }
-
-    std::vector<TAG_LOC_TRIANGLE>& Triangles() { return m_triangles; }
-    const std::vector<TAG_LOC_TRIANGLE>& Triangles() const { return m_triangles; }
-    std::vector<TAG_LOC_QUAD>& Quadrangles() { return m_quads; }
-    const std::vector<TAG_LOC_QUAD>& Quadrangles() const { return m_quads; }
-    std::uint32_t ZoneCount() const;
-
     // Stands the sensors evenly on the outer circle anticlockwise from 3 o'clock (the centre
     // sensor at the centre) and replaces the current form's zones: a fan round the centre
     // sensor, or without one every combination of three (four) sensors.
     void ArrangeSensors();
 
+    // More sensors than a tank's wall can carry would make the distance table huge.
+    static constexpr std::size_t kMaxTableSensors = 2048;
     // Refills the table of squared distances between the sensors; false when it cannot be
-    // allocated.
+    // allocated (or the sensors are more than kMaxTableSensors).
     bool CalcDistance();
     // The nearest sensor to from of those not left out; −1 when none is left.
     std::int32_t NearestSensor(std::int32_t from, std::int32_t leaveOut1, std::int32_t leaveOut2) const;
@@ -55,17 +45,13 @@ public:
 
 private:
     std::int32_t Count() const { return static_cast<std::int32_t>(m_sensors.size()); }
-    void AddTriangle(std::int32_t a, std::int32_t b, std::int32_t c);
-    void AddQuad(const std::int32_t sensors[4]);
+    void ArrangeZones(std::int32_t centre);
+    void AddZone(const std::int32_t* sensors, int corners);
     bool RepeatsZone(const std::int32_t* sensors, int count) const;
-    void WalkTriangles();
-    void WalkQuads();
+    void Walk(int corners);
 
     BottomSchemeGeometry m_geometry;
     std::vector<TAG_LOC_SENSOR> m_sensors;
-    std::int32_t m_form = Triangular;
-    std::vector<TAG_LOC_TRIANGLE> m_triangles;
-    std::vector<TAG_LOC_QUAD> m_quads;
     std::vector<double> m_distance; // n × n squared distances; the diagonal 1e99
     std::size_t m_tableSize = 0;
 };

@@ -38,16 +38,6 @@ void PlanarZoneBuilder::SetSensors(std::vector<TAG_LOC_SENSOR> sensors)
     m_candidates.clear();
 }
 
-void PlanarZoneBuilder::SetZoneForm(std::int32_t form)
-{
-    m_form = form == Rectangular ? Rectangular : Triangular;
-}
-
-std::uint32_t PlanarZoneBuilder::ZoneCount() const
-{
-    return static_cast<std::uint32_t>(m_form == Rectangular ? m_quads.size() : m_triangles.size());
-}
-
 std::uint64_t PlanarZoneBuilder::CombinationCount(std::uint64_t n, std::int32_t form)
 {
     if (form == Rectangular)
@@ -69,17 +59,6 @@ std::int32_t PlanarZoneBuilder::Channel(std::int32_t sensor) const
     return m_sensors[static_cast<std::size_t>(sensor)].channel;
 }
 
-void PlanarZoneBuilder::Report(std::uint64_t step, std::uint64_t total, int& last) const
-{
-    if (!m_progress || total == 0)
-        return;
-    const int percent = static_cast<int>(step * 100 / total);
-    if (percent > last) {
-        last = percent;
-        m_progress->Advance(percent);
-    }
-}
-
 bool PlanarZoneBuilder::FillZoneCandidates()
 {
     m_candidates.clear();
@@ -89,9 +68,9 @@ bool PlanarZoneBuilder::FillZoneCandidates()
     ProgressStep step(m_progress, IZoneBuildProgress::FillingCandidates, total);
     m_candidates.reserve(static_cast<std::size_t>(total));
     if (m_form == Rectangular)
-        FillQuads();
+        ForEachCombination(4, [this](const std::int32_t* s) { m_candidates.push_back(QuadCandidate(s)); });
     else
-        FillTriangles();
+        ForEachCombination(3, [this](const std::int32_t* s) { m_candidates.push_back(TriangleCandidate(s)); });
     // Smallest first: by greatest distance, then area, and of equal ones the candidate
     // generated later comes first.
     std::reverse(m_candidates.begin(), m_candidates.end());
@@ -103,132 +82,142 @@ bool PlanarZoneBuilder::FillZoneCandidates()
     return true;
 }
 
-void PlanarZoneBuilder::FillTriangles()
+// Calls make with every combination s[0] < s[1] < … of corners sensor indices in increasing
+// order, leaving out those that hold one channel twice (a sensor and its seam copy never
+// share a zone), and advances the progress by the combinations passed.
+template <class Make>
+void PlanarZoneBuilder::ForEachCombination(int corners, Make make)
 {
     const auto n = static_cast<std::int32_t>(m_sensors.size());
     const std::uint64_t total = CombinationCount(m_sensors.size(), m_form);
     std::uint64_t steps = 0;
     int last = 0;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = i + 1; j < n; ++j) {
-            // A sensor and its seam copy share a channel and never share a zone.
-            if (Channel(j) == Channel(i)) {
-                steps += static_cast<std::uint64_t>(n - j - 1);
+    std::int32_t s[4] = {0, 1, 2, 3};
+    // Depth-first over the positions; a position whose channel repeats an earlier one skips
+    // every combination that continues from it.
+    auto channelRepeats = [&](int place) {
+        for (int earlier = 0; earlier < place; ++earlier)
+            if (Channel(s[place]) == Channel(s[earlier]))
+                return true;
+        return false;
+    };
+    auto walk = [&](auto& self, int place, std::int32_t from) -> void {
+        for (s[place] = from; s[place] < n; ++s[place]) {
+            if (channelRepeats(place))
+                continue;
+            if (place + 1 < corners) {
+                self(self, place + 1, s[place] + 1);
                 continue;
             }
-            for (std::int32_t k = j + 1; k < n; ++k) {
-                ++steps;
-                if (Channel(k) == Channel(i) || Channel(k) == Channel(j))
-                    continue;
-                Report(steps, total, last);
-                LocZoneCandidate c;
-                c.sensor[0] = i;
-                c.sensor[1] = j;
-                c.sensor[2] = k;
-                c.sensor[3] = -1;
-                c.corner[0] = Corner(i);
-                c.corner[1] = Corner(j);
-                c.corner[2] = Corner(k);
-                c.dropped = 3;
-                const double d[3] = {PointDist2(c.corner[0], c.corner[1]), PointDist2(c.corner[2], c.corner[0]),
-                                     PointDist2(c.corner[2], c.corner[1])};
-                double smallest = 0.0;
-                c.area = TriangleMetrics(d, smallest, c.greatestDistance);
-                if (PointSegmentSide(c.corner[0], c.corner[1], c.corner[2]) == 0)
-                    c.area = 0.0;
-                c.ComputeCentreKey();
-                m_candidates.push_back(c);
-            }
-        }
-}
-
-void PlanarZoneBuilder::FillQuads()
-{
-    const auto n = static_cast<std::int32_t>(m_sensors.size());
-    const std::uint64_t total = CombinationCount(m_sensors.size(), m_form);
-    std::uint64_t steps = 0;
-    int last = 0;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = i + 1; j < n; ++j) {
-            if (Channel(j) == Channel(i))
-                continue;
-            for (std::int32_t k = j + 1; k < n; ++k) {
-                if (Channel(k) == Channel(i) || Channel(k) == Channel(j))
-                    continue;
-                for (std::int32_t m = k + 1; m < n; ++m) {
-                    ++steps;
-                    if (Channel(m) == Channel(i) || Channel(m) == Channel(j) || Channel(m) == Channel(k))
-                        continue;
-                    Report(steps, total, last);
-                    LocZoneCandidate c;
-                    const std::int32_t sensors[4] = {i, j, k, m};
-                    for (int q = 0; q < 4; ++q) {
-                        c.sensor[q] = sensors[q];
-                        c.corner[q] = Corner(sensors[q]);
-                    }
-                    const PlanePoint* p = c.corner;
-                    double d[6] = {PointDist2(p[0], p[1]), PointDist2(p[2], p[0]), PointDist2(p[2], p[1]),
-                                   PointDist2(p[3], p[0]), PointDist2(p[3], p[1]), PointDist2(p[3], p[2])};
-                    double smallest = 0.0;
-                    if (c.ClassifyQuad() != 0) {
-                        PlanePoint rest[3];
-                        int r = 0;
-                        for (int q = 0; q < 4; ++q)
-                            if (q != c.dropped)
-                                rest[r++] = p[q];
-                        const double sides[3] = {PointDist2(rest[0], rest[1]), PointDist2(rest[2], rest[0]),
-                                                 PointDist2(rest[2], rest[1])};
-                        if (c.area != 0.0 && PointSegmentSide(rest[0], rest[1], rest[2]) != 0)
-                            c.area = TriangleMetrics(sides, smallest, c.greatestDistance);
-                        else
-                            c.area = c.greatestDistance = 0.0;
-                    } else {
-                        c.OrderCorners(d);
-                        if (PointSegmentSide(p[0], p[1], p[2]) == 0 && PointSegmentSide(p[0], p[2], p[3]) == 0) {
-                            c.area = c.greatestDistance = 0.0;
-                        } else {
-                            double greatest = 0.0;
-                            const double first[3] = {d[0], d[2], d[1]};
-                            const double second[3] = {d[3], d[5], d[1]};
-                            c.area = TriangleMetrics(first, smallest, greatest) +
-                                     TriangleMetrics(second, smallest, greatest);
-                            c.greatestDistance = std::sqrt(*std::max_element(d, d + 6));
-                        }
-                    }
-                    c.ComputeCentreKey();
-                    m_candidates.push_back(c);
+            if (m_progress && total != 0) {
+                const int percent = static_cast<int>(++steps * 100 / total);
+                if (percent > last) {
+                    last = percent;
+                    m_progress->Advance(percent);
                 }
             }
+            make(s);
         }
+    };
+    walk(walk, 0, 0);
+}
+
+LocZoneCandidate PlanarZoneBuilder::TriangleCandidate(const std::int32_t sensor[4]) const
+{
+    LocZoneCandidate c;
+    for (int i = 0; i < 3; ++i) {
+        c.sensor[i] = sensor[i];
+        c.corner[i] = Corner(sensor[i]);
+    }
+    c.sensor[3] = -1;
+    c.dropped = 3;
+    const PlanePoint* p = c.corner;
+    const double d[3] = {PointDist2(p[0], p[1]), PointDist2(p[2], p[0]), PointDist2(p[2], p[1])};
+    double smallest = 0.0;
+    c.area = TriangleMetrics(d, smallest, c.greatestDistance);
+    if (PointSegmentSide(p[0], p[1], p[2]) == 0)
+        c.area = 0.0; // collinear: offered to the zone list, never built
+    c.ComputeCentreKey();
+    return c;
+}
+
+LocZoneCandidate PlanarZoneBuilder::QuadCandidate(const std::int32_t sensor[4]) const
+{
+    LocZoneCandidate c;
+    for (int i = 0; i < 4; ++i) {
+        c.sensor[i] = sensor[i];
+        c.corner[i] = Corner(sensor[i]);
+    }
+    const PlanePoint* p = c.corner; // follows the corners when they are reordered
+    double d[6] = {PointDist2(p[0], p[1]), PointDist2(p[2], p[0]), PointDist2(p[2], p[1]),
+                   PointDist2(p[3], p[0]), PointDist2(p[3], p[1]), PointDist2(p[3], p[2])};
+    double smallest = 0.0;
+    if (c.ClassifyQuad() != 0) {
+        // The zone is the triangle of the three other corners, unless two sensors coincide.
+        PlanePoint rest[3];
+        int r = 0;
+        for (int q = 0; q < 4; ++q)
+            if (q != c.dropped)
+                rest[r++] = p[q];
+        const double sides[3] = {PointDist2(rest[0], rest[1]), PointDist2(rest[2], rest[0]),
+                                 PointDist2(rest[2], rest[1])};
+        if (c.area != 0.0 && PointSegmentSide(rest[0], rest[1], rest[2]) != 0)
+            c.area = TriangleMetrics(sides, smallest, c.greatestDistance);
+        else
+            c.area = c.greatestDistance = 0.0;
+    } else {
+        c.OrderCorners(d);
+        if (PointSegmentSide(p[0], p[1], p[2]) == 0 && PointSegmentSide(p[0], p[2], p[3]) == 0) {
+            c.area = c.greatestDistance = 0.0;
+        } else {
+            // Two triangles on the diagonal (0, 2): sides (d01, d21, d20) and (d30, d32, d20).
+            double greatest = 0.0;
+            const double first[3] = {d[0], d[2], d[1]};
+            const double second[3] = {d[3], d[5], d[1]};
+            c.area = TriangleMetrics(first, smallest, greatest) + TriangleMetrics(second, smallest, greatest);
+            c.greatestDistance = std::sqrt(*std::max_element(d, d + 6));
+        }
+    }
+    c.ComputeCentreKey();
+    return c;
 }
 
 bool PlanarZoneBuilder::BuildZones()
 {
     if (!FillZoneCandidates())
         return false;
-    {
-        ProgressStep step(m_progress, IZoneBuildProgress::TestingZones, m_candidates.size());
-        std::vector<std::size_t> taken;
-        int last = 0;
-        for (std::size_t t = 0; t < m_candidates.size(); ++t) {
-            Report(t, m_candidates.size(), last);
-            LocZoneCandidate& c = m_candidates[t];
-            c.accepted = 0;
-            if (c.area == 0.0)
-                continue;
-            const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](std::size_t other) {
-                const LocZoneCandidate& o = m_candidates[other];
-                return ZonesOverlap(o.corner, o.dropped, c.corner, c.dropped) != 0;
-            });
-            if (!overlaps) {
-                c.accepted = 1;
-                taken.push_back(t);
+    TestCandidates();
+    for (const LocZoneCandidate& c : m_candidates)
+        if (c.accepted)
+            InsertByCentreKey(c);
+    return true;
+}
+
+void PlanarZoneBuilder::TestCandidates()
+{
+    ProgressStep step(m_progress, IZoneBuildProgress::TestingZones, m_candidates.size());
+    std::vector<const LocZoneCandidate*> taken;
+    int last = 0;
+    for (std::size_t t = 0; t < m_candidates.size(); ++t) {
+        if (m_progress) {
+            const int percent = static_cast<int>(t * 100 / m_candidates.size());
+            if (percent > last) {
+                last = percent;
+                m_progress->Advance(percent);
             }
         }
-        for (const std::size_t t : taken)
-            InsertByCentreKey(m_candidates[t]);
+        LocZoneCandidate& c = m_candidates[t];
+        c.accepted = 0;
+        if (c.area == 0.0)
+            continue;
+        const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const LocZoneCandidate* o) {
+            return ZonesOverlap(o->corner, o->dropped, c.corner, c.dropped) != 0;
+        });
+        if (!overlaps) {
+            c.accepted = 1;
+            taken.push_back(&c);
+        }
     }
-    return true;
 }
 
 bool PlanarZoneBuilder::RebuildZones()
@@ -253,30 +242,32 @@ std::uint32_t PlanarZoneBuilder::MaxZoneSpan() const
 
 TAG_LOC_TRIANGLE PlanarZoneBuilder::TriangleOf(const LocZoneCandidate& c) const
 {
-    TAG_LOC_TRIANGLE zone{};
-    for (int i = 0; i < 3; ++i) {
-        zone.sensor[i] = c.sensor[i];
-        zone.channel[i] = Channel(c.sensor[i]);
-    }
-    SortThree(zone);
-    return zone;
+    return MakeTriangle(c.sensor, m_sensors);
 }
 
 TAG_LOC_QUAD PlanarZoneBuilder::QuadOf(const LocZoneCandidate& c) const
 {
-    SensorCell4 cell{};
-    for (int i = 0; i < 4; ++i) {
-        cell.sensors[i] = static_cast<std::uint32_t>(c.sensor[i]);
-        cell.channels[i] = static_cast<std::uint32_t>(Channel(c.sensor[i]));
+    return MakeQuad(c.sensor, m_sensors, c.dropped < 0 ? -1 : c.sensor[c.dropped]);
+}
+
+int PlanarZoneBuilder::FindZone(const LocZoneCandidate& c) const
+{
+    if (m_form == Rectangular) {
+        SensorCell4 cell{}, other{};
+        for (int i = 0; i < 4; ++i)
+            cell.sensors[i] = static_cast<std::uint32_t>(c.sensor[i]);
+        for (std::size_t z = 0; z < m_quads.size(); ++z) {
+            for (int i = 0; i < 4; ++i)
+                other.sensors[i] = static_cast<std::uint32_t>(m_quads[z].sensor[i]);
+            if (SameMembers4(cell, other) != 0)
+                return static_cast<int>(z);
+        }
+        return -1;
     }
-    SortChannels4(cell);
-    TAG_LOC_QUAD zone{};
-    for (int i = 0; i < 4; ++i) {
-        zone.sensor[i] = static_cast<std::int32_t>(cell.sensors[i]);
-        zone.channel[i] = static_cast<std::int32_t>(cell.channels[i]);
-    }
-    zone.extra = c.dropped < 0 ? -1 : c.sensor[c.dropped];
-    return zone;
+    for (std::size_t z = 0; z < m_triangles.size(); ++z)
+        if (SameSensorTriple(c.sensor, m_triangles[z].sensor))
+            return static_cast<int>(z);
+    return -1;
 }
 
 void PlanarZoneBuilder::RecordKey(const TAG_LOC_TRIANGLE& zone, std::int64_t key[2]) const

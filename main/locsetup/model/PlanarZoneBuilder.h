@@ -2,6 +2,7 @@
 
 #include "main/location/TagLocElements.h"
 #include "main/locsetup/model/IZoneBuildProgress.h"
+#include "main/locsetup/model/LocZoneArrays.h"
 #include "main/locsetup/model/LocZoneCandidate.h"
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 // is taken when it shares no area with one taken before; the taken zones are ordered from
 // left to right by centre key. The planar dialog keeps its zones here; the volume dialogs
 // build the zones of their own sensor tables with it, without progress.
-class PlanarZoneBuilder {
+class PlanarZoneBuilder : public LocZoneArrays {
 public:
-    enum ZoneForm : std::int32_t { Rectangular = 0, Triangular = 1 };
+    // Beyond this many combinations no candidate list is built: it would not fit in memory.
+    static constexpr std::uint64_t kMaxCandidates = std::uint64_t(1) << 22;
 
     explicit PlanarZoneBuilder(IZoneBuildProgress* progress = nullptr) : m_progress(progress) {}
 
@@ -23,30 +25,17 @@ public:
     // A new sensor list empties the candidate list (it no longer fits the sensors).
     void SetSensors(std::vector<TAG_LOC_SENSOR> sensors);
     const std::vector<TAG_LOC_SENSOR>& Sensors() const { return m_sensors; }
-    // 0 rectangular (quadrangles), 1 triangular; any other value is taken as triangular.
-    void SetZoneForm(std::int32_t form);
-    std::int32_t GetZoneForm() const { return m_form; }
-    int CornersPerZone() const { return m_form == Rectangular ? 4 : 3; }
-
-    // The zones of the two forms; only the array of the current form is in use.
-    std::vector<TAG_LOC_TRIANGLE>& Triangles() { return m_triangles; }
-    const std::vector<TAG_LOC_TRIANGLE>& Triangles() const { return m_triangles; }
-    std::vector<TAG_LOC_QUAD>& Quadrangles() { return m_quads; }
-    const std::vector<TAG_LOC_QUAD>& Quadrangles() const { return m_quads; }
-    // Length of the current form's array.
-    std::uint32_t ZoneCount() const;
 
     // Every candidate of the current sensors and form, smallest first; built on demand.
     std::vector<LocZoneCandidate>& Candidates() { return m_candidates; }
     const std::vector<LocZoneCandidate>& Candidates() const { return m_candidates; }
     void ClearCandidates() { m_candidates.clear(); }
 
-    // Beyond this many combinations no candidate list is built: it would not fit in memory.
-    static constexpr std::uint64_t kMaxCandidates = std::uint64_t(1) << 22;
     // False, with no candidates, when the sensors give more than kMaxCandidates combinations.
     bool FillZoneCandidates();
     // Fills the candidates, marks the ones taken and appends their zones to the current
     // form's array by centre key. Callers empty the arrays first (or call RebuildZones).
+    // False when FillZoneCandidates is.
     bool BuildZones();
     // Empties both arrays and builds again.
     bool RebuildZones();
@@ -59,6 +48,9 @@ public:
     // for a quadrangle the sensor index of the dropped corner (or −1) as ninth word.
     TAG_LOC_TRIANGLE TriangleOf(const LocZoneCandidate& candidate) const;
     TAG_LOC_QUAD QuadOf(const LocZoneCandidate& candidate) const;
+    // Index in the current form's array of a zone with the candidate's sensors in any
+    // order; −1 when there is none (the zone list's test for a current zone).
+    int FindZone(const LocZoneCandidate& candidate) const;
     // Inserts the candidate's record into the current form's array, before the first zone
     // whose centre key x is greater, or equal with key y not smaller.
     void InsertByCentreKey(const LocZoneCandidate& candidate);
@@ -71,16 +63,15 @@ public:
     void RecordKey(const TAG_LOC_QUAD& zone, std::int64_t key[2]) const;
 
 private:
-    void FillTriangles();
-    void FillQuads();
-    void Report(std::uint64_t step, std::uint64_t total, int& last) const;
+    template <class Make>
+    void ForEachCombination(int corners, Make make);
+    LocZoneCandidate TriangleCandidate(const std::int32_t sensor[4]) const;
+    LocZoneCandidate QuadCandidate(const std::int32_t sensor[4]) const;
+    void TestCandidates();
     PlanePoint Corner(std::int32_t sensor) const;
     std::int32_t Channel(std::int32_t sensor) const;
 
     IZoneBuildProgress* m_progress = nullptr;
     std::vector<TAG_LOC_SENSOR> m_sensors;
-    std::int32_t m_form = Triangular;
-    std::vector<TAG_LOC_TRIANGLE> m_triangles;
-    std::vector<TAG_LOC_QUAD> m_quads;
     std::vector<LocZoneCandidate> m_candidates;
 };

@@ -52,6 +52,12 @@ double Length2(const Segment& s)
 bool SegmentsOverlap(const Segment& a, const PlanePoint usedA[4], int nA, const Segment& b,
                      const PlanePoint usedB[4], int nB)
 {
+    // Every answer of 1 below needs a point on both closed segments (a point of a convex
+    // zone's boundary on the line of its side or diagonal lies on that segment), so
+    // segments whose boxes are apart settle nothing.
+    if (std::max(a.a.x, a.b.x) < std::min(b.a.x, b.b.x) || std::max(b.a.x, b.b.x) < std::min(a.a.x, a.b.x) ||
+        std::max(a.a.y, a.b.y) < std::min(b.a.y, b.b.y) || std::max(b.a.y, b.b.y) < std::min(a.a.y, a.b.y))
+        return false;
     PlaneCrossing X;
     if (LineCrossing(a.a, a.b, b.a, b.b, X)) {
         const int P = PointInPolygon(X, usedA, nA);
@@ -71,6 +77,27 @@ bool SegmentsOverlap(const Segment& a, const PlanePoint usedA[4], int nA, const 
     const Segment& other = aLonger ? b : a;
     return PointInSegmentBox(other.a, longer.a, longer.b) != 0 ||
            PointInSegmentBox(other.b, longer.a, longer.b) != 0;
+}
+
+struct Box {
+    std::int32_t minX, minY, maxX, maxY;
+};
+
+Box BoundsOf(const PlanePoint used[4], int n)
+{
+    Box box{used[0].x, used[0].y, used[0].x, used[0].y};
+    for (int i = 1; i < n; ++i) {
+        box.minX = std::min(box.minX, used[i].x);
+        box.minY = std::min(box.minY, used[i].y);
+        box.maxX = std::max(box.maxX, used[i].x);
+        box.maxY = std::max(box.maxY, used[i].y);
+    }
+    return box;
+}
+
+bool BoxesApart(const Box& a, const Box& b)
+{
+    return a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
 }
 
 } // namespace
@@ -110,6 +137,14 @@ int ZonePointTest(std::int64_t x, std::int64_t y, const PlanePoint corners[4], i
 int ZonesOverlap(const PlanePoint cornersA[4], int droppedA, const PlanePoint cornersB[4],
                  int droppedB)
 {
+    PlanePoint usedA[4], usedB[4];
+    const int nA = UsedCorners(cornersA, droppedA, usedA);
+    const int nB = UsedCorners(cornersB, droppedB, usedB);
+    // Zones whose bounding boxes are apart share no point; most pairs of a zone building are
+    // such, and the box settles them without the exact tests below.
+    if (BoxesApart(BoundsOf(usedA, nA), BoundsOf(usedB, nB)))
+        return 0;
+
     int sharedCorners = 0;
     for (int i = 0; i < 4; ++i) {
         if (i != droppedB) {
@@ -125,9 +160,6 @@ int ZonesOverlap(const PlanePoint cornersA[4], int droppedA, const PlanePoint co
     if (sharedCorners > 2)
         return 1;
 
-    PlanePoint usedA[4], usedB[4];
-    const int nA = UsedCorners(cornersA, droppedA, usedA);
-    const int nB = UsedCorners(cornersB, droppedB, usedB);
     Segment segmentsA[6], segmentsB[6];
     const int sA = ZoneSegments(cornersA, droppedA, segmentsA);
     const int sB = ZoneSegments(cornersB, droppedB, segmentsB);

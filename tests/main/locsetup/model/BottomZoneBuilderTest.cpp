@@ -54,6 +54,7 @@ TEST(BottomSchemeGeometry, ArcAndHeightConvertBothWays)
 {
     const BottomSchemeGeometry g = Tank();
     EXPECT_EQ(g.ToArcHeight(0, 0, 5300), (ArcHeight{7854, 300}));
+    EXPECT_EQ(g.FromArcHeight(0, 7854, 300), (PlanePoint{0, 5300}));
     EXPECT_EQ(g.FromArcHeight(0, -7854, 300), (PlanePoint{0, -5300}));
     EXPECT_EQ(g.ToArcHeight(0, 0, -5300), (ArcHeight{-7854, 300}));
     EXPECT_EQ(g.ToArcHeight(0, 0, 0), (ArcHeight{-7854, -5000})); // the origin counts as 6 o'clock
@@ -205,7 +206,8 @@ TEST(BottomZoneBuilder, NewZonesStopsBeforeAZoneItBuilt)
 {
     BottomZoneBuilder builder;
     builder.SetGeometry(Tank());
-    builder.SetSensors({{0, 0, 0, 0, 0}, {4, 0, 1000, 0, 0}, {5, 0, 1100, 0, 0}, {6, 0, 1150, 50, 0}, {7, 0, 1150, -50, 0}});
+    builder.SetSensors(
+        {{0, 0, 0, 0, 0}, {4, 0, 1000, 0, 0}, {5, 0, 1100, 0, 0}, {6, 0, 1150, 50, 0}, {7, 0, 1150, -50, 0}});
     builder.SetZoneForm(BottomZoneBuilder::Triangular);
     ASSERT_TRUE(builder.NewZones());
     ASSERT_EQ(builder.ZoneCount(), 3u);
@@ -240,6 +242,17 @@ TEST(BottomZoneBuilder, MissingSeedsBuildNoZone)
     EXPECT_TRUE(builder.FindSeedSensors(2, seeds));
     EXPECT_EQ(seeds[0], 1);
     EXPECT_EQ(seeds[1], 2);
+}
+
+TEST(BottomZoneBuilder, TooManySensorsForADistanceTableLeaveTheZones)
+{
+    BottomZoneBuilder builder = Arranged(8, BottomZoneBuilder::Triangular);
+    std::vector<TAG_LOC_SENSOR> many(BottomZoneBuilder::kMaxTableSensors + 1, TAG_LOC_SENSOR{0, 0, 0, 0, 0});
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i].channel = std::int32_t(i);
+    builder.SetSensors(many);
+    EXPECT_FALSE(builder.NewZones());
+    EXPECT_EQ(builder.ZoneCount(), 56u); // the previous zones stay
 }
 
 TEST(BottomZoneBuilder, ThreeOrFourSensorsMakeOneZoneAndTheBoundDoubles)

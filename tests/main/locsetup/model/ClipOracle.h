@@ -58,6 +58,16 @@ inline Fraction Cross(const Point& o, const Point& a, const Point& b)
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+// The corners a zone uses, round its polygon: all four, or the three beside the dropped one.
+inline std::vector<PlanePoint> UsedPolygon(const PlanePoint corners[4], int dropped)
+{
+    std::vector<PlanePoint> out;
+    for (int i = 0; i < 4; ++i)
+        if (i != dropped)
+            out.push_back(corners[i]);
+    return out;
+}
+
 inline std::vector<Point> ToPoints(const std::vector<PlanePoint>& polygon)
 {
     std::vector<Point> out;

@@ -36,11 +36,16 @@ std::set<std::int32_t> Members(const TAG_LOC_QUAD& z)
 
 std::vector<PlanePoint> Polygon(const LocZoneCandidate& c)
 {
-    std::vector<PlanePoint> out;
-    for (int i = 0; i < 4; ++i)
-        if (i != c.dropped)
-            out.push_back(c.corner[i]);
-    return out;
+    return clip_oracle::UsedPolygon(c.corner, c.dropped);
+}
+
+PlanarZoneBuilder Built(std::vector<TAG_LOC_SENSOR> sensors, std::int32_t form)
+{
+    PlanarZoneBuilder builder;
+    builder.SetSensors(std::move(sensors));
+    builder.SetZoneForm(form);
+    EXPECT_TRUE(builder.RebuildZones());
+    return builder;
 }
 
 // Records every call, so a test sees what a progress window would have shown.
@@ -105,10 +110,7 @@ TEST(PlanarZoneBuilder, SquareOrdersItsCandidatesAndBuildsTwoTriangles)
 
 TEST(PlanarZoneBuilder, SquareInTheRectangularFormIsOneZone)
 {
-    PlanarZoneBuilder builder;
-    builder.SetSensors(Square());
-    builder.SetZoneForm(PlanarZoneBuilder::Rectangular);
-    ASSERT_TRUE(builder.RebuildZones());
+    const PlanarZoneBuilder builder = Built(Square(), PlanarZoneBuilder::Rectangular);
     ASSERT_EQ(builder.Candidates().size(), 1u);
     EXPECT_DOUBLE_EQ(builder.Candidates()[0].area, 100.0);
     ASSERT_EQ(builder.ZoneCount(), 1u);
@@ -123,11 +125,9 @@ TEST(PlanarZoneBuilder, SquareInTheRectangularFormIsOneZone)
 
 TEST(PlanarZoneBuilder, AnInnerSensorMakesTheQuadrangleATriangle)
 {
-    PlanarZoneBuilder builder;
     // Channels out of index order, so the record's sort moves the indices.
-    builder.SetSensors({Sensor(7, 0, 0), Sensor(3, 2, 2), Sensor(5, 10, 0), Sensor(1, 0, 10)});
-    builder.SetZoneForm(PlanarZoneBuilder::Rectangular);
-    ASSERT_TRUE(builder.RebuildZones());
+    const PlanarZoneBuilder builder =
+        Built({Sensor(7, 0, 0), Sensor(3, 2, 2), Sensor(5, 10, 0), Sensor(1, 0, 10)}, PlanarZoneBuilder::Rectangular);
     ASSERT_EQ(builder.ZoneCount(), 1u);
     const TAG_LOC_QUAD& zone = builder.Quadrangles()[0];
     EXPECT_EQ(zone.extra, 1);
@@ -146,10 +146,7 @@ TEST(PlanarZoneBuilder, SeamCopiesNeverShareAZone)
                                               Sensor(2, 750, 1000),  Sensor(3, 2250, 1000),
                                               Sensor(0, 3000, 0),    Sensor(1, 3750, 1000)};
     for (const std::int32_t form : {PlanarZoneBuilder::Triangular, PlanarZoneBuilder::Rectangular}) {
-        PlanarZoneBuilder builder;
-        builder.SetSensors(wall);
-        builder.SetZoneForm(form);
-        ASSERT_TRUE(builder.RebuildZones());
+        const PlanarZoneBuilder builder = Built(wall, form);
         EXPECT_FALSE(builder.Candidates().empty());
         for (const LocZoneCandidate& c : builder.Candidates()) {
             std::set<std::int32_t> channels;
@@ -163,10 +160,8 @@ TEST(PlanarZoneBuilder, SeamCopiesNeverShareAZone)
 
 TEST(PlanarZoneBuilder, ACollinearTripleIsOfferedButNeverBuilt)
 {
-    PlanarZoneBuilder builder;
-    builder.SetSensors({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 0)});
-    builder.SetZoneForm(PlanarZoneBuilder::Triangular);
-    ASSERT_TRUE(builder.RebuildZones());
+    PlanarZoneBuilder builder =
+        Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 0)}, PlanarZoneBuilder::Triangular);
     EXPECT_EQ(builder.ZoneCount(), 0u);
     ASSERT_EQ(builder.Candidates().size(), 1u); // what the zone list offers as available
     EXPECT_EQ(builder.Candidates()[0].area, 0.0);
@@ -174,17 +169,17 @@ TEST(PlanarZoneBuilder, ACollinearTripleIsOfferedButNeverBuilt)
     EXPECT_EQ(builder.MaxZoneSpan(), 0u);
 
     // The zone list may still take it: its record goes in by centre key.
+    EXPECT_EQ(builder.FindZone(builder.Candidates()[0]), -1);
     builder.InsertByCentreKey(builder.Candidates()[0]);
     ASSERT_EQ(builder.ZoneCount(), 1u);
+    EXPECT_EQ(builder.FindZone(builder.Candidates()[0]), 0);
     EXPECT_EQ(Members(builder.Triangles()[0]), (std::set<std::int32_t>{0, 1, 2}));
 }
 
 TEST(PlanarZoneBuilder, FewSensorsGiveNoZonesAndTooManyNoCandidates)
 {
-    PlanarZoneBuilder builder;
-    builder.SetSensors({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 7)});
-    builder.SetZoneForm(PlanarZoneBuilder::Rectangular);
-    ASSERT_TRUE(builder.RebuildZones());
+    PlanarZoneBuilder builder =
+        Built({Sensor(0, 0, 0), Sensor(1, 5, 0), Sensor(2, 10, 7)}, PlanarZoneBuilder::Rectangular);
     EXPECT_EQ(builder.ZoneCount(), 0u);
     EXPECT_TRUE(builder.Candidates().empty());
 
@@ -210,10 +205,7 @@ TEST(PlanarZoneBuilder, RandomLayoutsBuildZonesThatNeverOverlap)
         for (std::int32_t i = 0; i < 12; ++i)
             sensors.push_back(Sensor(i, coordinate(random), coordinate(random)));
         for (const std::int32_t form : {PlanarZoneBuilder::Triangular, PlanarZoneBuilder::Rectangular}) {
-            PlanarZoneBuilder builder;
-            builder.SetSensors(sensors);
-            builder.SetZoneForm(form);
-            ASSERT_TRUE(builder.RebuildZones());
+            const PlanarZoneBuilder builder = Built(sensors, form);
             std::vector<const LocZoneCandidate*> taken;
             for (const LocZoneCandidate& c : builder.Candidates())
                 if (c.accepted)
@@ -222,7 +214,8 @@ TEST(PlanarZoneBuilder, RandomLayoutsBuildZonesThatNeverOverlap)
             ASSERT_GT(taken.size(), 0u);
             for (std::size_t i = 0; i < taken.size(); ++i)
                 for (std::size_t j = i + 1; j < taken.size(); ++j)
-                    ASSERT_EQ(clip_oracle::Sign(clip_oracle::CommonTwiceArea(Polygon(*taken[i]), Polygon(*taken[j]))), 0)
+                    ASSERT_EQ(
+                        clip_oracle::Sign(clip_oracle::CommonTwiceArea(Polygon(*taken[i]), Polygon(*taken[j]))), 0)
                         << "layout " << layout << " form " << form;
         }
     }

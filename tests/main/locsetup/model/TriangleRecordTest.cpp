@@ -58,7 +58,8 @@ TEST(TriangleRecord, SameSensorTripleClaimsPlaces)
         {{1, 1, 1}, {1, 2, 3}, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SameSensorTriple(c.p, c.q), c.same) << c.p[0] << c.p[1] << c.p[2] << " " << c.q[0] << c.q[1] << c.q[2];
+        EXPECT_EQ(SameSensorTriple(c.p, c.q), c.same)
+            << c.p[0] << c.p[1] << c.p[2] << " " << c.q[0] << c.q[1] << c.q[2];
 }
 
 TEST(TriangleRecord, SameTriangleComparesChannelsOnlyAndLooseCountsPairs)

@@ -34,11 +34,7 @@ int Overlap(const Zone& a, const Zone& b)
 
 std::vector<PlanePoint> Polygon(const Zone& z)
 {
-    std::vector<PlanePoint> out;
-    for (int i = 0; i < 4; ++i)
-        if (i != z.dropped)
-            out.push_back(z.corners[i]);
-    return out;
+    return clip_oracle::UsedPolygon(z.corners, z.dropped);
 }
 
 TEST(ZoneGeometry, MaxPointDistanceTruncatesTheGreatestDistance)
@@ -250,6 +246,42 @@ TEST(ZoneGeometry, ZonesOverlapAgreesWithExactClipping)
     EXPECT_GT(overlapping, 1000);
     EXPECT_GT(apart, 1000);
     EXPECT_GT(touching, 100);
+}
+
+// Random quadrangles made as the zone builder makes them (a corner inside the others
+// dropped, the rest put round the polygon) against random triangles and each other.
+TEST(ZoneGeometry, QuadrangleZonesOverlapAgreesWithExactClipping)
+{
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> coordinate(0, 8);
+    auto randomQuad = [&] {
+        for (;;) {
+            LocZoneCandidate c;
+            for (PlanePoint& p : c.corner)
+                p = {coordinate(random), coordinate(random)};
+            double d[6] = {};
+            if (c.ClassifyQuad() == 0)
+                c.OrderCorners(d);
+            const std::vector<PlanePoint> polygon = clip_oracle::UsedPolygon(c.corner, c.dropped);
+            if (c.area != 0.0 && clip_oracle::Sign(clip_oracle::TwiceArea(clip_oracle::ToPoints(polygon))) != 0)
+                return Zone{{c.corner[0], c.corner[1], c.corner[2], c.corner[3]}, c.dropped};
+        }
+    };
+    int overlapping = 0, apart = 0;
+    for (int pair = 0; pair < 5000; ++pair) {
+        const Zone a = randomQuad(), b = randomQuad();
+        const int answer = Overlap(a, b);
+        ASSERT_EQ(Overlap(b, a), answer) << "pair " << pair;
+        if (clip_oracle::Sign(clip_oracle::CommonTwiceArea(Polygon(a), Polygon(b))) > 0) {
+            ++overlapping;
+            ASSERT_EQ(answer, 1) << "pair " << pair;
+        } else if (!clip_oracle::SharePoint(Polygon(a), Polygon(b))) {
+            ++apart;
+            ASSERT_EQ(answer, 0) << "pair " << pair;
+        }
+    }
+    EXPECT_GT(overlapping, 500);
+    EXPECT_GT(apart, 200);
 }
 
 } // namespace
