@@ -67,19 +67,6 @@ bool SameSensors(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b)
     return SameMembers4(p, q) != 0;
 }
 
-void SortRecord(TAG_LOC_TRIANGLE& zone)
-{
-    SortThree(zone);
-}
-
-void SortRecord(TAG_LOC_QUAD& zone)
-{
-    SensorCell4 cell{};
-    std::memcpy(&cell, &zone, sizeof cell);
-    SortChannels4(cell);
-    std::memcpy(&zone, &cell, sizeof cell);
-}
-
 bool SamePlaces(const std::vector<TAG_LOC_SENSOR>& a, const std::vector<TAG_LOC_SENSOR>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
@@ -656,15 +643,11 @@ void CPlaneSchemeDlg::OnAddZones()
     z.sensors = d_.sensors;
     for (LocZoneCandidate& c : zones_.Candidates()) {
         if (z.triangles) {
-            const TAG_LOC_TRIANGLE record = zones_.TriangleOf(c);
-            const auto& current = zones_.Triangles();
-            c.accepted = std::any_of(current.begin(), current.end(), [&](const auto& t) { return SameSensors(t, record); });
-            (c.accepted ? z.presentedTriangles : z.availableTriangles).push_back(record);
+            c.accepted = zones_.FindZone(c) >= 0 ? 1 : 0;
+            (c.accepted ? z.presentedTriangles : z.availableTriangles).push_back(zones_.TriangleOf(c));
         } else {
-            const TAG_LOC_QUAD record = zones_.QuadOf(c);
-            const auto& current = zones_.Quadrangles();
-            c.accepted = std::any_of(current.begin(), current.end(), [&](const auto& q) { return SameSensors(q, record); });
-            (c.accepted ? z.presentedQuads : z.availableQuads).push_back(record);
+            c.accepted = zones_.FindZone(c) >= 0 ? 1 : 0;
+            (c.accepted ? z.presentedQuads : z.availableQuads).push_back(zones_.QuadOf(c));
         }
     }
     if (DialogRunner::run(list) != plat::IDOK)
@@ -966,17 +949,14 @@ void CPlaneSchemeDlg::DropCorner(int x, int y)
     const int p = ZoneCornerPosition(corner);
     if (target >= 0 && ZoneCornerPosition(target) == 0 && p != 0) {
         SyncSensors();
-        const std::int32_t channel = d_.sensors[std::size_t(target)].channel;
         if (zoneForm_ != 0) {
             TAG_LOC_TRIANGLE& t = zones_.Triangles()[std::size_t(currentZone_)];
             t.sensor[p - 1] = target;
-            t.channel[p - 1] = channel;
-            SortRecord(t);
+            t = LocZoneArrays::MakeTriangle(t.sensor, d_.sensors);
         } else {
             TAG_LOC_QUAD& q = zones_.Quadrangles()[std::size_t(currentZone_)];
             q.sensor[p - 1] = target;
-            q.channel[p - 1] = channel;
-            SortRecord(q);
+            q = LocZoneArrays::MakeQuad(q.sensor, d_.sensors, -1);
             LocZoneCandidate().SetQuadFromSensors(q, d_.sensors);
         }
     }
