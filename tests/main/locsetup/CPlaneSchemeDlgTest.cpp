@@ -303,4 +303,39 @@ TEST_F(PlaneDialog, APictureHasNoZonesAndChoosesItsBackground)
     EXPECT_EQ(picture.sensors[1].x, 200);
 }
 
+TEST_F(PlaneDialog, AutoAdvanceWrapsToTheFirstEntryAndMeasuresFromTheSensorJustPlaced)
+{
+    Open(Plane({{100, 100}, {200, 200}, {300, 300}}));
+    dialog->item<QCheckBox>(CPlaneSchemeDlg::IDC_AUTO)->setChecked(true);
+    QComboBox* channels = Combo(CPlaneSchemeDlg::IDC_CHANNELS);
+    Choose(channels, 2);
+    Type(Edit(CPlaneSchemeDlg::IDC_SHIFT_X), "400");
+    Type(Edit(CPlaneSchemeDlg::IDC_SHIFT_Y), "50");
+    Click(CPlaneSchemeDlg::IDC_APPLY);
+    EXPECT_EQ(Sensor(2).x, 400);
+    EXPECT_EQ(Sensor(2).y, 50);
+    EXPECT_EQ(channels->currentIndex(), 0);
+    EXPECT_EQ(Combo(CPlaneSchemeDlg::IDC_REFERENCE)->currentText().toStdString(), "3 channel");
+    EXPECT_EQ(Edit(CPlaneSchemeDlg::IDC_SHIFT_X)->text().toStdString(), "-300") << "sensor 1 seen from sensor 3";
+}
+
+TEST_F(PlaneDialog, EditingZonesOfAGroupWithoutZonesSortsTheSensorsOutwardAndBuildsThem)
+{
+    Open(Plane({{1000, 500}, {0, 500}, {1000, 0}, {0, 0}}));
+    Click(CPlaneSchemeDlg::IDC_EDIT_ZONES);
+    std::vector<std::int32_t> order;
+    for (const TAG_LOC_SENSOR& s : dialog->Details().sensors)
+        order.push_back(s.channel);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{3, 1, 2, 0})) << "(0, 500) is nearer the corner than (1000, 0)";
+    EXPECT_EQ(dialog->Zones().ZoneCount(), 2u);
+    EXPECT_TRUE(dialog->item<QPushButton>(CPlaneSchemeDlg::IDC_EDIT_ZONES)->isChecked());
+    // Deleting both zones ends the editing.
+    Click(CPlaneSchemeDlg::IDC_DELETE_ZONE);
+    EXPECT_EQ(dialog->CurrentZone(), 0) << "zone 0 deleted: the last becomes current";
+    Click(CPlaneSchemeDlg::IDC_DELETE_ZONE);
+    EXPECT_EQ(dialog->Zones().ZoneCount(), 0u);
+    EXPECT_FALSE(dialog->item<QPushButton>(CPlaneSchemeDlg::IDC_EDIT_ZONES)->isChecked());
+    EXPECT_TRUE(Edit(CPlaneSchemeDlg::IDC_SHIFT_X)->isEnabled());
+}
+
 } // namespace
