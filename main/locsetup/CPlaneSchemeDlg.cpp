@@ -80,6 +80,8 @@ CPlaneSchemeDlg::CPlaneSchemeDlg(LocSetupEnvironment& env, const PlaneDetails& d
     : DialogBase(env.strings, &env.prompt, parent)
     , env_(env)
     , d_(details)
+    , progress_(env.strings, this)
+    , zones_(&progress_)
     , units_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
     , boundUnits_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
     , background_(kGrey)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/locsetup/model/LocDetailsEditors.h"
+#include "main/locsetup/ZoneBuildProgressWindow.h"
 #include "main/locsetup/model/PlanarZoneBuilder.h"
 
 #include "main/graphs/CLengthUnits.h"
@@ -132,6 +133,7 @@ private:
 
     LocSetupEnvironment& env_;
     PlaneDetails d_;
+    ZoneBuildProgressWindow progress_;
     PlanarZoneBuilder zones_;
     CLengthUnits units_;
     CLengthUnits boundUnits_;

@@ -7,6 +7,9 @@
 #include "main/locsetup/CPlaneSchemeDlg.h"
 #include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/PlaneDetailsEditor.h"
+#include "main/locsetup/ZoneBuildProgressWindow.h"
+
+#include "common/ui/CLoadProgressDlg.h"
 
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
@@ -336,6 +339,37 @@ TEST_F(PlaneDialog, EditingZonesOfAGroupWithoutZonesSortsTheSensorsOutwardAndBui
     EXPECT_EQ(dialog->Zones().ZoneCount(), 0u);
     EXPECT_FALSE(dialog->item<QPushButton>(CPlaneSchemeDlg::IDC_EDIT_ZONES)->isChecked());
     EXPECT_TRUE(Edit(CPlaneSchemeDlg::IDC_SHIFT_X)->isEnabled());
+}
+
+// The progress window shown now, or null.
+CLoadProgressDlg* ShownProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<CLoadProgressDlg*>(w); p != nullptr && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+TEST_F(PlaneDialog, ZoneBuildingShowsItsStepsInAProgressWindowOverTheDialog)
+{
+    QWidget owner;
+    owner.show();
+    ZoneBuildProgressWindow progress(sorvikStrings(), &owner);
+    progress.Begin(IZoneBuildProgress::FillingCandidates, 4);
+    CLoadProgressDlg* window = ShownProgress();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->itemText(CLoadProgressDlg::IDC_TEXT), "Filling list location zones (4) ...");
+    EXPECT_FALSE(owner.isEnabled()) << "the dialog waits for the building";
+    progress.Advance(50);
+    EXPECT_EQ(window->PercentText(), "50%");
+    progress.Begin(IZoneBuildProgress::TestingZones, 4);
+    window = ShownProgress();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itemText(CLoadProgressDlg::IDC_TEXT), "Testing location zones ... please wait.");
+    progress.End();
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_TRUE(owner.isEnabled());
 }
 
 } // namespace
