@@ -506,11 +506,15 @@ void CDataMan::OnStop()
         guard.lock();
     }
     paused_ = false;
+    // Marked before the stop's own cycle end, whose sends release the lock: a record the data
+    // thread decodes meanwhile must not end another interval. That interval would be empty,
+    // take the period just shown (channels without records take the previous one's) and hand
+    // it to the windows a second time.
+    lastCycleEnded_ = true;
     if (limitReached_)
         limitReached_ = false;
     else
         OnCycleEnd(1);
-    lastCycleEnded_ = true;
     if (!dontWriteData_) {
         FlushData();
         int osError = 0;

@@ -458,8 +458,8 @@ private:
     std::atomic<bool> limitReached_{false};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
-    // The stop has ended the measurement's last cycle (lock held). Averaged records that come
-    // before the modules stop end no further interval: the windows would be handed the last
+    // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records
+    // that come meanwhile or before the modules stop end no further interval: the windows would be handed the last
     // interval's values again for the channels whose records had not come yet.
     bool lastCycleEnded_ = false;
     std::atomic<bool> paused_{false};
