@@ -297,7 +297,10 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
     if (!decoder_)
         return;
     switch (code) {
-    case TAG_HW_HIT: decoder_->OnHit(record); break;
+    case TAG_HW_HIT:
+        hitsReceived_.fetch_add(1, std::memory_order_relaxed);
+        decoder_->OnHit(record);
+        break;
     case TAG_HW_MODULE_STATE: decoder_->OnModuleState(record); break;
     case TAG_HW_CHAN_STATUS: decoder_->OnChanStatus(record); break;
     case TAG_HW_AVG_AE: decoder_->OnAvgData(record); break;
