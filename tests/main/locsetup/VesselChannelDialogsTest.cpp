@@ -11,8 +11,11 @@
 #include "main/locsetup/CSphereSchemeDlg.h"
 #include "main/locsetup/LocSetupEditor.h"
 #include "main/locsetup/model/ListHead.h"
+#include "main/locsetup/model/LocConfigStore.h"
+#include "main/locsetup/model/LocSetupPrompt.h"
 
 #include "common/ui/DialogRunner.h"
+#include "LocManagerRig.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -292,6 +295,65 @@ TEST_F(VesselSelect, TheSpheresMethodDecidesItsChecksAndPoles)
     EXPECT_EQ(KindsOf(ListHead(chosen.Sensors, 6)), (ChannelKinds{{0, 7}, {1, 0}, {2, 0}, {3, 0}, {4, 6}, {5, 0}}));
     // The gores' placeholders follow: (6 − 2) / 2 = 2 points a belt.
     EXPECT_EQ(chosen.Sensors.size(), 6u + 1u + 1u + 4u);
+}
+
+// Groups read from a file past the channel dialogs: a cone whose diameters 3 and 4 round to
+// one radius and a cylinder without belts. Their Details say why and open no dialog.
+TEST(VesselDetails, AFilesVesselsWhoseLayoutWouldDivideByZeroOpenNoDetails)
+{
+    SetupRig rig;
+    TempDir dir;
+    const std::filesystem::path file = dir / "vessels.lfg";
+    {
+        LocSetupModel model(sorvikStrings(), 1, 0, {}, ClusterMapSettings{});
+        model.SetChannelCount(16);
+        for (const std::int32_t type : {LOC_CONE, LOC_CYLINDER}) {
+            model.AddGroup();
+            TAG_LOC_GROUP& g = model.Group(model.GroupCount() - 1);
+            g = Group(type, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+            g.Name = type == LOC_CONE ? "Cone" : "Drum";
+            g.WidthMm = type == LOC_CONE ? 3 : 1000;
+            g.HeightMm = type == LOC_CONE ? 4 : 0;
+            g.BeltCount = type == LOC_CONE ? 2 : 0;
+            model.Entry(model.GroupCount() - 1).detailsValid = 1;
+        }
+        const LocSetupPrompt messages(sorvikStrings(), rig.prompt);
+        LocConfigStore store(messages, rig.kernel, rig.host, nullptr);
+        rig.host.files.push_back(file);
+        ASSERT_TRUE(store.Save(model)) << rig.LastMessage();
+    }
+    struct VolumeFake : IVolumeDetailsEditor {
+        bool Edit(VolumeDetails&) override
+        {
+            ++runs;
+            return false;
+        }
+        int runs = 0;
+    } cone, cylinder;
+    LocDetailsEditors details;
+    details.cone = &cone;
+    details.cylinder = &cylinder;
+    LocSetupEditor editor(rig.env, details);
+    plat::ScriptedPrompt managerPrompt;
+    LocManagerRig manager(16, managerPrompt);
+    std::vector<std::string> messages;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        for (int row : {0, 1}) {
+            const std::size_t asked = rig.prompt.count();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+            Click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
+            messages.push_back(rig.prompt.count() > asked ? rig.LastMessage() : std::string());
+        }
+        return DialogRunner::pressCancel(dialog);
+    });
+    rig.host.files.push_back(file);
+    manager.manager.OpenLocation(editor, "", false);
+    DialogRunner::clearScripts();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Invalid geometry parameter specified!", "0 belts can not be selected!\n"}));
+    EXPECT_EQ(cone.runs, 0);
+    EXPECT_EQ(cylinder.runs, 0);
 }
 
 } // namespace
