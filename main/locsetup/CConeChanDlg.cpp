@@ -36,16 +36,7 @@ CConeChanDlg::CConeChanDlg(LocSetupEnvironment& env, QWidget* parent)
 void CConeChanDlg::Build()
 {
     auto* top = new QHBoxLayout(this);
-    auto* left = new QGridLayout;
-    left->addWidget(addItem(kCountLabel, new QLabel), 0, 0);
-    auto* count = addItem(IDC_COUNT, new QLineEdit);
-    count->setReadOnly(true);
-    count->setMaximumWidth(60);
-    left->addWidget(count, 0, 1);
-    left->addWidget(addItem(kListLabel, new QLabel), 1, 0, 1, 2);
-    auto* list = addItem(IDC_LIST, new QListWidget);
-    list->setMinimumSize(150, 200);
-    left->addWidget(list, 2, 0, 1, 2);
+    QGridLayout* left = SensorListControls::CountedList(*this, kCountLabel, IDC_COUNT, kListLabel, IDC_LIST);
     auto* change = addItem(IDC_CHANGE, new QPushButton);
     left->addWidget(change, 3, 0, 1, 2);
     top->addLayout(left);

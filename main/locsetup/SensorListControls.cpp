@@ -14,6 +14,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -25,6 +28,21 @@ QString Name(const DialogBase& dialog, const LocSetupEnvironment& env, std::int3
 }
 
 } // namespace
+
+QGridLayout* SensorListControls::CountedList(DialogBase& dialog, int countLabel, int count, int listLabel, int list)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(dialog.addItem(countLabel, new QLabel), 0, 0);
+    auto* countEdit = dialog.addItem(count, new QLineEdit);
+    countEdit->setReadOnly(true);
+    countEdit->setMaximumWidth(60);
+    grid->addWidget(countEdit, 0, 1);
+    grid->addWidget(dialog.addItem(listLabel, new QLabel), 1, 0, 1, 2);
+    auto* listBox = dialog.addItem(list, new QListWidget);
+    listBox->setMinimumSize(150, 200);
+    grid->addWidget(listBox, 2, 0, 1, 2);
+    return grid;
+}
 
 void SensorListControls::FillList(const DialogBase& dialog, const LocSetupEnvironment& env, QListWidget& list,
                                   const std::vector<TAG_LOC_SENSOR>& sensors)

@@ -10,6 +10,7 @@
 class DataExchange;
 class DialogBase;
 class QComboBox;
+class QGridLayout;
 class QListWidget;
 class QWidget;
 struct LocSetupEnvironment;
@@ -19,6 +20,10 @@ struct LocSetupEnvironment;
 // selection dialog, and radio groups whose buttons are not numbered in a row.
 class SensorListControls {
 public:
+    // The column of a sensor list: its count (read only) under a label, then the list under
+    // its own label; the rows below are the caller's.
+    static QGridLayout* CountedList(DialogBase& dialog, int countLabel, int count, int listLabel, int list);
+
     // The list's sensors by channel name, sorted by name, each row carrying its sensor's index.
     static void FillList(const DialogBase& dialog, const LocSetupEnvironment& env, QListWidget& list,
                          const std::vector<TAG_LOC_SENSOR>& sensors);
