@@ -1,0 +1,112 @@
+#include "main/locsetup/model/CylinderLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+std::vector<TAG_LOC_SENSOR> Sensors(std::initializer_list<std::int32_t> kinds)
+{
+    std::vector<TAG_LOC_SENSOR> sensors;
+    for (std::int32_t kind : kinds)
+        sensors.push_back({std::int32_t(sensors.size()), kind, 0, 0, 0});
+    return sensors;
+}
+
+std::vector<TAG_LOC_SENSOR> Shell(int n)
+{
+    std::vector<TAG_LOC_SENSOR> sensors;
+    for (int c = 0; c < n; ++c)
+        sensors.push_back({c, 0, 0, 0, 0});
+    return sensors;
+}
+
+CylinderLayout::Geometry Drum(std::uint32_t covers = 0)
+{
+    CylinderLayout::Geometry g;
+    g.lengthMm = 3000;
+    g.diameterMm = 1000;
+    g.belts = 3;
+    g.leftCover = g.rightCover = covers != 0;
+    g.leftHeightMm = g.rightHeightMm = covers;
+    return g;
+}
+
+std::vector<std::int32_t> Ys(const CylinderLayout::Placement& p, std::size_t ring)
+{
+    std::vector<std::int32_t> ys;
+    for (std::int32_t i : p.rings[ring])
+        ys.push_back(p.points[std::size_t(i)].y);
+    return ys;
+}
+
+TEST(CylinderLayout, TwelveShellSensorsOnThreeBeltsOffTheEnds)
+{
+    const CylinderLayout drum(Drum());
+    EXPECT_EQ(drum.Lt(), 3000);
+    EXPECT_EQ(drum.BeltPositions(), (std::vector<std::int32_t>{500, 1500, 2500}));
+    const auto p = drum.PlaceSensors(Shell(12), true);
+    ASSERT_EQ(p.rings.size(), 3u);
+    // Four a ring, a quarter turn apart, the middle ring half a step on; the wrap point last.
+    EXPECT_EQ(Ys(p, 0), (std::vector<std::int32_t>{1571, 786, 1, -784, -1571}));
+    EXPECT_EQ(Ys(p, 1), (std::vector<std::int32_t>{1179, 394, -391, -1176, -1963}));
+    EXPECT_EQ(Ys(p, 2), Ys(p, 0));
+    for (std::size_t ring = 0; ring < 3; ++ring)
+        for (std::int32_t i : p.rings[ring])
+            EXPECT_EQ(p.points[std::size_t(i)].x, drum.BeltPositions()[ring]);
+    ASSERT_EQ(p.points.size(), 15u);
+    EXPECT_EQ(p.points[12].channel, 0);
+    EXPECT_EQ(p.points[13].channel, 4);
+    EXPECT_EQ(p.triangles.size(), 16u);
+    EXPECT_EQ(drum.PlaceSensors(Shell(12), false).quadrangles.size(), 8u);
+    EXPECT_EQ(drum.GetOptionsLength(), 3386);
+}
+
+TEST(CylinderLayout, CoversLengthenTheDevelopmentAndTheLongestPath)
+{
+    const CylinderLayout drum(Drum(500));
+    EXPECT_EQ(drum.S1(), 707);
+    EXPECT_EQ(drum.Lt(), 3000 + 4 * 707);
+    EXPECT_EQ(drum.GetOptionsLength(), 4414);
+    EXPECT_EQ(drum.BeltPositions().front(), 2 * 707 + 500);
+    // A flat cover unrolls to the radius.
+    CylinderLayout::Geometry flat = Drum();
+    flat.leftCover = true;
+    EXPECT_EQ(CylinderLayout(flat).S1(), 500);
+    // Belts on the ends.
+    CylinderLayout::Geometry ends = Drum();
+    ends.endBelts = true;
+    EXPECT_EQ(CylinderLayout(ends).BeltPositions(), (std::vector<std::int32_t>{0, 1500, 3000}));
+}
+
+TEST(CylinderLayout, CoverCentresFanOverTheirRims)
+{
+    // Left: centre 0 and rims 1 … 4; right: rims 5 … 8 without a centre; shell 9 … 12.
+    const CylinderLayout drum(Drum(500));
+    const auto p = drum.PlaceSensors(Sensors({3, 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0}), true);
+    EXPECT_EQ(p.points[0].x, 707);
+    EXPECT_EQ(p.points[0].y, 0);
+    EXPECT_EQ(p.points[1].x, drum.BeltPositions().front());
+    ASSERT_EQ(p.rings.front().size(), 5u); // four rims and the wrap point
+    // The centre's fan: one triangle a rim step (4 with the wrap); the right's fan from its
+    // first entry: 2; the shell between three rings of 5: 8 + 8.
+    EXPECT_EQ(p.triangles.size(), 4u + 16u + 2u);
+    for (const TAG_LOC_TRIANGLE& t : std::vector<TAG_LOC_TRIANGLE>(p.triangles.begin(), p.triangles.begin() + 4))
+        EXPECT_EQ(t.channel[0], 0) << "every left cover cell holds the centre";
+}
+
+TEST(CylinderLayout, AFanOverASingleJointSensorIsSkipped)
+{
+    // One rim sensor on each end, no centres: no ring to fan over.
+    CylinderLayout::Geometry g = Drum(500);
+    g.belts = 2;
+    const CylinderLayout drum(g);
+    const auto p = drum.PlaceSensors(Sensors({1, 2}), true);
+    EXPECT_EQ(p.rings.front().size(), 1u);
+    EXPECT_TRUE(p.triangles.empty());
+    EXPECT_TRUE(drum.PlaceSensors(Sensors({1, 2}), false).quadrangles.empty());
+}
+
+} // namespace
