@@ -2,6 +2,8 @@
 
 #include "main/locsetup/model/TriangleRecord.h"
 
+#include "main/locsetup/model/ZoneGeometry.h"
+
 #include "main/frame/pages/SensorCell.h"
 
 #include <algorithm>
@@ -275,4 +277,75 @@ void VesselZones::SwapChannels(std::vector<TAG_LOC_QUAD>& zones, std::int32_t a,
         SwapChannels4(cell, std::uint32_t(a), std::uint32_t(b));
         TakeCell(cell, z);
     }
+}
+
+namespace {
+
+PlanePoint At(const std::vector<TAG_LOC_SENSOR>& points, std::int32_t index)
+{
+    const TAG_LOC_SENSOR& p = points[std::size_t(index)];
+    return {p.x, p.y};
+}
+
+template <std::size_t N>
+bool Held(const std::vector<TAG_LOC_SENSOR>& points, const std::int32_t (&corners)[N])
+{
+    for (std::int32_t c : corners)
+        if (c < 0 || std::size_t(c) >= points.size())
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::uint32_t VesselZones::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                                       const std::vector<TAG_LOC_TRIANGLE>& zones)
+{
+    std::uint32_t span = 0;
+    for (const TAG_LOC_TRIANGLE& z : zones)
+        if (Held(points, z.sensor))
+            span = std::max(span, MaxPointDistance(At(points, z.sensor[0]), At(points, z.sensor[1]),
+                                                   At(points, z.sensor[2])));
+    return span;
+}
+
+std::uint32_t VesselZones::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<TAG_LOC_QUAD>& zones)
+{
+    std::uint32_t span = 0;
+    for (const TAG_LOC_QUAD& z : zones)
+        if (Held(points, z.sensor))
+            span = std::max(span, MaxPointDistance(At(points, z.sensor[0]), At(points, z.sensor[1]),
+                                                   At(points, z.sensor[2]), At(points, z.sensor[3])));
+    return span;
+}
+
+std::uint32_t VesselZones::MaxDistanceTo(const std::vector<TAG_LOC_SENSOR>& corners, TAG_LOC_SENSOR q, bool vertical)
+{
+    if (vertical)
+        q = {q.channel, q.kind, q.y, -q.x, q.colour};
+    double farthest = 0;
+    for (const TAG_LOC_SENSOR& p : corners)
+        farthest = std::max(farthest, Distance2(p, q));
+    return std::uint32_t(std::sqrt(farthest));
+}
+
+void VesselZones::OuterPairsQuad(std::vector<TAG_LOC_SENSOR>& points, bool vertical)
+{
+    const std::size_t pairs = points.size() / 2;
+    if (pairs < 2)
+        return;
+    const auto key = [&points, vertical](std::size_t pair) {
+        const TAG_LOC_SENSOR& p = points[2 * pair];
+        return vertical ? p.x : p.y;
+    };
+    std::size_t greatest = 0, smallest = 0;
+    for (std::size_t i = 1; i < pairs; ++i) {
+        if (key(i) > key(greatest))
+            greatest = i;
+        if (key(i) < key(smallest))
+            smallest = i;
+    }
+    const TAG_LOC_SENSOR quad[4] = {points[2 * greatest], points[2 * greatest + 1], points[2 * smallest + 1],
+                                    points[2 * smallest]};
+    std::copy(std::begin(quad), std::end(quad), points.begin());
 }

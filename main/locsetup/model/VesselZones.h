@@ -59,6 +59,21 @@ public:
     static void BuildBeltQuads(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<TAG_LOC_SENSOR>& a,
                                const std::vector<TAG_LOC_SENSOR>& b, std::vector<TAG_LOC_QUAD>& zones);
 
+    // The greatest zone size, 0 without zones: a triangle's longest side, a quadrangle's
+    // greatest corner distance (truncated to whole mm). A zone naming a point the table lacks
+    // counts nothing.
+    static std::uint32_t MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                                     const std::vector<TAG_LOC_TRIANGLE>& zones);
+    static std::uint32_t MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<TAG_LOC_QUAD>& zones);
+    // The distance from q to the farthest of the corners, truncated; a vertical vessel's q is
+    // first turned into the stored frame, (y, −x).
+    static std::uint32_t MaxDistanceTo(const std::vector<TAG_LOC_SENSOR>& corners, TAG_LOC_SENSOR q, bool vertical);
+    // Points taken as pairs (segments): the pairs of the greatest and the smallest key (y, or
+    // x for a vertical vessel; the first wins ties) written to the first four places as a
+    // quadrilateral whose sides do not cross: greatest pair's first and second point, the
+    // smallest pair's second and first. Fewer than two pairs change nothing.
+    static void OuterPairsQuad(std::vector<TAG_LOC_SENSOR>& points, bool vertical);
+
     // A point given another channel: every zone has the two channels exchanged and is sorted.
     static void SwapChannels(std::vector<TAG_LOC_TRIANGLE>& zones, std::int32_t a, std::int32_t b);
     static void SwapChannels(std::vector<TAG_LOC_QUAD>& zones, std::int32_t a, std::int32_t b);

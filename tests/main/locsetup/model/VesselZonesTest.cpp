@@ -172,3 +172,36 @@ TEST(VesselZones, NearestByYTakesTheFirstOfEquallyCloseAndCornerPositionsCountFr
 }
 
 } // namespace
+
+namespace {
+
+TEST(VesselZoneSpans, TheLongestSideOrCornerDistanceOfAnyZone)
+{
+    const std::vector<TAG_LOC_SENSOR> points{{0, 0, 0, 0, 0}, {1, 0, 300, 0, 0}, {2, 0, 0, 400, 0}, {3, 0, 300, 401, 0}};
+    EXPECT_EQ(VesselZones::MaxCellSpan(points, std::vector<TAG_LOC_TRIANGLE>{}), 0u);
+    EXPECT_EQ(VesselZones::MaxCellSpan(points, {VesselZones::Triangle(points, 0, 1, 2)}), 500u);
+    const std::int32_t corners[4] = {0, 1, 2, 3};
+    EXPECT_EQ(VesselZones::MaxCellSpan(points, {VesselZones::Quad(points, corners)}), 500u); // √(300² + 401²) = 500.6
+    // A zone naming a point beyond the table counts nothing.
+    TAG_LOC_TRIANGLE stray = VesselZones::Triangle(points, 0, 1, 2);
+    stray.sensor[2] = 9;
+    EXPECT_EQ(VesselZones::MaxCellSpan(points, {stray}), 0u);
+    // From a cover's centre: a vertical vessel's centre is turned into the stored frame first.
+    EXPECT_EQ(VesselZones::MaxDistanceTo(points, {0, 3, 0, 0, 0}, false), 500u);
+    EXPECT_EQ(VesselZones::MaxDistanceTo(points, {0, 3, -400, 0, 0}, false), 806u);
+    EXPECT_EQ(VesselZones::MaxDistanceTo(points, {0, 3, -400, 0, 0}, true), 500u); // from (0, 400)
+}
+
+TEST(VesselZoneSpans, OuterPairsMakeAQuadrilateralWithoutCrossings)
+{
+    // Three segments at heights 100, 300 and −50.
+    std::vector<TAG_LOC_SENSOR> points{{0, 0, 0, 100, 0},  {1, 0, 50, 100, 0},  {2, 0, 0, 300, 0},
+                                       {3, 0, 50, 300, 0}, {4, 0, 0, -50, 0},   {5, 0, 50, -50, 0}};
+    VesselZones::OuterPairsQuad(points, false);
+    EXPECT_EQ(points[0].channel, 2);
+    EXPECT_EQ(points[1].channel, 3);
+    EXPECT_EQ(points[2].channel, 5);
+    EXPECT_EQ(points[3].channel, 4);
+}
+
+} // namespace
