@@ -4,6 +4,7 @@
 
 #include "common/RoundToInt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -202,4 +203,75 @@ CylinderLayout::Placement CylinderLayout::PlaceSensors(const std::vector<TAG_LOC
     }
     CoverCells(p, p.rings.back(), rightCentre, c2 > 0, triangles);
     return p;
+}
+
+CylinderLayout::CoverImages CylinderLayout::BuildCoverImages(const std::vector<TAG_LOC_SENSOR>& points) const
+{
+    CoverImages images{points, points, points, points};
+    const double s1 = s1_, s2 = s2_;
+    const std::int32_t c2 = lt_ - s2_;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TAG_LOC_SENSOR& p = points[i];
+        const double theta = r_ != 0 ? double(p.y) / r_ : 0.0;
+        const double cosT = std::cos(theta), sinT = std::sin(theta);
+        if (p.kind == 1 || p.kind == 5) {
+            const double d = double(p.x) - s1;
+            images.leftDrawing[i].x = s1_ + RoundToInt(s1 * cosT);
+            images.leftDrawing[i].y = RoundToInt(s1 * sinT);
+            images.leftPolar[i].x = s1_ + RoundToInt(d * cosT);
+            images.leftPolar[i].y = RoundToInt(d * sinT);
+        }
+        if (p.kind == 2 || p.kind == 5) {
+            const double b = double(p.x) - (lt_ - s2);
+            images.rightDrawing[i].x = c2 - RoundToInt(s2 * cosT);
+            images.rightDrawing[i].y = RoundToInt(s2 * sinT);
+            images.rightPolar[i].x = c2 + RoundToInt(b * cosT);
+            images.rightPolar[i].y = -RoundToInt(b * sinT);
+        }
+    }
+    return images;
+}
+
+template <typename Zone, int Corners>
+std::uint32_t CylinderLayout::SpanOf(const std::vector<TAG_LOC_SENSOR>& points, const CoverImages& images,
+                                     const Zone& zone) const
+{
+    for (std::int32_t c : zone.sensor)
+        if (c < 0 || std::size_t(c) >= points.size())
+            return 0;
+    const std::int32_t cellClass = VesselZones::ClassOf(points, zone.sensor, Corners);
+    const std::vector<TAG_LOC_SENSOR>& table =
+        cellClass == 1 || cellClass == 3 ? images.leftPolar : cellClass == 2 || cellClass == 4 ? images.rightPolar : points;
+    std::vector<TAG_LOC_SENSOR> corners;
+    for (std::int32_t c : zone.sensor)
+        corners.push_back(table[std::size_t(c)]);
+    if (cellClass == 1 || cellClass == 2) {
+        const TAG_LOC_SENSOR centre{0, 0, cellClass == 1 ? s1_ : lt_ - s2_, 0, 0};
+        return 2 * VesselZones::MaxDistanceTo(corners, centre, false);
+    }
+    std::uint32_t span = 0;
+    for (const TAG_LOC_SENSOR& p : corners)
+        for (const TAG_LOC_SENSOR& q : corners)
+            span = std::max(span, std::uint32_t(std::sqrt(std::pow(double(p.x) - q.x, 2) + std::pow(double(p.y) - q.y, 2))));
+    return span;
+}
+
+std::uint32_t CylinderLayout::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                                          const std::vector<TAG_LOC_TRIANGLE>& triangles) const
+{
+    const CoverImages images = BuildCoverImages(points);
+    std::uint32_t span = 0;
+    for (const TAG_LOC_TRIANGLE& t : triangles)
+        span = std::max(span, SpanOf<TAG_LOC_TRIANGLE, 3>(points, images, t));
+    return span;
+}
+
+std::uint32_t CylinderLayout::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                                          const std::vector<TAG_LOC_QUAD>& quads) const
+{
+    const CoverImages images = BuildCoverImages(points);
+    std::uint32_t span = 0;
+    for (const TAG_LOC_QUAD& q : quads)
+        span = std::max(span, SpanOf<TAG_LOC_QUAD, 4>(points, images, q));
+    return span;
 }

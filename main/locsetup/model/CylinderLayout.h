@@ -46,7 +46,24 @@ public:
     // cover and shell cells.
     Placement PlaceSensors(const std::vector<TAG_LOC_SENSOR>& sensors, bool triangles) const;
 
+    // The points as the covers show them, one table each, parallel to the point table: rim
+    // points on the cover disk's rim at their angle round the shell (drawing images), or at
+    // their axial distance from the disk's centre (polar images); other points as they are.
+    struct CoverImages {
+        std::vector<TAG_LOC_SENSOR> leftDrawing, rightDrawing, leftPolar, rightPolar;
+    };
+    CoverImages BuildCoverImages(const std::vector<TAG_LOC_SENSOR>& points) const;
+
+    // The greatest cell span, by the cell's class: a shell cell across its corners, a cover's
+    // cell across its corners' polar images, a rim cell twice the farthest polar image from its
+    // cover's centre.
+    std::uint32_t MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                              const std::vector<TAG_LOC_TRIANGLE>& triangles) const;
+    std::uint32_t MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<TAG_LOC_QUAD>& quads) const;
+
 private:
+    template <typename Zone, int Corners>
+    std::uint32_t SpanOf(const std::vector<TAG_LOC_SENSOR>& points, const CoverImages& images, const Zone& zone) const;
     void CoverCells(Placement& p, const std::vector<std::int32_t>& ring, std::int32_t centre, bool fan,
                     bool triangles) const;
 

@@ -1,4 +1,5 @@
 #include "main/locsetup/model/CylinderLayout.h"
+#include "main/locsetup/model/VesselZones.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,45 @@ TEST(CylinderLayout, AFanOverASingleJointSensorIsSkipped)
     EXPECT_EQ(p.rings.front().size(), 1u);
     EXPECT_TRUE(p.triangles.empty());
     EXPECT_TRUE(drum.PlaceSensors(Sensors({1, 2}), false).quadrangles.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CylinderCovers, RimPointsAreDrawnOnTheCoverDisks)
+{
+    CylinderLayout::Geometry g = Drum(500);
+    const CylinderLayout drum(g);
+    // A left rim point a hair short of a quarter turn round (πR/2 = 785.4) and a right rim
+    // point at the seam.
+    const std::vector<TAG_LOC_SENSOR> points{{0, 1, 1914, 785, 0}, {1, 2, drum.Lt() - 1914, 0, 0}, {2, 0, 2500, 0, 0}};
+    const auto images = drum.BuildCoverImages(points);
+    EXPECT_EQ(images.leftDrawing[0].x, 708);  // on the left disk's rim just right of straight above its centre
+    EXPECT_EQ(images.leftDrawing[0].y, 707);
+    EXPECT_EQ(images.leftPolar[0].y, 1207);   // at its distance from the centre along the development
+    EXPECT_EQ(images.rightDrawing[1].x, drum.Lt() - 2 * 707);
+    EXPECT_EQ(images.rightDrawing[1].y, 0);
+    EXPECT_EQ(images.rightPolar[1].x, drum.Lt() - 707 - 1207);
+    EXPECT_EQ(images.leftDrawing[2].x, 2500); // a shell point is not moved
+    EXPECT_EQ(images.rightPolar[0].x, 1914);  // nor a left rim point on the right cover
+}
+
+TEST(CylinderCovers, ACoversCellsAreMeasuredOnItsPolarImages)
+{
+    // Flat covers (s = R = 500), a left centre fanned over four rims, twelve shell sensors.
+    CylinderLayout::Geometry g = Drum(0);
+    g.leftCover = g.rightCover = true;
+    const CylinderLayout drum(g);
+    const auto p = drum.PlaceSensors(Sensors({3, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}), true);
+    ASSERT_EQ(p.rings.front().size(), 5u);
+    // The rims lie 1000 mm from the centre along the development: their polar images make
+    // the fan's triangles about 1414 mm across; the last reaches the wrap point at 1416.
+    EXPECT_EQ(drum.MaxCellSpan(p.points, p.triangles), 1416u);
+    // The shell alone spans less.
+    const auto shell = CylinderLayout(Drum()).PlaceSensors(Shell(12), true);
+    EXPECT_EQ(CylinderLayout(Drum()).MaxCellSpan(shell.points, shell.triangles),
+              VesselZones::MaxCellSpan(shell.points, shell.triangles));
 }
 
 } // namespace
