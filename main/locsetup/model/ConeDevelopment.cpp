@@ -1,5 +1,6 @@
 #include "main/locsetup/model/ConeDevelopment.h"
 
+#include "main/locsetup/model/PlanarZoneBuilder.h"
 #include "main/locsetup/model/VesselZones.h"
 
 #include "common/RoundToInt.h"
@@ -195,4 +196,20 @@ void ConeDevelopment::MoveBelt(std::vector<TAG_LOC_SENSOR>& points, std::vector<
         points[i].x = RoundToInt(a);
         points[i].y = RoundToInt(b);
     }
+}
+
+void ConeDevelopment::NewZones(const std::vector<TAG_LOC_SENSOR>& points, std::size_t n, bool triangles,
+                               std::vector<TAG_LOC_TRIANGLE>& triangleZones, std::vector<TAG_LOC_QUAD>& quadZones) const
+{
+    triangleZones.clear();
+    quadZones.clear();
+    PlanarZoneBuilder builder;
+    builder.SetSensors(points);
+    builder.SetZoneForm(triangles ? PlanarZoneBuilder::Triangular : PlanarZoneBuilder::Rectangular);
+    if (!builder.RebuildZones())
+        return;
+    if (triangles)
+        triangleZones = VesselZones::KeepAroundWraps(points, n, builder.Triangles(), vertical_);
+    else
+        quadZones = VesselZones::KeepAroundWraps(points, n, builder.Quadrangles(), vertical_);
 }

@@ -49,6 +49,12 @@ public:
     // layout.
     Layout ArrangeBelts(const std::vector<TAG_LOC_SENSOR>& sensors, std::uint32_t belts, bool triangles) const;
 
+    // "New zones": zones generated over all points in the plane (sensors first, then the wrap
+    // points from index n) by the planar builder, kept as the seam allows
+    // (VesselZones::KeepAroundWraps); appended in generation order.
+    void NewZones(const std::vector<TAG_LOC_SENSOR>& points, std::size_t n, bool triangles,
+                  std::vector<TAG_LOC_TRIANGLE>& triangleZones, std::vector<TAG_LOC_QUAD>& quadZones) const;
+
     // Moves every point of the belt at generatrix position `from` (within 1 mm) to `to`,
     // keeping its angle; exact and rounded coordinates.
     void MoveBelt(std::vector<TAG_LOC_SENSOR>& points, std::vector<double>& x, std::vector<double>& y, double from,

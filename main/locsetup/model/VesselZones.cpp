@@ -349,3 +349,62 @@ void VesselZones::OuterPairsQuad(std::vector<TAG_LOC_SENSOR>& points, bool verti
                                     points[2 * smallest]};
     std::copy(std::begin(quad), std::end(quad), points.begin());
 }
+
+namespace {
+
+bool SameChannelsLoose(const TAG_LOC_TRIANGLE& a, const TAG_LOC_TRIANGLE& b) { return SameTriangleLoose(a, b); }
+bool SameChannelsLoose(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b)
+{
+    return CountCommonChannels4(CellOf(a), CellOf(b)) != 0;
+}
+
+template <typename Zone>
+std::vector<Zone> KeepAround(const std::vector<TAG_LOC_SENSOR>& points, std::size_t n, const std::vector<Zone>& zones,
+                             bool vertical)
+{
+    const auto across = [vertical](const TAG_LOC_SENSOR& p) { return vertical ? p.x : p.y; };
+    // Without wrap points no corner lies within the band.
+    std::int32_t limit = -1073741824;
+    for (std::size_t i = n; i < points.size(); ++i)
+        limit = std::max(limit, across(points[i]));
+    std::vector<Zone> kept;
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const Zone& zone = zones[z];
+        if (!Held(points, zone.sensor))
+            continue;
+        bool wrapped = true, within = true, centre = false, allLeft = true, allRight = true;
+        for (std::int32_t c : zone.sensor) {
+            const TAG_LOC_SENSOR& p = points[std::size_t(c)];
+            wrapped = wrapped && VesselZones::HasSensorKey(points, n, points.size(), p.channel);
+            within = within && across(p) <= limit;
+            centre = centre || p.kind == 3 || p.kind == 4;
+            allLeft = allLeft && (p.kind == 1 || p.kind == 5);
+            allRight = allRight && (p.kind == 2 || p.kind == 5);
+        }
+        bool keep = false;
+        if (!wrapped) {
+            keep = !centre && !allLeft && !allRight;
+        } else if (within) {
+            for (std::size_t o = 0; o < zones.size() && !keep; ++o)
+                keep = o != z && SameChannelsLoose(zone, zones[o]);
+        }
+        if (keep)
+            kept.push_back(zone);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::vector<TAG_LOC_TRIANGLE> VesselZones::KeepAroundWraps(const std::vector<TAG_LOC_SENSOR>& points,
+                                                           std::size_t sensorCount,
+                                                           const std::vector<TAG_LOC_TRIANGLE>& generated, bool vertical)
+{
+    return KeepAround(points, sensorCount, generated, vertical);
+}
+
+std::vector<TAG_LOC_QUAD> VesselZones::KeepAroundWraps(const std::vector<TAG_LOC_SENSOR>& points, std::size_t sensorCount,
+                                                       const std::vector<TAG_LOC_QUAD>& generated, bool vertical)
+{
+    return KeepAround(points, sensorCount, generated, vertical);
+}

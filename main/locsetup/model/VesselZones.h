@@ -74,6 +74,17 @@ public:
     // smallest pair's second and first. Fewer than two pairs change nothing.
     static void OuterPairsQuad(std::vector<TAG_LOC_SENSOR>& points, bool vertical);
 
+    // Of zones generated over a development's points (the sensors, then the wrap points from
+    // index sensorCount), those that belong to it: a zone off the seam (some corner's channel
+    // has no wrap point) unless it lies on a cover or a rim, and a zone on the seam only when
+    // it lies within the wrap points' band (across coordinate: y, or x for a vertical vessel)
+    // and another generated zone joins the same channels, the one it repeats.
+    static std::vector<TAG_LOC_TRIANGLE> KeepAroundWraps(const std::vector<TAG_LOC_SENSOR>& points,
+                                                         std::size_t sensorCount,
+                                                         const std::vector<TAG_LOC_TRIANGLE>& generated, bool vertical);
+    static std::vector<TAG_LOC_QUAD> KeepAroundWraps(const std::vector<TAG_LOC_SENSOR>& points, std::size_t sensorCount,
+                                                     const std::vector<TAG_LOC_QUAD>& generated, bool vertical);
+
     // A point given another channel: every zone has the two channels exchanged and is sorted.
     static void SwapChannels(std::vector<TAG_LOC_TRIANGLE>& zones, std::int32_t a, std::int32_t b);
     static void SwapChannels(std::vector<TAG_LOC_QUAD>& zones, std::int32_t a, std::int32_t b);

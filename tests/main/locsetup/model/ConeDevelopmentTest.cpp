@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -106,6 +107,35 @@ TEST(ConeDevelopment, AMovedBeltKeepsItsAngles)
     EXPECT_NEAR(cone.Position(layout.x[13], layout.y[13]), 700, 1e-6) << "the belt's wrap point moves too";
     EXPECT_NEAR(cone.Position(layout.x[0], layout.y[0]), 0, 1e-6) << "other belts stay";
     EXPECT_EQ(layout.points[4].x, std::lround(layout.x[4]));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConeDevelopment, NewZonesCoverTheDevelopmentOnceAcrossTheSeam)
+{
+    const ConeDevelopment cone(1000, 1000, 2000, false);
+    const auto layout = cone.ArrangeBelts(Channels(12), 3, true);
+    std::vector<TAG_LOC_TRIANGLE> triangles;
+    std::vector<TAG_LOC_QUAD> quads;
+    cone.NewZones(layout.points, 12, true, triangles, quads);
+    EXPECT_FALSE(triangles.empty());
+    EXPECT_TRUE(quads.empty());
+    // Every zone kept on the seam's channels lies within the band of the wrap points.
+    std::int32_t band = -1073741824;
+    for (std::size_t i = 12; i < layout.points.size(); ++i)
+        band = std::max(band, layout.points[i].y);
+    // The wrap points repeat the first sensor of each belt: channels 0, 3 and 7.
+    const auto seam = [](std::int32_t channel) { return channel == 0 || channel == 3 || channel == 7; };
+    for (const TAG_LOC_TRIANGLE& t : triangles) {
+        bool wrapped = true, within = true;
+        for (std::int32_t c : t.sensor) {
+            wrapped = wrapped && seam(layout.points[std::size_t(c)].channel);
+            within = within && layout.points[std::size_t(c)].y <= band;
+        }
+        EXPECT_TRUE(!wrapped || within);
+    }
 }
 
 } // namespace

@@ -205,3 +205,33 @@ TEST(VesselZoneSpans, OuterPairsMakeAQuadrilateralWithoutCrossings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VesselWrapFilter, SeamZonesAreKeptOnlyWithinTheBandAndWithATwin)
+{
+    // Shell sensors on channels 0, 1, 2; left rims on 3, 4, 5; wrap points of 0, 1, 2 below.
+    const std::vector<TAG_LOC_SENSOR> points{
+        {0, 0, 0, 100, 0},  {1, 0, 0, -100, 0}, {2, 0, 200, 100, 0}, {3, 1, 0, 300, 0},   {4, 1, 50, 300, 0},
+        {5, 1, 100, 300, 0}, {0, 0, 0, -300, 0}, {1, 0, 0, -500, 0}, {2, 0, 200, -300, 0},
+    };
+    const auto t = [&points](std::int32_t p, std::int32_t q, std::int32_t r) { return VesselZones::Triangle(points, p, q, r); };
+    const std::vector<TAG_LOC_TRIANGLE> generated{
+        t(0, 1, 2), // on the seam's channels, above the band: dropped
+        t(6, 7, 8), // within the band, repeating the first: kept
+        t(0, 1, 3), // a rim channel without a wrap point, not all rims: kept
+        t(3, 4, 5), // all on the left rim: dropped
+        t(6, 7, 2), // a corner above the band: dropped
+    };
+    const auto kept = VesselZones::KeepAroundWraps(points, 6, generated, false);
+    EXPECT_EQ(CornerSets(kept, 3), (std::set<std::set<std::int32_t>>{{6, 7, 8}, {0, 1, 3}}));
+    // A vertical vessel's points are turned a quarter, (y, −x): its band is read across x
+    // and keeps the same zones; read across y it would take in the whole seam.
+    std::vector<TAG_LOC_SENSOR> turned = points;
+    for (TAG_LOC_SENSOR& p : turned)
+        p = {p.channel, p.kind, p.y, -p.x, 0};
+    EXPECT_EQ(CornerSets(VesselZones::KeepAroundWraps(turned, 6, generated, true), 3), CornerSets(kept, 3));
+    EXPECT_EQ(VesselZones::KeepAroundWraps(turned, 6, generated, false).size(), 4u);
+}
+
+} // namespace
