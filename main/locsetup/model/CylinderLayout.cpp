@@ -256,22 +256,24 @@ std::uint32_t CylinderLayout::SpanOf(const std::vector<TAG_LOC_SENSOR>& points, 
     return span;
 }
 
-std::uint32_t CylinderLayout::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
-                                          const std::vector<TAG_LOC_TRIANGLE>& triangles) const
+template <typename Zone, int Corners>
+std::uint32_t CylinderLayout::GreatestSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<Zone>& zones) const
 {
     const CoverImages images = BuildCoverImages(points);
     std::uint32_t span = 0;
-    for (const TAG_LOC_TRIANGLE& t : triangles)
-        span = std::max(span, SpanOf<TAG_LOC_TRIANGLE, 3>(points, images, t));
+    for (const Zone& zone : zones)
+        span = std::max(span, SpanOf<Zone, Corners>(points, images, zone));
     return span;
+}
+
+std::uint32_t CylinderLayout::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
+                                          const std::vector<TAG_LOC_TRIANGLE>& triangles) const
+{
+    return GreatestSpan<TAG_LOC_TRIANGLE, 3>(points, triangles);
 }
 
 std::uint32_t CylinderLayout::MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points,
                                           const std::vector<TAG_LOC_QUAD>& quads) const
 {
-    const CoverImages images = BuildCoverImages(points);
-    std::uint32_t span = 0;
-    for (const TAG_LOC_QUAD& q : quads)
-        span = std::max(span, SpanOf<TAG_LOC_QUAD, 4>(points, images, q));
-    return span;
+    return GreatestSpan<TAG_LOC_QUAD, 4>(points, quads);
 }

@@ -63,6 +63,8 @@ public:
 
 private:
     template <typename Zone, int Corners>
+    std::uint32_t GreatestSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<Zone>& zones) const;
+    template <typename Zone, int Corners>
     std::uint32_t SpanOf(const std::vector<TAG_LOC_SENSOR>& points, const CoverImages& images, const Zone& zone) const;
     void CoverCells(Placement& p, const std::vector<std::int32_t>& ring, std::int32_t centre, bool fan,
                     bool triangles) const;
