@@ -61,6 +61,12 @@ public:
                               const std::vector<TAG_LOC_TRIANGLE>& triangles) const;
     std::uint32_t MaxCellSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<TAG_LOC_QUAD>& quads) const;
 
+    // "New zones": the shell's zones generated over every point and kept as the seam allows
+    // (VesselZones::KeepAroundWraps), the right cover's generated over its rims and centre as
+    // the cover shows them and appended, the left cover's likewise and put in front.
+    void NewZones(const std::vector<TAG_LOC_SENSOR>& points, std::size_t n, bool triangles,
+                  std::vector<TAG_LOC_TRIANGLE>& triangleZones, std::vector<TAG_LOC_QUAD>& quadZones) const;
+
 private:
     template <typename Zone, int Corners>
     std::uint32_t GreatestSpan(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<Zone>& zones) const;

@@ -150,3 +150,31 @@ TEST(CylinderCovers, ACoversCellsAreMeasuredOnItsPolarImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CylinderCovers, NewZonesPutTheLeftCoverFirstAndTheRightCoverLast)
+{
+    // Flat covers, each with a centre and four rims, and four shell sensors between them.
+    CylinderLayout::Geometry g = Drum(0);
+    g.leftCover = g.rightCover = true;
+    const CylinderLayout drum(g);
+    const auto p = drum.PlaceSensors(Sensors({3, 1, 1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 2, 4}), true);
+    std::vector<TAG_LOC_TRIANGLE> triangles;
+    std::vector<TAG_LOC_QUAD> quads;
+    drum.NewZones(p.points, 14, true, triangles, quads);
+    ASSERT_GE(triangles.size(), 8u);
+    const auto holds = [](const TAG_LOC_TRIANGLE& t, std::int32_t channel) {
+        return t.channel[0] == channel || t.channel[1] == channel || t.channel[2] == channel;
+    };
+    // Each cover: its centre and four rims on the disk make four triangles round the centre.
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(holds(triangles[i], 0)) << i;
+        EXPECT_TRUE(holds(triangles[triangles.size() - 1 - i], 13)) << i;
+    }
+    for (std::size_t i = 4; i + 4 < triangles.size(); ++i)
+        EXPECT_FALSE(holds(triangles[i], 0) || holds(triangles[i], 13)) << "a shell zone holds no centre";
+    EXPECT_TRUE(quads.empty());
+}
+
+} // namespace
