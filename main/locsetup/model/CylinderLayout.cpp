@@ -41,6 +41,23 @@ void CoverZones(const std::vector<TAG_LOC_SENSOR>& points, const std::vector<std
     }
 }
 
+// The stored frame of a vertical vessel and back.
+TAG_LOC_SENSOR Turned(TAG_LOC_SENSOR p)
+{
+    const std::int32_t x = p.x;
+    p.x = p.y;
+    p.y = -x;
+    return p;
+}
+
+TAG_LOC_SENSOR TurnedBack(TAG_LOC_SENSOR p)
+{
+    const std::int32_t x = p.x;
+    p.x = -p.y;
+    p.y = x;
+    return p;
+}
+
 } // namespace
 
 CylinderLayout::CylinderLayout(const Geometry& geometry)
@@ -226,11 +243,18 @@ CylinderLayout::Placement CylinderLayout::PlaceSensors(const std::vector<TAG_LOC
             VesselZones::BuildBeltQuads(p.points, a, b, p.quadrangles);
     }
     CoverCells(p, p.rings.back(), rightCentre, c2 > 0, triangles);
+    if (g_.vertical)
+        for (TAG_LOC_SENSOR& s : p.points)
+            s = Turned(s);
     return p;
 }
 
-CylinderLayout::CoverImages CylinderLayout::BuildCoverImages(const std::vector<TAG_LOC_SENSOR>& points) const
+CylinderLayout::CoverImages CylinderLayout::BuildCoverImages(const std::vector<TAG_LOC_SENSOR>& stored) const
 {
+    std::vector<TAG_LOC_SENSOR> points = stored;
+    if (g_.vertical)
+        for (TAG_LOC_SENSOR& p : points)
+            p = TurnedBack(p);
     CoverImages images{points, points, points, points};
     const double s1 = s1_, s2 = s2_;
     const std::int32_t c2 = lt_ - s2_;
@@ -253,6 +277,11 @@ CylinderLayout::CoverImages CylinderLayout::BuildCoverImages(const std::vector<T
             images.rightPolar[i].y = -RoundToInt(b * sinT);
         }
     }
+    if (g_.vertical)
+        for (std::vector<TAG_LOC_SENSOR>* table :
+             {&images.leftDrawing, &images.rightDrawing, &images.leftPolar, &images.rightPolar})
+            for (TAG_LOC_SENSOR& p : *table)
+                p = Turned(p);
     return images;
 }
 
@@ -271,7 +300,7 @@ std::uint32_t CylinderLayout::SpanOf(const std::vector<TAG_LOC_SENSOR>& points, 
         corners.push_back(table[std::size_t(c)]);
     if (cellClass == 1 || cellClass == 2) {
         const TAG_LOC_SENSOR centre{0, 0, cellClass == 1 ? s1_ : lt_ - s2_, 0, 0};
-        return 2 * VesselZones::MaxDistanceTo(corners, centre, false);
+        return 2 * VesselZones::MaxDistanceTo(corners, centre, g_.vertical);
     }
     std::uint32_t span = 0;
     for (const TAG_LOC_SENSOR& p : corners)
@@ -311,8 +340,8 @@ void CylinderLayout::NewZones(const std::vector<TAG_LOC_SENSOR>& points, std::si
     shell.SetSensors(points);
     shell.SetZoneForm(triangles ? PlanarZoneBuilder::Triangular : PlanarZoneBuilder::Rectangular);
     if (shell.RebuildZones()) {
-        triangleZones = VesselZones::KeepAroundWraps(points, n, shell.Triangles(), false);
-        quadZones = VesselZones::KeepAroundWraps(points, n, shell.Quadrangles(), false);
+        triangleZones = VesselZones::KeepAroundWraps(points, n, shell.Triangles(), g_.vertical);
+        quadZones = VesselZones::KeepAroundWraps(points, n, shell.Quadrangles(), g_.vertical);
     }
     const CoverImages images = BuildCoverImages(points);
     std::vector<std::size_t> left, right;

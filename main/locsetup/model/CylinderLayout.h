@@ -8,7 +8,9 @@
 // A closed cylindrical vessel unrolled into one plane: the left cover as a disk of radius s1
 // (its slant length) centred at (s1, 0), the shell from x = 2·s1 to Lt − 2·s2 with y the arc
 // length round it (−πR … πR), the right cover's disk centred at (Lt − s2, 0). Coordinates are
-// whole millimetres of this development frame (a horizontal vessel).
+// whole millimetres of this development frame; a vertical vessel stores its points turned a
+// quarter, (y, −x), and the placement, images, spans and zones read and write that frame.
+// Belt positions are axial development coordinates.
 class CylinderLayout {
 public:
     struct Geometry {
@@ -20,6 +22,7 @@ public:
         std::uint32_t leftHeightMm = 0;
         bool rightCover = false;
         std::uint32_t rightHeightMm = 0;
+        bool vertical = false;
     };
 
     explicit CylinderLayout(const Geometry& geometry);

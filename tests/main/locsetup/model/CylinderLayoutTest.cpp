@@ -178,3 +178,35 @@ TEST(CylinderCovers, NewZonesPutTheLeftCoverFirstAndTheRightCoverLast)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CylinderLayout, AVerticalVesselStoresItsPointsTurnedAQuarter)
+{
+    CylinderLayout::Geometry g = Drum(500);
+    const CylinderLayout lying(g);
+    g.vertical = true;
+    const CylinderLayout standing(g);
+    const auto kinds = Sensors({3, 1, 1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 2, 4});
+    const auto flat = lying.PlaceSensors(kinds, true);
+    const auto upright = standing.PlaceSensors(kinds, true);
+    ASSERT_EQ(flat.points.size(), upright.points.size());
+    for (std::size_t i = 0; i < flat.points.size(); ++i) {
+        EXPECT_EQ(upright.points[i].x, flat.points[i].y);
+        EXPECT_EQ(upright.points[i].y, -flat.points[i].x);
+    }
+    EXPECT_EQ(upright.triangles.size(), flat.triangles.size());
+    // Images and spans read the stored frame.
+    const auto images = standing.BuildCoverImages(upright.points);
+    const auto flatImages = lying.BuildCoverImages(flat.points);
+    EXPECT_EQ(images.leftPolar[1].x, flatImages.leftPolar[1].y);
+    EXPECT_EQ(images.leftPolar[1].y, -flatImages.leftPolar[1].x);
+    EXPECT_EQ(standing.MaxCellSpan(upright.points, upright.triangles), lying.MaxCellSpan(flat.points, flat.triangles));
+    std::vector<TAG_LOC_TRIANGLE> a, b;
+    std::vector<TAG_LOC_QUAD> qa, qb;
+    lying.NewZones(flat.points, 14, true, a, qa);
+    standing.NewZones(upright.points, 14, true, b, qb);
+    EXPECT_EQ(a.size(), b.size());
+}
+
+} // namespace
