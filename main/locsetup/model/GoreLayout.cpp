@@ -4,6 +4,7 @@
 
 #include "common/RoundToInt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -127,4 +128,65 @@ bool GoreLayout::SetHeight(std::vector<TAG_LOC_SENSOR>& points, std::size_t poin
             break;
         }
     return true;
+}
+
+std::vector<TAG_LOC_TRIANGLE> GoreLayout::NewZones(const std::vector<TAG_LOC_SENSOR>& points) const
+{
+    std::vector<TAG_LOC_TRIANGLE> zones;
+    if (m_ < 2 || points.size() < PointCount())
+        return zones;
+    std::int32_t top = -1, bottom = -1;
+    std::vector<std::int32_t> shell; // the kind-0 sensors in table order
+    for (std::uint32_t i = 0; i < n_; ++i) {
+        const std::int32_t kind = points[i].kind;
+        if (kind == 6 && top < 0)
+            top = std::int32_t(i);
+        else if (kind == 7 && bottom < 0)
+            bottom = std::int32_t(i);
+        else if (kind == 0)
+            shell.push_back(std::int32_t(i));
+    }
+    if (top < 0 || bottom < 0)
+        return zones;
+    const std::size_t images = n_ + 2 * m_ - 2;
+    for (std::uint32_t g = 0; g < m_; ++g) {
+        const std::int32_t upper = g == 0 ? top : std::int32_t(n_ + g - 1);
+        const std::int32_t lower = g == 0 ? bottom : std::int32_t(n_ + m_ + g - 2);
+        std::vector<std::int32_t> left, right;
+        for (std::size_t k = 0; k < shell.size(); ++k)
+            if ((k < std::size_t(belts_) * m_ && k % m_ == g) || (g == 0 && k >= std::size_t(belts_) * m_))
+                left.push_back(shell[k]);
+        for (std::uint32_t b = 0; b < belts_; ++b)
+            right.push_back(std::int32_t(images + b * m_ + g));
+        // Ascending height, without the tips' heights and without a height met already.
+        const auto tidy = [&](std::vector<std::int32_t>& side) {
+            std::stable_sort(side.begin(), side.end(), [&points](std::int32_t a, std::int32_t b) {
+                return points[std::size_t(a)].y < points[std::size_t(b)].y;
+            });
+            std::vector<std::int32_t> kept;
+            for (std::int32_t i : side) {
+                const std::int32_t y = points[std::size_t(i)].y;
+                const bool atTip = y == points[std::size_t(upper)].y || y == points[std::size_t(lower)].y;
+                const bool seen = !kept.empty() && points[std::size_t(kept.back())].y == y;
+                if (!atTip && !seen)
+                    kept.push_back(i);
+            }
+            side = std::move(kept);
+        };
+        tidy(left);
+        tidy(right);
+        if (left.empty() || right.empty())
+            continue;
+        const auto l = [&left](std::size_t i) { return left[std::min(i, left.size() - 1)]; };
+        const auto r = [&right](std::size_t i) { return right[std::min(i, right.size() - 1)]; };
+        zones.push_back(VesselZones::Triangle(points, lower, left[0], right[0]));
+        for (std::size_t z = 1; z + 2 <= left.size() + right.size(); ++z) {
+            if (z < right.size())
+                zones.push_back(VesselZones::Triangle(points, l(z - 1), right[z - 1], right[z]));
+            if (z < left.size())
+                zones.push_back(VesselZones::Triangle(points, left[z - 1], left[z], r(z)));
+        }
+        zones.push_back(VesselZones::Triangle(points, upper, left.back(), right.back()));
+    }
+    return zones;
 }

@@ -35,6 +35,12 @@ public:
     // triangles of every gore. Without two sensors a belt between the poles there is no layout.
     std::optional<Layout> Build(const std::vector<TAG_LOC_SENSOR>& sensors) const;
 
+    // "New zones" over a laid-out table: each gore's triangles from its bottom tip up to its
+    // top tip, between its left-boundary sensors and its right-boundary images (each side in
+    // ascending height, heights at a tip or met already left out). A gore with an empty side
+    // gets none.
+    std::vector<TAG_LOC_TRIANGLE> NewZones(const std::vector<TAG_LOC_SENSOR>& points) const;
+
     // A sensor slid along its gore's boundary to height y, its image following; false (nothing
     // moved) beyond the poles' heights or for a pole.
     bool SetHeight(std::vector<TAG_LOC_SENSOR>& points, std::size_t point, std::int32_t gore, std::int32_t y) const;

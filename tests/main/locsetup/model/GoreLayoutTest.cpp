@@ -85,3 +85,24 @@ TEST(GoreLayout, TooFewSensorsABeltGiveNoLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GoreLayout, NewZonesCloseTheSphereAgain)
+{
+    const GoreLayout gores(2000, 14, 2);
+    const auto layout = gores.Build(Sphere14());
+    ASSERT_TRUE(layout.has_value());
+    const auto zones = gores.NewZones(layout->points);
+    EXPECT_EQ(zones.size(), 24u);
+    std::map<std::pair<std::int32_t, std::int32_t>, int> edges;
+    for (const TAG_LOC_TRIANGLE& t : zones)
+        for (int e = 0; e < 3; ++e)
+            ++edges[{std::min(t.channel[e], t.channel[(e + 1) % 3]), std::max(t.channel[e], t.channel[(e + 1) % 3])}];
+    for (const auto& [edge, count] : edges)
+        EXPECT_EQ(count, 2) << edge.first << "-" << edge.second;
+    // A table that is not laid out in full gets none.
+    EXPECT_TRUE(gores.NewZones(Sphere14()).empty());
+}
+
+} // namespace
