@@ -85,6 +85,8 @@ bool C3DFrameWnd::Create(const std::string& title, int modelKind, int modelArgum
     }
     ResizePageTables(PageCount());
     StorePage(m_currentPage);
+    // The main window's broadcasts reach the view through this flag.
+    Set3DWindow(true);
     return true;
 }
 

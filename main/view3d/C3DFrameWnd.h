@@ -42,7 +42,9 @@ public:
     ~C3DFrameWnd() override;
 
     // Makes the view and its axes for the model kind; the picture's argument is also the
-    // window type. rect: the view's place (none: the whole client area).
+    // window type. rect: the view's place (none: the whole client area). A window made by its
+    // owner joins the main window's list through CMainFrame::AdoptWindow; the owner keeps its
+    // page records (GetPageConfig / SetPageConfig).
     bool Create(const std::string& title, int modelKind, int modelArgument, const QRect* rect = nullptr);
     // Reads a model mesh into the view.
     void LoadModel(const std::filesystem::path& path);

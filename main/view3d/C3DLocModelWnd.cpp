@@ -81,7 +81,6 @@ bool C3DLocModelWnd::Create(const std::string& title, std::int32_t schemeType, s
     const auto kind = ModelKindOf(schemeType, orientation);
     if (!kind || !C3DFrameWnd::Create(title, kind->first, kind->second))
         return false;
-    Set3DWindow(true);
     SetClearAllowed(true);
     m_layout.schemeType = schemeType;
     return true;

@@ -102,7 +102,8 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int inde
     : env_(env), area_(area), index_(index), group_(group), adopt_(std::move(adopt))
 {
     const std::string title = MapTitle(index + 1, group);
-    if (title.empty())
+    // A picture of cell kind 0 is a 3-D model: its window comes when the scheme lays it out.
+    if (title.empty() || (group.SchemeType == LOC_PICTURE && group.CellKind == 0))
         return;
     map_ = MakeMap(title, 0);
     // A failed map ends the group's windows.

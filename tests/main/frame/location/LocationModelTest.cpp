@@ -6,6 +6,7 @@
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "FakeLocKernel.h"
+#include "common/ui/DialogRunner.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
@@ -17,6 +18,7 @@
 #include "main/view3d/C3DLocModelWnd.h"
 
 #include <QImage>
+#include <QMdiArea>
 #include <QTest>
 
 #include <cmath>
@@ -94,6 +96,30 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     EXPECT_EQ(Location(program).FindGroupOfWindow(model->Graph()), 0);
     const auto& listed = frame->Windows();
     ASSERT_NE(std::find(listed.begin(), listed.end(), model), listed.end()) << "the frame lists the model window";
+
+    // The window's commands of the main menu: the volume's box has scales, which the operator
+    // hides and shows; its set-up is the view's properties.
+    frame->MdiArea().setActiveSubWindow(model);
+    QAction* zScale = FindAction(*frame, "Z Axis");
+    QAction* setup = FindAction(*frame, "&Current window");
+    ASSERT_TRUE(zScale && setup);
+    EXPECT_TRUE(Enabled(*frame, zScale));
+    EXPECT_TRUE(zScale->isChecked());
+    zScale->trigger();
+    EXPECT_EQ(model->Axis(2)->State().shown, 0);
+    EXPECT_FALSE(Enabled(*frame, zScale) && zScale->isChecked());
+    zScale->trigger();
+    EXPECT_EQ(model->Axis(2)->State().shown, 1);
+    EXPECT_TRUE(Enabled(*frame, setup));
+    int propertiesShown = 0;
+    {
+        DialogRunner::ScopedScript properties("CGraphParamDlg", [&](QDialog& d) {
+            ++propertiesShown;
+            return DialogRunner::pressCancel(d);
+        });
+        setup->trigger();
+    }
+    EXPECT_EQ(propertiesShown, 1);
 
     // The operator's second page, on which the model is not: it switches with the frame.
     // The page manager remaps every window and puts the model back on the first page only.
