@@ -16,6 +16,7 @@
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/C3DLocModelWnd.h"
+#include "main/view3d/model/View3DPageConfig.h"
 
 #include <QImage>
 #include <QMdiArea>
@@ -77,8 +78,16 @@ protected:
 
 TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
 {
+    // The group keeps its model window's page as the window last wrote it.
+    TAG_LOC_GROUP stored = VolumeGroup();
+    View3DPageConfig page;
+    page.graph.background = 0x203040;
+    page.graph.modelColour = C3DGraphWnd::kDefaultModel;
+    page.normal[2] = 450, page.normal[3] = 300;
+    stored.ModelCfg.resize(View3DPageConfig::kSize);
+    page.Write(stored.ModelCfg.data());
     const fs::path lfg = dir / "tank.lfg";
-    loc_test::WriteLfg(lfg, {VolumeGroup()}, kChannels);
+    loc_test::WriteLfg(lfg, {stored}, kChannels);
     CMainApp::Options options = ProgramOptions();
     options.commandLine = ConfigPath().string() + " " + lfg.string();
     CMainApp program(options);
@@ -90,6 +99,7 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     C3DLocModelWnd* model = group->Model();
     ASSERT_NE(model, nullptr) << "the volume lays out its model";
     EXPECT_EQ(model->TitleText(), "1. Tank - Location/Size, [mm] [Three-dimensional]");
+    EXPECT_EQ(model->Graph()->Background(), 0x203040u) << "the stored page is applied";
     EXPECT_EQ(model->Axis(0)->State().maximum, 2000);
     EXPECT_EQ(model->Axis(1)->State().maximum, 1500);
     EXPECT_EQ(model->Axis(2)->State().maximum, 1000);
