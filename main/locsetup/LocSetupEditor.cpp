@@ -38,6 +38,10 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , plane_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
+    , cylinder_(env, parent)
+    , sphere_(env, parent)
+    , bottom_(env, parent)
+    , cone_(env, parent)
     , parent_(parent)
 {
     SetSchemeEditors(details, select);
@@ -59,6 +63,14 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)
         select_.channels = &channels_;
+    if (select_.cylinder == nullptr)
+        select_.cylinder = &cylinder_;
+    if (select_.sphere == nullptr)
+        select_.sphere = &sphere_;
+    if (select_.bottom == nullptr)
+        select_.bottom = &bottom_;
+    if (select_.cone == nullptr)
+        select_.cone = &cone_;
 }
 
 bool LocSetupEditor::Edit(LocConfiguration& config)
