@@ -506,10 +506,13 @@ void CDataMan::OnStop()
         guard.lock();
     }
     paused_ = false;
-    if (limitReached_)
-        limitReached_ = false;
-    else
+    // A time limit is reached at a cycle's end, which has handed its hits on already; any other
+    // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
+    // and shown, as at the operator's stop (they are in the data file a replay reads).
+    if (!(limitReached_ && limitEndedCycle_))
         OnCycleEnd(1);
+    limitReached_ = false;
+    limitEndedCycle_ = false;
     lastCycleEnded_ = true;
     if (!dontWriteData_) {
         FlushData();
@@ -551,6 +554,7 @@ void CDataMan::OnCycleEnd(int stopLoc)
     if (cycles_ < settings_.CyclesInLimit())
         return;
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_TIME)) {
+        limitEndedCycle_ = true;
         stopOrRepeat(0, 1);
     } else {
         cycles_ = 0;
