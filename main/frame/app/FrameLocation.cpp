@@ -102,6 +102,11 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
         DropStaleWindows();
+    // The zonal tables show each portion of data once it is counted.
+    if (code == KN_READYNEW || code == KN_STOPLOC)
+        for (const auto& w : m_windows)
+            if (w)
+                w->RefreshTable();
 }
 
 // ---- the location commands --------------------------------------------------------------
@@ -210,6 +215,17 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
     m_windows[at].reset();
     m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group);
     return m_windows[at].get();
+}
+
+ILocTableSink* FrameLocation::TableSink(int index, const TAG_LOC_GROUP&)
+{
+    LocGroupWindows* windows = index >= 0 ? GroupWindows(std::uint32_t(index)) : nullptr;
+    if (windows == nullptr)
+        return nullptr;
+    CKernel& kernel = m_app.Kernel();
+    return windows->MakeTable([&kernel](std::int32_t channel) {
+        return kernel.H_GetChanString(std::uint32_t(channel), 0, 1, -1);
+    });
 }
 
 void FrameLocation::DropStaleWindows()

@@ -98,7 +98,7 @@ private:
     bool RecordGain() override;
     // --- ILocWindowFactory ---
     ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override;
-    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    ILocTableSink* TableSink(int index, const TAG_LOC_GROUP& group) override;
     // --- IProjectSubsystems ---
     void OpenLocation(const std::filesystem::path& path, bool edit) override { OpenLocFile(path, edit ? 1 : 0); }
     void OpenVelocity(const std::filesystem::path& path, bool edit) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/CTableWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/TagLocGroup.h"
@@ -28,6 +29,12 @@ public:
 
     CLocMapWnd* Map() const { return map_; }
     CLocMapWnd* Amplitude() const { return amplitude_; }
+    CTableWnd* Table() const { return table_; }
+    // The statistics table of a zonal group, titled with its number and name, at the area's
+    // corner; null when it cannot be made.
+    CTableWnd* MakeTable(CTableWnd::ChannelName channelName);
+    // The table shows its current sheet as counted so far.
+    void RefreshTable();
     // True when the widget is one of the group's windows or lies inside one.
     bool OwnsWindow(const QWidget* widget) const;
     // A display action of the location windows' notification: 1 background colour, 2 colours,
@@ -55,4 +62,6 @@ private:
     // The windows belong to the area, which may close them first.
     QPointer<CLocMapWnd> map_;
     QPointer<CLocMapWnd> amplitude_;
+    QPointer<CTableWnd> table_;
+    int number_ = 0;
 };
