@@ -4,10 +4,12 @@
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/CSyncView.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
+#include "main/graphs/CLengthUnits.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
@@ -26,6 +28,7 @@ constexpr int kNewVelocity = 32886;
 constexpr int kOpenVelocity = 32887;
 constexpr int kEditVelocity = 32888;
 constexpr int kCloseVelocity = 32889;
+constexpr int kSyncView = 32805;
 
 // "Location file %s loaded." and "Location file %s loading failed."
 constexpr std::uint32_t kLocLoadedText = 10510;
@@ -55,6 +58,10 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     hooks.syncGroup = [] { return std::int32_t(-1); };
     hooks.readingPaused = [this] { return readingPaused && readingPaused(); };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
+    m_units = std::make_unique<CLengthUnits>(sorvikStrings(), app.Kernel());
+    m_sync = new CSyncView(app.Kernel(), *m_units, &frame);
+    m_sync->openWave = [this](long wave) { return openWave && openWave(wave); };
+    m_sync->QueryStart();
 }
 
 FrameLocation::~FrameLocation()
@@ -63,6 +70,7 @@ FrameLocation::~FrameLocation()
     m_notify.reset();
     m_manager.reset();
     m_windows.clear();
+    delete m_sync.data();
 }
 
 void FrameLocation::RegisterCommands(CommandHandlers& handlers)
@@ -77,6 +85,7 @@ void FrameLocation::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kOpenVelocity, [this] { OnOpenVelScheme(); });
     handlers.Set(kEditVelocity, [this] { OnEditVelScheme(); });
     handlers.Set(kCloseVelocity, [this] { OnCloseVelScheme(); });
+    handlers.Set(kSyncView, [this] { OnSyncView(); });
 }
 
 void FrameLocation::FillConditions(MenuConditions& c) const
@@ -84,6 +93,7 @@ void FrameLocation::FillConditions(MenuConditions& c) const
     c.location = m_manager->LocationActive() != 0 && m_manager->GroupCount() > 0;
     c.velocity = m_manager->Velocity() != nullptr;
     c.locWindowsCleared = m_locWindowsCleared;
+    c.syncViewVisible = m_sync && m_sync->isVisible();
 }
 
 bool FrameLocation::FeedsWindows() const
@@ -102,11 +112,17 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
         DropStaleWindows();
-    // The zonal tables show each portion of data once it is counted.
-    if (code == KN_READYNEW || code == KN_STOPLOC)
+    if (code == KN_UPDATEMAXCHAN && m_sync)
+        m_sync->QueryStart();
+    if (code == KN_READYNEW || code == KN_STOPLOC) {
+        // The zonal tables show each portion of data once it is counted.
         for (const auto& w : m_windows)
             if (w)
                 w->RefreshTable();
+        // No group lists its located events in the view: it lists the cycle's new hits.
+        if (m_sync)
+            m_sync->OnNewData(nullptr, 0, false, nullptr);
+    }
 }
 
 // ---- the location commands --------------------------------------------------------------
@@ -200,6 +216,23 @@ void FrameLocation::OnRestoreLocations()
     m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand,
                            kRestoreAction);
     m_locWindowsCleared = false;
+}
+
+void FrameLocation::OnSyncView()
+{
+    if (m_sync)
+        m_sync->setVisible(!m_sync->isVisible());
+}
+
+bool FrameLocation::SyncViewVisible() const
+{
+    return m_sync && m_sync->isVisible();
+}
+
+void FrameLocation::FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits)
+{
+    if (m_sync)
+        m_sync->OnNewData(hits.data(), int(hits.size()), false, nullptr);
 }
 
 // ---- the groups' windows ----------------------------------------------------------------
