@@ -9,12 +9,16 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
+#include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLengthUnits.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <optional>
 
 namespace {
 
@@ -157,8 +161,36 @@ void FrameLocation::OnNewLocation()
 
 void FrameLocation::OnEditLocation()
 {
-    m_manager->EditLocalCfg(m_setup.ConfigEditor());
+    // The groups are built anew with new windows: a map whose group keeps its scheme and size
+    // keeps the range the operator zoomed it to, and the active one stays active.
+    struct Kept {
+        TAG_LOC_GROUP group;
+        AxisState x, y;
+        bool active = false;
+    };
+    std::vector<std::optional<Kept>> kept(m_windows.size());
+    const QMdiSubWindow* active = m_frame.MdiArea().activeSubWindow();
+    for (std::size_t i = 0; i < m_windows.size(); ++i)
+        if (m_windows[i] && m_windows[i]->Map() != nullptr) {
+            CLocMapWnd& map = *m_windows[i]->Map();
+            kept[i] = Kept{m_windows[i]->Group(), map.XAxis()->GetState(false), map.YAxis()->GetState(false),
+                           active == &map};
+        }
+    if (!m_manager->EditLocalCfg(m_setup.ConfigEditor()))
+        return;
     DropStaleWindows();
+    for (std::size_t i = 0; i < kept.size() && i < m_windows.size(); ++i) {
+        CLocMapWnd* map = m_windows[i] ? m_windows[i]->Map() : nullptr;
+        if (!kept[i] || map == nullptr)
+            continue;
+        const TAG_LOC_GROUP& was = kept[i]->group;
+        const TAG_LOC_GROUP& now = m_windows[i]->Group();
+        if (was.SchemeType != now.SchemeType || was.LengthMm != now.LengthMm || was.WidthMm != now.WidthMm)
+            continue;
+        map->SetRange(kept[i]->x.minimum, kept[i]->y.maximum, kept[i]->x.maximum, kept[i]->y.minimum, false);
+        if (kept[i]->active)
+            m_frame.MdiArea().setActiveSubWindow(map);
+    }
 }
 
 void FrameLocation::OnCloseLocation()

@@ -30,6 +30,7 @@ public:
     CLocMapWnd* Map() const { return map_; }
     CLocMapWnd* Amplitude() const { return amplitude_; }
     CTableWnd* Table() const { return table_; }
+    const TAG_LOC_GROUP& Group() const { return group_; }
     // The statistics table of a zonal group, titled with its number and name, at the area's
     // corner; null when it cannot be made.
     CTableWnd* MakeTable(CTableWnd::ChannelName channelName);
