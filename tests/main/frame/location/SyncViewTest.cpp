@@ -83,6 +83,9 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     QAction* start = FindAction(*frame, "&Start");
     FindAction(*frame, "&New Measurement")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    // The operator hides the first channel: its hits add no row.
+    program.Kernel().H_ShowChannel(0);
+    ASSERT_EQ(program.Kernel().H_IsShowedChannel(0), 0);
     start->trigger();
     emu::HitOptions hits;
     hits.channels = kChannels;
@@ -91,18 +94,27 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     hits.averagePeriodMs = 200;
     hits.seed = 3;
     emulator->startHits(hits);
-    // The hit limit stops the measurement; every hit of every cycle, the last one's too, is listed.
+    // The hit limit stops the measurement; the hits of every cycle, the last one's too, are
+    // listed but for the hidden channel's.
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0; }, kTimeoutMs)) << Questions();
     emulator->stopHits();
     ASSERT_GT(view.PageSize(), kHitLimit);
-    EXPECT_GE(view.RowCount(), kHitLimit);
+    EXPECT_GE(view.RowCount(), kHitLimit / 2);
+    EXPECT_LT(view.RowCount(), kHitLimit);
     const int channel = ColumnOf(view, 4);
     ASSERT_GE(channel, 0);
-    const std::string name = view.List().item(0, channel)->text().toStdString();
-    bool known = false;
-    for (std::uint32_t c = 0; c < kChannels; ++c)
-        known = known || name == program.Kernel().H_GetChanString(c, 0, 1, -1);
-    EXPECT_TRUE(known) << name;
+    const std::string hidden = program.Kernel().H_GetChanString(0, 0, 1, -1);
+    int hiddenRows = 0, unknownRows = 0;
+    for (int r = 0; r < view.RowCount(); ++r) {
+        const std::string name = view.List().item(r, channel)->text().toStdString();
+        hiddenRows += name == hidden ? 1 : 0;
+        bool known = false;
+        for (std::uint32_t c = 1; c < kChannels; ++c)
+            known = known || name == program.Kernel().H_GetChanString(c, 0, 1, -1);
+        unknownRows += known ? 0 : 1;
+    }
+    EXPECT_EQ(hiddenRows, 0);
+    EXPECT_EQ(unknownRows, 0);
     if (const char* out = std::getenv("AE_PNG_DIR"))
         view.grab().save(QString::fromStdString((fs::path(out) / "sync-view.png").string()));
 
