@@ -514,10 +514,13 @@ void CDataMan::OnStop()
     // take the period just shown (channels without records take the previous one's) and hand
     // it to the windows a second time.
     lastCycleEnded_ = true;
-    if (limitReached_)
-        limitReached_ = false;
-    else
+    // A time limit is reached at a cycle's end, which has handed its hits on already; any other
+    // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
+    // and shown, as at the operator's stop (they are in the data file a replay reads).
+    if (!(limitReached_ && limitEndedCycle_))
         OnCycleEnd(1);
+    limitReached_ = false;
+    limitEndedCycle_ = false;
     if (!dontWriteData_) {
         FlushData();
         int osError = 0;
@@ -558,6 +561,7 @@ void CDataMan::OnCycleEnd(int stopLoc)
     if (cycles_ < settings_.CyclesInLimit())
         return;
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_TIME)) {
+        limitEndedCycle_ = true;
         stopOrRepeat(0, 1);
     } else {
         cycles_ = 0;

@@ -463,6 +463,8 @@ private:
     std::atomic<bool> dontWriteNoise_{false};
     std::atomic<bool> dontWriteSdo_{true};
     std::atomic<bool> limitReached_{false};
+    // The limit reached is the time limit, found at the end of the measurement's last cycle.
+    std::atomic<bool> limitEndedCycle_{false};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
     // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records

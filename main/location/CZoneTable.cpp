@@ -49,6 +49,16 @@ std::uint32_t CZoneTable::Total(int zone) const
     return sum;
 }
 
+std::uint32_t CZoneTable::SlotSum(int zone, int first) const
+{
+    if (zone < 0 || zone >= n_ || first < 0 || first >= n_)
+        return 0;
+    std::uint32_t sum = 0;
+    for (int second = 0; second < n_; ++second)
+        sum += counts_[(std::size_t(zone) * std::size_t(n_) + std::size_t(first)) * std::size_t(n_) + std::size_t(second)];
+    return sum;
+}
+
 std::string CZoneTable::CellText(int zone, int row, int column) const
 {
     if (zone < 0 || zone >= n_ || row < 1 || row >= n_ || column < 1 || column >= n_)

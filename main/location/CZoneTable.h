@@ -20,6 +20,9 @@ public:
     // The text a cell shows: empty for 0, bars on a diagonal that cannot be counted.
     std::string CellText(int zone, int row, int column) const;
     std::uint32_t Total(int zone) const;
+    // The sum of a zone's counters whose first index (the second sensor's) is that slot.
+    std::uint32_t SlotSum(int zone, int first) const;
+    int Sensors() const { return n_; }
     int Refreshes() const { return refreshes_; }
 
 private:

@@ -4,15 +4,21 @@
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/CSyncView.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CLengthUnits.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <optional>
 
 namespace {
 
@@ -26,6 +32,7 @@ constexpr int kNewVelocity = 32886;
 constexpr int kOpenVelocity = 32887;
 constexpr int kEditVelocity = 32888;
 constexpr int kCloseVelocity = 32889;
+constexpr int kSyncView = 32805;
 
 // "Location file %s loaded." and "Location file %s loading failed."
 constexpr std::uint32_t kLocLoadedText = 10510;
@@ -55,6 +62,10 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     hooks.syncGroup = [] { return std::int32_t(-1); };
     hooks.readingPaused = [this] { return readingPaused && readingPaused(); };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
+    m_units = std::make_unique<CLengthUnits>(sorvikStrings(), app.Kernel());
+    m_sync = new CSyncView(app.Kernel(), *m_units, &frame);
+    m_sync->openWave = [this](long wave) { return openWave && openWave(wave); };
+    m_sync->QueryStart();
 }
 
 FrameLocation::~FrameLocation()
@@ -63,6 +74,7 @@ FrameLocation::~FrameLocation()
     m_notify.reset();
     m_manager.reset();
     m_windows.clear();
+    delete m_sync.data();
 }
 
 void FrameLocation::RegisterCommands(CommandHandlers& handlers)
@@ -77,6 +89,7 @@ void FrameLocation::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kOpenVelocity, [this] { OnOpenVelScheme(); });
     handlers.Set(kEditVelocity, [this] { OnEditVelScheme(); });
     handlers.Set(kCloseVelocity, [this] { OnCloseVelScheme(); });
+    handlers.Set(kSyncView, [this] { OnSyncView(); });
 }
 
 void FrameLocation::FillConditions(MenuConditions& c) const
@@ -84,6 +97,7 @@ void FrameLocation::FillConditions(MenuConditions& c) const
     c.location = m_manager->LocationActive() != 0 && m_manager->GroupCount() > 0;
     c.velocity = m_manager->Velocity() != nullptr;
     c.locWindowsCleared = m_locWindowsCleared;
+    c.syncViewVisible = m_sync && m_sync->isVisible();
 }
 
 bool FrameLocation::FeedsWindows() const
@@ -102,6 +116,17 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
         DropStaleWindows();
+    if (code == KN_UPDATEMAXCHAN && m_sync)
+        m_sync->QueryStart();
+    if (code == KN_READYNEW || code == KN_STOPLOC) {
+        // The zonal tables show each portion of data once it is counted.
+        for (const auto& w : m_windows)
+            if (w)
+                w->RefreshTable();
+        // No group lists its located events in the view: it lists the cycle's new hits.
+        if (m_sync)
+            m_sync->OnNewData(nullptr, 0, false, nullptr);
+    }
 }
 
 // ---- the location commands --------------------------------------------------------------
@@ -136,8 +161,36 @@ void FrameLocation::OnNewLocation()
 
 void FrameLocation::OnEditLocation()
 {
-    m_manager->EditLocalCfg(m_setup.ConfigEditor());
+    // The groups are built anew with new windows: a map whose group keeps its scheme and size
+    // keeps the range the operator zoomed it to, and the active one stays active.
+    struct Kept {
+        TAG_LOC_GROUP group;
+        AxisState x, y;
+        bool active = false;
+    };
+    std::vector<std::optional<Kept>> kept(m_windows.size());
+    const QMdiSubWindow* active = m_frame.MdiArea().activeSubWindow();
+    for (std::size_t i = 0; i < m_windows.size(); ++i)
+        if (m_windows[i] && m_windows[i]->Map() != nullptr) {
+            CLocMapWnd& map = *m_windows[i]->Map();
+            kept[i] = Kept{m_windows[i]->Group(), map.XAxis()->GetState(false), map.YAxis()->GetState(false),
+                           active == &map};
+        }
+    if (!m_manager->EditLocalCfg(m_setup.ConfigEditor()))
+        return;
     DropStaleWindows();
+    for (std::size_t i = 0; i < kept.size() && i < m_windows.size(); ++i) {
+        CLocMapWnd* map = m_windows[i] ? m_windows[i]->Map() : nullptr;
+        if (!kept[i] || map == nullptr)
+            continue;
+        const TAG_LOC_GROUP& was = kept[i]->group;
+        const TAG_LOC_GROUP& now = m_windows[i]->Group();
+        if (was.SchemeType != now.SchemeType || was.LengthMm != now.LengthMm || was.WidthMm != now.WidthMm)
+            continue;
+        map->SetRange(kept[i]->x.minimum, kept[i]->y.maximum, kept[i]->x.maximum, kept[i]->y.minimum, false);
+        if (kept[i]->active)
+            m_frame.MdiArea().setActiveSubWindow(map);
+    }
 }
 
 void FrameLocation::OnCloseLocation()
@@ -197,6 +250,23 @@ void FrameLocation::OnRestoreLocations()
     m_locWindowsCleared = false;
 }
 
+void FrameLocation::OnSyncView()
+{
+    if (m_sync)
+        m_sync->setVisible(!m_sync->isVisible());
+}
+
+bool FrameLocation::SyncViewVisible() const
+{
+    return m_sync && m_sync->isVisible();
+}
+
+void FrameLocation::FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits)
+{
+    if (m_sync)
+        m_sync->OnNewData(hits.data(), int(hits.size()), false, nullptr);
+}
+
 // ---- the groups' windows ----------------------------------------------------------------
 
 ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
@@ -211,6 +281,17 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
     m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group,
                                                       [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
     return m_windows[at].get();
+}
+
+ILocTableSink* FrameLocation::TableSink(int index, const TAG_LOC_GROUP&)
+{
+    LocGroupWindows* windows = index >= 0 ? GroupWindows(std::uint32_t(index)) : nullptr;
+    if (windows == nullptr)
+        return nullptr;
+    CKernel& kernel = m_app.Kernel();
+    return windows->MakeTable([&kernel](std::int32_t channel) {
+        return kernel.H_GetChanString(std::uint32_t(channel), 0, 1, -1);
+    });
 }
 
 void FrameLocation::DropStaleWindows()

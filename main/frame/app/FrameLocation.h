@@ -2,11 +2,14 @@
 
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/heads/CKernelHeadHost.h"
+#include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameLocSetup.h"
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
 #include "main/location/CLocalMan.h"
 #include "main/location/ILocOutputHost.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class CLengthUnits;
 class CMainApp;
 class CMainFrame;
 class CommandHandlers;
@@ -53,6 +57,9 @@ public:
     // Clear and Restore Locations: the display action goes to the frame as code 10.
     void OnClearLocations();
     void OnRestoreLocations();
+    // Shows the synchronous pulse view when hidden, hides it when shown.
+    void OnSyncView();
+    CSyncView& SyncView() const { return *m_sync; }
 
     CLocalMan& Manager() { return *m_manager; }
     FrameLocSetup& SetUp() { return m_setup; }
@@ -75,13 +82,15 @@ public:
     std::function<std::string()> closedTitle;
     // Whether the open data file's reading is paused; may be empty.
     std::function<bool()> readingPaused;
+    // Shows a wave of the open waveform file, counted from 0; may be empty.
+    std::function<bool(long wave)> openWave;
 
 private:
     // --- ILocHost ---
     void ClearLocatedSelection() override {}
     int LoadLocData(int) override { return 1; }
     bool Selection(int, LocSelection*) const override { return false; }
-    bool SyncViewVisible() const override { return false; }
+    bool SyncViewVisible() const override;
     // --- ILocOutputHost ---
     std::uint32_t GetContrVersion() override { return m_headHost.GetContrVersion(); }
     int DoSaveConfigData(BinaryFile& file) override { return m_headHost.DoSaveConfigData(file); }
@@ -93,13 +102,13 @@ private:
     void SetOscWriteFailed() override { m_headHost.SetOscWriteFailed(); }
     LocIntervalLists IntervalLists() override { return m_view.IntervalLists(); }
     std::vector<std::u16string> MarkerTexts() override;
-    void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
+    void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits) override;
     void RunOnValues(const std::vector<std::uint32_t>&) override {}
     std::vector<std::filesystem::path> RunSources() override;
     bool RecordGain() override;
     // --- ILocWindowFactory ---
     ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override;
-    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    ILocTableSink* TableSink(int index, const TAG_LOC_GROUP& group) override;
     // --- IProjectSubsystems ---
     void OpenLocation(const std::filesystem::path& path, bool edit) override { OpenLocFile(path, edit ? 1 : 0); }
     void OpenVelocity(const std::filesystem::path& path, bool edit) override;
@@ -121,5 +130,8 @@ private:
     std::vector<std::unique_ptr<LocGroupWindows>> m_windows;
     std::unique_ptr<CLocalMan> m_manager;
     std::unique_ptr<CLocNotifyHandler> m_notify;
+    std::unique_ptr<CLengthUnits> m_units;
+    // A child of the frame, which may close it first.
+    QPointer<CSyncView> m_sync;
     bool m_locWindowsCleared = false;
 };

@@ -17,6 +17,9 @@ constexpr int kMapWidth = 450;
 constexpr int kMapHeight = 300;
 // The amplitude map is placed down and right of the map, as a cascade would.
 constexpr int kCascadeStep = 30;
+constexpr int kTableSize = 300;
+// "%d. %s - [Zonary]"
+constexpr std::uint32_t kTableTitle = 20253;
 
 // The bracketed scheme name of a map's title; null for the types without a map.
 const char* SchemeTag(std::int32_t type)
@@ -99,7 +102,7 @@ std::string LocGroupWindows::MapTitle(int number, const TAG_LOC_GROUP& group)
 
 LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group,
                                  std::function<void(CMyWnd&)> adopt)
-    : env_(env), area_(area), index_(index), group_(group), adopt_(std::move(adopt))
+    : env_(env), area_(area), index_(index), group_(group), adopt_(std::move(adopt)), number_(index + 1)
 {
     const std::string title = MapTitle(index + 1, group);
     // A picture of cell kind 0 is a 3-D model: its window comes when the scheme lays it out.
@@ -113,7 +116,8 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int inde
 
 LocGroupWindows::~LocGroupWindows()
 {
-    for (CMyWnd* w : {static_cast<CMyWnd*>(model_.data()), static_cast<CMyWnd*>(amplitude_.data()),
+    for (CMyWnd* w : {static_cast<CMyWnd*>(model_.data()), static_cast<CMyWnd*>(table_.data()),
+                      static_cast<CMyWnd*>(amplitude_.data()),
                       static_cast<CMyWnd*>(map_.data())}) {
         if (w == nullptr)
             continue;
@@ -195,10 +199,32 @@ CLocMapWnd* LocGroupWindows::WindowOf(Window window) const
     return window == kMapWindow ? map_.data() : amplitude_.data();
 }
 
+CTableWnd* LocGroupWindows::MakeTable(CTableWnd::ChannelName channelName)
+{
+    if (table_ != nullptr)
+        return table_;
+    auto* window = new CTableWnd(env_.services, env_.strings, std::move(channelName));
+    if (!window->Create(plat::format(env_.strings.get(kTableTitle), number_, group_.Name.c_str()))) {
+        delete window;
+        return nullptr;
+    }
+    area_.addSubWindow(window);
+    window->setGeometry(0, 0, kTableSize, kTableSize);
+    window->show();
+    table_ = window;
+    return window;
+}
+
+void LocGroupWindows::RefreshTable()
+{
+    if (table_ != nullptr)
+        table_->Refresh(false);
+}
+
 bool LocGroupWindows::OwnsWindow(const QWidget* widget) const
 {
     for (const QWidget* w : {static_cast<QWidget*>(map_.data()), static_cast<QWidget*>(amplitude_.data()),
-                             static_cast<QWidget*>(model_.data())}) {
+                             static_cast<QWidget*>(model_.data()), static_cast<QWidget*>(table_.data())}) {
         if (w == nullptr || widget == nullptr)
             continue;
         if (widget == w || w->isAncestorOf(widget) || widget->isAncestorOf(w))

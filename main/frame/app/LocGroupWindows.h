@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/CTableWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/TagLocGroup.h"
@@ -41,6 +42,13 @@ public:
     C3DLocModelWnd* Model() const { return model_; }
     // The model window's title for a group of that type, or empty when the type has none.
     static std::string ModelTitle(const plat::StringTable& strings, int number, const TAG_LOC_GROUP& group);
+    CTableWnd* Table() const { return table_; }
+    const TAG_LOC_GROUP& Group() const { return group_; }
+    // The statistics table of a zonal group, titled with its number and name, at the area's
+    // corner; null when it cannot be made.
+    CTableWnd* MakeTable(CTableWnd::ChannelName channelName);
+    // The table shows its current sheet as counted so far.
+    void RefreshTable();
     // True when the widget is one of the group's windows or lies inside one.
     bool OwnsWindow(const QWidget* widget) const;
     // A display action of the location windows' notification: 1 background colour, 2 colours,
@@ -72,4 +80,6 @@ private:
     QPointer<CLocMapWnd> map_;
     QPointer<CLocMapWnd> amplitude_;
     QPointer<C3DLocModelWnd> model_;
+    QPointer<CTableWnd> table_;
+    int number_ = 0;
 };

@@ -238,6 +238,9 @@ void MainFrameHost::WireLocation()
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
     m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_location->openWave = [this](long wave) {
+        return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
+    };
     m_dataFiles->feedsLocationWindows = [this] { return m_location->FeedsWindows(); };
     m_projects->subsystems = &m_location->ProjectActions();
     m_location->closedTitle = [this] {

@@ -59,7 +59,7 @@ bool LocationBars::Create(std::uint32_t count, std::int32_t length, std::int32_t
     resetValue_ = resetValue;
     hitCounter_ = 0;
     hitsAtRepaint_ = 0;
-    hitsAtClear_ = 0;
+    hitsAtClear_.reset();
     return true;
 }
 
@@ -106,7 +106,7 @@ void LocationBars::RestoreSaved()
 
 void LocationBars::Clear(bool valueMode)
 {
-    if (valueMode || hitCounter_ != hitsAtClear_) {
+    if (valueMode || hitsAtClear_ != hitCounter_) {
         for (LocalBar& bar : bars_) {
             bar.value = bar.baseline;
             bar.averaged = 0;

@@ -29,6 +29,8 @@ public:
     void RestoreSaved();
     // Every bar back to its reset value when anything arrived since the last clear.
     void Clear(bool valueMode);
+    // The last clear is undone (its saved bars are back): the next clear empties them again.
+    void ForgetClear() { hitsAtClear_.reset(); }
     void Smooth(const GaussianSmoothing& smoothing, const GaussianSmoothing::Progress& progress);
     // The first bar with the largest hit count (above 0), or -1; every hit count returns to 0.
     std::int32_t TakeMaxBar();
@@ -50,5 +52,6 @@ private:
     double step_ = 0;
     std::uint32_t hitCounter_ = 0;
     std::uint32_t hitsAtRepaint_ = 0;
-    std::uint32_t hitsAtClear_ = 0;
+    // The hit counter at the clear in effect; none before a clear or after it was undone.
+    std::optional<std::uint32_t> hitsAtClear_;
 };

@@ -129,6 +129,7 @@ void LocationModel::RestoreClearedView()
     guard_.RunOrDefer([this] {
         if (IsLinear()) {
             bars_.RestoreSaved();
+            bars_.ForgetClear();
             bars_.SetHitsAtRepaint(0);
             RaiseBarsTop(bars_.LargestValue());
         } else if (IsMapKind()) {

@@ -118,6 +118,29 @@ TEST_F(CycleEndTest, WithTheTimeLimitOnTheLastCycleStopsOrRepeats)
     EXPECT_EQ(dm->CyclesCounted(), 0u);
 }
 
+// The hit limit is reached in mid-cycle: the stop it starts ends that cycle as the operator's
+// stop would, so the hits since the last cycle end reach location (a replay of the file, which
+// holds them, would otherwise locate more than the measurement did).
+TEST_F(CycleEndTest, AHitLimitStopEndsTheCycleUnderWayWithTheStopLocationCode)
+{
+    WireStop();
+    dm->D_SetMeasType(2, 0, 0, 0);
+    dm->D_SetIsType(0, 1, 0, 0, 0);
+    EndCycles(1);
+    for (int i = 0; i < 2; ++i) {
+        std::lock_guard guard(dm->Lock());
+        dm->OnHitWritten(1);
+    }
+    EXPECT_EQ(kernel.NoticesNamed("N_StopSystem"), (std::vector<Notice>{{"N_StopSystem", 1}}));
+    const std::vector<Notice> cycles = {{"N_ReadyNew", 0}, {"N_StopLoc", 0}};
+    std::vector<Notice> seen;
+    for (const Notice& n : kernel.Notices())
+        if (n.name == "N_ReadyNew" || n.name == "N_StopLoc")
+            seen.push_back(n);
+    EXPECT_EQ(seen, cycles);
+    EXPECT_FALSE(dm->IsLimitReached());
+}
+
 TEST_F(CycleEndTest, StopEndsTheCycleWithTheStopLocationCode)
 {
     dm->OnStop();

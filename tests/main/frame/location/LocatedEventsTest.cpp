@@ -108,14 +108,23 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     clear->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == 0 && Shown(*maps[1]) == 0; }, kTimeoutMs));
     EXPECT_TRUE(Enabled(*frame, restore));
-    restore->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == before[0] && Shown(*maps[1]) == before[1]; },
-                                kTimeoutMs));
-    EXPECT_FALSE(Enabled(*frame, restore));
+    // Restored, the maps clear again and come back again: each clear acts on what is shown.
+    for (int round = 0; round < 2; ++round) {
+        restore->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == before[0] && Shown(*maps[1]) == before[1]; },
+                                    kTimeoutMs))
+            << "round " << round;
+        EXPECT_FALSE(Enabled(*frame, restore));
+        if (round == 1)
+            break;
+        clear->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*maps[0]) == 0 && Shown(*maps[1]) == 0; }, kTimeoutMs))
+            << "a clear after a restore empties the maps again";
+    }
 
-    // The recorded data file opened and read to its end locates its events again, and the
-    // group's file is written anew with them. (The replay finds somewhat more events than the
-    // measurement did: pairs that the live intervals split are whole in the file.)
+    // The recorded data file opened and read to its end locates the same events again, and the
+    // group's file is written anew with them. The measurement stopped at its hit limit in
+    // mid-interval: the hits of that last interval are in the file and were located live too.
     const auto writtenAt = fs::last_write_time(westFile);
     QAction* openData = FindAction(*frame, "&Open...");
     ASSERT_NE(openData, nullptr);
@@ -127,7 +136,7 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     EXPECT_GT(fs::last_write_time(westFile), writtenAt) << "the replay wrote the group's file anew";
     for (int g = 0; g < 2; ++g) {
         const std::int64_t shown = Shown(*maps[g]);
-        EXPECT_GE(shown, before[g]) << "group " << g + 1;
+        EXPECT_EQ(shown, before[g]) << "group " << g + 1;
         EXPECT_EQ(std::uint64_t(shown) * 2, LocatedHits(g == 0 ? westFile : eastFile)) << "group " << g + 1;
     }
 }

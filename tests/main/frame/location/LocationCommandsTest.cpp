@@ -10,6 +10,7 @@
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/services/SystemName.h"
+#include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
 #include "main/locsetup/CVelocityDlg.h"
@@ -132,6 +133,33 @@ TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
     EXPECT_EQ(MapTitles(*frame).size(), 2u);
     const std::string report = KernelConsole(program.Kernel());
     EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+}
+
+TEST_F(LocationCommandsTest, EditingKeepsTheRangeOfAZoomedMapAndItStaysActive)
+{
+    const fs::path lfg = Scheme();
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    FrameLocation& location = Location(program);
+    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+    CLocMapWnd* east = location.GroupWindows(1)->Map();
+    ASSERT_NE(east, nullptr);
+    const std::int32_t fullMaximum = east->XAxis()->GetState(false).maximum;
+    ASSERT_TRUE(east->SetRange(200, 40, 600, 0, false));
+    frame->MdiArea().setActiveSubWindow(east);
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "&Edit current location")->trigger();
+    CLocMapWnd* edited = location.GroupWindows(1)->Map();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->XAxis()->GetState(false).minimum, 200);
+    EXPECT_EQ(edited->XAxis()->GetState(false).maximum, 600);
+    EXPECT_EQ(frame->MdiArea().activeSubWindow(), edited);
+    EXPECT_EQ(location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum, fullMaximum)
+        << "a map not zoomed keeps its whole length";
 }
 
 TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)

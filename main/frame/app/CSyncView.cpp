@@ -1,0 +1,249 @@
+#include "main/frame/app/CSyncView.h"
+
+#include "common/NoValue.h"
+#include "common/RoundToInt.h"
+#include "kernel/core/CKernel.h"
+#include "kernel/data/CDataMan.h"
+#include "kernel/datawiring/CKernelDataLink.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/graphs/CLengthUnits.h"
+#include "main/location/LocHitFields.h"
+#include "platform/Format.h"
+#include "platform/StringTable.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <bit>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr std::uint32_t kTitleText = 23057;
+constexpr std::uint32_t kBadDateText = 20211;
+constexpr int kRowData = Qt::UserRole;
+
+CDataMan* DataManOf(CKernel& kernel)
+{
+    auto* link = dynamic_cast<CKernelDataLink*>(kernel.GetDataManPtr());
+    return link != nullptr ? &link->DataMan() : nullptr;
+}
+
+std::string CoordinateText(float value, const CLengthUnits& units)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    if (bits == LocHit::kInTwoEvents)
+        return "*****";
+    if (bits == NO_VALUE_BITS)
+        return {};
+    // Location writes whole millimetres into the word.
+    return units.FormatConverted(double(std::bit_cast<std::int32_t>(value)), false);
+}
+
+} // namespace
+
+CSyncView::CSyncView(CKernel& kernel, const CLengthUnits& units, QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_kernel(kernel), m_units(units)
+{
+    setWindowTitle(QString::fromStdString(sorvikStrings().get(kTitleText)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_list = new QTableWidget(this);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+    m_list->horizontalHeader()->setSectionsMovable(true);
+    layout->addWidget(m_list);
+    resize(700, 300);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnDoubleClick(row); });
+    BuildColumns();
+}
+
+CSyncView::~CSyncView() = default;
+
+int CSyncView::RowCount() const
+{
+    return m_list->rowCount();
+}
+
+void CSyncView::SetColumns(const std::vector<sync_view::Column>& columns)
+{
+    m_columns = columns;
+    m_list->setColumnCount(int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        m_list->setHorizontalHeaderItem(
+            c, new QTableWidgetItem(QString::fromStdString(m_units.ApplyUnits(sorvikStrings().get(columns[std::size_t(c)].titleId)))));
+        m_list->setColumnWidth(c, columns[std::size_t(c)].width);
+    }
+}
+
+void CSyncView::BuildColumns()
+{
+    m_list->setRowCount(0);
+    m_list->setColumnCount(0);
+    SetColumns(sync_view::Columns(m_kernel.H_GetExportInfo(), m_schemeType));
+}
+
+void CSyncView::SetLocationColumns(int schemeType)
+{
+    m_schemeType = schemeType;
+    SetColumns(sync_view::Columns(m_kernel.H_GetExportInfo(), schemeType));
+}
+
+void CSyncView::QueryStart()
+{
+    m_list->setRowCount(0);
+    m_pageSize = int(std::max<std::uint32_t>(m_kernel.H_GetPageSize(), 1));
+    m_recordNumber = 0;
+    m_channelCount = m_kernel.H_GetMaxChannel();
+}
+
+int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, const long* waves)
+{
+    const bool online = records == nullptr || n <= 0;
+    CDataMan* dm = online ? DataManOf(m_kernel) : nullptr;
+    std::uint32_t newHits = 0;
+    const std::uint16_t* order = nullptr;
+    if (online) {
+        if (!isVisible() || m_channelCount == 0 || dm == nullptr)
+            return 0;
+        order = dm->D_GetEvOrder(&newHits);
+        if (order == nullptr || newHits == 0)
+            return 0;
+        n = int(newHits);
+    }
+    const sync_view::Room room = sync_view::MakeRoom(RowCount(), n, m_pageSize);
+    if (room.deleteRows > 0) {
+        m_list->setUpdatesEnabled(false);
+        for (int r = room.deleteRows - 1; r >= 0; --r)
+            m_list->removeRow(r);
+    }
+    int first = 0;
+    if (online) {
+        // Each channel's new hits in the order they arrived.
+        std::vector<std::uint32_t> next(m_channelCount, 0);
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t k = order[i];
+            if (k >= m_channelCount || !m_kernel.H_IsShowedChannel(int(k)))
+                continue;
+            std::uint32_t count = 0;
+            const TAG_EV_DATA_OUT* hits = dm->D_GetEvData(k, &count);
+            // A hit beyond the channel's new records adds no row.
+            if (hits != nullptr && next[k] < count) {
+                if (i >= room.skip)
+                    AddRow(hits[next[k]], -1, false);
+                ++next[k];
+            }
+        }
+    } else {
+        if (select)
+            m_list->clearSelection();
+        for (int i = room.skip; i < n; ++i) {
+            if (i == room.skip)
+                first = m_recordNumber;
+            AddRow(records[i], waves != nullptr ? waves[i] : -1, select);
+            ++m_recordNumber;
+        }
+    }
+    if (room.deleteRows > 0)
+        m_list->setUpdatesEnabled(true);
+    m_list->scrollToBottom();
+    return first;
+}
+
+void CSyncView::AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select)
+{
+    const int row = m_list->rowCount();
+    m_list->insertRow(row);
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(CellText(hit, m_columns[std::size_t(c)].key, row, wave)));
+        if (c == 0)
+            item->setData(kRowData, m_recordNumber);
+        m_list->setItem(row, c, item);
+    }
+    if (select)
+        m_list->selectRow(row);
+}
+
+std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long wave) const
+{
+    const std::uint32_t ch = h.channel;
+    const std::int32_t gain = h.gain;
+    const auto xBits = std::bit_cast<std::uint32_t>(h.x);
+    auto localTime = [&](std::tm* out) {
+        const std::time_t t = std::time_t(h.sec);
+        return localtime_r(&t, out) != nullptr;
+    };
+    switch (key) {
+    case 0: return std::to_string(row + 1);
+    case 1:
+    case 2: {
+        std::tm tm{};
+        if (!localTime(&tm))
+            return sorvikStrings().get(kBadDateText);
+        return key == 1 ? plat::format("%02d.%02d.%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100)
+                        : plat::format("%02d:%02d:%02d.%06d", tm.tm_hour, tm.tm_min, tm.tm_sec, int(h.usec));
+    }
+    case 3: return std::to_string(std::int64_t(h.sec) - std::int64_t(m_timeOrigin));
+    case 4: return m_kernel.H_GetChanString(ch, 0, 1, -1);
+    case 5: return std::to_string(h.amplitude);
+    case 6: return plat::format("%.1f", m_kernel.Calc_Exact_Amp_mkV(std::int16_t(h.amplitude), ch, gain));
+    case 7: return plat::format("%.1f", m_kernel.Calc_Exact_Amp_dB(h.amplitude, ch, gain));
+    case 8:
+    case 9: {
+        double rms = 0;
+        m_kernel.Calc_Exact_AmpRms_dB(m_kernel.ConvertEnergy(&h), h.duration, ch, gain, &rms);
+        if (key == 8)
+            return plat::format("%.1f", rms);
+        const double mkv = m_kernel.Calc_Exact_Amp_mkV(std::int16_t(h.amplitude), ch, gain);
+        return plat::format("%.1f", rms != 0 ? mkv / rms : 0.0);
+    }
+    case 10: {
+        const double mkv = m_kernel.Calc_Exact_Amp_mkV(std::int16_t(h.amplitude), ch, gain);
+        return plat::format("%.3f", h.counts != 0 ? mkv / h.counts : 0.0);
+    }
+    case 25: {
+        const std::uint32_t threshold = m_kernel.H_GetChannelThresh(std::int32_t(ch));
+        const double v = h.counts != 0 && threshold != 0 && h.amplitude != 0
+                             ? std::log(double(h.amplitude) / threshold) / h.counts
+                             : 0.0;
+        return plat::format("%.5f", v);
+    }
+    case 11: return plat::format("%.2e", m_kernel.ConvertEnergy(&h));
+    case 12: {
+        const double e = m_kernel.ConvertEnergy(&h);
+        return e == 0 ? "0" : sync_view::EnergyText(m_kernel.Calc_Exact_Ener_J(e, ch, 0, 0));
+    }
+    case 13: return plat::format("%.1f", m_kernel.Calc_Exact_Ener_dB(m_kernel.ConvertEnergy(&h), ch, gain));
+    case 14: return plat::format("%.1f", m_kernel.Calc_Exact_Ener_MARSE(m_kernel.ConvertEnergy(&h), ch, gain));
+    case 15: return std::to_string(h.duration);
+    case 16: return std::to_string(h.riseTime);
+    case 17: return std::to_string(h.counts);
+    case 18: return std::to_string(h.duration != 0 ? RoundToInt(h.counts * 1000.0 / h.duration) : 0);
+    case sync_view::kFlagsKey: return sync_view::FlagsText(h.flags, wave);
+    case 20: return CoordinateText(h.x, m_units);
+    case 21: return CoordinateText(h.y, m_units);
+    case 22: return CoordinateText(h.z, m_units);
+    case 23: return sync_view::LocAmplitudeText(xBits, h.flags, h.reserved1);
+    case 24: return sync_view::TadText(xBits, h.reserved2);
+    default: return {};
+    }
+}
+
+void CSyncView::OnDoubleClick(int row)
+{
+    if (m_kernel.m_bOscLoaded.load() == 0 || !openWave)
+        return;
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (m_columns[std::size_t(c)].key == sync_view::kFlagsKey) {
+            const QTableWidgetItem* item = m_list->item(row, c);
+            const long wave = item != nullptr ? sync_view::WaveOfFlags(item->text().toStdString()) : -1;
+            if (wave >= 0 && openWave(wave))
+                showMinimized();
+            return;
+        }
+}

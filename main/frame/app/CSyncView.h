@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/TagEvDataOut.h"
+#include "main/frame/app/SyncViewLayout.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CKernel;
+class CLengthUnits;
+class QTableWidget;
+
+// The synchronous pulse view: a modeless window listing AE hits as text, one row per hit, as
+// they arrive during acquisition or as located events are handed to it, never more rows than
+// the kernel's page size (the oldest go first). Its columns are those the kernel's export
+// settings enable, with the location columns of the selected group's scheme type.
+class CSyncView final : public QDialog {
+    Q_OBJECT
+public:
+    CSyncView(CKernel& kernel, const CLengthUnits& units, QWidget* parent = nullptr);
+    ~CSyncView() override;
+
+    // Rebuilds every column (and drops every row).
+    void BuildColumns();
+    // The location columns of a scheme type (-1 none) after the hit's columns.
+    void SetLocationColumns(int schemeType);
+    void SetStartTime(std::uint32_t seconds) { m_timeOrigin = seconds; }
+    // A new channel set: no rows, the kernel's page size, counters from 0.
+    void QueryStart();
+    // Adds rows: with no records, the new hits of the kernel's cycle (while shown); else the
+    // records given, selected when asked, with their wave numbers (may be null). Answers the
+    // record number of the first row added, 0 when none.
+    int OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, const long* waves);
+
+    // A double click on a row whose flags name a wave asks for it, counted from 0.
+    std::function<bool(long wave)> openWave;
+
+    QTableWidget& List() const { return *m_list; }
+    int RowCount() const;
+    int PageSize() const { return m_pageSize; }
+    const std::vector<sync_view::Column>& Columns() const { return m_columns; }
+    // The cell text of a record under a column key.
+    std::string CellText(const TAG_EV_DATA_OUT& hit, int key, int row, long wave) const;
+
+private:
+    void AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select);
+    void SetColumns(const std::vector<sync_view::Column>& columns);
+    void OnDoubleClick(int row);
+
+    CKernel& m_kernel;
+    const CLengthUnits& m_units;
+    QTableWidget* m_list = nullptr;
+    std::vector<sync_view::Column> m_columns;
+    int m_schemeType = -1;
+    int m_pageSize = 100;
+    int m_recordNumber = 0;
+    std::uint32_t m_timeOrigin = 0;
+    std::uint32_t m_channelCount = 0;
+};

@@ -1,0 +1,160 @@
+// The synchronous pulse view of the operator's main window against the real kernel and the
+// module emulator: shown and hidden by its command, listing the hits of a measurement as they
+// arrive, and keeping no more rows than a page.
+#include "tests/main/frame/LiveFrameTest.h"
+
+#include "common/NoValue.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CSyncView.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/MainFrameHost.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 4;
+constexpr int kHitLimit = 300;
+
+class SyncViewTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4646)); }
+
+    static CSyncView& View(CMainApp& program)
+    {
+        return dynamic_cast<MainFrameHost*>(program.Frame())->Location()->SyncView();
+    }
+
+    static std::vector<std::string> Titles(const CSyncView& view)
+    {
+        std::vector<std::string> titles;
+        for (int c = 0; c < view.List().columnCount(); ++c)
+            titles.push_back(view.List().horizontalHeaderItem(c)->text().toStdString());
+        return titles;
+    }
+
+    static int ColumnOf(const CSyncView& view, int key)
+    {
+        for (std::size_t c = 0; c < view.Columns().size(); ++c)
+            if (view.Columns()[c].key == key)
+                return int(c);
+        return -1;
+    }
+
+    static TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint32_t usec)
+    {
+        TAG_EV_DATA_OUT h{};
+        h.sec = 1700000000;
+        h.usec = usec;
+        h.channel = channel;
+        h.amplitude = 1000;
+        h.duration = 100;
+        h.counts = 10;
+        h.x = h.y = h.z = NO_VALUE;
+        return h;
+    }
+};
+
+TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CSyncView& view = View(program);
+    QAction* toggle = FindAction(*frame, "Sync. &View");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(view.isVisible());
+    toggle->trigger();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.windowTitle().toStdString(), "Synchronous text view.");
+    ASSERT_FALSE(view.Columns().empty()) << "the export settings enable the hit's columns";
+    const std::vector<std::string> titles = Titles(view);
+    EXPECT_EQ(titles.front(), "Number");
+    EXPECT_EQ(ColumnOf(view, 20), -1) << "no location group, no location column";
+
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Sync.qrd", kHitLimit);
+    });
+    QAction* start = FindAction(*frame, "&Start");
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    // The operator hides the first channel: its hits add no row.
+    program.Kernel().H_ShowChannel(0);
+    ASSERT_EQ(program.Kernel().H_IsShowedChannel(0), 0);
+    start->trigger();
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 100;
+    hits.averagePeriodMs = 200;
+    hits.seed = 3;
+    emulator->startHits(hits);
+    // The hit limit stops the measurement; the hits of every cycle, the last one's too, are
+    // listed but for the hidden channel's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0; }, kTimeoutMs)) << Questions();
+    emulator->stopHits();
+    ASSERT_GT(view.PageSize(), kHitLimit);
+    EXPECT_GE(view.RowCount(), kHitLimit / 2);
+    EXPECT_LT(view.RowCount(), kHitLimit);
+    const int channel = ColumnOf(view, 4);
+    ASSERT_GE(channel, 0);
+    const std::string hidden = program.Kernel().H_GetChanString(0, 0, 1, -1);
+    int hiddenRows = 0, unknownRows = 0;
+    for (int r = 0; r < view.RowCount(); ++r) {
+        const std::string name = view.List().item(r, channel)->text().toStdString();
+        hiddenRows += name == hidden ? 1 : 0;
+        bool known = false;
+        for (std::uint32_t c = 1; c < kChannels; ++c)
+            known = known || name == program.Kernel().H_GetChanString(c, 0, 1, -1);
+        unknownRows += known ? 0 : 1;
+    }
+    EXPECT_EQ(hiddenRows, 0);
+    EXPECT_EQ(unknownRows, 0);
+    if (const char* out = std::getenv("AE_PNG_DIR"))
+        view.grab().save(QString::fromStdString((fs::path(out) / "sync-view.png").string()));
+
+    toggle->trigger();
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
+{
+    CMainApp program(ProgramOptions());
+    ASSERT_NE(ShowProgram(program), nullptr);
+    CSyncView& view = View(program);
+    const int page = view.PageSize();
+    ASSERT_GT(page, 0);
+    std::vector<TAG_EV_DATA_OUT> records;
+    for (std::uint32_t i = 0; i < std::uint32_t(page) * 3; ++i)
+        records.push_back(Hit(std::uint16_t(i % 2), i));
+    const int time = ColumnOf(view, 2);
+    ASSERT_GE(time, 0);
+    auto microseconds = [&](int row) {
+        const std::string t = view.List().item(row, time)->text().toStdString();
+        return std::stoi(t.substr(t.find('.') + 1));
+    };
+
+    EXPECT_EQ(view.OnNewData(records.data(), page * 4 / 5, false, nullptr), 0);
+    EXPECT_EQ(view.OnNewData(records.data() + page * 4 / 5, page * 3 / 10, false, nullptr), page * 4 / 5);
+    EXPECT_EQ(view.RowCount(), page);
+    EXPECT_EQ(microseconds(0), page / 10) << "the oldest tenth dropped";
+
+    view.OnNewData(records.data(), page * 5 / 2, false, nullptr);
+    EXPECT_EQ(view.RowCount(), page);
+    EXPECT_EQ(microseconds(0), page * 3 / 2) << "the first hits skipped";
+    EXPECT_EQ(microseconds(page - 1), page * 5 / 2 - 1);
+
+    // The flags cell carries the wave number handed with the record.
+    const long waves[] = {12};
+    view.OnNewData(records.data(), 1, true, waves);
+    const int flags = ColumnOf(view, 19);
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(view.List().item(page - 1, flags)->text().toStdString(), "-  - 12");
+}
+
+} // namespace

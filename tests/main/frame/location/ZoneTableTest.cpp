@@ -1,0 +1,169 @@
+// The statistics table of a zonal location group in the operator's main window: made when a
+// location file with a zonal group is opened, one sheet per channel, counting the packs the
+// engine hands it, shown on screen and drawn for paper.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+
+#include "main/frame/app/CTableWnd.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CGridDlg.h"
+#include "main/location/CLocalMan.h"
+
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
+#include <QTabBar>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::vector<std::string>>;
+
+constexpr std::uint32_t kChannels = 4;
+
+// A zonal group on the channels given; packs of `pack` hits locate.
+TAG_LOC_GROUP ZonalGroup(const std::string& name, const std::vector<std::int32_t>& channels, int pack)
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_ZONARY;
+    g.Name = name;
+    g.SensorCount = std::uint32_t(channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        g.Sensors3D.push_back({channels[i], 0, std::int32_t(i) * 500, 0, 0, 0x0000FF});
+    g.LengthMm = 1000;
+    g.VelocityMs = 3000;
+    g.SensorImageSize = pack;
+    return g;
+}
+
+class ZoneTableTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4545)); }
+
+    // The program started with a location file of the groups given; its first group's table.
+    CTableWnd* Open(const std::vector<TAG_LOC_GROUP>& groups)
+    {
+        const fs::path lfg = dir / "zones.lfg";
+        loc_test::WriteLfg(lfg, groups);
+        CMainApp::Options options = ProgramOptions();
+        options.commandLine = ConfigPath().string() + " " + lfg.string();
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        if (frame == nullptr)
+            return nullptr;
+        auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+        if (host == nullptr || host->Location()->Manager().GroupCount() != groups.size())
+            return nullptr;
+        LocGroupWindows* windows = host->Location()->GroupWindows(0);
+        return windows != nullptr ? windows->Table() : nullptr;
+    }
+
+    static std::string Grid(CTableWnd& table, int row, int column)
+    {
+        CGridCtrl& grid = table.GridDialog().Grid();
+        grid.SetRow(row);
+        grid.SetCol(column);
+        return grid.GetText();
+    }
+
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ZoneTableTest, AZonalGroupsTableCountsEachPackOnTheSheetOfItsFirstChannel)
+{
+    CTableWnd* table = Open({ZonalGroup("Bottom", {0, 1, 2}, 3)});
+    ASSERT_NE(table, nullptr) << Questions();
+    EXPECT_EQ(table->TitleText(), "1. Bottom - [Zonary]");
+    ASSERT_EQ(table->Tabs().count(), 3);
+    EXPECT_EQ(table->Tabs().tabText(0).toStdString(), program->Kernel().H_GetChanString(0, 0, 1, -1));
+    EXPECT_EQ(table->GridDialog().Grid().rowCount(), 3);
+    EXPECT_EQ(table->GridDialog().Grid().columnCount(), 4);
+
+    // A, C, B on sheet A: the column of C (slot 2), the row of B (slot 1), counter [2 × 3 + 1].
+    table->CountHit({0, 2, 1});
+    table->CountHit({0, 2, 1});
+    // Packs of three on the diagonal show bars but count in their column's total.
+    table->CountHit({0, 1, 1});
+    // A position outside the group counts nothing.
+    table->CountHit({5, 1, 2});
+    table->CountHit({0, 5, 1});
+    table->CountHit({1, 0, 2});
+    EXPECT_EQ(table->Table().Count(0, 2, 1), 2u);
+    EXPECT_EQ(table->Table().Total(0) + table->Table().Total(1) + table->Table().Total(2), 4u);
+    table->Refresh(false);
+    const Texts screen = {
+        {"chan", "2", "3", "summary"},
+        {"2", "|||||||||", "2", ""},
+        {"3", "", "|||||||||", ""},
+        {"total", "1", "2", "3"},
+    };
+    Texts shown(4, std::vector<std::string>(4));
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            shown[std::size_t(r)][std::size_t(c)] = Grid(*table, r, c);
+    // The channel names as the kernel gives them.
+    Texts expected = screen;
+    for (int p = 1; p < 3; ++p)
+        expected[0][std::size_t(p)] = expected[std::size_t(p)][0] =
+            program->Kernel().H_GetChanString(std::uint32_t(p), 0, 1, -1);
+    EXPECT_EQ(shown, expected);
+
+    // Paper titles the last column "total" and the last row "summary"; the corner names the sheet.
+    const Texts paper = table->SheetTexts(true);
+    EXPECT_EQ(paper[0][3], "total");
+    EXPECT_EQ(paper[3][0], "summary");
+    EXPECT_EQ(paper[0][0], program->Kernel().H_GetChanString(0, 0, 1, -1) + "ch");
+    EXPECT_EQ(paper[1][2], "2");
+
+    // The second sheet holds the pack that channel 2 opened.
+    table->Tabs().setCurrentIndex(1);
+    EXPECT_EQ(table->CurrentSheet(), 1);
+    EXPECT_EQ(Grid(*table, 3, 3), "1");
+
+    frame->MdiArea().setActiveSubWindow(table);
+    table->Tabs().setCurrentIndex(0);
+    if (const char* out = std::getenv("AE_PNG_DIR")) {
+        table->grab().save(QString::fromStdString((fs::path(out) / "zone-table.png").string()));
+        QImage page(500, 400, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        EXPECT_TRUE(table->Draw(painter, QRect(10, 10, 480, 380), true));
+        painter.end();
+        page.save(QString::fromStdString((fs::path(out) / "zone-table-print.png").string()));
+    }
+
+    // Setting the windows up again (a new measurement) clears every sheet.
+    EXPECT_TRUE(table->RefreshChannels());
+    EXPECT_EQ(table->Table().Total(0), 0u);
+    EXPECT_EQ(Grid(*table, 3, 3), "");
+}
+
+TEST_F(ZoneTableTest, PacksOfTwoCountOnTheDiagonalAndOneChannelGivesOneEmptySheet)
+{
+    CTableWnd* table = Open({ZonalGroup("Pair", {1, 3}, 2), ZonalGroup("Lone", {2}, 2)});
+    ASSERT_NE(table, nullptr) << Questions();
+    table->CountHit({1, 0});
+    table->Refresh(false);
+    table->SelectSheet(1);
+    EXPECT_EQ(Grid(*table, 1, 1), "1") << "a pack of two shows on the diagonal";
+    EXPECT_EQ(Grid(*table, 2, 2), "1");
+
+    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+    CTableWnd* lone = host->Location()->GroupWindows(1)->Table();
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->Tabs().count(), 1);
+    EXPECT_EQ(Grid(*lone, 1, 0), "total");
+    EXPECT_EQ(Grid(*lone, 0, 1), "summary");
+    EXPECT_EQ(Grid(*lone, 1, 1), "") << "an empty total";
+
+    // Closing the location closes the tables.
+    FindAction(*frame, "&Close current location")->trigger();
+    EXPECT_EQ(host->Location()->GroupWindows(0), nullptr);
+}
+
+} // namespace
