@@ -47,4 +47,5 @@ private:
     CMarkerListAlarmMarkers m_markers;
     NoAlarmLocation m_location;
     std::unique_ptr<CFrameAlarms> m_alarms;
+    int m_stateOwner = 0;
 };

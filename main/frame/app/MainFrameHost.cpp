@@ -4,6 +4,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
@@ -98,6 +99,7 @@ bool MainFrameHost::LoadFrame()
     WireFiles();
     WireMenus();
     WireLocation();
+    WirePost();
     return m_frame->OnCreate();
 }
 
@@ -308,4 +310,18 @@ int MainFrameHost::OpenDataFileFiltered(const std::filesystem::path& source, con
 QMainWindow& MainFrameHost::Window()
 {
     return *m_frame;
+}
+
+void MainFrameHost::WirePost()
+{
+    m_criteria = std::make_unique<FrameCriteria>(m_app, *m_frame);
+    m_criteria->RegisterCommands(m_commands->Handlers());
+    m_criteria->locationInUse = [this] {
+        MenuConditions c;
+        m_location->FillConditions(c);
+        return c.location;
+    };
+    m_criteria->reloadDataFile = [this] {
+        LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
+    };
 }
