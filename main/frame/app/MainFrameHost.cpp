@@ -324,4 +324,24 @@ void MainFrameHost::WirePost()
     m_criteria->reloadDataFile = [this] {
         LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
     };
+    m_criteria->dataFilePath = [this] {
+        return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
+    };
+    m_notify->location = [this, others = std::move(m_notify->location)](std::uint32_t code, std::intptr_t argument) {
+        if (others)
+            others(code, argument);
+        m_criteria->OnKernelNotify(code, argument);
+    };
+    // The entropy window evaluates the hits of a file read: they are delivered, and it starts
+    // again with every reading.
+    m_dataFiles->feedsLocationWindows = [this, others = std::move(m_dataFiles->feedsLocationWindows)] {
+        const bool location = others && others();
+        m_criteria->OnDataFileLoading();
+        return location || m_criteria->EntropyWindow() != nullptr;
+    };
+    m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (others)
+            others(c);
+        c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+    };
 }
