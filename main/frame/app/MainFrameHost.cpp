@@ -5,6 +5,7 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
@@ -314,6 +315,8 @@ QMainWindow& MainFrameHost::Window()
 
 void MainFrameHost::WirePost()
 {
+    m_postWindows = std::make_unique<FramePostWindows>(m_app, *m_frame);
+    m_postWindows->RegisterCommands(m_commands->Handlers());
     m_criteria = std::make_unique<FrameCriteria>(m_app, *m_frame);
     m_criteria->RegisterCommands(m_commands->Handlers());
     m_criteria->locationInUse = [this] {

@@ -15,6 +15,7 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameCriteria;
+class FramePostWindows;
 class FrameDataFiles;
 class FrameEventServices;
 class FrameExports;
@@ -85,6 +86,8 @@ public:
     FrameLoadLines* LoadLines() { return m_loadLines.get(); }
     // The criteria of post-processing (the amplitude criterion), or null.
     FrameCriteria* Criteria() { return m_criteria.get(); }
+    // The windows manager command, or null.
+    FramePostWindows* PostWindows() { return m_postWindows.get(); }
 
 private:
     CMainApp& m_app;
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<FrameEventServices> m_events;
     std::unique_ptr<FrameLoadLines> m_loadLines;
     std::unique_ptr<FrameCriteria> m_criteria;
+    std::unique_ptr<FramePostWindows> m_postWindows;
 
     void WireMeasurement();
     void WireFiles();
