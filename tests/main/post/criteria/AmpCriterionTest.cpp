@@ -13,6 +13,7 @@
 #include "main/post/criteria/engine/AmpCriterionRecord.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
 #include <QLabel>
@@ -33,27 +34,14 @@ std::vector<std::uint8_t> BytesOf(const TAG_AMP_CRITERION& c, std::size_t size)
     return bytes;
 }
 
-class AmpCriterionDlgTest : public ::testing::Test {
+class AmpCriterionDlgTest : public DialogTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-    }
-    // The dialog as the operator meets it: shown, typed into and clicked.
-    static void Show(QDialog& d)
-    {
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    }
     static void SetEdit(CAmpCriterionDlg& d, int id, const char* text)
     {
         auto* edit = d.item<QLineEdit>(id);
         edit->clear();
         QTest::keyClicks(edit, text);
     }
-    TempDir dir;
-    plat::ScriptedPrompt prompt;
 };
 
 TEST_F(AmpCriterionDlgTest, TheDefaultsShowTheLocationAmplitudeLimitsWithTheListsAndA1Off)
@@ -174,24 +162,7 @@ TEST_F(AmpCriterionDlgTest, TheMapsClassesFollowTheRecordTheDialogWrote)
     }
 }
 
-class FrameAmpCriterionTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-    }
-    CMainApp::Options Options()
-    {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.currentFolder = home.path();
-        return options;
-    }
-
-    TempDir home;
-    plat::ScriptedPrompt prompt{plat::IDNO};
+class FrameAmpCriterionTest : public ProgramTest {
 };
 
 TEST_F(FrameAmpCriterionTest, TheMenuCommandEditsTheCriterionTheMapsReadAndTheDesktopSavesIt)
@@ -200,9 +171,8 @@ TEST_F(FrameAmpCriterionTest, TheMenuCommandEditsTheCriterionTheMapsReadAndTheDe
     stored.a2 = 80;
     const TAG_HOTKEY key{0x74, 0, 57648};
     const auto* keyBytes = reinterpret_cast<const std::uint8_t*>(&key);
-    main_frame_run::WriteConfiguration(home / "sorvik.cfg",
-                                       {{AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, BytesOf(stored, 80)},
-                                        {CHotKeyList::CFG_BLOCK_HOTKEYS, {keyBytes, keyBytes + sizeof key}}});
+    WriteConfiguration({{AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, BytesOf(stored, 80)},
+                        {CHotKeyList::CFG_BLOCK_HOTKEYS, {keyBytes, keyBytes + sizeof key}}});
     bool shown = false;
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_NE(host.Criteria(), nullptr);

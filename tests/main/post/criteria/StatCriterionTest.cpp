@@ -13,6 +13,7 @@
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/PostFiles.h"
 #include "tests/main/post/ui/Render.h"
 
@@ -29,21 +30,7 @@
 
 namespace {
 
-class StatCriterionDlgTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-    }
-    static void Show(QDialog& d)
-    {
-        d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    }
-    TempDir dir;
-    plat::ScriptedPrompt prompt;
-};
+class StatCriterionDlgTest : public DialogTest {};
 
 TEST_F(StatCriterionDlgTest, TheDefaultsTheSpinsAndTheLimitsOfTheXParameter)
 {
@@ -138,25 +125,13 @@ TEST_F(StatCriterionDlgTest, CheckingEveryChannelChecksAllAndStoresAllChannels)
     EXPECT_EQ(settings.changed, 0);
 }
 
-class FrameEntropyTest : public ::testing::Test {
+class FrameEntropyTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
+        ProgramTest::SetUp();
+        WriteConfiguration();
     }
-    CMainApp::Options Options()
-    {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.currentFolder = home.path();
-        return options;
-    }
-
-    TempDir home;
-    plat::ScriptedPrompt prompt{plat::IDNO};
 };
 
 TEST_F(FrameEntropyTest, TheMenuCommandOpensTheWindowAndAReplayedFileFillsALinePerChannel)

@@ -9,6 +9,7 @@
 #include "main/post/windows/CWindowsMan.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
 #include <QListWidget>
@@ -22,21 +23,12 @@ namespace {
 constexpr int kMaxAmplitudeWindow = 20;
 constexpr int kAveragedAmplitudeWindow = 4;
 
-class WindowsManTest : public ::testing::Test {
+class WindowsManTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
-    }
-    CMainApp::Options Options()
-    {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.currentFolder = home.path();
-        return options;
+        ProgramTest::SetUp();
+        WriteConfiguration();
     }
     static void Tick(CWindowsMan& dialog, int list, int type, bool on)
     {
@@ -45,9 +37,6 @@ protected:
         if (row >= 0)
             dialog.List(list).item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
-
-    TempDir home;
-    plat::ScriptedPrompt prompt{plat::IDNO};
 };
 
 TEST_F(WindowsManTest, WindowsManagerOpensTickedWindowsAndClosesUntickedOnes)
