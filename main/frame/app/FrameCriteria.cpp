@@ -124,6 +124,8 @@ void FrameCriteria::OnClassEntropy()
     if (window == nullptr)
         return;
     window->InitAxes();
+    // A window the operator closed comes back with its points.
+    window->show();
     if (m_stat.changed != 0)
         window->UpdateAxisTitles();
     const bool started = measurementStarted && measurementStarted();
