@@ -13,6 +13,8 @@
 #include "platform/Utf.h"
 
 #include <QMdiArea>
+
+#include <limits>
 #include "platform/UserPrompt.h"
 
 FrameCriteria::FrameCriteria(CMainApp& app, CMainFrame& frame)
@@ -143,9 +145,11 @@ CEntropyWnd* FrameCriteria::MakeEntropyWindow()
         return nullptr;
     }
     m_entropy = window;
-    window->fileHitsAvailable = [this] {
-        // The file's hits per channel are not kept apart: its hit count bounds them all.
-        return m_stat.hitsAvailable;
+    window->fileHitsAvailable = [this]() -> std::uint32_t {
+        // The file's hits per channel are not kept apart: its hit count bounds them all, and a
+        // file that did not count them is not refused.
+        const std::int32_t hits = m_frame.MeasHeader().pulsesSum;
+        return hits < 0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(hits);
     };
     m_frame.MdiArea().addSubWindow(window);
     window->setGeometry(0, 0, 450, 300);

@@ -140,6 +140,7 @@ TEST_F(FrameEntropyTest, TheMenuCommandOpensTheWindowAndAReplayedFileFillsALineP
     TAG_MEAS_HEADER recorded{};
     recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
     recorded.averagingUs = 1000000; // what the header dialog accepts
+    recorded.pulsesSum = 96;
     QrdWriter qrd(2, recorded);
     // Two channels of 48 hits, durations spread over the manual range 0..100.
     for (std::uint32_t i = 0; i < 48; ++i)
@@ -208,6 +209,41 @@ TEST_F(FrameEntropyTest, TheMenuCommandOpensTheWindowAndAReplayedFileFillsALineP
     for (std::size_t i = 0; i + 3 < bytes.size(); i += 2)
         rows += bytes.compare(i, 4, std::string("\r\0\n\0", 4)) == 0 ? 1 : 0;
     EXPECT_EQ(rows, 6u) << "a row per sample in the result file";
+}
+
+TEST_F(FrameEntropyTest, AFileWithTooFewHitsForASampleSaysSoAndPlotsNothing)
+{
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.pulsesSum = 10;
+    QrdWriter qrd(1, recorded);
+    for (std::uint32_t i = 0; i < 10; ++i)
+        qrd.Add(Hit(1001 + i, 0, 0));
+    const auto file = qrd.Save(home / "few.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        DialogRunner::ScopedScript script("CStatCriterionDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CStatCriterionDlg&>(d);
+            dialog.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+            dialog.Spin(CStatCriterionDlg::IDC_HITS).setValue(16);
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FrameCriteria::kClassEntropy);
+        CEntropyWnd* window = host.Criteria()->EntropyWindow();
+        ASSERT_NE(window, nullptr);
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        const std::size_t asked = prompt.count();
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        ASSERT_GT(prompt.count(), asked);
+        bool said = false;
+        for (const auto& question : prompt.questions())
+            said = said || (question.text == "There are too few signals for calculation" && question.caption == "X criterion");
+        EXPECT_TRUE(said);
+        EXPECT_EQ(window->Samples(), 0u);
+    }), 0);
 }
 
 } // namespace
