@@ -107,27 +107,129 @@ int SegmentsIntersect(PlanePoint A, PlanePoint B, PlanePoint E, PlanePoint F)
     return BoundsTest(u, s, ends, 2, den) != 0 ? 1 : 0;
 }
 
-int PointInPolygon(std::int64_t u, std::int64_t s, const PlanePoint* points, int n,
-                   std::int64_t den)
+namespace {
+
+// A 256-bit two's-complement integer, enough for the sides of a crossing point: products of
+// its 98-bit numerators and 33-bit differences, or of a 64-bit cross term and its 67-bit
+// denominator, stay below 2^133.
+struct Wide256 {
+    unsigned __int128 hi = 0;
+    unsigned __int128 lo = 0;
+};
+
+Wide256 Product(Wide a, Wide b)
+{
+    const bool negative = (a < 0) != (b < 0);
+    const unsigned __int128 ua = a < 0 ? -static_cast<unsigned __int128>(a) : a;
+    const unsigned __int128 ub = b < 0 ? -static_cast<unsigned __int128>(b) : b;
+    const unsigned __int128 mask = ~std::uint64_t(0);
+    const unsigned __int128 a0 = ua & mask, a1 = ua >> 64, b0 = ub & mask, b1 = ub >> 64;
+    const unsigned __int128 low = a0 * b0, mid1 = a0 * b1, mid2 = a1 * b0;
+    Wide256 r;
+    r.lo = low + (mid1 << 64);
+    unsigned __int128 carry = r.lo < low ? 1 : 0;
+    const unsigned __int128 before = r.lo;
+    r.lo += mid2 << 64;
+    carry += r.lo < before ? 1 : 0;
+    r.hi = a1 * b1 + (mid1 >> 64) + (mid2 >> 64) + carry;
+    if (negative) {
+        r.lo = ~r.lo + 1;
+        r.hi = ~r.hi + (r.lo == 0 ? 1 : 0);
+    }
+    return r;
+}
+
+Wide256 Sum(Wide256 a, Wide256 b)
+{
+    Wide256 r;
+    r.lo = a.lo + b.lo;
+    r.hi = a.hi + b.hi + (r.lo < a.lo ? 1 : 0);
+    return r;
+}
+
+int SignOf(Wide256 v)
+{
+    if ((v.hi >> 127) != 0)
+        return -1;
+    return (v.hi | v.lo) != 0 ? 1 : 0;
+}
+
+// Number of bits of |v|.
+int BitLength(Wide v)
+{
+    const unsigned __int128 m = v < 0 ? -static_cast<unsigned __int128>(v) : v;
+    const std::uint64_t hi = std::uint64_t(m >> 64), lo = std::uint64_t(m);
+    return hi != 0 ? 128 - __builtin_clzll(hi) : (lo != 0 ? 64 - __builtin_clzll(lo) : 0);
+}
+
+int CrossingSide(const PlaneCrossing& X, PlanePoint P, PlanePoint Q)
+{
+    const Wide k = Wide(P.x) * Q.y - Wide(Q.x) * P.y;
+    // Corners of everyday size keep each term below 2^125 (differences of 32-bit values have
+    // at most 33 bits), so 128 bits decide exactly and the 256-bit sums are left for the rest.
+    if (BitLength(X.u) <= 92 && BitLength(X.s) <= 92 && BitLength(k) + BitLength(X.den) <= 125)
+        return SideOf(X.u, X.s, P, Q, X.den);
+    const Wide256 scaled = Sum(Sum(Product(X.u, Wide(P.y) - Q.y), Product(X.s, Wide(Q.x) - P.x)),
+                               Product(k, X.den));
+    return SignOf(scaled) * SignOf(X.den);
+}
+
+// The place of a point against a convex polygon of either orientation, from the point's
+// vertex test, its side against each edge and its bounding-box test (for a two-point polygon).
+template <class IsVertex, class Side, class InBox>
+int PlaceInPolygon(const PlanePoint* points, int n, IsVertex isVertex, Side side, InBox inBox)
 {
     if (n <= 1 || points == nullptr)
         return kInsidePolygon;
     int negative = 0, zero = 0, positive = 0;
     for (int i = 0; i < n; ++i) {
         const PlanePoint& p = points[i];
-        if (Wide(p.x) * den == u && Wide(p.y) * den == s)
+        if (isVertex(p))
             return kOnPolygonVertex;
-        const int side = SegmentSide(u, s, p, points[(i + 1) % n], den);
-        (side < 0 ? negative : side == 0 ? zero : positive) += 1;
+        const int place = side(p, points[(i + 1) % n]);
+        (place < 0 ? negative : place == 0 ? zero : positive) += 1;
     }
     if (n == 2)
-        return zero == 2 && PolygonBoundsTest(u, s, points, 2, den) == 1 ? kInsidePolygon
-                                                                          : kOutsidePolygon;
+        return zero == 2 && inBox() ? kInsidePolygon : kOutsidePolygon;
     if (negative == n || positive == n)
         return kInsidePolygon;
     if (zero > 0 && (negative == 0 || positive == 0))
         return kOnPolygonEdge;
     return kOutsidePolygon;
+}
+
+} // namespace
+
+int PointInPolygon(std::int64_t u, std::int64_t s, const PlanePoint* points, int n,
+                   std::int64_t den)
+{
+    return PlaceInPolygon(
+        points, n, [&](PlanePoint p) { return Wide(p.x) * den == u && Wide(p.y) * den == s; },
+        [&](PlanePoint p, PlanePoint q) { return SegmentSide(u, s, p, q, den); },
+        [&] { return PolygonBoundsTest(u, s, points, 2, den) == 1; });
+}
+
+bool LineCrossing(PlanePoint A, PlanePoint B, PlanePoint E, PlanePoint F, PlaneCrossing& out)
+{
+    const Wide rx = Wide(B.x) - A.x, ry = Wide(B.y) - A.y;
+    const Wide tx = Wide(F.x) - E.x, ty = Wide(F.y) - E.y;
+    const Wide den = rx * ty - ry * tx;
+    if (den == 0)
+        return false;
+    // A + t (B − A) with t = ((E − A) × (F − E)) / den, kept as numerators over den.
+    const Wide t = (Wide(E.x) - A.x) * ty - (Wide(E.y) - A.y) * tx;
+    out.u = Wide(A.x) * den + t * rx;
+    out.s = Wide(A.y) * den + t * ry;
+    out.den = den;
+    return true;
+}
+
+int PointInPolygon(const PlaneCrossing& X, const PlanePoint* points, int n)
+{
+    return PlaceInPolygon(
+        points, n, [&](PlanePoint p) { return Wide(p.x) * X.den == X.u && Wide(p.y) * X.den == X.s; },
+        [&](PlanePoint p, PlanePoint q) { return CrossingSide(X, p, q); },
+        [&] { return BoundsTest(X.u, X.s, points, 2, X.den) == 1; });
 }
 
 double PointDist2(PlanePoint a, PlanePoint b)

@@ -34,6 +34,21 @@ enum PolygonPlace { kInsidePolygon = 0, kOnPolygonEdge = 1, kOnPolygonVertex = 2
 int PointInPolygon(std::int64_t u, std::int64_t s, const PlanePoint* points, int n,
                    std::int64_t den);
 
+// The crossing point of two lines through 32-bit corners, kept exact: numerators of up to
+// about 2^98 over a denominator of up to about 2^66, more than 64-bit numerators can hold.
+__extension__ typedef __int128 PlaneWide;
+struct PlaneCrossing {
+    PlaneWide u;
+    PlaneWide s;
+    PlaneWide den;
+};
+
+// The point where the line through A and B meets the line through E and F; false, and out
+// untouched, when the lines are parallel (or a pair of ends coincides).
+bool LineCrossing(PlanePoint A, PlanePoint B, PlanePoint E, PlanePoint F, PlaneCrossing& out);
+// PointInPolygon of a crossing point; its sides are decided in 256-bit arithmetic.
+int PointInPolygon(const PlaneCrossing& X, const PlanePoint* points, int n);
+
 // Squared distance of two integer points.
 double PointDist2(PlanePoint a, PlanePoint b);
 

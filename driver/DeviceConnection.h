@@ -29,6 +29,8 @@ struct DeviceConnection {
     bool readingEnabled = false;
     bool readable = false;
     bool inputPending = false;
+    // Received frames wait until the data ring has room for their records.
+    bool waitingForRoom = false;
     bool writingEnabled = false;
     bool writable = false;
     bool outputPending = false;

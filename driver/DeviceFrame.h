@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace pelkor {
 
@@ -36,8 +37,10 @@ public:
         std::uint32_t badLength = 0;
     };
 
-    // sink(code, payload, length) is called for each frame in order. At most maxFrames are
-    // taken in one call so that one busy connection cannot starve the others.
+    // sink(code, payload, length) is called for each frame in order; a sink that returns a
+    // bool may refuse a frame (false), which ends the call with that frame left untaken. At
+    // most maxFrames are taken in one call so that one busy connection cannot starve the
+    // others.
     template <class Sink>
     static Result parse(const std::uint8_t* data, std::uint32_t size, std::uint32_t maxPayload,
                         Sink&& sink, std::uint32_t maxFrames = DeviceFrame::kMaxFramesPerParse) {
@@ -57,7 +60,12 @@ public:
             }
             if (left - DeviceFrame::kHeaderSize < length)
                 break;
-            sink(p[4], p + DeviceFrame::kHeaderSize, length);
+            if constexpr (std::is_same_v<decltype(sink(p[4], p, length)), bool>) {
+                if (!sink(p[4], p + DeviceFrame::kHeaderSize, length))
+                    break;
+            } else {
+                sink(p[4], p + DeviceFrame::kHeaderSize, length);
+            }
             result.consumed += DeviceFrame::kHeaderSize + length;
             ++result.frames;
         }

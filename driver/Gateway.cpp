@@ -209,7 +209,30 @@ void Gateway::queueRecord(std::uint8_t type, std::uint8_t sub, std::uint32_t id,
 
 void Gateway::beginBatch() {
     staged_.clear();
+    batchLimited_ = false;
+    batchReserved_ = batchLargest_ = 0;
+    if (dataLock_.acquire(stop_, -1)) {
+        if (dataRing_) {
+            batchLimited_ = true;
+            batchFree_ = dataRing_->freeBytes();
+        }
+        dataLock_.release();
+    }
     t_batchOwner = this;
+}
+
+bool Gateway::reserveFrame(std::uint32_t length) {
+    if (t_batchOwner != this || !batchLimited_)
+        return true;
+    // A frame's records never hold more than its payload and one ring header; hits must also
+    // leave the reserve for other records, and a ring's append wants one spare byte.
+    const std::int64_t size = std::int64_t{length} + RingQueue::kHeaderSize;
+    const std::int64_t largest = size > batchLargest_ ? size : batchLargest_;
+    if (batchReserved_ + size + largest + kNonHitReserve + 1 >= batchFree_)
+        return false;
+    batchReserved_ += size;
+    batchLargest_ = largest;
+    return true;
 }
 
 void Gateway::endBatch() {

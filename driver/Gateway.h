@@ -71,6 +71,7 @@ public:
                      std::uint32_t length) override;
     void beginBatch() override;
     void endBatch() override;
+    bool reserveFrame(std::uint32_t length) override;
 
     bool started() const { return gatewayStarted_.load(); }
     // Records the data ring refused since the library was loaded (benchmarks, tests).
@@ -160,6 +161,13 @@ private:
         std::uint8_t sub;
     };
     std::vector<std::uint8_t> staged_;
+    // The batch's reservations against the data ring's free bytes as they stood at its start
+    // (they only grow while the kernel reads): the bytes reserved, and the largest record,
+    // which a wrap of the ring may waste once. No ring: no limit, as every record is refused.
+    bool batchLimited_ = false;
+    std::int64_t batchFree_ = 0;
+    std::int64_t batchReserved_ = 0;
+    std::int64_t batchLargest_ = 0;
     std::vector<std::uint64_t> stagedRefusals_;
     // Serialises ORGM_Init and ORGM_Done against each other.
     std::mutex lifecycle_;

@@ -44,11 +44,12 @@ bool NetworkLink::connect(std::uint32_t ipv4, std::uint16_t port, std::uint32_t 
     return true;
 }
 
-bool NetworkLink::collectPollSet() {
+bool NetworkLink::collectPollSet(bool& throttled) {
     pollSet_.clear();
     pollTargets_.clear();
     pollSet_.push_back({wake_.fd(), POLLIN, 0});
     bool busy = false;
+    throttled = false;
     for (int i = 0; i < table_.count();) {
         DeviceConnection& c = table_.at(i);
         if (!c.inUse || !c.socket.isOpen()) {
@@ -59,7 +60,8 @@ bool NetworkLink::collectPollSet() {
         // A full receive buffer is not read until the parser has made room.
         if (c.readingEnabled && !c.readable && c.receive.freeSpace() > 0)
             events |= POLLIN;
-        busy = busy || c.inputPending || c.closeRequested;
+        busy = busy || (c.inputPending && !c.waitingForRoom) || c.closeRequested;
+        throttled = throttled || c.waitingForRoom;
         if (c.phase == DeviceConnection::Phase::Connecting) {
             if (c.immediateError != 0)
                 busy = c.writable = true;
@@ -102,10 +104,14 @@ void NetworkLink::markReady() {
 void NetworkLink::runPass(plat::Event& stop) {
     if (!tableLock_.acquire(stop, kTableWaitMs))
         return;
-    const bool busy = collectPollSet();
+    bool throttled = false;
+    const bool busy = collectPollSet(throttled);
     tableLock_.release();
 
-    const int ready = plat::pollFds(pollSet_, busy ? 0 : idleWaitMs_);
+    // Frames waiting for room in the data ring are tried again soon: the kernel's reader
+    // makes room without waking this thread.
+    const int wait = busy ? 0 : throttled && idleWaitMs_ > kRoomRetryMs ? kRoomRetryMs : idleWaitMs_;
+    const int ready = plat::pollFds(pollSet_, wait);
     if (pollSet_[0].revents & POLLIN)
         wake_.drain();
     if (!tableLock_.acquire(stop, kTableWaitMs))
@@ -162,6 +168,7 @@ void NetworkLink::visitRead(DeviceConnection& c) {
 }
 
 void NetworkLink::visitParse(DeviceConnection& c) {
+    c.waitingForRoom = false;
     if (!c.inputPending)
         return;
     const std::uint32_t limit = c.receive.capacity() - DeviceFrame::kHeaderSize < DeviceFrame::kMaxReceivedPayload
@@ -170,10 +177,19 @@ void NetworkLink::visitParse(DeviceConnection& c) {
     const auto result = FrameParser::parse(
         c.receive.data(), c.receive.length(), limit,
         [&](std::uint8_t code, const std::uint8_t* payload, std::uint32_t length) {
+            if (!sink_.reserveFrame(length)) {
+                // The frame stays received but unparsed; a full receive buffer then stops the
+                // reading, and TCP holds the module back until the kernel has made room.
+                c.waitingForRoom = true;
+                return false;
+            }
             if (!c.closeRequested)
                 protocol_.onFrame(c, code, payload, length);
+            return true;
         });
     c.receive.consume(result.consumed);
+    if (c.waitingForRoom)
+        return;
     if (result.oversized) {
         // No module sends a frame this long: the stream is out of step or hostile.
         DriverLog::write(describe(c) + ": frame length " + std::to_string(result.badLength) +

@@ -27,6 +27,8 @@ class NetworkLink {
 public:
     static constexpr std::uint16_t kModulePort = 3820;
     static constexpr int kIdleWaitMs = 600;
+    // How soon frames that wait for room in the data ring are tried again.
+    static constexpr int kRoomRetryMs = 2;
     static constexpr int kTableWaitMs = 300;
     // An unanswered connect gives up after this long, as operators are used to.
     static constexpr int kConnectTimeoutMs = 20000;
@@ -60,7 +62,9 @@ private:
         short events;
     };
 
-    bool collectPollSet();
+    // The poll set of the live connections; true when some connection has work to do now.
+    // `throttled`: some connection's frames wait for room in the data ring.
+    bool collectPollSet(bool& throttled);
     void markReady();
     void visitRead(DeviceConnection& c);
     void visitParse(DeviceConnection& c);

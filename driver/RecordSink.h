@@ -33,6 +33,11 @@ public:
     // them); a sink without batches takes each at once.
     virtual void beginBatch() {}
     virtual void endBatch() {}
+    // Within a batch: whether the records of one more received frame of `length` bytes are
+    // sure to find room when the batch ends. The network thread parses no further while this
+    // says no, so a module is held back by TCP instead of its hits being dropped. A sink
+    // without a limit always has room.
+    virtual bool reserveFrame(std::uint32_t length) { (void)length; return true; }
 
     // A text record: the text with its terminating zero.
     void queueText(std::uint8_t sub, const char* text);

@@ -297,7 +297,10 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
     if (!decoder_)
         return;
     switch (code) {
-    case TAG_HW_HIT: decoder_->OnHit(record); break;
+    case TAG_HW_HIT:
+        hitsReceived_.fetch_add(1, std::memory_order_relaxed);
+        decoder_->OnHit(record);
+        break;
     case TAG_HW_MODULE_STATE: decoder_->OnModuleState(record); break;
     case TAG_HW_CHAN_STATUS: decoder_->OnChanStatus(record); break;
     case TAG_HW_AVG_AE: decoder_->OnAvgData(record); break;
@@ -506,11 +509,15 @@ void CDataMan::OnStop()
         guard.lock();
     }
     paused_ = false;
+    // Marked before the stop's own cycle end, whose sends release the lock: a record the data
+    // thread decodes meanwhile must not end another interval. That interval would be empty,
+    // take the period just shown (channels without records take the previous one's) and hand
+    // it to the windows a second time.
+    lastCycleEnded_ = true;
     if (limitReached_)
         limitReached_ = false;
     else
         OnCycleEnd(1);
-    lastCycleEnded_ = true;
     if (!dontWriteData_) {
         FlushData();
         int osError = 0;

@@ -119,9 +119,15 @@ public:
     void StopDataThread() { dataThread_->Stop(); }
     bool IsDataThreadRunning() const { return dataThread_->IsRunning(); }
     // Waits until the data thread has decoded every record that the driver held at the call
-    // (serving the UI's sends meanwhile when called on the UI thread). True at once without a
-    // data thread or on it; false when timeoutMs passed first.
-    bool WaitDataDrained(int timeoutMs) { return dataThread_->WaitDrained(timeoutMs); }
+    // and no hit has come in for a moment since (serving the UI's sends meanwhile when called
+    // on the UI thread): the modules' last hits, still on their way when they were told to
+    // stop, belong to the measurement. True at once without a data thread or on it; false
+    // when timeoutMs passed first.
+    bool WaitDataDrained(int timeoutMs) { return dataThread_->WaitQuiet(timeoutMs, kStopQuietMs); }
+    // How long no hit may come in before the data after a stop counts as complete.
+    static constexpr int kStopQuietMs = 150;
+    // Hit records taken from the driver since the start (any thread).
+    std::uint64_t HitsReceived() const { return hitsReceived_.load(std::memory_order_relaxed); }
     // The board record stride; 0 is refused (every record would be the first one).
     void H_SetDataSize(std::uint32_t stride);
     std::uint32_t DataSize() const { return stride_.load(); }
@@ -444,6 +450,7 @@ private:
 
     // Data thread (made in the constructor, ended first in the destructor).
     std::unique_ptr<CDataThread> dataThread_;
+    std::atomic<std::uint64_t> hitsReceived_{0};
     std::atomic<std::uint32_t> stride_{kDefaultBoardStride};
 
     // Stream and measurement.
@@ -458,8 +465,8 @@ private:
     std::atomic<bool> limitReached_{false};
     // The stop left the data file with the stream because the modules were still sending.
     bool fileKeptAtStop_ = false;
-    // The stop has ended the measurement's last cycle (lock held). Averaged records that come
-    // before the modules stop end no further interval: the windows would be handed the last
+    // The stop ends, or has ended, the measurement's last cycle (lock held). Averaged records
+    // that come meanwhile or before the modules stop end no further interval: the windows would be handed the last
     // interval's values again for the channels whose records had not come yet.
     bool lastCycleEnded_ = false;
     std::atomic<bool> paused_{false};

@@ -91,6 +91,32 @@ bool CDataThread::WaitDrained(int timeoutMs)
     return true;
 }
 
+bool CDataThread::WaitQuiet(int timeoutMs, int quietMs)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!thread_.running() || threadId_.load() == std::this_thread::get_id())
+        return true;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto left = [&end] {
+        return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count());
+    };
+    for (int wait = timeoutMs;; wait = left()) {
+        if (wait < 0 || !WaitDrained(wait))
+            return false;
+        const std::uint64_t hits = dm_.HitsReceived();
+        const auto quietEnd = Clock::now() + std::chrono::milliseconds(quietMs);
+        const auto moved = [&] { return dm_.HitsReceived() != hits || Clock::now() >= quietEnd || !thread_.running(); };
+        if (messenger_.isUiThread()) {
+            messenger_.waitPumping(moved, quietMs);
+        } else {
+            while (!moved())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (dm_.HitsReceived() == hits || !thread_.running())
+            return true;
+    }
+}
+
 void CDataThread::reportDrained(std::uint64_t asked)
 {
     if (asked <= drainAnswered_.load())

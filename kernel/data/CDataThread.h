@@ -41,6 +41,10 @@ public:
     // True once every record that the driver held at the call has been decoded; see
     // CDataMan::WaitDataDrained.
     bool WaitDrained(int timeoutMs);
+    // Drains as WaitDrained until no hit has come in for quietMs after a drain: hits still in
+    // the driver's buffers or on the network when the modules were told to stop arrive a
+    // moment after the ring was empty. False when timeoutMs passed first.
+    bool WaitQuiet(int timeoutMs, int quietMs);
 
 private:
     // Starts the thread with the body, and the data file's writing beside it.

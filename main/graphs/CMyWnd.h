@@ -36,6 +36,20 @@ public:
     void SetTimeWindow(bool on) { m_timeWindow = on; }
     std::string TitleText() const;
     void SetTitleText(const std::string& title);
+    // A 3-D window: the main window's broadcasts reach it through ApplyGeneralParams.
+    bool Is3DWindow() const { return m_3dWindow; }
+    void Set3DWindow(bool on) { m_3dWindow = on; }
+    // Whether the graph parameters dialog and the location's display actions may clear and
+    // restore the window's shown data.
+    bool ClearAllowed() const { return m_clearAllowed; }
+    virtual void SetClearAllowed(bool on) { m_clearAllowed = on; }
+    // New general parameters or graph colours: a 3-D window takes them here.
+    virtual void ApplyGeneralParams() {}
+    // A command of the main menu the window answers itself (a 3-D window's scales and set-up);
+    // false when it is not one of the window's.
+    virtual bool OnWindowCommand(int) { return false; }
+    // Whether such a command is enabled and checked; false when it is not the window's.
+    virtual bool WindowCommandUi(int, bool*, bool*) const { return false; }
 
     // --- slots the main window drives ------------------------------------------------------
     virtual bool SetPageConfig(const void* record, std::size_t size, int page, bool minimizeAllowed) = 0;
@@ -104,6 +118,8 @@ private:
 
     int m_windowType = 0;
     bool m_timeWindow = false;
+    bool m_3dWindow = false;
+    bool m_clearAllowed = false;
     IWindowHandlers* m_handlers = nullptr;
     plat::Messenger::Handle m_target = 0;
     std::vector<std::uint32_t> m_registrations;

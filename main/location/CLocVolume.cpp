@@ -351,5 +351,9 @@ void CLocVolume::ProcessData(std::uint32_t interval, int flush, int)
     if (!ready_)
         return;
     const int gate = PrepareLocStorage(interval);
+    const std::size_t before = located_.size();
     MergeEvents(gate, flush);
+    // The model shows a block's events once the block is done.
+    if (sink_ && located_.size() != before)
+        sink_->RedrawMaps();
 }

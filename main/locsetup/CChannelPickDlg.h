@@ -19,14 +19,7 @@ class QListWidget;
 class CChannelPickDlg : public DialogBase {
     Q_OBJECT
 public:
-    enum : int {
-        IDC_SELECTED = ChannelListsLayout::IDC_SELECTED,
-        IDC_AVAILABLE = ChannelListsLayout::IDC_AVAILABLE,
-        IDC_ADD = ChannelListsLayout::IDC_ADD,
-        IDC_ADD_ALL = ChannelListsLayout::IDC_ADD_ALL,
-        IDC_REMOVE = ChannelListsLayout::IDC_REMOVE,
-        IDC_REMOVE_ALL = ChannelListsLayout::IDC_REMOVE_ALL,
-    };
+    using enum ChannelListsLayout::ControlIds;
 
     void OnAdd() { MoveHighlighted(false); }
     void OnRemove() { MoveHighlighted(true); }

@@ -22,13 +22,8 @@ class QListWidget;
 class CSensorSetupDlg : public DialogBase {
     Q_OBJECT
 public:
+    using enum ChannelListsLayout::ControlIds;
     enum : int {
-        IDC_SELECTED = ChannelListsLayout::IDC_SELECTED,
-        IDC_AVAILABLE = ChannelListsLayout::IDC_AVAILABLE,
-        IDC_ADD = ChannelListsLayout::IDC_ADD,
-        IDC_ADD_ALL = ChannelListsLayout::IDC_ADD_ALL,
-        IDC_REMOVE = ChannelListsLayout::IDC_REMOVE,
-        IDC_REMOVE_ALL = ChannelListsLayout::IDC_REMOVE_ALL,
         IDC_TYPE_GROUP = 1447,
         IDC_FIRST_TYPE = 1448,
         IDC_SECOND_TYPE = 1449,

@@ -10,7 +10,7 @@ class QVBoxLayout;
 // and Cancel one above the other at the dialog's right.
 class ChannelListsLayout {
 public:
-    enum : int {
+    enum ControlIds : int {
         IDC_SELECTED = 1105,
         IDC_AVAILABLE = 1106,
         IDC_ADD = 1132,

@@ -36,6 +36,10 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , zone_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
+    , cylinder_(env, parent)
+    , sphere_(env, parent)
+    , bottom_(env, parent)
+    , cone_(env, parent)
     , parent_(parent)
 {
     SetSchemeEditors(details, select);
@@ -51,6 +55,14 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)
         select_.channels = &channels_;
+    if (select_.cylinder == nullptr)
+        select_.cylinder = &cylinder_;
+    if (select_.sphere == nullptr)
+        select_.sphere = &sphere_;
+    if (select_.bottom == nullptr)
+        select_.bottom = &bottom_;
+    if (select_.cone == nullptr)
+        select_.cone = &cone_;
 }
 
 bool LocSetupEditor::Edit(LocConfiguration& config)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "main/locsetup/BottomChannelEditor.h"
 #include "main/locsetup/ChannelSelectEditor.h"
+#include "main/locsetup/ConeChannelEditor.h"
+#include "main/locsetup/CylinderChannelEditor.h"
 #include "main/locsetup/SensorSetupEditor.h"
+#include "main/locsetup/SphereChannelEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
 #include "main/locsetup/model/LocSelectEditors.h"
@@ -18,7 +22,7 @@ struct LocSetupEnvironment;
 // The location set-up dialog and its .lfg files as the location manager uses them
 // (CLocalMan::EditLocalCfg, NewLocation, OpenLocation). The scheme dialogs of other folders
 // join through the details and channel editors given here; the editors of this folder (zonal
-// details, planar sensors, spatial channels) fill the slots left empty.
+// details, planar sensors, spatial channels, the vessels' channels) fill the slots left empty.
 class LocSetupEditor : public ILocConfigEditor {
 public:
     explicit LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors& details = {},
@@ -47,6 +51,10 @@ private:
     ZoneDetailsEditor zone_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;
+    CylinderChannelEditor cylinder_;
+    SphereChannelEditor sphere_;
+    BottomChannelEditor bottom_;
+    ConeChannelEditor cone_;
     LocDetailsEditors details_;
     LocSelectEditors select_;
     QWidget* parent_;

@@ -177,6 +177,37 @@ TEST(PlaneGeometry, PointInPolygonPlaces)
     EXPECT_EQ(PointInPolygon(5, 1, square, 0, 1), kInsidePolygon);
 }
 
+// Crossings of lines through corners at the ends of the 32-bit range need numerators beyond
+// 64 bits; they are still placed exactly.
+TEST(PlaneGeometry, CrossingPointsOfFarCornersArePlacedExactly)
+{
+    const PlanePoint low{kMin, kMin}, high{kMax - 1, kMax - 1};           // y = x
+    const PlanePoint e{kMax - 2, kMin + 1}, f{kMin + 1, kMax - 2};        // y = −x − 2
+    PlaneCrossing X{};
+    ASSERT_TRUE(LineCrossing(low, high, e, f, X));                        // at (−1, −1)
+    EXPECT_EQ(X.u, -X.den);
+    EXPECT_EQ(X.s, -X.den);
+    const PlanePoint atCorner[] = {{-1, -1}, {kMax, 0}, {0, kMax}};
+    const PlanePoint onSide[] = {{kMin, -1}, {kMax, -1}, {0, kMax}};
+    const PlanePoint around[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}};
+    const PlanePoint beside[] = {{0, 0}, {kMax, 0}, {kMax, kMax}};
+    const PlanePoint justBeside[] = {{-1, kMin}, {kMax, kMin}, {-1, kMax}}; // x = −1 is its side
+    EXPECT_EQ(PointInPolygon(X, atCorner, 3), kOnPolygonVertex);
+    EXPECT_EQ(PointInPolygon(X, onSide, 3), kOnPolygonEdge);
+    EXPECT_EQ(PointInPolygon(X, around, 4), kInsidePolygon);
+    EXPECT_EQ(PointInPolygon(X, beside, 3), kOutsidePolygon);
+    EXPECT_EQ(PointInPolygon(X, justBeside, 3), kOnPolygonEdge);
+
+    // Half a unit off the integers: (−0.5, −0.5) on the far square's diagonals.
+    ASSERT_TRUE(LineCrossing({kMin, kMin}, {kMax, kMax}, {kMax, kMin}, {kMin, kMax}, X));
+    const PlanePoint lowerHalf[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}};
+    const PlanePoint leftOf[] = {{kMin, kMin}, {-1, kMin}, {-1, kMax}, {kMin, kMax}};
+    EXPECT_EQ(PointInPolygon(X, lowerHalf, 3), kOnPolygonEdge);
+    EXPECT_EQ(PointInPolygon(X, leftOf, 4), kOutsidePolygon);
+
+    EXPECT_FALSE(LineCrossing({0, 0}, {kMax, kMax}, {1, 0}, {kMax, kMax - 1}, X)); // parallel
+}
+
 TEST(PlaneGeometry, PointDist2)
 {
     EXPECT_EQ(PointDist2({0, 0}, {3, 4}), 25.0);

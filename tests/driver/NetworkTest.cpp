@@ -156,6 +156,58 @@ TEST(NetworkTest, TwoHundredFramesInOneBurstAreAllParsedInOrder) {
     EXPECT_EQ(next, 200u);
 }
 
+// A device data frame for group 1, module 2, whose record carries a sequence number and
+// fills out to `recordBytes` bytes of payload.
+std::vector<std::uint8_t> bulkDataFrame(std::uint32_t seq, std::uint32_t recordBytes) {
+    const std::uint8_t head[] = {49, 0, 29, 0, 0, 1, 0, 2};
+    std::vector<std::uint8_t> frame(4 + sizeof head + recordBytes, 0x5A);
+    const auto length = be32(6 + recordBytes);
+    const auto s = be32(seq);
+    std::copy(length.begin(), length.end(), frame.begin());
+    std::copy(std::begin(head), std::end(head), frame.begin() + 4);
+    std::copy(s.begin(), s.end(), frame.begin() + 4 + sizeof head);
+    return frame;
+}
+
+TEST(NetworkTest, AReaderThatFallsBehindHoldsTheModuleBackAndLosesNothing) {
+    auto emulator = GatewayHarness::startEmulator();
+    GatewayHarness gateway;
+    gateway.connectRunning(*emulator);
+    pelkor::Gateway& driver = pelkor::Gateway::instance();
+    const std::uint64_t refusedBefore = driver.dataRecordsRefused();
+    driver.resetDataRingHighWater();
+
+    // A quarter more than the data ring holds, sent while nobody reads the ring.
+    constexpr std::uint32_t kRecordBytes = 4090;
+    const std::uint32_t frames = pelkor::Gateway::kDataRingCapacity / (kRecordBytes + 10) * 5 / 4;
+    std::vector<std::uint8_t> burst;
+    burst.reserve(std::size_t{frames} * (12 + kRecordBytes));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto f = bulkDataFrame(i, kRecordBytes);
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    emulator->sendRaw(std::move(burst));
+    const auto ringNearlyFull = [&] {
+        return driver.dataRingHighWater() > pelkor::Gateway::kDataRingCapacity - 2 * pelkor::Gateway::kNonHitReserve;
+    };
+    for (int waited = 0; !ringNearlyFull() && waited < 20000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ringNearlyFull()) << "the ring filled while the reader stalled";
+    // The frames that found no room stayed with TCP; the reader catches up and gets them all.
+    ASSERT_TRUE(gateway.waitFor([](const Record& r) { return r.type == 29; }, 30000, frames));
+    std::uint32_t next = 0;
+    for (const Record& r : gateway.records)
+        if (r.type == 29) {
+            ASSERT_EQ(r.payload.size(), kRecordBytes);
+            const std::uint32_t seq = std::uint32_t{r.payload[0]} << 24 | std::uint32_t{r.payload[1]} << 16 |
+                                      std::uint32_t{r.payload[2]} << 8 | r.payload[3];
+            ASSERT_EQ(seq, next);
+            ++next;
+        }
+    EXPECT_EQ(next, frames);
+    EXPECT_EQ(driver.dataRecordsRefused(), refusedBefore);
+}
+
 TEST(NetworkTest, OversizedLengthClosesTheConnectionAtOnce) {
     LogCapture log;
     EmulatorOptions options;

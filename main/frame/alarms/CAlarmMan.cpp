@@ -132,7 +132,7 @@ bool CAlarmMan::areaValid(const TAG_ALARM& alarm, std::string* groupText, std::s
     int group = alarm.group;
     if (alarm.area == -2) {
         *areaText = text(alarm_ids::AREA_ALL);
-    } else if (!location_.AreaName(alarm.area, areaText, &group) || group < 0 || group >= groups) {
+    } else if (!location_.AreaName(alarm.group, alarm.area, areaText, &group) || group < 0 || group >= groups) {
         return false;
     }
     *groupText = plat::format("%d.%s / %d", group + 1, location_.GroupName(group), groups);

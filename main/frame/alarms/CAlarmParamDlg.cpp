@@ -438,7 +438,7 @@ void CAlarmParamDlg::updateAreaText()
     } else if (m_nGroup >= 0 && m_nArea >= 0) {
         std::string name;
         int group = -1;
-        if (location_.AreaName(m_nArea, &name, &group) && group >= 0 && group < location_.GroupCount())
+        if (location_.AreaName(m_nGroup, m_nArea, &name, &group) && group >= 0 && group < location_.GroupCount())
             areaText = plat::format("%u.%s :: %u.%s", group + 1, location_.GroupName(group), m_nArea + 1, name);
     }
     setItemText(IDC_AREA, areaText);

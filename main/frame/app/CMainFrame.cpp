@@ -138,6 +138,15 @@ void CMainFrame::RemoveWindow(CMyWnd* window)
     m_windows.RemoveWindow(window, m_desktop.Pages().Count());
 }
 
+void CMainFrame::AdoptWindow(CMyWnd* window)
+{
+    if (window == nullptr)
+        return;
+    m_windows.AdoptWindow(window);
+    window->SetPageCount(m_desktop.Pages().Count());
+    window->SetCurrentPage(m_desktop.Pages().Current());
+}
+
 int CMainFrame::ToggleGraphWindow(int type, int mode)
 {
     return m_windows.ToggleGraphWindow(type, mode, m_desktop.Pages().Count(),

@@ -57,6 +57,9 @@ public:
     void RemoveWindow(CMyWnd* window);
     int ToggleGraphWindow(int type, int mode);
     const std::vector<CMyWnd*>& Windows() const { return m_windows.Windows(); }
+    // A window its owner made outside the factory: it takes the frame's pages, starts on the
+    // current one, and from then on switches, prints and takes broadcasts with the others.
+    void AdoptWindow(CMyWnd* window);
 
     // --- desktop state and pages -----------------------------------------------------------
     bool SaveState() { return m_desktop.SaveState(); }

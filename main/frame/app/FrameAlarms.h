@@ -3,7 +3,7 @@
 #include "main/frame/alarms/CKernelAlarmHost.h"
 #include "main/frame/alarms/CMarkerListAlarmMarkers.h"
 #include "main/frame/alarms/HotKeyRules.h"
-#include "main/frame/alarms/IAlarmLocation.h"
+#include "main/frame/app/FrameAlarmLocation.h"
 
 #include <memory>
 
@@ -33,6 +33,8 @@ public:
     const CMarkerList& Markers() const { return m_markerList; }
     // What a pressed hot key is checked against now.
     HotKeyState HotKeyConditions() const;
+    // The location manager the alarms tie areas to, attached once the frame's location exists.
+    FrameAlarmLocation& Location() { return m_location; }
 
 private:
     void RegisterCommands();
@@ -45,7 +47,7 @@ private:
     CKernelAlarmHost m_host;
     CMarkerList& m_markerList;
     CMarkerListAlarmMarkers m_markers;
-    NoAlarmLocation m_location;
+    FrameAlarmLocation m_location;
     std::unique_ptr<CFrameAlarms> m_alarms;
     int m_stateOwner = 0;
 };

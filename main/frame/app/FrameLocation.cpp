@@ -208,7 +208,8 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
         m_windows.resize(at + 1);
     // A group built again at the same place gets new windows.
     m_windows[at].reset();
-    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group);
+    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group,
+                                                      [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
     return m_windows[at].get();
 }
 

@@ -18,6 +18,7 @@
 #include "main/frame/measurement/MeasTimeText.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/services/SystemName.h"
+#include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -102,6 +103,7 @@ int FrameMeasurement::OnNewMeasurement()
     dialog.browse = [this, &dialog](bool osc, const std::string& current) {
         return BrowseFileName(osc, current, osc ? dialog.oscFolder : dialog.dataFolder);
     };
+    dialog.editPreFilter = [this, &dialog](MeasDetails& details) { EditPreFilter(details, dialog); };
     DefaultZeroLimits(m_frame.MeasHeader());
     // The header names the configuration in use, which the new files' heads record.
     if (const CConfigMan* config = m_kernel.GetConfigMan(); config != nullptr && !config->GetPath().empty())
@@ -133,6 +135,20 @@ std::optional<std::string> FrameMeasurement::BrowseFileName(bool osc, const std:
     folder = chosen.parent_path();
     m_app.SetFolder(type, chosen, 2);
     return plat::toUtf8(chosen.filename().u16string());
+}
+
+// The details dialog's pre-filter button: the filter settings dialog edits the record, whose
+// channel bounds name the kernel's own channels.
+void FrameMeasurement::EditPreFilter(MeasDetails& details, QWidget& parent)
+{
+    TAGPreFilterData record{};
+    static_assert(sizeof record == std::tuple_size_v<decltype(details.preFilter)>);
+    std::memcpy(&record, details.preFilter.data(), sizeof record);
+    const auto channelFromText = [this](const std::string& text) {
+        return m_kernel.H_GetChanFromString(text, nullptr, nullptr, nullptr);
+    };
+    if (PreFilterSetup::Edit(record, sorvikStrings(), &m_app.Prompt(), &parent, channelFromText))
+        std::memcpy(details.preFilter.data(), &record, sizeof record);
 }
 
 void FrameMeasurement::OnStop()

@@ -13,6 +13,8 @@ class CKernel;
 class CMainApp;
 class CMainFrame;
 class CommandHandlers;
+class MeasDetails;
+class QWidget;
 
 // The measurement as the main window runs it: the operator's new measurement (details
 // dialog, files), Start, Stop, Pause, the waveform commands and the markers, over the kernel
@@ -114,6 +116,7 @@ private:
 
     void ClearMarkers();
     std::optional<std::string> BrowseFileName(bool osc, const std::string& current, std::filesystem::path& folder);
+    void EditPreFilter(MeasDetails& details, QWidget& parent);
     // The limits, switches, time settings and pre-filter of the header, handed to the kernel
     // before it prepares the measurement.
     void ApplyKernelSettings(const TAG_MEAS_HEADER& header);

@@ -106,6 +106,11 @@ void FrameOptions::SendToWindow(CMyWnd& window, std::uint32_t message, std::uint
 
 void FrameOptions::ApplyToWindow(CMyWnd& window, const GeneralSettingsChanges& changes)
 {
+    // A 3-D window takes the general parameters as a whole (length unit, colours).
+    if (window.Is3DWindow()) {
+        window.ApplyGeneralParams();
+        return;
+    }
     // Only graph windows take the changes; a table window has no graph.
     auto* graph = qobject_cast<CGraphFrameWnd*>(&window);
     if (graph == nullptr || graph->Graph() == nullptr)

@@ -44,14 +44,24 @@ void FrameWindowMenu::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(main_cmd::HelpIndex, [this] { OnHelp(false); });
     handlers.Set(main_cmd::HelpTopics, [this] { OnHelp(true); });
     handlers.Set(main_cmd::XAxis, [this] {
+        if (CMyWnd* window = ActiveWindow(); window != nullptr && window->OnWindowCommand(main_cmd::XAxis))
+            return;
         if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->XAxis() != nullptr)
             graph->XAxis()->ToggleScale();
     });
     handlers.Set(main_cmd::YAxis, [this] {
+        if (CMyWnd* window = ActiveWindow(); window != nullptr && window->OnWindowCommand(main_cmd::YAxis))
+            return;
         if (CGraphFrameWnd* graph = ActiveGraph(); graph != nullptr && graph->YAxis() != nullptr)
             graph->YAxis()->ToggleScale();
     });
+    handlers.Set(main_cmd::ZAxis, [this] {
+        if (CMyWnd* window = ActiveWindow())
+            window->OnWindowCommand(main_cmd::ZAxis);
+    });
     handlers.Set(main_cmd::CurrentWindow, [this] {
+        if (CMyWnd* window = ActiveWindow(); window != nullptr && window->OnWindowCommand(main_cmd::CurrentWindow))
+            return;
         if (CGraphFrameWnd* graph = ActiveGraph())
             graph->Graph()->OnProperties();
     });
@@ -59,6 +69,12 @@ void FrameWindowMenu::RegisterCommands(CommandHandlers& handlers)
 
 // The current child window, also while a menu or dialog has the focus; a window taken off the
 // page is no longer current.
+CMyWnd* FrameWindowMenu::ActiveWindow() const
+{
+    auto* window = qobject_cast<CMyWnd*>(m_frame.MdiArea().currentSubWindow());
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
 CGraphFrameWnd* FrameWindowMenu::ActiveGraph() const
 {
     auto* graph = qobject_cast<CGraphFrameWnd*>(m_frame.MdiArea().currentSubWindow());
@@ -69,6 +85,9 @@ std::optional<CommandUi> FrameWindowMenu::ActiveWindowUi(int id) const
 {
     if (id != main_cmd::XAxis && id != main_cmd::YAxis && id != main_cmd::ZAxis && id != main_cmd::CurrentWindow)
         return std::nullopt;
+    bool enabled = false, checked = false;
+    if (const CMyWnd* window = ActiveWindow(); window != nullptr && window->WindowCommandUi(id, &enabled, &checked))
+        return CommandUi{enabled, checked};
     const CGraphFrameWnd* graph = ActiveGraph();
     if (graph == nullptr)
         return CommandUi{};

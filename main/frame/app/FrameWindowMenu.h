@@ -6,6 +6,7 @@
 #include <optional>
 
 class CGraphFrameWnd;
+class CMyWnd;
 class CMainApp;
 class CMainFrame;
 class CommandHandlers;
@@ -37,6 +38,7 @@ private:
     bool ShiftHeld() const;
     void Tile(bool vertical);
     CGraphFrameWnd* ActiveGraph() const;
+    CMyWnd* ActiveWindow() const;
 
     CMainApp& m_app;
     CMainFrame& m_frame;

@@ -2,7 +2,12 @@
 
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
+#include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/IGraphViewKernel.h"
+#include "main/view3d/C3DGraphWnd.h"
+#include "main/view3d/C3DLocModelWnd.h"
 #include "platform/Format.h"
+#include "platform/StringTable.h"
 
 #include <QMdiArea>
 
@@ -60,7 +65,28 @@ CLocMapWnd::Geometry GeometryOf(const LocMapLayout& layout)
     return g;
 }
 
+// The model window's title text by scheme type; 0 for a type without a model.
+std::uint32_t ModelTitleId(std::int32_t type)
+{
+    switch (type) {
+    case LOC_3DIM: return 20233;
+    case LOC_BOTTOM: return 20239;
+    case LOC_CONE: return 20243;
+    case LOC_SPHERE: return 20247;
+    case LOC_CYLINDER: return 20252;
+    default: return 0;
+    }
+}
+
 } // namespace
+
+std::string LocGroupWindows::ModelTitle(const plat::StringTable& strings, int number, const TAG_LOC_GROUP& group)
+{
+    if (group.SchemeType == LOC_PICTURE)
+        return plat::format("%d. %s", number, group.Name.c_str());
+    const std::uint32_t id = ModelTitleId(group.SchemeType);
+    return id == 0 ? std::string() : plat::format(strings.get(id), number, group.Name.c_str());
+}
 
 std::string LocGroupWindows::MapTitle(int number, const TAG_LOC_GROUP& group)
 {
@@ -71,11 +97,13 @@ std::string LocGroupWindows::MapTitle(int number, const TAG_LOC_GROUP& group)
                           : plat::format("%d. %s - Location/Size,[mm] [%s]", number, group.Name.c_str(), tag);
 }
 
-LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group)
-    : env_(env), area_(area), group_(group)
+LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group,
+                                 std::function<void(CMyWnd&)> adopt)
+    : env_(env), area_(area), index_(index), group_(group), adopt_(std::move(adopt))
 {
     const std::string title = MapTitle(index + 1, group);
-    if (title.empty())
+    // A picture of cell kind 0 is a 3-D model: its window comes when the scheme lays it out.
+    if (title.empty() || (group.SchemeType == LOC_PICTURE && group.CellKind == 0))
         return;
     map_ = MakeMap(title, 0);
     // A failed map ends the group's windows.
@@ -85,7 +113,8 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int inde
 
 LocGroupWindows::~LocGroupWindows()
 {
-    for (CLocMapWnd* w : {amplitude_.data(), map_.data()}) {
+    for (CMyWnd* w : {static_cast<CMyWnd*>(model_.data()), static_cast<CMyWnd*>(amplitude_.data()),
+                      static_cast<CMyWnd*>(map_.data())}) {
         if (w == nullptr)
             continue;
         // The window is its own sub-window of the area.
@@ -110,6 +139,57 @@ CLocMapWnd* LocGroupWindows::MakeMap(const std::string& title, int offset)
     return window;
 }
 
+// The model window is made when the scheme first lays it out: a picture shows one only when it
+// is a model. The volume's model is its main location window, placed where a map would be.
+C3DLocModelWnd* LocGroupWindows::MakeModel()
+{
+    const std::string title = ModelTitle(env_.strings, index_ + 1, group_);
+    if (title.empty())
+        return nullptr;
+    auto* window = new C3DLocModelWnd(env_);
+    if (!window->Create(title, group_.SchemeType, group_.Orientation)) {
+        delete window;
+        return nullptr;
+    }
+    area_.addSubWindow(window);
+    const int offset = group_.SchemeType == LOC_3DIM || group_.SchemeType == LOC_PICTURE ? 0 : 2 * kCascadeStep;
+    window->setGeometry(offset, offset, kMapWidth, kMapHeight);
+    window->show();
+    if (adopt_)
+        adopt_(*window);
+    // The group keeps the window's pages, as it was last saved.
+    const std::size_t record = C3DFrameWnd::kPageConfigSize;
+    for (int page = 0; page < window->PageCount() && (page + 1) * record <= group_.ModelCfg.size(); ++page)
+        window->SetPageConfig(group_.ModelCfg.data() + page * record, record, page, false);
+    if (group_.ModelCfg.size() >= record)
+        window->RestorePage(window->CurrentPage());
+    return window;
+}
+
+bool LocGroupWindows::SetupModel(const LocModelLayout& layout)
+{
+    if (model_ == nullptr) {
+        model_ = MakeModel();
+        if (model_ == nullptr)
+            return true;
+    }
+    model_->Params() = C3DLocModelWnd::LayoutOf(layout);
+    if (model_->Params().schemeType == LOC_PICTURE)
+        model_->Params().pictureBackground = env_.viewKernel.GraphBackColor();
+    if (!model_->SetupLayout())
+        return false;
+    std::filesystem::path loaded;
+    if (group_.HasModelFile != 0 && !group_.ModelFile.empty() && !model_->GetModelFile(&loaded))
+        model_->LoadModel(group_.ModelFile);
+    return true;
+}
+
+void LocGroupWindows::AddModelPoint(double x, double y, double z, int flag)
+{
+    if (model_ != nullptr)
+        model_->AddPoint(x, y, z, flag);
+}
+
 CLocMapWnd* LocGroupWindows::WindowOf(Window window) const
 {
     return window == kMapWindow ? map_.data() : amplitude_.data();
@@ -117,7 +197,8 @@ CLocMapWnd* LocGroupWindows::WindowOf(Window window) const
 
 bool LocGroupWindows::OwnsWindow(const QWidget* widget) const
 {
-    for (const CLocMapWnd* w : {map_.data(), amplitude_.data()}) {
+    for (const QWidget* w : {static_cast<QWidget*>(map_.data()), static_cast<QWidget*>(amplitude_.data()),
+                             static_cast<QWidget*>(model_.data())}) {
         if (w == nullptr || widget == nullptr)
             continue;
         if (widget == w || w->isAncestorOf(widget) || widget->isAncestorOf(w))
@@ -153,6 +234,8 @@ void LocGroupWindows::RedrawMaps()
             w->Graph()->Model().Location().MarkMaxBar();
             w->Graph()->Invalidate();
         }
+    if (model_ != nullptr)
+        model_->RedrawIfChanged();
 }
 
 void LocGroupWindows::ApplySetting(int kind)
@@ -160,6 +243,8 @@ void LocGroupWindows::ApplySetting(int kind)
     for (CLocMapWnd* w : {map_.data(), amplitude_.data()})
         if (w != nullptr)
             w->ApplySetting(kind);
+    if (model_ != nullptr)
+        model_->ApplySetting(kind);
 }
 
 void LocGroupWindows::Redraw()
@@ -167,4 +252,6 @@ void LocGroupWindows::Redraw()
     for (CLocMapWnd* w : {map_.data(), amplitude_.data()})
         if (w != nullptr)
             w->Graph()->Invalidate();
+    if (model_ != nullptr && model_->Graph() != nullptr)
+        model_->Graph()->RepaintView();
 }

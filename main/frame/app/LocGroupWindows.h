@@ -4,21 +4,31 @@
 #include "main/location/ILocGroupSink.h"
 #include "main/location/TagLocGroup.h"
 
+#include "main/view3d/C3DLocModelWnd.h"
+
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class QMdiArea;
+namespace plat {
+class StringTable;
+}
 class QWidget;
 struct GraphEnvironment;
 
 // One location group's windows in the main window: its map and, when the group asks for it,
 // its amplitude map, made in the frame's multiple-document area when the group is built and
-// closed with it. The location engine lays them out and feeds them through ILocGroupSink.
+// closed with it, and the 3-D model of a scheme that lays one out. The location engine lays
+// them out and feeds them through ILocGroupSink.
 class LocGroupWindows final : public ILocGroupSink {
 public:
     // index: the group's place in the manager; its windows carry index + 1 in their titles.
-    LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group);
+    // adopt, when given, takes the model window into the frame's window list (pages, printing,
+    // broadcasts) once it is made.
+    LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group,
+                    std::function<void(CMyWnd&)> adopt = {});
     ~LocGroupWindows() override;
     LocGroupWindows(const LocGroupWindows&) = delete;
     LocGroupWindows& operator=(const LocGroupWindows&) = delete;
@@ -28,6 +38,9 @@ public:
 
     CLocMapWnd* Map() const { return map_; }
     CLocMapWnd* Amplitude() const { return amplitude_; }
+    C3DLocModelWnd* Model() const { return model_; }
+    // The model window's title for a group of that type, or empty when the type has none.
+    static std::string ModelTitle(const plat::StringTable& strings, int number, const TAG_LOC_GROUP& group);
     // True when the widget is one of the group's windows or lies inside one.
     bool OwnsWindow(const QWidget* widget) const;
     // A display action of the location windows' notification: 1 background colour, 2 colours,
@@ -36,11 +49,11 @@ public:
     void Redraw();
 
     bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) override;
-    bool SetupModel(const LocModelLayout&) override { return true; }
+    bool SetupModel(const LocModelLayout& layout) override;
     bool RestartRunOn() override { return true; }
     void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
                          const LocPointDetail* detail) override;
-    void AddModelPoint(double, double, double, int) override {}
+    void AddModelPoint(double x, double y, double z, int flag) override;
     void RedrawMaps() override;
     void LightPictureArea(std::int32_t, std::uint32_t) override {}
     void WriteLocatedEvents(int) override {}
@@ -48,11 +61,15 @@ public:
 private:
     CLocMapWnd* MakeMap(const std::string& title, int offset);
     CLocMapWnd* WindowOf(Window window) const;
+    C3DLocModelWnd* MakeModel();
 
     GraphEnvironment& env_;
     QMdiArea& area_;
+    int index_;
     TAG_LOC_GROUP group_;
+    std::function<void(CMyWnd&)> adopt_;
     // The windows belong to the area, which may close them first.
     QPointer<CLocMapWnd> map_;
     QPointer<CLocMapWnd> amplitude_;
+    QPointer<C3DLocModelWnd> model_;
 };

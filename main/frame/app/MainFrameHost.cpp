@@ -234,6 +234,7 @@ void MainFrameHost::WireLocation()
 {
     m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
     m_location->RegisterCommands(m_commands->Handlers());
+    m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
     m_location->loadedDataFile = [this] {

@@ -106,6 +106,8 @@ void FrameGraphServices::ForEachGraph(const std::function<void(CGraphFrameWnd&)>
     for (CMyWnd* window : windows)
         if (auto* graph = qobject_cast<CGraphFrameWnd*>(window))
             action(*graph);
+        else if (window->Is3DWindow())
+            window->ApplyGeneralParams();
 }
 
 void FrameGraphServices::RefreshGraphSettings(long argument)

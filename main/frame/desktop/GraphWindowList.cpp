@@ -96,9 +96,19 @@ CMyWnd* GraphWindowList::CreateGraphWindow(int type)
         m_env.handlers->WindowMessenger().post(window->MessageTarget(), osc ? WM_QUERYOSC : WM_QUERYDATA,
                                                QUERYSTART, 0);
     }
-    QObject::connect(window, &QObject::destroyed, &m_area, [this, window] { Forget(window); });
+    QObject::connect(window, &QObject::destroyed, &m_context, [this, window] { Forget(window); });
     m_windows.push_back(window);
     return window;
+}
+
+void GraphWindowList::AdoptWindow(CMyWnd* window)
+{
+    if (window == nullptr || std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end())
+        return;
+    if (window->mdiArea() != &m_area)
+        m_area.addSubWindow(window);
+    QObject::connect(window, &QObject::destroyed, &m_context, [this, window] { Forget(window); });
+    m_windows.push_back(window);
 }
 
 CMyWnd* GraphWindowList::FindWindowByType(int type) const

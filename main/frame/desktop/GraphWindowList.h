@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ public:
     // The window of the type, made, created, started and appended; null for a type that
     // makes no window, has no maker, or whose window cannot be created.
     CMyWnd* CreateGraphWindow(int type);
+    // A window made elsewhere (post-processing, location) joins the list and the area, so that
+    // pages, printing and broadcasts reach it; its owner keeps it and its page records.
+    void AdoptWindow(CMyWnd* window);
     CMyWnd* FindWindowByType(int type) const;
     // Takes the window out of the list and deletes its blocks on every page.
     void RemoveWindow(CMyWnd* window, int pageCount);
@@ -56,4 +61,7 @@ private:
     const plat::StringTable& m_strings;
     QMdiArea& m_area;
     std::vector<CMyWnd*> m_windows;
+    // The context of the windows' destruction notices: the area drops its own connections to
+    // a window taken out of it, which must not take these with them.
+    QObject m_context;
 };

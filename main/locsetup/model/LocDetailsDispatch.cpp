@@ -7,6 +7,7 @@
 #include "main/locsetup/model/LocSetupModel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
+#include "main/locsetup/model/VesselChannelRules.h"
 #include "main/location/LocFilterFields.h"
 #include "main/location/VesselGeometry.h"
 
@@ -234,6 +235,14 @@ void LocDetailsDispatch::Run(LocSetupModel& model)
     const std::size_t number = std::size_t(model.Current()) + 1;
     if (!model.CheckGroupGeometry(number - 1)) {
         prompt_.InputError(locsetup_ids::INVALID_GEOMETRY);
+        return;
+    }
+    // A vessel whose layout would divide by zero gets no details dialog.
+    if (const auto refusal = VesselChannelRules::CheckLayout(g)) {
+        if (refusal->messageId == locsetup_ids::INVALID_GEOMETRY)
+            prompt_.InputError(refusal->messageId);
+        else
+            prompt_.Refuse(*refusal);
         return;
     }
     // A group that still writes its default file writes one named after it.

@@ -1,6 +1,9 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 
 #include "main/locsetup/model/LocSetupStrings.h"
+#include "main/locsetup/model/VesselChannelRules.h"
+
+#include "platform/Format.h"
 
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -27,4 +30,15 @@ bool LocSetupPrompt::AskOkCancel(const std::string& text) const
 void LocSetupPrompt::Error(std::uint32_t id) const
 {
     prompt_.messageBox(Text(id), {}, plat::MB_OK | plat::MB_ICONERROR);
+}
+
+void LocSetupPrompt::Message(const std::string& text) const
+{
+    prompt_.messageBox(text, {}, plat::MB_OK);
+}
+
+void LocSetupPrompt::Refuse(const ChannelRefusal& refusal) const
+{
+    const std::string text = Text(refusal.messageId);
+    Message(refusal.belts ? plat::format(text, int(*refusal.belts)) : text);
 }

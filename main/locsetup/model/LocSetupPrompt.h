@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct ChannelRefusal;
+
 namespace plat {
 class IUserPrompt;
 class StringTable;
@@ -25,6 +27,10 @@ public:
     bool AskYesNo(const std::string& text, bool exclamation = false, bool inputErrorCaption = false) const;
     bool AskOkCancel(const std::string& text) const;
     void Error(std::uint32_t id) const;
+    // A plain box (OK, the program's caption).
+    void Message(const std::string& text) const;
+    // A refused choice of sensors: its message, with the belt count where it names one.
+    void Refuse(const ChannelRefusal& refusal) const;
 
 private:
     const plat::StringTable& strings_;

@@ -325,7 +325,9 @@ bool CFilterSetupDlg::onInitDialog()
     m_actionIndex = m_bKeep ? 1 : 0;
 
     if (m_bEditorLayout) {
-        for (int id : std::initializer_list<int>{IDC_DROP_PARAM, IDC_DROP_NOISE, IDC_FORMULA_ON, IDC_PREV, IDC_NEXT, IDC_CLEAR, IDC_SAVE, IDC_LOAD})
+        // The pre-filter record holds conditions only: an after-duration test chosen here
+        // would be dropped without a word.
+        for (int id : std::initializer_list<int>{IDC_DROP_PARAM, IDC_DROP_NOISE, IDC_FORMULA_ON, IDC_AFTER_ON, IDC_PREV, IDC_NEXT, IDC_CLEAR, IDC_SAVE, IDC_LOAD})
             enableItem(id, false);
     } else {
         enableItem(IDC_PRE_DONT_SAVE, false);

@@ -173,3 +173,59 @@ TEST_F(CycleEndTest, AStopDuringACycleEndHandsEveryHitToTheWindowsOnce)
     EXPECT_EQ(kernel.NoticesNamed("N_ReadyNew").size(), 1u);
     EXPECT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 1u);
 }
+
+// The operator stops just as the modules' averaged records of the next period come in: the
+// stop's last cycle has its lock released while a window reads it, and the data thread then
+// decodes a record that would end the interval. That interval has nothing of its own, so it
+// would take the period just shown once more: the interval must not end after the stop's.
+TEST_F(CycleEndTest, ARecordEndingTheIntervalDuringTheStopsCycleShowsNoPeriodTwice)
+{
+    constexpr std::uint32_t kPeriodHits = 5;
+    std::vector<std::uint32_t> eventsSeen;
+    std::mutex seenMutex;
+    std::future<void> decoded;
+    const plat::Messenger::Handle counter = messenger.createTarget(
+        [&](std::uint32_t, plat::Messenger::WParam w, plat::Messenger::LParam) -> plat::Messenger::LResult {
+            if (w != 0)
+                return 1;
+            {
+                std::lock_guard guard(seenMutex);
+                eventsSeen.push_back(dm->D_GetAvgEvents(0)[0]);
+            }
+            // The first read is the stop's: the next period's record arrives meanwhile. The
+            // window does not pump, so a cycle end the record started would wait for it.
+            if (!decoded.valid()) {
+                decoded = std::async(std::launch::async, [this] {
+                    std::lock_guard guard(dm->Lock());
+                    dm->EndInterval(TAG_AETIME{100, 0});
+                });
+                decoded.wait_for(std::chrono::milliseconds(500));
+            }
+            return 1;
+        });
+    dm->RegisterHandler(HLIST_GRAPH, counter, WM_QUERYDATA);
+    {
+        std::lock_guard guard(dm->Lock());
+        ChannelAccumulator& period = dm->Channel(0)->current;
+        period.events = kPeriodHits;
+        period.avgRecords = period.auxRecords = 1;
+    }
+
+    std::promise<void> stopped;
+    messenger.postCall([&] {
+        dm->OnStop();
+        stopped.set_value();
+    });
+    ASSERT_EQ(stopped.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_TRUE(decoded.valid());
+    ASSERT_EQ(decoded.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    // Whatever the record's cycle end would have sent has been served by now.
+    std::promise<void> served;
+    messenger.postCall([&] { served.set_value(); });
+    ASSERT_EQ(served.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+    std::lock_guard guard(seenMutex);
+    EXPECT_EQ(eventsSeen, (std::vector<std::uint32_t>{kPeriodHits}));
+    EXPECT_EQ(kernel.NoticesNamed("N_ReadyNew").size(), 0u);
+    EXPECT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 1u);
+}

@@ -193,3 +193,21 @@ TEST_F(DataManTest, AWaitReturnsAtOnceWithoutADataThreadOrOnIt)
     EXPECT_TRUE(dm->WaitDataDrained(20000));
     EXPECT_EQ(deliveries.Size(), 4u);
 }
+
+TEST_F(DataManTest, AWaitAlsoTakesTheHitsThatArriveAMomentAfterTheRingRanEmpty)
+{
+    // The modules' last hits, still in the driver's buffers or on the network when they were
+    // told to stop, reach the ring just after it was drained: they belong to the measurement.
+    ASSERT_EQ(dm->InitGateway(&gateway), 0);
+    ASSERT_TRUE(dm->StartGatewayThread());
+    gateway.Push(Hits(5));
+    std::thread stragglers([&] {
+        if (WaitUntil([&] { return deliveries.Size() == 5; }))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gateway.Push(Hits(7));
+    });
+    const DrainAnswer answer = WaitDrainedOnUi(messenger, *dm, deliveries, 20000);
+    stragglers.join();
+    EXPECT_TRUE(answer.drained);
+    EXPECT_EQ(answer.decoded, 12u);
+}

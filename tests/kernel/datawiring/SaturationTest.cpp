@@ -1,7 +1,8 @@
 // The modules send as fast as the loopback takes them while the kernel's data thread stalls,
-// as it would on a machine that cannot keep up, until the driver's data ring refuses hits. Averaging intervals still end, one per period the modules averaged; the
-// storages grow no further than the hits of a cycle ask; and every hit sent is in the data
-// file and in the storages, or among the refusals counted for its module.
+// as it would on a machine that cannot keep up, until the driver's data ring is full. Then
+// the driver stops reading and TCP holds the modules back: no hit is refused. Averaging
+// intervals still end, one per period the modules averaged; the storages grow no further
+// than the hits of a cycle ask; and every hit sent is in the data file and in the storages.
 #include "EmulatorWiringTest.h"
 
 #include <unistd.h>
@@ -88,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndEveryHitIsCounted)
+TEST_F(SaturationTest, BeyondWhatTheMachineHoldsTheModulesWaitCyclesEndStoragesStayBoundedAndEveryHitIsStored)
 {
     std::map<std::uint32_t, std::uint64_t> refusedBefore;
     for (std::uint32_t ch = 0; ch < kChannels; ++ch)
@@ -105,9 +106,15 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndE
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     {
         // The data thread stalls on the data manager's lock; the driver goes on receiving
-        // until its ring is full.
+        // until its ring is full, then leaves the rest with TCP.
+        pelkor::Gateway::instance().resetDataRingHighWater();
         std::lock_guard stall(link->DataMan().Lock());
-        EXPECT_TRUE(WaitUntil([&] { return HitsRefused(0) > allRefusedBefore; }, 60));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return pelkor::Gateway::instance().dataRingHighWater() >
+                       pelkor::Gateway::kDataRingCapacity - 2 * pelkor::Gateway::kNonHitReserve;
+            },
+            60));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -125,16 +132,16 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsCyclesEndStoragesStayBoundedAndE
     link->EndCycle();
     kernel->D_SetDataFilePtr(nullptr);
 
-    // The stall made the ring refuse hits, and only hits: the averaged records kept their
-    // room, so every period the modules averaged ended an interval.
-    EXPECT_GT(HitsRefused(0) - allRefusedBefore, 0u);
+    // The full ring refused nothing: the modules waited, and every period the modules
+    // averaged ended an interval.
+    EXPECT_EQ(HitsRefused(0) - allRefusedBefore, 0u);
     EXPECT_EQ(pelkor::Gateway::instance().dataRecordsRefused(0, acqenc::GATEWAY_TYPE_DEVICE_RECORD, acqenc::CODE_AVG_AE),
               averagesRefusedBefore);
     const std::uint64_t periods = sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels;
     ASSERT_GE(periods, 10u);
     EXPECT_EQ(NoticesOf(KN_READYNEW).size() + 1, periods);
 
-    // Every hit sent: in the file and handed over by the storages, or refused, channel by channel.
+    // Every hit sent: in the file and handed over by the storages, channel by channel.
     const auto written = FileHitsPerChannel();
     for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
         const std::uint64_t sentHits = sent.hitsByDevice.at(DeviceOf(ch));

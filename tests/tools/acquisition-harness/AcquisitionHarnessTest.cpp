@@ -403,15 +403,16 @@ TEST_F(AcquisitionAccountingTest, AKnownNumberOfHitsAtFullSpeedEndsInTheFileOrTh
     ExpectEveryHitAccountedFor(a);
 }
 
-TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndEveryHitIsCounted)
+TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndNoHitIsLost)
 {
     // Averaging every 500 ms while the emulator sends as fast as the loopback takes them, for
-    // four seconds: faster than the data thread decodes, so the driver's ring refuses hits.
+    // four seconds: faster than the data thread decodes, so the driver's ring fills and TCP
+    // holds the module back.
     constexpr std::uint32_t kAveragingMs = 500;
     const Accounting a = Run(0, kAveragingMs, std::chrono::milliseconds(4000));
     ExpectEveryHitAccountedFor(a);
-    // Only hits are refused: the averaged records keep ending the intervals.
-    EXPECT_EQ(a.report.ringRefusals, a.report.hitRefusals);
+    EXPECT_EQ(a.report.ringRefusals, 0u);
+    EXPECT_EQ(a.report.hitRefusals, 0u);
     // Counted against the periods the modules averaged rather than the wall clock, which on a
     // loaded machine runs on past the modules' last period: the first period opens the
     // interval and the last may still be open at the stop.
@@ -420,8 +421,4 @@ TEST_F(AcquisitionAccountingTest, BeyondWhatTheMachineHoldsCyclesStillEndAndEver
                                           : 0;
     EXPECT_GE(periodsSent, static_cast<std::uint64_t>(3000 / kAveragingMs)) << a.runSeconds << " s";
     EXPECT_GE(a.report.cycles + 2, periodsSent) << a.runSeconds << " s";
-    // Whether the data thread falls behind the loopback depends on the machine: a fast one
-    // keeps up and refuses nothing, and then the run could not show the refusals counted.
-    if (a.report.hitRefusals == 0)
-        GTEST_SKIP() << "the data thread kept up with the emulator: no refusal to account for";
 }

@@ -104,7 +104,7 @@ public:
     int GroupCount() const override { return static_cast<int>(groups.size()); }
     std::string GroupName(int g) const override { return groups.at(static_cast<std::size_t>(g)); }
     bool IsPictureGroup(int g) const override { return g >= 0 && g < GroupCount() && pictures.at(static_cast<std::size_t>(g)); }
-    bool AreaName(int area, std::string* name, int* group) const override
+    bool AreaName(int, int area, std::string* name, int* group) const override
     {
         const auto it = areas.find(area);
         if (it == areas.end())

@@ -23,8 +23,6 @@ const std::set<int> kAwaitingTheirSubsystem = {
     57648, 32939, 32940, 32950, 32962,
     // The synchronous pulse view.
     32805,
-    // The Z scale of the 3-D windows.
-    32796,
 };
 
 class CommandTableTest : public OperatorTest {

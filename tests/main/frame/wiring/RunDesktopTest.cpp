@@ -100,8 +100,6 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
     // The hits of each channel: the file holds every hit the modules sent, the modules count
     // them per averaging period, and the window adds up the periods it was given. Only the
     // period in progress at the stop is missing from it (its count comes after the stop).
-    // Rarely (about one run in ten) a stop that comes just before a period's averaged records
-    // shows the last period twice: the window's excess is then below one period's hits.
     auto* hits = dynamic_cast<COnlineParamWnd*>(shown[kHitsPerChannel]);
     ASSERT_NE(hits, nullptr);
     QTest::qWait(200); // the window draws a moment after its last interval
@@ -117,7 +115,7 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
         const auto device = sent.find(1u << 16 | (ch + 1));
         ASSERT_NE(device, sent.end()) << "channel " << ch + 1;
         EXPECT_EQ(stored, device->second) << "channel " << ch + 1;
-        EXPECT_LE(shownHits, stored + kRatePerChannel * 3 / 2) << "channel " << ch + 1;
+        EXPECT_LE(shownHits, stored) << "channel " << ch + 1;
         EXPECT_GE(shownHits + 2 * kRatePerChannel, stored) << "channel " << ch + 1;
         shownTotal += shownHits;
     }

@@ -346,3 +346,39 @@ TEST_F(Dispatch, AnEmptySlotOpensNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Vessels read from a file past the channel dialogs: their layouts would divide by zero, so
+// Details refuses them and opens nothing.
+TEST_F(Dispatch, VesselsWhoseLayoutCannotBeComputedOpenNothing)
+{
+    Current(LOC_CONE, 12, 1000, 3).HeightMm = 4; // radii 1.5 and 2 both round to 2
+    dispatch.Run(model);
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions().back().text, "Invalid geometry parameter specified!");
+    EXPECT_EQ(prompt.questions().back().caption, "Input Error");
+
+    Current(LOC_CYLINDER, 12, 3000, 1000).BeltCount = 0;
+    dispatch.Run(model);
+    ASSERT_EQ(prompt.count(), 2u);
+    EXPECT_EQ(prompt.questions().back().text, "0 belts can not be selected!\n");
+
+    Current(LOC_SPHERE, 4, 0, 2000).BeltCount = 3; // (4 - 2) / 3 is 0
+    dispatch.Run(model);
+    ASSERT_EQ(prompt.count(), 3u);
+    EXPECT_EQ(prompt.questions().back().text, "Not enough channels selected to fill 3 belts!\n");
+
+    EXPECT_TRUE(cone.given.empty());
+    EXPECT_TRUE(cylinder.given.empty());
+    EXPECT_TRUE(plot.given.empty());
+    EXPECT_EQ(Entry().detailsValid, 0);
+
+    // One belt more and the cylinder's details open.
+    model.SetCurrent(1);
+    model.Group(1).BeltCount = 1;
+    dispatch.Run(model);
+    EXPECT_EQ(cylinder.given.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The 3-D model of a location group in the operator's main window: a volume scheme opened from
+// the command line shows its model window, which the frame lists with its other windows (pages,
+// broadcasts), the location's Clear and Restore act on it, and the engine's volume group draws
+// a located source into it.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+
+#include "FakeLocKernel.h"
+#include "common/ui/DialogRunner.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/desktop/PageTable.h"
+#include "main/graphs/IGraphViewKernel.h"
+#include "main/location/CLocVolume.h"
+#include "main/view3d/C3DAxis.h"
+#include "main/view3d/C3DGraphWnd.h"
+#include "main/view3d/C3DLocModelWnd.h"
+#include "main/view3d/model/View3DPageConfig.h"
+
+#include <QImage>
+#include <QMdiArea>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 8;
+
+struct P3 {
+    double x, y, z;
+};
+const std::vector<P3> kSensors = {{0, 0, 0},       {2000, 0, 1000}, {0, 1500, 1000},
+                                  {2000, 1500, 0}, {1000, 0, 500},  {1000, 1500, 300}};
+
+// A box 2000 x 1500 x 1000 mm with six sensors on channels 0 to 5, 3000 m/s.
+TAG_LOC_GROUP VolumeGroup()
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_3DIM;
+    g.Name = "Tank";
+    for (std::size_t i = 0; i < kSensors.size(); ++i)
+        g.Sensors3D.push_back({std::int32_t(i), 0, std::int32_t(kSensors[i].x), std::int32_t(kSensors[i].y),
+                               std::int32_t(kSensors[i].z), 0x0000FF});
+    g.SensorCount = std::uint32_t(kSensors.size());
+    g.LengthMm = 2000;
+    g.WidthMm = 1500;
+    g.HeightMm = 1000;
+    g.VelocityMs = 3000;
+    g.TypeScale = 30000;
+    g.SensorImageSize = 10;
+    return g;
+}
+
+class LocationModelTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4545)); }
+
+    static FrameLocation& Location(CMainApp& program)
+    {
+        return *dynamic_cast<MainFrameHost&>(*program.Frame()).Location();
+    }
+
+    // Two pages, the first current.
+    static PageTable TwoPages()
+    {
+        std::vector<std::uint8_t> bytes(PageTable::kHeaderSize + 2 * PageTable::kNameSize, 0);
+        const std::uint32_t words[3] = {std::uint32_t(bytes.size()), 2, 0};
+        std::memcpy(bytes.data(), words, sizeof words);
+        return *PageTable::FromBlock(bytes);
+    }
+};
+
+TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
+{
+    // The group keeps its model window's page as the window last wrote it.
+    TAG_LOC_GROUP stored = VolumeGroup();
+    View3DPageConfig page;
+    page.graph.background = 0x203040;
+    page.graph.modelColour = C3DGraphWnd::kDefaultModel;
+    page.normal[2] = 450, page.normal[3] = 300;
+    stored.ModelCfg.resize(View3DPageConfig::kSize);
+    page.Write(stored.ModelCfg.data());
+    const fs::path lfg = dir / "tank.lfg";
+    loc_test::WriteLfg(lfg, {stored}, kChannels);
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Location(program).Manager().GroupCount(), 1u) << Questions();
+    LocGroupWindows* group = Location(program).GroupWindows(0);
+    ASSERT_NE(group, nullptr);
+    C3DLocModelWnd* model = group->Model();
+    ASSERT_NE(model, nullptr) << "the volume lays out its model";
+    EXPECT_EQ(model->TitleText(), "1. Tank - Location/Size, [mm] [Three-dimensional]");
+    EXPECT_EQ(model->Graph()->Background(), 0x203040u) << "the stored page is applied";
+    EXPECT_EQ(model->Axis(0)->State().maximum, 2000);
+    EXPECT_EQ(model->Axis(1)->State().maximum, 1500);
+    EXPECT_EQ(model->Axis(2)->State().maximum, 1000);
+    EXPECT_EQ(Location(program).FindGroupOfWindow(model->Graph()), 0);
+    const auto& listed = frame->Windows();
+    ASSERT_NE(std::find(listed.begin(), listed.end(), model), listed.end()) << "the frame lists the model window";
+
+    // The window's commands of the main menu: the volume's box has scales, which the operator
+    // hides and shows; its set-up is the view's properties.
+    frame->MdiArea().setActiveSubWindow(model);
+    QAction* zScale = FindAction(*frame, "Z Axis");
+    QAction* setup = FindAction(*frame, "&Current window");
+    ASSERT_TRUE(zScale && setup);
+    EXPECT_TRUE(Enabled(*frame, zScale));
+    EXPECT_TRUE(zScale->isChecked());
+    zScale->trigger();
+    EXPECT_EQ(model->Axis(2)->State().shown, 0);
+    EXPECT_FALSE(Enabled(*frame, zScale) && zScale->isChecked());
+    zScale->trigger();
+    EXPECT_EQ(model->Axis(2)->State().shown, 1);
+    EXPECT_TRUE(Enabled(*frame, setup));
+    int propertiesShown = 0;
+    {
+        DialogRunner::ScopedScript properties("CGraphParamDlg", [&](QDialog& d) {
+            ++propertiesShown;
+            return DialogRunner::pressCancel(d);
+        });
+        setup->trigger();
+    }
+    EXPECT_EQ(propertiesShown, 1);
+
+    // The operator's second page, on which the model is not: it switches with the frame.
+    // The page manager remaps every window and puts the model back on the first page only.
+    for (CMyWnd* window : frame->Windows())
+        window->RemapPages(2, {{0, 0}});
+    model->ShowOnPage(0, false);
+    frame->Pages() = TwoPages();
+    frame->ShowPage(0, true);
+    EXPECT_TRUE(model->isVisible());
+    frame->ShowPage(1, false);
+    EXPECT_FALSE(model->isVisible());
+    frame->ShowPage(0, false);
+    EXPECT_TRUE(model->isVisible());
+
+    // New graph settings reach the 3-D window: its axes take the program's colours again.
+    AxisState s = model->Axis(0)->State();
+    s.background = 0x123456;
+    model->Axis(0)->SetState(&s);
+    frame->Services().RefreshGraphSettings(0);
+    EXPECT_EQ(model->Axis(0)->State().background, frame->Environment().viewKernel.AxisBackColor());
+
+    // The engine's volume group locates a source at (800, 600, 400) into the program's model.
+    FakeLocKernel kernel{kChannels};
+    CLocVolume scheme{kernel, group};
+    scheme.Configure(VolumeGroup());
+    scheme.CalculateAll();
+    C3DGraphWnd* view = model->Graph();
+    view->RepaintView();
+    const QImage before = view->grabFramebuffer();
+    kernel.ClearBlock();
+    for (std::size_t c = 0; c < kSensors.size(); ++c) {
+        const double d = std::hypot(800 - kSensors[c].x, 600 - kSensors[c].y, 400 - kSensors[c].z);
+        kernel.SetBlock(std::uint32_t(c), {MakeHit(std::uint16_t(c), 500, 100000 + std::uint32_t(std::lround(d / 3.0)))});
+    }
+    scheme.ProcessData(0, 1, 0);
+    ASSERT_EQ(scheme.Located().size(), 1u);
+    ASSERT_EQ(view->Events().Count(), 1u);
+    const QImage after = view->grabFramebuffer();
+    if (const char* out = std::getenv("AE_PNG_DIR")) {
+        after.save(QString::fromStdString((fs::path(out) / "location-volume-model.png").string()));
+        frame->grab().save(QString::fromStdString((fs::path(out) / "location-volume-frame.png").string()));
+    }
+    const auto w = view->View().Screen().Project({800, 600, 400});
+    ASSERT_TRUE(w.has_value());
+    const QPoint at(int(w->x), int(view->height() - w->y));
+    bool changed = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            changed = changed || after.pixel(at + QPoint(dx, dy)) != before.pixel(at + QPoint(dx, dy));
+    EXPECT_TRUE(changed) << "nothing drawn at " << at.x() << ", " << at.y();
+
+    // Clear and Restore Locations reach the model through the frame's notification.
+    Location(program).OnClearLocations();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->Cleared(); }, kTimeoutMs));
+    Location(program).OnRestoreLocations();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->Cleared(); }, kTimeoutMs));
+}
+
+} // namespace
