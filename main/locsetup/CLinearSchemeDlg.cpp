@@ -34,8 +34,8 @@ namespace {
 constexpr int kVelocityLabel = 28005, kConstantsGroup = 28006, kImageLabel = 1033, kManualGroup = 28061,
               kChannelsLabel = 28062, kReferenceLabel = 28064, kCoordinatesGroup = 26042, kChannelLabel = 28011;
 
-constexpr std::uint32_t kTitle = 23970, kScaleItems = 23977, kOriginItem = 23986, kSensorItem = 23987,
-                        kLeftItem = 23988, kRightItem = 23989, kPercentRefused = 23997, kLengthRefused = 23998,
+constexpr std::uint32_t kTitle = 24740, kScaleItems = 24747, kOriginItem = 24756, kSensorItem = 24757,
+                        kLeftItem = 24758, kRightItem = 24759, kPercentRefused = 24767, kLengthRefused = 24768,
                         kInputError = 151;
 
 constexpr COLORREF kBackground = RGB(190, 190, 190);
@@ -141,25 +141,25 @@ void CLinearSchemeDlg::Build()
 void CLinearSchemeDlg::SetTexts()
 {
     setWindowTitle(QString::fromStdString(text(kTitle)));
-    DialogTexts::Apply(*this, {{1, 23971},
-                               {2, 23972},
-                               {IDC_ADVANCED, 23973},
-                               {IDC_FILTER, 23974},
-                               {kConstantsGroup, 23975},
-                               {kVelocityLabel, 23976},
-                               {kImageLabel, 23980},
-                               {kManualGroup, 23981},
-                               {kChannelsLabel, 23982},
-                               {IDC_AUTO, 23983},
-                               {IDC_SHIFT_LABEL, 23984},
-                               {kReferenceLabel, 23985},
-                               {IDC_IMPORT, 23990},
-                               {IDC_APPLY, 23991},
-                               {kCoordinatesGroup, 23992},
-                               {kChannelLabel, 23993},
-                               {IDC_X_LABEL, 23994},
-                               {IDC_ARRANGE, 23995},
-                               {IDC_ORIGIN_SHIFT, 23996}});
+    DialogTexts::Apply(*this, {{1, 24741},
+                               {2, 24742},
+                               {IDC_ADVANCED, 24743},
+                               {IDC_FILTER, 24744},
+                               {kConstantsGroup, 24745},
+                               {kVelocityLabel, 24746},
+                               {kImageLabel, 24750},
+                               {kManualGroup, 24751},
+                               {kChannelsLabel, 24752},
+                               {IDC_AUTO, 24753},
+                               {IDC_SHIFT_LABEL, 24754},
+                               {kReferenceLabel, 24755},
+                               {IDC_IMPORT, 24760},
+                               {IDC_APPLY, 24761},
+                               {kCoordinatesGroup, 24762},
+                               {kChannelLabel, 24763},
+                               {IDC_X_LABEL, 24764},
+                               {IDC_ARRANGE, 24765},
+                               {IDC_ORIGIN_SHIFT, 24766}});
     auto* modes = item<QComboBox>(IDC_SCALE_MODE);
     for (std::uint32_t i = 0; i < 3; ++i)
         modes->addItem(QString::fromStdString(text(kScaleItems + i)));

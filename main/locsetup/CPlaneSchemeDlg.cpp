@@ -271,10 +271,10 @@ void CPlaneSchemeDlg::SetTexts()
                                {kLowerLabel, 23213},
                                {kUpperLabel, 23214},
                                {kAllLabel, 23215},
-                               {IDC_PREV_ZONE, 23965},
-                               {IDC_NEXT_ZONE, 23966},
-                               {IDC_DELETE_ZONE, 23967},
-                               {IDC_ADD_ZONES, 23968}});
+                               {IDC_PREV_ZONE, 24735},
+                               {IDC_NEXT_ZONE, 24736},
+                               {IDC_DELETE_ZONE, 24737},
+                               {IDC_ADD_ZONES, 24738}});
     if (Picture())
         setItemTextId(IDC_FILTER, kBackgroundText);
 }

@@ -64,10 +64,13 @@ public:
     // --- desktop state and pages -----------------------------------------------------------
     bool SaveState() { return m_desktop.SaveState(); }
     bool RestoreState() { return m_desktop.RestoreState(); }
-    void SetStateOwners(std::function<void()> restore, std::function<void()> save)
+    // Another owner of configuration blocks joins the desktop's restore and save; the number
+    // it gets takes it out again before it goes.
+    int AddStateOwner(std::function<void()> restore, std::function<void()> save)
     {
-        m_desktop.SetOwnerHooks(std::move(restore), std::move(save));
+        return m_desktop.AddOwner({std::move(restore), std::move(save)});
     }
+    void RemoveStateOwner(int id) { m_desktop.RemoveOwner(id); }
     bool InitWindow(CMyWnd* window, int type) { return m_desktop.InitWindow(window, type); }
     void ShowPage(int page, bool noStore) { m_desktop.ShowPage(page, noStore); }
     void ShowCurrentPage() { m_desktop.ShowCurrentPage(); }

@@ -98,7 +98,7 @@ FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& comman
     parts.state = [this] { return HotKeyConditions(); };
     parts.run = [this](std::uint32_t command) { m_commands.Handlers().OnCommand(static_cast<int>(command)); };
     m_alarms = std::make_unique<CFrameAlarms>(std::move(parts));
-    frame.SetStateOwners(
+    m_stateOwner = frame.AddStateOwner(
         [this] {
             m_alarms->InitAlarms();
             m_alarms->InitHotKeys();
@@ -110,7 +110,7 @@ FrameAlarms::FrameAlarms(CMainApp& app, CMainFrame& frame, FrameCommands& comman
 
 FrameAlarms::~FrameAlarms()
 {
-    m_frame.SetStateOwners({}, {});
+    m_frame.RemoveStateOwner(m_stateOwner);
     m_commands.fillConditions = {};
 }
 

@@ -49,4 +49,5 @@ private:
     CMarkerListAlarmMarkers m_markers;
     FrameAlarmLocation m_location;
     std::unique_ptr<CFrameAlarms> m_alarms;
+    int m_stateOwner = 0;
 };

@@ -4,6 +4,8 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
+#include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
@@ -98,6 +100,7 @@ bool MainFrameHost::LoadFrame()
     WireFiles();
     WireMenus();
     WireLocation();
+    WirePost();
     return m_frame->OnCreate();
 }
 
@@ -312,4 +315,40 @@ int MainFrameHost::OpenDataFileFiltered(const std::filesystem::path& source, con
 QMainWindow& MainFrameHost::Window()
 {
     return *m_frame;
+}
+
+void MainFrameHost::WirePost()
+{
+    m_postWindows = std::make_unique<FramePostWindows>(m_app, *m_frame);
+    m_postWindows->RegisterCommands(m_commands->Handlers());
+    m_criteria = std::make_unique<FrameCriteria>(m_app, *m_frame);
+    m_criteria->RegisterCommands(m_commands->Handlers());
+    m_criteria->locationInUse = [this] {
+        MenuConditions c;
+        m_location->FillConditions(c);
+        return c.location;
+    };
+    m_criteria->reloadDataFile = [this] {
+        LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
+    };
+    m_criteria->dataFilePath = [this] {
+        return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
+    };
+    m_notify->location = [this, others = std::move(m_notify->location)](std::uint32_t code, std::intptr_t argument) {
+        if (others)
+            others(code, argument);
+        m_criteria->OnKernelNotify(code, argument);
+    };
+    // The entropy window evaluates the hits of a file read: they are delivered, and it starts
+    // again with every reading.
+    m_dataFiles->feedsLocationWindows = [this, others = std::move(m_dataFiles->feedsLocationWindows)] {
+        const bool location = others && others();
+        m_criteria->OnDataFileLoading();
+        return location || m_criteria->EntropyWindow() != nullptr;
+    };
+    m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
+        if (others)
+            others(c);
+        c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+    };
 }

@@ -14,6 +14,8 @@ class CMainApp;
 class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
+class FrameCriteria;
+class FramePostWindows;
 class FrameDataFiles;
 class FrameEventServices;
 class FrameExports;
@@ -82,6 +84,10 @@ public:
     FrameEventServices* Events() { return m_events.get(); }
     // The load lines ("Additional lines"), or null.
     FrameLoadLines* LoadLines() { return m_loadLines.get(); }
+    // The criteria of post-processing (the amplitude criterion), or null.
+    FrameCriteria* Criteria() { return m_criteria.get(); }
+    // The windows manager command, or null.
+    FramePostWindows* PostWindows() { return m_postWindows.get(); }
 
 private:
     CMainApp& m_app;
@@ -119,10 +125,13 @@ private:
     std::unique_ptr<FrameRecentFiles> m_recent;
     std::unique_ptr<FrameEventServices> m_events;
     std::unique_ptr<FrameLoadLines> m_loadLines;
+    std::unique_ptr<FrameCriteria> m_criteria;
+    std::unique_ptr<FramePostWindows> m_postWindows;
 
     void WireMeasurement();
     void WireFiles();
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);
     void WireLocation();
+    void WirePost();
 };

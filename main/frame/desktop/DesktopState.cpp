@@ -37,6 +37,18 @@ bool DesktopState::IsSavedType(int type)
     return type != 0 && type != kPictureType && type != kModelType;
 }
 
+int DesktopState::AddOwner(Owner owner)
+{
+    const int id = m_nextOwner++;
+    m_owners.emplace_back(id, std::move(owner));
+    return id;
+}
+
+void DesktopState::RemoveOwner(int id)
+{
+    std::erase_if(m_owners, [id](const auto& entry) { return entry.first == id; });
+}
+
 bool DesktopState::SaveState()
 {
     const FramePlacementBlock placement = FramePlacement::Capture(m_frame);
@@ -49,8 +61,9 @@ bool DesktopState::SaveState()
     SaveServiceBlock();
     if (m_hooks.saveFonts)
         m_hooks.saveFonts();
-    if (m_hooks.saveOwners)
-        m_hooks.saveOwners();
+    for (const auto& [id, owner] : m_owners)
+        if (owner.save)
+            owner.save();
     for (CMyWnd* window : m_windows.Windows())
         if (IsSavedType(window->WindowType()))
             SaveWindow(window, window->WindowType());
@@ -105,8 +118,9 @@ bool DesktopState::RestoreState()
         m_hooks.loadFonts();
     if (m_hooks.relabelMenu)
         m_hooks.relabelMenu();
-    if (m_hooks.restoreOwners)
-        m_hooks.restoreOwners();
+    for (const auto& [id, owner] : m_owners)
+        if (owner.restore)
+            owner.restore();
 
     for (CMyWnd* window : m_windows.Windows())
         if (window->WindowType() != 0 && !InitWindow(window, window->WindowType()))

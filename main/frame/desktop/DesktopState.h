@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CMyWnd;
 class GraphWindowList;
@@ -27,20 +29,21 @@ public:
         std::function<void()> saveFonts;
         std::function<void()> loadFonts;
         std::function<void()> relabelMenu;
-        // The blocks kept by the frame's other owners (alarms, hot keys).
-        std::function<void()> saveOwners;
-        std::function<void()> restoreOwners;
+    };
+    // The blocks kept by one of the frame's other owners (alarms and hot keys, the amplitude
+    // criterion, the post-processing windows); restored and saved in the order they joined.
+    struct Owner {
+        std::function<void()> restore;
+        std::function<void()> save;
     };
 
     DesktopState(IFrameKernel& kernel, GraphWindowList& windows, QWidget& frame, QMdiArea& area,
                  TAG_MEAS_HEADER& header, std::u16string defaultPageName);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    void SetOwnerHooks(std::function<void()> restore, std::function<void()> save)
-    {
-        m_hooks.restoreOwners = std::move(restore);
-        m_hooks.saveOwners = std::move(save);
-    }
+    // The owner's number, by which it leaves before it goes.
+    int AddOwner(Owner owner);
+    void RemoveOwner(int id);
 
     bool SaveState();
     // true when every window took its state.
@@ -73,5 +76,7 @@ private:
     std::u16string m_defaultPageName;
     PageTable m_pages;
     Hooks m_hooks;
+    std::vector<std::pair<int, Owner>> m_owners;
+    int m_nextOwner = 1;
     int m_startShowCmd = 0;
 };

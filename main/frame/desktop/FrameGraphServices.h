@@ -35,6 +35,8 @@ public:
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
     // The program's one cluster legend: the location set-up replaces it, the maps read it.
     void SetClusterSettings(const ClusterMapSettings& settings) { m_cluster = settings; }
+    // The frame's amplitude criterion, which the location maps copy when they reset.
+    void SetAmpCriterion(const TAG_AMP_CRITERION& criterion) { m_criterion = criterion; }
     // Every graph window takes the published axis range (the graph-size notification), or
     // the published time unit (the graph-style notification).
     void RefreshGraphSettings(long argument);
@@ -60,7 +62,7 @@ public:
     std::optional<COLORREF> ChooseColor(COLORREF initial) override;
 
     // --- IGraphHost ------------------------------------------------------------------------
-    TAG_AMP_CRITERION AmpCriterion() const override { return {}; }
+    TAG_AMP_CRITERION AmpCriterion() const override { return m_criterion; }
     ClusterMapSettings ClusterSettings() const override { return m_cluster; }
     const GraphModel* FindGraphByType(std::int32_t windowType) const override;
     std::filesystem::path CurrentFolder() const override;
@@ -84,4 +86,5 @@ private:
     PolygonMapping m_mapping;
     AppAxisValues m_axisValues;
     ClusterMapSettings m_cluster;
+    TAG_AMP_CRITERION m_criterion{};
 };

@@ -1,0 +1,195 @@
+#include "main/frame/app/FrameCriteria.h"
+
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/menu/CommandHandlers.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/post/criteria/CAmpCriterionDlg.h"
+#include "main/post/criteria/CEntropyWnd.h"
+#include "main/post/criteria/CStatCriterionDlg.h"
+#include "platform/Utf.h"
+
+#include <QMdiArea>
+
+#include <limits>
+#include "platform/UserPrompt.h"
+
+FrameCriteria::FrameCriteria(CMainApp& app, CMainFrame& frame)
+    : m_app(app), m_frame(frame), m_entropyKernel(app.Kernel())
+{
+    m_stateOwner = frame.AddStateOwner([this] { RestoreState(); }, [this] { SaveState(); });
+    Publish();
+}
+
+FrameCriteria::~FrameCriteria()
+{
+    if (m_entropy) {
+        m_frame.MdiArea().removeSubWindow(m_entropy);
+        delete m_entropy.data();
+    }
+    m_frame.RemoveStateOwner(m_stateOwner);
+}
+
+void FrameCriteria::RegisterCommands(CommandHandlers& handlers)
+{
+    handlers.Set(kAmpCriterion, [this] { OnAmpCriterion(); });
+    handlers.Set(kClassEntropy, [this] { OnClassEntropy(); });
+}
+
+void FrameCriteria::OnAmpCriterion()
+{
+    CAmpCriterionDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    TAG_AMP_CRITERION criterion = m_ampCriterion.Criterion();
+    dialog.SetSettings(criterion);
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    dialog.GetSettings(criterion);
+    m_ampCriterion.SetCriterion(criterion);
+    Publish();
+    if (m_frame.IsReplaying() && criterion.shown != 0 && locationInUse && locationInUse() && reloadDataFile)
+        reloadDataFile();
+}
+
+void FrameCriteria::RestoreState()
+{
+    std::uint32_t length = 0;
+    const std::uint8_t* block = m_app.Kernel().GetBlockPtr_T(AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, &length);
+    if (block != nullptr)
+        m_ampCriterion.Read(std::vector<std::uint8_t>(block, block + length));
+    else
+        m_ampCriterion.Read(std::nullopt);
+    Publish();
+}
+
+void FrameCriteria::SaveState()
+{
+    CKernel& kernel = m_app.Kernel();
+    kernel.RemoveBlock(AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION);
+    const std::vector<std::uint8_t> bytes = m_ampCriterion.Block();
+    kernel.UpdateConfigBlock(AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()));
+}
+
+void FrameCriteria::Publish()
+{
+    m_frame.Services().SetAmpCriterion(m_ampCriterion.Criterion());
+}
+
+void FrameCriteria::SizeChannelSelection()
+{
+    const std::uint32_t channels = m_app.Kernel().H_GetMaxChannel();
+    if (m_stat.channelSel.size() == channels)
+        return;
+    // New channels join selected: an all-channels selection stays all.
+    m_stat.channelSel.resize(channels, 1);
+}
+
+void FrameCriteria::OnClassEntropy()
+{
+    SizeChannelSelection();
+    const std::string data = dataFilePath ? dataFilePath() : std::string();
+    std::string defaultName;
+    if (const auto dot = data.rfind('.'); dot != std::string::npos)
+        defaultName = data.substr(0, dot);
+    const bool sta = m_stat.resultFile.extension() == ".sta";
+    if (!defaultName.empty() && m_stat.dittoName != 0)
+        m_stat.resultFile = std::filesystem::path(plat::toUtf16(defaultName + (sta ? ".sta" : ".txt")));
+
+    CStatCriterionDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.SetSettings(m_stat);
+    CKernel& kernel = m_app.Kernel();
+    dialog.channelsOffered = m_frame.IsReplaying() || kernel.GetSystemState() != 0;
+    dialog.channelLabel = [&kernel](std::uint32_t channel) { return kernel.H_GetChanString(channel, 0, 1, -1); };
+    dialog.defaultName = defaultName;
+    dialog.lastBrowsedName = &m_lastBrowsed;
+    dialog.promptFile = [this](const std::string& filter, const std::string& extension, const std::string& proposed)
+        -> std::optional<std::filesystem::path> {
+        std::filesystem::path chosen;
+        if (m_app.PromptFileName(chosen, 0, filter, extension, proposed, {}) != plat::IDOK)
+            return std::nullopt;
+        return chosen;
+    };
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+
+    if (m_stat.showResults == 0) {
+        if (m_entropy) {
+            m_frame.MdiArea().removeSubWindow(m_entropy);
+            delete m_entropy.data();
+        }
+        return;
+    }
+    CEntropyWnd* window = m_entropy ? m_entropy.data() : MakeEntropyWindow();
+    if (window == nullptr)
+        return;
+    window->InitAxes();
+    // A window the operator closed comes back with its points.
+    window->show();
+    if (m_stat.changed != 0)
+        window->UpdateAxisTitles();
+    const bool started = measurementStarted && measurementStarted();
+    if (!m_frame.IsReplaying() && (kernel.GetSystemState() != 0 || started))
+        window->StartEvaluation(m_frame.MeasHeader());
+    if (m_frame.IsReplaying() && m_stat.changed != 0 && reloadDataFile)
+        reloadDataFile();
+}
+
+CEntropyWnd* FrameCriteria::MakeEntropyWindow()
+{
+    auto* window = new CEntropyWnd(m_frame.Environment(), m_entropyKernel, m_stat);
+    if (!window->Create()) {
+        delete window;
+        return nullptr;
+    }
+    m_entropy = window;
+    window->fileHitsAvailable = [this]() -> std::uint32_t {
+        // The file's hits per channel are not kept apart: its hit count bounds them all, and a
+        // file that did not count them is not refused.
+        const std::int32_t hits = m_frame.MeasHeader().pulsesSum;
+        return hits < 0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(hits);
+    };
+    m_frame.MdiArea().addSubWindow(window);
+    window->setGeometry(0, 0, 450, 300);
+    window->InitAxes();
+    window->UpdateAxisTitles();
+    window->show();
+    return window;
+}
+
+void FrameCriteria::OnDataFileLoading()
+{
+    if (m_entropy)
+        m_entropy->StartEvaluation(m_frame.MeasHeader());
+}
+
+namespace {
+
+// The location windows' command notice: 4 shows only points from now on, 5 all again.
+constexpr std::uint32_t kLocationWindowsCommand = 10;
+
+} // namespace
+
+void FrameCriteria::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
+{
+    if (!m_entropy)
+        return;
+    switch (code) {
+    case KN_STARTSYSTEM:
+        m_entropy->StartEvaluation(m_frame.MeasHeader());
+        break;
+    case KN_READYNEW:
+        m_entropy->OnNewData(false);
+        break;
+    case KN_STOPLOC:
+        m_entropy->OnNewData(true);
+        break;
+    case kLocationWindowsCommand:
+        m_entropy->OnKernelNotify(static_cast<int>(argument));
+        break;
+    default:
+        break;
+    }
+}
