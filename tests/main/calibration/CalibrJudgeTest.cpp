@@ -5,6 +5,8 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/UserPrompt.h"
 
+#include "FakeCalibrKernel.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -233,29 +235,13 @@ TEST_F(CalibrJudgeTest, NoiseQualityStatuses)
     EXPECT_EQ(view_.fills, 1);
 }
 
-namespace {
-
-class FakeNoiseKernel : public ICalibrKernel {
-public:
-    bool GetNoiseStatistics(std::uint32_t channel, std::uint16_t seconds, float* asl, float* std) override
-    {
-        asked.push_back(seconds);
-        if (channel == 11)
-            return false;
-        *asl = 20.0f + float(channel);
-        *std = 1.0f;
-        return true;
-    }
-    std::vector<std::uint16_t> asked;
-};
-
-} // namespace
 
 TEST_F(CalibrJudgeTest, NoiseStatisticsLeaveOutWhatTheKernelHasNot)
 {
     SetMembers({0, 0, 0});
     run_.seconds = 40;
-    FakeNoiseKernel kernel;
+    FakeCalibrKernel kernel;
+    kernel.noise = {{10, {30, 1}}, {12, {32, 1}}}; // channel 11 has none
     CCalibrJudge judge(run_, view_, prompt_, sorvikStrings());
     const CCalibrJudge::NoiseSummary summary = judge.CollectNoiseStatistics(kernel, 0);
     EXPECT_FLOAT_EQ(run_.members[1].asl, -1.0f);
