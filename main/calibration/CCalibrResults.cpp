@@ -150,9 +150,13 @@ float CCalibrResults::MedianOf(std::vector<float>& values)
     const std::size_t h = values.size();
     if (h == 0)
         return 0;
-    if (h >= 3)
-        std::sort(values.begin(), values.end());
-    return h % 2 == 1 ? values[h / 2] : 0.5f * (values[h / 2 - 1] + values[h / 2]);
+    // Selection instead of a full sort: the lower middle of an even count is the largest
+    // value below the upper middle.
+    const auto middle = values.begin() + std::ptrdiff_t(h / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (h % 2 == 1)
+        return *middle;
+    return 0.5f * (*std::max_element(values.begin(), middle) + *middle);
 }
 
 double CCalibrResults::ValueOf(const TAG_EV_DATA_OUT& hit, const TAG_EV_DATA_OUT& first, int p, double ampDb,
@@ -272,15 +276,23 @@ CCalibrResults::PairQuality CCalibrResults::PairQualityOf(std::uint32_t b, int p
 {
     const int set = Mode() == 0 ? 0 : 1;
     PairQuality result;
-    if (!HasSet(set) || b >= n_)
+    if (!HasSet(set) || b >= n_ || p < 0 || p >= kParams)
         return result;
+    // Runs for every member and parameter after every pack: the storages are read directly.
+    const std::uint32_t* counts = sets_[set].counts.data();
+    const float* planes = p >= 1 ? sets_[set].planes[p].data() : nullptr;
+    const std::size_t square = std::size_t(n_) * n_;
+    auto at = [&](int plane, std::uint32_t e, std::uint32_t r) {
+        return planes[std::size_t(plane) * square + std::size_t(e) * n_ + r];
+    };
     const bool runMode = Mode() >= 1;
+    const std::uint32_t eb = counts[std::size_t(b) * n_ + b];
     double sum = 0;
     int taken = 0, silent = 0;
     for (std::uint32_t i = 0; i < n_; ++i) {
         if (i == b)
             continue;
-        const std::uint32_t eb = Count(set, b, b), g = Count(set, i, i), j = Count(set, i, b), k = Count(set, b, i);
+        const std::uint32_t g = counts[std::size_t(i) * n_ + i], j = counts[std::size_t(i) * n_ + b];
         double q = 0;
         if (p == 0) {
             if (j == 0) {
@@ -293,14 +305,15 @@ CCalibrResults::PairQuality CCalibrResults::PairQualityOf(std::uint32_t b, int p
         } else if (s == Variation) {
             if (g <= kMinCount || j <= kMinCount)
                 continue;
-            const float mean = Value(set, p, Mean, i, b);
-            const double cv = mean == 0 ? 0.0 : double(Value(set, p, 2, i, b)) / mean * 100.0;
+            const float mean = at(Mean, i, b);
+            const double cv = mean == 0 ? 0.0 : double(at(2, i, b)) / mean * 100.0;
             const double limit = p < 4 ? 2.0 : 7.0;
             q = cv > limit ? limit / cv : 1.0;
         } else {
+            const std::uint32_t k = counts[std::size_t(b) * n_ + i];
             if (eb <= kMinCount || k < kMinCount || g <= kMinCount || j < kMinCount)
                 continue;
-            const double x = Value(set, p, s, b, i), y = Value(set, p, s, i, b);
+            const double x = at(s, b, i), y = at(s, i, b);
             if (std::fabs(x) < kNearZero || std::fabs(y) < kNearZero) {
                 q = 0;
             } else {
