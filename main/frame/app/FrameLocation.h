@@ -55,6 +55,8 @@ public:
     void OnRestoreLocations();
 
     CLocalMan& Manager() { return *m_manager; }
+    // The set-up dialogs' environment, which the calibration options share.
+    FrameLocSetup& Setup() { return m_setup; }
     // The project tree's location and velocity items run through here.
     IProjectSubsystems& ProjectActions() { return *this; }
     // The windows of the group with that index, or null.
