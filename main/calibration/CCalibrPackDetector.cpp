@@ -12,7 +12,7 @@
 CCalibrPackDetector::Params CCalibrPackDetector::FromSettings(const TAG_CLB_SETTINGS& s)
 {
     Params p;
-    const double velocity = std::max<std::uint32_t>(s.velocity, 1);
+    const double velocity = std::max(std::uint32_t(s.velocity), 1u);
     p.maxDelay = std::uint32_t(std::max(0, RoundToInt(double(s.maxDistance) * 1000.0 / velocity)));
     p.minHits = s.minReceivers + 1;
     p.deadTime = (s.deadTime & 0x80000000u) != 0 ? s.deadTime & 0x7FFFFFFFu : 0;

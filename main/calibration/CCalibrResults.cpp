@@ -41,7 +41,7 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
         }
     n_ = std::uint32_t(memberChannels_.size());
     // A scheme read from a file may hold 0 emissions: one pack per emitter is the least.
-    k_ = std::max<std::uint32_t>(settings_.emitCount, 1);
+    k_ = std::max(std::uint32_t(settings_.emitCount), 1u);
     std::vector<bool> emits(n_, false);
     for (std::uint32_t c : emitting)
         if (c < channels && channelMembers_[c] >= 0)
@@ -217,7 +217,7 @@ int CCalibrResults::AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set)
         return 0;
     const std::uint32_t e = std::uint32_t(emitter);
     const std::uint32_t m = Count(set, e, e);
-    const std::uint32_t limit = mode == 0 ? std::min(std::max<std::uint32_t>(settings_.testPulses, 1), k_) : k_;
+    const std::uint32_t limit = mode == 0 ? std::min(std::max(std::uint32_t(settings_.testPulses), 1u), k_) : k_;
     if (m >= limit)
         return 0;
 

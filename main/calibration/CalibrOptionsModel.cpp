@@ -65,10 +65,10 @@ void CalibrOptionsModel::Fill(const ICalibrOptionsKernel& kernel)
     amplitude.lo = std::min(amplitude.lo, amplitude.hi);
     cycle.lo = std::min(cycle.lo, cycle.hi);
     TAG_CLB_SETTINGS s = Settings();
-    s.emitAmplitude = std::clamp(s.emitAmplitude, amplitude.lo, amplitude.hi);
-    s.emitCycle = std::clamp(s.emitCycle, cycle.lo, cycle.hi);
-    s.emitCount = std::clamp(s.emitCount, count.lo, count.hi);
-    s.qualityScale = std::clamp(s.qualityScale, multiplier.lo, multiplier.hi);
+    s.emitAmplitude = std::clamp(std::uint32_t(s.emitAmplitude), amplitude.lo, amplitude.hi);
+    s.emitCycle = std::clamp(std::uint32_t(s.emitCycle), cycle.lo, cycle.hi);
+    s.emitCount = std::clamp(std::uint32_t(s.emitCount), count.lo, count.hi);
+    s.qualityScale = std::clamp(std::uint32_t(s.qualityScale), multiplier.lo, multiplier.hi);
     SetSettings(s);
 }
 

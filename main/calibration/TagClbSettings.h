@@ -8,8 +8,9 @@
 #pragma pack(push, 1)
 // The calibration settings record, typed. The facet and CalibrConfig carry the bytes
 // (ClbSettings); the run, the dialogs and the file read and write the fields through this
-// form. Every holder copies it whole.
-struct TAG_CLB_SETTINGS {
+// form. Every holder copies it whole. Its words all lie at multiples of 4, so the record is
+// aligned as a word: its fields may then be bound to references safely.
+struct alignas(4) TAG_CLB_SETTINGS {
     std::uint32_t maxDistance;       // mm
     std::uint32_t velocity;          // m/s
     std::uint32_t ampCriterionOn;
@@ -128,6 +129,7 @@ struct TAG_CLB_SETTINGS {
 
 static_assert(sizeof(TAG_CLB_SETTINGS) == 776);
 static_assert(sizeof(TAG_CLB_SETTINGS) == sizeof(ClbSettings));
+static_assert(alignof(TAG_CLB_SETTINGS) == 4);
 static_assert(offsetof(TAG_CLB_SETTINGS, ampTolerance) == 44);
 static_assert(offsetof(TAG_CLB_SETTINGS, paramGateOn) == 52);
 static_assert(offsetof(TAG_CLB_SETTINGS, paramGateChannel) == 66);

@@ -2,6 +2,7 @@
 
 #include "main/calibration/CalibrFile.h"
 #include "main/calibration/ui/AcceleratedSpinBox.h"
+#include "main/calibration/ui/CCalibrSetupDlg.h"
 
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
@@ -98,7 +99,8 @@ void CCalibrOptionsDlg::Build()
     multiplierLabel->setWordWrap(true);
     testingLayout->addWidget(multiplierLabel, 0, 0);
     testingLayout->addWidget(addItem(IDC_MULTIPLIER, Spin(1, 1000)), 0, 1);
-    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 1, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 1, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 2, 0, 1, 2);
     middle->addWidget(testing);
 
     auto* profile = addItem(IDC_PROFILE_GROUP, new QGroupBox);
@@ -134,6 +136,7 @@ void CCalibrOptionsDlg::Build()
     connect(combo, &QComboBox::activated, this, [this] { OnProfileChosen(); });
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnProfileChosen(); });
     connect(item<QPushButton>(IDC_ADVANCED), &QPushButton::clicked, this, [this] { OnAdvanced(); });
+    connect(item<QPushButton>(IDC_CALIBRATION_SETUP), &QPushButton::clicked, this, [this] { OnCalibrationSetup(); });
 }
 
 void CCalibrOptionsDlg::SetCaption(std::uint32_t stringId, const std::string& separator)
@@ -163,6 +166,7 @@ bool CCalibrOptionsDlg::onInitDialog()
     item<QGroupBox>(IDC_TESTING_GROUP)->setTitle(QString::fromStdString(text(24022)));
     setItemTextId(IDC_MULTIPLIER_LABEL, 24023);
     setItemTextId(IDC_ADVANCED, 24027);
+    setItemTextId(IDC_CALIBRATION_SETUP, 24026);
     item<QGroupBox>(IDC_PROFILE_GROUP)->setTitle(QString::fromStdString(text(24029)));
     setItemTextId(IDC_CREATE_PROFILE, 24030);
     auto* kind = item<QComboBox>(IDC_LIST_KIND);
@@ -186,7 +190,7 @@ void CCalibrOptionsDlg::ShowData()
     enableItem(IDC_ALL, m_Model.editedList == 0);
     FillChannelList();
     const TAG_CLB_SETTINGS s = m_Model.Settings();
-    item<QSpinBox>(IDC_VELOCITY)->setValue(int(std::clamp<std::uint32_t>(s.velocity, 1, 10000)));
+    item<QSpinBox>(IDC_VELOCITY)->setValue(int(std::clamp(std::uint32_t(s.velocity), 1u, 10000u)));
 
     auto* profile = item<QComboBox>(IDC_PROFILE);
     profile->clear();
@@ -347,7 +351,7 @@ void CCalibrOptionsDlg::OnAdvanced()
     o.pack.startAmplitudeDb = s.minStartAmp;
     // The group option, the maximum distance and the dead time travel as the pack block's
     // last three words.
-    o.pack.pulseChoice = std::clamp<std::uint32_t>(s.groupOption, 1, 2);
+    o.pack.pulseChoice = std::clamp(std::uint32_t(s.groupOption), 1u, 2u);
     o.pack.objectSizeMm = s.maxDistance;
     o.pack.deadTime = s.deadTime;
     if (DialogRunner::run(dialog) != plat::IDOK)
@@ -356,10 +360,22 @@ void CCalibrOptionsDlg::OnAdvanced()
     s.timeOnMaximum = dialog.Options().timeReference != 0 ? 1 : 0;
     s.minReceivers = std::uint32_t(std::max(1, dialog.Options().minPackHits));
     s.minStartAmp = dialog.Options().pack.startAmplitudeDb;
-    s.groupOption = std::clamp<std::uint32_t>(dialog.Options().pack.pulseChoice, 1, 2);
+    s.groupOption = std::clamp(std::uint32_t(dialog.Options().pack.pulseChoice), 1u, 2u);
     s.maxDistance = dialog.Options().pack.objectSizeMm;
     s.deadTime = dialog.Options().pack.deadTime;
     m_Model.SetSettings(s);
+}
+
+void CCalibrOptionsDlg::OnCalibrationSetup()
+{
+    CCalibrSetupDlg dialog(strings(), &prompt(), this);
+    dialog.settings = m_Model.Settings();
+    dialog.sourceFile = m_Model.config.text;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    m_Model.SetSettings(dialog.settings);
+    m_Model.config.text = dialog.sourceFile;
+    UpdateControls();
 }
 
 bool CCalibrOptionsDlg::Validate()

@@ -40,6 +40,7 @@ public:
         IDC_MULTIPLIER_LABEL = 28301,
         IDC_MULTIPLIER = 1101,
         IDC_ADVANCED = 1028,
+        IDC_CALIBRATION_SETUP = 1034,
         IDC_PROFILE_GROUP = 28302,
         IDC_PROFILE = 1172,
         IDC_PROFILE_BUTTON = 1165,
@@ -60,6 +61,7 @@ public:
     void OnProfileButton();
     void OnProfileChosen();
     void OnAdvanced();
+    void OnCalibrationSetup();
     // Reads a file into the dialog (the operator picks one for an empty name); true when the
     // file was opened and its header accepted.
     bool LoadClbFile(const std::string& name, bool keepName);
