@@ -21,3 +21,8 @@ void AcceleratedSpinBox::stepBy(int steps)
     sinceLast_.start();
     QSpinBox::stepBy(steps * StepFor(held_.elapsed()));
 }
+
+void AcceleratedSpinBox::ArrowsOnly()
+{
+    lineEdit()->setReadOnly(true);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSpinBox>
 
 // A spin box whose held arrows speed up as the calibration dialogs' spins do: a step of 1,
@@ -15,6 +16,8 @@ public:
     static int StepFor(qint64 heldMs);
 
     void stepBy(int steps) override;
+    // Only the arrows change the value: its text cannot be typed into.
+    void ArrowsOnly();
 
 private:
     QElapsedTimer held_;

@@ -3,6 +3,7 @@
 #include "main/calibration/CalibrFile.h"
 #include "main/calibration/ui/AcceleratedSpinBox.h"
 #include "main/calibration/ui/CCalibrSetupDlg.h"
+#include "main/calibration/ui/CCalibrTestSetup.h"
 
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
@@ -99,8 +100,9 @@ void CCalibrOptionsDlg::Build()
     multiplierLabel->setWordWrap(true);
     testingLayout->addWidget(multiplierLabel, 0, 0);
     testingLayout->addWidget(addItem(IDC_MULTIPLIER, Spin(1, 1000)), 0, 1);
-    testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 1, 0, 1, 2);
-    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 2, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_TEST_SETUP, new QPushButton), 1, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 2, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 3, 0, 1, 2);
     middle->addWidget(testing);
 
     auto* profile = addItem(IDC_PROFILE_GROUP, new QGroupBox);
@@ -137,6 +139,7 @@ void CCalibrOptionsDlg::Build()
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnProfileChosen(); });
     connect(item<QPushButton>(IDC_ADVANCED), &QPushButton::clicked, this, [this] { OnAdvanced(); });
     connect(item<QPushButton>(IDC_CALIBRATION_SETUP), &QPushButton::clicked, this, [this] { OnCalibrationSetup(); });
+    connect(item<QPushButton>(IDC_TEST_SETUP), &QPushButton::clicked, this, [this] { OnTestSetup(); });
 }
 
 void CCalibrOptionsDlg::SetCaption(std::uint32_t stringId, const std::string& separator)
@@ -167,6 +170,7 @@ bool CCalibrOptionsDlg::onInitDialog()
     setItemTextId(IDC_MULTIPLIER_LABEL, 24023);
     setItemTextId(IDC_ADVANCED, 24027);
     setItemTextId(IDC_CALIBRATION_SETUP, 24026);
+    setItemTextId(IDC_TEST_SETUP, 24025);
     item<QGroupBox>(IDC_PROFILE_GROUP)->setTitle(QString::fromStdString(text(24029)));
     setItemTextId(IDC_CREATE_PROFILE, 24030);
     auto* kind = item<QComboBox>(IDC_LIST_KIND);
@@ -376,6 +380,18 @@ void CCalibrOptionsDlg::OnCalibrationSetup()
     m_Model.SetSettings(dialog.settings);
     m_Model.config.text = dialog.sourceFile;
     UpdateControls();
+}
+
+void CCalibrOptionsDlg::OnTestSetup()
+{
+    // The pulses of the test are bounded by the emissions the dialog shows now.
+    TAG_CLB_SETTINGS s = m_Model.Settings();
+    s.emitCount = std::uint32_t(item<QSpinBox>(IDC_COUNT)->value());
+    CCalibrTestSetup dialog(strings(), &prompt(), this);
+    dialog.settings = s;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    m_Model.SetSettings(dialog.settings);
 }
 
 bool CCalibrOptionsDlg::Validate()

@@ -41,6 +41,7 @@ public:
         IDC_MULTIPLIER = 1101,
         IDC_ADVANCED = 1028,
         IDC_CALIBRATION_SETUP = 1034,
+        IDC_TEST_SETUP = 1029,
         IDC_PROFILE_GROUP = 28302,
         IDC_PROFILE = 1172,
         IDC_PROFILE_BUTTON = 1165,
@@ -62,6 +63,7 @@ public:
     void OnProfileChosen();
     void OnAdvanced();
     void OnCalibrationSetup();
+    void OnTestSetup();
     // Reads a file into the dialog (the operator picks one for an empty name); true when the
     // file was opened and its header accepted.
     bool LoadClbFile(const std::string& name, bool keepName);

@@ -9,7 +9,7 @@
 LevelSpinBox::LevelSpinBox(QWidget* parent) : AcceleratedSpinBox(parent)
 {
     setRange(1, 100);
-    lineEdit()->setReadOnly(true);
+    ArrowsOnly();
     setMinimumWidth(70);
     setMaximumWidth(90);
 }
