@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <memory>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,14 +21,22 @@ constexpr std::uint32_t kChannels = 4;
 class CalibrationCommandsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5151)); }
+
+    // The program with the test's file dialog answers.
+    std::unique_ptr<CMainApp> Program()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        return std::make_unique<CMainApp>(options);
+    }
+
+    ScriptedFileChooser chooser;
 };
 
 TEST_F(CalibrationCommandsTest, ANewSchemeIsEditedOnTheModulesCalibratorsAndSavedThenOpenedAgain)
 {
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
-    options.chooser = &chooser;
-    CMainApp program(options);
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     QAction* create = FindAction(*frame, "New calibration");
@@ -92,11 +102,8 @@ TEST_F(CalibrationCommandsTest, ANewSchemeIsEditedOnTheModulesCalibratorsAndSave
 
 TEST_F(CalibrationCommandsTest, AFileOfAnotherKindIsRefusedWithItsMessage)
 {
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
+    const std::unique_ptr<CMainApp> program = Program();
+    CMainFrame* frame = ShowProgram(*program);
     ASSERT_NE(frame, nullptr);
     int shown = 0;
     DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [&](QDialog& d) {
