@@ -4,6 +4,7 @@
 #include "main/calibration/ui/AcceleratedSpinBox.h"
 #include "main/calibration/ui/CCalibrSetupDlg.h"
 #include "main/calibration/ui/CCalibrTestSetup.h"
+#include "main/calibration/ui/CNoiseTestSetup.h"
 
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
@@ -100,9 +101,10 @@ void CCalibrOptionsDlg::Build()
     multiplierLabel->setWordWrap(true);
     testingLayout->addWidget(multiplierLabel, 0, 0);
     testingLayout->addWidget(addItem(IDC_MULTIPLIER, Spin(1, 1000)), 0, 1);
-    testingLayout->addWidget(addItem(IDC_TEST_SETUP, new QPushButton), 1, 0, 1, 2);
-    testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 2, 0, 1, 2);
-    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 3, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_NOISE_SETUP, new QPushButton), 1, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_TEST_SETUP, new QPushButton), 2, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 3, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 4, 0, 1, 2);
     middle->addWidget(testing);
 
     auto* profile = addItem(IDC_PROFILE_GROUP, new QGroupBox);
@@ -140,6 +142,7 @@ void CCalibrOptionsDlg::Build()
     connect(item<QPushButton>(IDC_ADVANCED), &QPushButton::clicked, this, [this] { OnAdvanced(); });
     connect(item<QPushButton>(IDC_CALIBRATION_SETUP), &QPushButton::clicked, this, [this] { OnCalibrationSetup(); });
     connect(item<QPushButton>(IDC_TEST_SETUP), &QPushButton::clicked, this, [this] { OnTestSetup(); });
+    connect(item<QPushButton>(IDC_NOISE_SETUP), &QPushButton::clicked, this, [this] { OnNoiseSetup(); });
 }
 
 void CCalibrOptionsDlg::SetCaption(std::uint32_t stringId, const std::string& separator)
@@ -171,6 +174,7 @@ bool CCalibrOptionsDlg::onInitDialog()
     setItemTextId(IDC_ADVANCED, 24027);
     setItemTextId(IDC_CALIBRATION_SETUP, 24026);
     setItemTextId(IDC_TEST_SETUP, 24025);
+    setItemTextId(IDC_NOISE_SETUP, 24024);
     item<QGroupBox>(IDC_PROFILE_GROUP)->setTitle(QString::fromStdString(text(24029)));
     setItemTextId(IDC_CREATE_PROFILE, 24030);
     auto* kind = item<QComboBox>(IDC_LIST_KIND);
@@ -389,6 +393,15 @@ void CCalibrOptionsDlg::OnTestSetup()
     s.emitCount = std::uint32_t(item<QSpinBox>(IDC_COUNT)->value());
     CCalibrTestSetup dialog(strings(), &prompt(), this);
     dialog.settings = s;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    m_Model.SetSettings(dialog.settings);
+}
+
+void CCalibrOptionsDlg::OnNoiseSetup()
+{
+    CNoiseTestSetup dialog(strings(), &prompt(), this);
+    dialog.settings = m_Model.Settings();
     if (DialogRunner::run(dialog) != plat::IDOK)
         return;
     m_Model.SetSettings(dialog.settings);

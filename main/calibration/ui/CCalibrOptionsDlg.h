@@ -42,6 +42,7 @@ public:
         IDC_ADVANCED = 1028,
         IDC_CALIBRATION_SETUP = 1034,
         IDC_TEST_SETUP = 1029,
+        IDC_NOISE_SETUP = 1027,
         IDC_PROFILE_GROUP = 28302,
         IDC_PROFILE = 1172,
         IDC_PROFILE_BUTTON = 1165,
@@ -64,6 +65,7 @@ public:
     void OnAdvanced();
     void OnCalibrationSetup();
     void OnTestSetup();
+    void OnNoiseSetup();
     // Reads a file into the dialog (the operator picks one for an empty name); true when the
     // file was opened and its header accepted.
     bool LoadClbFile(const std::string& name, bool keepName);
