@@ -2,6 +2,9 @@
 
 #include "main/calibration/ui/AcceleratedSpinBox.h"
 #include "main/calibration/ui/BandSlider.h"
+#include "main/calibration/ui/CNoiseTestQualSetup.h"
+#include "common/ui/DialogRunner.h"
+#include "platform/UserPrompt.h"
 #include "main/graphs/DialogButtons.h"
 
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -79,6 +83,7 @@ void CNoiseTestSetup::Build()
     countedGrid->addWidget(countedText, 0, 3);
     countedGrid->addWidget(addItem(IDC_COUNTED_UNIT, new QLabel), 0, 4);
     grid->addWidget(counted, 4, 0, 1, 2);
+    grid->addWidget(addItem(IDC_EVALUATION, new QPushButton), 5, 0, 1, 2);
     root->addWidget(valuation);
 
     auto* reset = addItem(IDC_RESET_GROUP, new QGroupBox);
@@ -106,6 +111,7 @@ void CNoiseTestSetup::Build()
     connect(item<QSpinBox>(IDC_THRESHOLD), &QSpinBox::valueChanged, this, [this](int v) { OnThresholdSpin(v); });
     connect(item<QSpinBox>(IDC_DURATION), &QSpinBox::valueChanged, this, [this](int v) { OnDuration(v); });
     connect(slider, &QSlider::valueChanged, this, [this](int v) { OnSlider(v); });
+    connect(item<QPushButton>(IDC_EVALUATION), &QPushButton::clicked, this, [this] { OnEvaluation(); });
 }
 
 void CNoiseTestSetup::Normalise(TAG_CLB_SETTINGS& s)
@@ -135,6 +141,7 @@ bool CNoiseTestSetup::onInitDialog()
     setItemTextId(IDC_COUNTED_UNIT, 24063);
     item<QGroupBox>(IDC_VALUATION_GROUP)->setTitle(QString::fromStdString(text(24064)));
     setItemTextId(IDC_PARAMETERS_LABEL, 24065);
+    setItemTextId(IDC_EVALUATION, 24066);
     item<QGroupBox>(IDC_RESET_GROUP)->setTitle(QString::fromStdString(text(24067)));
     setItemTextId(IDC_RESET_ON_START, 24068);
     setItemTextId(IDC_RESET_ON_REPEAT, 24069);
@@ -190,7 +197,7 @@ void CNoiseTestSetup::UpdateControls()
     for (int id : {int(IDC_GAIN), int(IDC_GAIN_LABEL), int(IDC_EXCESS), int(IDC_EXCESS_LABEL), int(IDC_DURATION),
                    int(IDC_DURATION_LABEL), int(IDC_COUNTED_SLIDER), int(IDC_COUNTED), int(IDC_COUNTED_GROUP),
                    int(IDC_SLIDER_MIN), int(IDC_SLIDER_MAX), int(IDC_COUNTED_UNIT), int(IDC_VALUATION_GROUP),
-                   int(IDC_PARAMETERS_LABEL), int(IDC_RESET_GROUP), int(IDC_RESET_ON_START),
+                   int(IDC_PARAMETERS_LABEL), int(IDC_EVALUATION), int(IDC_RESET_GROUP), int(IDC_RESET_ON_START),
                    int(IDC_RESET_ON_REPEAT), int(IDC_MARKERS), int(IDC_AUTO_START), int(IDC_THRESHOLD_GROUP),
                    int(IDC_THRESHOLD_BEFORE), int(IDC_THRESHOLD_EXCESS), int(IDC_THRESHOLD_ABSOLUTE)})
         enableItem(id, on);
@@ -247,6 +254,14 @@ void CNoiseTestSetup::OnSlider(int value)
         const QSignalBlocker quiet(&slider);
         slider.setValue(counted);
     }
+}
+
+void CNoiseTestSetup::OnEvaluation()
+{
+    CNoiseTestQualSetup dialog(strings(), &prompt(), this);
+    dialog.settings = settings;
+    if (DialogRunner::run(dialog) == plat::IDOK)
+        settings = dialog.settings;
 }
 
 void CNoiseTestSetup::onOK()

@@ -41,6 +41,7 @@ public:
         IDC_THRESHOLD_ABSOLUTE = 1162,
         IDC_THRESHOLD = 1158,
         IDC_THRESHOLD_UNIT = 1157,
+        IDC_EVALUATION = 1163,
     };
 
     explicit CNoiseTestSetup(const plat::StringTable& strings, plat::IUserPrompt* prompt = nullptr,
@@ -56,6 +57,7 @@ public:
     void OnThresholdSpin(int value);
     void OnDuration(int value);
     void OnSlider(int value);
+    void OnEvaluation();
     void onOK() override;
 
     BandSlider& Slider() const;

@@ -2,8 +2,8 @@
 
 #include "main/calibration/ui/AcceleratedSpinBox.h"
 
-// A passing level 0.01 to 1.00 held as hundredths: only the arrows change it, and it shows
-// with two decimals.
+// A value held as hundredths (a passing level 0.01 to 1.00 unless given another range): only
+// the arrows change it, and it shows with two decimals.
 class LevelSpinBox : public AcceleratedSpinBox {
     Q_OBJECT
 public:
