@@ -25,6 +25,7 @@ QMessageBox::StandardButtons buttonsFor(unsigned type)
     case MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
     case MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
+    case MB_RETRYCANCEL: return QMessageBox::Retry | QMessageBox::Cancel;
     default: return QMessageBox::Ok;
     }
 }
@@ -40,11 +41,17 @@ QMessageBox::Icon iconFor(unsigned type)
     }
 }
 
-// The first button is the default one, as on the desktop system.
+// The first button is the default one, as on the desktop system, unless the second is asked.
 QMessageBox::StandardButton defaultButtonFor(unsigned type)
 {
-    const unsigned buttons = type & kButtonsMask;
-    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? QMessageBox::Yes : QMessageBox::Ok;
+    const bool second = (type & MB_DEFBUTTON2) != 0;
+    switch (type & kButtonsMask) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return second ? QMessageBox::No : QMessageBox::Yes;
+    case MB_OKCANCEL: return second ? QMessageBox::Cancel : QMessageBox::Ok;
+    case MB_RETRYCANCEL: return second ? QMessageBox::Cancel : QMessageBox::Retry;
+    default: return QMessageBox::Ok;
+    }
 }
 
 int answerFor(int button, unsigned type)
@@ -54,6 +61,7 @@ int answerFor(int button, unsigned type)
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
     default: return QtUserPrompt::cautiousAnswer(type);
     }
 }
@@ -92,7 +100,7 @@ int QtUserPrompt::cautiousAnswer(unsigned type)
     const unsigned buttons = type & kButtonsMask;
     if (buttons == MB_YESNO)
         return IDNO;
-    if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL)
+    if (buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_RETRYCANCEL)
         return IDCANCEL;
     return IDOK;
 }

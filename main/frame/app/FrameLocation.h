@@ -62,6 +62,7 @@ public:
     CSyncView& SyncView() const { return *m_sync; }
 
     CLocalMan& Manager() { return *m_manager; }
+    // The set-up dialogs' environment, which the alarms' area choice and the calibration options share.
     FrameLocSetup& SetUp() { return m_setup; }
     // The project tree's location and velocity items run through here.
     IProjectSubsystems& ProjectActions() { return *this; }

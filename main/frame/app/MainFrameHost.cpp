@@ -12,6 +12,7 @@
 #include "main/frame/app/FrameGraphDialogs.h"
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/app/FrameHeaderViews.h"
+#include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/app/FrameNotifyHost.h"
@@ -235,6 +236,8 @@ void MainFrameHost::WireLocation()
     m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
     m_location->RegisterCommands(m_commands->Handlers());
     m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
+    m_calibration = std::make_unique<FrameCalibration>(m_app, *m_location, m_frame.get());
+    m_calibration->RegisterCommands(m_commands->Handlers());
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
     m_location->loadedDataFile = [this] {
@@ -262,7 +265,17 @@ void MainFrameHost::WireLocation()
             others(c);
         if (m_location)
             m_location->FillConditions(c);
+        if (m_calibration)
+            m_calibration->FillConditions(c);
     };
+}
+
+void MainFrameHost::OpenCalibrFile(const std::filesystem::path& path, int)
+{
+    if (m_calibration)
+        m_calibration->OpenCalibrFile(path);
+    else
+        ReportNotOpened(path);
 }
 
 void MainFrameHost::OpenLocFile(const std::filesystem::path& path, int editIfOpen)

@@ -22,6 +22,7 @@ class FrameExports;
 class FrameLoadLines;
 class FrameGraphDialogs;
 class FrameHeaderViews;
+class FrameCalibration;
 class FrameLocation;
 class FrameOscFiles;
 class FramePages;
@@ -65,7 +66,7 @@ public:
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
     // Calibration, picture and 3-D files: the frame cannot open them yet, and says so in the
     // report.
-    void OpenCalibrFile(const std::filesystem::path& path, int) override { ReportNotOpened(path); }
+    void OpenCalibrFile(const std::filesystem::path& path, int) override;
     void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
     void LoadPicture(const std::filesystem::path& path) override { ReportNotOpened(path); }
     void OpenProject(const std::filesystem::path& path) override;
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<FrameExports> m_exports;
     // The project tree runs the location's actions: the location part outlives it.
     std::unique_ptr<FrameLocation> m_location;
+    std::unique_ptr<FrameCalibration> m_calibration;
     std::unique_ptr<FrameProjects> m_projects;
     std::unique_ptr<FramePostTools> m_postTools;
     std::unique_ptr<FrameOptions> m_options;

@@ -73,6 +73,21 @@ TEST(QtUserPrompt, ShowsTheBoxOnTheUiThreadAndGivesTheWin32Answer)
     EXPECT_EQ(op.seen().defaultButton, QMessageBox::Yes);
 }
 
+TEST(QtUserPrompt, RetryCancelAndASecondDefaultButton)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    {
+        Operator op(QMessageBox::Retry);
+        EXPECT_EQ(prompt.messageBox("Repeat?", "", plat::MB_RETRYCANCEL | plat::MB_ICONQUESTION), plat::IDRETRY);
+        EXPECT_EQ(op.seen().buttons, QMessageBox::Retry | QMessageBox::Cancel);
+        EXPECT_EQ(op.seen().defaultButton, QMessageBox::Retry);
+    }
+    Operator op(QMessageBox::Cancel);
+    EXPECT_EQ(prompt.messageBox("Exclude?", "", plat::MB_YESNOCANCEL | plat::MB_DEFBUTTON2), plat::IDCANCEL);
+    EXPECT_EQ(op.seen().defaultButton, QMessageBox::No);
+}
+
 struct Kind {
     const char* name;
     unsigned type;

@@ -164,13 +164,19 @@ TEST_F(SorvikProgramTest, StartFilesThatCannotBeOpenedYetAreReported)
         std::string lines;
         for (const auto& line : console->Lines())
             lines += line + "\n";
-        for (const char* name : {"cal.clb", "picture.wmf", "vessel.ase"}) {
+        for (const char* name : {"picture.wmf", "vessel.ase"}) {
             const std::string said = std::string(name) + " was not opened: this program cannot open such files yet.";
             EXPECT_NE(lines.find(said), std::string::npos) << name << "\n" << lines;
         }
         // A location file is the location part's: a missing one is reported as not loaded.
         EXPECT_NE(lines.find("Location file scheme.lfg loading failed."), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("cal.clb was not opened"), std::string::npos) << lines;
     }), 0);
+    // A calibration scheme is the calibration's: a missing one gets the file error.
+    bool calibrationError = false;
+    for (const auto& q : prompt.questions())
+        calibrationError = calibrationError || q.text.find("cal.clb") != std::string::npos;
+    EXPECT_TRUE(calibrationError);
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)

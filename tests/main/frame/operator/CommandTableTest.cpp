@@ -1,7 +1,7 @@
 // Every command of the main frame's table, as the running program has it: a handler, or a
 // place on the list of commands left without effect on purpose. The commands of subsystems
-// that other parts of the program will bring (calibration, post-processing and 3-D) are
-// listed here, and nothing else
+// that other parts of the program will bring (the calibration panel, post-processing and
+// 3-D) are listed here, and nothing else
 // may be missing.
 #include "OperatorTest.h"
 
@@ -15,8 +15,6 @@ namespace {
 
 // Commands whose subsystem is not in the program yet.
 const std::set<int> kAwaitingTheirSubsystem = {
-    // Calibration schemes.
-    32930, 32931, 32932, 32933,
     // The calibration panel and its bar.
     32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
     // Post-processing: the windows manager, classification.

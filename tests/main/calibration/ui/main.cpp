@@ -1,0 +1,3 @@
+#include "WidgetTestMain.h"
+
+int main(int argc, char** argv) { return runWidgetTests(argc, argv); }

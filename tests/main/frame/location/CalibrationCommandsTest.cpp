@@ -1,0 +1,120 @@
+// The calibration commands of the Location menu against the real kernel and the module
+// emulator: a new scheme edited in the calibration options dialog on the emulator's channels
+// and saved as a .clb file, and that file opened again from the menu.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+
+#include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/locsetup/CSelectChanDlg.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 4;
+
+class CalibrationCommandsTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5151)); }
+
+    // The program with the test's file dialog answers.
+    std::unique_ptr<CMainApp> Program()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        return std::make_unique<CMainApp>(options);
+    }
+
+    ScriptedFileChooser chooser;
+};
+
+TEST_F(CalibrationCommandsTest, ANewSchemeIsEditedOnTheModulesCalibratorsAndSavedThenOpenedAgain)
+{
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    QAction* create = FindAction(*frame, "New calibration");
+    QAction* open = FindAction(*frame, "Open calibration");
+    QAction* edit = FindAction(*frame, "Edit current calibration");
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(Enabled(*frame, create));
+    EXPECT_FALSE(Enabled(*frame, edit)) << "no calibration scheme";
+    // The channels are known once a measurement is prepared.
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Vessel.qrd", 100);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+
+    const fs::path clb = dir / "vessel.clb";
+    DialogRunner::ScopedScript select("CSelectChanDlg", [](QDialog& d) {
+        EXPECT_EQ(static_cast<CSelectChanDlg&>(d).m_lists.available.size(), kChannels);
+        static_cast<CSelectChanDlg&>(d).OnAddAll();
+        return DialogRunner::pressOk(d);
+    });
+    int shown = 0;
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CCalibrOptionsDlg&>(d);
+        ++shown;
+        if (shown == 1) {
+            EXPECT_TRUE(dialog.Model().ChannelList().empty());
+            EXPECT_EQ(dialog.Model().config.channels, kChannels);
+            QTest::mouseClick(dialog.item<QPushButton>(CCalibrOptionsDlg::IDC_SELECT), Qt::LeftButton);
+            EXPECT_EQ(dialog.Model().ChannelList().size(), kChannels);
+            // Every module of the emulator reports its calibrator: 10 to 140 V.
+            EXPECT_EQ(dialog.Model().calibratorCount, kChannels);
+            auto* amplitude = dialog.item<QSpinBox>(CCalibrOptionsDlg::IDC_AMPLITUDE);
+            EXPECT_EQ(amplitude->minimum(), 10);
+            EXPECT_EQ(amplitude->maximum(), 140);
+            dialog.item<QSpinBox>(CCalibrOptionsDlg::IDC_VELOCITY)->setValue(3200);
+            chooser.answers.push_back(clb);
+            QTest::mouseClick(dialog.item<QPushButton>(CCalibrOptionsDlg::IDC_SAVE), Qt::LeftButton);
+            EXPECT_TRUE(dialog.Saved());
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "AE - calibration - vessel.clb");
+        } else {
+            // The file opened from the menu shows what was saved.
+            EXPECT_EQ(dialog.Model().Settings().velocity, 3200u);
+            EXPECT_EQ(dialog.item<QSpinBox>(CCalibrOptionsDlg::IDC_VELOCITY)->value(), 3200);
+            EXPECT_EQ(dialog.Model().ChannelList().size(), kChannels);
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Calibration options - vessel.clb");
+        }
+        return DialogRunner::pressCancel(d);
+    });
+    create->trigger();
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(fs::exists(clb)) << Questions();
+    EXPECT_EQ(fs::file_size(clb), 1416u + 4 * kChannels); // the channels, none emitting yet
+
+    chooser.answers.push_back(clb);
+    open->trigger();
+    EXPECT_EQ(shown, 2);
+    for (const auto& q : prompt.questions()) // neither file was refused
+        EXPECT_EQ(q.text.find("vessel.clb"), std::string::npos) << q.text;
+}
+
+TEST_F(CalibrationCommandsTest, AFileOfAnotherKindIsRefusedWithItsMessage)
+{
+    const std::unique_ptr<CMainApp> program = Program();
+    CMainFrame* frame = ShowProgram(*program);
+    ASSERT_NE(frame, nullptr);
+    int shown = 0;
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [&](QDialog& d) {
+        ++shown;
+        return DialogRunner::pressCancel(d);
+    });
+    chooser.answers.push_back(ConfigPath()); // the system's configuration, not a scheme
+    FindAction(*frame, "Open calibration")->trigger();
+    EXPECT_EQ(shown, 0);
+    ASSERT_FALSE(prompt.questions().empty());
+    EXPECT_NE(prompt.questions().back().text.find("Invalid"), std::string::npos) << Questions();
+}
+
+} // namespace
