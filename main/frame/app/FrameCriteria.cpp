@@ -61,16 +61,22 @@ void FrameCriteria::RestoreState()
         m_ampCriterion.Read(std::vector<std::uint8_t>(block, block + length));
     else
         m_ampCriterion.Read(std::nullopt);
+    m_restoredBlock = m_ampCriterion.Block();
     Publish();
 }
 
 void FrameCriteria::SaveState()
 {
+    // An unchanged criterion leaves the configuration as it was read (a missing block stays
+    // missing): leaving the program without a change must not ask to save the configuration.
+    const std::vector<std::uint8_t> bytes = m_ampCriterion.Block();
+    if (bytes == m_restoredBlock)
+        return;
     CKernel& kernel = m_app.Kernel();
     kernel.RemoveBlock(AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION);
-    const std::vector<std::uint8_t> bytes = m_ampCriterion.Block();
     kernel.UpdateConfigBlock(AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, bytes.data(),
                              static_cast<std::uint32_t>(bytes.size()));
+    m_restoredBlock = bytes;
 }
 
 void FrameCriteria::Publish()

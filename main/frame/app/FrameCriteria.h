@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CMainApp;
 class CMainFrame;
@@ -65,6 +66,8 @@ private:
     CMainApp& m_app;
     CMainFrame& m_frame;
     AmpCriterionRecord m_ampCriterion;
+    // The criterion's block as last read or written: an unchanged one is not written again.
+    std::vector<std::uint8_t> m_restoredBlock;
     int m_stateOwner = 0;
     StatCriterionSettings m_stat;
     std::string m_lastBrowsed;

@@ -17,8 +17,8 @@ namespace {
 const std::set<int> kAwaitingTheirSubsystem = {
     // The calibration panel and its bar.
     32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
-    // Post-processing: the windows manager, classification.
-    57648, 32939, 32940, 32950, 32962,
+    // Post-processing: classification.
+    32940, 32950,
 };
 
 class CommandTableTest : public OperatorTest {
