@@ -184,6 +184,13 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
         const double dB = app.Kernel().Calc_Exact_Amp_dB(200 + 150 * 5 + 700, 1, 0);
         EXPECT_NEAR(point.y, dB * 10, 1e-6);
         EXPECT_FALSE(window.DrawPending()) << "the batches were drawn";
+        // The operator ticks both channels in the channel panel: the window shows them.
+        for (std::uint32_t ch = 0; ch < 2; ++ch)
+            if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                app.Kernel().H_ShowChannel(ch);
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        EXPECT_EQ(series[1].shown, 1);
         RenderForLooking(window, home, "dependence-window-of-a-replay");
 
         // The desktop keeps it: saved in its block, made again by the restore.
