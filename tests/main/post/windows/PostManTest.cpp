@@ -222,6 +222,41 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
     }), 0);
 }
 
+TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStartAndCancelChangesNothing)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost&) {
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& y = dialog.KeyList(CWindowsMan::IDC_Y_PARAM);
+            y.setCurrentIndex(y.FindKey(kCounts));
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(PostWindows(frame).size(), 1u);
+        // The configuration the program starts with, saved with the desktop.
+        ASSERT_TRUE(frame.SaveState());
+        ASSERT_EQ(app.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
+    }), 0);
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        auto windows = PostWindows(frame);
+        ASSERT_EQ(windows.size(), 1u) << "made again at the start";
+        EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Counts / Amplitude, [dB]");
+        EXPECT_TRUE(windows[0]->isVisible());
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_POST_LIST).count(), 1);
+            dialog.List(CWindowsMan::IDC_POST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
+            return DialogRunner::pressCancel(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(PostWindows(frame).size(), 1u);
+        EXPECT_EQ(PostWindows(frame)[0], windows[0]) << "Cancel keeps the window as it was";
+    }), 0);
+}
+
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
     // The middle entry is of the 3-D kind, which this program does not make.
