@@ -11,6 +11,7 @@
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CPostWnd.h"
 #include "main/post/windows/CWindowsMan.h"
+#include "main/post/windows/IPostKernel.h"
 #include "main/post/windows/PostBlock.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
@@ -254,6 +255,49 @@ TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStart
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
         ASSERT_EQ(PostWindows(frame).size(), 1u);
         EXPECT_EQ(PostWindows(frame)[0], windows[0]) << "Cancel keeps the window as it was";
+    }), 0);
+}
+
+// One channel whose batch the test sets; amplitude in ADC units over ten is the dB value.
+class BatchKernel : public IPostKernel {
+public:
+    std::uint32_t Channels() const override { return 1; }
+    const TAG_EV_DATA_OUT* CycleHits(std::uint32_t, std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(batch.size());
+        return batch.data();
+    }
+    double Convert(int key, const TAG_EV_DATA_OUT& hit) const override { return key == 5 ? hit.amplitude / 10.0 : 0; }
+    int SchemeType() const override { return 0; }
+    std::vector<TAG_EV_DATA_OUT> batch;
+};
+
+TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        BatchKernel kernel;
+        CPostWnd window(frame.Environment(), kernel);
+        ASSERT_TRUE(window.Create());
+        window.Init(Desc(kTime, kAmplitude));
+        window.SetStartTime(1000);
+        kernel.batch = {post_files::Hit(1002, 500000, 0, 600)};
+        window.OnNewData(0);
+        EXPECT_TRUE(window.DrawPending());
+        kernel.batch = {post_files::Hit(1003, 0, 0, 300), post_files::Hit(1004, 0, 0, 0)};
+        window.OnNewData(0);
+        EXPECT_TRUE(window.DrawPending());
+        QApplication::processEvents();
+        EXPECT_FALSE(window.DrawPending());
+        const auto& line = window.Graph()->Model().Series()[0];
+        ASSERT_EQ(line.count, 3u);
+        // 2.5 s after the start at 60.0 dB: time in ms, decibels in tenths.
+        EXPECT_DOUBLE_EQ(line.points[0].x, 2500);
+        EXPECT_DOUBLE_EQ(line.points[0].y, 600);
+        // A batch without hits draws nothing and leaves nothing waiting.
+        kernel.batch.clear();
+        window.OnNewData(0);
+        EXPECT_FALSE(window.DrawPending());
     }), 0);
 }
 
