@@ -6,6 +6,7 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
@@ -47,6 +48,7 @@
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QScreen>
 
 #include <iostream>
@@ -370,5 +372,8 @@ void MainFrameHost::WirePost()
         if (others)
             others(c);
         c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+        CPostMan& post = m_postWindows->PostMan();
+        c.postWindows = post.HasWindows();
+        c.activeIsPostWindow = post.IsPostWindow(dynamic_cast<CMyWnd*>(m_frame->MdiArea().activeSubWindow()));
     };
 }

@@ -20,6 +20,7 @@
 #include "tests/main/post/ui/Render.h"
 
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 
@@ -33,6 +34,7 @@ constexpr int kTime = 1;
 constexpr int kAmplitude = 5;
 constexpr int kDuration = 13;
 constexpr int kCounts = 15;
+constexpr int kRegion = 32923;
 
 TAG_POST_WND_DESC Desc(int x, int y, int z = -1)
 {
@@ -143,6 +145,8 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
     const auto file = qrd.Save(home / "dependence.qrd");
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_NE(host.PostWindows(), nullptr);
+        frame.findChild<CMainMenu*>()->UpdateActions();
+        EXPECT_FALSE(frame.findChild<CMainMenu*>()->Action(kRegion)->isEnabled()) << "no dependence window yet";
         bool shown = false;
         DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
             auto& dialog = static_cast<CWindowsMan&>(d);
@@ -170,6 +174,11 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
         CPostWnd& window = *windows[0];
         EXPECT_EQ(window.windowTitle().toStdString(), "Amplitude, [dB] / Time, [s]");
         EXPECT_EQ(window.WindowType(), 0);
+        // The region command draws on a dependence window: enabled while one is active.
+        auto& menu = *frame.findChild<CMainMenu*>();
+        frame.MdiArea().setActiveSubWindow(&window);
+        menu.UpdateActions();
+        EXPECT_TRUE(menu.Action(kRegion)->isEnabled());
 
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         host.LoadDataFile(file, 0, 0);
