@@ -310,6 +310,26 @@ TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
     }), 0);
 }
 
+TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
+{
+    // The older form: X, Y and module, then the page record.
+    std::vector<std::uint8_t> old{1, 0, 0, 0, kDuration, 0, 0, 0, kCounts, 0, 0, 0, 0, 0, 0, 0};
+    old.resize(old.size() + post_block::kPageRecord2D);
+    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude)}, 1)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        ASSERT_EQ(man.Windows().size(), 2u);
+        EXPECT_EQ(man.Windows()[0]->windowTitle().toStdString(), "Counts / Duration, [mcs]");
+        EXPECT_EQ(man.Windows()[1]->windowTitle().toStdString(), "Amplitude, [dB] / Time, [s]");
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_OLD_POST_WINDOWS, &length), nullptr);
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(post_block::Read(CFG_BLOCK_POST_WINDOWS, std::span(block, length), 1, 30, 4).size(), 2u);
+    }), 0);
+}
+
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
     // The middle entry is of the 3-D kind, which this program does not make.
