@@ -1,21 +1,48 @@
 #pragma once
 
+#include "main/frame/app/KernelPostAdapter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 class CMainApp;
 class CMainFrame;
+class CPostMan;
 class CommandHandlers;
 
 // The frame's windows manager command: which on-line, oscillogram and spectrum windows the
-// main window has. The user-defined dependence and histogram windows will join here.
+// main window has, and the user-defined dependence windows, which the post-processing manager
+// keeps in the configuration, makes again with the desktop and feeds with the new hits.
 class FramePostWindows final {
 public:
     static constexpr int kWindowsManager = 57648;
 
-    FramePostWindows(CMainApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+    FramePostWindows(CMainApp& app, CMainFrame& frame);
+    ~FramePostWindows();
 
     void RegisterCommands(CommandHandlers& handlers);
     void RunWindowsManager();
 
+    CPostMan& PostMan() { return *m_postMan; }
+    // The kernel's notices the dependence windows take: start (1), new data (4) and the
+    // location windows' command (10).
+    void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
+    // A data file starts being read: the windows show it from its start.
+    void OnDataFileLoading();
+
+    // Reads the current data file again from its start; may be empty.
+    std::function<void()> reloadDataFile;
+
 private:
+    std::vector<std::string> ParametricNames() const;
+    void RestoreState();
+    void SaveState();
+
     CMainApp& m_app;
     CMainFrame& m_frame;
+    KernelPostAdapter m_kernel;
+    std::unique_ptr<CPostMan> m_postMan;
+    int m_stateOwner = 0;
 };

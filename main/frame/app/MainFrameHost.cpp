@@ -6,6 +6,8 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/graphs/CMyWnd.h"
+#include "main/post/windows/CPostMan.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameExports.h"
@@ -46,6 +48,7 @@
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QScreen>
 
 #include <iostream>
@@ -344,6 +347,10 @@ void MainFrameHost::WirePost()
     m_criteria->reloadDataFile = [this] {
         LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
     };
+    m_postWindows->reloadDataFile = [this] {
+        if (m_app.Kernel().m_bDataLoaded != 0)
+            LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
+    };
     m_criteria->dataFilePath = [this] {
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
@@ -351,17 +358,22 @@ void MainFrameHost::WirePost()
         if (others)
             others(code, argument);
         m_criteria->OnKernelNotify(code, argument);
+        m_postWindows->OnKernelNotify(code, argument);
     };
     // The entropy window evaluates the hits of a file read: they are delivered, and it starts
     // again with every reading.
     m_dataFiles->feedsLocationWindows = [this, others = std::move(m_dataFiles->feedsLocationWindows)] {
         const bool location = others && others();
         m_criteria->OnDataFileLoading();
-        return location || m_criteria->EntropyWindow() != nullptr;
+        m_postWindows->OnDataFileLoading();
+        return location || m_criteria->EntropyWindow() != nullptr || m_postWindows->PostMan().HasWindows();
     };
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
         c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+        CPostMan& post = m_postWindows->PostMan();
+        c.postWindows = post.HasWindows();
+        c.activeIsPostWindow = post.IsPostWindow(dynamic_cast<CMyWnd*>(m_frame->MdiArea().activeSubWindow()));
     };
 }

@@ -1,23 +1,31 @@
 #pragma once
 
 #include "common/ui/DialogBase.h"
+#include "main/post/windows/PostParams.h"
+#include "main/post/windows/PostWndDesc.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class CKeyComboBox;
+class QHBoxLayout;
 class QListWidget;
 class QSpinBox;
 
 // The windows manager: the operator ticks the on-line graph windows the main window should
 // have and chooses for how many channels (from the first) an oscillogram and a spectrum
 // window exist. OK opens what is ticked and missing and closes what is unticked and open.
+// Beside them the operator defines the dependence windows: Add new, the X and Y parameters of
+// the selected line, Remove; the caller takes the list back after OK.
 class CWindowsMan : public DialogBase {
     Q_OBJECT
 public:
     enum : int {
         IDC_GENERAL_LABEL = 28277, IDC_GENERAL = 1074, IDC_ADDITIONAL_LABEL = 28278, IDC_ADDITIONAL = 1075,
         IDC_COUNT_LABEL = 28287, IDC_COUNT = 1076,
+        IDC_POST_LABEL = 28279, IDC_POST_LIST = 1078, IDC_ADD_POST = 1080, IDC_REMOVE_POST = 1082,
+        IDC_Y_LABEL = 28259, IDC_Y_PARAM = 1312, IDC_X_LABEL = 28260, IDC_X_PARAM = 1311,
     };
     static constexpr int kMaxOscWindows = 49;
     static constexpr int kOscBase = 100;
@@ -32,12 +40,26 @@ public:
         std::function<void(int type, int mode)> restoreWindow;
         // The names of the parametric inputs offered (2 or 4 of them).
         std::vector<std::string> parametricNames;
+        // The parameters a dependence window offers and the title rule of a descriptor.
+        std::vector<post_params::Param> dependenceKeys;
+        std::function<std::string(TAG_POST_WND_DESC&)> title;
     };
 
     CWindowsMan(const plat::StringTable& strings, Frame frame, plat::IUserPrompt* prompt = nullptr,
                 QWidget* parent = nullptr);
 
     void onOK() override;
+
+    // The dependence descriptors the dialog starts with, and after OK the edited list with
+    // each window once.
+    void SetData(const std::vector<TAG_POST_WND_DESC>& descriptors) { m_post = descriptors; }
+    std::vector<TAG_POST_WND_DESC> GetData() const;
+    // The operator's actions on the dependence list.
+    void OnAddPost();
+    void OnRemovePost();
+    void OnSelPost();
+    void OnPostAxisChange();
+    CKeyComboBox& KeyList(int id) const;
 
     // For the tests: the rows and their window types.
     QListWidget& List(int id) const;
@@ -50,6 +72,11 @@ protected:
 private:
     void FillLists();
     void AddRow(QListWidget& list, const std::string& text, int type);
+    std::string PostTitle(TAG_POST_WND_DESC& desc) const;
+    void ShowPostSelection();
+    void BuildPostColumn(QHBoxLayout& columns);
 
     Frame m_frame;
+    std::vector<TAG_POST_WND_DESC> m_post;
+    bool m_showing = false;
 };

@@ -1,0 +1,36 @@
+#include "main/frame/app/KernelPostAdapter.h"
+
+#include "kernel/core/CKernel.h"
+#include "kernel/data/CDataMan.h"
+#include "kernel/datawiring/CKernelDataLink.h"
+
+CDataMan* KernelPostAdapter::DataMan() const
+{
+    auto* link = dynamic_cast<CKernelDataLink*>(m_kernel.GetDataManPtr());
+    return link != nullptr ? &link->DataMan() : nullptr;
+}
+
+std::uint32_t KernelPostAdapter::Channels() const
+{
+    return m_kernel.H_GetMaxChannel();
+}
+
+const TAG_EV_DATA_OUT* KernelPostAdapter::CycleHits(std::uint32_t channel, std::uint32_t* count) const
+{
+    *count = 0;
+    CDataMan* dm = DataMan();
+    return dm != nullptr ? dm->D_GetEvData(channel, count) : nullptr;
+}
+
+double KernelPostAdapter::Convert(int key, const TAG_EV_DATA_OUT& hit) const
+{
+    switch (key) {
+    case 4: return m_kernel.Calc_Amp_mkV(static_cast<std::int16_t>(hit.amplitude), hit.channel, hit.gain);
+    case 5: return m_kernel.Calc_Exact_Amp_dB(hit.amplitude, hit.channel, hit.gain);
+    case 10: return m_kernel.Calc_Exact_Ener_J(m_kernel.ConvertEnergy(&hit), hit.channel, hit.gain, 0);
+    case 11: return m_kernel.Calc_Exact_Ener_dB(m_kernel.ConvertEnergy(&hit), hit.channel, hit.gain);
+    case 12: return m_kernel.Calc_Exact_Ener_MARSE(m_kernel.ConvertEnergy(&hit), hit.channel, hit.gain);
+    case 81: return m_kernel.H_GetChannelThresh(hit.channel);
+    default: return 0;
+    }
+}

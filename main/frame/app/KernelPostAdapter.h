@@ -1,0 +1,28 @@
+#pragma once
+
+#include "main/post/windows/IPostKernel.h"
+
+#include <functional>
+
+class CDataMan;
+class CKernel;
+
+// The dependence windows' view of the kernel: its channels, the hits of the batch just
+// announced and its conversions of a hit.
+class KernelPostAdapter final : public IPostKernel {
+public:
+    explicit KernelPostAdapter(CKernel& kernel) : m_kernel(kernel) {}
+
+    std::uint32_t Channels() const override;
+    const TAG_EV_DATA_OUT* CycleHits(std::uint32_t channel, std::uint32_t* count) const override;
+    double Convert(int key, const TAG_EV_DATA_OUT& hit) const override;
+    int SchemeType() const override { return schemeType ? schemeType() : 0; }
+
+    // The location scheme in use; may be empty (none).
+    std::function<int()> schemeType;
+
+private:
+    CDataMan* DataMan() const;
+
+    CKernel& m_kernel;
+};

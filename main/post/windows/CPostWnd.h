@@ -1,0 +1,47 @@
+#pragma once
+
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/post/windows/PostWndDesc.h"
+
+#include <cstdint>
+
+class IPostKernel;
+
+// A user-defined dependence window: one point per hit, the value of one parameter against
+// another, one line per channel. The post-processing manager makes it from its descriptor and
+// hands it every batch of hits; the kernel's graph messages reach it through its registration.
+class CPostWnd : public CGraphFrameWnd {
+    Q_OBJECT
+public:
+    CPostWnd(GraphEnvironment& env, IPostKernel& kernel, QWidget* parent = nullptr);
+
+    // The window and its registration with the kernel; false when either fails.
+    bool Create();
+    void Init(const TAG_POST_WND_DESC& desc);
+    // Empties the lines and sets the axes again; the caller then feeds the data again.
+    void Recalc(std::uint32_t startTime, bool first);
+    void SetStartTime(std::uint32_t startTime) { m_startTime = startTime; }
+    // The points of the batch just announced.
+    void OnNewData(unsigned locationFlags);
+
+    int XKey() const { return m_xKey; }
+    int YKey() const { return m_yKey; }
+    bool DrawPending() const { return m_drawPending; }
+
+protected:
+    plat::Messenger::LResult OnKernelMessage(std::uint32_t msg, plat::Messenger::WParam wParam,
+                                             plat::Messenger::LParam lParam) override;
+
+private:
+    void SetupAxis(int key, CAxisWnd& axis);
+    std::int32_t AxisHigh(int key, const CAxisWnd& axis) const;
+
+    GraphEnvironment& m_env;
+    IPostKernel& m_kernel;
+    std::int32_t m_module = 0;
+    std::uint32_t m_channels = 0;
+    std::int32_t m_xKey = 0;
+    std::int32_t m_yKey = 0;
+    std::uint32_t m_startTime = 0;
+    bool m_drawPending = false;
+};

@@ -1,0 +1,357 @@
+#include "TempDir.h"
+#include "common/ui/DialogRunner.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/CMainApp.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FramePostWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CKeyComboBox.h"
+#include "main/post/windows/CPostMan.h"
+#include "main/post/windows/CPostWnd.h"
+#include "main/post/windows/CWindowsMan.h"
+#include "main/post/windows/IPostKernel.h"
+#include "main/post/windows/PostBlock.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/post/PostFiles.h"
+#include "tests/main/post/ProgramTest.h"
+#include "tests/main/post/ui/Render.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kTime = 1;
+constexpr int kAmplitude = 5;
+constexpr int kDuration = 13;
+constexpr int kCounts = 15;
+constexpr int kRegion = 32923;
+
+TAG_POST_WND_DESC Desc(int x, int y, int z = -1)
+{
+    TAG_POST_WND_DESC d;
+    d.xKey = x;
+    d.yKey = y;
+    d.zKey = z;
+    return d;
+}
+
+// A page record whose bytes name the window and the page, so a misplaced one shows.
+std::vector<std::uint8_t> Page(std::size_t size, std::uint8_t window, std::uint8_t page)
+{
+    std::vector<std::uint8_t> bytes(size, window);
+    bytes[0] = page;
+    return bytes;
+}
+
+std::vector<std::uint8_t> Block(const std::vector<TAG_POST_WND_DESC>& descs, int pages)
+{
+    std::vector<post_block::Entry> entries;
+    for (std::size_t i = 0; i < descs.size(); ++i) {
+        post_block::Entry e{descs[i], {}};
+        for (int p = 0; p < pages; ++p)
+            e.pages.push_back(Page(post_block::PageRecordSize(descs[i]), static_cast<std::uint8_t>(i + 1),
+                                   static_cast<std::uint8_t>(p)));
+        entries.push_back(std::move(e));
+    }
+    return post_block::Write(entries);
+}
+
+TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
+{
+    const auto bytes = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11)}, 3);
+    EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 3 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
+    const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, bytes, 3, 30, 4);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].desc.SameWindow(Desc(kTime, kAmplitude)));
+    EXPECT_TRUE(entries[1].desc.SameWindow(Desc(kDuration, kCounts, 11)));
+    ASSERT_EQ(entries[1].pages.size(), 3u);
+    EXPECT_EQ(entries[1].pages[2], Page(post_block::kPageRecord3D, 2, 2));
+}
+
+TEST(PostBlockTest, ABlockCutInsideAnEntryKeepsTheEntriesBeforeIt)
+{
+    const auto whole = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts)}, 2);
+    for (std::size_t cut : {whole.size() - 1, whole.size() - post_block::kPageRecord2D, std::size_t(4 + 48 + 2 * 317 + 20)}) {
+        const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, part, 2, 30, 4);
+        ASSERT_EQ(entries.size(), 1u) << cut;
+        EXPECT_TRUE(entries[0].desc.SameWindow(Desc(kTime, kAmplitude)));
+    }
+    EXPECT_TRUE(post_block::Read(CFG_BLOCK_POST_WINDOWS, std::vector<std::uint8_t>{1, 0}, 1, 30, 4).empty());
+}
+
+TEST(PostBlockTest, OlderConfigurationsKeptListPositions)
+{
+    struct Case {
+        int x, y, z, version;
+        int wantX, wantY, wantZ;
+    };
+    const Case cases[] = {
+        {7, 0, -1, 22, kTime, kAmplitude, -1}, // time against amplitude
+        {18, 3, -1, 22, 12, kDuration, -1},    // key 81 came after: position 18 is the MARSE energy
+        {19, 40, -1, 22, 1001, -1, -1},        // first parametric input; beyond the list: none
+        {7, 0, -1, 23, 7, 0, -1},              // newer versions keep keys
+    };
+    for (const Case& c : cases) {
+        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, Block({Desc(c.x, c.y, c.z)}, 1), 1, c.version, 4);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].desc.xKey, c.wantX) << c.x;
+        EXPECT_EQ(entries[0].desc.yKey, c.wantY) << c.y;
+        EXPECT_EQ(entries[0].desc.zKey, c.wantZ);
+    }
+    // The older block: X, Y and module, 2-D, never renumbered.
+    std::vector<std::uint8_t> old{1, 0, 0, 0, 7, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0};
+    old.resize(old.size() + post_block::kPageRecord2D);
+    const auto entries = post_block::Read(CFG_BLOCK_OLD_POST_WINDOWS, old, 1, 10, 4);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].desc.SameWindow([] { auto d = Desc(7, 5); d.module = 2; return d; }()));
+}
+
+class PostManProgramTest : public ProgramTest {
+protected:
+    static std::vector<CPostWnd*> PostWindows(CMainFrame& frame)
+    {
+        std::vector<CPostWnd*> out;
+        for (CMyWnd* w : frame.Windows())
+            if (auto* p = dynamic_cast<CPostWnd*>(w))
+                out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFillsAndTheDesktopKeeps)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 5000;
+    recorded.pulsesSum = 40;
+    QrdWriter qrd(2, recorded);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        for (std::uint16_t ch = 0; ch < 2; ++ch)
+            qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch)));
+    const auto file = qrd.Save(home / "dependence.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_NE(host.PostWindows(), nullptr);
+        frame.findChild<CMainMenu*>()->UpdateActions();
+        EXPECT_FALSE(frame.findChild<CMainMenu*>()->Action(kRegion)->isEnabled()) << "no dependence window yet";
+        bool shown = false;
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            shown = true;
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_POST_LIST).count(), 0);
+            EXPECT_FALSE(dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->isEnabled());
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            // A new line plots amplitude against itself until the operator picks the axes.
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_POST_LIST).item(0)->text().toStdString(),
+                      "Amplitude, [dB] / Amplitude, [dB]");
+            auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
+            x.setCurrentIndex(x.FindKey(kTime));
+            // A second line, the same window again: it is made once.
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            x.setCurrentIndex(x.FindKey(kTime));
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_POST_LIST).item(1)->text().toStdString(),
+                      "Amplitude, [dB] / Time, [s]");
+            RenderForLooking(dialog, home, "windows-manager-dependence");
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_TRUE(shown);
+        auto windows = PostWindows(frame);
+        ASSERT_EQ(windows.size(), 1u) << "equal lines make one window";
+        CPostWnd& window = *windows[0];
+        EXPECT_EQ(window.windowTitle().toStdString(), "Amplitude, [dB] / Time, [s]");
+        EXPECT_EQ(window.WindowType(), 0);
+        // The region command draws on a dependence window: enabled while one is active.
+        auto& menu = *frame.findChild<CMainMenu*>();
+        frame.MdiArea().setActiveSubWindow(&window);
+        menu.UpdateActions();
+        EXPECT_TRUE(menu.Action(kRegion)->isEnabled());
+
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        const auto& series = window.Graph()->Model().Series();
+        ASSERT_EQ(series.size(), 2u) << "a line per channel";
+        ASSERT_EQ(series[0].count, 20u);
+        ASSERT_EQ(series[1].count, 20u);
+        // The 6th hit of channel 1: 3.5 s after the start; Y the kernel's dB in tenths.
+        const auto& point = series[1].points[5];
+        EXPECT_DOUBLE_EQ(point.x, 3500);
+        const double dB = app.Kernel().Calc_Exact_Amp_dB(200 + 150 * 5 + 700, 1, 0);
+        EXPECT_NEAR(point.y, dB * 10, 1e-6);
+        EXPECT_FALSE(window.DrawPending()) << "the batches were drawn";
+        // The operator ticks both channels in the channel panel: the window shows them.
+        for (std::uint32_t ch = 0; ch < 2; ++ch)
+            if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                app.Kernel().H_ShowChannel(ch);
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        EXPECT_EQ(series[1].shown, 1);
+        RenderForLooking(window, home, "dependence-window-of-a-replay");
+
+        // The desktop keeps it: saved in its block, made again by the restore.
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::Read(CFG_BLOCK_POST_WINDOWS, std::span(block, length),
+                                            frame.Pages().Count(), 30, 4);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Desc(kTime, kAmplitude)));
+        frame.RestoreState();
+        windows = PostWindows(frame);
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Amplitude, [dB] / Time, [s]");
+        EXPECT_EQ(host.PostWindows()->PostMan().Descriptors().size(), 1u);
+
+        // Removing the line closes the window, and the next save drops the block.
+        DialogRunner::ScopedScript remove("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.List(CWindowsMan::IDC_POST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(PostWindows(frame).empty());
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStartAndCancelChangesNothing)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost&) {
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& y = dialog.KeyList(CWindowsMan::IDC_Y_PARAM);
+            y.setCurrentIndex(y.FindKey(kCounts));
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(PostWindows(frame).size(), 1u);
+        // The configuration the program starts with, saved with the desktop.
+        ASSERT_TRUE(frame.SaveState());
+        ASSERT_EQ(app.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
+    }), 0);
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        auto windows = PostWindows(frame);
+        ASSERT_EQ(windows.size(), 1u) << "made again at the start";
+        EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Counts / Amplitude, [dB]");
+        EXPECT_TRUE(windows[0]->isVisible());
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_POST_LIST).count(), 1);
+            dialog.List(CWindowsMan::IDC_POST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
+            return DialogRunner::pressCancel(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(PostWindows(frame).size(), 1u);
+        EXPECT_EQ(PostWindows(frame)[0], windows[0]) << "Cancel keeps the window as it was";
+    }), 0);
+}
+
+// One channel whose batch the test sets; amplitude in ADC units over ten is the dB value.
+class BatchKernel : public IPostKernel {
+public:
+    std::uint32_t Channels() const override { return 1; }
+    const TAG_EV_DATA_OUT* CycleHits(std::uint32_t, std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(batch.size());
+        return batch.data();
+    }
+    double Convert(int key, const TAG_EV_DATA_OUT& hit) const override { return key == 5 ? hit.amplitude / 10.0 : 0; }
+    int SchemeType() const override { return 0; }
+    std::vector<TAG_EV_DATA_OUT> batch;
+};
+
+TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        BatchKernel kernel;
+        CPostWnd window(frame.Environment(), kernel);
+        ASSERT_TRUE(window.Create());
+        window.Init(Desc(kTime, kAmplitude));
+        window.SetStartTime(1000);
+        kernel.batch = {post_files::Hit(1002, 500000, 0, 600)};
+        window.OnNewData(0);
+        EXPECT_TRUE(window.DrawPending());
+        kernel.batch = {post_files::Hit(1003, 0, 0, 300), post_files::Hit(1004, 0, 0, 0)};
+        window.OnNewData(0);
+        EXPECT_TRUE(window.DrawPending());
+        QApplication::processEvents();
+        EXPECT_FALSE(window.DrawPending());
+        const auto& line = window.Graph()->Model().Series()[0];
+        ASSERT_EQ(line.count, 3u);
+        // 2.5 s after the start at 60.0 dB: time in ms, decibels in tenths.
+        EXPECT_DOUBLE_EQ(line.points[0].x, 2500);
+        EXPECT_DOUBLE_EQ(line.points[0].y, 600);
+        // A batch without hits draws nothing and leaves nothing waiting.
+        kernel.batch.clear();
+        window.OnNewData(0);
+        EXPECT_FALSE(window.DrawPending());
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
+{
+    // The older form: X, Y and module, then the page record.
+    std::vector<std::uint8_t> old{1, 0, 0, 0, kDuration, 0, 0, 0, kCounts, 0, 0, 0, 0, 0, 0, 0};
+    old.resize(old.size() + post_block::kPageRecord2D);
+    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude)}, 1)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        ASSERT_EQ(man.Windows().size(), 2u);
+        EXPECT_EQ(man.Windows()[0]->windowTitle().toStdString(), "Counts / Duration, [mcs]");
+        EXPECT_EQ(man.Windows()[1]->windowTitle().toStdString(), "Amplitude, [dB] / Time, [s]");
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_OLD_POST_WINDOWS, &length), nullptr);
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(post_block::Read(CFG_BLOCK_POST_WINDOWS, std::span(block, length), 1, 30, 4).size(), 2u);
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
+{
+    // The middle entry is of the 3-D kind, which this program does not make.
+    WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11),
+                                                        Desc(kTime, kCounts)}, 1)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        ASSERT_EQ(man.Windows().size(), 2u);
+        ASSERT_EQ(man.Descriptors().size(), 2u) << "descriptor i goes with window i";
+        EXPECT_EQ(man.Windows()[1]->XKey(), kTime);
+        EXPECT_EQ(man.Windows()[1]->YKey(), kCounts);
+        EXPECT_TRUE(man.Descriptors()[1].SameWindow(Desc(kTime, kCounts)));
+        EXPECT_EQ(man.Windows()[1]->windowTitle().toStdString(), "Counts / Time, [s]");
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::Read(CFG_BLOCK_POST_WINDOWS, std::span(block, length), 1, 30, 4);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Desc(kTime, kAmplitude)));
+        EXPECT_TRUE(saved[1].desc.SameWindow(Desc(kTime, kCounts)));
+    }), 0);
+}
+
+} // namespace
