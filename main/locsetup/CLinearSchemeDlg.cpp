@@ -1,5 +1,7 @@
 #include "main/locsetup/CLinearSchemeDlg.h"
 
+#include "common/ui/FieldWidths.h"
+
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/SchemeDetailsDialogs.h"
 #include "main/locsetup/SchemePlot.h"
@@ -126,6 +128,11 @@ void CLinearSchemeDlg::Build()
     foot->addStretch();
     top->addLayout(foot);
     DialogButtons::AddOkCancel(*this, *foot);
+
+    for (const int id : {IDC_SHIFT, IDC_CHANNEL_TEXT, IDC_SHOWN_X, IDC_VELOCITY, IDC_SCALE, IDC_IMAGE_SIZE})
+        field_widths::FitDigits(*item<QLineEdit>(id), 7);
+    for (const int id : {IDC_CHANNELS, IDC_REFERENCE, IDC_SCALE_MODE})
+        field_widths::FitEntries(*item<QComboBox>(id));
 
     connect(item<QPushButton>(IDC_APPLY), &QPushButton::clicked, this, &CLinearSchemeDlg::OnApply);
     connect(item<QPushButton>(IDC_IMPORT), &QPushButton::clicked, this, &CLinearSchemeDlg::OnImport);

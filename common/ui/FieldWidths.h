@@ -1,0 +1,13 @@
+#pragma once
+
+class QComboBox;
+class QLineEdit;
+
+// Fields of dialogs laid out in narrow columns keep room for what they show: an edit for the
+// given number of digits, a list box for its longest entry, in the font the widget uses.
+namespace field_widths {
+
+void FitDigits(QLineEdit& edit, int digits);
+void FitEntries(QComboBox& box);
+
+} // namespace field_widths
