@@ -82,7 +82,6 @@ TEST_F(VelocityReadoutTest, TheOscilloscopeShowsTheVelocityBetweenTheWatchedWave
     osc->OnMarkerMoved(channel, -250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return osc->MarkerValue() == 2000; }, 5000)) << osc->MarkerValue();
     EXPECT_EQ(Readout(*osc), "V=2000 m/s");
-
     Trigger(kCloseVelocity);
     EXPECT_EQ(osc->MarkerValue(), 0u);
     EXPECT_EQ(Readout(*osc), "");
