@@ -3,6 +3,7 @@
 // with the scheme.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
@@ -12,13 +13,10 @@
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
-#include "main/locsetup/model/VelocityFile.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-
-#include <fstream>
 
 namespace {
 
@@ -27,33 +25,16 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 2000;
 
-// The values a histogram counted.
-std::int64_t Counted(const CLocMapWnd& map)
-{
-    std::int64_t n = 0;
-    for (const LocalBar& bar : map.Graph()->Model().Location().Bars().Bars())
-        n += bar.value - bar.baseline;
-    return n;
-}
+using loc_test::BarsCounted;
 
 class VelocityWindowsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4545)); }
 
-    bool LimitBoxShown() const
-    {
-        for (const auto& question : prompt.questions())
-            if (question.text == "Chosen impulse count made.\nSystem stopped!")
-                return true;
-        return false;
-    }
-
     fs::path WriteScheme(const VelocityScheme& scheme)
     {
         const fs::path vfg = dir / "pipe.vfg";
-        const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
-        std::ofstream(vfg, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        loc_test::WriteVfg(vfg, scheme);
         return vfg;
     }
 
@@ -126,7 +107,7 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     const auto& bars = values->Graph()->Model().Location().Bars().Bars();
     EXPECT_EQ(bars.front().value - bars.front().baseline, 1);
     EXPECT_EQ(bars.back().value - bars.back().baseline, 1);
-    EXPECT_EQ(Counted(*attenuation), 1);
+    EXPECT_EQ(BarsCounted(*attenuation), 1);
 
     // A measurement starts the histograms afresh.
     start->trigger();
@@ -144,10 +125,10 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
 
     // Uncorrelated hits at 400 a second fall within the window often: many pairs are counted,
     // each in a bar of the bounds; an attenuation beyond its range has no bar.
-    const std::int64_t counted = Counted(*values);
+    const std::int64_t counted = BarsCounted(*values);
     EXPECT_GT(counted, 20);
-    EXPECT_GT(Counted(*attenuation), 0);
-    EXPECT_LE(Counted(*attenuation), counted);
+    EXPECT_GT(BarsCounted(*attenuation), 0);
+    EXPECT_LE(BarsCounted(*attenuation), counted);
     if (const char* out = std::getenv("AE_PNG_DIR")) {
         values->grab().save(QString::fromStdString((fs::path(out) / "velocity-histogram.png").string()));
         attenuation->grab().save(QString::fromStdString((fs::path(out) / "velocity-attenuation.png").string()));
@@ -158,9 +139,10 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     QAction* restore = FindAction(*frame, "&Restore Locations");
     ASSERT_TRUE(clear && restore);
     clear->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Counted(*values) == 0 && Counted(*attenuation) == 0; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BarsCounted(*values) == 0 && BarsCounted(*attenuation) == 0; },
+                                kTimeoutMs));
     restore->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Counted(*values) == counted; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BarsCounted(*values) == counted; }, kTimeoutMs));
 
     // Closing the scheme closes its windows.
     close->trigger();

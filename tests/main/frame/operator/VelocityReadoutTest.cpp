@@ -3,14 +3,13 @@
 // either channel shows; dragging an arrival marker measures again, and closing the scheme takes
 // the read-out away.
 #include "OperatorTest.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/graphs/CSDOWnd.h"
 #include "main/location/CLocalMan.h"
-#include "main/locsetup/model/VelocityFile.h"
 
-#include <fstream>
 
 namespace {
 
@@ -38,16 +37,9 @@ TEST_F(VelocityReadoutTest, TheOscilloscopeShowsTheVelocityBetweenTheWatchedWave
     frame->ToggleGraphWindow(101, 1);
     auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
     ASSERT_NE(osc, nullptr);
-    std::int32_t channel = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (std::int32_t c = 0; c + 1 < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
-                if (osc->FindInput(c, 0) != 0)
-                    channel = c;
-            return channel >= 0;
-        },
-        5000))
-        << "the oscilloscope shows a channel";
+    const std::int32_t channel = FirstOscChannel(*osc);
+    ASSERT_GE(channel, 0) << "the oscilloscope shows a channel";
+    ASSERT_LT(channel + 1, static_cast<std::int32_t>(kChannels));
 
     // The oscilloscope's channel is the closest sensor, 1.5 m from the farthest.
     VelocityScheme scheme;
@@ -55,11 +47,7 @@ TEST_F(VelocityReadoutTest, TheOscilloscopeShowsTheVelocityBetweenTheWatchedWave
     scheme.channelB = channel + 1;
     scheme.d = 1500;
     const fs::path vfg = dir / "pipe.vfg";
-    {
-        const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
-        std::ofstream(vfg, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    loc_test::WriteVfg(vfg, scheme);
     chooser.picks.push_back(vfg);
     DialogRunner::ScopedScript dialog("CVelocityDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     Trigger(kOpenVelocity);
