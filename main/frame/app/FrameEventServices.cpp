@@ -56,7 +56,10 @@ void FrameEventServices::ShiftEventTime(std::int32_t channel, std::int32_t shift
 
 void FrameEventServices::SetOscVelocityMark(std::uint32_t value)
 {
-    ForEachOscilloscope(m_frame, [value](CSDOWnd& osc) { osc.SetMarkerValue(value); });
+    ForEachOscilloscope(m_frame, [this, value](CSDOWnd& osc) {
+        osc.SetVelocityRunning(velocityRunning);
+        osc.SetMarkerValue(value);
+    });
 }
 
 void FrameEventServices::SetWndManValue(std::int32_t value)

@@ -33,6 +33,8 @@ public:
     void SetOscVelocityMark(std::uint32_t value);
     void SetWndManValue(std::int32_t value);
 
+    // Whether a velocity measurement runs: the oscilloscopes show their velocity only then.
+    std::function<bool()> velocityRunning;
     // The location of held hits (the location scheme's); none: nothing can be located.
     std::function<bool(std::vector<TAG_EV_DATA_OUT>& hits)> locate;
 

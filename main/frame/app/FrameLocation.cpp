@@ -6,6 +6,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/VelocityWindows.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -70,10 +72,12 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
 
 FrameLocation::~FrameLocation()
 {
-    // The groups refer to their windows: they go first.
+    // The groups refer to their windows: they go first. The oscilloscopes may be gone already.
+    showOscVelocity = nullptr;
     m_notify.reset();
     m_manager.reset();
     m_windows.clear();
+    m_velocity.reset();
     delete m_sync.data();
 }
 
@@ -112,6 +116,10 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     if (code == kLocWindowsCommand) {
         if (m_manager->LocationActive() || m_manager->Velocity() != nullptr)
             ApplyToWindows(int(argument));
+        return;
+    }
+    if (code == KN_READYNEWOSC) {
+        OnVelocityWave();
         return;
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
@@ -220,11 +228,51 @@ void FrameLocation::OnEditVelScheme()
 void FrameLocation::OnCloseVelScheme()
 {
     m_manager->CloseVelScheme();
+    DropStaleWindows();
 }
 
 void FrameLocation::OpenVelocity(const std::filesystem::path& path, bool edit)
 {
     m_manager->OpenVelScheme(m_setup.VelocityEditor(), plat::toUtf8(path.u16string()), edit);
+}
+
+IVelocitySink* FrameLocation::VelocitySink(const VelocityScheme& scheme)
+{
+    // The manager has dropped the measurement these windows served.
+    m_velocity.reset();
+    CKernel& kernel = m_app.Kernel();
+    // The oscilloscopes take the arrival times of channels A and B (the data thread reads
+    // which channels they are).
+    kernel.RunWithDataLocked([&kernel, &scheme] {
+        kernel.m_nWatchChannel[0] = std::uint16_t(std::max(scheme.channelA, 0));
+        kernel.m_nWatchChannel[1] = std::uint16_t(std::max(scheme.channelB, 0));
+        kernel.m_WatchTime[0] = {};
+        kernel.m_WatchTime[1] = {};
+    });
+    m_velocity = std::make_unique<VelocityWindows>(
+        m_frame.Environment(), m_frame.MdiArea(), scheme,
+        [&kernel](std::int32_t channel) {
+            return channel >= 0 ? COLORREF(kernel.H_GetChannelColor(std::uint32_t(channel))) : COLORREF(0);
+        },
+        [this](std::uint32_t value) {
+            if (showOscVelocity)
+                showOscVelocity(value);
+        });
+    return m_velocity.get();
+}
+
+void FrameLocation::OnVelocityWave()
+{
+    if (m_manager->Velocity() == nullptr)
+        return;
+    // The data thread writes the arrival times as waveforms arrive.
+    TAG_AETIME a{}, b{};
+    CKernel& kernel = m_app.Kernel();
+    kernel.RunWithDataLocked([&] {
+        a = kernel.m_WatchTime[0];
+        b = kernel.m_WatchTime[1];
+    });
+    m_manager->OnVelData(1, a, b);
 }
 
 bool FrameLocation::NewLocation(const std::filesystem::path& path)
@@ -298,6 +346,8 @@ void FrameLocation::DropStaleWindows()
 {
     if (m_windows.size() > m_manager->GroupCount())
         m_windows.resize(m_manager->GroupCount());
+    if (m_manager->Velocity() == nullptr)
+        m_velocity.reset();
 }
 
 LocGroupWindows* FrameLocation::GroupWindows(std::uint32_t index) const
@@ -318,6 +368,8 @@ void FrameLocation::ApplyToWindows(int action)
     for (const auto& w : m_windows)
         if (w)
             w->ApplySetting(action);
+    if (m_velocity)
+        m_velocity->ApplySetting(action);
 }
 
 // ---- the located-event output -----------------------------------------------------------

@@ -23,6 +23,7 @@ class CMainApp;
 class CMainFrame;
 class CommandHandlers;
 class LocGroupWindows;
+class VelocityWindows;
 struct MenuConditions;
 class QWidget;
 
@@ -68,6 +69,8 @@ public:
     IProjectSubsystems& ProjectActions() { return *this; }
     // The windows of the group with that index, or null.
     LocGroupWindows* GroupWindows(std::uint32_t index) const;
+    // The velocity measurement's windows, or null.
+    VelocityWindows* VelWindows() const { return m_velocity.get(); }
     // The index of the group the widget belongs to, or −1.
     int FindGroupOfWindow(const QWidget* widget) const;
     bool LocWindowsCleared() const { return m_locWindowsCleared; }
@@ -85,6 +88,8 @@ public:
     std::function<bool()> readingPaused;
     // Shows a wave of the open waveform file, counted from 0; may be empty.
     std::function<bool(long wave)> openWave;
+    // Hands the velocity measured between the watched waves to the oscilloscopes; may be empty.
+    std::function<void(std::uint32_t value)> showOscVelocity;
 
 private:
     // --- ILocHost ---
@@ -110,6 +115,7 @@ private:
     // --- ILocWindowFactory ---
     ILocGroupSink* GroupSink(int index, const TAG_LOC_GROUP& group) override;
     ILocTableSink* TableSink(int index, const TAG_LOC_GROUP& group) override;
+    IVelocitySink* VelocitySink(const VelocityScheme& scheme) override;
     // --- IProjectSubsystems ---
     void OpenLocation(const std::filesystem::path& path, bool edit) override { OpenLocFile(path, edit ? 1 : 0); }
     void OpenVelocity(const std::filesystem::path& path, bool edit) override;
@@ -117,7 +123,10 @@ private:
     bool NewVelocity(const std::filesystem::path& path) override;
 
     void EnterProjectFolder();
-    // Closes the windows of groups the manager no longer holds.
+    // A waveform of a velocity channel arrived or its arrival was moved: the measurement
+    // shows the velocity between the two.
+    void OnVelocityWave();
+    // Closes the windows of groups (and of a velocity measurement) the manager no longer holds.
     void DropStaleWindows();
     void ApplyToWindows(int action);
     void WriteReport(std::uint32_t textId, const std::string& path);
@@ -129,6 +138,7 @@ private:
     // The set-up dialogs the manager edits its schemes with.
     FrameLocSetup m_setup;
     std::vector<std::unique_ptr<LocGroupWindows>> m_windows;
+    std::unique_ptr<VelocityWindows> m_velocity;
     std::unique_ptr<CLocalMan> m_manager;
     std::unique_ptr<CLocNotifyHandler> m_notify;
     std::unique_ptr<CLengthUnits> m_units;

@@ -251,6 +251,8 @@ void MainFrameHost::WireLocation()
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
     };
     m_dataFiles->feedsLocationWindows = [this] { return m_location->FeedsWindows(); };
+    m_location->showOscVelocity = [this](std::uint32_t value) { m_events->SetOscVelocityMark(value); };
+    m_events->velocityRunning = [this] { return m_location && m_location->Manager().Velocity() != nullptr; };
     m_projects->subsystems = &m_location->ProjectActions();
     m_location->closedTitle = [this] {
         std::string title = m_measurement->Control().systemTitle;

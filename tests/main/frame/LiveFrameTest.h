@@ -110,6 +110,15 @@ protected:
         return all;
     }
 
+    // Whether the program told the operator that the measurement stopped at its hit limit.
+    bool LimitBoxShown() const
+    {
+        for (const auto& question : prompt.questions())
+            if (question.text == "Chosen impulse count made.\nSystem stopped!")
+                return true;
+        return false;
+    }
+
     std::string Questions() const
     {
         std::string all;

@@ -3,6 +3,7 @@
 // its located events, Clear and Restore Locations, and the group's located-event file.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "kernel/core/CKernel.h"
@@ -26,25 +27,11 @@ constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 2000;
 
 // The events a linear map shows: the hits counted in its bars.
-std::int64_t Shown(const CLocMapWnd& map)
-{
-    std::int64_t n = 0;
-    for (const LocalBar& bar : map.Graph()->Model().Location().Bars().Bars())
-        n += bar.value - bar.baseline;
-    return n;
-}
+std::int64_t Shown(const CLocMapWnd& map) { return loc_test::BarsCounted(map); }
 
 class LocatedEventsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4343)); }
-
-    bool LimitBoxShown() const
-    {
-        for (const auto& question : prompt.questions())
-            if (question.text == "Chosen impulse count made.\nSystem stopped!")
-                return true;
-        return false;
-    }
 };
 
 TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem)

@@ -3,6 +3,7 @@
 // groups' map windows, the report lines, and closing it.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "kernel/core/CKernel.h"
@@ -183,11 +184,7 @@ TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCl
     scheme.channelB = 1;
     scheme.d = 1500;
     const fs::path vfg = dir / "pipe.vfg";
-    {
-        const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
-        std::ofstream(vfg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   std::streamsize(bytes.size()));
-    }
+    loc_test::WriteVfg(vfg, scheme);
     QAction* open = FindAction(*frame, "Open ve&locity");
     QAction* edit = FindAction(*frame, "E&dit current velocity");
     QAction* close = FindAction(*frame, "Clo&se current velocity");

@@ -263,16 +263,8 @@ TEST_F(MeasurementCommandsTest, HeldHitsReachTheOscilloscopesAndADraggedArrivalS
     frame->ToggleGraphWindow(101, 1);
     auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
     ASSERT_NE(osc, nullptr);
-    std::int32_t channel = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
-                if (osc->FindInput(c, 0) != 0)
-                    channel = c;
-            return channel >= 0;
-        },
-        5000))
-        << "the oscilloscope shows a channel";
+    const std::int32_t channel = FirstOscChannel(*osc);
+    ASSERT_GE(channel, 0) << "the oscilloscope shows a channel";
     TAG_EV_DATA_OUT hit{};
     hit.sec = 10;
     hit.usec = 200000;

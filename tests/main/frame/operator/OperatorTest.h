@@ -10,6 +10,7 @@
 #include "kernel/settings/channels/COSCSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/graphs/CSDOWnd.h"
 #include "SaveRendering.h"
 
 #include <QApplication>
@@ -149,6 +150,21 @@ protected:
                 QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
             },
             [&] { Trigger(kOscCommand); }));
+    }
+
+    // The first channel the oscilloscope shows, once it shows one; -1 when it shows none.
+    static std::int32_t FirstOscChannel(const CSDOWnd& osc)
+    {
+        std::int32_t channel = -1;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (std::int32_t c = 0; c < static_cast<std::int32_t>(kChannels) && channel < 0; ++c)
+                    if (osc.FindInput(c, 0) != 0)
+                        channel = c;
+                return channel >= 0;
+            },
+            5000);
+        return shown ? channel : -1;
     }
 
     // The modules send hits on every channel at the rate given, per second and channel.

@@ -75,15 +75,6 @@ protected:
     {
         return LiveFrameTest::FillDetails(dialog, data, "Tank.qrd", kPulseLimit);
     }
-
-    // Whether the box of the kernel's stop at the pulse limit was shown.
-    bool LimitBoxShown() const
-    {
-        for (const auto& question : prompt.questions())
-            if (question.text == "Chosen impulse count made.\nSystem stopped!")
-                return true;
-        return false;
-    }
 };
 
 TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)

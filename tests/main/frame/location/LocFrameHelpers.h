@@ -1,0 +1,31 @@
+#pragma once
+
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/locsetup/model/VelocityFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace loc_test {
+
+// What a linear map or a histogram shows: the values counted in its bars.
+inline std::int64_t BarsCounted(const CLocMapWnd& map)
+{
+    std::int64_t n = 0;
+    for (const LocalBar& bar : map.Graph()->Model().Location().Bars().Bars())
+        n += bar.value - bar.baseline;
+    return n;
+}
+
+// A velocity scheme file as the program writes it.
+inline void WriteVfg(const std::filesystem::path& path, const VelocityScheme& scheme)
+{
+    const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+} // namespace loc_test

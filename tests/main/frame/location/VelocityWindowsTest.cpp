@@ -1,0 +1,154 @@
+// A velocity measurement in the operator's main window: its scheme opened from the Location
+// menu, its histogram windows filled by a measurement against the module emulator, and closed
+// with the scheme.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
+
+#include "kernel/core/CKernel.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/app/VelocityWindows.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/location/CLocalMan.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 4;
+constexpr std::int32_t kPulseLimit = 2000;
+
+using loc_test::BarsCounted;
+
+class VelocityWindowsTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4545)); }
+
+    fs::path WriteScheme(const VelocityScheme& scheme)
+    {
+        const fs::path vfg = dir / "pipe.vfg";
+        loc_test::WriteVfg(vfg, scheme);
+        return vfg;
+    }
+
+    static std::vector<CLocMapWnd*> Histograms(CMainFrame& frame)
+    {
+        std::vector<CLocMapWnd*> found;
+        for (QMdiSubWindow* sub : frame.MdiArea().subWindowList())
+            if (auto* map = qobject_cast<CLocMapWnd*>(sub))
+                found.push_back(map);
+        return found;
+    }
+};
+
+TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromTheMenu)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    FrameLocation& location = *host->Location();
+
+    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    QAction* start = FindAction(*frame, "&Start");
+    QAction* open = FindAction(*frame, "Open ve&locity");
+    QAction* close = FindAction(*frame, "Clo&se current velocity");
+    ASSERT_TRUE(newMeasurement && start && open && close);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Pipe.qrd", kPulseLimit);
+    });
+    newMeasurement->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+
+    // Sensors 1.5 m apart: a velocity from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
+    VelocityScheme scheme;
+    scheme.channelA = 0;
+    scheme.channelB = 1;
+    scheme.d = 1500;
+    scheme.bars = 50;
+    scheme.attenuationWindowOn = 1;
+    chooser.answers.push_back(WriteScheme(scheme));
+    DialogRunner::ScopedScript dialog("CVelocityDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    open->trigger();
+    ASSERT_NE(location.Manager().Velocity(), nullptr) << Questions();
+    ASSERT_NE(location.VelWindows(), nullptr);
+    CLocMapWnd* values = location.VelWindows()->Histogram();
+    CLocMapWnd* attenuation = location.VelWindows()->Attenuation();
+    ASSERT_NE(values, nullptr);
+    ASSERT_NE(attenuation, nullptr);
+    EXPECT_EQ(values->TitleText(), "Velocity Measurement Histogram N/Velocity, m/s");
+    EXPECT_EQ(attenuation->TitleText(), "Amplitude Attenuation Histogram N/Attenuation, dB/m");
+    EXPECT_EQ(Histograms(*frame).size(), 2u);
+    EXPECT_EQ(values->Graph()->Model().Location().Bars().Bars().size(), 50u);
+    // The axis spans the scheme's bounds.
+    EXPECT_EQ(values->XAxis()->GetState(false).minimum, 1000);
+    EXPECT_EQ(values->XAxis()->GetState(false).maximum, 6000);
+    // The oscilloscopes follow the velocity channels.
+    EXPECT_EQ(program.Kernel().m_nWatchChannel[0], 0);
+    EXPECT_EQ(program.Kernel().m_nWatchChannel[1], 1);
+
+    // The bounds themselves are counted, in the first and the last bar.
+    IVelocitySink& sink = *location.VelWindows();
+    sink.AddValue(IVelocitySink::kHistogram, 1000, nullptr);
+    sink.AddValue(IVelocitySink::kHistogram, 6000, nullptr);
+    sink.AddValue(IVelocitySink::kAttenuation, 50000, nullptr);
+    const auto& bars = values->Graph()->Model().Location().Bars().Bars();
+    EXPECT_EQ(bars.front().value - bars.front().baseline, 1);
+    EXPECT_EQ(bars.back().value - bars.back().baseline, 1);
+    EXPECT_EQ(BarsCounted(*attenuation), 1);
+
+    // A measurement starts the histograms afresh.
+    start->trigger();
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 400;
+    hits.seed = 11;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    QTest::qWait(200);
+
+    // Uncorrelated hits at 400 a second fall within the window often: many pairs are counted,
+    // each in a bar of the bounds; an attenuation beyond its range has no bar.
+    const std::int64_t counted = BarsCounted(*values);
+    EXPECT_GT(counted, 20);
+    EXPECT_GT(BarsCounted(*attenuation), 0);
+    EXPECT_LE(BarsCounted(*attenuation), counted);
+    if (const char* out = std::getenv("AE_PNG_DIR")) {
+        values->grab().save(QString::fromStdString((fs::path(out) / "velocity-histogram.png").string()));
+        attenuation->grab().save(QString::fromStdString((fs::path(out) / "velocity-attenuation.png").string()));
+    }
+
+    // Clear Locations empties the histograms too, and Restore Locations brings the counts back.
+    QAction* clear = FindAction(*frame, "Cle&ar Locations");
+    QAction* restore = FindAction(*frame, "&Restore Locations");
+    ASSERT_TRUE(clear && restore);
+    clear->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BarsCounted(*values) == 0 && BarsCounted(*attenuation) == 0; },
+                                kTimeoutMs));
+    restore->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BarsCounted(*values) == counted; }, kTimeoutMs));
+
+    // Closing the scheme closes its windows.
+    close->trigger();
+    EXPECT_EQ(location.Manager().Velocity(), nullptr);
+    EXPECT_EQ(location.VelWindows(), nullptr);
+    EXPECT_TRUE(Histograms(*frame).empty());
+}
+
+} // namespace
