@@ -63,6 +63,8 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         details_.picture = &plane_;
     if (details_.spherePlot == nullptr)
         details_.spherePlot = &spherePlot_;
+    if (details_.sphereLonLat == nullptr)
+        details_.sphereLonLat = &spherePlot_;
     if (details_.bottom == nullptr)
         details_.bottom = &bottomDetails_;
     if (select_.sensorSetup == nullptr)

@@ -56,7 +56,7 @@ private:
     ZoneDetailsEditor zone_;
     LinearDetailsEditor linear_;
     PlaneDetailsEditor plane_;
-    SphereDetailsEditor spherePlot_;
+    SphereDetailsEditor spherePlot_; // both sphere forms
     BottomDetailsEditor bottomDetails_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;
