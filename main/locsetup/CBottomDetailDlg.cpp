@@ -7,8 +7,7 @@
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocZoneCandidate.h"
 #include "main/locsetup/model/TriangleRecord.h"
-
-#include "main/frame/pages/SensorCell.h"
+#include "main/locsetup/model/VesselZones.h"
 
 #include "common/PlaneGeometry.h"
 #include "common/RoundToInt.h"
@@ -395,14 +394,7 @@ void CBottomDetailDlg::OnAddZones()
                     const std::int32_t corners[4] = {i, j, k, l};
                     const TAG_LOC_QUAD quad = LocZoneArrays::MakeQuad(corners, Sensors(), -1);
                     const bool held = std::any_of(zones_.Quadrangles().begin(), zones_.Quadrangles().end(),
-                                                  [&](const TAG_LOC_QUAD& q) {
-                                                      SensorCell4 a{}, b{};
-                                                      for (int c = 0; c < 4; ++c) {
-                                                          a.sensors[c] = std::uint32_t(q.sensor[c]);
-                                                          b.sensors[c] = std::uint32_t(quad.sensor[c]);
-                                                      }
-                                                      return SameMembers4(a, b) != 0;
-                                                  });
+                                                  [&](const TAG_LOC_QUAD& q) { return VesselZones::SameCorners(q, quad); });
                     if (!held)
                         z.availableQuads.push_back(quad);
                 }

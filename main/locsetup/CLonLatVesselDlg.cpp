@@ -1,18 +1,10 @@
 #include "main/locsetup/CLonLatVesselDlg.h"
 
-#include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
-#include "main/locsetup/SchemePlot.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
-#include "main/locsetup/model/TriangleRecord.h"
-#include "main/locsetup/model/VesselZones.h"
-
-#include "main/frame/pages/SensorCell.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
-#include "common/ui/DialogRunner.h"
-#include "platform/UserPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -24,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kLongitudeLabel = 25100, kLatitudeLabel = 25101, kInputError = 151;
 constexpr COLORREF kBackground = RGB(190, 190, 190), kNetColour = RGB(70, 70, 70);
-constexpr int kRight = 45, kBottom = 30;
 // The further sensors beyond the cube's corners that the zone tables know.
 constexpr std::uint32_t kMostFurther = 18;
 
@@ -35,11 +26,6 @@ CLonLatVesselDlg::CLonLatVesselDlg(LocSetupEnvironment& env, const SphereDetails
     , net_(details.widthMm)
 {
     connect(item<QAbstractButton>(IDC_APPLY), &QAbstractButton::clicked, this, &CLonLatVesselDlg::OnApply);
-    connect(item<QAbstractButton>(IDC_ADD_ZONES), &QAbstractButton::clicked, this, &CLonLatVesselDlg::OnAddZones);
-    auto* plot = item<SchemePlot>(IDC_PICTURE);
-    connect(plot, &SchemePlot::pressed, this, &CLonLatVesselDlg::MouseDown);
-    connect(plot, &SchemePlot::moved, this, &CLonLatVesselDlg::MouseMove);
-    connect(plot, &SchemePlot::released, this, &CLonLatVesselDlg::MouseUp);
 }
 
 bool CLonLatVesselDlg::onInitDialog()
@@ -106,16 +92,6 @@ void CLonLatVesselDlg::OnPointSelChange()
     updateData(false);
 }
 
-void CLonLatVesselDlg::ShowCurrentZone()
-{
-    if (ZoneCount() == 0)
-        return;
-    std::vector<std::uint32_t> tags;
-    for (std::int32_t corner : ZoneCorners(std::size_t(std::clamp(currentZone_, 0, int(ZoneCount()) - 1))))
-        tags.push_back(corner >= std::int32_t(d_.sensorCount) ? 1 : 0);
-    ShowZoneText(tags);
-}
-
 void CLonLatVesselDlg::PlaceCopies(std::size_t sensor, std::int32_t longitude)
 {
     const TAG_LOC_SENSOR& p = d_.sensors[sensor];
@@ -152,163 +128,36 @@ void CLonLatVesselDlg::OnApply()
     Redraw();
 }
 
-void CLonLatVesselDlg::OnAddZones()
+// ---- Mouse: a sensor is dragged over the net, its copy following ----
+
+void CLonLatVesselDlg::BeginSensorDrag(std::size_t point)
 {
-    CZoneListDlg list(env_, this);
-    ZoneLists& z = list.m_zones;
-    z.naming = ZoneLists::kVessel;
-    z.triangles = zoneForm_ != 0;
-    z.sensors = d_.sensors;
-    z.firstCount = d_.sensorCount;
-    z.secondCount = std::int32_t(d_.sensors.size() - std::min<std::size_t>(d_.sensorCount, d_.sensors.size()));
-    z.presentedTriangles = d_.cells.triangles;
-    z.presentedQuads = d_.cells.quadrangles;
-    const std::int32_t count = std::int32_t(d_.sensors.size());
-    for (std::int32_t p = 0; p < count; ++p)
-        for (std::int32_t q = p + 1; q < count; ++q)
-            for (std::int32_t r = q + 1; r < count; ++r) {
-                if (z.triangles) {
-                    const std::int32_t corners[3] = {p, q, r};
-                    const bool held = std::any_of(d_.cells.triangles.begin(), d_.cells.triangles.end(),
-                                                  [&](const TAG_LOC_TRIANGLE& t) { return SameSensorTriple(corners, t.sensor); });
-                    if (!held)
-                        z.availableTriangles.push_back(VesselZones::Triangle(d_.sensors, p, q, r));
-                    continue;
-                }
-                for (std::int32_t s = r + 1; s < count; ++s) {
-                    const std::int32_t corners[4] = {p, q, r, s};
-                    const bool held = std::any_of(d_.cells.quadrangles.begin(), d_.cells.quadrangles.end(),
-                                                  [&](const TAG_LOC_QUAD& e) {
-                                                      SensorCell4 x{}, y{};
-                                                      for (int c = 0; c < 4; ++c) {
-                                                          x.sensors[c] = std::uint32_t(e.sensor[c]);
-                                                          y.sensors[c] = std::uint32_t(corners[c]);
-                                                      }
-                                                      return SameMembers4(x, y) != 0;
-                                                  });
-                    if (!held)
-                        z.availableQuads.push_back(VesselZones::Quad(d_.sensors, corners));
-                }
-            }
-    if (DialogRunner::run(list) == plat::IDOK) {
-        updateData(true);
-        d_.cells.triangles = list.m_zones.presentedTriangles;
-        d_.cells.quadrangles = list.m_zones.presentedQuads;
-        zoneText_.clear();
-        updateData(false);
-        if (ZoneCount() != 0) {
-            currentZone_ = std::min(currentZone_, int(ZoneCount()) - 1);
-            ShowCurrentZone();
-        } else {
-            currentZone_ = 0;
-        }
-    }
-    Redraw();
-    EnableControls(zoneEditing_);
+    ShowLonLat(point);
 }
 
-// ---- Mouse ----
-
-CubeNet::Point CLonLatVesselDlg::NetOf(int x, int y) const
+void CLonLatVesselDlg::DragSensorTo(int x, int y)
 {
-    if (xScale_ <= 0 || yScale_ <= 0)
-        return {0, 0};
-    return {RoundToInt((x - kLeft) / xScale_ - bigA_), RoundToInt(halfCircumference_) - RoundToInt((y - kTop) / yScale_)};
-}
-
-void CLonLatVesselDlg::MouseDown(int x, int y)
-{
-    for (std::size_t i = 0; i < d_.sensors.size() && (i < d_.sensorCount || zoneEditing_); ++i) {
-        if (!SensorToPlot(i, x, y))
-            continue;
-        const TAG_LOC_SENSOR& p = d_.sensors[i];
-        if (!zoneEditing_) {
-            if (!updateData(true))
-                return;
-            draggedIndex_ = std::int32_t(i);
-            draggedChannel_ = p.channel;
-            draggedKind_ = p.kind;
-            sensorDrag_ = true;
-            Picture()->setCursor(Qt::PointingHandCursor);
-            ShowLonLat(i);
-            updateData(false);
-            return;
-        }
-        if (ZoneCount() != 0 && GetSensorValue(std::int32_t(i)) != 0) {
-            cornerDrag_ = true;
-            draggedChannel_ = p.channel;
-            draggedIndex_ = std::int32_t(i);
-            draggedKind_ = p.kind;
-            Picture()->setCursor(Qt::PointingHandCursor);
-            MouseMove(x, y);
-            return;
-        }
-    }
-}
-
-void CLonLatVesselDlg::MouseMove(int x, int y)
-{
-    CanvasWidget* plot = Picture();
-    const int right = std::max(kLeft, plot->width() - kRight), bottom = std::max(kTop, plot->height() - kBottom);
-    if (sensorDrag_) {
-        // Held on the net: in the band left and right of the polar column, in the column over
-        // its whole height.
-        const int cx = std::clamp(x, kLeft, right);
-        const bool column = cx - kLeft >= bigA_ * xScale_ && cx - kLeft <= 3 * bigA_ * xScale_;
-        const double margin = (column ? 1 : 3) * bigA_ * yScale_;
-        const int top = kTop + RoundToInt(margin), low = std::max(top, bottom - RoundToInt(margin));
-        const CubeNet::Point at = NetOf(cx, std::clamp(y, top, low));
-        TAG_LOC_SENSOR& p = d_.sensors[std::size_t(draggedIndex_)];
-        p.x = at.x;
-        p.y = at.y;
-        PlaceCopies(std::size_t(draggedIndex_), net_.ToLonLat(at.x, at.y).longitude);
-        ShowLonLat(std::size_t(draggedIndex_));
-        updateData(false);
-        Redraw();
-        return;
-    }
-    if (cornerDrag_) {
-        const CubeNet::Point at = NetOf(std::clamp(x, kLeft, right), std::clamp(y, kTop, bottom));
-        dragPosition_ = {at.x, at.y};
-        Redraw();
-        return;
-    }
-    bool over = false;
-    for (std::size_t i = 0; i < d_.sensors.size() && !over; ++i)
-        over = SensorToPlot(i, x, y) && (zoneEditing_ ? GetSensorValue(std::int32_t(i)) != 0 : i < d_.sensorCount);
-    if (over)
-        plot->setCursor(Qt::PointingHandCursor);
-    else
-        plot->unsetCursor();
+    // Held on the net: in the band left and right of the polar column, in the column over
+    // its whole height.
+    const bool column = x - kLeft >= bigA_ * xScale_ && x - kLeft <= 3 * bigA_ * xScale_;
+    const double margin = (column ? 1 : 3) * bigA_ * yScale_;
+    const int top = kTop + RoundToInt(margin), low = std::max(top, AreaBottom() - RoundToInt(margin));
+    const PlanePoint at = SchemeAt(x, std::clamp(y, top, low));
+    TAG_LOC_SENSOR& p = d_.sensors[std::size_t(draggedIndex_)];
+    p.x = at.x;
+    p.y = at.y;
+    PlaceCopies(std::size_t(draggedIndex_), net_.ToLonLat(at.x, at.y).longitude);
+    ShowLonLat(std::size_t(draggedIndex_));
 }
 
 // A drag ends with the edits and the copy on the absolute longitude and latitude, as
 // everywhere else in the dialog.
-void CLonLatVesselDlg::MouseUp(int x, int y)
+void CLonLatVesselDlg::EndSensorDrag()
 {
-    if (sensorDrag_) {
-        sensorDrag_ = false;
-        const std::size_t point = std::size_t(draggedIndex_);
-        const TAG_LOC_SENSOR& p = d_.sensors[point];
-        PlaceCopies(point, net_.ToLonLat(p.x, p.y).longitude);
-        auto* points = item<QComboBox>(IDC_POINTS);
-        points->setCurrentIndex(points->findData(draggedIndex_));
-        ShowLonLat(point);
-        EnableControls(zoneEditing_);
-        updateData(false);
-        Redraw();
-        return;
-    }
-    if (!cornerDrag_)
-        return;
-    cornerDrag_ = false;
-    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
-        if (SensorToPlot(i, x, y)) {
-            ReplaceCorner(std::int32_t(i));
-            break;
-        }
-    Redraw();
-    ShowCurrentZone();
+    const std::size_t point = std::size_t(draggedIndex_);
+    const TAG_LOC_SENSOR& p = d_.sensors[point];
+    PlaceCopies(point, net_.ToLonLat(p.x, p.y).longitude);
+    ShowLonLat(point);
 }
 
 // ---- Picture ----
@@ -359,13 +208,5 @@ void CLonLatVesselDlg::DrawPicture(GdiCanvas& dc, int width, int height) const
     dc.FillRect({0, 0, width, height}, GdiBrush{BS_SOLID, kBackground});
     dc.SetBkColor(kBackground);
     DrawNet(dc);
-    if (zoneEditing_)
-        for (std::size_t zone = 0; zone < ZoneCount(); ++zone)
-            FillCell(dc, zone);
-    for (std::size_t i = d_.sensorCount; i < d_.sensors.size(); ++i)
-        DrawSensor(dc, i, 1);
-    for (std::size_t i = 0; i < d_.sensorCount && i < d_.sensors.size(); ++i)
-        DrawSensor(dc, i, 0);
-    if (zoneEditing_ && ZoneCount() != 0)
-        DrawCellOutline(dc, std::size_t(std::clamp(currentZone_, 0, int(ZoneCount()) - 1)));
+    DrawPoints(dc);
 }

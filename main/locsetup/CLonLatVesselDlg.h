@@ -18,19 +18,16 @@ public:
     GdiPoint PixelOf(double x, double y) const;
 
     void OnApply();
-    void OnAddZones();
-
-    void MouseDown(int x, int y);
-    void MouseMove(int x, int y);
-    void MouseUp(int x, int y);
 
 protected:
     bool onInitDialog() override;
     void DrawPicture(GdiCanvas& dc, int width, int height) const override;
-    void ShowCurrentZone() override;
     void CalcScale() override;
     void OnPointSelChange() override;
     void EnableControls(bool zoneEditing) override;
+    void BeginSensorDrag(std::size_t point) override;
+    void DragSensorTo(int x, int y) override;
+    void EndSensorDrag() override;
 
 private:
     // The sensor's copy (the first extra point of its channel) placed after the sensor moved
@@ -38,7 +35,6 @@ private:
     void PlaceCopies(std::size_t sensor, std::int32_t longitude);
     void ShowLonLat(std::size_t sensor);
     void DrawNet(GdiCanvas& dc) const;
-    CubeNet::Point NetOf(int x, int y) const;
 
     CubeNet net_;
     double bigA_ = 0, bigB_ = 0;

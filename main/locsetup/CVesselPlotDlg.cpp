@@ -1,15 +1,10 @@
 #include "main/locsetup/CVesselPlotDlg.h"
 
-#include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
-#include "main/locsetup/SchemePlot.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
-#include "main/locsetup/model/TriangleRecord.h"
-#include "main/locsetup/model/VesselZones.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
-#include "common/ui/DialogRunner.h"
 #include "platform/UserPrompt.h"
 
 #include <QAbstractButton>
@@ -35,11 +30,6 @@ CVesselPlotDlg::CVesselPlotDlg(LocSetupEnvironment& env, const SphereDetails& de
 {
     connect(item<QAbstractButton>(IDC_APPLY), &QAbstractButton::clicked, this, &CVesselPlotDlg::OnApply);
     connect(item<QAbstractButton>(IDC_NEW_ZONES), &QAbstractButton::clicked, this, &CVesselPlotDlg::OnNewZones);
-    connect(item<QAbstractButton>(IDC_ADD_ZONES), &QAbstractButton::clicked, this, &CVesselPlotDlg::OnAddZones);
-    auto* plot = item<SchemePlot>(IDC_PICTURE);
-    connect(plot, &SchemePlot::pressed, this, &CVesselPlotDlg::MouseDown);
-    connect(plot, &SchemePlot::moved, this, &CVesselPlotDlg::MouseMove);
-    connect(plot, &SchemePlot::released, this, &CVesselPlotDlg::MouseUp);
 }
 
 bool CVesselPlotDlg::onInitDialog()
@@ -69,7 +59,7 @@ bool CVesselPlotDlg::IsPole(std::size_t point) const
     return point < d_.sensors.size() && (d_.sensors[point].kind == 6 || d_.sensors[point].kind == 7);
 }
 
-std::uint32_t CVesselPlotDlg::Tag(std::size_t point) const
+std::uint32_t CVesselPlotDlg::PointTag(std::size_t point) const
 {
     const std::size_t n = d_.sensorCount, m = layout_.PerBelt();
     if (point < n)
@@ -113,16 +103,6 @@ void CVesselPlotDlg::OnPointSelChange()
     enableItem(IDC_APPLY, movable);
 }
 
-void CVesselPlotDlg::ShowCurrentZone()
-{
-    if (ZoneCount() == 0)
-        return;
-    std::vector<std::uint32_t> tags;
-    for (std::int32_t corner : ZoneCorners(std::size_t(std::clamp(currentZone_, 0, int(ZoneCount()) - 1))))
-        tags.push_back(corner >= 0 ? Tag(std::size_t(corner)) : 0);
-    ShowZoneText(tags);
-}
-
 void CVesselPlotDlg::OnApply()
 {
     if (!updateData(true))
@@ -156,138 +136,42 @@ void CVesselPlotDlg::OnNewZones()
     ShowCurrentZone();
 }
 
-void CVesselPlotDlg::OnAddZones()
+std::int32_t CVesselPlotDlg::ZoneListSecondCount() const
 {
-    CZoneListDlg list(env_, this);
-    ZoneLists& z = list.m_zones;
-    z.naming = ZoneLists::kVessel;
-    z.triangles = true;
-    z.sensors = d_.sensors;
-    z.firstCount = d_.sensorCount;
-    z.secondCount = std::int32_t(layout_.PerBelt());
-    z.presentedTriangles = d_.cells.triangles;
-    const std::int32_t count = std::int32_t(d_.sensors.size());
-    for (std::int32_t p = 0; p < count; ++p)
-        for (std::int32_t q = p + 1; q < count; ++q)
-            for (std::int32_t r = q + 1; r < count; ++r) {
-                const std::int32_t corners[3] = {p, q, r};
-                const bool held = std::any_of(d_.cells.triangles.begin(), d_.cells.triangles.end(),
-                                              [&](const TAG_LOC_TRIANGLE& t) { return SameSensorTriple(corners, t.sensor); });
-                if (!held)
-                    z.availableTriangles.push_back(VesselZones::Triangle(d_.sensors, p, q, r));
-            }
-    if (DialogRunner::run(list) == plat::IDOK) {
-        updateData(true);
-        d_.cells.triangles = list.m_zones.presentedTriangles;
-        zoneText_.clear();
-        updateData(false);
-        if (ZoneCount() != 0) {
-            currentZone_ = std::min(currentZone_, int(ZoneCount()) - 1);
-            ShowCurrentZone();
-        } else {
-            currentZone_ = 0;
-            Redraw();
-        }
-    } else {
-        Redraw();
-    }
-    EnableControls(zoneEditing_);
+    return std::int32_t(layout_.PerBelt());
 }
 
-// ---- Mouse ----
+// ---- Mouse: a belt sensor slides along its gore's left arc ----
 
-std::int32_t CVesselPlotDlg::HeightAt(int y) const
+bool CVesselPlotDlg::CanDrag(std::size_t point) const
 {
-    return RoundToInt(yOffset_) - (yScale_ > 0 ? RoundToInt((y - kTop) / yScale_) : 0);
+    return !IsPole(point);
 }
 
-void CVesselPlotDlg::MouseDown(int x, int y)
+void CVesselPlotDlg::BeginSensorDrag(std::size_t point)
 {
-    for (std::size_t i = 0; i < d_.sensors.size() && (i < d_.sensorCount || zoneEditing_); ++i) {
-        if (!SensorToPlot(i, x, y))
-            continue;
-        const TAG_LOC_SENSOR& p = d_.sensors[i];
-        if (!zoneEditing_) {
-            if (IsPole(i) || !updateData(true))
-                continue;
-            entryX_ = p.x - d_.surface.originShiftXMm;
-            entryY_ = p.y - d_.surface.originShiftYMm;
-            channelNumber_ = std::uint32_t(p.channel) + 1;
-            draggedIndex_ = std::int32_t(i);
-            draggedChannel_ = p.channel;
-            draggedKind_ = p.kind;
-            gore_ = layout_.GoreAtX(p.x);
-            sensorDrag_ = true;
-            Picture()->setCursor(Qt::PointingHandCursor);
-            updateData(false);
-            return;
-        }
-        if (ZoneCount() != 0 && GetSensorValue(std::int32_t(i)) != 0) {
-            cornerDrag_ = true;
-            Picture()->setCursor(Qt::PointingHandCursor);
-            draggedChannel_ = p.channel;
-            draggedIndex_ = std::int32_t(i);
-            draggedKind_ = p.kind;
-            MouseMove(x, y);
-            return;
-        }
-    }
+    const TAG_LOC_SENSOR& p = d_.sensors[point];
+    entryX_ = p.x - d_.surface.originShiftXMm;
+    entryY_ = p.y - d_.surface.originShiftYMm;
+    channelNumber_ = std::uint32_t(p.channel) + 1;
+    gore_ = layout_.GoreAtX(p.x);
 }
 
-void CVesselPlotDlg::MouseMove(int x, int y)
+void CVesselPlotDlg::DragSensorTo(int, int y)
 {
-    CanvasWidget* plot = Picture();
-    const int right = std::max(kLeft, plot->width() - kRight), bottom = std::max(kTop, plot->height() - kBottom);
-    if (sensorDrag_) {
-        const int top = kTop + RoundToInt((yOffset_ - quarterMeridian_) * yScale_);
-        layout_.SetHeight(d_.sensors, std::size_t(draggedIndex_), gore_, HeightAt(std::clamp(y, top, std::max(top, bottom))));
-        const TAG_LOC_SENSOR& p = d_.sensors[std::size_t(draggedIndex_)];
-        entryX_ = p.x - d_.surface.originShiftXMm;
-        entryY_ = p.y - d_.surface.originShiftYMm;
-        updateData(false);
-        Redraw();
-        return;
-    }
-    if (cornerDrag_) {
-        const int cx = std::clamp(x, kLeft, right), cy = std::clamp(y, kTop, bottom);
-        dragPosition_ = {xScale_ > 0 ? RoundToInt((cx - kLeft) / xScale_) : 0, HeightAt(cy)};
-        Redraw();
-        return;
-    }
-    bool over = false;
-    for (std::size_t i = 0; i < d_.sensors.size() && !over; ++i)
-        over = SensorToPlot(i, x, y) && (zoneEditing_ ? GetSensorValue(std::int32_t(i)) != 0 : i < d_.sensorCount);
-    if (over)
-        plot->setCursor(Qt::PointingHandCursor);
-    else
-        plot->unsetCursor();
+    const int top = kTop + RoundToInt((yOffset_ - quarterMeridian_) * yScale_);
+    const std::int32_t height = SchemeAt(kLeft, std::clamp(y, top, std::max(top, AreaBottom()))).y;
+    layout_.SetHeight(d_.sensors, std::size_t(draggedIndex_), gore_, height);
+    const TAG_LOC_SENSOR& p = d_.sensors[std::size_t(draggedIndex_)];
+    entryX_ = p.x - d_.surface.originShiftXMm;
+    entryY_ = p.y - d_.surface.originShiftYMm;
 }
 
-void CVesselPlotDlg::MouseUp(int x, int y)
+void CVesselPlotDlg::EndSensorDrag()
 {
-    if (sensorDrag_) {
-        sensorDrag_ = false;
-        const std::size_t point = std::size_t(draggedIndex_);
-        layout_.SetHeight(d_.sensors, point, gore_, entryY_ + d_.surface.originShiftYMm);
-        auto* points = item<QComboBox>(IDC_POINTS);
-        points->setCurrentIndex(points->findData(draggedIndex_));
-        ShowPoint(point);
-        enableItem(IDC_COORD_Y, true);
-        enableItem(IDC_APPLY, true);
-        updateData(false);
-        Redraw();
-        return;
-    }
-    if (!cornerDrag_)
-        return;
-    cornerDrag_ = false;
-    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
-        if (SensorToPlot(i, x, y)) {
-            ReplaceCorner(std::int32_t(i));
-            break;
-        }
-    Redraw();
-    ShowCurrentZone();
+    const std::size_t point = std::size_t(draggedIndex_);
+    layout_.SetHeight(d_.sensors, point, gore_, entryY_ + d_.surface.originShiftYMm);
+    ShowPoint(point);
 }
 
 // ---- Picture ----
@@ -328,14 +212,5 @@ void CVesselPlotDlg::DrawPicture(GdiCanvas& dc, int width, int height) const
     dc.SetBkColor(kBackground);
     DrawGores(dc);
     DrawGrid(dc, kLeft, width - kRight, kTop, height - kBottom, circumference_, yOffset_, 2 * quarterMeridian_);
-    if (zoneEditing_)
-        for (std::size_t zone = 0; zone < ZoneCount(); ++zone)
-            FillCell(dc, zone);
-    // The copies and images first, so that the sensors' own markers lie on top.
-    for (std::size_t i = d_.sensorCount; i < d_.sensors.size(); ++i)
-        DrawSensor(dc, i, Tag(i));
-    for (std::size_t i = 0; i < d_.sensorCount && i < d_.sensors.size(); ++i)
-        DrawSensor(dc, i, 0);
-    if (zoneEditing_ && ZoneCount() != 0)
-        DrawCellOutline(dc, std::size_t(std::clamp(currentZone_, 0, int(ZoneCount()) - 1)));
+    DrawPoints(dc);
 }

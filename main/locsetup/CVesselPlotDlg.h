@@ -18,28 +18,24 @@ public:
 
     void OnApply();
     void OnNewZones();
-    void OnAddZones();
-
-    // The mouse in the picture's pixels.
-    void MouseDown(int x, int y);
-    void MouseMove(int x, int y);
-    void MouseUp(int x, int y);
 
 protected:
     bool onInitDialog() override;
     void DrawPicture(GdiCanvas& dc, int width, int height) const override;
-    void ShowCurrentZone() override;
     void CalcScale() override;
     void OnPointSelChange() override;
+    bool CanDrag(std::size_t point) const override;
+    void BeginSensorDrag(std::size_t point) override;
+    void DragSensorTo(int x, int y) override;
+    void EndSensorDrag() override;
+    // 0 a sensor, 1 a belt image, the gore's number for a pole's copy.
+    std::uint32_t PointTag(std::size_t point) const override;
+    std::int32_t ZoneListSecondCount() const override;
 
 private:
     bool IsPole(std::size_t point) const;
-    // The name tag of a point: 0 a sensor, 1 a belt image, the gore's number for a pole's copy.
-    std::uint32_t Tag(std::size_t point) const;
     void DrawGores(GdiCanvas& dc) const;
     GdiPoint Pixel(double x, double y) const;
-    // The picture's height in millimetres under a pixel row.
-    std::int32_t HeightAt(int y) const;
     void ShowPoint(std::size_t point);
 
     GoreLayout layout_;

@@ -1,16 +1,20 @@
 #include "main/locsetup/CVesselSchemeDlg.h"
 
+#include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/SchemeDetailsDialogs.h"
 #include "main/locsetup/SchemePlot.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocZoneArrays.h"
 #include "main/locsetup/model/LocZoneCandidate.h"
+#include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/VesselZones.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
+#include "common/ui/DialogRunner.h"
 #include "platform/Format.h"
+#include "platform/UserPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -25,6 +29,7 @@ namespace {
 
 constexpr std::uint32_t kTitle = 20420, kCoordXLabel = 20421, kCoordYLabel = 20422, kNameFormat = 10500;
 constexpr COLORREF kGridColour = RGB(70, 70, 70);
+constexpr int kRight = 45, kBottom = 30;
 
 } // namespace
 
@@ -44,6 +49,9 @@ CVesselSchemeDlg::CVesselSchemeDlg(LocSetupEnvironment& env, const SphereDetails
         CalcScale();
         Redraw();
     });
+    connect(plot, &SchemePlot::pressed, this, &CVesselSchemeDlg::MouseDown);
+    connect(plot, &SchemePlot::moved, this, &CVesselSchemeDlg::MouseMove);
+    connect(plot, &SchemePlot::released, this, &CVesselSchemeDlg::MouseUp);
     const auto button = [this](int id, void (CVesselSchemeDlg::*handler)()) {
         connect(item<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
     };
@@ -55,6 +63,7 @@ CVesselSchemeDlg::CVesselSchemeDlg(LocSetupEnvironment& env, const SphereDetails
     button(IDC_ADVANCED, &CVesselSchemeDlg::OnAdvanced);
     button(IDC_ORIGIN_SHIFT, &CVesselSchemeDlg::OnShiftOrigin);
     button(IDC_IMPORT, &CVesselSchemeDlg::OnImport);
+    button(IDC_ADD_ZONES, &CVesselSchemeDlg::OnAddZones);
     button(IDC_RECTANGULAR, &CVesselSchemeDlg::OnZoneForm);
     button(IDC_TRIANGULAR, &CVesselSchemeDlg::OnZoneForm);
     connect(item<QComboBox>(IDC_POINTS), &QComboBox::activated, this, [this] { OnPointSelChange(); });
@@ -190,18 +199,17 @@ int CVesselSchemeDlg::GetSensorValue(std::int32_t point) const
     return VesselZones::CornerPosition(corners.data(), int(corners.size()), point);
 }
 
-void CVesselSchemeDlg::ShowZoneText(const std::vector<std::uint32_t>& tags)
+void CVesselSchemeDlg::ShowCurrentZone()
 {
     if (ZoneCount() == 0 || !updateData(true))
         return;
     currentZone_ = std::clamp(currentZone_, 0, int(ZoneCount()) - 1);
     std::string names;
-    const std::vector<std::int32_t> corners = ZoneCorners(std::size_t(currentZone_));
-    for (std::size_t c = 0; c < corners.size(); ++c) {
-        if (c != 0)
+    for (std::int32_t corner : ZoneCorners(std::size_t(currentZone_))) {
+        if (!names.empty())
             names += '|';
-        if (corners[c] >= 0 && std::size_t(corners[c]) < d_.sensors.size())
-            names += PointName(std::size_t(corners[c]), tags.at(c));
+        if (corner >= 0 && std::size_t(corner) < d_.sensors.size())
+            names += PointName(std::size_t(corner), PointTag(std::size_t(corner)));
     }
     zoneText_ = names;
     updateData(false);
@@ -308,6 +316,153 @@ void CVesselSchemeDlg::OnChannelChosen()
     VesselZones::SwapChannels(d_.cells.quadrangles, current, chosen);
     OnPointSelChange();
     Redraw();
+}
+
+std::int32_t CVesselSchemeDlg::ZoneListSecondCount() const
+{
+    return std::int32_t(d_.sensors.size() - std::min<std::size_t>(d_.sensorCount, d_.sensors.size()));
+}
+
+void CVesselSchemeDlg::OnAddZones()
+{
+    CZoneListDlg list(env_, this);
+    ZoneLists& z = list.m_zones;
+    z.naming = ZoneLists::kVessel;
+    z.triangles = zoneForm_ != 0;
+    z.sensors = d_.sensors;
+    z.firstCount = d_.sensorCount;
+    z.secondCount = ZoneListSecondCount();
+    z.presentedTriangles = d_.cells.triangles;
+    z.presentedQuads = d_.cells.quadrangles;
+    const std::int32_t count = std::int32_t(d_.sensors.size());
+    for (std::int32_t p = 0; p < count; ++p)
+        for (std::int32_t q = p + 1; q < count; ++q)
+            for (std::int32_t r = q + 1; r < count; ++r) {
+                if (z.triangles) {
+                    const std::int32_t corners[3] = {p, q, r};
+                    const bool held = std::any_of(d_.cells.triangles.begin(), d_.cells.triangles.end(),
+                                                  [&](const TAG_LOC_TRIANGLE& t) { return SameSensorTriple(corners, t.sensor); });
+                    if (!held)
+                        z.availableTriangles.push_back(VesselZones::Triangle(d_.sensors, p, q, r));
+                    continue;
+                }
+                for (std::int32_t s = r + 1; s < count; ++s) {
+                    const std::int32_t corners[4] = {p, q, r, s};
+                    const TAG_LOC_QUAD quad = VesselZones::Quad(d_.sensors, corners);
+                    const bool held = std::any_of(d_.cells.quadrangles.begin(), d_.cells.quadrangles.end(),
+                                                  [&](const TAG_LOC_QUAD& e) { return VesselZones::SameCorners(e, quad); });
+                    if (!held)
+                        z.availableQuads.push_back(quad);
+                }
+            }
+    if (DialogRunner::run(list) == plat::IDOK) {
+        updateData(true);
+        d_.cells.triangles = list.m_zones.presentedTriangles;
+        d_.cells.quadrangles = list.m_zones.presentedQuads;
+        zoneText_.clear();
+        updateData(false);
+        currentZone_ = ZoneCount() != 0 ? std::min(currentZone_, int(ZoneCount()) - 1) : 0;
+        ShowCurrentZone();
+    }
+    Redraw();
+    EnableControls(zoneEditing_);
+}
+
+// ---- Mouse ----
+
+int CVesselSchemeDlg::AreaRight() const
+{
+    return std::max(kLeft, Picture()->width() - kRight);
+}
+
+int CVesselSchemeDlg::AreaBottom() const
+{
+    return std::max(kTop, Picture()->height() - kBottom);
+}
+
+PlanePoint CVesselSchemeDlg::SchemeAt(int x, int y) const
+{
+    if (xScale_ <= 0 || yScale_ <= 0)
+        return {0, 0};
+    return {RoundToInt((x - kLeft) / xScale_ - xOffset_), RoundToInt(yOffset_) - RoundToInt((y - kTop) / yScale_)};
+}
+
+void CVesselSchemeDlg::MouseDown(int x, int y)
+{
+    for (std::size_t i = 0; i < d_.sensors.size() && (i < d_.sensorCount || zoneEditing_); ++i) {
+        if (!SensorToPlot(i, x, y))
+            continue;
+        const TAG_LOC_SENSOR& p = d_.sensors[i];
+        if (!zoneEditing_) {
+            if (!CanDrag(i) || !updateData(true))
+                continue;
+            draggedIndex_ = std::int32_t(i);
+            draggedChannel_ = p.channel;
+            draggedKind_ = p.kind;
+            sensorDrag_ = true;
+            Picture()->setCursor(Qt::PointingHandCursor);
+            BeginSensorDrag(i);
+            updateData(false);
+            return;
+        }
+        if (ZoneCount() != 0 && GetSensorValue(std::int32_t(i)) != 0) {
+            cornerDrag_ = true;
+            draggedChannel_ = p.channel;
+            draggedIndex_ = std::int32_t(i);
+            draggedKind_ = p.kind;
+            Picture()->setCursor(Qt::PointingHandCursor);
+            MouseMove(x, y);
+            return;
+        }
+    }
+}
+
+void CVesselSchemeDlg::MouseMove(int x, int y)
+{
+    if (sensorDrag_) {
+        DragSensorTo(std::clamp(x, kLeft, AreaRight()), y);
+        updateData(false);
+        Redraw();
+        return;
+    }
+    if (cornerDrag_) {
+        dragPosition_ = SchemeAt(std::clamp(x, kLeft, AreaRight()), std::clamp(y, kTop, AreaBottom()));
+        Redraw();
+        return;
+    }
+    bool over = false;
+    for (std::size_t i = 0; i < d_.sensors.size() && !over; ++i)
+        over = SensorToPlot(i, x, y) && (zoneEditing_ ? GetSensorValue(std::int32_t(i)) != 0 : i < d_.sensorCount);
+    if (over)
+        Picture()->setCursor(Qt::PointingHandCursor);
+    else
+        Picture()->unsetCursor();
+}
+
+void CVesselSchemeDlg::MouseUp(int x, int y)
+{
+    if (sensorDrag_) {
+        sensorDrag_ = false;
+        EndSensorDrag();
+        auto* points = item<QComboBox>(IDC_POINTS);
+        points->setCurrentIndex(points->findData(draggedIndex_));
+        EnableControls(zoneEditing_);
+        updateData(false);
+        Redraw();
+        return;
+    }
+    if (!cornerDrag_)
+        return;
+    // Dropped on another point, that point takes the dragged corner's place; dropped on a
+    // corner of the zone or on no point, the zone stays as it was.
+    cornerDrag_ = false;
+    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
+        if (SensorToPlot(i, x, y)) {
+            ReplaceCorner(std::int32_t(i));
+            break;
+        }
+    Redraw();
+    ShowCurrentZone();
 }
 
 // ---- Filter, origin, options, import, OK ----
@@ -452,6 +607,19 @@ void CVesselSchemeDlg::FillCell(GdiCanvas& dc, std::size_t zone) const
     const GdiBrush brush = dc.SelectBrush(GdiBrush{BS_SOLID, d_.sensors[std::size_t(corners.front())].colour});
     dc.Polygon(polygon);
     dc.SelectBrush(brush);
+}
+
+void CVesselSchemeDlg::DrawPoints(GdiCanvas& dc) const
+{
+    if (zoneEditing_)
+        for (std::size_t zone = 0; zone < ZoneCount(); ++zone)
+            FillCell(dc, zone);
+    for (std::size_t i = d_.sensorCount; i < d_.sensors.size(); ++i)
+        DrawSensor(dc, i, PointTag(i));
+    for (std::size_t i = 0; i < d_.sensorCount && i < d_.sensors.size(); ++i)
+        DrawSensor(dc, i, 0);
+    if (zoneEditing_ && ZoneCount() != 0)
+        DrawCellOutline(dc, std::size_t(std::clamp(currentZone_, 0, int(ZoneCount()) - 1)));
 }
 
 std::uint32_t CVesselSchemeDlg::MaxCellSpan() const

@@ -72,6 +72,8 @@ public:
     void OnShiftOrigin();
     void OnImport();
     void OnZoneForm();
+    // "+": every triple (or four) of points that is no zone yet offered beside the zones.
+    void OnAddZones();
     // The selected point takes the channel of the channel list's entry; the point that had it
     // takes the selected point's, in every zone too.
     void OnChannelChosen();
@@ -80,23 +82,45 @@ public:
     // Draws the picture again.
     void Redraw();
 
+    // The mouse in the picture's pixels: outside zone editing a sensor is dragged (as the
+    // derived dialog moves it), in zone editing a corner of the current zone is dropped on
+    // another point.
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(int x, int y);
+    // The scheme point under a picture pixel.
+    PlanePoint SchemeAt(int x, int y) const;
+
 protected:
     bool onInitDialog() override;
     void doDataExchange(DataExchange& dx) override;
 
     virtual void DrawPicture(GdiCanvas& dc, int width, int height) const = 0;
-    virtual void ShowCurrentZone() = 0;
+    // Names the current zone's corners in the zone text and draws the picture again.
+    virtual void ShowCurrentZone();
     virtual void CalcScale() = 0;
     virtual void OnPointSelChange() = 0;
     virtual void EnableControls(bool zoneEditing);
     // One entry a sensor in the points list; selects the first and shows it.
     virtual void FillSensorCombo();
 
+    // The sensor drag: whether the sensor may move, its start, a move to the mouse (already
+    // held in the picture) and its end.
+    virtual bool CanDrag(std::size_t) const { return true; }
+    virtual void BeginSensorDrag(std::size_t point) = 0;
+    virtual void DragSensorTo(int x, int y) = 0;
+    virtual void EndSensorDrag() = 0;
+    // The tag of a point's name: 0 for a sensor, 1 for a point the picture adds.
+    virtual std::uint32_t PointTag(std::size_t point) const { return point < d_.sensorCount ? 0 : 1; }
+    // The second count the zone list names added points by.
+    virtual std::int32_t ZoneListSecondCount() const;
+    // The zones (in zone editing), the markers (the added points under the sensors) and the
+    // current zone's outline.
+    void DrawPoints(GdiCanvas& dc) const;
+
     // The point selected in the points list, −1 with none.
     int SelectedPoint() const;
     std::string PointName(std::size_t point, std::uint32_t tag) const;
-    // The zone texts of the current zone: its corners' names by the derived dialog's tags.
-    void ShowZoneText(const std::vector<std::uint32_t>& tags);
     // The grid lines of the picture area with their labels (x and y from the origin, in the
     // length unit): the axes, seven lines each way.
     void DrawGrid(GdiCanvas& dc, int left, int right, int top, int bottom, double xSpan, double yTop,
@@ -104,6 +128,10 @@ protected:
     // The zone with its dragged corner replaced by the point, sorted again; false when the
     // point is already one of its corners.
     bool ReplaceCorner(std::int32_t point);
+    // The picture area: 10 pixels from the left, 45 from the right, 25 from the top and 30
+    // from the bottom.
+    int AreaRight() const;
+    int AreaBottom() const;
 
     LocSetupEnvironment& env_;
     SphereDetails d_;

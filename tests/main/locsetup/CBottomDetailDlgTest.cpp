@@ -5,15 +5,12 @@
 #include "SetupRig.h"
 
 #include "main/locsetup/CBottomDetailDlg.h"
-#include "main/locsetup/CLinearLocSetupDlg.h"
-#include "main/locsetup/LocSetupEditor.h"
 
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
-#include "LocManagerRig.h"
+#include "DetailsThroughSetup.h"
 
 #include <QAbstractButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,9 +152,6 @@ TEST_F(BottomDialog, ADraggedSensorStaysOnTheWallBand)
 // The operator's way: Location > Edit, the bottom group, Details, OK.
 TEST(BottomDetailsSetup, DetailsOfABottomOpensItsDialogAndKeepsTheArrangement)
 {
-    SetupRig rig;
-    plat::ScriptedPrompt managerPrompt;
-    LocManagerRig manager(16, managerPrompt);
     TAG_LOC_GROUP g;
     g.SchemeType = LOC_BOTTOM;
     g.Name = "Tank";
@@ -169,29 +163,12 @@ TEST(BottomDetailsSetup, DetailsOfABottomOpensItsDialogAndKeepsTheArrangement)
     for (const TAG_LOC_SENSOR& s : Bottom({0, 0, 0, 0, 0}).sensors)
         g.Sensors.push_back(s);
     g.SensorCount = 5;
-    manager.Open({g});
-    LocSetupEditor editor(rig.env);
-    TAG_LOC_GROUP edited;
-    int shown = 0;
-    DialogRunner::ScopedScript details("CBottomDetailDlg", [&](QDialog& d) {
-        ++shown;
-        return DialogRunner::pressOk(d);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        QTreeWidget* list = dialog.GroupList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-        QTest::mouseClick(dialog.item<QAbstractButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
-        edited = dialog.Model().Group(0);
-        return DialogRunner::pressCancel(dialog);
-    });
-    manager.manager.EditLocalCfg(editor);
-    DialogRunner::clearScripts();
-    EXPECT_EQ(shown, 1);
-    ASSERT_EQ(edited.Sensors.size(), 5u);
-    EXPECT_EQ(edited.Sensors[0].x, 5300);
-    EXPECT_EQ(edited.Sensors[0].y, 0);
-    EXPECT_EQ(edited.Triangles.size(), 10u);
+    const DetailsRun run = EditThroughDetails(g, "CBottomDetailDlg");
+    EXPECT_EQ(run.shown, 1);
+    ASSERT_EQ(run.group.Sensors.size(), 5u);
+    EXPECT_EQ(run.group.Sensors[0].x, 5300);
+    EXPECT_EQ(run.group.Sensors[0].y, 0);
+    EXPECT_EQ(run.group.Triangles.size(), 10u);
 }
 
 } // namespace

@@ -4,16 +4,13 @@
 // from the set-up's Details.
 #include "SetupRig.h"
 
-#include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLonLatVesselDlg.h"
-#include "main/locsetup/LocSetupEditor.h"
 
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
-#include "LocManagerRig.h"
+#include "DetailsThroughSetup.h"
 
 #include <QAbstractButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -142,9 +139,6 @@ TEST_F(LonLatDialog, ADraggedSensorTakesItsCopyAlong)
 // The operator's way: Location > Edit, the sphere group in longitude and latitude, Details.
 TEST(LonLatSetup, DetailsOfASphereInLongitudeAndLatitudeOpensTheCubeNet)
 {
-    SetupRig rig;
-    plat::ScriptedPrompt managerPrompt;
-    LocManagerRig manager(16, managerPrompt);
     TAG_LOC_GROUP g;
     g.SchemeType = LOC_SPHERE;
     g.Name = "Ball";
@@ -156,28 +150,11 @@ TEST(LonLatSetup, DetailsOfASphereInLongitudeAndLatitudeOpensTheCubeNet)
     g.VelocityMs = 3000;
     g.TypeScale = 100000;
     g.Sensors = Cube().sensors;
-    manager.Open({g});
-    LocSetupEditor editor(rig.env);
-    TAG_LOC_GROUP edited;
-    int shown = 0;
-    DialogRunner::ScopedScript details("CLonLatVesselDlg", [&](QDialog& d) {
-        ++shown;
-        return DialogRunner::pressOk(d);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        QTreeWidget* list = dialog.GroupList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-        QTest::mouseClick(dialog.item<QAbstractButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
-        edited = dialog.Model().Group(0);
-        return DialogRunner::pressCancel(dialog);
-    });
-    manager.manager.EditLocalCfg(editor);
-    DialogRunner::clearScripts();
-    EXPECT_EQ(shown, 1);
-    ASSERT_EQ(edited.Sensors.size(), 14u);
-    EXPECT_EQ(edited.Sensors[1].y, 2356 - 1178);
-    EXPECT_EQ(edited.Triangles.size(), 12u);
+    const DetailsRun run = EditThroughDetails(g, "CLonLatVesselDlg");
+    EXPECT_EQ(run.shown, 1);
+    ASSERT_EQ(run.group.Sensors.size(), 14u);
+    EXPECT_EQ(run.group.Sensors[1].y, 2356 - 1178);
+    EXPECT_EQ(run.group.Triangles.size(), 12u);
 }
 
 } // namespace

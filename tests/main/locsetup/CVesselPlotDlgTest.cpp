@@ -4,18 +4,15 @@
 // question on OK; and the dialog reached from the set-up's Details.
 #include "SetupRig.h"
 
-#include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CVesselPlotDlg.h"
 #include "main/locsetup/CZoneListDlg.h"
-#include "main/locsetup/LocSetupEditor.h"
 
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
 #include "common/ui/RecordingCanvas.h"
-#include "LocManagerRig.h"
+#include "DetailsThroughSetup.h"
 
 #include <QAbstractButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -279,9 +276,6 @@ TEST_F(GoreDialog, OkBelowTheWidestZoneAsksToRaiseTheBoundRegion)
 // The operator's way: Location > Edit, the sphere group, Details, then OK in both dialogs.
 TEST(VesselPlotSetup, DetailsOfABeltedSphereOpensTheGoresAndKeepsTheLayout)
 {
-    SetupRig rig;
-    plat::ScriptedPrompt managerPrompt;
-    LocManagerRig manager(16, managerPrompt);
     TAG_LOC_GROUP g;
     g.SchemeType = LOC_SPHERE;
     g.Name = "Ball";
@@ -292,30 +286,13 @@ TEST(VesselPlotSetup, DetailsOfABeltedSphereOpensTheGoresAndKeepsTheLayout)
     g.VelocityMs = 3000;
     for (const TAG_LOC_SENSOR& s : Sphere().sensors)
         g.Sensors.push_back(s);
-    manager.Open({g});
-    LocSetupEditor editor(rig.env);
-    TAG_LOC_GROUP edited;
-    int shown = 0;
-    DialogRunner::ScopedScript plot("CVesselPlotDlg", [&](QDialog& d) {
-        ++shown;
-        return DialogRunner::pressOk(d);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        QTreeWidget* list = dialog.GroupList();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
-        QTest::mouseClick(dialog.item<QAbstractButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
-        edited = dialog.Model().Group(0);
-        return DialogRunner::pressCancel(dialog);
-    });
-    manager.manager.EditLocalCfg(editor);
-    DialogRunner::clearScripts();
-    EXPECT_EQ(shown, 1);
-    ASSERT_EQ(edited.Sensors.size(), 36u);
-    EXPECT_EQ(edited.Sensors[2].x, 60);
-    EXPECT_EQ(edited.Sensors[2].y, 557);
-    EXPECT_EQ(edited.Triangles.size(), 24u);
-    EXPECT_EQ(edited.CellCount, 24u);
+    const DetailsRun run = EditThroughDetails(g, "CVesselPlotDlg");
+    EXPECT_EQ(run.shown, 1);
+    ASSERT_EQ(run.group.Sensors.size(), 36u);
+    EXPECT_EQ(run.group.Sensors[2].x, 60);
+    EXPECT_EQ(run.group.Sensors[2].y, 557);
+    EXPECT_EQ(run.group.Triangles.size(), 24u);
+    EXPECT_EQ(run.group.CellCount, 24u);
 }
 
 } // namespace
