@@ -8,6 +8,7 @@
 #include "main/locsetup/model/LocZoneCandidate.h"
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/VesselZones.h"
+#include "main/locsetup/model/ZoneSteps.h"
 
 #include "common/PlaneGeometry.h"
 #include "common/RoundToInt.h"
@@ -335,37 +336,28 @@ void CBottomDetailDlg::OnEditZones()
 
 void CBottomDetailDlg::OnPrevZone()
 {
-    if (ZoneCount() == 0)
-        return;
-    currentZone_ = (currentZone_ <= 0 ? int(ZoneCount()) : currentZone_) - 1;
+    currentZone_ = ZoneSteps::Previous(currentZone_, ZoneCount());
     ShowCurrentZone();
 }
 
 void CBottomDetailDlg::OnNextZone()
 {
-    if (ZoneCount() == 0)
-        return;
-    currentZone_ = currentZone_ + 1 < int(ZoneCount()) ? currentZone_ + 1 : 0;
+    currentZone_ = ZoneSteps::Next(currentZone_, ZoneCount());
     ShowCurrentZone();
 }
 
 void CBottomDetailDlg::OnRemoveZone()
 {
-    if (!updateData(true) || std::size_t(currentZone_) >= ZoneCount())
+    if (!updateData(true))
         return;
-    if (zoneForm_ != 0)
-        zones_.Triangles().erase(zones_.Triangles().begin() + currentZone_);
-    else
-        zones_.Quadrangles().erase(zones_.Quadrangles().begin() + currentZone_);
+    const bool removed = zoneForm_ != 0 ? ZoneSteps::Remove(zones_.Triangles(), currentZone_)
+                                        : ZoneSteps::Remove(zones_.Quadrangles(), currentZone_);
+    if (!removed)
+        return;
     zoneText_.clear();
     updateData(false);
-    if (ZoneCount() != 0) {
-        currentZone_ = (currentZone_ <= 0 ? int(ZoneCount()) : currentZone_) - 1;
-        ShowCurrentZone();
-    } else {
-        currentZone_ = 0;
-        Redraw();
-    }
+    ShowCurrentZone();
+    Redraw();
     EnableByMode();
 }
 

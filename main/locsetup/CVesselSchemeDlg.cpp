@@ -9,6 +9,7 @@
 #include "main/locsetup/model/LocZoneCandidate.h"
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/VesselZones.h"
+#include "main/locsetup/model/ZoneSteps.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
@@ -218,17 +219,13 @@ void CVesselSchemeDlg::ShowCurrentZone()
 
 void CVesselSchemeDlg::OnPrevZone()
 {
-    if (ZoneCount() == 0)
-        return;
-    currentZone_ = (currentZone_ <= 0 ? int(ZoneCount()) : currentZone_) - 1;
+    currentZone_ = ZoneSteps::Previous(currentZone_, ZoneCount());
     ShowCurrentZone();
 }
 
 void CVesselSchemeDlg::OnNextZone()
 {
-    if (ZoneCount() == 0)
-        return;
-    currentZone_ = currentZone_ + 1 < int(ZoneCount()) ? currentZone_ + 1 : 0;
+    currentZone_ = ZoneSteps::Next(currentZone_, ZoneCount());
     ShowCurrentZone();
 }
 
@@ -245,21 +242,16 @@ void CVesselSchemeDlg::OnEditZones()
 
 void CVesselSchemeDlg::OnDeleteZone()
 {
-    if (!updateData(true) || std::size_t(currentZone_) >= ZoneCount())
+    if (!updateData(true))
         return;
-    if (zoneForm_ != 0)
-        d_.cells.triangles.erase(d_.cells.triangles.begin() + currentZone_);
-    else
-        d_.cells.quadrangles.erase(d_.cells.quadrangles.begin() + currentZone_);
+    const bool removed = zoneForm_ != 0 ? ZoneSteps::Remove(d_.cells.triangles, currentZone_)
+                                        : ZoneSteps::Remove(d_.cells.quadrangles, currentZone_);
+    if (!removed)
+        return;
     zoneText_.clear();
     updateData(false);
-    if (ZoneCount() != 0) {
-        currentZone_ = (currentZone_ <= 0 ? int(ZoneCount()) : currentZone_) - 1;
-        ShowCurrentZone();
-    } else {
-        currentZone_ = 0;
-        Redraw();
-    }
+    ShowCurrentZone();
+    Redraw();
     EnableControls(zoneEditing_);
 }
 

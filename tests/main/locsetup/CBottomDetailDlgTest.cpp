@@ -149,6 +149,31 @@ TEST_F(BottomDialog, ADraggedSensorStaysOnTheWallBand)
     EXPECT_EQ(Combo(CBottomDetailDlg::IDC_POINTS)->currentIndex(), 0);
 }
 
+TEST_F(BottomDialog, NewZonesRingTheWallAndASingleZoneWantsTheWholeBottomAsBound)
+{
+    Open(Bottom({0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(dialog->Zones().ZoneCount(), 56u) << "every three of eight sensors";
+    Click(CBottomDetailDlg::IDC_EDIT_ZONES);
+    EXPECT_TRUE(dialog->item(CBottomDetailDlg::IDC_NEW_ZONES)->isEnabled());
+    EXPECT_FALSE(dialog->item(CBottomDetailDlg::IDC_APPLY)->isEnabled()) << "no placing while zones are edited";
+    Click(CBottomDetailDlg::IDC_NEW_ZONES);
+    ASSERT_EQ(dialog->Zones().ZoneCount(), 8u) << "one triangle of each three neighbours";
+    EXPECT_EQ(Text(CBottomDetailDlg::IDC_ZONE_TEXT), "1|2|3") << "starting at the smallest channel";
+    Click(CBottomDetailDlg::IDC_PREV_ZONE);
+    EXPECT_EQ(dialog->CurrentZone(), 7) << "before the first comes the last";
+    RenderPng(*dialog, "bottom-details-zones");
+    while (dialog->Zones().ZoneCount() > 1)
+        Click(CBottomDetailDlg::IDC_DELETE_ZONE);
+    EXPECT_TRUE(dialog->item(CBottomDetailDlg::IDC_DELETE_ZONE)->isEnabled());
+    Type(dialog->item<QLineEdit>(CBottomDetailDlg::IDC_BOUND), "10599");
+    prompt.queueAnswer(plat::IDNO);
+    EXPECT_EQ(DialogRunner::pressOk(*dialog), plat::IDOK);
+    EXPECT_EQ(LastMessage(), "Selected region bound, equals 10599 [mm], not enough for installed location scheme!\n"
+                             "Need to increase region bound up to 10600 [mm].\nDo it? ");
+    EXPECT_EQ(dialog->Details().typeScale, 10599) << "No keeps the bound region";
+    EXPECT_EQ(dialog->Details().cells.cellCount, 1u);
+}
+
 // The operator's way: Location > Edit, the bottom group, Details, OK.
 TEST(BottomDetailsSetup, DetailsOfABottomOpensItsDialogAndKeepsTheArrangement)
 {
