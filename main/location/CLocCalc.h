@@ -40,6 +40,12 @@ public:
     virtual void ProcessData(std::uint32_t interval, int flush, int relocate) = 0;
     virtual int LocateRecords(std::uint32_t count, TAG_EV_DATA_OUT* records) = 0;
     virtual int SetupWindows(int resetMap, int resetAmp);
+    // The group's windows drop their impulse marks.
+    void HideImpulses()
+    {
+        if (sink_ != nullptr)
+            sink_->HideImpulses();
+    }
 
     // Takes every setting of the record, the bounds and tolerance before the velocity that
     // derives its squares from them.

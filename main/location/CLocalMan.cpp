@@ -117,6 +117,12 @@ bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
     return true;
 }
 
+void CLocalMan::HideImpulses()
+{
+    for (const auto& group : groups_)
+        group->HideImpulses();
+}
+
 void CLocalMan::DeleteGroups()
 {
     groups_.clear();

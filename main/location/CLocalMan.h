@@ -91,6 +91,9 @@ public:
     bool NewLocation(ILocConfigEditor& editor, const std::string& path);
     bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit);
 
+    // Every group's windows drop their impulse marks.
+    void HideImpulses();
+
     std::uint32_t GroupCount() const { return std::uint32_t(groups_.size()); }
     CLocCalc* Group(std::uint32_t index) const { return index < groups_.size() ? groups_[index].get() : nullptr; }
     const std::string& GroupName(std::uint32_t index) const { return groupNames_.at(index); }

@@ -78,4 +78,6 @@ public:
     virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
     // The block's hits went to the group's output file and run-on counts.
     virtual void WriteLocatedEvents(int flush) = 0;
+    // The maps drop the marks of the impulses the operator selected.
+    virtual void HideImpulses() {}
 };

@@ -253,6 +253,13 @@ void LocGroupWindows::AddLocatedPoint(Window window, std::int32_t x, std::int32_
         map->AddLocatedPoint(x, y, std::uint32_t(std::max(amplitude, 0)), 0, nullptr, nullptr, nullptr);
 }
 
+void LocGroupWindows::HideImpulses()
+{
+    for (CLocMapWnd* w : {map_.data(), amplitude_.data()})
+        if (w != nullptr && w->Graph() != nullptr)
+            w->Graph()->HideImpulses();
+}
+
 void LocGroupWindows::RedrawMaps()
 {
     for (CLocMapWnd* w : {map_.data(), amplitude_.data()})

@@ -63,6 +63,7 @@ public:
                          const LocPointDetail* detail) override;
     void AddModelPoint(double x, double y, double z, int flag) override;
     void RedrawMaps() override;
+    void HideImpulses() override;
     void LightPictureArea(std::int32_t, std::uint32_t) override {}
     void WriteLocatedEvents(int) override {}
 

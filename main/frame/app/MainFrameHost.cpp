@@ -344,6 +344,12 @@ void MainFrameHost::WirePost()
 {
     m_postWindows = std::make_unique<FramePostWindows>(m_app, *m_frame);
     m_postWindows->RegisterCommands(m_commands->Handlers());
+    // A click into any graph ends the impulse selection shown in the other windows.
+    m_frame->Services().SetPulseMarksToggle([this] {
+        m_postWindows->PostMan().ShowPulses();
+        if (m_location)
+            m_location->Manager().HideImpulses();
+    });
     m_criteria = std::make_unique<FrameCriteria>(m_app, *m_frame);
     m_criteria->RegisterCommands(m_commands->Handlers());
     m_criteria->locationInUse = [this] {

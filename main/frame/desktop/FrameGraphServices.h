@@ -21,6 +21,8 @@ public:
     // Set once the frame has built them.
     void SetWindows(GraphWindowList* windows) { m_windows = windows; }
     void SetShowCurrentPage(std::function<void()> show) { m_showCurrentPage = std::move(show); }
+    // What a click into a graph does to the impulse marks of the other windows.
+    void SetPulseMarksToggle(std::function<void()> toggle) { m_togglePulseMarks = std::move(toggle); }
 
     // The tool flags as the menu reads and sets them; switching region on ends zoom and shift,
     // switching zoom or shift on ends region.
@@ -50,7 +52,11 @@ public:
     const PolygonMapping& StoredPolygonMapping() const { return m_mapping; }
     void SetStatusText(int pane, const std::string& text) override;
     std::optional<std::filesystem::path> PromptSaveFile(const std::string& filter, const std::string& defaultExt) override;
-    void ClearPulseMarks() override {}
+    void ClearPulseMarks() override
+    {
+        if (m_togglePulseMarks)
+            m_togglePulseMarks();
+    }
     void ReadDataAt(std::uint32_t, const std::vector<std::uint32_t>&, const std::vector<PointI>&) override {}
     bool ShowTimeMarkers() const override { return m_showTimeMarkers; }
     std::string MarkerText(std::size_t index) const override;
@@ -77,6 +83,7 @@ private:
     const CMsgMan& m_messages;
     GraphWindowList* m_windows = nullptr;
     std::function<void()> m_showCurrentPage;
+    std::function<void()> m_togglePulseMarks;
     CCursorModes m_modes;
     std::function<void(int, const std::string&)> m_statusSink;
     bool m_dataFileShown = false;

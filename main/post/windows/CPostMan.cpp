@@ -211,3 +211,10 @@ bool CPostMan::IsPostWindow(const CMyWnd* window) const
 {
     return window != nullptr && std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
 }
+
+void CPostMan::ShowPulses()
+{
+    for (CPostWnd* window : m_windows)
+        if (window->Graph() != nullptr)
+            window->Graph()->HideImpulses();
+}

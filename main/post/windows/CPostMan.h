@@ -58,6 +58,8 @@ public:
     void RecalcWindows(std::uint32_t startTime);
     void SetStartTime(std::uint32_t startTime);
     void OnNewData(unsigned locationFlags);
+    // Every dependence window drops the marks of the impulses the operator selected.
+    void ShowPulses();
     // The location windows' command: 4 shows only points from now on, anything else all again.
     void OnViewNotify(int code);
 

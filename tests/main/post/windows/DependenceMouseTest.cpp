@@ -1,5 +1,6 @@
-// The operator closes a polygon around some points of a dependence window and filters the
-// current data file by that region: only the hits inside it are kept.
+// The mouse on the dependence windows of the shown program: a polygon closed around some points
+// filters the current data file to the hits inside it; a click into a graph ends the impulse
+// marks of the others.
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainFrame.h"
@@ -33,6 +34,7 @@ namespace {
 using namespace post_files;
 
 constexpr int kTime = 1;
+constexpr int kDuration = 13;
 constexpr int kRegion = 32923;
 
 void Click(QWidget& w, QPoint at)
@@ -44,7 +46,7 @@ void Click(QWidget& w, QPoint at)
     }
 }
 
-class RegionFilterTest : public ProgramTest {
+class DependenceMouseTest : public ProgramTest {
 protected:
     CMainApp::Options ChooserOptions()
     {
@@ -52,27 +54,37 @@ protected:
         options.chooser = &chooser;
         return options;
     }
-    // The single dependence window the windows manager makes: amplitude against time.
-    static CPostWnd* AddTimeWindow(CMainFrame& frame)
+    // The dependence windows the windows manager makes: amplitude against each X key.
+    static std::vector<CPostWnd*> AddWindows(CMainFrame& frame, const std::vector<int>& xKeys)
     {
-        DialogRunner::ScopedScript script("CWindowsMan", [](QDialog& d) {
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
             auto& dialog = static_cast<CWindowsMan&>(d);
-            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
-            auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
-            x.setCurrentIndex(x.FindKey(kTime));
+            for (int key : xKeys) {
+                dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+                auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
+                x.setCurrentIndex(x.FindKey(key));
+            }
             return DialogRunner::pressOk(d);
         });
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        std::vector<CPostWnd*> windows;
         for (CMyWnd* w : frame.Windows())
             if (auto* post = dynamic_cast<CPostWnd*>(w))
-                return post;
-        return nullptr;
+                windows.push_back(post);
+        return windows;
+    }
+    static CPostWnd* AddTimeWindow(CMainFrame& frame)
+    {
+        const auto windows = AddWindows(frame, {kTime});
+        return windows.size() == 1 ? windows[0] : nullptr;
     }
 
     ScriptedFileChooser chooser;
 };
 
-TEST_F(RegionFilterTest, APolygonClosedInADependenceWindowFiltersTheCurrentFileToTheHitsInside)
+} // namespace
+
+TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFileToTheHitsInside)
 {
     WriteConfiguration();
     TAG_MEAS_HEADER recorded{};
@@ -146,4 +158,33 @@ TEST_F(RegionFilterTest, APolygonClosedInADependenceWindowFiltersTheCurrentFileT
     EXPECT_EQ(kept, (std::set<std::uint32_t>{3, 4, 5, 6}));
 }
 
-} // namespace
+
+TEST_F(DependenceMouseTest, AClickIntoAGraphEndsTheImpulseMarksShownInTheOtherWindows)
+{
+    WriteConfiguration();
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 5000;
+    recorded.pulsesSum = 5;
+    QrdWriter qrd(2, recorded);
+    for (std::uint32_t s = 1; s <= 5; ++s)
+        qrd.Add(Hit(5000 + s, 0, 0, 300));
+    const auto file = qrd.Save(home / "marks.qrd");
+    EXPECT_EQ(main_frame_run::Run(ChooserOptions(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        const auto windows = AddWindows(frame, {kTime, kDuration});
+        ASSERT_EQ(windows.size(), 2u);
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        CGraphWnd& marked = *windows[1]->Graph();
+        const std::uint32_t pair[2] = {2, 0};
+        marked.ShowImpulses(1, pair);
+        ASSERT_EQ(marked.Model().Selection().marksShown, 1);
+        CGraphWnd& other = *windows[0]->Graph();
+        Click(other, QPoint(other.width() / 2, other.height() / 2));
+        EXPECT_EQ(marked.Model().Selection().marksShown, 0);
+        EXPECT_EQ(marked.Model().Selection().count, 0u);
+    }), 0);
+}
