@@ -64,6 +64,8 @@ public:
     std::int32_t MemberOf(std::uint32_t channel) const;
     std::uint32_t ChannelOf(std::uint32_t member) const { return memberChannels_[member]; }
     std::uint32_t Mode() const { return modeWord_ & 0x3FFFFFFFu; }
+    std::uint32_t ModeWord() const { return modeWord_; }
+    const TAG_CLB_SETTINGS& Settings() const { return settings_; }
     std::uint32_t View() const { return view_; }
     std::uint32_t Phase() const { return phase_; }
     std::uint32_t Compare() const { return compare_; }
