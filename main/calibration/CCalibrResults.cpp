@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -40,8 +41,10 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
             memberChannels_.push_back(c);
         }
     n_ = std::uint32_t(memberChannels_.size());
-    // A scheme read from a file may hold 0 emissions: one pack per emitter is the least.
-    k_ = std::max(std::uint32_t(settings_.emitCount), 1u);
+    // A scheme read from a file may hold any count of emissions: one pack per emitter is the
+    // least, and no more than the options allow are kept, so that a damaged file cannot ask
+    // for storages beyond any memory.
+    k_ = std::clamp(std::uint32_t(settings_.emitCount), 1u, kMaxPacks);
     std::vector<bool> emits(n_, false);
     for (std::uint32_t c : emitting)
         if (c < channels && channelMembers_[c] >= 0)
@@ -70,6 +73,9 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
         selection_.assign(channels, 1);
         scratch_.reserve(k_);
     } catch (const std::bad_alloc&) {
+        FreeStorages();
+        return false;
+    } catch (const std::length_error&) {
         FreeStorages();
         return false;
     }

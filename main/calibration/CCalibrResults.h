@@ -25,6 +25,7 @@ public:
     static constexpr float kNearZero = 0.001f;
     static constexpr std::uint32_t kMinCount = 3;
     static constexpr std::uint32_t kValid = 8;
+    static constexpr std::uint32_t kMaxPacks = 200; // the most emissions the options allow
 
     enum Statistic { Mean = 0, Median = 1, Variation = 2 };
 

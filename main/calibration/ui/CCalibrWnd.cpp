@@ -56,7 +56,6 @@ protected:
 CCalibrWnd::CCalibrWnd(IGraphFrameServices& services, const plat::StringTable& strings, const ICalibrKernel& kernel,
                        const ICalibrTableKernel& tableKernel, QWidget* parent)
     : CPlacementWnd(services, parent)
-    , m_strings(strings)
     , m_tableKernel(tableKernel)
     , m_results(kernel)
     , m_table(m_results, tableKernel, strings)

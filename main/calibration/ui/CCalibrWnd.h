@@ -109,7 +109,6 @@ private:
     void OnStatistic(int statistic);
     void OnRefine();
 
-    const plat::StringTable& m_strings;
     const ICalibrTableKernel& m_tableKernel;
     CCalibrResults m_results;
     CalibrTable m_table;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,17 @@ TEST_F(CalibrResultsTest, TheEighthPackWithSevenIsRefusedUntilTheStatisticsAreCl
     EXPECT_EQ(Pack(0, 1, 50), 1);
     EXPECT_EQ(results_.Count(1, 0, 0), 1u);
     EXPECT_EQ(results_.packCounter, 8u);
+}
+
+TEST_F(CalibrResultsTest, AFileOfAnyEmissionCountKeepsAtMostTheOptionsMost)
+{
+    for (std::uint32_t count : {0u, 200u, 201u, 0xFFFFFFFFu}) {
+        Prepare(1, 0, count);
+        EXPECT_EQ(results_.PackLimit(), std::clamp(count, 1u, 200u)) << count;
+        // Two emitters of three members: counts and planes of three sets, raw blocks of two sets.
+        const std::size_t k = results_.PackLimit();
+        EXPECT_EQ(results_.StorageBytes(), 3 * (9 * 4 + 6 * 4 * 9 * 4) + 2 * 2 * 3 * 7 * k * 4) << count;
+    }
 }
 
 TEST_F(CalibrResultsTest, TheCalibrationTestFilesIntoItsOwnSetUpToItsPulses)
