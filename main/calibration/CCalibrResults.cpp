@@ -49,8 +49,11 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
     for (std::uint32_t c : emitting)
         if (c < channels && channelMembers_[c] >= 0)
             emits[std::size_t(channelMembers_[c])] = true;
+    const std::size_t square = std::size_t(n_) * n_;
+    const std::size_t emitters = std::size_t(std::count(emits.begin(), emits.end(), true));
+    requested_ = kSets * square * (sizeof(std::uint32_t) + (kParams - 1) * kPlanes * sizeof(float)) +
+                 2 * emitters * n_ * kRawRows * k_ * sizeof(float);
     try {
-        const std::size_t square = std::size_t(n_) * n_;
         for (int s = 0; s < kSets; ++s) {
             sets_[s].counts.assign(square, 0);
             for (int p = 1; p < kParams; ++p)

@@ -92,6 +92,8 @@ public:
 
     // The bytes the storages hold, for the memory goal.
     std::size_t StorageBytes() const;
+    // The bytes the last PrepareStorages asked for (what a failure reports).
+    std::size_t RequestedBytes() const { return requested_; }
 
 private:
     struct Set {
@@ -122,4 +124,5 @@ private:
     std::vector<std::uint32_t> excluded_, selection_;
     std::uint32_t modeWord_ = 0, view_ = 0, phase_ = 0, compare_ = 0;
     int statistic_ = Median;
+    std::size_t requested_ = 0;
 };

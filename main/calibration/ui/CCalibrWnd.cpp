@@ -230,6 +230,8 @@ int CCalibrWnd::PrepareStorages(std::uint32_t channels, const std::vector<std::i
                                 const TAG_CLB_SETTINGS& settings, const std::vector<std::uint32_t>& emitting)
 {
     const bool ok = m_results.PrepareStorages(channels, channelMap, settings, emitting);
+    if (!ok && memFailed)
+        memFailed("CCalibrWnd::PrepareStorages", m_results.RequestedBytes());
     FillTable(1);
     return ok ? 1 : 0;
 }

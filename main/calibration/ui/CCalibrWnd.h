@@ -89,6 +89,8 @@ public:
     // Markers go to the time windows through the sink the run's owner gives.
     void InsertMarkerText(const std::string& text) override;
     void SetMarkerSink(std::function<void(const std::string&)> sink) { m_markers = std::move(sink); }
+    // Where a failed allocation of the storages is reported: its label and the bytes asked for.
+    std::function<void(const std::string& label, std::size_t bytes)> memFailed;
 
     // The table on a page or a printer: the window's title and the table's name, then the
     // table's cells in equal columns and rows with their lines.

@@ -69,6 +69,8 @@ CCalibrWnd* FrameCalibration::MakeResultsWindow(const ICalibrKernel& kernel)
     }
     m_parent->AdoptWindow(window);
     window->setGeometry(0, 0, kResultsWidth, kResultsHeight);
+    CKernel& core = m_app.Kernel();
+    window->memFailed = [&core](const std::string& label, std::size_t bytes) { core.MemFailed(label, bytes); };
     return window;
 }
 

@@ -86,6 +86,7 @@ TEST_F(CalibrResultsTest, AFileOfAnyEmissionCountKeepsAtMostTheOptionsMost)
         // Two emitters of three members: counts and planes of three sets, raw blocks of two sets.
         const std::size_t k = results_.PackLimit();
         EXPECT_EQ(results_.StorageBytes(), 3 * (9 * 4 + 6 * 4 * 9 * 4) + 2 * 2 * 3 * 7 * k * 4) << count;
+        EXPECT_EQ(results_.RequestedBytes(), results_.StorageBytes());
     }
 }
 
