@@ -105,8 +105,7 @@ bool CCalibrWnd::Create(const std::string& title)
 {
     if (!CMyWnd::Create(title, 0))
         return false;
-    BuildTabs();
-    BuildColumns();
+    FillTable(1);
     Layout();
     StoreCurrentPage();
     return true;
