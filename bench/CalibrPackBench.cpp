@@ -47,12 +47,9 @@ std::vector<TAG_EV_DATA_OUT> PackOf(std::uint32_t members, std::uint32_t emitter
     return hits;
 }
 
-void BM_AddPackFullArray(benchmark::State& state)
+// Every channel of the system a member and an emitter, K packs per emitter.
+bool PrepareFullArray(CCalibrResults& results, std::uint32_t members, std::uint32_t k)
 {
-    const std::uint32_t members = std::uint32_t(state.range(0));
-    const std::uint32_t k = 200;
-    DecibelKernel kernel;
-    CCalibrResults results(kernel);
     TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
     settings.emitCount = k;
     settings.weightScale = settings.ComputeWeightScale();
@@ -60,7 +57,16 @@ void BM_AddPackFullArray(benchmark::State& state)
     std::vector<std::uint32_t> emitting(members);
     for (std::uint32_t c = 0; c < members; ++c)
         map[c] = std::int32_t(c), emitting[c] = c;
-    if (!results.PrepareStorages(members, map, settings, emitting)) {
+    return results.PrepareStorages(members, map, settings, emitting);
+}
+
+void BM_AddPackFullArray(benchmark::State& state)
+{
+    const std::uint32_t members = std::uint32_t(state.range(0));
+    const std::uint32_t k = 200;
+    DecibelKernel kernel;
+    CCalibrResults results(kernel);
+    if (!PrepareFullArray(results, members, k)) {
         state.SkipWithError("storages not allocated");
         return;
     }
@@ -88,19 +94,11 @@ void BM_AddPackFullArray(benchmark::State& state)
 void BM_TableTextsFullArray(benchmark::State& state)
 {
     const std::uint32_t members = std::uint32_t(state.range(0));
-    const std::uint32_t k = 200;
     DecibelKernel kernel;
     NamedChannels names;
     CCalibrResults results(kernel);
     CalibrTable table(results, names, sorvikStrings());
-    TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
-    settings.emitCount = k;
-    settings.weightScale = settings.ComputeWeightScale();
-    std::vector<std::int32_t> map(members);
-    std::vector<std::uint32_t> emitting(members);
-    for (std::uint32_t c = 0; c < members; ++c)
-        map[c] = std::int32_t(c), emitting[c] = c;
-    if (!results.PrepareStorages(members, map, settings, emitting)) {
+    if (!PrepareFullArray(results, members, 200)) {
         state.SkipWithError("storages not allocated");
         return;
     }

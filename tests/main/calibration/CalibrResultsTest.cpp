@@ -1,6 +1,7 @@
 #include "main/calibration/CCalibrResults.h"
 #include "main/calibration/CalibrCellText.h"
 
+#include "CalibrTestDoubles.h"
 #include "FakeCalibrKernel.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@ namespace {
 
 TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint16_t amplitude, std::uint32_t usec = 0, std::uint32_t rise = 10)
 {
-    TAG_EV_DATA_OUT h{};
-    h.sec = 100;
-    h.usec = usec;
-    h.channel = channel;
-    h.amplitude = amplitude;
-    h.duration = 500;
-    h.riseTime = rise;
-    h.counts = 20;
-    h.energy[0] = 30;
-    return h;
+    return CalibrHit(channel, amplitude, usec, rise);
 }
 
 class CalibrResultsTest : public ::testing::Test {

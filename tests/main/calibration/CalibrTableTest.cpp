@@ -4,6 +4,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "platform/Format.h"
 
+#include "CalibrTestDoubles.h"
 #include "FakeCalibrKernel.h"
 #include "FakeTableKernel.h"
 
@@ -13,16 +14,7 @@ namespace {
 
 TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint16_t amplitude, std::uint32_t sec = 100, std::uint32_t usec = 0)
 {
-    TAG_EV_DATA_OUT h{};
-    h.sec = sec;
-    h.usec = usec;
-    h.channel = channel;
-    h.amplitude = amplitude;
-    h.duration = 500;
-    h.riseTime = 10;
-    h.counts = 20;
-    h.energy[0] = 30;
-    return h;
+    return CalibrHit(channel, amplitude, usec, 10, sec);
 }
 
 // Five channels, all members, all emitting; thresholds 20 dB.

@@ -1,14 +1,10 @@
 #include "main/calibration/ui/CCalibrWnd.h"
 
-#include "main/calibration/CalibrFile.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CCalibrFacet.h"
-#include "common/CMsgMan.h"
-#include "platform/ScriptedPrompt.h"
 
+#include "CalibrTestDoubles.h"
 #include "FakeCalibrKernel.h"
 #include "FakeTableKernel.h"
 #include "GraphViewFakes.h"
@@ -27,22 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 
 namespace {
 
 TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint16_t amplitude, std::uint32_t usec = 0)
 {
-    TAG_EV_DATA_OUT h{};
-    h.sec = 100;
-    h.usec = usec;
-    h.channel = channel;
-    h.amplitude = amplitude;
-    h.duration = 500;
-    h.riseTime = 10;
-    h.counts = 20;
-    h.energy[0] = 30;
-    return h;
+    return CalibrHit(channel, amplitude, usec);
 }
 
 // The number of dark runs along a line of an image: the table's lines crossed.
@@ -204,7 +190,7 @@ namespace {
 
 // The run as far as the facet reaches its windows: a real results window in the area, its
 // page record handed to the facet and placed from the facet's block.
-class WindowProcess : public ICalibrProcess {
+class WindowProcess : public QuietCalibrProcess {
 public:
     WindowProcess(QMdiArea& area, IGraphFrameServices& services, const ICalibrKernel& kernel,
                   const ICalibrTableKernel& names)
@@ -214,36 +200,19 @@ public:
         area.addSubWindow(window);
     }
     ~WindowProcess() override { delete window; }
-    void Configure(const CalibrConfig& c) override { configured = c; }
-    CalibrConfig CurrentConfig() const override { return configured; }
-    void CalculateAll() override {}
-    int UpdateMaxChan(std::uint32_t) override { return 0; }
     void CloseWindows() override { window->hide(); }
-    void ResetStorages(int) override {}
-    void SetSyncView(int) override {}
-    void OnCalibrData(int) override {}
-    void Step() override {}
-    void StartCalibration() override {}
-    void StartNoiseTest() override {}
-    void StartPrelimCalibr() override {}
-    int SetRunMode(int, int, int, int) override { return 0; }
-    int WriteFile() const override { return 0; }
-    void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
-    void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
     std::vector<std::uint8_t> ResultsConfig() const override { return window->PageBlock(); }
-    std::vector<std::uint8_t> RunOnConfig() const override { return {}; }
     void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
                       std::uint32_t pageCount, std::int32_t page) override
     {
         window->PlacePages(results, pageCount, page);
     }
 
-    CalibrConfig configured;
     CCalibrWnd* window;
 };
 
-// A host whose LoadScheme reads the file as the program does and whose runs have real windows.
-class WindowHost : public ICalibrHost {
+// A host that reads the files as the program does and whose runs have real windows.
+class WindowHost : public FileCalibrHost {
 public:
     std::unique_ptr<ICalibrProcess> CreateProcess(bool) override
     {
@@ -251,33 +220,11 @@ public:
         last = p.get();
         return p;
     }
-    bool EditScheme(CalibrConfig&) override { return false; }
-    bool LoadScheme(const std::string& name, CalibrConfig& config) override
-    {
-        std::optional<FileError> error;
-        if (CalibrFile::Load(name, checker, &config, &error) != CalibrFile::Result::Ok)
-            return false;
-        config.fileName = name;
-        return true;
-    }
-    void SetCalibrValues(bool, bool, bool) override {}
-    void SetPanelState(const std::uint8_t*) override {}
-    void GetPanelState(std::uint8_t*) override {}
-    void OnCalibrTick() override {}
-    std::string CopyProfile(const std::string&, int, int) override { return {}; }
-    void FillProfileCombo(bool) override {}
-    void LoadLocData(int) override {}
-    bool SyncViewVisible() const override { return false; }
-    std::uint32_t SystemState() const override { return 0; }
-    std::uint32_t MaxChannel() const override { return 8; }
 
     QMdiArea area;
     FakeFrameServices services;
     FakeCalibrKernel kernel;
     FakeTableKernel names;
-    plat::ScriptedPrompt prompt;
-    CMsgMan messages{sorvikStrings(), &prompt};
-    CFileHeaderChecker checker{messages};
     WindowProcess* last = nullptr;
 };
 

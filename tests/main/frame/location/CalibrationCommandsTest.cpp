@@ -5,12 +5,14 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 
 #include "main/calibration/CalibrFile.h"
-#include "main/calibration/ICalibrKernel.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/calibration/ui/CCalibrWnd.h"
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/locsetup/CSelectChanDlg.h"
+
+#include "tests/main/calibration/CalibrTestDoubles.h"
+#include "tests/main/calibration/FakeCalibrKernel.h"
 
 #include <QMdiArea>
 #include <QPushButton>
@@ -125,43 +127,21 @@ TEST_F(CalibrationCommandsTest, AFileOfAnotherKindIsRefusedWithItsMessage)
     EXPECT_NE(prompt.questions().back().text.find("Invalid"), std::string::npos) << Questions();
 }
 
-// The kernel's conversions as the results window's storages use them: codes are decibels.
-class DecibelKernel : public ICalibrKernel {
-public:
-    bool GetNoiseStatistics(std::uint32_t, std::uint16_t, float*, float*) override { return false; }
-    double Calc_Exact_Amp_dB(double value, std::uint32_t, std::int32_t) const override { return value; }
-    double Calc_Exact_Ener_dB(double value, std::uint32_t, std::int32_t) const override { return value; }
-    double ConvertEnergy(const TAG_EV_DATA_OUT* hit) const override { return hit->energy[0]; }
-};
-
 // The calibration run as far as the frame shows it: its results window, made by the frame,
 // placed from the scheme's block and destroyed with the run.
-class ResultsOnlyRun : public ICalibrProcess {
+class ResultsOnlyRun : public QuietCalibrProcess {
 public:
     ResultsOnlyRun(FrameCalibration& frame, const ICalibrKernel& kernel) : window(frame.MakeResultsWindow(kernel)) {}
     ~ResultsOnlyRun() override { delete window; }
-    void Configure(const CalibrConfig& c) override { configured = c; }
-    CalibrConfig CurrentConfig() const override { return configured; }
-    void CalculateAll() override {}
-    int UpdateMaxChan(std::uint32_t) override { return 0; }
     void CloseWindows() override
     {
         delete window;
         window = nullptr;
     }
-    void ResetStorages(int) override {}
-    void SetSyncView(int) override {}
-    void OnCalibrData(int) override {}
-    void Step() override {}
-    void StartCalibration() override {}
-    void StartNoiseTest() override {}
-    void StartPrelimCalibr() override {}
-    int SetRunMode(int, int, int, int) override { return 0; }
-    int WriteFile() const override { return 0; }
-    void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
-    void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
-    std::vector<std::uint8_t> ResultsConfig() const override { return window ? window->PageBlock() : std::vector<std::uint8_t>{}; }
-    std::vector<std::uint8_t> RunOnConfig() const override { return {}; }
+    std::vector<std::uint8_t> ResultsConfig() const override
+    {
+        return window ? window->PageBlock() : std::vector<std::uint8_t>{};
+    }
     void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
                       std::uint32_t pageCount, std::int32_t page) override
     {
@@ -169,7 +149,6 @@ public:
             window->PlacePages(results, pageCount, page);
     }
 
-    CalibrConfig configured;
     CCalibrWnd* window;
 };
 
@@ -181,7 +160,7 @@ TEST_F(CalibrationCommandsTest, AnOpenedSchemeShowsItsResultsWindowWhereTheFileK
     auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
     ASSERT_NE(host, nullptr);
     FrameCalibration& calibration = *host->Calibration();
-    DecibelKernel kernel;
+    FakeCalibrKernel kernel;
     ResultsOnlyRun* run = nullptr;
     calibration.makeProcess = [&](bool) {
         auto made = std::make_unique<ResultsOnlyRun>(calibration, kernel);
