@@ -1,8 +1,12 @@
 // Calibration packs: how long the results storages take to file one pack of hits from every
 // member (the emitter's and one per receiver) with the qualities computed after it, and how
-// much the storages hold, at the largest array the system runs (256 channels, 200 emissions).
+// much the storages hold, at the largest array the system runs (256 channels, 200 emissions);
+// and how long the results table takes to make its texts again after a pack.
 #include "main/calibration/CCalibrResults.h"
+#include "main/calibration/CalibrTable.h"
 #include "main/calibration/ICalibrKernel.h"
+#include "main/calibration/ICalibrTableKernel.h"
+#include "main/frame/heads/SorvikStrings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,12 @@ public:
     double Calc_Exact_Amp_dB(double value, std::uint32_t, std::int32_t) const override { return value; }
     double Calc_Exact_Ener_dB(double value, std::uint32_t, std::int32_t) const override { return value; }
     double ConvertEnergy(const TAG_EV_DATA_OUT* hit) const override { return hit->energy[0]; }
+};
+
+class NamedChannels : public ICalibrTableKernel {
+public:
+    std::string ChannelName(std::uint32_t channel) const override { return std::to_string(channel + 1); }
+    double ThresholdDb(std::uint32_t) const override { return 40.0; }
 };
 
 std::vector<TAG_EV_DATA_OUT> PackOf(std::uint32_t members, std::uint32_t emitter, std::uint32_t number)
@@ -37,12 +47,9 @@ std::vector<TAG_EV_DATA_OUT> PackOf(std::uint32_t members, std::uint32_t emitter
     return hits;
 }
 
-void BM_AddPackFullArray(benchmark::State& state)
+// Every channel of the system a member and an emitter, K packs per emitter.
+bool PrepareFullArray(CCalibrResults& results, std::uint32_t members, std::uint32_t k)
 {
-    const std::uint32_t members = std::uint32_t(state.range(0));
-    const std::uint32_t k = 200;
-    DecibelKernel kernel;
-    CCalibrResults results(kernel);
     TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
     settings.emitCount = k;
     settings.weightScale = settings.ComputeWeightScale();
@@ -50,7 +57,16 @@ void BM_AddPackFullArray(benchmark::State& state)
     std::vector<std::uint32_t> emitting(members);
     for (std::uint32_t c = 0; c < members; ++c)
         map[c] = std::int32_t(c), emitting[c] = c;
-    if (!results.PrepareStorages(members, map, settings, emitting)) {
+    return results.PrepareStorages(members, map, settings, emitting);
+}
+
+void BM_AddPackFullArray(benchmark::State& state)
+{
+    const std::uint32_t members = std::uint32_t(state.range(0));
+    const std::uint32_t k = 200;
+    DecibelKernel kernel;
+    CCalibrResults results(kernel);
+    if (!PrepareFullArray(results, members, k)) {
         state.SkipWithError("storages not allocated");
         return;
     }
@@ -73,6 +89,31 @@ void BM_AddPackFullArray(benchmark::State& state)
     state.counters["storage_MB"] = double(results.StorageBytes()) / (1024.0 * 1024.0);
 }
 
+// The table's texts after a pack, on the tab the operator watches most (amplitude, median)
+// and on the summary, with every emitter's K packs filed.
+void BM_TableTextsFullArray(benchmark::State& state)
+{
+    const std::uint32_t members = std::uint32_t(state.range(0));
+    DecibelKernel kernel;
+    NamedChannels names;
+    CCalibrResults results(kernel);
+    CalibrTable table(results, names, sorvikStrings());
+    if (!PrepareFullArray(results, members, 200)) {
+        state.SkipWithError("storages not allocated");
+        return;
+    }
+    table.SetRunState(1, 1, 0, 0);
+    for (std::uint32_t e = 0; e < members; e += 16)
+        for (std::uint32_t m = 0; m < 8; ++m) {
+            std::vector<TAG_EV_DATA_OUT> hits = PackOf(members, e, m);
+            results.AddPack(hits.data(), members, 0);
+        }
+    table.SelectTab(int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.Cells(false));
+}
+
 } // namespace
 
+BENCHMARK(BM_TableTextsFullArray)->Args({256, 3})->Args({256, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddPackFullArray)->Arg(64)->Arg(256)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -40,14 +41,19 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
             memberChannels_.push_back(c);
         }
     n_ = std::uint32_t(memberChannels_.size());
-    // A scheme read from a file may hold 0 emissions: one pack per emitter is the least.
-    k_ = std::max(std::uint32_t(settings_.emitCount), 1u);
+    // A scheme read from a file may hold any count of emissions: one pack per emitter is the
+    // least, and no more than the options allow are kept, so that a damaged file cannot ask
+    // for storages beyond any memory.
+    k_ = std::clamp(std::uint32_t(settings_.emitCount), 1u, kMaxPacks);
     std::vector<bool> emits(n_, false);
     for (std::uint32_t c : emitting)
         if (c < channels && channelMembers_[c] >= 0)
             emits[std::size_t(channelMembers_[c])] = true;
+    const std::size_t square = std::size_t(n_) * n_;
+    const std::size_t emitters = std::size_t(std::count(emits.begin(), emits.end(), true));
+    requested_ = kSets * square * (sizeof(std::uint32_t) + (kParams - 1) * kPlanes * sizeof(float)) +
+                 2 * emitters * n_ * kRawRows * k_ * sizeof(float);
     try {
-        const std::size_t square = std::size_t(n_) * n_;
         for (int s = 0; s < kSets; ++s) {
             sets_[s].counts.assign(square, 0);
             for (int p = 1; p < kParams; ++p)
@@ -70,6 +76,9 @@ bool CCalibrResults::PrepareStorages(std::uint32_t channels, const std::vector<s
         selection_.assign(channels, 1);
         scratch_.reserve(k_);
     } catch (const std::bad_alloc&) {
+        FreeStorages();
+        return false;
+    } catch (const std::length_error&) {
         FreeStorages();
         return false;
     }

@@ -25,6 +25,7 @@ public:
     static constexpr float kNearZero = 0.001f;
     static constexpr std::uint32_t kMinCount = 3;
     static constexpr std::uint32_t kValid = 8;
+    static constexpr std::uint32_t kMaxPacks = 200; // the most emissions the options allow
 
     enum Statistic { Mean = 0, Median = 1, Variation = 2 };
 
@@ -64,6 +65,8 @@ public:
     std::int32_t MemberOf(std::uint32_t channel) const;
     std::uint32_t ChannelOf(std::uint32_t member) const { return memberChannels_[member]; }
     std::uint32_t Mode() const { return modeWord_ & 0x3FFFFFFFu; }
+    std::uint32_t ModeWord() const { return modeWord_; }
+    const TAG_CLB_SETTINGS& Settings() const { return settings_; }
     std::uint32_t View() const { return view_; }
     std::uint32_t Phase() const { return phase_; }
     std::uint32_t Compare() const { return compare_; }
@@ -89,6 +92,8 @@ public:
 
     // The bytes the storages hold, for the memory goal.
     std::size_t StorageBytes() const;
+    // The bytes the last PrepareStorages asked for (what a failure reports).
+    std::size_t RequestedBytes() const { return requested_; }
 
 private:
     struct Set {
@@ -119,4 +124,5 @@ private:
     std::vector<std::uint32_t> excluded_, selection_;
     std::uint32_t modeWord_ = 0, view_ = 0, phase_ = 0, compare_ = 0;
     int statistic_ = Median;
+    std::size_t requested_ = 0;
 };

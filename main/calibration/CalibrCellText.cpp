@@ -29,6 +29,48 @@ std::string CalibrCellText::Count(std::uint32_t j, std::uint32_t d, bool diagona
     return weak ? ">" + text + "<" : "+";
 }
 
+std::string CalibrCellText::PairValue(const std::string& text, float value, int statistic, int param,
+                                      std::uint32_t j, std::uint32_t d, bool diagonal, double amplitudeDb,
+                                      double thresholdDb)
+{
+    if (diagonal)
+        return "(" + text + ")";
+    if (d <= CCalibrResults::kMinCount)
+        return ".";
+    const bool weak = double(d) > 1.5 * double(j);
+    const bool few = j <= CCalibrResults::kMinCount;
+    if (statistic == CCalibrResults::Variation) {
+        if (weak)
+            return few ? "." : ">" + text + "<";
+        // Arrival time, amplitude and energy scatter less than the shape parameters.
+        const float upper = param < 4 ? 6.0f : 20.0f, lower = param < 4 ? 2.0f : 7.0f;
+        if (value > upper)
+            return "}" + text + "{";
+        if (value < lower)
+            return "+";
+        return text;
+    }
+    // A pulse that came in less than 6 dB above the receiver's threshold may be cut short.
+    if (amplitudeDb >= thresholdDb + 6.0) {
+        if (!weak)
+            return text;
+        return few ? "." : ">" + text + "<";
+    }
+    if (weak)
+        return few ? "." : "\\" + text + "/";
+    return "_" + text + "_";
+}
+
+std::string CalibrCellText::Positive(float value, std::uint32_t scale)
+{
+    return value > 0 ? plat::format("%4.2f", double(scale) * double(value)) : std::string("...");
+}
+
+std::string CalibrCellText::Level(float value)
+{
+    return value == -1.0f ? std::string() : plat::format("%4.2f", double(value));
+}
+
 std::string CalibrCellText::Quality(const CCalibrResults::PairQuality& q, std::uint32_t scale)
 {
     if (!q.computed || q.silent)

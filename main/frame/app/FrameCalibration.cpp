@@ -2,11 +2,15 @@
 
 #include "kernel/core/CKernel.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/calibration/ui/CCalibrWnd.h"
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "common/ui/DialogRunner.h"
+#include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
 #include <cstring>
@@ -17,14 +21,18 @@ constexpr int kNewCalibration = 32930;
 constexpr int kOpenCalibration = 32931;
 constexpr int kEditCalibration = 32932;
 constexpr int kCloseCalibration = 32933;
+constexpr std::uint32_t kChannelCalibration = 20072;
+constexpr int kResultsWidth = 450;
+constexpr int kResultsHeight = 300;
 
 } // namespace
 
-FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, QWidget* parent)
+FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, CMainFrame* frame)
     : m_app(app)
     , m_location(location)
-    , m_parent(parent)
+    , m_parent(frame)
     , m_kernel(app.Kernel())
+    , m_tableKernel(app.Kernel())
     , m_facet(*this)
 {
     m_location.Manager().SetCalibration(&m_facet);
@@ -48,6 +56,22 @@ void FrameCalibration::FillConditions(MenuConditions& c) const { c.calibration =
 void FrameCalibration::OpenCalibrFile(const std::filesystem::path& path)
 {
     m_facet.OpenCalibr(path.string());
+}
+
+CCalibrWnd* FrameCalibration::MakeResultsWindow(const ICalibrKernel& kernel)
+{
+    if (m_parent == nullptr)
+        return nullptr;
+    auto* window = new CCalibrWnd(m_parent->Environment().services, sorvikStrings(), kernel, m_tableKernel);
+    if (!window->Create(sorvikStrings().get(kChannelCalibration))) {
+        delete window;
+        return nullptr;
+    }
+    m_parent->AdoptWindow(window);
+    window->setGeometry(0, 0, kResultsWidth, kResultsHeight);
+    CKernel& core = m_app.Kernel();
+    window->memFailed = [&core](const std::string& label, std::size_t bytes) { core.MemFailed(label, bytes); };
+    return window;
 }
 
 bool FrameCalibration::EditScheme(CalibrConfig& config)

@@ -1,25 +1,30 @@
 #pragma once
 
 #include "main/calibration/CKernelCalibrOptions.h"
+#include "main/calibration/CKernelCalibrTable.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/location/ICalibrProcess.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
+class CCalibrWnd;
 class CMainApp;
+class CMainFrame;
+class ICalibrKernel;
 class CommandHandlers;
 class FrameLocation;
-class QWidget;
 struct MenuConditions;
 
 // The calibration commands of the Location menu (new, open, edit and close a calibration
 // scheme) over the location manager's calibration group: schemes are edited in the
-// calibration options dialog and read from .clb files. The calibration run itself is not
-// part of the program yet, so a confirmed scheme builds no run.
+// calibration options dialog and read from .clb files. A confirmed scheme builds the run that
+// makeProcess makes (none while it is empty); the run's results window is made in the frame.
 class FrameCalibration final : private ICalibrHost {
 public:
-    FrameCalibration(CMainApp& app, FrameLocation& location, QWidget* parent);
+    FrameCalibration(CMainApp& app, FrameLocation& location, CMainFrame* frame);
     ~FrameCalibration() override;
 
     void RegisterCommands(CommandHandlers& handlers);
@@ -29,9 +34,18 @@ public:
 
     CCalibrFacet& Facet() { return m_facet; }
 
+    // The run's results window, made when the run is made: an MDI child of the frame at its
+    // corner, in the frame's window list (pages, printing) until the run destroys it.
+    CCalibrWnd* MakeResultsWindow(const ICalibrKernel& kernel);
+    // Makes the calibration run of a scheme (runOn: with its pack run-on window).
+    std::function<std::unique_ptr<ICalibrProcess>(bool runOn)> makeProcess;
+
 private:
     // --- ICalibrHost ---
-    std::unique_ptr<ICalibrProcess> CreateProcess(bool) override { return nullptr; }
+    std::unique_ptr<ICalibrProcess> CreateProcess(bool runOn) override
+    {
+        return makeProcess ? makeProcess(runOn) : nullptr;
+    }
     bool EditScheme(CalibrConfig& config) override;
     bool LoadScheme(const std::string& name, CalibrConfig& config) override;
     void SetCalibrValues(bool, bool, bool) override {}
@@ -47,8 +61,9 @@ private:
 
     CMainApp& m_app;
     FrameLocation& m_location;
-    QWidget* m_parent;
+    CMainFrame* m_parent;
     CKernelCalibrOptions m_kernel;
+    CKernelCalibrTable m_tableKernel;
     CCalibrFacet m_facet;
     std::uint8_t m_panel[4] = {};
 };

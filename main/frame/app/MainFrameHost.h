@@ -60,6 +60,8 @@ public:
     FrameProjects* Projects() { return m_projects.get(); }
     // The frame's location part once the frame is loaded, or null.
     FrameLocation* Location() { return m_location.get(); }
+    // The frame's calibration commands once the frame is loaded, or null.
+    FrameCalibration* Calibration() { return m_calibration.get(); }
     CFilterSetList& RecentFilterSets() { return m_filterSets; }
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;

@@ -1,11 +1,7 @@
 #include "main/calibration/CalibrFile.h"
-
-#include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
 #include "main/location/CCalibrFacet.h"
-#include "platform/ScriptedPrompt.h"
 
+#include "CalibrTestDoubles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,42 +13,23 @@ namespace fs = std::filesystem;
 namespace {
 
 // The run as far as the facet sees it: what it was configured with and where its windows went.
-class RecordingProcess : public ICalibrProcess {
+class RecordingProcess : public QuietCalibrProcess {
 public:
     explicit RecordingProcess(std::size_t resultsSize) : results_(resultsSize, 0) {}
-    void Configure(const CalibrConfig& c) override { configured = c; }
-    CalibrConfig CurrentConfig() const override { return configured; }
-    void CalculateAll() override {}
-    int UpdateMaxChan(std::uint32_t) override { return 0; }
-    void CloseWindows() override {}
-    void ResetStorages(int) override {}
-    void SetSyncView(int) override {}
-    void OnCalibrData(int) override {}
-    void Step() override {}
-    void StartCalibration() override {}
-    void StartNoiseTest() override {}
-    void StartPrelimCalibr() override {}
-    int SetRunMode(int, int, int, int) override { return 0; }
-    int WriteFile() const override { return 0; }
-    void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
-    void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
     std::vector<std::uint8_t> ResultsConfig() const override { return results_; }
-    std::vector<std::uint8_t> RunOnConfig() const override { return {}; }
     void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
                       std::uint32_t, std::int32_t) override
     {
         placed = results;
     }
 
-    CalibrConfig configured;
     std::vector<std::uint8_t> placed;
 
 private:
     std::vector<std::uint8_t> results_;
 };
 
-// A host whose LoadScheme reads the file as the program does.
-class FileHost : public ICalibrHost {
+class FileHost : public FileCalibrHost {
 public:
     std::unique_ptr<ICalibrProcess> CreateProcess(bool) override
     {
@@ -60,29 +37,7 @@ public:
         last = p.get();
         return p;
     }
-    bool EditScheme(CalibrConfig&) override { return false; }
-    bool LoadScheme(const std::string& name, CalibrConfig& config) override
-    {
-        std::optional<FileError> error;
-        if (CalibrFile::Load(name, checker, &config, &error) != CalibrFile::Result::Ok)
-            return false;
-        config.fileName = name;
-        return true;
-    }
-    void SetCalibrValues(bool, bool, bool) override {}
-    void SetPanelState(const std::uint8_t*) override {}
-    void GetPanelState(std::uint8_t*) override {}
-    void OnCalibrTick() override {}
-    std::string CopyProfile(const std::string&, int, int) override { return {}; }
-    void FillProfileCombo(bool) override {}
-    void LoadLocData(int) override {}
-    bool SyncViewVisible() const override { return false; }
-    std::uint32_t SystemState() const override { return 0; }
-    std::uint32_t MaxChannel() const override { return 8; }
 
-    plat::ScriptedPrompt prompt;
-    CMsgMan messages{sorvikStrings(), &prompt};
-    CFileHeaderChecker checker{messages};
     RecordingProcess* last = nullptr;
 };
 

@@ -1,26 +1,19 @@
 #include "main/calibration/CCalibrResults.h"
 #include "main/calibration/CalibrCellText.h"
 
+#include "CalibrTestDoubles.h"
 #include "FakeCalibrKernel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint16_t amplitude, std::uint32_t usec = 0, std::uint32_t rise = 10)
 {
-    TAG_EV_DATA_OUT h{};
-    h.sec = 100;
-    h.usec = usec;
-    h.channel = channel;
-    h.amplitude = amplitude;
-    h.duration = 500;
-    h.riseTime = rise;
-    h.counts = 20;
-    h.energy[0] = 30;
-    return h;
+    return CalibrHit(channel, amplitude, usec, rise);
 }
 
 class CalibrResultsTest : public ::testing::Test {
@@ -75,6 +68,18 @@ TEST_F(CalibrResultsTest, TheEighthPackWithSevenIsRefusedUntilTheStatisticsAreCl
     EXPECT_EQ(Pack(0, 1, 50), 1);
     EXPECT_EQ(results_.Count(1, 0, 0), 1u);
     EXPECT_EQ(results_.packCounter, 8u);
+}
+
+TEST_F(CalibrResultsTest, AFileOfAnyEmissionCountKeepsAtMostTheOptionsMost)
+{
+    for (std::uint32_t count : {0u, 200u, 201u, 0xFFFFFFFFu}) {
+        Prepare(1, 0, count);
+        EXPECT_EQ(results_.PackLimit(), std::clamp(count, 1u, 200u)) << count;
+        // Two emitters of three members: counts and planes of three sets, raw blocks of two sets.
+        const std::size_t k = results_.PackLimit();
+        EXPECT_EQ(results_.StorageBytes(), 3 * (9 * 4 + 6 * 4 * 9 * 4) + 2 * 2 * 3 * 7 * k * 4) << count;
+        EXPECT_EQ(results_.RequestedBytes(), results_.StorageBytes());
+    }
 }
 
 TEST_F(CalibrResultsTest, TheCalibrationTestFilesIntoItsOwnSetUpToItsPulses)

@@ -4,12 +4,22 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 
+#include "main/calibration/CalibrFile.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/calibration/ui/CCalibrWnd.h"
+#include "main/frame/app/FrameCalibration.h"
+#include "main/frame/app/MainFrameHost.h"
 #include "main/locsetup/CSelectChanDlg.h"
 
+#include "tests/main/calibration/CalibrTestDoubles.h"
+#include "tests/main/calibration/FakeCalibrKernel.h"
+
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -115,6 +125,81 @@ TEST_F(CalibrationCommandsTest, AFileOfAnotherKindIsRefusedWithItsMessage)
     EXPECT_EQ(shown, 0);
     ASSERT_FALSE(prompt.questions().empty());
     EXPECT_NE(prompt.questions().back().text.find("Invalid"), std::string::npos) << Questions();
+}
+
+// The calibration run as far as the frame shows it: its results window, made by the frame,
+// placed from the scheme's block and destroyed with the run.
+class ResultsOnlyRun : public QuietCalibrProcess {
+public:
+    ResultsOnlyRun(FrameCalibration& frame, const ICalibrKernel& kernel) : window(frame.MakeResultsWindow(kernel)) {}
+    ~ResultsOnlyRun() override { delete window; }
+    void CloseWindows() override
+    {
+        delete window;
+        window = nullptr;
+    }
+    std::vector<std::uint8_t> ResultsConfig() const override
+    {
+        return window ? window->PageBlock() : std::vector<std::uint8_t>{};
+    }
+    void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
+                      std::uint32_t pageCount, std::int32_t page) override
+    {
+        if (window)
+            window->PlacePages(results, pageCount, page);
+    }
+
+    CCalibrWnd* window;
+};
+
+TEST_F(CalibrationCommandsTest, AnOpenedSchemeShowsItsResultsWindowWhereTheFileKeptIt)
+{
+    const std::unique_ptr<CMainApp> program = Program();
+    CMainFrame* frame = ShowProgram(*program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+    ASSERT_NE(host, nullptr);
+    FrameCalibration& calibration = *host->Calibration();
+    FakeCalibrKernel kernel;
+    ResultsOnlyRun* run = nullptr;
+    calibration.makeProcess = [&](bool) {
+        auto made = std::make_unique<ResultsOnlyRun>(calibration, kernel);
+        run = made.get();
+        return made;
+    };
+
+    CalibrConfig scheme;
+    scheme.channels = kChannels;
+    scheme.settings = MakeDefaultClbSettings();
+    scheme.lists[0] = {0, 1, 2, 3};
+    scheme.blocks[0].resize(CPlacementWnd::kPageConfigSize);
+    const std::int32_t placed[4] = {40, 30, 520, 330};
+    std::memcpy(scheme.blocks[0].data(), placed, sizeof placed);
+    const fs::path clb = dir / "placed.clb";
+    ASSERT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
+
+    // Named on the command line of a running program: no dialog before the run is built.
+    int edited = 0;
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [&](QDialog& d) {
+        ++edited;
+        return DialogRunner::pressCancel(d);
+    });
+    host->OpenCalibrFile(clb, 0);
+    EXPECT_EQ(edited, 0);
+    ASSERT_NE(run, nullptr) << Questions();
+    ASSERT_NE(run->window, nullptr);
+    CCalibrWnd& window = *run->window;
+    EXPECT_EQ(window.windowTitle(), "Channel calibration");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), QRect(40, 30, 480, 300));
+    EXPECT_EQ(frame->MdiArea().activeSubWindow(), &window);
+    const auto& windows = frame->Windows();
+    EXPECT_NE(std::find(windows.begin(), windows.end(), &window), windows.end());
+
+    // Closing the scheme takes the window out of the frame.
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_EQ(std::find(frame->Windows().begin(), frame->Windows().end(), &window), frame->Windows().end());
+    calibration.makeProcess = nullptr;
 }
 
 } // namespace
