@@ -1,5 +1,6 @@
 #include "main/view3d/C3DFrameWnd.h"
 
+#include "kernel/data/DataManCodes.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/IGraphViewKernel.h"
@@ -217,6 +218,22 @@ void C3DFrameWnd::ApplyGeneralParams()
     for (auto& axis : m_axes)
         axis->UpdateColours();
     m_graph->OnGeneralParamsChanged();
+}
+
+void C3DFrameWnd::ApplyDisplayCode(std::uintptr_t code)
+{
+    if (m_graph == nullptr)
+        return;
+    switch (code) {
+    case SHOWCHANNEL: m_graph->UpdateShownChannels(); break;
+    case COLORCHANNEL: m_graph->RepaintView(); break;
+    case COLORTOALL:
+        for (auto& axis : m_axes)
+            axis->UpdateColours();
+        break;
+    case BACKCOLORTOALL: m_graph->SetBackgroundColour(m_env.viewKernel.GraphBackColor()); break;
+    default: break;
+    }
 }
 
 // --- pages -------------------------------------------------------------------------------------

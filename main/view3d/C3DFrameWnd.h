@@ -78,6 +78,9 @@ public:
     bool WindowCommandUi(int id, bool* enabled, bool* checked) const override;
 
 protected:
+    // The kernel's display changes a data window takes: the shown channels, the channels'
+    // colours, the axes' colours, the background.
+    void ApplyDisplayCode(std::uintptr_t code);
     void ResizePageTables(int count) override;
     void SavePageTables() override;
     void CopyPageTables(const std::vector<std::pair<int, int>>& pairs) override;
