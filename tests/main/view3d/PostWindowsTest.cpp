@@ -187,6 +187,28 @@ TEST_F(PostWindowsTest, ABlockPostsAnIncrementalDrawUnlessALimitMoves)
     Keep(Grab(), "dependence_hits");
 }
 
+TEST_F(PostWindowsTest, NoiseAgainstTimeAndAnInputTakesTheAveragedRecords)
+{
+    C3DPostWnd& w = MakePost(29, 1, 1001, 2);
+    EXPECT_EQ(w.PointSource(), C3DPostWnd::Source::AveragedX);
+    auto averaged = [](std::uint16_t channel, std::uint32_t sec, std::uint16_t samples, std::uint32_t sum) {
+        TAG_EV_AVG_OUT r{};
+        r.channel = channel, r.sec = sec, r.noiseSamples = samples, r.noiseLevel = sum, r.gain = 4;
+        return r;
+    };
+    // 50 x 1000 / 10 samples at 1 V per unit over 1000: 20 log 5 dB less the 4 dB gain.
+    data.averaged = {averaged(1, 3, 0, 50), averaged(1, 4, 10, 50), averaged(3, 9, 10, 50)};
+    data.parametric = {TablePost3DData::Parametric(2, 5, 0, 1, 7, 0)};
+    w.OnNewData(0);
+    EXPECT_TRUE(Points(0).empty());
+    ASSERT_EQ(Points(1).size(), 1u) << "a record without noise samples gives no point";
+    const float noise = float((20 * std::log10(5.0) - 4) / 0.1);
+    EXPECT_EQ(Points(1)[0], (DataLines::Point{noise, 4000, 14}));
+    // No parametric record at or after 9 s: the input keeps the previous point's value.
+    ASSERT_EQ(Points(3).size(), 1u);
+    EXPECT_EQ(Points(3)[0], (DataLines::Point{noise, 9000, 14}));
+}
+
 TEST_F(PostWindowsTest, TheKernelsDisplayMessagesReachTheViewAndItsAxes)
 {
     C3DPostWnd& w = MakePost(13, 14, 15);
