@@ -7,6 +7,8 @@
 
 #include "common/ui/DialogRunner.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/CLocFilterDlg.h"
+#include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/LocSetupEditor.h"
 #include "main/view3d/details/C3DDetailsDlg.h"
 #include "main/view3d/details/Details3DEditor.h"
@@ -244,6 +246,38 @@ TEST_F(DetailsDialogTest, ThePreviewTurnsADegreeATickAndTenAPageStep)
     EXPECT_TRUE(d.RotationTimer()->isActive());
     Click(C3DDetailsDlg::IDC_ROTATE);
     EXPECT_FALSE(d.RotationTimer()->isActive());
+}
+
+TEST_F(DetailsDialogTest, FilterStartsFromTheSchemesExtentsAndAdvancedFromItsLength)
+{
+    Details3D d;
+    d.kind = 2;
+    d.heightMm = d.widthMm = 1000;
+    d.cover1LengthMm = 300, d.cover2LengthMm = 200;
+    d.lengthMm = 4000 + 2 * 500;
+    d.beltCount = 2;
+    d.sensors = {Sensor(0, 10), Sensor(1), Sensor(2), Sensor(3)};
+    d.sensorCount = 4;
+    Open(d);
+    LocFilterOptions seen;
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [&seen](QDialog& f) {
+        seen = static_cast<CLocFilterDlg&>(f).m_options;
+        static_cast<CLocFilterDlg&>(f).m_options.zMax = 777;
+        return DialogRunner::pressOk(f);
+    });
+    std::int32_t distance = -1;
+    DialogRunner::ScopedScript options("CLocOptionsDlg", [&distance](QDialog& o) {
+        distance = static_cast<CLocOptionsDlg&>(o).Options().packDistance;
+        return DialogRunner::pressCancel(o);
+    });
+    Click(C3DDetailsDlg::IDC_FILTER);
+    Click(C3DDetailsDlg::IDC_ADVANCED);
+    DialogRunner::clearScripts();
+    // L - 2g - h along, half the circumference either way round.
+    EXPECT_EQ((std::array{seen.xMin, seen.xMax, seen.yMin, seen.yMax, seen.zMax}),
+              (std::array{-300, 4200, -3142, 3142, 1000}));
+    EXPECT_TRUE(dialog->Details().common.filterEdited);
+    EXPECT_EQ(distance, 4500) << "the vessel's length without its heads' shares";
 }
 
 TEST_F(DetailsDialogTest, TheSetUpsDetailsButtonOpensItForAVolumeGroup)
