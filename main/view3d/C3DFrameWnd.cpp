@@ -4,6 +4,7 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/IWindowHandlers.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/model/ModelKind.h"
@@ -218,6 +219,28 @@ void C3DFrameWnd::ApplyGeneralParams()
     for (auto& axis : m_axes)
         axis->UpdateColours();
     m_graph->OnGeneralParamsChanged();
+}
+
+bool C3DFrameWnd::CreateDataWindow(const std::string& title)
+{
+    if (!Create(title, kDataBox, 0))
+        return false;
+    SetWindowHandlers(m_env.handlers);
+    return RegisterHandler(HLIST_GRAPH, WM_QUERYDATA);
+}
+
+void C3DFrameWnd::ResetAxes()
+{
+    for (auto& axis : m_axes) {
+        axis->SetAutoRange(true);
+        axis->SetWord10(true);
+    }
+}
+
+void C3DFrameWnd::PostRefresh(std::uintptr_t code)
+{
+    if (m_env.handlers != nullptr)
+        m_env.handlers->WindowMessenger().post(MessageTarget(), WM_QUERYDATA, code, 0);
 }
 
 void C3DFrameWnd::ApplyDisplayCode(std::uintptr_t code)

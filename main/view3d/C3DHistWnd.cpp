@@ -6,7 +6,6 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/HistogramDescription.h"
 #include "main/graphs/IOnlineKernel.h"
-#include "main/graphs/IWindowHandlers.h"
 #include "main/graphs/TimeAxisStart.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
@@ -43,10 +42,7 @@ C3DHistWnd::C3DHistWnd(GraphEnvironment& env, IOnlineKernel& kernel, IPost3DData
 
 bool C3DHistWnd::Create(const std::string& title)
 {
-    if (!C3DFrameWnd::Create(title, kDataBox, 0))
-        return false;
-    SetWindowHandlers(m_env.handlers);
-    return RegisterHandler(HLIST_GRAPH, WM_QUERYDATA);
+    return CreateDataWindow(title);
 }
 
 // Values counted in thousandths get an axis of one decimal; a bin is at least one unit wide,
@@ -84,10 +80,7 @@ bool C3DHistWnd::Recalc(bool resetAxes)
     if (Graph() == nullptr)
         return false;
     if (resetAxes)
-        for (int a = 0; a < 3; ++a) {
-            Axis(a)->SetAutoRange(true);
-            Axis(a)->SetWord10(true);
-        }
+        ResetAxes();
     m_channels = m_kernel.H_GetMaxChannel();
     Graph()->ResetLocatedPoints(1);
     m_previous.clear();
@@ -134,8 +127,8 @@ void C3DHistWnd::OnNewData(unsigned flags)
                                        double(RoundToInt(y / m_binY)) * m_binY);
         }
     }
-    if (!m_data.RefreshSuppressed() && m_env.handlers != nullptr)
-        m_env.handlers->WindowMessenger().post(MessageTarget(), WM_QUERYDATA, SHOWCHANNEL, 0);
+    if (!m_data.RefreshSuppressed())
+        PostRefresh(SHOWCHANNEL);
 }
 
 plat::Messenger::LResult C3DHistWnd::OnKernelMessage(std::uint32_t msg, plat::Messenger::WParam wParam,

@@ -5,7 +5,6 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/graphs/IOnlineKernel.h"
-#include "main/graphs/IWindowHandlers.h"
 #include "main/graphs/TimeAxisStart.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
@@ -28,10 +27,7 @@ C3DPostWnd::C3DPostWnd(GraphEnvironment& env, IOnlineKernel& kernel, IPost3DData
 
 bool C3DPostWnd::Create(const std::string& title)
 {
-    if (!C3DFrameWnd::Create(title, kDataBox, 0))
-        return false;
-    SetWindowHandlers(m_env.handlers);
-    return RegisterHandler(HLIST_GRAPH, WM_QUERYDATA);
+    return CreateDataWindow(title);
 }
 
 bool C3DPostWnd::Init(std::int32_t xCode, std::int32_t yCode, std::int32_t zCode, std::uint32_t parametricChannel)
@@ -47,10 +43,7 @@ bool C3DPostWnd::Recalc(std::uint32_t startTime, bool resetAxes)
     if (Graph() == nullptr)
         return false;
     if (resetAxes)
-        for (int a = 0; a < 3; ++a) {
-            Axis(a)->SetAutoRange(true);
-            Axis(a)->SetWord10(true);
-        }
+        ResetAxes();
     m_startTime = startTime;
     m_channels = m_kernel.H_GetMaxChannel();
     // The lines start their limits from the axes' label factors.
@@ -133,9 +126,8 @@ void C3DPostWnd::OnNewData(unsigned flags)
     }
     // The block is drawn later, from the window's own queue: only new points, unless a line's
     // limit moved and with it the scale.
-    if (!m_data.RefreshSuppressed() && m_env.handlers != nullptr)
-        m_env.handlers->WindowMessenger().post(MessageTarget(), WM_QUERYDATA,
-                                               limitChanged ? SHOWCHANNEL : DATALOADED, 0);
+    if (!m_data.RefreshSuppressed())
+        PostRefresh(limitChanged ? SHOWCHANNEL : DATALOADED);
 }
 
 bool C3DPostWnd::AddPoint(std::uint32_t line, bool& limitChanged)

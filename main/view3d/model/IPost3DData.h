@@ -2,25 +2,15 @@
 
 #include "common/TagCountersOut.h"
 #include "common/TagEvAvgOut.h"
+#include "kernel/data/LoadedRecord.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#pragma pack(push, 1)
-// A parametric input's value already converted to its unit, as the data manager keeps it when
-// the data file held converted samples (20 bytes, little-endian).
-struct TAG_PAR_VALUE_OUT {
-    std::uint32_t sec;
-    std::uint32_t usec;
-    std::uint16_t channel;
-    float value;
-    std::uint8_t input; // 1 to 4
-    std::uint8_t reserved[5];
-};
-#pragma pack(pop)
-static_assert(sizeof(TAG_PAR_VALUE_OUT) == 20);
-static_assert(offsetof(TAG_PAR_VALUE_OUT, input) == 14);
+// A parametric input's value already converted to its unit (20 bytes: time, channel, value,
+// input from 1), as the data manager keeps it when the data file held converted samples.
+using TAG_PAR_VALUE_OUT = loaded_record::TAG_PARAM_SAMPLE;
 
 // What the 3-D dependence and histogram windows read besides the hits and conversions of the
 // on-line kernel: the parametric and averaged records of the block just announced, the
