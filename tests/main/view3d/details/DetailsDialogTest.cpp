@@ -280,6 +280,24 @@ TEST_F(DetailsDialogTest, FilterStartsFromTheSchemesExtentsAndAdvancedFromItsLen
     EXPECT_EQ(distance, 4500) << "the vessel's length without its heads' shares";
 }
 
+TEST_F(DetailsDialogTest, APicturesModelChoosesItsBackgroundInsteadOfAFilter)
+{
+    Details3D d = Volume({Sensor(0, 0, 0, 0, 1), Sensor(1, 1000, 0, 0)}, 0x303030);
+    d.variant = 7;
+    Open(d);
+    EXPECT_EQ(dialog->itemText(C3DDetailsDlg::IDC_FILTER), "BackGround");
+    for (int id : {C3DDetailsDlg::IDC_ADVANCED, C3DDetailsDlg::IDC_VELOCITY, C3DDetailsDlg::IDC_BOUND})
+        EXPECT_FALSE(dialog->item(id)->isEnabled()) << id;
+    EXPECT_EQ(dialog->item<QComboBox>(C3DDetailsDlg::IDC_CHANNEL)->itemText(0), "1(1)") << "with the point kind";
+    fakes.host.colour = 0x0000FF;
+    Click(C3DDetailsDlg::IDC_FILTER);
+    EXPECT_EQ(fakes.host.askedColours, std::vector<COLORREF>{0x303030});
+    EXPECT_EQ(dialog->Preview()->GetScene().background, 0x0000FFu);
+    Click(plat::IDOK);
+    EXPECT_EQ(fakes.prompt.count(), 0u) << "no bound to check";
+    EXPECT_EQ(dialog->Details().typeScale, 0x0000FF);
+}
+
 TEST_F(DetailsDialogTest, TheSetUpsDetailsButtonOpensItForAVolumeGroup)
 {
     Details3DEditor editor(fakes.env);
