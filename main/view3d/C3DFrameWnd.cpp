@@ -1,8 +1,10 @@
 #include "main/view3d/C3DFrameWnd.h"
 
+#include "kernel/data/DataManCodes.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/graphs/IWindowHandlers.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/model/ModelKind.h"
@@ -217,6 +219,44 @@ void C3DFrameWnd::ApplyGeneralParams()
     for (auto& axis : m_axes)
         axis->UpdateColours();
     m_graph->OnGeneralParamsChanged();
+}
+
+bool C3DFrameWnd::CreateDataWindow(const std::string& title)
+{
+    if (!Create(title, kDataBox, 0))
+        return false;
+    SetWindowHandlers(m_env.handlers);
+    return RegisterHandler(HLIST_GRAPH, WM_QUERYDATA);
+}
+
+void C3DFrameWnd::ResetAxes()
+{
+    for (auto& axis : m_axes) {
+        axis->SetAutoRange(true);
+        axis->SetWord10(true);
+    }
+}
+
+void C3DFrameWnd::PostRefresh(std::uintptr_t code)
+{
+    if (m_env.handlers != nullptr)
+        m_env.handlers->WindowMessenger().post(MessageTarget(), WM_QUERYDATA, code, 0);
+}
+
+void C3DFrameWnd::ApplyDisplayCode(std::uintptr_t code)
+{
+    if (m_graph == nullptr)
+        return;
+    switch (code) {
+    case SHOWCHANNEL: m_graph->UpdateShownChannels(); break;
+    case COLORCHANNEL: m_graph->RepaintView(); break;
+    case COLORTOALL:
+        for (auto& axis : m_axes)
+            axis->UpdateColours();
+        break;
+    case BACKCOLORTOALL: m_graph->SetBackgroundColour(m_env.viewKernel.GraphBackColor()); break;
+    default: break;
+    }
 }
 
 // --- pages -------------------------------------------------------------------------------------

@@ -78,6 +78,15 @@ public:
     bool WindowCommandUi(int id, bool* enabled, bool* checked) const override;
 
 protected:
+    // A post-processing window: the data box, on the kernel's graph list.
+    bool CreateDataWindow(const std::string& title);
+    // Every axis back to an automatic range with its divisions fixed.
+    void ResetAxes();
+    // The window's own refresh, drawn after the block that asked for it.
+    void PostRefresh(std::uintptr_t code);
+    // The kernel's display changes a data window takes: the shown channels, the channels'
+    // colours, the axes' colours, the background.
+    void ApplyDisplayCode(std::uintptr_t code);
     void ResizePageTables(int count) override;
     void SavePageTables() override;
     void CopyPageTables(const std::vector<std::pair<int, int>>& pairs) override;

@@ -17,7 +17,8 @@ FrameLocSetup::FrameLocSetup(CMainApp& app, FrameGraphServices& graphs, QWidget*
                  return hard != nullptr ? static_cast<int>(hard->GetLengthUnit()) : 0;
              })
     , m_env{m_kernel, m_host, sorvikStrings(), app.Prompt(), &m_atten, &m_pack, &m_legend}
-    , m_setup(m_env, {}, {}, parent)
+    , m_details3D(m_env, parent)
+    , m_setup(m_env, LocDetailsEditors{.volume3D = &m_details3D}, {}, parent)
     , m_filter(m_env, parent)
     , m_velocity(m_env, parent)
 {

@@ -9,6 +9,7 @@
 #include "main/locsetup/model/CKernelLocSetupView.h"
 #include "main/locsetup/model/IClusterLegendHost.h"
 #include "main/post/filter/LocationPackEditor.h"
+#include "main/view3d/details/Details3DEditor.h"
 
 class CMainApp;
 class FrameGraphServices;
@@ -59,6 +60,8 @@ private:
     GraphLegend m_legend;
     LocationPackEditor m_pack;
     LocSetupEnvironment m_env;
+    // The spatial schemes' details (volume, the picture's 3-D model, free sphere and cylinder).
+    Details3DEditor m_details3D;
     LocSetupEditor m_setup;
     LocFilterEditor m_filter;
     CVelocityEditor m_velocity;

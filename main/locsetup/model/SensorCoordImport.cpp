@@ -3,6 +3,7 @@
 #include "common/TextLineReader.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -81,6 +82,7 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
         return lines;
     char16_t field[kFieldUnits];
     char16_t x[kFieldUnits];
+    char16_t y[kFieldUnits];
     char16_t rest[kFieldUnits];
     if (!ReadTextLine(file.get(), field, kFieldUnits))
         return lines; // the header, whatever it holds
@@ -88,10 +90,15 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
         if (EndsLine(field))
             continue; // no "|": not a sensor line
         bool whole = true;
-        if (coordinates == 2) {
+        if (coordinates >= 2) {
             if (!ReadTextToken(file.get(), x, kFieldUnits, u'|'))
                 break;
             whole = !EndsLine(x); // a line without its Y is left out
+        }
+        if (whole && coordinates == 3) {
+            if (!ReadTextToken(file.get(), y, kFieldUnits, u'|'))
+                break;
+            whole = !EndsLine(y); // nor one without its Z
         }
         // The rest of the line; a field with nothing after it names no position.
         if (whole && !ReadTextLine(file.get(), rest, kFieldUnits))
@@ -101,7 +108,11 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
             continue;
         SensorCoordLine line;
         line.sensor = std::u16string(sensor);
-        if (coordinates == 2) {
+        if (coordinates == 3) {
+            line.x = LeadingInteger(x);
+            line.y = LeadingInteger(y);
+            line.z = LeadingInteger(rest);
+        } else if (coordinates == 2) {
             line.x = LeadingInteger(x);
             line.y = LeadingInteger(rest);
         } else {
@@ -112,8 +123,11 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
     return lines;
 }
 
-int SensorCoordImport::FindSensor(const std::vector<TAG_LOC_SENSOR>& sensors, std::size_t count,
-                                  std::u16string_view field, const std::function<std::string(const TAG_LOC_SENSOR&)>& nameOf)
+namespace {
+
+template <typename Sensor>
+int FindIn(const std::vector<Sensor>& sensors, std::size_t count, std::u16string_view field,
+           const std::function<std::string(const Sensor&)>& nameOf)
 {
     field = Trimmed(field);
     count = std::min(count, sensors.size());
@@ -135,6 +149,21 @@ int SensorCoordImport::FindSensor(const std::vector<TAG_LOC_SENSOR>& sensors, st
     return -1;
 }
 
+} // namespace
+
+int SensorCoordImport::FindSensor(const std::vector<TAG_LOC_SENSOR>& sensors, std::size_t count,
+                                  std::u16string_view field, const std::function<std::string(const TAG_LOC_SENSOR&)>& nameOf)
+{
+    return FindIn(sensors, count, field, nameOf);
+}
+
+int SensorCoordImport::FindSensor(const std::vector<TAG_LOC_SENSOR3D>& sensors, std::size_t count,
+                                  std::u16string_view field,
+                                  const std::function<std::string(const TAG_LOC_SENSOR3D&)>& nameOf)
+{
+    return FindIn(sensors, count, field, nameOf);
+}
+
 int SensorCoordImport::Apply(const std::filesystem::path& path, int coordinates, std::vector<TAG_LOC_SENSOR>& sensors,
                              std::size_t count, const std::function<std::string(const TAG_LOC_SENSOR&)>& nameOf)
 {
@@ -146,6 +175,21 @@ int SensorCoordImport::Apply(const std::filesystem::path& path, int coordinates,
         sensors[std::size_t(i)].x = line.x;
         if (coordinates == 2)
             sensors[std::size_t(i)].y = line.y;
+        ++moved;
+    }
+    return moved;
+}
+
+int SensorCoordImport::Apply3D(const std::filesystem::path& path, std::vector<TAG_LOC_SENSOR3D>& sensors,
+                               std::size_t count, const std::function<std::string(const TAG_LOC_SENSOR3D&)>& nameOf)
+{
+    int moved = 0;
+    for (const SensorCoordLine& line : Read(path, 3)) {
+        const int i = FindSensor(sensors, count, line.sensor, nameOf);
+        if (i < 0)
+            continue;
+        TAG_LOC_SENSOR3D& s = sensors[std::size_t(i)];
+        s.x = line.x, s.y = line.y, s.z = line.z;
         ++moved;
     }
     return moved;

@@ -11,7 +11,7 @@
 
 // Sensor coordinates typed elsewhere (a spreadsheet, a survey) and brought into a scheme's
 // details dialog as a text table, 8-bit or UTF-16: a header line, then one line per sensor,
-// "sensor|x" for a line or "sensor|x|y" for a plane, in whole millimetres. The sensor is named
+// "sensor|x" for a line, "sensor|x|y" for a plane or "sensor|x|y|z" in space, in whole millimetres. The sensor is named
 // by its channel number counted from 1, with the sensor kind in brackets for the copies of the
 // curved schemes ("5", "5(1)"), or by the channel's full name in the module form ("2.05").
 
@@ -32,11 +32,12 @@ struct SensorCoordLine {
     std::u16string sensor;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::int32_t z = 0;
 };
 
 class SensorCoordImport {
 public:
-    // The lines of a file with the sensor and `coordinates` numbers (1 or 2) after it. The
+    // The lines of a file with the sensor and `coordinates` numbers (1, 2 or 3) after it. The
     // header line is skipped; a line with an empty sensor field or fewer fields than asked is
     // left out. A file that cannot be opened gives no lines.
     static std::vector<SensorCoordLine> Read(const std::filesystem::path& path, int coordinates);
@@ -48,8 +49,15 @@ public:
     static int FindSensor(const std::vector<TAG_LOC_SENSOR>& sensors, std::size_t count, std::u16string_view field,
                           const std::function<std::string(const TAG_LOC_SENSOR&)>& nameOf);
 
+    // The same among spatial sensors.
+    static int FindSensor(const std::vector<TAG_LOC_SENSOR3D>& sensors, std::size_t count, std::u16string_view field,
+                          const std::function<std::string(const TAG_LOC_SENSOR3D&)>& nameOf);
+
     // Reads the file and moves every sensor a line names (the later line wins); with one
     // coordinate only x changes. Returns the number of lines that moved a sensor.
     static int Apply(const std::filesystem::path& path, int coordinates, std::vector<TAG_LOC_SENSOR>& sensors,
                      std::size_t count, const std::function<std::string(const TAG_LOC_SENSOR&)>& nameOf);
+    // Spatial sensors: "sensor|x|y|z", the three coordinates move.
+    static int Apply3D(const std::filesystem::path& path, std::vector<TAG_LOC_SENSOR3D>& sensors, std::size_t count,
+                       const std::function<std::string(const TAG_LOC_SENSOR3D&)>& nameOf);
 };
