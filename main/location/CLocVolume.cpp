@@ -65,7 +65,8 @@ double CLocVolume::Objective(const Vec& p) const
         return kOutsideBox;
     const std::size_t n = hitMs_.size();
     double mean = 0;
-    std::vector<double> r(n);
+    std::vector<double>& r = residuals_;
+    r.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double d = std::hypot(p[0] - hitPos_[i][0], p[1] - hitPos_[i][1], p[2] - hitPos_[i][2]);
         r[i] = d / velocityMs_ - hitMs_[i];

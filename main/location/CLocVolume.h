@@ -44,6 +44,8 @@ private:
     // The solver's per-hit view, ms and mm.
     std::vector<Vec> hitPos_;
     std::vector<double> hitMs_;
+    // The residuals of the point being tried: the search tries hundreds a pack.
+    mutable std::vector<double> residuals_;
     double velocityMs_ = 0; // mm per ms
     double edge_ = 0;
     double coordinateLimit_ = 10000;
