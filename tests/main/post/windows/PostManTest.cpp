@@ -7,6 +7,8 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CHistWnd.h"
+#include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CPostWnd.h"
@@ -19,13 +21,18 @@
 #include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -64,6 +71,65 @@ std::vector<std::uint8_t> Block(const std::vector<TAG_POST_WND_DESC>& descs, int
         entries.push_back(std::move(e));
     }
     return post_block::Write(entries);
+}
+
+TAG_HIST_WND_DESC Hist(int x, float step = 10, int y = -1, int distribution = 0, int summed = 0)
+{
+    TAG_HIST_WND_DESC d;
+    d.xKey = x;
+    d.yKey = y;
+    d.xStep = step;
+    d.distribution = distribution;
+    d.summed = summed;
+    return d;
+}
+
+std::vector<std::uint8_t> HistBlock(const std::vector<TAG_HIST_WND_DESC>& descs, int pages)
+{
+    std::vector<post_block::HistEntry> entries;
+    for (std::size_t i = 0; i < descs.size(); ++i) {
+        post_block::HistEntry e{descs[i], {}};
+        for (int p = 0; p < pages; ++p)
+            e.pages.push_back(Page(post_block::PageRecordSize(descs[i]), static_cast<std::uint8_t>(i + 1),
+                                   static_cast<std::uint8_t>(p)));
+        entries.push_back(std::move(e));
+    }
+    return post_block::Write(entries);
+}
+
+// The older histogram block: key and X step, then a 2-D page record.
+std::vector<std::uint8_t> OldHistBlock(int key, float step)
+{
+    std::vector<std::uint8_t> old{1, 0, 0, 0, static_cast<std::uint8_t>(key), 0, 0, 0};
+    const auto bits = std::bit_cast<std::uint32_t>(step);
+    for (int i = 0; i < 4; ++i)
+        old.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    old.resize(old.size() + post_block::kPageRecord2D);
+    return old;
+}
+
+TEST(PostBlockTest, HistogramBlocksReadBackWholeAndOlderOnesAreDecoded)
+{
+    const auto bytes = HistBlock({Hist(kAmplitude, 2.5f, -1, 1, 1), Hist(kDuration, 10, kCounts)}, 2);
+    EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 2 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
+    auto entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, bytes, 2, 30);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].desc.SameWindow(Hist(kAmplitude, 2.5f, -1, 1, 1)));
+    EXPECT_TRUE(entries[1].desc.SameWindow(Hist(kDuration, 10, kCounts)));
+    EXPECT_EQ(entries[1].pages[1], Page(post_block::kPageRecord3D, 2, 1));
+    // Cut inside the second entry: the first stays.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_EQ(post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, cut, 2, 30).size(), 1u);
+    // Version 22 kept positions of that time's list: 7 is the time between hits, 9 MARSE energy.
+    entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, HistBlock({Hist(7, 10, 9)}, 1), 1, 22);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].desc.xKey, 61);
+    EXPECT_EQ(entries[0].desc.yKey, 12);
+    // The older block: key and step, never renumbered; the rest default.
+    entries = post_block::ReadHist(CFG_BLOCK_OLD_HIST_WINDOWS, OldHistBlock(kCounts, 4), 1, 10);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].desc.SameWindow(Hist(kCounts, 4)));
+    EXPECT_EQ(entries[0].desc.yStep, 10.0f);
 }
 
 TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
@@ -278,8 +344,49 @@ public:
     }
     double Convert(int key, const TAG_EV_DATA_OUT& hit) const override { return key == 5 ? hit.amplitude / 10.0 : 0; }
     int SchemeType() const override { return 0; }
+    const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(averages.size());
+        return averages.data();
+    }
+    const TAG_COUNTERS_OUT* CycleParametric(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(parametric.size());
+        return parametric.data();
+    }
+    // Inputs read raw over reference, every one on; the noise level 20 lg(sum / n).
+    bool ParEnabled(std::uint32_t, std::uint32_t) const override { return true; }
+    double ChannelDadc(std::uint32_t) const override { return 0.001; }
+    double Din() const override { return 1; }
     std::vector<TAG_EV_DATA_OUT> batch;
+    std::vector<TAG_EV_AVG_OUT> averages;
+    std::vector<TAG_COUNTERS_OUT> parametric;
 };
+
+TAG_COUNTERS_OUT Counters(std::uint32_t sec, std::uint16_t raw)
+{
+    TAG_COUNTERS_OUT r{};
+    r.sec = sec;
+    r.sampleCount = 1;
+    r.inputSum[0] = raw;
+    r.inputSum[1] = static_cast<std::uint16_t>(raw * 2);
+    return r;
+}
+
+TAG_EV_AVG_OUT Average(std::uint32_t sec, std::uint16_t n, std::uint32_t sum)
+{
+    TAG_EV_AVG_OUT r{};
+    r.sec = sec;
+    r.noiseSamples = n;
+    r.noiseLevel = sum;
+    return r;
+}
+
+std::vector<PointXY> Points(CPostWnd& window)
+{
+    const auto& line = window.Graph()->Model().Series().at(0);
+    return {line.points.begin(), line.points.begin() + line.count};
+}
 
 TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
 {
@@ -307,6 +414,257 @@ TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
         kernel.batch.clear();
         window.OnNewData(0);
         EXPECT_FALSE(window.DrawPending());
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
+{
+    WriteConfiguration();
+    // A file of one channel gives the program a channel whose line the operator can show.
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    post_files::QrdWriter qrd(1, recorded);
+    qrd.Add(post_files::Hit(2, 0, 0));
+    const auto file = qrd.Save(home / "one-channel.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        if (app.Kernel().H_IsShowedChannel(0) == 0)
+            app.Kernel().H_ShowChannel(0);
+        BatchKernel kernel;
+        kernel.batch = {post_files::Hit(1002, 0, 0, 600, 200, 7), post_files::Hit(1005, 0, 0, 600, 200, 9)};
+        kernel.parametric = {Counters(1003, 40), Counters(1004, 50)};
+        kernel.averages = {Average(1001, 10, 1000), Average(1002, 0, 1000), Average(1003, 10, 10000)};
+        const auto window = [&](int x, int y) {
+            auto w = std::make_unique<CPostWnd>(frame.Environment(), kernel);
+            EXPECT_TRUE(w->Create());
+            w->Init(Desc(x, y));
+            w->SetStartTime(1000);
+            w->OnNewData(0);
+            return w;
+        };
+        // The first input against counts: the hit after every record of the module gives no point.
+        auto parametric = window(1001, kCounts);
+        auto points = Points(*parametric);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_DOUBLE_EQ(points[0].x, 40);
+        EXPECT_DOUBLE_EQ(points[0].y, 7);
+        // The noise level against time: one point per averaged record, none without samples.
+        auto noise = window(kTime, 29);
+        points = Points(*noise);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].x, 1000);
+        EXPECT_NEAR(points[0].y, 400, 1e-9) << "40 dB in tenths";
+        EXPECT_NEAR(points[1].y, 600, 1e-9);
+        // An input against time: every record of the module; two inputs: from the same records.
+        auto inputVsTime = window(kTime, 1001);
+        points = Points(*inputVsTime);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[1].x, 4000);
+        EXPECT_DOUBLE_EQ(points[1].y, 50);
+        auto inputs = window(1001, 1002);
+        points = Points(*inputs);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].x, 40);
+        EXPECT_DOUBLE_EQ(points[0].y, 80);
+        // The channel panel's choice reaches the window: its line shows.
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        EXPECT_EQ(noise->Graph()->Model().Series()[0].shown, 1);
+        noise->resize(450, 300);
+        RenderForLooking(*noise, home, "dependence-noise-against-time");
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndTheDesktopKeepsThem)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 5000;
+    recorded.pulsesSum = 40;
+    QrdWriter qrd(2, recorded);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        for (std::uint16_t ch = 0; ch < 2; ++ch)
+            qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, 100, 20 + 10 * (i % 5)));
+    const auto file = qrd.Save(home / "histogram.qrd");
+    const auto histograms = [](CMainFrame& frame) {
+        std::vector<CHistWnd*> out;
+        for (CMyWnd* w : frame.Windows())
+            if (auto* h = dynamic_cast<CHistWnd*>(w))
+                out.push_back(h);
+        return out;
+    };
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_FALSE(dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->isEnabled());
+            EXPECT_FALSE(dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X)->isEnabled());
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            QListWidget& list = dialog.List(CWindowsMan::IDC_HIST_LIST);
+            EXPECT_EQ(list.item(0)->text().toStdString(), "Differential distribution / Amplitude, [dB]");
+            EXPECT_TRUE(dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X)->isEnabled());
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& x = dialog.KeyList(CWindowsMan::IDC_HIST_X);
+            x.setCurrentIndex(x.FindKey(kDuration));
+            dialog.item<QComboBox>(CWindowsMan::IDC_DISTRIBUTION)->setCurrentIndex(1);
+            dialog.item<QCheckBox>(CWindowsMan::IDC_SUMMED)->click();
+            EXPECT_EQ(list.item(1)->text().toStdString(), "Cumulative distribution / Duration, [mcs] (Summed) ");
+            RenderForLooking(dialog, home, "windows-manager-histograms");
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        auto windows = histograms(frame);
+        ASSERT_EQ(windows.size(), 2u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        EXPECT_EQ(windows[1]->windowTitle().toStdString(), "Cumulative distribution / Duration, [mcs] (Summed) ");
+        EXPECT_EQ(windows[1]->Parameter(), kDuration);
+        EXPECT_TRUE(windows[1]->IsTotal());
+        EXPECT_EQ(windows[0]->WindowType(), 0);
+        EXPECT_TRUE(man.HasWindows());
+
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        // The summed duration histogram: all 40 hits on one line, four bins of eight each at
+        // 20, 30, 40, 50 and 60 (the cumulative line adds up to 40 at its last bin).
+        const auto& series = windows[1]->Graph()->Model().Series();
+        ASSERT_EQ(series.size(), 1u);
+        double highest = 0;
+        for (std::uint32_t i = 0; i < series[0].count; ++i)
+            highest = std::max(highest, series[0].points[i].y);
+        EXPECT_DOUBLE_EQ(highest, 40);
+        // Per channel, the amplitude histogram counts 20 hits of each channel in one bin.
+        const auto& perChannel = windows[0]->Graph()->Model().Series();
+        ASSERT_EQ(perChannel.size(), 2u);
+        for (const auto& line : perChannel) {
+            double sum = 0;
+            for (std::uint32_t i = 0; i < line.count; ++i)
+                sum += line.points[i].y;
+            EXPECT_DOUBLE_EQ(sum, 20);
+        }
+        // The operator ticks both channels in the channel panel: the lines show.
+        for (std::uint32_t ch = 0; ch < 2; ++ch)
+            if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                app.Kernel().H_ShowChannel(ch);
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        windows[1]->resize(450, 300);
+        RenderForLooking(*windows[1], home, "histogram-window-of-a-replay");
+        RenderForLooking(*windows[0], home, "histogram-amplitude-of-a-replay");
+
+        // Editing the first one's X step makes that window again and keeps the other; a step
+        // out of range is refused with the standard message.
+        QPointer<CHistWnd> first = windows[0];
+        QPointer<CHistWnd> second = windows[1];
+        const std::size_t asked = prompt.count();
+        DialogRunner::ScopedScript step("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_HIST_LIST).count(), 2);
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+            auto* edit = dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X);
+            EXPECT_EQ(edit->text().toStdString(), "10");
+            edit->setText("0.01");
+            emit edit->editingFinished();
+            EXPECT_EQ(prompt.count(), asked + 1) << "the operator is told";
+            EXPECT_EQ(edit->text().toStdString(), "10") << "the step stays";
+            edit->setText("5");
+            emit edit->editingFinished();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(first.isNull()) << "made again";
+        EXPECT_FALSE(second.isNull()) << "kept";
+        ASSERT_EQ(man.HistDescriptors().size(), 2u);
+        EXPECT_EQ(man.HistDescriptors()[0].xStep, 5.0f);
+        EXPECT_EQ(man.HistWindows()[1], second.data());
+        EXPECT_EQ(histograms(frame).size(), 2u);
+
+        // Cancel changes nothing; Remove closes the window.
+        DialogRunner::ScopedScript cancel("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(1);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            return DialogRunner::pressCancel(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_FALSE(second.isNull());
+        EXPECT_EQ(man.HistWindows().size(), 2u);
+
+        // The desktop keeps them: block 36 with both, made again by the restore.
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, std::span(block, length),
+                                                frame.Pages().Count(), 30);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved[1].desc.SameWindow(Hist(kDuration, 10, -1, 1, 1)));
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr) << "no dependence window";
+        frame.RestoreState();
+        ASSERT_EQ(histograms(frame).size(), 2u);
+        EXPECT_EQ(histograms(frame)[0]->windowTitle().toStdString(), "Differential distribution / Amplitude, [dB]");
+
+        DialogRunner::ScopedScript remove("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            for (int i = 0; i < 2; ++i) {
+                dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+                dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            }
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(histograms(frame).empty());
+        EXPECT_FALSE(man.HasWindows());
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        BatchKernel kernel;
+        int reloads = 0;
+        int asked = 0;
+        CPostMan::Host host;
+        host.getBlock = [&](std::uint32_t) -> std::optional<std::vector<std::uint8_t>> {
+            ++asked;
+            return std::nullopt;
+        };
+        host.reload = [&] { ++reloads; };
+        CPostMan man(frame.Environment(), kernel, host);
+        EXPECT_TRUE(man.RestoreWindows());
+        EXPECT_GE(asked, 4) << "blocks 23, 35, 24 and 36 looked for";
+        EXPECT_EQ(reloads, 0);
+        EXPECT_FALSE(man.HasWindows());
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, TheOlderHistogramBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
+{
+    WriteConfiguration({{CFG_BLOCK_OLD_HIST_WINDOWS, OldHistBlock(kCounts, 2)},
+                        {CFG_BLOCK_HIST_WINDOWS, HistBlock({Hist(kAmplitude, 1, -1, 1)}, 1)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        EXPECT_EQ(man.HistWindows()[0]->windowTitle().toStdString(), "Differential distribution / Counts");
+        EXPECT_EQ(man.HistWindows()[1]->windowTitle().toStdString(), "Cumulative distribution / Amplitude, [dB]");
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_OLD_HIST_WINDOWS, &length), nullptr);
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, std::span(block, length), 1, 30);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Hist(kCounts, 2)));
     }), 0);
 }
 
