@@ -51,6 +51,7 @@ FramePostWindows::FramePostWindows(CMainApp& app, CMainFrame& frame)
     host.histogramKernel = &m_histogramKernel;
     host.modules = [this] { return Modules(); };
     m_postMan = std::make_unique<CPostMan>(frame.Environment(), m_kernel, std::move(host));
+    SetSchemeType(nullptr);
     m_stateOwner = frame.AddStateOwner([this] { RestoreState(); }, [this] { SaveState(); });
 }
 
@@ -58,6 +59,14 @@ FramePostWindows::~FramePostWindows()
 {
     m_frame.RemoveStateOwner(m_stateOwner);
     m_postMan.reset();
+}
+
+void FramePostWindows::SetSchemeType(std::function<int()> schemeType)
+{
+    m_kernel.schemeType = [this, schemeType = std::move(schemeType)] {
+        const int type = schemeType ? schemeType() : -1;
+        return type >= 0 ? type : static_cast<int>(m_frame.MeasHeader().locSchemeType);
+    };
 }
 
 void FramePostWindows::RegisterCommands(CommandHandlers& handlers)

@@ -5,6 +5,7 @@
 #include "main/post/windows/PostParams.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
     // A data file starts being read: the windows show it from its start.
     void OnDataFileLoading();
+
+    // The location scheme the dependence windows read coordinates by (6: zonal); without it
+    // the measurement header's.
+    void SetSchemeType(std::function<int()> schemeType);
 
     // Reads the current data file again from its start; may be empty.
     std::function<void()> reloadDataFile;

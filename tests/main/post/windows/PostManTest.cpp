@@ -627,6 +627,40 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
     }), 0);
 }
 
+TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 100;
+    recorded.locSchemeType = 6;
+    recorded.locContentFlags = 1;
+    QrdWriter qrd(1, recorded);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        TAG_EV_DATA_OUT hit = Hit(101 + i, 0, 0, 300);
+        hit.x = 3; // the zone
+        qrd.Add(hit);
+    }
+    const auto file = qrd.Save(home / "zonal.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame&, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        man.Rebuild({Desc(20, kAmplitude), Desc(63, kAmplitude)}, {});
+        ASSERT_EQ(man.Windows().size(), 2u);
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        const auto& locX = man.Windows()[0]->Graph()->Model().Series().at(0);
+        const auto& pack = man.Windows()[1]->Graph()->Model().Series().at(0);
+        ASSERT_EQ(locX.count, 4u);
+        ASSERT_EQ(pack.count, 4u);
+        EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
+        EXPECT_DOUBLE_EQ(pack.points[3].x, 3);
+    }), 0);
+}
+
 TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
 {
     WriteConfiguration();
@@ -645,6 +679,21 @@ TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
         EXPECT_GE(asked, 4) << "blocks 23, 35, 24 and 36 looked for";
         EXPECT_EQ(reloads, 0);
         EXPECT_FALSE(man.HasWindows());
+        // A located batch reaches a window like any other: its located amplitude shows when
+        // the batch has it.
+        man.Rebuild({Desc(kTime, 23)}, {});
+        ASSERT_EQ(man.Windows().size(), 1u);
+        TAG_EV_DATA_OUT hit = post_files::Hit(2, 0, 0);
+        hit.x = 10;
+        hit.flags = static_cast<std::uint16_t>(70 << 4);
+        kernel.batch = {hit};
+        man.OnNewData(4, true);
+        man.OnNewData(0, false);
+        const auto points = Points(*man.Windows()[0]);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].y, 70);
+        EXPECT_DOUBLE_EQ(points[1].y, 0) << "no located amplitude in the batch";
+        man.CloseAll();
     }), 0);
 }
 
