@@ -93,6 +93,20 @@ bool Parametric(int key)
     return key >= kFirstParametric;
 }
 
+// Hands every raw parametric record of the module in the batch to `each`; whether any of
+// them added a point.
+template <typename Each>
+bool EachModuleRecord(const IPostKernel& kernel, int module, Each each)
+{
+    std::uint32_t count = 0;
+    const TAG_COUNTERS_OUT* records = kernel.CycleParametric(&count);
+    bool added = false;
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i)
+        if (records[i].channel == module)
+            added = each(records[i]) || added;
+    return added;
+}
+
 } // namespace
 
 std::optional<double> CPostWnd::AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
@@ -135,39 +149,24 @@ bool CPostWnd::AddHits(unsigned locationFlags)
 bool CPostWnd::AddParamVsTime(bool inputOnX)
 {
     const int input = (inputOnX ? m_xKey : m_yKey) - kFirstParametric;
-    const CAxisWnd& timeAxis = inputOnX ? *YAxis() : *XAxis();
-    std::uint32_t count = 0;
-    const TAG_COUNTERS_OUT* records = m_kernel.CycleParametric(&count);
-    bool added = false;
+    const double timeFactor = (inputOnX ? *YAxis() : *XAxis()).ValueFactor();
     // Every record of the module gives a point, whether or not the input is on.
-    for (std::uint32_t i = 0; records != nullptr && i < count; ++i) {
-        if (records[i].channel != m_module)
-            continue;
-        const auto value = post_values::Physical(m_kernel, records[i], input);
+    return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
+        const auto value = post_values::Physical(m_kernel, r, input);
         if (!value)
-            continue;
-        const double time =
-            ((static_cast<double>(records[i].sec) - m_startTime) + records[i].usec * 1e-6) / timeAxis.ValueFactor();
-        added = AddPoint(static_cast<std::uint32_t>(m_module), inputOnX ? *value : time, inputOnX ? time : *value) ||
-                added;
-    }
-    return added;
+            return false;
+        const double time = post_values::SinceStart(r.sec, r.usec, m_startTime) / timeFactor;
+        return AddPoint(static_cast<std::uint32_t>(m_module), inputOnX ? *value : time, inputOnX ? time : *value);
+    });
 }
 
 bool CPostWnd::AddParamVsParam()
 {
-    std::uint32_t count = 0;
-    const TAG_COUNTERS_OUT* records = m_kernel.CycleParametric(&count);
-    bool added = false;
-    for (std::uint32_t i = 0; records != nullptr && i < count; ++i) {
-        if (records[i].channel != m_module)
-            continue;
-        const auto x = post_values::Physical(m_kernel, records[i], m_xKey - kFirstParametric);
-        const auto y = post_values::Physical(m_kernel, records[i], m_yKey - kFirstParametric);
-        if (x && y)
-            added = AddPoint(static_cast<std::uint32_t>(m_module), *x, *y) || added;
-    }
-    return added;
+    return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
+        const auto x = post_values::Physical(m_kernel, r, m_xKey - kFirstParametric);
+        const auto y = post_values::Physical(m_kernel, r, m_yKey - kFirstParametric);
+        return x && y && AddPoint(static_cast<std::uint32_t>(m_module), *x, *y);
+    });
 }
 
 bool CPostWnd::AddNoiseLevel(bool noiseOnX)
@@ -185,7 +184,7 @@ bool CPostWnd::AddNoiseLevel(bool noiseOnX)
             continue;
         std::optional<double> o;
         if (other == kTimeKey)
-            o = ((static_cast<double>(r.sec) - m_startTime) + r.usec * 1e-6) / otherAxis.ValueFactor();
+            o = post_values::SinceStart(r.sec, r.usec, m_startTime) / otherAxis.ValueFactor();
         else
             o = post_values::ParametricAt(m_kernel, m_module, other - kFirstParametric, r.sec, r.usec);
         if (!o)

@@ -51,7 +51,7 @@ std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hi
 {
     switch (key) {
     case 1:
-        return (static_cast<double>(hit.sec) - static_cast<double>(startTime)) + hit.usec * 1e-6;
+        return SinceStart(hit.sec, hit.usec, startTime);
     case 2:
         return channel + 1.0;
     case 4: case 5: case 10: case 11: case 12:
@@ -100,6 +100,11 @@ std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hi
     }
 }
 
+double SinceStart(std::uint32_t sec, std::uint32_t usec, std::uint32_t startTime)
+{
+    return (static_cast<double>(sec) - static_cast<double>(startTime)) + usec * 1e-6;
+}
+
 bool NotEarlier(std::uint32_t sec, std::uint32_t usec, std::uint32_t thanSec, std::uint32_t thanUsec)
 {
     return sec > thanSec || (sec == thanSec && usec >= thanUsec);
@@ -110,13 +115,15 @@ std::optional<double> Physical(const IPostKernel& kernel, const TAG_COUNTERS_OUT
     if (input < 0 || input > 3 || record.sampleCount == 0)
         return std::nullopt;
     const auto in = static_cast<std::uint32_t>(input);
-    return kernel.ParK1(record.channel, in) * record.inputSum[in] / record.sampleCount + kernel.ParK2(record.channel, in);
+    const double k1 = kernel.ParK1(record.channel, in);
+    return k1 * record.inputSum[in] / record.sampleCount + kernel.ParK2(record.channel, in);
 }
 
 std::optional<double> ParametricAt(const IPostKernel& kernel, int module, int input, std::uint32_t sec,
                                    std::uint32_t usec)
 {
-    if (input < 0 || input > 3 || !kernel.ParEnabled(static_cast<std::uint32_t>(module), static_cast<std::uint32_t>(input)))
+    if (input < 0 || input > 3 ||
+        !kernel.ParEnabled(static_cast<std::uint32_t>(module), static_cast<std::uint32_t>(input)))
         return std::nullopt;
     std::uint32_t count = 0;
     const TAG_COUNTERS_OUT* records = kernel.CycleParametric(&count);

@@ -29,6 +29,8 @@ inline constexpr unsigned kLocatedAmplitude = 0x4;
 std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel,
                             unsigned locationFlags, std::uint32_t startTime);
 
+// Seconds from the measurement's start to a time stamp.
+double SinceStart(std::uint32_t sec, std::uint32_t usec, std::uint32_t startTime);
 // A time stamp (sec, usec) is not earlier than another.
 bool NotEarlier(std::uint32_t sec, std::uint32_t usec, std::uint32_t thanSec, std::uint32_t thanUsec);
 // The physical value of input 0..3 of a raw parametric record; none when its reference is 0.

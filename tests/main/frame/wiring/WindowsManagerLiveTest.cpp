@@ -73,8 +73,9 @@ TEST_F(WindowsManagerLiveTest, TheOperatorAddsAnOnlineAndAHistogramWindowThatCou
     ASSERT_NE(histogram, nullptr);
     EXPECT_TRUE(histogram->isVisible());
 
-    DialogRunner::ScopedScript details("CMeasDetailsDlg",
-                                       [this](QDialog& d) { return FillDetails(d, DataFolder(), "Windows.qrd", kPulseLimit); });
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [this](QDialog& d) {
+        return FillDetails(d, DataFolder(), "Windows.qrd", kPulseLimit);
+    });
     FindAction(*frame, "&New Measurement")->trigger();
     QAction* start = FindAction(*frame, "&Start");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();

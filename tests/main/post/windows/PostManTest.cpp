@@ -60,11 +60,13 @@ std::vector<std::uint8_t> Page(std::size_t size, std::uint8_t window, std::uint8
     return bytes;
 }
 
-std::vector<std::uint8_t> Block(const std::vector<TAG_POST_WND_DESC>& descs, int pages)
+// A block of the windows' descriptors, each with `pages` page records of its kind.
+template <typename Desc>
+std::vector<std::uint8_t> Block(const std::vector<Desc>& descs, int pages)
 {
-    std::vector<post_block::Entry> entries;
+    std::vector<post_block::EntryOf<Desc>> entries;
     for (std::size_t i = 0; i < descs.size(); ++i) {
-        post_block::Entry e{descs[i], {}};
+        post_block::EntryOf<Desc> e{descs[i], {}};
         for (int p = 0; p < pages; ++p)
             e.pages.push_back(Page(post_block::PageRecordSize(descs[i]), static_cast<std::uint8_t>(i + 1),
                                    static_cast<std::uint8_t>(p)));
@@ -84,19 +86,6 @@ TAG_HIST_WND_DESC Hist(int x, float step = 10, int y = -1, int distribution = 0,
     return d;
 }
 
-std::vector<std::uint8_t> HistBlock(const std::vector<TAG_HIST_WND_DESC>& descs, int pages)
-{
-    std::vector<post_block::HistEntry> entries;
-    for (std::size_t i = 0; i < descs.size(); ++i) {
-        post_block::HistEntry e{descs[i], {}};
-        for (int p = 0; p < pages; ++p)
-            e.pages.push_back(Page(post_block::PageRecordSize(descs[i]), static_cast<std::uint8_t>(i + 1),
-                                   static_cast<std::uint8_t>(p)));
-        entries.push_back(std::move(e));
-    }
-    return post_block::Write(entries);
-}
-
 // The older histogram block: key and X step, then a 2-D page record.
 std::vector<std::uint8_t> OldHistBlock(int key, float step)
 {
@@ -110,7 +99,7 @@ std::vector<std::uint8_t> OldHistBlock(int key, float step)
 
 TEST(PostBlockTest, HistogramBlocksReadBackWholeAndOlderOnesAreDecoded)
 {
-    const auto bytes = HistBlock({Hist(kAmplitude, 2.5f, -1, 1, 1), Hist(kDuration, 10, kCounts)}, 2);
+    const auto bytes = Block<TAG_HIST_WND_DESC>({Hist(kAmplitude, 2.5f, -1, 1, 1), Hist(kDuration, 10, kCounts)}, 2);
     EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 2 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
     auto entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, bytes, 2, 30);
     ASSERT_EQ(entries.size(), 2u);
@@ -121,7 +110,7 @@ TEST(PostBlockTest, HistogramBlocksReadBackWholeAndOlderOnesAreDecoded)
     const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
     EXPECT_EQ(post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, cut, 2, 30).size(), 1u);
     // Version 22 kept positions of that time's list: 7 is the time between hits, 9 MARSE energy.
-    entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, HistBlock({Hist(7, 10, 9)}, 1), 1, 22);
+    entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, Block<TAG_HIST_WND_DESC>({Hist(7, 10, 9)}, 1), 1, 22);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].desc.xKey, 61);
     EXPECT_EQ(entries[0].desc.yKey, 12);
@@ -134,7 +123,7 @@ TEST(PostBlockTest, HistogramBlocksReadBackWholeAndOlderOnesAreDecoded)
 
 TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
 {
-    const auto bytes = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11)}, 3);
+    const auto bytes = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11)}, 3);
     EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 3 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
     const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, bytes, 3, 30, 4);
     ASSERT_EQ(entries.size(), 2u);
@@ -146,7 +135,7 @@ TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
 
 TEST(PostBlockTest, ABlockCutInsideAnEntryKeepsTheEntriesBeforeIt)
 {
-    const auto whole = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts)}, 2);
+    const auto whole = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts)}, 2);
     for (std::size_t cut : {whole.size() - 1, whole.size() - post_block::kPageRecord2D, std::size_t(4 + 48 + 2 * 317 + 20)}) {
         const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, part, 2, 30, 4);
@@ -169,7 +158,8 @@ TEST(PostBlockTest, OlderConfigurationsKeptListPositions)
         {7, 0, -1, 23, 7, 0, -1},              // newer versions keep keys
     };
     for (const Case& c : cases) {
-        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, Block({Desc(c.x, c.y, c.z)}, 1), 1, c.version, 4);
+        const auto block = Block<TAG_POST_WND_DESC>({Desc(c.x, c.y, c.z)}, 1);
+        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, block, 1, c.version, 4);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].desc.xKey, c.wantX) << c.x;
         EXPECT_EQ(entries[0].desc.yKey, c.wantY) << c.y;
@@ -700,7 +690,7 @@ TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
 TEST_F(PostManProgramTest, TheOlderHistogramBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
 {
     WriteConfiguration({{CFG_BLOCK_OLD_HIST_WINDOWS, OldHistBlock(kCounts, 2)},
-                        {CFG_BLOCK_HIST_WINDOWS, HistBlock({Hist(kAmplitude, 1, -1, 1)}, 1)}});
+                        {CFG_BLOCK_HIST_WINDOWS, Block<TAG_HIST_WND_DESC>({Hist(kAmplitude, 1, -1, 1)}, 1)}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.HistWindows().size(), 2u);
@@ -722,7 +712,8 @@ TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextS
     // The older form: X, Y and module, then the page record.
     std::vector<std::uint8_t> old{1, 0, 0, 0, kDuration, 0, 0, 0, kCounts, 0, 0, 0, 0, 0, 0, 0};
     old.resize(old.size() + post_block::kPageRecord2D);
-    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude)}, 1)}});
+    const auto current = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude)}, 1);
+    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, current}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);
@@ -740,8 +731,9 @@ TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextS
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
     // The middle entry is of the 3-D kind, which this program does not make.
-    WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11),
-                                                        Desc(kTime, kCounts)}, 1)}});
+    const auto configured =
+        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11), Desc(kTime, kCounts)}, 1);
+    WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, configured}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);
