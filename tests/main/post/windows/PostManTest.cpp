@@ -6,6 +6,7 @@
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/desktop/PageTable.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CHistWnd.h"
 #include "main/graphs/GraphEnvironment.h"
@@ -648,6 +649,64 @@ TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
         ASSERT_EQ(pack.count, 4u);
         EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
         EXPECT_DOUBLE_EQ(pack.points[3].x, 3);
+    }), 0);
+}
+
+// The pages block of a desktop of `count` pages, the first current.
+std::vector<std::uint8_t> PagesBlock(std::uint32_t count)
+{
+    std::vector<std::uint8_t> bytes(PageTable::kHeaderSize + PageTable::kNameSize * count, 0);
+    const std::uint32_t words[] = {static_cast<std::uint32_t>(bytes.size()), count, 0};
+    std::memcpy(bytes.data(), words, sizeof words);
+    for (std::uint32_t page = 0; page < count; ++page)
+        bytes[PageTable::kHeaderSize + PageTable::kNameSize * page] = static_cast<std::uint8_t>('A' + page);
+    return bytes;
+}
+
+TEST_F(PostManProgramTest, TheWindowsKeepARecordPerPageAndFollowThePageSwitches)
+{
+    WriteConfiguration({{PageTable::CFG_BLOCK_PAGES, PagesBlock(3)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_EQ(frame.Pages().Count(), 3);
+        CPostMan& man = host.PostWindows()->PostMan();
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(man.HistWindows().size(), 1u);
+        ASSERT_EQ(man.Windows().size(), 1u);
+        const auto showPage = [&](int page) {
+            frame.Pages().SetCurrent(page);
+            frame.ShowPage(page, false);
+            QApplication::processEvents();
+        };
+        const auto visible = [&] {
+            return std::pair{man.HistWindows()[0]->isVisible(), man.Windows()[0]->isVisible()};
+        };
+        EXPECT_EQ(visible(), std::pair(true, true)) << "made on the current page";
+        showPage(1);
+        EXPECT_EQ(visible(), std::pair(false, false)) << "and on it alone";
+        showPage(0);
+        EXPECT_EQ(visible(), std::pair(true, true));
+
+        // Saved with a record per page, made again with them: still on the first page only.
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
+        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
+        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_NE(app.Kernel().GetBlockPtr_T(PageTable::CFG_BLOCK_PAGES, &length), nullptr);
+        frame.RestoreState();
+        ASSERT_EQ(man.HistWindows().size(), 1u);
+        ASSERT_EQ(man.Windows().size(), 1u);
+        showPage(0);
+        EXPECT_EQ(visible(), std::pair(true, true));
+        showPage(2);
+        EXPECT_EQ(visible(), std::pair(false, false));
     }), 0);
 }
 
