@@ -82,7 +82,7 @@ void CWindowsMan::BuildPostColumn(QHBoxLayout& columns)
     columns.addLayout(post);
     post->addWidget(addItem(IDC_POST_LABEL, new QLabel));
     auto* list = addItem(IDC_POST_LIST, new QListWidget);
-    list->setMinimumWidth(300);
+    list->setMinimumWidth(340);
     post->addWidget(list);
     auto* buttons = new QHBoxLayout;
     auto* add = addItem(IDC_ADD_POST, new QPushButton);
@@ -115,7 +115,7 @@ void CWindowsMan::BuildHistColumn(QHBoxLayout& columns)
     columns.addLayout(hist);
     hist->addWidget(addItem(IDC_HIST_LABEL, new QLabel));
     auto* list = addItem(IDC_HIST_LIST, new QListWidget);
-    list->setMinimumWidth(300);
+    list->setMinimumWidth(340);
     hist->addWidget(list);
     auto* buttons = new QHBoxLayout;
     auto* add = addItem(IDC_ADD_HIST, new QPushButton);
