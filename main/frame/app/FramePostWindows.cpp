@@ -15,10 +15,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
 FramePostWindows::FramePostWindows(CMainApp& app, CMainFrame& frame)
-    : m_app(app), m_frame(frame), m_kernel(app.Kernel())
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_histogramKernel(app.Kernel())
 {
     CPostMan::Host host;
     host.adopt = [this](CMyWnd& window) {
@@ -47,7 +48,10 @@ FramePostWindows::FramePostWindows(CMainApp& app, CMainFrame& frame)
         if (reloadDataFile)
             reloadDataFile();
     };
+    host.histogramKernel = &m_histogramKernel;
+    host.modules = [this] { return Modules(); };
     m_postMan = std::make_unique<CPostMan>(frame.Environment(), m_kernel, std::move(host));
+    SetSchemeType(nullptr);
     m_stateOwner = frame.AddStateOwner([this] { RestoreState(); }, [this] { SaveState(); });
 }
 
@@ -55,6 +59,14 @@ FramePostWindows::~FramePostWindows()
 {
     m_frame.RemoveStateOwner(m_stateOwner);
     m_postMan.reset();
+}
+
+void FramePostWindows::SetSchemeType(std::function<int()> schemeType)
+{
+    m_kernel.schemeType = [this, schemeType = std::move(schemeType)] {
+        const int type = schemeType ? schemeType() : -1;
+        return type >= 0 ? type : static_cast<int>(m_frame.MeasHeader().locSchemeType);
+    };
 }
 
 void FramePostWindows::RegisterCommands(CommandHandlers& handlers)
@@ -75,6 +87,20 @@ std::vector<std::string> FramePostWindows::ParametricNames() const
         names.push_back(name);
     }
     return names;
+}
+
+std::vector<post_params::Param> FramePostWindows::Modules() const
+{
+    CKernel& kernel = m_app.Kernel();
+    std::vector<post_params::Param> modules;
+    for (std::uint32_t i = 0; i < kernel.H_GetMaxChannel(); ++i) {
+        switch (kernel.IsEnableParametChan(i)) {
+        case 1: modules.push_back({static_cast<int>(i), kernel.H_GetChanString(i, 0, 1, -1)}); break;
+        case 2: modules.push_back({static_cast<int>(i), plat::format("P%02d", modules.size() + 1)}); break;
+        default: break;
+        }
+    }
+    return modules;
 }
 
 void FramePostWindows::RestoreState()
@@ -99,12 +125,15 @@ void FramePostWindows::RunWindowsManager()
     frame.parametricNames = ParametricNames();
     frame.dependenceKeys = post_params::DependenceList(sorvikStrings(), frame.parametricNames);
     frame.title = [this](TAG_POST_WND_DESC& desc) { return m_postMan->Title(desc); };
+    frame.histogramKeys = post_params::HistogramList(sorvikStrings());
+    frame.modules = Modules();
+    frame.histTitle = [this](TAG_HIST_WND_DESC& desc) { return m_postMan->Title(desc); };
     CWindowsMan dialog(sorvikStrings(), std::move(frame), &m_app.Prompt(), &m_frame);
-    dialog.SetData(m_postMan->Descriptors());
+    dialog.SetData(m_postMan->Descriptors(), m_postMan->HistDescriptors());
     if (DialogRunner::run(dialog) == plat::IDOK) {
         m_postMan->SetPageCount(m_frame.Pages().Count());
         m_postMan->SetCurPage(m_frame.Pages().Current());
-        m_postMan->Rebuild(dialog.GetData());
+        m_postMan->Rebuild(dialog.GetData(), dialog.GetHistData());
     }
     m_frame.ShowCurrentPage();
 }
@@ -123,7 +152,14 @@ void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument
         m_postMan->SetStartTime(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));
         break;
     case KN_READYNEW:
-        m_postMan->OnNewData(0);
+        m_postMan->OnNewData(m_frame.MeasHeader().locContentFlags, false);
+        break;
+    case KN_STOPLOC:
+        // The located hits of the batch, with their coordinates and located amplitudes.
+        m_postMan->OnNewData(m_frame.MeasHeader().locContentFlags, true);
+        break;
+    case KN_READYLOC:
+        m_postMan->RecalcWindows(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));
         break;
     case kLocationWindowsCommand:
         m_postMan->OnViewNotify(static_cast<int>(argument));

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "main/frame/app/KernelPostAdapter.h"
+#include "main/graphs/KernelOnlineAdapter.h"
+#include "main/post/windows/PostParams.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,23 +29,31 @@ public:
     void RunWindowsManager();
 
     CPostMan& PostMan() { return *m_postMan; }
-    // The kernel's notices the dependence windows take: start (1), new data (4) and the
-    // location windows' command (10).
+    // The kernel's notices the windows take: start (1), new data (4), location ready (5), new
+    // located data (8) and the location windows' command (10).
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
     // A data file starts being read: the windows show it from its start.
     void OnDataFileLoading();
+
+    // The location scheme the dependence windows read coordinates by (6: zonal); without it
+    // the measurement header's.
+    void SetSchemeType(std::function<int()> schemeType);
 
     // Reads the current data file again from its start; may be empty.
     std::function<void()> reloadDataFile;
 
 private:
     std::vector<std::string> ParametricNames() const;
+    // The channels with parametric inputs, named as the kernel names them or, when it has
+    // no name for one, "P" and its place in the list.
+    std::vector<post_params::Param> Modules() const;
     void RestoreState();
     void SaveState();
 
     CMainApp& m_app;
     CMainFrame& m_frame;
     KernelPostAdapter m_kernel;
+    KernelOnlineAdapter m_histogramKernel;
     std::unique_ptr<CPostMan> m_postMan;
     int m_stateOwner = 0;
 };

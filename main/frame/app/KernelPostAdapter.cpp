@@ -34,3 +34,42 @@ double KernelPostAdapter::Convert(int key, const TAG_EV_DATA_OUT& hit) const
     default: return 0;
     }
 }
+
+const TAG_EV_AVG_OUT* KernelPostAdapter::CycleAverages(std::uint32_t* count) const
+{
+    *count = 0;
+    CDataMan* dm = DataMan();
+    return dm != nullptr ? dm->D_GetAvgRecords(count) : nullptr;
+}
+
+const TAG_COUNTERS_OUT* KernelPostAdapter::CycleParametric(std::uint32_t* count) const
+{
+    *count = 0;
+    CDataMan* dm = DataMan();
+    return dm != nullptr ? dm->D_GetParRecords(count) : nullptr;
+}
+
+double KernelPostAdapter::ParK1(std::uint32_t module, std::uint32_t input) const
+{
+    return m_kernel.H_GetParChanK1(module, input);
+}
+
+double KernelPostAdapter::ParK2(std::uint32_t module, std::uint32_t input) const
+{
+    return m_kernel.H_GetParChanK2(module, input);
+}
+
+bool KernelPostAdapter::ParEnabled(std::uint32_t module, std::uint32_t input) const
+{
+    return m_kernel.H_GetParEnabled(module, input) != 0;
+}
+
+double KernelPostAdapter::ChannelDadc(std::uint32_t channel) const
+{
+    return m_kernel.H_GetChannelDadc(static_cast<int>(channel));
+}
+
+double KernelPostAdapter::Din() const
+{
+    return m_kernel.H_GetDin();
+}

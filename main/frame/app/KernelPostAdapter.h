@@ -17,6 +17,13 @@ public:
     const TAG_EV_DATA_OUT* CycleHits(std::uint32_t channel, std::uint32_t* count) const override;
     double Convert(int key, const TAG_EV_DATA_OUT& hit) const override;
     int SchemeType() const override { return schemeType ? schemeType() : 0; }
+    const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override;
+    const TAG_COUNTERS_OUT* CycleParametric(std::uint32_t* count) const override;
+    double ParK1(std::uint32_t module, std::uint32_t input) const override;
+    double ParK2(std::uint32_t module, std::uint32_t input) const override;
+    bool ParEnabled(std::uint32_t module, std::uint32_t input) const override;
+    double ChannelDadc(std::uint32_t channel) const override;
+    double Din() const override;
 
     // The location scheme in use; may be empty (none).
     std::function<int()> schemeType;

@@ -7,6 +7,8 @@
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FramePostWindows.h"
 #include "main/graphs/CMyWnd.h"
+#include "main/location/CLocCalc.h"
+#include "main/location/CLocalMan.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
@@ -360,6 +362,11 @@ void MainFrameHost::WirePost()
     m_criteria->reloadDataFile = [this] {
         LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
     };
+    // Coordinates are read by the scheme of the first location group (none: the file's).
+    m_postWindows->SetSchemeType([this] {
+        CLocCalc* group = m_location->Manager().GroupCount() > 0 ? m_location->Manager().Group(0) : nullptr;
+        return group != nullptr ? static_cast<int>(group->Settings().SchemeType) : -1;
+    });
     m_postWindows->reloadDataFile = [this] {
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);

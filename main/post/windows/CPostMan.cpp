@@ -1,10 +1,10 @@
 #include "main/post/windows/CPostMan.h"
 
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CHistWnd.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/post/windows/CPostWnd.h"
 #include "main/post/windows/PostBlock.h"
-#include "main/post/windows/PostParams.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -12,6 +12,49 @@
 namespace {
 
 constexpr std::uint32_t kModuleText = 21040;
+
+HistogramDescription HistogramOf(const TAG_HIST_WND_DESC& desc)
+{
+    HistogramDescription d;
+    d.parameter = desc.xKey;
+    d.binWidth = desc.xStep;
+    d.subKind = desc.distribution;
+    d.oneLine = desc.summed;
+    return d;
+}
+
+// The rebuild both kinds share: a new descriptor equal to an old one keeps that window, the
+// others are made (a window that cannot be made loses its descriptor, as at a restore), and
+// the old windows no descriptor kept are closed. True when a window was made.
+template <typename Desc, typename Window, typename Make, typename Close>
+bool RebuildKind(std::vector<Desc>& descriptors, std::vector<Window*>& windows, const std::vector<Desc>& wanted,
+                 Make make, Close close)
+{
+    std::vector<Desc> oldDescriptors = std::move(descriptors);
+    std::vector<Window*> oldWindows = std::move(windows);
+    descriptors.clear();
+    windows.clear();
+    bool created = false;
+    for (Desc desc : wanted) {
+        const auto same = std::find_if(oldDescriptors.begin(), oldDescriptors.end(),
+                                       [&](const Desc& o) { return o.SameWindow(desc); });
+        const std::size_t at = static_cast<std::size_t>(same - oldDescriptors.begin());
+        if (same != oldDescriptors.end() && at < oldWindows.size() && oldWindows[at] != nullptr) {
+            descriptors.push_back(*same);
+            windows.push_back(oldWindows[at]);
+            oldWindows[at] = nullptr;
+            continue;
+        }
+        if (Window* window = make(desc)) {
+            descriptors.push_back(desc);
+            windows.push_back(window);
+            created = true;
+        }
+    }
+    for (Window* window : oldWindows)
+        close(window);
+    return created;
+}
 
 } // namespace
 
@@ -25,11 +68,26 @@ CPostMan::~CPostMan()
     CloseAll();
 }
 
-std::string CPostMan::Title(TAG_POST_WND_DESC& desc) const
+std::vector<post_params::Param> CPostMan::DependenceKeys() const
 {
     const auto names = m_host.parametricNames ? m_host.parametricNames() : std::vector<std::string>{};
-    return post_params::MakeTitle(desc, post_params::DependenceList(m_env.strings, names), m_env.strings.get(kModuleText),
-                                  std::to_string(desc.module + 1));
+    return post_params::DependenceList(m_env.strings, names);
+}
+
+std::vector<post_params::Param> CPostMan::Modules() const
+{
+    return m_host.modules ? m_host.modules() : std::vector<post_params::Param>{};
+}
+
+std::string CPostMan::Title(TAG_POST_WND_DESC& desc) const
+{
+    return post_params::MakeTitle(desc, DependenceKeys(), m_env.strings.get(kModuleText),
+                                  post_params::ModuleName(Modules(), desc.module));
+}
+
+std::string CPostMan::Title(TAG_HIST_WND_DESC& desc) const
+{
+    return post_params::MakeHistTitle(desc, post_params::HistogramList(m_env.strings), m_env.strings);
 }
 
 CPostWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
@@ -44,16 +102,37 @@ CPostWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
         return nullptr;
     }
     window->Init(desc);
-    QObject::connect(window, &QObject::destroyed, m_watch.get(), [this, window] { Forget(window); });
-    if (m_host.adopt)
-        m_host.adopt(*window);
-    window->hide();
-    window->setWindowTitle(QString::fromStdString(title));
-    InitWindowPages(*window);
+    Adopt(*window, title);
     return window;
 }
 
-void CPostMan::InitWindowPages(CPostWnd& window)
+CMyWnd* CPostMan::CreateHistWindow(TAG_HIST_WND_DESC& desc)
+{
+    const std::string title = Title(desc);
+    // The 3-D kind is made elsewhere; here it cannot be made.
+    if (!desc.Is2D() || m_host.histogramKernel == nullptr)
+        return nullptr;
+    auto* window = new CHistWnd(m_env, *m_host.histogramKernel, m_histMaxima);
+    if (!window->Create(" ")) {
+        delete window;
+        return nullptr;
+    }
+    window->SetParameter(HistogramOf(desc));
+    Adopt(*window, title);
+    return window;
+}
+
+void CPostMan::Adopt(CMyWnd& window, const std::string& title)
+{
+    QObject::connect(&window, &QObject::destroyed, m_watch.get(), [this, w = &window] { Forget(w); });
+    if (m_host.adopt)
+        m_host.adopt(window);
+    window.hide();
+    window.setWindowTitle(QString::fromStdString(title));
+    InitWindowPages(window);
+}
+
+void CPostMan::InitWindowPages(CMyWnd& window)
 {
     window.SetPageCount(m_pageCount);
     window.SwitchPage(m_curPage, true);
@@ -61,7 +140,27 @@ void CPostMan::InitWindowPages(CPostWnd& window)
     window.ShowOnPage(m_curPage, true);
 }
 
-void CPostMan::Close(CPostWnd* window)
+void CPostMan::ReadPages(CMyWnd& window, const std::vector<std::vector<std::uint8_t>>& pages)
+{
+    for (int page = 0; page < m_pageCount && page < static_cast<int>(pages.size()); ++page)
+        window.SetPageConfig(pages[static_cast<std::size_t>(page)].data(), pages[static_cast<std::size_t>(page)].size(),
+                             page, true);
+    window.RestorePage(m_curPage);
+}
+
+std::vector<std::vector<std::uint8_t>> CPostMan::WritePages(CMyWnd& window) const
+{
+    std::vector<std::vector<std::uint8_t>> pages;
+    const std::size_t size = window.GetPageConfigSize();
+    for (int page = 0; page < m_pageCount; ++page) {
+        std::vector<std::uint8_t> record(size);
+        window.GetPageConfig(record.data(), size, page);
+        pages.push_back(std::move(record));
+    }
+    return pages;
+}
+
+void CPostMan::Close(CMyWnd* window)
 {
     if (window == nullptr)
         return;
@@ -71,15 +170,19 @@ void CPostMan::Close(CPostWnd* window)
     delete window;
 }
 
-void CPostMan::Forget(const CPostWnd* window)
+void CPostMan::Forget(const CMyWnd* window)
 {
-    const auto it = std::find(m_windows.begin(), m_windows.end(), window);
-    if (it == m_windows.end())
-        return;
-    const auto at = it - m_windows.begin();
-    m_windows.erase(it);
-    if (at < static_cast<std::ptrdiff_t>(m_descriptors.size()))
-        m_descriptors.erase(m_descriptors.begin() + at);
+    const auto forget = [window](auto& windows, auto& descriptors) {
+        const auto it = std::find(windows.begin(), windows.end(), window);
+        if (it == windows.end())
+            return;
+        const auto at = it - windows.begin();
+        windows.erase(it);
+        if (at < static_cast<std::ptrdiff_t>(descriptors.size()))
+            descriptors.erase(descriptors.begin() + at);
+    };
+    forget(m_windows, m_descriptors);
+    forget(m_histWindows, m_histDescriptors);
 }
 
 void CPostMan::CloseAll()
@@ -88,6 +191,10 @@ void CPostMan::CloseAll()
         Close(window);
     m_windows.clear();
     m_descriptors.clear();
+    for (CMyWnd* window : m_histWindows)
+        Close(window);
+    m_histWindows.clear();
+    m_histDescriptors.clear();
 }
 
 bool CPostMan::CreatePostWnds(std::uint32_t id)
@@ -96,22 +203,32 @@ bool CPostMan::CreatePostWnds(std::uint32_t id)
     if (!block)
         return true;
     const int version = m_host.configVersion ? m_host.configVersion() : 0;
-    const int parametric = m_host.parametricNames ? static_cast<int>(m_host.parametricNames().size()) : 0;
     bool made = true;
-    for (auto& entry : post_block::Read(id, *block, m_pageCount, version, parametric)) {
-        CPostWnd* window = CreatePostWindow(entry.desc);
-        // A window that cannot be made takes its descriptor with it: window i stays paired
-        // with descriptor i, and the save writes each window's pages under its own entry.
-        if (window == nullptr) {
-            made = false;
-            continue;
+    // A window that cannot be made takes its descriptor with it: window i stays paired with
+    // descriptor i, and the save writes each window's pages under its own entry.
+    if (id == CFG_BLOCK_POST_WINDOWS || id == CFG_BLOCK_OLD_POST_WINDOWS) {
+        const int parametric = m_host.parametricNames ? static_cast<int>(m_host.parametricNames().size()) : 0;
+        for (auto& entry : post_block::Read(id, *block, m_pageCount, version, parametric)) {
+            CPostWnd* window = CreatePostWindow(entry.desc);
+            if (window == nullptr) {
+                made = false;
+                continue;
+            }
+            ReadPages(*window, entry.pages);
+            m_descriptors.push_back(entry.desc);
+            m_windows.push_back(window);
         }
-        for (int page = 0; page < m_pageCount; ++page)
-            window->SetPageConfig(entry.pages[static_cast<std::size_t>(page)].data(),
-                                  entry.pages[static_cast<std::size_t>(page)].size(), page, true);
-        window->RestorePage(m_curPage);
-        m_descriptors.push_back(entry.desc);
-        m_windows.push_back(window);
+    } else {
+        for (auto& entry : post_block::ReadHist(id, *block, m_pageCount, version)) {
+            CMyWnd* window = CreateHistWindow(entry.desc);
+            if (window == nullptr) {
+                made = false;
+                continue;
+            }
+            ReadPages(*window, entry.pages);
+            m_histDescriptors.push_back(entry.desc);
+            m_histWindows.push_back(window);
+        }
     }
     return made;
 }
@@ -120,12 +237,13 @@ bool CPostMan::RestoreWindows()
 {
     bool result = true;
     bool any = false;
-    for (const std::uint32_t id : {CFG_BLOCK_OLD_POST_WINDOWS, CFG_BLOCK_POST_WINDOWS}) {
+    for (const std::uint32_t id : {CFG_BLOCK_OLD_POST_WINDOWS, CFG_BLOCK_POST_WINDOWS, CFG_BLOCK_OLD_HIST_WINDOWS,
+                                   CFG_BLOCK_HIST_WINDOWS}) {
         if (!m_host.getBlock || !m_host.getBlock(id))
             continue;
         any = true;
         result = CreatePostWnds(id) && result;
-        if (id == CFG_BLOCK_OLD_POST_WINDOWS && m_host.removeBlock)
+        if ((id == CFG_BLOCK_OLD_POST_WINDOWS || id == CFG_BLOCK_OLD_HIST_WINDOWS) && m_host.removeBlock)
             m_host.removeBlock(id);
     }
     if (any && m_host.reload)
@@ -135,50 +253,35 @@ bool CPostMan::RestoreWindows()
 
 void CPostMan::SaveAll()
 {
-    if (m_host.removeBlock)
+    if (m_host.removeBlock) {
         m_host.removeBlock(CFG_BLOCK_POST_WINDOWS);
-    if (m_windows.empty() || !m_host.putBlock)
-        return;
-    std::vector<post_block::Entry> entries;
-    for (std::size_t i = 0; i < m_windows.size(); ++i) {
-        post_block::Entry entry{m_descriptors[i], {}};
-        const std::size_t size = m_windows[i]->GetPageConfigSize();
-        for (int page = 0; page < m_pageCount; ++page) {
-            std::vector<std::uint8_t> record(size);
-            m_windows[i]->GetPageConfig(record.data(), size, page);
-            entry.pages.push_back(std::move(record));
-        }
-        entries.push_back(std::move(entry));
+        m_host.removeBlock(CFG_BLOCK_HIST_WINDOWS);
     }
-    m_host.putBlock(CFG_BLOCK_POST_WINDOWS, post_block::Write(entries));
+    if (!m_host.putBlock)
+        return;
+    if (!m_windows.empty()) {
+        std::vector<post_block::Entry> entries;
+        for (std::size_t i = 0; i < m_windows.size(); ++i)
+            entries.push_back({m_descriptors[i], WritePages(*m_windows[i])});
+        m_host.putBlock(CFG_BLOCK_POST_WINDOWS, post_block::Write(entries));
+    }
+    if (!m_histWindows.empty()) {
+        std::vector<post_block::HistEntry> entries;
+        for (std::size_t i = 0; i < m_histWindows.size(); ++i)
+            entries.push_back({m_histDescriptors[i], WritePages(*m_histWindows[i])});
+        m_host.putBlock(CFG_BLOCK_HIST_WINDOWS, post_block::Write(entries));
+    }
 }
 
-void CPostMan::Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors)
+void CPostMan::Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors,
+                       const std::vector<TAG_HIST_WND_DESC>& histograms)
 {
-    std::vector<TAG_POST_WND_DESC> oldDescriptors = std::move(m_descriptors);
-    std::vector<CPostWnd*> oldWindows = std::move(m_windows);
-    m_descriptors.clear();
-    m_windows.clear();
-    bool created = false;
-    for (TAG_POST_WND_DESC desc : descriptors) {
-        const auto same = std::find_if(oldDescriptors.begin(), oldDescriptors.end(),
-                                       [&](const TAG_POST_WND_DESC& o) { return o.SameWindow(desc); });
-        const std::size_t at = static_cast<std::size_t>(same - oldDescriptors.begin());
-        if (same != oldDescriptors.end() && oldWindows[at] != nullptr) {
-            m_descriptors.push_back(*same);
-            m_windows.push_back(oldWindows[at]);
-            oldWindows[at] = nullptr;
-            continue;
-        }
-        // A window that cannot be made loses its descriptor, as at a restore.
-        if (CPostWnd* window = CreatePostWindow(desc)) {
-            m_descriptors.push_back(desc);
-            m_windows.push_back(window);
-            created = true;
-        }
-    }
-    for (CPostWnd* window : oldWindows)
-        Close(window);
+    const auto close = [this](CMyWnd* window) { Close(window); };
+    bool created = RebuildKind(m_descriptors, m_windows, descriptors,
+                               [this](TAG_POST_WND_DESC& d) { return CreatePostWindow(d); }, close);
+    created = RebuildKind(m_histDescriptors, m_histWindows, histograms,
+                          [this](TAG_HIST_WND_DESC& d) { return CreateHistWindow(d); }, close) ||
+              created;
     if (created && m_host.reload)
         m_host.reload();
 }
@@ -187,6 +290,9 @@ void CPostMan::RecalcWindows(std::uint32_t startTime)
 {
     for (CPostWnd* window : m_windows)
         window->Recalc(startTime, false);
+    for (CMyWnd* window : m_histWindows)
+        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
+            histogram->Recalc(false);
 }
 
 void CPostMan::SetStartTime(std::uint32_t startTime)
@@ -195,16 +301,22 @@ void CPostMan::SetStartTime(std::uint32_t startTime)
         window->SetStartTime(startTime);
 }
 
-void CPostMan::OnNewData(unsigned locationFlags)
+void CPostMan::OnNewData(unsigned locationFlags, bool located)
 {
     for (CPostWnd* window : m_windows)
-        window->OnNewData(locationFlags);
+        window->OnNewData(locationFlags, located);
+    for (CMyWnd* window : m_histWindows)
+        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
+            histogram->OnNewData(static_cast<int>(locationFlags));
 }
 
 void CPostMan::OnViewNotify(int code)
 {
     for (CPostWnd* window : m_windows)
         window->Graph()->Model().ClearOrRestoreData(code == 4);
+    for (CMyWnd* window : m_histWindows)
+        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
+            histogram->Graph()->Model().ClearOrRestoreData(code == 4);
 }
 
 bool CPostMan::IsPostWindow(const CMyWnd* window) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/post/windows/PostHistMaxima.h"
+#include "main/post/windows/PostParams.h"
 #include "main/post/windows/PostWndDesc.h"
 
 #include <cstdint>
@@ -13,12 +15,13 @@ class CMyWnd;
 class QObject;
 class CPostWnd;
 class GraphEnvironment;
+class IOnlineKernel;
 class IPostKernel;
 
-// The user-defined dependence windows: their descriptors and the windows made from them,
-// window i always made from descriptor i. It keeps both in the configuration, makes the
-// windows again when the desktop is restored, hands them the new hits and rebuilds them when
-// the operator edits the list in the windows manager.
+// The user-defined dependence and histogram windows: their descriptors and the windows made
+// from them, window i of a kind always made from descriptor i of that kind. It keeps both in
+// the configuration, makes the windows again when the desktop is restored, hands them the new
+// hits and rebuilds them when the operator edits the lists in the windows manager.
 class CPostMan {
 public:
     // What the manager asks of the main window.
@@ -37,6 +40,11 @@ public:
         std::function<std::vector<std::string>()> parametricNames;
         // The current data file is read again so that new windows fill; may be empty.
         std::function<void()> reload;
+        // The kernel the histogram windows count from; without it no histogram is made.
+        IOnlineKernel* histogramKernel = nullptr;
+        // The channels with parametric inputs (key: channel index) as the module list offers
+        // them; may be empty.
+        std::function<std::vector<post_params::Param>()> modules;
     };
 
     CPostMan(GraphEnvironment& env, IPostKernel& kernel, Host host);
@@ -49,34 +57,47 @@ public:
     bool RestoreWindows();
     void SaveAll();
     void CloseAll();
-    // The operator's new list: windows whose descriptor stays are kept, the others closed,
+    // The operator's new lists: windows whose descriptor stays are kept, the others closed,
     // the new ones made.
-    void Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors);
+    void Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors,
+                 const std::vector<TAG_HIST_WND_DESC>& histograms);
 
     void SetPageCount(int count) { m_pageCount = count < 1 ? 1 : count; }
     void SetCurPage(int page) { m_curPage = page; }
     void RecalcWindows(std::uint32_t startTime);
     void SetStartTime(std::uint32_t startTime);
-    void OnNewData(unsigned locationFlags);
+    // A batch of hits (located: of located hits) for every window, dependence windows first.
+    void OnNewData(unsigned locationFlags, bool located = false);
     // Every dependence window drops the marks of the impulses the operator selected.
     void ShowPulses();
     // The location windows' command: 4 shows only points from now on, anything else all again.
     void OnViewNotify(int code);
 
-    bool HasWindows() const { return !m_windows.empty(); }
+    bool HasWindows() const { return !m_windows.empty() || !m_histWindows.empty(); }
     bool IsPostWindow(const CMyWnd* window) const;
     const std::vector<TAG_POST_WND_DESC>& Descriptors() const { return m_descriptors; }
     const std::vector<CPostWnd*>& Windows() const { return m_windows; }
-    // The list of parameters and the title rule the windows manager uses too.
+    const std::vector<TAG_HIST_WND_DESC>& HistDescriptors() const { return m_histDescriptors; }
+    const std::vector<CMyWnd*>& HistWindows() const { return m_histWindows; }
+    // The lists of parameters and the title rule the windows manager uses too.
+    std::vector<post_params::Param> DependenceKeys() const;
+    std::vector<post_params::Param> Modules() const;
     std::string Title(TAG_POST_WND_DESC& desc) const;
+    std::string Title(TAG_HIST_WND_DESC& desc) const;
 
 private:
     bool CreatePostWnds(std::uint32_t id);
     CPostWnd* CreatePostWindow(TAG_POST_WND_DESC& desc);
-    void InitWindowPages(CPostWnd& window);
-    void Close(CPostWnd* window);
+    // A 2-D histogram; the 3-D kind is not made here (none).
+    CMyWnd* CreateHistWindow(TAG_HIST_WND_DESC& desc);
+    // The steps every new window takes after its own set-up: joining the frame, the title, the pages.
+    void Adopt(CMyWnd& window, const std::string& title);
+    void InitWindowPages(CMyWnd& window);
+    void ReadPages(CMyWnd& window, const std::vector<std::vector<std::uint8_t>>& pages);
+    std::vector<std::vector<std::uint8_t>> WritePages(CMyWnd& window) const;
+    void Close(CMyWnd* window);
     // The frame deletes its windows itself when it closes: one it took leaves both lists.
-    void Forget(const CPostWnd* window);
+    void Forget(const CMyWnd* window);
 
     GraphEnvironment& m_env;
     IPostKernel& m_kernel;
@@ -85,6 +106,9 @@ private:
     int m_pageCount = 1;
     std::vector<TAG_POST_WND_DESC> m_descriptors;
     std::vector<CPostWnd*> m_windows;
+    std::vector<TAG_HIST_WND_DESC> m_histDescriptors;
+    std::vector<CMyWnd*> m_histWindows;
+    PostHistMaxima m_histMaxima;
     // Receiver of the windows' destruction notices; gone before a window can outlive it.
     std::unique_ptr<QObject> m_watch;
 };

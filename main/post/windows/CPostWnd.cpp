@@ -84,26 +84,134 @@ void CPostWnd::Recalc(std::uint32_t startTime, bool first)
     SetRange(0, AxisHigh(m_yKey, *YAxis()), AxisHigh(m_xKey, *XAxis()), 0, false);
 }
 
-void CPostWnd::OnNewData(unsigned locationFlags)
+namespace {
+
+constexpr int kTimeKey = 1;
+constexpr int kNoiseKey = 29;
+constexpr int kFirstParametric = 1001;
+
+bool Parametric(int key)
+{
+    return key >= kFirstParametric;
+}
+
+// Hands every raw parametric record of the module in the batch to `each`; whether any of
+// them added a point.
+template <typename Each>
+bool EachModuleRecord(const IPostKernel& kernel, int module, Each each)
+{
+    std::uint32_t count = 0;
+    const TAG_COUNTERS_OUT* records = kernel.CycleParametric(&count);
+    bool added = false;
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i)
+        if (records[i].channel == module)
+            added = each(records[i]) || added;
+    return added;
+}
+
+} // namespace
+
+std::optional<double> CPostWnd::AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
+                                          const CAxisWnd& axis) const
+{
+    // A parametric input at the hit's moment, in its physical unit.
+    if (Parametric(key))
+        return post_values::ParametricAt(m_kernel, m_module, key - kFirstParametric, hit.sec, hit.usec);
+    const auto v = post_values::Value(m_kernel, hit, key, channel, flags, m_startTime);
+    if (!v)
+        return std::nullopt;
+    return post_values::Scaled(key) ? *v / axis.ValueFactor() : *v;
+}
+
+bool CPostWnd::AddPoint(std::uint32_t line, double x, double y)
 {
     GraphModel& model = Graph()->Model();
-    const std::uint32_t lines = std::min<std::uint32_t>(m_channels, static_cast<std::uint32_t>(model.Series().size()));
-    const double fx = XAxis()->ValueFactor();
-    const double fy = YAxis()->ValueFactor();
+    if (line >= std::min<std::size_t>(m_channels, model.Series().size()))
+        return false;
+    model.AddPointXY(line, x, y, 0);
+    return true;
+}
+
+bool CPostWnd::AddHits(unsigned locationFlags)
+{
     bool added = false;
-    for (std::uint32_t channel = 0; channel < lines; ++channel) {
+    for (std::uint32_t channel = 0; channel < m_channels; ++channel) {
         std::uint32_t count = 0;
         const TAG_EV_DATA_OUT* hits = m_kernel.CycleHits(channel, &count);
         for (std::uint32_t i = 0; hits != nullptr && i < count; ++i) {
-            auto x = post_values::Value(m_kernel, hits[i], m_xKey, channel, locationFlags, m_startTime);
-            auto y = post_values::Value(m_kernel, hits[i], m_yKey, channel, locationFlags, m_startTime);
-            if (!x || !y)
-                continue;
-            model.AddPointXY(channel, post_values::Scaled(m_xKey) ? *x / fx : *x,
-                             post_values::Scaled(m_yKey) ? *y / fy : *y, 0);
-            added = true;
+            const auto x = AxisValue(hits[i], m_xKey, channel, locationFlags, *XAxis());
+            const auto y = AxisValue(hits[i], m_yKey, channel, locationFlags, *YAxis());
+            if (x && y)
+                added = AddPoint(channel, *x, *y) || added;
         }
     }
+    return added;
+}
+
+bool CPostWnd::AddParamVsTime(bool inputOnX)
+{
+    const int input = (inputOnX ? m_xKey : m_yKey) - kFirstParametric;
+    const double timeFactor = (inputOnX ? *YAxis() : *XAxis()).ValueFactor();
+    // Every record of the module gives a point, whether or not the input is on.
+    return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
+        const auto value = post_values::Physical(m_kernel, r, input);
+        if (!value)
+            return false;
+        const double time = post_values::SinceStart(r.sec, r.usec, m_startTime) / timeFactor;
+        return AddPoint(static_cast<std::uint32_t>(m_module), inputOnX ? *value : time, inputOnX ? time : *value);
+    });
+}
+
+bool CPostWnd::AddParamVsParam()
+{
+    return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
+        const auto x = post_values::Physical(m_kernel, r, m_xKey - kFirstParametric);
+        const auto y = post_values::Physical(m_kernel, r, m_yKey - kFirstParametric);
+        return x && y && AddPoint(static_cast<std::uint32_t>(m_module), *x, *y);
+    });
+}
+
+bool CPostWnd::AddNoiseLevel(bool noiseOnX)
+{
+    const int other = noiseOnX ? m_yKey : m_xKey;
+    const CAxisWnd& noiseAxis = noiseOnX ? *XAxis() : *YAxis();
+    const CAxisWnd& otherAxis = noiseOnX ? *YAxis() : *XAxis();
+    std::uint32_t count = 0;
+    const TAG_EV_AVG_OUT* records = m_kernel.CycleAverages(&count);
+    bool added = false;
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i) {
+        const TAG_EV_AVG_OUT& r = records[i];
+        const auto noise = post_values::NoiseLevel(m_kernel, r);
+        if (!noise)
+            continue;
+        std::optional<double> o;
+        if (other == kTimeKey)
+            o = post_values::SinceStart(r.sec, r.usec, m_startTime) / otherAxis.ValueFactor();
+        else
+            o = post_values::ParametricAt(m_kernel, m_module, other - kFirstParametric, r.sec, r.usec);
+        if (!o)
+            continue;
+        const double n = *noise / noiseAxis.ValueFactor();
+        added = AddPoint(r.channel, noiseOnX ? n : *o, noiseOnX ? *o : n) || added;
+    }
+    return added;
+}
+
+void CPostWnd::OnNewData(unsigned locationFlags, bool /*located*/)
+{
+    bool added = false;
+    if (m_xKey == kTimeKey && Parametric(m_yKey))
+        added = AddParamVsTime(false);
+    else if (m_yKey == kTimeKey && Parametric(m_xKey))
+        added = AddParamVsTime(true);
+    else if (m_yKey == kNoiseKey && (m_xKey == kTimeKey || Parametric(m_xKey)))
+        added = AddNoiseLevel(false);
+    else if (m_xKey == kNoiseKey && (m_yKey == kTimeKey || Parametric(m_yKey)))
+        added = AddNoiseLevel(true);
+    else if (Parametric(m_xKey) && Parametric(m_yKey))
+        added = AddParamVsParam();
+    else
+        added = AddHits(locationFlags);
     // Batches that come faster than the window paints wait for one drawing.
     if (added && !m_drawPending) {
         m_drawPending = true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/TagEvDataOut.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/post/windows/PostWndDesc.h"
 
 #include <cstdint>
+#include <optional>
 
 class IPostKernel;
 
@@ -21,8 +23,8 @@ public:
     // Empties the lines and sets the axes again; the caller then feeds the data again.
     void Recalc(std::uint32_t startTime, bool first);
     void SetStartTime(std::uint32_t startTime) { m_startTime = startTime; }
-    // The points of the batch just announced.
-    void OnNewData(unsigned locationFlags);
+    // The points of the batch just announced; located: the batch is of located hits.
+    void OnNewData(unsigned locationFlags, bool located = false);
 
     int XKey() const { return m_xKey; }
     int YKey() const { return m_yKey; }
@@ -34,6 +36,16 @@ protected:
 
 private:
     void SetupAxis(int key, CAxisWnd& axis);
+    // The feeders: hits, a parametric input against time, two inputs against each other, the
+    // noise levels of the averaged records. Each says whether it added a point.
+    bool AddHits(unsigned locationFlags);
+    bool AddParamVsTime(bool inputOnX);
+    bool AddParamVsParam();
+    bool AddNoiseLevel(bool noiseOnX);
+    // The value of a hit on one axis (scaled as the axis wants); none: the hit gives no point.
+    std::optional<double> AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
+                                    const CAxisWnd& axis) const;
+    bool AddPoint(std::uint32_t line, double x, double y);
     std::int32_t AxisHigh(int key, const CAxisWnd& axis) const;
 
     GraphEnvironment& m_env;

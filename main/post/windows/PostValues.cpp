@@ -51,7 +51,7 @@ std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hi
 {
     switch (key) {
     case 1:
-        return (static_cast<double>(hit.sec) - static_cast<double>(startTime)) + hit.usec * 1e-6;
+        return SinceStart(hit.sec, hit.usec, startTime);
     case 2:
         return channel + 1.0;
     case 4: case 5: case 10: case 11: case 12:
@@ -81,13 +81,67 @@ std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hi
             return 0.0;
         return std::log(hit.amplitude / threshold) / hit.counts;
     }
-    case 29:
-        return std::nullopt;
+    case 29: {
+        std::uint32_t count = 0;
+        const TAG_EV_AVG_OUT* records = kernel.CycleAverages(&count);
+        for (std::uint32_t i = 0; records != nullptr && i < count; ++i) {
+            const TAG_EV_AVG_OUT& r = records[i];
+            if (r.channel != channel || !NotEarlier(r.sec, r.usec, hit.sec, hit.usec))
+                continue;
+            if (const auto noise = NoiseLevel(kernel, r))
+                return noise;
+        }
+        return 0.0;
+    }
     default:
         if (key > 1000)
             return std::nullopt;
         return 0.0;
     }
+}
+
+double SinceStart(std::uint32_t sec, std::uint32_t usec, std::uint32_t startTime)
+{
+    return (static_cast<double>(sec) - static_cast<double>(startTime)) + usec * 1e-6;
+}
+
+bool NotEarlier(std::uint32_t sec, std::uint32_t usec, std::uint32_t thanSec, std::uint32_t thanUsec)
+{
+    return sec > thanSec || (sec == thanSec && usec >= thanUsec);
+}
+
+std::optional<double> Physical(const IPostKernel& kernel, const TAG_COUNTERS_OUT& record, int input)
+{
+    if (input < 0 || input > 3 || record.sampleCount == 0)
+        return std::nullopt;
+    const auto in = static_cast<std::uint32_t>(input);
+    const double k1 = kernel.ParK1(record.channel, in);
+    return k1 * record.inputSum[in] / record.sampleCount + kernel.ParK2(record.channel, in);
+}
+
+std::optional<double> ParametricAt(const IPostKernel& kernel, int module, int input, std::uint32_t sec,
+                                   std::uint32_t usec)
+{
+    if (input < 0 || input > 3 ||
+        !kernel.ParEnabled(static_cast<std::uint32_t>(module), static_cast<std::uint32_t>(input)))
+        return std::nullopt;
+    std::uint32_t count = 0;
+    const TAG_COUNTERS_OUT* records = kernel.CycleParametric(&count);
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i)
+        if (records[i].channel == module && NotEarlier(records[i].sec, records[i].usec, sec, usec))
+            return Physical(kernel, records[i], input);
+    return std::nullopt;
+}
+
+std::optional<double> NoiseLevel(const IPostKernel& kernel, const TAG_EV_AVG_OUT& record)
+{
+    const double din = kernel.Din();
+    if (record.noiseSamples == 0 || record.noiseLevel == 0 || din == 0)
+        return std::nullopt;
+    const double level = kernel.ChannelDadc(record.channel) * record.noiseLevel * 1000.0 / record.noiseSamples / din;
+    if (level <= 0)
+        return std::nullopt;
+    return 20 * std::log10(level) - static_cast<std::int16_t>(record.gain);
 }
 
 } // namespace post_values

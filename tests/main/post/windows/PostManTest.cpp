@@ -6,7 +6,10 @@
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/desktop/PageTable.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CHistWnd.h"
+#include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CPostWnd.h"
@@ -19,13 +22,18 @@
 #include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -53,11 +61,13 @@ std::vector<std::uint8_t> Page(std::size_t size, std::uint8_t window, std::uint8
     return bytes;
 }
 
-std::vector<std::uint8_t> Block(const std::vector<TAG_POST_WND_DESC>& descs, int pages)
+// A block of the windows' descriptors, each with `pages` page records of its kind.
+template <typename Desc>
+std::vector<std::uint8_t> Block(const std::vector<Desc>& descs, int pages)
 {
-    std::vector<post_block::Entry> entries;
+    std::vector<post_block::EntryOf<Desc>> entries;
     for (std::size_t i = 0; i < descs.size(); ++i) {
-        post_block::Entry e{descs[i], {}};
+        post_block::EntryOf<Desc> e{descs[i], {}};
         for (int p = 0; p < pages; ++p)
             e.pages.push_back(Page(post_block::PageRecordSize(descs[i]), static_cast<std::uint8_t>(i + 1),
                                    static_cast<std::uint8_t>(p)));
@@ -66,9 +76,55 @@ std::vector<std::uint8_t> Block(const std::vector<TAG_POST_WND_DESC>& descs, int
     return post_block::Write(entries);
 }
 
+TAG_HIST_WND_DESC Hist(int x, float step = 10, int y = -1, int distribution = 0, int summed = 0)
+{
+    TAG_HIST_WND_DESC d;
+    d.xKey = x;
+    d.yKey = y;
+    d.xStep = step;
+    d.distribution = distribution;
+    d.summed = summed;
+    return d;
+}
+
+// The older histogram block: key and X step, then a 2-D page record.
+std::vector<std::uint8_t> OldHistBlock(int key, float step)
+{
+    std::vector<std::uint8_t> old{1, 0, 0, 0, static_cast<std::uint8_t>(key), 0, 0, 0};
+    const auto bits = std::bit_cast<std::uint32_t>(step);
+    for (int i = 0; i < 4; ++i)
+        old.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    old.resize(old.size() + post_block::kPageRecord2D);
+    return old;
+}
+
+TEST(PostBlockTest, HistogramBlocksReadBackWholeAndOlderOnesAreDecoded)
+{
+    const auto bytes = Block<TAG_HIST_WND_DESC>({Hist(kAmplitude, 2.5f, -1, 1, 1), Hist(kDuration, 10, kCounts)}, 2);
+    EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 2 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
+    auto entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, bytes, 2, 30);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].desc.SameWindow(Hist(kAmplitude, 2.5f, -1, 1, 1)));
+    EXPECT_TRUE(entries[1].desc.SameWindow(Hist(kDuration, 10, kCounts)));
+    EXPECT_EQ(entries[1].pages[1], Page(post_block::kPageRecord3D, 2, 1));
+    // Cut inside the second entry: the first stays.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_EQ(post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, cut, 2, 30).size(), 1u);
+    // Version 22 kept positions of that time's list: 7 is the time between hits, 9 MARSE energy.
+    entries = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, Block<TAG_HIST_WND_DESC>({Hist(7, 10, 9)}, 1), 1, 22);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].desc.xKey, 61);
+    EXPECT_EQ(entries[0].desc.yKey, 12);
+    // The older block: key and step, never renumbered; the rest default.
+    entries = post_block::ReadHist(CFG_BLOCK_OLD_HIST_WINDOWS, OldHistBlock(kCounts, 4), 1, 10);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].desc.SameWindow(Hist(kCounts, 4)));
+    EXPECT_EQ(entries[0].desc.yStep, 10.0f);
+}
+
 TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
 {
-    const auto bytes = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11)}, 3);
+    const auto bytes = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11)}, 3);
     EXPECT_EQ(bytes.size(), 4 + 2 * 48 + 3 * (post_block::kPageRecord2D + post_block::kPageRecord3D));
     const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, bytes, 3, 30, 4);
     ASSERT_EQ(entries.size(), 2u);
@@ -80,7 +136,7 @@ TEST(PostBlockTest, WrittenBlocksReadBackWithEveryPageOfEveryWindow)
 
 TEST(PostBlockTest, ABlockCutInsideAnEntryKeepsTheEntriesBeforeIt)
 {
-    const auto whole = Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts)}, 2);
+    const auto whole = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts)}, 2);
     for (std::size_t cut : {whole.size() - 1, whole.size() - post_block::kPageRecord2D, std::size_t(4 + 48 + 2 * 317 + 20)}) {
         const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, part, 2, 30, 4);
@@ -103,7 +159,8 @@ TEST(PostBlockTest, OlderConfigurationsKeptListPositions)
         {7, 0, -1, 23, 7, 0, -1},              // newer versions keep keys
     };
     for (const Case& c : cases) {
-        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, Block({Desc(c.x, c.y, c.z)}, 1), 1, c.version, 4);
+        const auto block = Block<TAG_POST_WND_DESC>({Desc(c.x, c.y, c.z)}, 1);
+        const auto entries = post_block::Read(CFG_BLOCK_POST_WINDOWS, block, 1, c.version, 4);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].desc.xKey, c.wantX) << c.x;
         EXPECT_EQ(entries[0].desc.yKey, c.wantY) << c.y;
@@ -278,8 +335,49 @@ public:
     }
     double Convert(int key, const TAG_EV_DATA_OUT& hit) const override { return key == 5 ? hit.amplitude / 10.0 : 0; }
     int SchemeType() const override { return 0; }
+    const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(averages.size());
+        return averages.data();
+    }
+    const TAG_COUNTERS_OUT* CycleParametric(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(parametric.size());
+        return parametric.data();
+    }
+    // Inputs read raw over reference, every one on; the noise level 20 lg(sum / n).
+    bool ParEnabled(std::uint32_t, std::uint32_t) const override { return true; }
+    double ChannelDadc(std::uint32_t) const override { return 0.001; }
+    double Din() const override { return 1; }
     std::vector<TAG_EV_DATA_OUT> batch;
+    std::vector<TAG_EV_AVG_OUT> averages;
+    std::vector<TAG_COUNTERS_OUT> parametric;
 };
+
+TAG_COUNTERS_OUT Counters(std::uint32_t sec, std::uint16_t raw)
+{
+    TAG_COUNTERS_OUT r{};
+    r.sec = sec;
+    r.sampleCount = 1;
+    r.inputSum[0] = raw;
+    r.inputSum[1] = static_cast<std::uint16_t>(raw * 2);
+    return r;
+}
+
+TAG_EV_AVG_OUT Average(std::uint32_t sec, std::uint16_t n, std::uint32_t sum)
+{
+    TAG_EV_AVG_OUT r{};
+    r.sec = sec;
+    r.noiseSamples = n;
+    r.noiseLevel = sum;
+    return r;
+}
+
+std::vector<PointXY> Points(CPostWnd& window)
+{
+    const auto& line = window.Graph()->Model().Series().at(0);
+    return {line.points.begin(), line.points.begin() + line.count};
+}
 
 TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
 {
@@ -310,12 +408,371 @@ TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
     }), 0);
 }
 
+TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
+{
+    WriteConfiguration();
+    // A file of one channel gives the program a channel whose line the operator can show.
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    post_files::QrdWriter qrd(1, recorded);
+    qrd.Add(post_files::Hit(2, 0, 0));
+    const auto file = qrd.Save(home / "one-channel.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        if (app.Kernel().H_IsShowedChannel(0) == 0)
+            app.Kernel().H_ShowChannel(0);
+        BatchKernel kernel;
+        kernel.batch = {post_files::Hit(1002, 0, 0, 600, 200, 7), post_files::Hit(1005, 0, 0, 600, 200, 9)};
+        kernel.parametric = {Counters(1003, 40), Counters(1004, 50)};
+        kernel.averages = {Average(1001, 10, 1000), Average(1002, 0, 1000), Average(1003, 10, 10000)};
+        const auto window = [&](int x, int y) {
+            auto w = std::make_unique<CPostWnd>(frame.Environment(), kernel);
+            EXPECT_TRUE(w->Create());
+            w->Init(Desc(x, y));
+            w->SetStartTime(1000);
+            w->OnNewData(0);
+            return w;
+        };
+        // The first input against counts: the hit after every record of the module gives no point.
+        auto parametric = window(1001, kCounts);
+        auto points = Points(*parametric);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_DOUBLE_EQ(points[0].x, 40);
+        EXPECT_DOUBLE_EQ(points[0].y, 7);
+        // The noise level against time: one point per averaged record, none without samples.
+        auto noise = window(kTime, 29);
+        points = Points(*noise);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].x, 1000);
+        EXPECT_NEAR(points[0].y, 400, 1e-9) << "40 dB in tenths";
+        EXPECT_NEAR(points[1].y, 600, 1e-9);
+        // An input against time: every record of the module; two inputs: from the same records.
+        auto inputVsTime = window(kTime, 1001);
+        points = Points(*inputVsTime);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[1].x, 4000);
+        EXPECT_DOUBLE_EQ(points[1].y, 50);
+        auto inputs = window(1001, 1002);
+        points = Points(*inputs);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].x, 40);
+        EXPECT_DOUBLE_EQ(points[0].y, 80);
+        // The channel panel's choice reaches the window: its line shows.
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        EXPECT_EQ(noise->Graph()->Model().Series()[0].shown, 1);
+        noise->resize(450, 300);
+        RenderForLooking(*noise, home, "dependence-noise-against-time");
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndTheDesktopKeepsThem)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 5000;
+    recorded.pulsesSum = 40;
+    QrdWriter qrd(2, recorded);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        for (std::uint16_t ch = 0; ch < 2; ++ch)
+            qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, 100, 20 + 10 * (i % 5)));
+    const auto file = qrd.Save(home / "histogram.qrd");
+    const auto histograms = [](CMainFrame& frame) {
+        std::vector<CHistWnd*> out;
+        for (CMyWnd* w : frame.Windows())
+            if (auto* h = dynamic_cast<CHistWnd*>(w))
+                out.push_back(h);
+        return out;
+    };
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_FALSE(dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->isEnabled());
+            EXPECT_FALSE(dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X)->isEnabled());
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            QListWidget& list = dialog.List(CWindowsMan::IDC_HIST_LIST);
+            EXPECT_EQ(list.item(0)->text().toStdString(), "Differential distribution / Amplitude, [dB]");
+            EXPECT_TRUE(dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X)->isEnabled());
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& x = dialog.KeyList(CWindowsMan::IDC_HIST_X);
+            x.setCurrentIndex(x.FindKey(kDuration));
+            dialog.item<QComboBox>(CWindowsMan::IDC_DISTRIBUTION)->setCurrentIndex(1);
+            dialog.item<QCheckBox>(CWindowsMan::IDC_SUMMED)->click();
+            EXPECT_EQ(list.item(1)->text().toStdString(), "Cumulative distribution / Duration, [mcs] (Summed) ");
+            RenderForLooking(dialog, home, "windows-manager-histograms");
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        auto windows = histograms(frame);
+        ASSERT_EQ(windows.size(), 2u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        EXPECT_EQ(windows[1]->windowTitle().toStdString(), "Cumulative distribution / Duration, [mcs] (Summed) ");
+        EXPECT_EQ(windows[1]->Parameter(), kDuration);
+        EXPECT_TRUE(windows[1]->IsTotal());
+        EXPECT_EQ(windows[0]->WindowType(), 0);
+        EXPECT_TRUE(man.HasWindows());
+
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        // The summed duration histogram: all 40 hits on one line, four bins of eight each at
+        // 20, 30, 40, 50 and 60 (the cumulative line adds up to 40 at its last bin).
+        const auto& series = windows[1]->Graph()->Model().Series();
+        ASSERT_EQ(series.size(), 1u);
+        double highest = 0;
+        for (std::uint32_t i = 0; i < series[0].count; ++i)
+            highest = std::max(highest, series[0].points[i].y);
+        EXPECT_DOUBLE_EQ(highest, 40);
+        // Per channel, the amplitude histogram counts 20 hits of each channel in one bin.
+        const auto& perChannel = windows[0]->Graph()->Model().Series();
+        ASSERT_EQ(perChannel.size(), 2u);
+        for (const auto& line : perChannel) {
+            double sum = 0;
+            for (std::uint32_t i = 0; i < line.count; ++i)
+                sum += line.points[i].y;
+            EXPECT_DOUBLE_EQ(sum, 20);
+        }
+        // The operator ticks both channels in the channel panel: the lines show.
+        for (std::uint32_t ch = 0; ch < 2; ++ch)
+            if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                app.Kernel().H_ShowChannel(ch);
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        windows[1]->resize(450, 300);
+        RenderForLooking(*windows[1], home, "histogram-window-of-a-replay");
+        RenderForLooking(*windows[0], home, "histogram-amplitude-of-a-replay");
+
+        // Editing the first one's X step makes that window again and keeps the other; a step
+        // out of range is refused with the standard message.
+        QPointer<CHistWnd> first = windows[0];
+        QPointer<CHistWnd> second = windows[1];
+        const std::size_t asked = prompt.count();
+        DialogRunner::ScopedScript step("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            EXPECT_EQ(dialog.List(CWindowsMan::IDC_HIST_LIST).count(), 2);
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+            auto* edit = dialog.item<QLineEdit>(CWindowsMan::IDC_STEP_X);
+            EXPECT_EQ(edit->text().toStdString(), "10");
+            edit->setText("0.01");
+            emit edit->editingFinished();
+            EXPECT_EQ(prompt.count(), asked + 1) << "the operator is told";
+            EXPECT_EQ(edit->text().toStdString(), "10") << "the step stays";
+            edit->setText("5");
+            emit edit->editingFinished();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(first.isNull()) << "made again";
+        EXPECT_FALSE(second.isNull()) << "kept";
+        ASSERT_EQ(man.HistDescriptors().size(), 2u);
+        EXPECT_EQ(man.HistDescriptors()[0].xStep, 5.0f);
+        EXPECT_EQ(man.HistWindows()[1], second.data());
+        EXPECT_EQ(histograms(frame).size(), 2u);
+
+        // Cancel changes nothing; Remove closes the window.
+        DialogRunner::ScopedScript cancel("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(1);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            return DialogRunner::pressCancel(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_FALSE(second.isNull());
+        EXPECT_EQ(man.HistWindows().size(), 2u);
+
+        // The desktop keeps them: block 36 with both, made again by the restore.
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, std::span(block, length),
+                                                frame.Pages().Count(), 30);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved[1].desc.SameWindow(Hist(kDuration, 10, -1, 1, 1)));
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr) << "no dependence window";
+        frame.RestoreState();
+        ASSERT_EQ(histograms(frame).size(), 2u);
+        EXPECT_EQ(histograms(frame)[0]->windowTitle().toStdString(), "Differential distribution / Amplitude, [dB]");
+
+        DialogRunner::ScopedScript remove("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            for (int i = 0; i < 2; ++i) {
+                dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+                dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            }
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(histograms(frame).empty());
+        EXPECT_FALSE(man.HasWindows());
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 100;
+    recorded.locSchemeType = 6;
+    recorded.locContentFlags = 1;
+    QrdWriter qrd(1, recorded);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        TAG_EV_DATA_OUT hit = Hit(101 + i, 0, 0, 300);
+        hit.x = 3; // the zone
+        qrd.Add(hit);
+    }
+    const auto file = qrd.Save(home / "zonal.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame&, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        man.Rebuild({Desc(20, kAmplitude), Desc(63, kAmplitude)}, {});
+        ASSERT_EQ(man.Windows().size(), 2u);
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        const auto& locX = man.Windows()[0]->Graph()->Model().Series().at(0);
+        const auto& pack = man.Windows()[1]->Graph()->Model().Series().at(0);
+        ASSERT_EQ(locX.count, 4u);
+        ASSERT_EQ(pack.count, 4u);
+        EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
+        EXPECT_DOUBLE_EQ(pack.points[3].x, 3);
+    }), 0);
+}
+
+// The pages block of a desktop of `count` pages, the first current.
+std::vector<std::uint8_t> PagesBlock(std::uint32_t count)
+{
+    std::vector<std::uint8_t> bytes(PageTable::kHeaderSize + PageTable::kNameSize * count, 0);
+    const std::uint32_t words[] = {static_cast<std::uint32_t>(bytes.size()), count, 0};
+    std::memcpy(bytes.data(), words, sizeof words);
+    for (std::uint32_t page = 0; page < count; ++page)
+        bytes[PageTable::kHeaderSize + PageTable::kNameSize * page] = static_cast<std::uint8_t>('A' + page);
+    return bytes;
+}
+
+TEST_F(PostManProgramTest, TheWindowsKeepARecordPerPageAndFollowThePageSwitches)
+{
+    WriteConfiguration({{PageTable::CFG_BLOCK_PAGES, PagesBlock(3)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_EQ(frame.Pages().Count(), 3);
+        CPostMan& man = host.PostWindows()->PostMan();
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_EQ(man.HistWindows().size(), 1u);
+        ASSERT_EQ(man.Windows().size(), 1u);
+        const auto showPage = [&](int page) {
+            frame.Pages().SetCurrent(page);
+            frame.ShowPage(page, false);
+            QApplication::processEvents();
+        };
+        const auto visible = [&] {
+            return std::pair{man.HistWindows()[0]->isVisible(), man.Windows()[0]->isVisible()};
+        };
+        EXPECT_EQ(visible(), std::pair(true, true)) << "made on the current page";
+        showPage(1);
+        EXPECT_EQ(visible(), std::pair(false, false)) << "and on it alone";
+        showPage(0);
+        EXPECT_EQ(visible(), std::pair(true, true));
+
+        // Saved with a record per page, made again with them: still on the first page only.
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
+        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
+        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_NE(app.Kernel().GetBlockPtr_T(PageTable::CFG_BLOCK_PAGES, &length), nullptr);
+        frame.RestoreState();
+        ASSERT_EQ(man.HistWindows().size(), 1u);
+        ASSERT_EQ(man.Windows().size(), 1u);
+        showPage(0);
+        EXPECT_EQ(visible(), std::pair(true, true));
+        showPage(2);
+        EXPECT_EQ(visible(), std::pair(false, false));
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        BatchKernel kernel;
+        int reloads = 0;
+        int asked = 0;
+        CPostMan::Host host;
+        host.getBlock = [&](std::uint32_t) -> std::optional<std::vector<std::uint8_t>> {
+            ++asked;
+            return std::nullopt;
+        };
+        host.reload = [&] { ++reloads; };
+        CPostMan man(frame.Environment(), kernel, host);
+        EXPECT_TRUE(man.RestoreWindows());
+        EXPECT_GE(asked, 4) << "blocks 23, 35, 24 and 36 looked for";
+        EXPECT_EQ(reloads, 0);
+        EXPECT_FALSE(man.HasWindows());
+        // A located batch reaches a window like any other: its located amplitude shows when
+        // the batch has it.
+        man.Rebuild({Desc(kTime, 23)}, {});
+        ASSERT_EQ(man.Windows().size(), 1u);
+        TAG_EV_DATA_OUT hit = post_files::Hit(2, 0, 0);
+        hit.x = 10;
+        hit.flags = static_cast<std::uint16_t>(70 << 4);
+        kernel.batch = {hit};
+        man.OnNewData(4, true);
+        man.OnNewData(0, false);
+        const auto points = Points(*man.Windows()[0]);
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_DOUBLE_EQ(points[0].y, 70);
+        EXPECT_DOUBLE_EQ(points[1].y, 0) << "no located amplitude in the batch";
+        man.CloseAll();
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, TheOlderHistogramBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
+{
+    WriteConfiguration({{CFG_BLOCK_OLD_HIST_WINDOWS, OldHistBlock(kCounts, 2)},
+                        {CFG_BLOCK_HIST_WINDOWS, Block<TAG_HIST_WND_DESC>({Hist(kAmplitude, 1, -1, 1)}, 1)}});
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        EXPECT_EQ(man.HistWindows()[0]->windowTitle().toStdString(), "Differential distribution / Counts");
+        EXPECT_EQ(man.HistWindows()[1]->windowTitle().toStdString(), "Cumulative distribution / Amplitude, [dB]");
+        ASSERT_TRUE(frame.SaveState());
+        std::uint32_t length = 0;
+        EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_OLD_HIST_WINDOWS, &length), nullptr);
+        const std::uint8_t* block = app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length);
+        ASSERT_NE(block, nullptr);
+        const auto saved = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, std::span(block, length), 1, 30);
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Hist(kCounts, 2)));
+    }), 0);
+}
+
 TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextSave)
 {
     // The older form: X, Y and module, then the page record.
     std::vector<std::uint8_t> old{1, 0, 0, 0, kDuration, 0, 0, 0, kCounts, 0, 0, 0, 0, 0, 0, 0};
     old.resize(old.size() + post_block::kPageRecord2D);
-    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude)}, 1)}});
+    const auto current = Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude)}, 1);
+    WriteConfiguration({{CFG_BLOCK_OLD_POST_WINDOWS, old}, {CFG_BLOCK_POST_WINDOWS, current}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);
@@ -333,8 +790,9 @@ TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextS
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
     // The middle entry is of the 3-D kind, which this program does not make.
-    WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, Block({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11),
-                                                        Desc(kTime, kCounts)}, 1)}});
+    const auto configured =
+        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11), Desc(kTime, kCounts)}, 1);
+    WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, configured}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);

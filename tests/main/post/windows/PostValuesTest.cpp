@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,8 +30,49 @@ public:
         }
     }
     int SchemeType() const override { return scheme; }
+    const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(averages.size());
+        return averages.data();
+    }
+    const TAG_COUNTERS_OUT* CycleParametric(std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(parametric.size());
+        return parametric.data();
+    }
+    // Input i of module m: physical = (i + 1) x raw / reference + 100 m; input 3 is off.
+    double ParK1(std::uint32_t, std::uint32_t input) const override { return input + 1.0; }
+    double ParK2(std::uint32_t module, std::uint32_t) const override { return 100.0 * module; }
+    bool ParEnabled(std::uint32_t, std::uint32_t input) const override { return input != 3; }
+    // 20 lg(0.001 x sum x 1000 / n / 1) = 20 lg(sum / n).
+    double ChannelDadc(std::uint32_t) const override { return 0.001; }
+    double Din() const override { return 1; }
     int scheme = 0;
+    std::vector<TAG_EV_AVG_OUT> averages;
+    std::vector<TAG_COUNTERS_OUT> parametric;
 };
+
+TAG_EV_AVG_OUT Average(std::uint32_t sec, std::uint16_t channel, std::uint16_t n, std::uint32_t sum, std::int16_t gain)
+{
+    TAG_EV_AVG_OUT r{};
+    r.sec = sec;
+    r.channel = channel;
+    r.noiseSamples = n;
+    r.noiseLevel = sum;
+    r.gain = static_cast<std::uint16_t>(gain);
+    return r;
+}
+
+TAG_COUNTERS_OUT Counters(std::uint32_t sec, std::uint16_t module, std::uint16_t reference, std::uint16_t raw)
+{
+    TAG_COUNTERS_OUT r{};
+    r.sec = sec;
+    r.channel = module;
+    r.sampleCount = reference;
+    for (auto& v : r.inputSum)
+        v = raw;
+    return r;
+}
 
 constexpr std::uint32_t kNotLocated = 0xC46535FEu;
 
@@ -96,15 +139,53 @@ TEST(PostValuesTest, AnUnlocatedHitPlotsZeroForTheLocationKeys)
     }
 }
 
-TEST(PostValuesTest, ZeroDivisorsGiveZeroAndUnbuiltSourcesNoPoint)
+TEST(PostValuesTest, ZeroDivisorsGiveZeroAndParametricInputsComeFromTheirRecords)
 {
     FakeKernel kernel;
     TAG_EV_DATA_OUT hit{};
-    for (int key : {8, 16, 62, 81})
+    // Without averaged records the noise level is 0 too.
+    for (int key : {8, 16, 62, 81, 29})
         EXPECT_EQ(post_values::Value(kernel, hit, key, 0, 0, 0), 0.0) << key;
-    // The noise level and the parametric inputs need records a hit does not carry.
-    for (int key : {29, 1001, 1004})
+    for (int key : {1001, 1004})
         EXPECT_FALSE(post_values::Value(kernel, hit, key, 0, 0, 0).has_value()) << key;
+}
+
+TEST(PostValuesTest, AHitsNoiseLevelIsItsChannelsFirstAveragedRecordFromItsMomentOn)
+{
+    FakeKernel kernel;
+    TAG_EV_DATA_OUT hit{};
+    hit.sec = 10;
+    kernel.averages = {Average(9, 2, 10, 10000, 0),  // earlier than the hit
+                       Average(11, 1, 10, 1000, 0),  // another channel
+                       Average(12, 2, 0, 1000, 0),   // no samples: skipped
+                       Average(13, 2, 10, 1000, 6),  // 20 lg 100 - 6
+                       Average(14, 2, 10, 10000, 0)};
+    EXPECT_NEAR(*post_values::Value(kernel, hit, 29, 2, 0, 0), 34, 1e-9);
+    hit.sec = 15;
+    EXPECT_EQ(post_values::Value(kernel, hit, 29, 2, 0, 0), 0.0) << "later than every record";
+}
+
+TEST(PostValuesTest, AParametricInputTakesTheFirstRecordOfItsModuleNotEarlierThanTheMoment)
+{
+    FakeKernel kernel;
+    kernel.parametric = {Counters(10, 0, 4, 400), Counters(12, 1, 4, 40), Counters(14, 1, 4, 80),
+                         Counters(16, 1, 0, 80)};
+    struct Case {
+        std::uint32_t sec;
+        int input;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {5, 0, 110.0},          // earlier than all: the first record of module 1, 1 x 40 / 4 + 100
+        {12, 1, 120.0},         // the same moment counts: 2 x 40 / 4 + 100
+        {13, 0, 120.0},         // the next record: 80 / 4 + 100
+        {17, 0, std::nullopt},  // later than every record: no point
+        {15, 0, std::nullopt},  // the only record left has no reference
+        {5, 3, std::nullopt},   // an input that is off
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post_values::ParametricAt(kernel, 1, c.input, c.sec, 0), c.want) << c.sec << " input " << c.input;
+    EXPECT_FALSE(post_values::NoiseLevel(kernel, Average(1, 0, 5, 0, 0)).has_value()) << "a sum of 0";
 }
 
 TEST(PostValuesTest, TheAxesScaleTimeAndDecibelsAndOfferLogarithmsWhereTheyMeanSomething)

@@ -5,14 +5,21 @@
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CWindowsMan.h"
+#include "main/post/windows/PostParams.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/StringTable.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -100,6 +107,100 @@ TEST_F(WindowsManTest, WindowsManagerOpensTickedWindowsAndClosesUntickedOnes)
         main_frame_run::Trigger(menu, FramePostWindows::kWindowsManager);
         EXPECT_EQ(frame.FindWindowByType(102), nullptr);
     }), 0);
+}
+
+class WindowsManDialogTest : public DialogTest {
+protected:
+    // The dialog as the windows manager builds it, with two parametric modules: channel 2
+    // named by the kernel and channel 5 numbered.
+    CWindowsMan::Frame Frame()
+    {
+        const plat::StringTable& strings = sorvikStrings();
+        CWindowsMan::Frame f;
+        f.parametricNames = {"Load", "Pressure"};
+        f.dependenceKeys = post_params::DependenceList(strings, f.parametricNames);
+        f.histogramKeys = post_params::HistogramList(strings);
+        f.modules = {{2, "Ch 3"}, {5, "P02"}};
+        f.title = [keys = f.dependenceKeys, modules = f.modules, &strings](TAG_POST_WND_DESC& d) {
+            return post_params::MakeTitle(d, keys, strings.get(21040), post_params::ModuleName(modules, d.module));
+        };
+        f.histTitle = [keys = f.histogramKeys, &strings](TAG_HIST_WND_DESC& d) {
+            return post_params::MakeHistTitle(d, keys, strings);
+        };
+        return f;
+    }
+};
+
+TEST_F(WindowsManDialogTest, TheModuleListServesParametricAxesAndTheZAxisJoinsTheTitle)
+{
+    CWindowsMan dialog(sorvikStrings(), Frame(), &prompt);
+    TAG_POST_WND_DESC energy;
+    energy.xKey = 5;
+    energy.yKey = 11;
+    dialog.SetData({energy});
+    ASSERT_TRUE(dialog.initDialog());
+    Show(dialog);
+    QListWidget& list = dialog.List(CWindowsMan::IDC_POST_LIST);
+    EXPECT_EQ(list.item(0)->text().toStdString(), "Energy, [dB] / Amplitude, [dB]");
+    auto& module = dialog.KeyList(CWindowsMan::IDC_MODULE);
+    EXPECT_FALSE(module.isEnabled());
+    EXPECT_EQ(module.count(), 2);
+    list.setCurrentRow(0);
+    EXPECT_FALSE(module.isEnabled()) << "no parametric axis";
+    auto& y = dialog.KeyList(CWindowsMan::IDC_Y_PARAM);
+    y.setCurrentIndex(y.FindKey(1002));
+    EXPECT_TRUE(module.isEnabled());
+    module.setCurrentIndex(module.FindKey(5));
+    EXPECT_EQ(list.item(0)->text().toStdString(), "Pressure (Module P02)  / Amplitude, [dB]");
+    auto& z = dialog.KeyList(CWindowsMan::IDC_Z_PARAM);
+    z.setCurrentIndex(z.FindKey(1));
+    EXPECT_EQ(list.item(0)->text().toStdString(), "Time, [s] / Pressure (Module P02)  / Amplitude, [dB]");
+    RenderForLooking(dialog, dir, "windows-manager-module");
+    dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+    EXPECT_FALSE(module.isEnabled()) << "the new line plots amplitude against itself";
+    const auto data = dialog.GetData();
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0].module, 5);
+    EXPECT_EQ(data[0].zKey, 1);
+    EXPECT_EQ(data[0].yKey, 1002);
+}
+
+TEST_F(WindowsManDialogTest, EqualHistogramLinesComeBackOnceAndTheTitleFollowsEveryChoice)
+{
+    CWindowsMan dialog(sorvikStrings(), Frame(), &prompt);
+    ASSERT_TRUE(dialog.initDialog());
+    Show(dialog);
+    QListWidget& list = dialog.List(CWindowsMan::IDC_HIST_LIST);
+    auto* distribution = dialog.item<QComboBox>(CWindowsMan::IDC_DISTRIBUTION);
+    EXPECT_EQ(distribution->itemText(0).toStdString(), "Different.");
+    EXPECT_EQ(distribution->itemText(1).toStdString(), "Cumulative");
+    EXPECT_FALSE(distribution->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+        auto& y = dialog.KeyList(CWindowsMan::IDC_HIST_Y);
+        y.setCurrentIndex(y.FindKey(11));
+        distribution->setCurrentIndex(1);
+        dialog.item<QCheckBox>(CWindowsMan::IDC_SUMMED)->click();
+    }
+    EXPECT_EQ(list.item(1)->text().toStdString(),
+              "Cumulative distribution / Energy, [dB] / Amplitude, [dB] (Summed) ");
+    dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+    EXPECT_EQ(list.item(2)->text().toStdString(), "Differential distribution / Amplitude, [dB]");
+    EXPECT_EQ(distribution->currentIndex(), 0);
+    EXPECT_FALSE(dialog.item<QCheckBox>(CWindowsMan::IDC_SUMMED)->isChecked());
+    const auto data = dialog.GetHistData();
+    ASSERT_EQ(data.size(), 2u) << "the two equal lines are one window";
+    EXPECT_EQ(data[0].yKey, 11);
+    EXPECT_EQ(data[0].distribution, 1);
+    EXPECT_EQ(data[0].summed, 1);
+    EXPECT_EQ(data[1].yKey, -1);
+    // Removing a line leaves no selection: everything of the histogram editor is disabled.
+    list.setCurrentRow(2);
+    dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_FALSE(dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->isEnabled());
+    EXPECT_EQ(distribution->currentIndex(), -1);
+    RenderForLooking(dialog, dir, "windows-manager-histogram-lines");
 }
 
 } // namespace
