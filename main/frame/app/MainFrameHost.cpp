@@ -31,6 +31,7 @@
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
@@ -189,6 +190,12 @@ void MainFrameHost::WireFiles()
     m_postTools = std::make_unique<FramePostTools>(m_app, *m_frame, m_filterSets, *m_dataFiles, *m_oscFiles, *m_projects);
     m_postTools->RegisterCommands(m_commands->Handlers());
     m_postTools->reviewBusy = [this] { return m_measurement->ReviewBusy(); };
+    m_postTools->showViewItems = [this](const std::vector<std::string>& titles) {
+        QStringList items;
+        for (const std::string& title : titles)
+            items.push_back(QString::fromStdString(title));
+        m_commands->Menu().SetFilterViewItems(FramePostTools::kFirstViewItem, items);
+    };
     m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (alarms)
             alarms(c);
@@ -210,6 +217,7 @@ void MainFrameHost::WireMenus()
         viewBar.SetChannels();
         viewBar.Panel().RefreshChecks();
     };
+    m_options->reloadFilterViews = [this] { m_postTools->ReloadViews(); };
     m_windowMenu = std::make_unique<FrameWindowMenu>(m_app, *m_frame);
     m_windowMenu->RegisterCommands(m_commands->Handlers());
     m_commands->activeWindowUi = [this](int id) { return m_windowMenu->ActiveWindowUi(id); };
@@ -265,6 +273,7 @@ void MainFrameHost::WireLocation()
     m_notify->location = [this](std::uint32_t code, std::intptr_t argument) {
         m_location->OnKernelNotify(code, argument);
     };
+    m_options->rebuildSyncColumns = [this] { m_location->SyncView().BuildColumns(); };
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
