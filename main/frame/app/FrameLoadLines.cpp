@@ -58,29 +58,48 @@ void FrameLoadLines::SetLoadLines(const CLoadLinesDlg& dialog)
     const std::size_t count =
         std::min<std::size_t>({static_cast<std::size_t>(std::max<int>(dialog.PointCount(), 0)), dialog.X().size(),
                                dialog.Y().size()});
-    const double* y = dialog.Y().data();
+    Table table;
+    table.x.assign(dialog.X().begin(), dialog.X().begin() + static_cast<std::ptrdiff_t>(count));
+    table.y.assign(dialog.Y().begin(), dialog.Y().begin() + static_cast<std::ptrdiff_t>(count));
+    table.fileName = plat::toUtf8(dialog.FileName().u16string());
+    table.lineName = dialog.LineName();
+    table.thickness = static_cast<std::int16_t>(dialog.Thickness());
+    table.colour = dialog.Color();
+    table.shown = dialog.Shown();
+    table.exponent = dialog.Exponent();
+    ApplyLoadLines(table);
+}
+
+void FrameLoadLines::ApplyLoadLines(const Table& table)
+{
+    const std::size_t count = std::min(table.x.size(), table.y.size());
+    const double* y = table.y.data();
     const double minimum = count == 0 ? 0.0 : *std::min_element(y, y + count);
     const double maximum = count == 0 ? 0.0 : *std::max_element(y, y + count);
+    // An empty table has no range: the line goes off with no points.
+    const bool shown = table.shown && count != 0;
 
-    m_settings.shown = dialog.Shown() ? 1 : 0;
+    m_settings.shown = shown ? 1 : 0;
     m_settings.source = 0;
-    WriteCfgUtf8(plat::toUtf8(dialog.FileName().u16string()), m_settings.fileName, sizeof m_settings.fileName);
-    WriteCfgUtf8(dialog.LineName(), m_settings.lineName, sizeof m_settings.lineName);
-    m_settings.thickness = static_cast<std::int16_t>(dialog.Thickness());
-    m_settings.colour = dialog.Color();
-    m_settings.exponent = dialog.Exponent();
+    WriteCfgUtf8(table.fileName, m_settings.fileName, sizeof m_settings.fileName);
+    WriteCfgUtf8(table.lineName, m_settings.lineName, sizeof m_settings.lineName);
+    m_settings.thickness = table.thickness;
+    m_settings.colour = table.colour;
+    m_settings.exponent = table.exponent;
     m_points.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        m_points[i] = PointI{dialog.X()[i], Truncated(y[i])};
+        m_points[i] = PointI{table.x[i], Truncated(y[i])};
     m_min = Truncated(minimum);
     m_max = Truncated(maximum);
 
-    if (dialog.Shown()) {
-        const double scale = std::pow(10.0, Truncated(dialog.Exponent()));
-        m_app.Prompt().messageBox(plat::format(sorvikStrings().get(kLinesReadText), dialog.LineName(),
+    if (shown) {
+        const double scale = std::pow(10.0, Truncated(table.exponent));
+        m_app.Prompt().messageBox(plat::format(sorvikStrings().get(kLinesReadText), table.lineName,
                                                static_cast<long>(count), minimum / scale, maximum / scale),
                                   sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONINFORMATION);
     }
     m_dialogs.SetDefaultAdditionalLine(m_settings, &m_points, m_min, m_max);
     m_dialogs.UpdateWindowsFromData();
+    if (shown && lineApplied)
+        lineApplied();
 }

@@ -5,6 +5,7 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FramePostWindows.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"
@@ -362,6 +363,13 @@ void MainFrameHost::WirePost()
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
     };
+    m_diagrams = std::make_unique<FrameDiagramWindows>(m_app, *m_frame, *m_graphDialogs);
+    m_diagrams->RegisterCommands(m_commands->Handlers());
+    m_diagrams->reloadDataFile = m_postWindows->reloadDataFile;
+    m_loadLines->lineApplied = [this] {
+        if (m_diagrams->LocDynWindow() != nullptr)
+            m_postWindows->reloadDataFile();
+    };
     m_criteria->dataFilePath = [this] {
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
@@ -383,6 +391,8 @@ void MainFrameHost::WirePost()
         if (others)
             others(c);
         c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+        c.locDynWnd = m_diagrams->LocDynWindow() != nullptr;
+        c.shDiagramWnd = m_diagrams->SHDiagramWindow() != nullptr;
         CPostMan& post = m_postWindows->PostMan();
         c.postWindows = post.HasWindows();
         c.activeIsPostWindow = post.IsPostWindow(dynamic_cast<CMyWnd*>(m_frame->MdiArea().activeSubWindow()));

@@ -28,11 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartProgram(4401));
-        // The averaging as the header dialog takes it back: the file also opens for review.
-        TAG_MEAS_HEADER header{};
-        header.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-        header.averagingUs = 1000000;
-        QrdWriter qrd(2, header);
+        QrdWriter qrd(2, ReviewableHeader());
         qrd.Add(Hit(1000, 0, 0));
         qrd.Add(Hit(1001, 0, 1));
         for (const char* name : {"first", "second", "third", "fourth", "fifth", "sixth"})
