@@ -1,6 +1,7 @@
 #include "main/frame/app/FrameLoadLines.h"
 
 #include "common/CfgText.h"
+#include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameGraphDialogs.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -31,9 +33,50 @@ std::int32_t Truncated(double value)
 FrameLoadLines::FrameLoadLines(CMainApp& app, CMainFrame& frame, FrameGraphDialogs& dialogs)
     : m_app(app), m_frame(frame), m_dialogs(dialogs)
 {
+    m_stateOwner = frame.AddStateOwner([this] { RestoreState(); }, [this] { SaveState(); });
 }
 
-FrameLoadLines::~FrameLoadLines() = default;
+FrameLoadLines::~FrameLoadLines()
+{
+    m_frame.RemoveStateOwner(m_stateOwner);
+}
+
+namespace {
+
+std::vector<std::uint8_t> RecordBytes(const AdditionalLineSettings& record)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    return {bytes, bytes + sizeof record};
+}
+
+} // namespace
+
+void FrameLoadLines::RestoreState()
+{
+    std::uint32_t length = 0;
+    const std::uint8_t* block = m_app.Kernel().GetBlockPtr_T(CFG_BLOCK_LOAD_LINES, &length);
+    AdditionalLineSettings record{};
+    if (block != nullptr && length >= sizeof record)
+        std::memcpy(&record, block, sizeof record);
+    else
+        record = m_dialogs.DefaultLine();
+    m_restoredBlock = RecordBytes(record);
+    m_dialogs.SetDefaultAdditionalLine(record, nullptr, 0, 0);
+    if (record.source != 0)
+        m_dialogs.UpdateWindowsFromData();
+}
+
+void FrameLoadLines::SaveState()
+{
+    // Unchanged, the configuration stays as it was read (a missing block stays missing).
+    const std::vector<std::uint8_t> bytes = RecordBytes(m_dialogs.DefaultLine());
+    if (bytes == m_restoredBlock)
+        return;
+    CKernel& kernel = m_app.Kernel();
+    kernel.RemoveBlock(CFG_BLOCK_LOAD_LINES);
+    kernel.UpdateConfigBlock(CFG_BLOCK_LOAD_LINES, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    m_restoredBlock = bytes;
+}
 
 void FrameLoadLines::RegisterCommands(CommandHandlers& handlers)
 {

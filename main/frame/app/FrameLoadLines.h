@@ -56,7 +56,15 @@ public:
     // it again; may be empty.
     std::function<void()> lineApplied;
 
+    // The configuration's block of the load line's settings record.
+    static constexpr std::uint32_t CFG_BLOCK_LOAD_LINES = 252;
+
 private:
+    // The record from the configuration (the points start empty); a record the graphs'
+    // additional-line dialog wrote goes to the windows at once.
+    void RestoreState();
+    void SaveState();
+
     CMainApp& m_app;
     CMainFrame& m_frame;
     FrameGraphDialogs& m_dialogs;
@@ -65,4 +73,7 @@ private:
     std::vector<PointI> m_points;
     std::int32_t m_min = 0;
     std::int32_t m_max = 0;
+    int m_stateOwner = 0;
+    // The record as last read or written: an unchanged one is not written again.
+    std::vector<std::uint8_t> m_restoredBlock;
 };

@@ -7,6 +7,7 @@
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FrameLoadLines.h"
+#include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CLoadLinesDlg.h"
@@ -203,6 +204,51 @@ TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenCleared
     EXPECT_EQ(LoadLines().Settings().shown, 0);
     EXPECT_EQ(LineReports(), 2);
     QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLOSE), Qt::LeftButton);
+}
+
+// The load line's record goes into the configuration with the desktop and comes back with it;
+// a record that the graphs' additional-line dialog wrote reaches the windows at once.
+TEST_F(ClassificationCommandsTest, TheLoadLineRecordIsSavedWithTheDesktopAndRestoredWithIt)
+{
+    CKernel& kernel = program->Kernel();
+    std::uint32_t length = 0;
+    ASSERT_TRUE(frame->SaveState());
+    EXPECT_EQ(kernel.GetBlockPtr_T(FrameLoadLines::CFG_BLOCK_LOAD_LINES, &length), nullptr) << "no line, no block";
+
+    FrameLoadLines::Table table;
+    table.x = {1, 2};
+    table.y = {150, 250};
+    table.lineName = "Pressure";
+    table.fileName = "p.txt";
+    table.thickness = -2;
+    table.colour = 0x123456;
+    table.shown = true;
+    table.exponent = 1;
+    LoadLines().ApplyLoadLines(table);
+    ASSERT_TRUE(frame->SaveState());
+    const std::uint8_t* block = kernel.GetBlockPtr_T(FrameLoadLines::CFG_BLOCK_LOAD_LINES, &length);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(length, 552u);
+    std::vector<std::uint8_t> bytes(block, block + length);
+    EXPECT_EQ(At<std::int32_t>(bytes, 0), 1);
+    EXPECT_EQ(At<std::int32_t>(bytes, 4), 0);
+    EXPECT_EQ(ReadCfgUtf8(bytes.data() + 16, 260), "Pressure");
+    EXPECT_EQ(ReadCfgUtf8(bytes.data() + 276, 260), "p.txt");
+    EXPECT_EQ(At<std::int32_t>(bytes, 536), -2) << "widened with its sign";
+    EXPECT_EQ(At<std::uint32_t>(bytes, 540), 0x123456u);
+    EXPECT_EQ(At<double>(bytes, 544), 1.0);
+
+    // The graphs' own record (its second word set) in the configuration.
+    frame->ToggleGraphWindow(6, 1);
+    auto* window = qobject_cast<CGraphFrameWnd*>(frame->FindWindowByType(6));
+    ASSERT_NE(window, nullptr);
+    bytes[4] = 1;
+    WriteCfgUtf8("Flow", bytes.data() + 16, 260);
+    kernel.RemoveBlock(FrameLoadLines::CFG_BLOCK_LOAD_LINES);
+    kernel.UpdateConfigBlock(FrameLoadLines::CFG_BLOCK_LOAD_LINES, bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()));
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_EQ(ReadCfgUtf8(window->Graph()->Model().Additional().Settings().lineName, 260), "Flow");
 }
 
 // The criterion window weighs the events of a running measurement against the frame's load
