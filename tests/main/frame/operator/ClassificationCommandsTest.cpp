@@ -75,16 +75,12 @@ TEST_F(ClassificationCommandsTest, WithoutItsBlockTheAmplitudeCriterionHasTheDef
 {
     std::uint32_t length = 0;
     ASSERT_EQ(program->Kernel().GetBlockPtr_T(40, &length), nullptr) << "the rig's configuration has no block 40";
-    const TAG_AMP_CRITERION criterion = frame->Environment().host.AmpCriterion();
-    EXPECT_EQ(criterion.shown, 0);
-    EXPECT_EQ(criterion.word1, 1) << "manual limits";
-    EXPECT_EQ(criterion.variant, 0);
-    EXPECT_EQ(criterion.words3[0], -1);
-    EXPECT_EQ(criterion.words3[1], -1);
-    EXPECT_EQ(criterion.a1, 100u);
-    EXPECT_EQ(criterion.a2, 90u);
-    EXPECT_EQ(criterion.n1, 3u);
-    EXPECT_EQ(criterion.n2, 10u);
+    const TAG_AMP_CRITERION c = frame->Environment().host.AmpCriterion();
+    // Off, manual limits, location-amplitude, no material or object type, A1 100, A2 90, N1 3,
+    // N2 10.
+    const std::vector<std::int64_t> shown = {c.shown, c.word1, c.variant, c.words3[0], c.words3[1],
+                                             c.a1,    c.a2,    c.n1,      c.n2};
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, -1, -1, 100, 90, 3, 10}));
 }
 
 TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndCheckMark)
