@@ -10,6 +10,7 @@
 #include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/CEntropyWnd.h"
 #include "main/post/criteria/CStatCriterionDlg.h"
+#include "main/post/criteria/engine/StatCriterionInputs.h"
 #include "platform/Utf.h"
 
 #include <QMdiArea>
@@ -84,25 +85,15 @@ void FrameCriteria::Publish()
     m_frame.Services().SetAmpCriterion(m_ampCriterion.Criterion());
 }
 
-void FrameCriteria::SizeChannelSelection()
-{
-    const std::uint32_t channels = m_app.Kernel().H_GetMaxChannel();
-    if (m_stat.channelSel.size() == channels)
-        return;
-    // New channels join selected: an all-channels selection stays all.
-    m_stat.channelSel.resize(channels, 1);
-}
-
 void FrameCriteria::OnClassEntropy()
 {
-    SizeChannelSelection();
+    StatCriterionInputs::FitChannels(m_stat, m_app.Kernel().H_GetMaxChannel());
     const std::string data = dataFilePath ? dataFilePath() : std::string();
-    std::string defaultName;
-    if (const auto dot = data.rfind('.'); dot != std::string::npos)
-        defaultName = data.substr(0, dot);
-    const bool sta = m_stat.resultFile.extension() == ".sta";
-    if (!defaultName.empty() && m_stat.dittoName != 0)
-        m_stat.resultFile = std::filesystem::path(plat::toUtf16(defaultName + (sta ? ".sta" : ".txt")));
+    const std::string defaultName = StatCriterionInputs::BaseName(data);
+    const std::string proposed =
+        StatCriterionInputs::ProposedName(data, plat::toUtf8(m_stat.resultFile.u16string()));
+    if (!proposed.empty() && m_stat.dittoName != 0)
+        m_stat.resultFile = std::filesystem::path(plat::toUtf16(proposed));
 
     CStatCriterionDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
     dialog.SetSettings(m_stat);
@@ -110,6 +101,7 @@ void FrameCriteria::OnClassEntropy()
     dialog.channelsOffered = m_frame.IsReplaying() || kernel.GetSystemState() != 0;
     dialog.channelLabel = [&kernel](std::uint32_t channel) { return kernel.H_GetChanString(channel, 0, 1, -1); };
     dialog.defaultName = defaultName;
+    dialog.proposedName = proposed;
     dialog.lastBrowsedName = &m_lastBrowsed;
     dialog.promptFile = [this](const std::string& filter, const std::string& extension, const std::string& proposed)
         -> std::optional<std::filesystem::path> {

@@ -60,7 +60,6 @@ private:
     void RestoreState();
     void SaveState();
     void Publish();
-    void SizeChannelSelection();
     CEntropyWnd* MakeEntropyWindow();
 
     CMainApp& m_app;

@@ -56,6 +56,9 @@ void FrameGraphDialogs::SetDefaultAdditionalLine(const AdditionalLineSettings& s
         m_points = *points;
         m_minY = minY;
         m_maxY = maxY;
+        m_loadPoints.clear();
+        for (const PointI& point : m_points)
+            m_loadPoints.push_back({point.x, point.y});
     }
 }
 

@@ -89,13 +89,17 @@ void FrameOptions::ApplyChanges(std::uint32_t mask)
     const std::vector<CMyWnd*> windows = m_frame.Windows();
     for (CMyWnd* window : windows)
         ApplyToWindow(*window, changes);
-    // The synchronous pulse view and the filter views take bits 0x80, 0x200 and 0x400 once
-    // they exist; the location windows are redrawn by the location manager.
+    // The synchronous pulse view takes bit 0x80 once it exists; the location windows are
+    // redrawn by the location manager.
     if (changes.PagesAndPanel()) {
         m_frame.ShowCurrentPage();
         if (rebuildChannelPanel)
             rebuildChannelPanel();
     }
+    if (changes.FilterViews() && reloadFilterViews)
+        reloadFilterViews();
+    if (changes.SyncColumns() && rebuildSyncColumns)
+        rebuildSyncColumns();
 }
 
 void FrameOptions::SendToWindow(CMyWnd& window, std::uint32_t message, std::uintptr_t code)

@@ -27,6 +27,10 @@ public:
     // The channel panel rebuilt for the kernel's channels and boards, its checks refreshed;
     // may be empty.
     std::function<void()> rebuildChannelPanel;
+    // Every open filter view lists its file again in the export columns; may be empty.
+    std::function<void()> reloadFilterViews;
+    // The synchronous pulse view rebuilds all its columns; may be empty.
+    std::function<void()> rebuildSyncColumns;
     // A calibration runs (the settings commands then do nothing); none: never.
     std::function<bool()> calibrating;
 

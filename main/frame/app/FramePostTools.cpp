@@ -70,6 +70,8 @@ void FramePostTools::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kConcatenate, [this] { OnConcatenate(); });
     handlers.Set(kFilterAndView, [this] { OnFilterAndView(); });
     handlers.Set(kFilterCurrentFile, [this] { OnFilterCurrentFile(); });
+    for (std::size_t i = 0; i < kMaxViews; ++i)
+        handlers.Set(kFirstViewItem + static_cast<int>(i), [this, i] { OnFilterViewMenu(i); });
 }
 
 void FramePostTools::OnFilterAndView()
@@ -87,6 +89,36 @@ void FramePostTools::CloseViews()
 {
     m_views.clear();
     m_nextViewNumber = 0;
+}
+
+void FramePostTools::OnFilterViewMenu(std::size_t index)
+{
+    if (index >= m_views.size())
+        return;
+    const std::string title = m_views[index]->Title();
+    for (const auto& view : m_views) {
+        if (view->Title() != title)
+            continue;
+        view->showNormal();
+        view->raise();
+        view->activateWindow();
+    }
+}
+
+void FramePostTools::ReloadViews()
+{
+    for (const auto& view : m_views)
+        view->Reload();
+}
+
+void FramePostTools::UpdateFilterViewMenu()
+{
+    if (!showViewItems)
+        return;
+    std::vector<std::string> titles;
+    for (const auto& view : m_views)
+        titles.push_back(view->Title());
+    showViewItems(titles);
 }
 
 CFilterView* FramePostTools::ViewAt(std::size_t index) const
@@ -130,6 +162,7 @@ void FramePostTools::OpenDataFileFiltered(const std::filesystem::path& source)
         return;
     m_views.push_back(std::move(view));
     ++m_nextViewNumber;
+    UpdateFilterViewMenu();
 }
 
 void FramePostTools::OnConcatenate()
@@ -235,7 +268,6 @@ void FramePostTools::FilterViewChanged(int viewNumber, int closing)
         if (m_views.empty())
             m_nextViewNumber = 0;
     }
-    if (viewChanged)
-        viewChanged(viewNumber, closing);
+    UpdateFilterViewMenu();
 }
 

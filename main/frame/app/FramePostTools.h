@@ -30,6 +30,8 @@ public:
     static constexpr int kFilterAndView = 32821;
     static constexpr int kFilterCurrentFile = 32917;
     static constexpr std::size_t kMaxViews = 5;
+    // The "&Window" items of the open views: one command per view, in opening order.
+    static constexpr int kFirstViewItem = 61473;
 
     FramePostTools(CMainApp& app, CMainFrame& frame, CFilterSetList& filterSets, FrameDataFiles& dataFiles,
                    FrameOscFiles& oscFiles, FrameProjects& projects);
@@ -48,13 +50,17 @@ public:
     // The main window is closing: its views go with it, as the program ends.
     void CloseViews();
     CFilterView* ViewAt(std::size_t index) const;
+    // The view's "&Window" item: every open view of the same title comes up and is activated.
+    void OnFilterViewMenu(std::size_t index);
+    // The general settings changed the export columns: every open view lists its file again.
+    void ReloadViews();
 
     // True while the main window may open no file (a measurement runs, a reading goes on or
     // is paused); may be empty.
     std::function<bool()> reviewBusy;
 
-    // The frame's list of open views learns of loads and closes here; may be empty.
-    std::function<void(int viewNumber, int closing)> viewChanged;
+    // The "&Window" items take the open views' titles, in opening order; may be empty.
+    std::function<void(const std::vector<std::string>& titles)> showViewItems;
 
     // IFilterViewHost
     IFilterServices& Services() override { return m_services; }
@@ -73,6 +79,8 @@ public:
     void FilterViewChanged(int viewNumber, int closing) override;
 
 private:
+    void UpdateFilterViewMenu();
+
     CMainApp& m_app;
     CMainFrame& m_frame;
     CFilterSetList& m_filterSets;

@@ -5,6 +5,7 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FramePostWindows.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/location/CLocCalc.h"
@@ -33,6 +34,7 @@
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CReadPanel.h"
@@ -196,6 +198,12 @@ void MainFrameHost::WireFiles()
     m_postTools = std::make_unique<FramePostTools>(m_app, *m_frame, m_filterSets, *m_dataFiles, *m_oscFiles, *m_projects);
     m_postTools->RegisterCommands(m_commands->Handlers());
     m_postTools->reviewBusy = [this] { return m_measurement->ReviewBusy(); };
+    m_postTools->showViewItems = [this](const std::vector<std::string>& titles) {
+        QStringList items;
+        for (const std::string& title : titles)
+            items.push_back(QString::fromStdString(title));
+        m_commands->Menu().SetFilterViewItems(FramePostTools::kFirstViewItem, items);
+    };
     m_commands->fillConditions = [this, alarms = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (alarms)
             alarms(c);
@@ -217,6 +225,7 @@ void MainFrameHost::WireMenus()
         viewBar.SetChannels();
         viewBar.Panel().RefreshChecks();
     };
+    m_options->reloadFilterViews = [this] { m_postTools->ReloadViews(); };
     m_windowMenu = std::make_unique<FrameWindowMenu>(m_app, *m_frame);
     m_windowMenu->RegisterCommands(m_commands->Handlers());
     m_commands->activeWindowUi = [this](int id) { return m_windowMenu->ActiveWindowUi(id); };
@@ -272,6 +281,7 @@ void MainFrameHost::WireLocation()
     m_notify->location = [this](std::uint32_t code, std::intptr_t argument) {
         m_location->OnKernelNotify(code, argument);
     };
+    m_options->rebuildSyncColumns = [this] { m_location->SyncView().BuildColumns(); };
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
@@ -371,6 +381,13 @@ void MainFrameHost::WirePost()
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
     };
+    m_diagrams = std::make_unique<FrameDiagramWindows>(m_app, *m_frame, *m_graphDialogs);
+    m_diagrams->RegisterCommands(m_commands->Handlers());
+    m_diagrams->reloadDataFile = m_postWindows->reloadDataFile;
+    m_loadLines->lineApplied = [this] {
+        if (m_diagrams->LocDynWindow() != nullptr)
+            m_postWindows->reloadDataFile();
+    };
     m_criteria->dataFilePath = [this] {
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
@@ -392,6 +409,8 @@ void MainFrameHost::WirePost()
         if (others)
             others(c);
         c.entropyWnd = m_criteria->EntropyWindow() != nullptr;
+        c.locDynWnd = m_diagrams->LocDynWindow() != nullptr;
+        c.shDiagramWnd = m_diagrams->SHDiagramWindow() != nullptr;
         CPostMan& post = m_postWindows->PostMan();
         c.postWindows = post.HasWindows();
         c.activeIsPostWindow = post.IsPostWindow(dynamic_cast<CMyWnd*>(m_frame->MdiArea().activeSubWindow()));

@@ -15,6 +15,7 @@ class CMainFrame;
 class FrameAlarms;
 class FrameCommands;
 class FrameCriteria;
+class FrameDiagramWindows;
 class FramePostWindows;
 class FrameDataFiles;
 class FrameEventServices;
@@ -89,6 +90,8 @@ public:
     FrameLoadLines* LoadLines() { return m_loadLines.get(); }
     // The criteria of post-processing (the amplitude criterion), or null.
     FrameCriteria* Criteria() { return m_criteria.get(); }
+    // The locally-dynamic criterion and S-H diagram windows, or null.
+    FrameDiagramWindows* Diagrams() { return m_diagrams.get(); }
     // The windows manager command, or null.
     FramePostWindows* PostWindows() { return m_postWindows.get(); }
 
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<FrameEventServices> m_events;
     std::unique_ptr<FrameLoadLines> m_loadLines;
     std::unique_ptr<FrameCriteria> m_criteria;
+    std::unique_ptr<FrameDiagramWindows> m_diagrams;
     std::unique_ptr<FramePostWindows> m_postWindows;
 
     void WireMeasurement();

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kDefaultIdleMs = 200;
+// The "&Window" popup, and where the filter views' items start in it (after its first group).
+constexpr int kWindowPopup = 6;
+constexpr int kViewItemsPosition = 5;
 
 QString Q(const std::string& text)
 {
@@ -241,6 +244,33 @@ void CMainMenu::SetRecentFiles(int firstId, int maxCount, const QStringList& nam
         popup->insertAction(before, action);
         m_actions[id] = action;
         m_recent[firstId].push_back(action);
+    }
+}
+
+void CMainMenu::SetFilterViewItems(int firstId, const QStringList& titles)
+{
+    QMenu* popup = Popup(kWindowPopup);
+    if (popup == nullptr)
+        return;
+    // Later, not now: a view's own item may have run the command that rebuilds the list.
+    for (QAction* old : m_viewItems) {
+        m_actions.erase(CommandOf(old));
+        popup->removeAction(old);
+        old->deleteLater();
+    }
+    m_viewItems.clear();
+    const QList<QAction*> items = popup->actions();
+    QAction* before = kViewItemsPosition < items.size() ? items[kViewItemsPosition] : nullptr;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const int id = firstId + static_cast<int>(i);
+        // A title is a file name: an ampersand in it is shown, not taken as a mnemonic.
+        QString text = titles[i];
+        auto* action = new QAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")), &m_frame);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { Trigger(id); });
+        popup->insertAction(before, action);
+        m_actions[id] = action;
+        m_viewItems.push_back(action);
     }
 }
 

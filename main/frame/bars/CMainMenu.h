@@ -52,6 +52,9 @@ public:
     // Replaces a recent-file list (main_cmd::RecentDataFirst or RecentOscFirst) with up to
     // maxCount names; item i carries the command firstId + i.
     void SetRecentFiles(int firstId, int maxCount, const QStringList& names);
+    // Replaces the open filter views' items of the "&Window" popup: item i, from position 5
+    // on, carries the command firstId + i and the view's title.
+    void SetFilterViewItems(int firstId, const QStringList& titles);
 
 private:
     QMenu* BuildPopup(QMenu* menu, const std::vector<MenuEntry>& items);
@@ -71,4 +74,5 @@ private:
     // Nested popups with their title's string.
     std::vector<std::pair<QMenu*, int>> m_nested;
     std::map<int, std::vector<QAction*>> m_recent;
+    std::vector<QAction*> m_viewItems;
 };

@@ -202,7 +202,7 @@ bool CStatCriterionDlg::onInitDialog()
     m_x->setCurrentIndex(m_x->FindKey(m_edit.xKey)); // shows the limits and Auto
     ShowLimits();
     setItemText(IDC_DURATION, plat::format("%g", m_edit.sampleDuration));
-    setItemText(IDC_FILE, m_edit.resultFile.string());
+    setItemText(IDC_FILE, proposedName.empty() ? m_edit.resultFile.string() : proposedName);
     checkItem(IDC_SHOW_RESULTS, m_edit.showResults != 0);
     checkItem(IDC_BY_HITS, m_edit.sampleMode == 0);
     checkItem(IDC_BY_TIME, m_edit.sampleMode != 0);

@@ -43,6 +43,8 @@ public:
     std::function<std::string(std::uint32_t channel)> channelLabel;
     // The data file's path without its extension (the "Ditto name"), empty without a file.
     std::string defaultName;
+    // The result name shown at first in place of the settings' own; empty: the settings'.
+    std::string proposedName;
     // The last name chosen with Browse; the frame keeps it between openings.
     std::string* lastBrowsedName = nullptr;
     // The save-file question of Browse: filter, default extension, proposed name.

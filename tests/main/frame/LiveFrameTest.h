@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +30,9 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs the X server";
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "home").string()));
+        // The profile's folder is taken once per process: each test names its own, or the
+        // recent files of one test would show in the next.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((dir / "home").string()));
         ASSERT_NO_FATAL_FAILURE(StartEmulator(channels, salt));
         messenger = std::make_unique<plat::QtMessenger>();
         const std::filesystem::path written = WriteConfig();

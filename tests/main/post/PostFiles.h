@@ -224,6 +224,16 @@ inline TAG_MEAS_HEADER HeaderWithWaves(const std::string& oscName)
     return header;
 }
 
+// A measurement header whose averaging the main window's header dialog takes back as it
+// stands, so that the file also opens for review.
+inline TAG_MEAS_HEADER ReviewableHeader()
+{
+    TAG_MEAS_HEADER header{};
+    header.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    header.averagingUs = 1000000;
+    return header;
+}
+
 // Reading back.
 template <typename T>
 T At(const std::vector<std::uint8_t>& bytes, std::size_t offset)

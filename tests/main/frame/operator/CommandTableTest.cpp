@@ -1,8 +1,7 @@
 // Every command of the main frame's table, as the running program has it: a handler, or a
 // place on the list of commands left without effect on purpose. The commands of subsystems
-// that other parts of the program will bring (the calibration panel, post-processing and
-// 3-D) are listed here, and nothing else
-// may be missing.
+// that other parts of the program will bring (the calibration panel) are listed here, and
+// nothing else may be missing.
 #include "OperatorTest.h"
 
 #include "main/frame/menu/MenuCommandTable.h"
@@ -17,8 +16,6 @@ namespace {
 const std::set<int> kAwaitingTheirSubsystem = {
     // The calibration panel and its bar.
     32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
-    // Post-processing: classification.
-    32940, 32950,
 };
 
 class CommandTableTest : public OperatorTest {

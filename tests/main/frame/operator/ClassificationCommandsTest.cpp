@@ -1,0 +1,286 @@
+// The "Classification" menu and the load line, as the operator meets them: the amplitude
+// criterion the graphs read, the criterion windows each command opens and closes, the result
+// name the statistical criterion proposes, and the load line that the locally-dynamic
+// criterion weighs the events against.
+#include "OperatorTest.h"
+
+#include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/app/FrameLoadLines.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CLoadLinesDlg.h"
+#include "main/graphs/CLocDynWnd.h"
+#include "main/graphs/CSHDiagramWnd.h"
+#include "main/graphs/model/IGraphHost.h"
+#include "main/post/criteria/CStatCriterionDlg.h"
+#include "tests/main/post/PostFiles.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace post_files;
+
+constexpr int kLocDyn = FrameDiagramWindows::kLocDynCriterion;
+constexpr int kSHDiagram = FrameDiagramWindows::kSHDiagram;
+constexpr int kStatCriterion = FrameCriteria::kClassEntropy;
+constexpr int kAdditionalLines = 32943;
+constexpr int kStop = 32773;
+
+class ClassificationCommandsTest : public OperatorTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4501)); }
+
+    // A data file of two hits opened for review, its reading over.
+    std::filesystem::path Review(const std::string& name)
+    {
+        QrdWriter qrd(2, ReviewableHeader());
+        qrd.Add(Hit(1000, 0, 0));
+        qrd.Add(Hit(1001, 0, 1));
+        const std::filesystem::path file = qrd.Save(dir / name);
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host->LoadDataFile(file, 0, 0);
+        EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << Questions() << KernelConsole(program->Kernel());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->IsReplaying(); }, kTimeoutMs));
+        return file;
+    }
+
+    // The result name the statistical criterion's dialog shows at first (the dialog cancelled).
+    std::string ProposedResult()
+    {
+        std::string shown;
+        DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+            shown = static_cast<CStatCriterionDlg&>(d).itemText(CStatCriterionDlg::IDC_FILE);
+            return DialogRunner::pressCancel(d);
+        });
+        Trigger(kStatCriterion);
+        return shown;
+    }
+
+    // The reports of a table read, among the boxes shown so far.
+    int LineReports() const
+    {
+        const auto questions = prompt.questions();
+        return static_cast<int>(std::count_if(questions.begin(), questions.end(),
+                                              [](const auto& q) { return q.text.rfind("Name: ", 0) == 0; }));
+    }
+
+    FrameLoadLines& LoadLines() { return *host->LoadLines(); }
+    FrameDiagramWindows& Diagrams() { return *host->Diagrams(); }
+};
+
+TEST_F(ClassificationCommandsTest, WithoutItsBlockTheAmplitudeCriterionHasTheDefaultsTheGraphsRead)
+{
+    std::uint32_t length = 0;
+    ASSERT_EQ(program->Kernel().GetBlockPtr_T(40, &length), nullptr) << "the rig's configuration has no block 40";
+    const TAG_AMP_CRITERION c = frame->Environment().host.AmpCriterion();
+    // Off, manual limits, location-amplitude, no material or object type, A1 100, A2 90, N1 3,
+    // N2 10.
+    const std::vector<std::int64_t> shown = {c.shown, c.word1, c.variant, c.words3[0], c.words3[1],
+                                             c.a1,    c.a2,    c.n1,      c.n2};
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, -1, -1, 100, 90, 3, 10}));
+}
+
+TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndCheckMark)
+{
+    EXPECT_FALSE(Checked(kLocDyn));
+    Trigger(kLocDyn);
+    CLocDynWnd* window = Diagrams().LocDynWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Checked(kLocDyn));
+    EXPECT_EQ(window->TitleText(), "Locally-dynamic criterion power n / Time, [s]");
+    EXPECT_EQ(window->size(), QSize(450, 300));
+    EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), window), frame->Windows().end());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion.png"));
+
+    // Twice: the window it opened closes.
+    Trigger(kLocDyn);
+    EXPECT_EQ(Diagrams().LocDynWindow(), nullptr);
+    EXPECT_FALSE(Checked(kLocDyn));
+    EXPECT_TRUE(std::none_of(frame->Windows().begin(), frame->Windows().end(),
+                             [](CMyWnd* w) { return qobject_cast<CLocDynWnd*>(w) != nullptr; }));
+}
+
+TEST_F(ClassificationCommandsTest, TheSHDiagramReadsALoadedFileAgainAndTheCriterionOnlyWithALoadLine)
+{
+    Review("shd.qrd");
+    int headers = 0;
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+        ++headers;
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(kSHDiagram);
+    ASSERT_NE(Diagrams().SHDiagramWindow(), nullptr);
+    EXPECT_EQ(Diagrams().SHDiagramWindow()->TitleText(), "S-H Diagram");
+    EXPECT_TRUE(Checked(kSHDiagram));
+    EXPECT_EQ(headers, 1) << "the loaded file is read again for the new window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsReplaying(); }, kTimeoutMs));
+    SaveRendering(*Diagrams().SHDiagramWindow(), RenderPath("operator-sh-diagram.png"));
+    Trigger(kSHDiagram);
+    EXPECT_EQ(Diagrams().SHDiagramWindow(), nullptr);
+    EXPECT_EQ(headers, 1) << "closing reads nothing";
+
+    // No load line: the criterion has nothing to weigh, and the file is not read for it.
+    Trigger(kLocDyn);
+    EXPECT_EQ(headers, 1);
+    Trigger(kLocDyn);
+}
+
+TEST_F(ClassificationCommandsTest, TheStatisticalCriterionProposesTheResultBesideTheDataFile)
+{
+    const std::filesystem::path data = Review("run5.qrd");
+    const std::string base = (dir / "run5").string();
+    StatCriterionSettings& settings = host->Criteria()->StatSettings();
+    settings.resultFile = dir / "earlier.sta";
+    EXPECT_EQ(ProposedResult(), base + ".sta");
+    settings.resultFile.clear();
+    EXPECT_EQ(ProposedResult(), base + ".txt");
+    EXPECT_TRUE(settings.resultFile.empty()) << "the record keeps its own name without Ditto";
+
+    // Some channels chosen among more than the kernel has now: those that still exist keep
+    // their choice, and the count is theirs.
+    const std::uint32_t channels = program->Kernel().H_GetMaxChannel();
+    ASSERT_GE(channels, 2u);
+    settings.channelSel.assign(channels + 3, 1);
+    settings.channelSel[1] = 0;
+    settings.selectedCount = static_cast<int>(channels + 2);
+    ProposedResult();
+    ASSERT_EQ(settings.channelSel.size(), channels);
+    EXPECT_EQ(settings.channelSel[0], 1);
+    EXPECT_EQ(settings.channelSel[1], 0);
+    EXPECT_EQ(settings.selectedCount, static_cast<int>(channels - 1));
+}
+
+TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenClearedWithoutAReport)
+{
+    // Values handed over as they are: truncated toward zero, the report shows them as read.
+    FrameLoadLines::Table table;
+    table.x = {1, 2};
+    table.y = {-3.7, 5.25};
+    table.lineName = "Pressure";
+    table.shown = true;
+    LoadLines().ApplyLoadLines(table);
+    ASSERT_EQ(LoadLines().Points().size(), 2u);
+    EXPECT_EQ(LoadLines().Points()[0].y, -3);
+    EXPECT_EQ(LoadLines().Points()[1].y, 5);
+    EXPECT_EQ(LoadLines().Minimum(), -3);
+    EXPECT_EQ(LoadLines().Maximum(), 5);
+    ASSERT_EQ(LineReports(), 1);
+    EXPECT_EQ(prompt.questions().back().text, "Name: Pressure\n2 strings of data successfully read from a file.\n"
+                                              "minimum value = -3.70, maximum value = 5.25.");
+
+    // The dialog's table with two decimals: the points carry them, the report divides them out.
+    Trigger(kAdditionalLines);
+    auto* dialog = qobject_cast<CLoadLinesDlg*>(Shown("CLoadLinesDlg"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->Grid().SetRows(2);
+    const auto set = [dialog](int row, int column, const char* text) {
+        dialog->Grid().SetRow(row);
+        dialog->Grid().SetCol(column);
+        dialog->Grid().SetText(text);
+    };
+    set(1, 1, "10");
+    set(1, 2, "12.5");
+    set(2, 1, "20");
+    set(2, 2, "99.75");
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_APPLY), Qt::LeftButton);
+    ASSERT_EQ(LoadLines().Points().size(), 2u);
+    EXPECT_EQ(LoadLines().Points()[0].y, 1250);
+    EXPECT_EQ(LoadLines().Points()[1].y, 9975);
+    ASSERT_EQ(LineReports(), 2);
+    EXPECT_NE(prompt.questions().back().text.find("minimum value = 12.50, maximum value = 99.75."), std::string::npos);
+    EXPECT_EQ(LoadLines().Settings().shown, 1);
+
+    // Clear All (confirmed) hands the line over with its show flag clear: off, no report.
+    prompt.queueAnswer(plat::IDOK);
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLEAR_ALL), Qt::LeftButton);
+    EXPECT_EQ(LoadLines().Settings().shown, 0);
+    EXPECT_EQ(LineReports(), 2);
+    QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLOSE), Qt::LeftButton);
+}
+
+// The load line's record goes into the configuration with the desktop and comes back with it;
+// a record that the graphs' additional-line dialog wrote reaches the windows at once.
+TEST_F(ClassificationCommandsTest, TheLoadLineRecordIsSavedWithTheDesktopAndRestoredWithIt)
+{
+    CKernel& kernel = program->Kernel();
+    std::uint32_t length = 0;
+    ASSERT_TRUE(frame->SaveState());
+    EXPECT_EQ(kernel.GetBlockPtr_T(FrameLoadLines::CFG_BLOCK_LOAD_LINES, &length), nullptr) << "no line, no block";
+
+    FrameLoadLines::Table table;
+    table.x = {1, 2};
+    table.y = {150, 250};
+    table.lineName = "Pressure";
+    table.fileName = "p.txt";
+    table.thickness = -2;
+    table.colour = 0x123456;
+    table.shown = true;
+    table.exponent = 1;
+    LoadLines().ApplyLoadLines(table);
+    ASSERT_TRUE(frame->SaveState());
+    const std::uint8_t* block = kernel.GetBlockPtr_T(FrameLoadLines::CFG_BLOCK_LOAD_LINES, &length);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(length, 552u);
+    std::vector<std::uint8_t> bytes(block, block + length);
+    EXPECT_EQ(At<std::int32_t>(bytes, 0), 1);
+    EXPECT_EQ(At<std::int32_t>(bytes, 4), 0);
+    EXPECT_EQ(ReadCfgUtf8(bytes.data() + 16, 260), "Pressure");
+    EXPECT_EQ(ReadCfgUtf8(bytes.data() + 276, 260), "p.txt");
+    EXPECT_EQ(At<std::int32_t>(bytes, 536), -2) << "widened with its sign";
+    EXPECT_EQ(At<std::uint32_t>(bytes, 540), 0x123456u);
+    EXPECT_EQ(At<double>(bytes, 544), 1.0);
+
+    // The graphs' own record (its second word set) in the configuration.
+    frame->ToggleGraphWindow(6, 1);
+    auto* window = qobject_cast<CGraphFrameWnd*>(frame->FindWindowByType(6));
+    ASSERT_NE(window, nullptr);
+    bytes[4] = 1;
+    WriteCfgUtf8("Flow", bytes.data() + 16, 260);
+    kernel.RemoveBlock(FrameLoadLines::CFG_BLOCK_LOAD_LINES);
+    kernel.UpdateConfigBlock(FrameLoadLines::CFG_BLOCK_LOAD_LINES, bytes.data(),
+                             static_cast<std::uint32_t>(bytes.size()));
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_EQ(ReadCfgUtf8(window->Graph()->Model().Additional().Settings().lineName, 260), "Flow");
+}
+
+// The criterion window weighs the events of a running measurement against the frame's load
+// line: with the line on, its intervals get values.
+TEST_F(ClassificationCommandsTest, TheLocallyDynamicCriterionWeighsTheEventsAgainstTheFramesLoadLine)
+{
+    FrameLoadLines::Table table;
+    for (int t = 0; t < 600; ++t) {
+        table.x.push_back(t);
+        table.y.push_back(10.0 * (t % 7 + 1));
+    }
+    table.lineName = "Load";
+    table.shown = true;
+    LoadLines().ApplyLoadLines(table);
+    Trigger(kLocDyn);
+    CLocDynWnd* window = Diagrams().LocDynWindow();
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Prepared("LoadLine.qrd"));
+    Trigger(kStartCommand);
+    StartHits(100);
+    const auto values = [window]() -> std::vector<std::int32_t> {
+        const auto& lines = window->Graph()->Model().Lines();
+        if (lines.empty())
+            return {};
+        return {lines[0].values.begin(), lines[0].values.begin() + lines[0].numValues};
+    };
+    const auto weighed = [&] {
+        const auto v = values();
+        return std::any_of(v.begin(), v.end(), [](std::int32_t value) { return value > 0; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(weighed, kTimeoutMs)) << "intervals: " << values().size();
+    window->Graph()->RepaintNow();
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion-running.png"));
+    emulator->stopHits();
+    Trigger(kStop);
+}
+
+} // namespace
