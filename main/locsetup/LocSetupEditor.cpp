@@ -36,6 +36,7 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , zone_(env, parent)
     , linear_(env, parent)
     , plane_(env, parent)
+    , volume_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
     , cylinder_(env, parent)
@@ -59,6 +60,10 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         details_.plane = &plane_;
     if (details_.picture == nullptr)
         details_.picture = &plane_;
+    if (details_.cylinder == nullptr)
+        details_.cylinder = &volume_;
+    if (details_.cone == nullptr)
+        details_.cone = &volume_;
     if (select_.sensorSetup == nullptr)
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)
