@@ -85,13 +85,15 @@ bool CConeVolumeDlg::onInitDialog()
 
 void CConeVolumeDlg::CalcScale(int width, int height)
 {
+    // One scale for both axes keeps the development's shape; the smaller of the two fits the
+    // square box whole into a picture of any proportions (the width's alone would push a
+    // horizontal cone's sides out of a wide picture).
     const double sx = box_ > 0 ? double(width - 55) / box_ : 0.0, sy = box_ > 0 ? double(height - 55) / box_ : 0.0;
-    const double s = Vertical() ? sy : sx;
-    t_.xScale = t_.yScale = s;
-    t_.xOrigin = offX_;
-    t_.xOriginScale = sx;
-    t_.yOrigin = offY_;
-    t_.yOriginScale = sy;
+    const double s = std::max(std::min(sx, sy), 0.0);
+    t_.xScale = t_.yScale = t_.xOriginScale = t_.yOriginScale = s;
+    // The box sits in the middle of the longer side.
+    t_.xOrigin = offX_ + (s > 0 ? ((width - 55) - s * box_) / (2 * s) : 0.0);
+    t_.yOrigin = offY_ + (s > 0 ? ((height - 55) - s * box_) / (2 * s) : 0.0);
 }
 
 std::int32_t CConeVolumeDlg::GetOptionsLength() const

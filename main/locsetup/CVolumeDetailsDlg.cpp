@@ -134,14 +134,15 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     auto* area = new QWidget;
     auto* row = new QHBoxLayout(area);
     row->setContentsMargins(0, 0, 0, 0);
-    const auto readOnly = [this](int id) {
-        auto* edit = addItem(id, new QLineEdit);
-        edit->setReadOnly(true);
-        return edit;
-    };
+    // Edits keep room for seven digits and a sign.
     const auto narrow = [this](int id) {
         auto* edit = addItem(id, new QLineEdit);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 12);
+        return edit;
+    };
+    const auto readOnly = [narrow](int id) {
+        QLineEdit* edit = narrow(id);
+        edit->setReadOnly(true);
         return edit;
     };
 
@@ -156,11 +157,12 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     m->addWidget(addItem(IDC_REFERENCE, new QComboBox), 2, 1, 1, 2);
     m->addWidget(addItem(IDC_SHIFT_Y_LABEL, new QLabel), 3, 0);
     m->addWidget(narrow(IDC_SHIFT_Y), 3, 1);
-    m->addWidget(addItem(IDC_APPLY, new QPushButton), 3, 2);
+    auto* apply = addItem(IDC_APPLY, new QPushButton);
+    apply->setDefault(true);
+    m->addWidget(apply, 3, 2);
     m->addWidget(addItem(IDC_SENSOR_SHIFT_LABEL, new QLabel), 4, 0);
     m->addWidget(narrow(IDC_SENSOR_SHIFT), 4, 1);
     m->addWidget(addItem(IDC_DIRECTION, new QPushButton), 4, 2);
-    item<QPushButton>(IDC_APPLY)->setDefault(true);
     row->addWidget(manual);
 
     auto* coordinates = addItem(kCoordinatesGroup, new QGroupBox);
@@ -172,8 +174,9 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     c->addWidget(readOnly(IDC_ENTRY_X), 1, 1);
     c->addWidget(addItem(IDC_ENTRY_Y_LABEL, new QLabel), 2, 0);
     c->addWidget(readOnly(IDC_ENTRY_Y), 2, 1);
-    c->addWidget(addItem(IDC_RING_CHANNEL, new QComboBox), 3, 0, 1, 3);
-    item(IDC_RING_CHANNEL)->hide();
+    auto* ring = addItem(IDC_RING_CHANNEL, new QComboBox);
+    ring->hide();
+    c->addWidget(ring, 3, 0, 1, 3);
     row->addWidget(coordinates);
 
     auto* zones = addItem(kZonesGroup, new QGroupBox);
@@ -184,13 +187,16 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     z->addWidget(addItem(kZoneCountLabel, new QLabel), 0, 1);
     z->addWidget(readOnly(IDC_ZONE_COUNT), 0, 2);
     auto* steps = new QHBoxLayout;
-    steps->addWidget(addItem(IDC_PREV_ZONE, new QPushButton));
-    steps->addWidget(addItem(IDC_ADD_ZONES, new QPushButton));
+    const auto step = [this, steps](int id) {
+        auto* button = addItem(id, new QPushButton);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("-->")) + 24);
+        steps->addWidget(button);
+    };
+    step(IDC_PREV_ZONE);
+    step(IDC_ADD_ZONES);
     steps->addWidget(readOnly(IDC_ZONE_TEXT), 1);
-    steps->addWidget(addItem(IDC_DELETE_ZONE, new QPushButton));
-    steps->addWidget(addItem(IDC_NEXT_ZONE, new QPushButton));
-    for (int id : {IDC_PREV_ZONE, IDC_ADD_ZONES, IDC_DELETE_ZONE, IDC_NEXT_ZONE})
-        item(id)->setMaximumWidth(item(id)->fontMetrics().horizontalAdvance(QStringLiteral("-->")) + 24);
+    step(IDC_DELETE_ZONE);
+    step(IDC_NEXT_ZONE);
     z->addLayout(steps, 1, 0, 1, 3);
     z->addWidget(addItem(IDC_NEW_ZONES, new QPushButton), 2, 0);
     z->addWidget(addItem(IDC_RECTANGULAR, new QRadioButton), 2, 1);
