@@ -84,21 +84,16 @@ CanvasWidget* CVolumeDetailsDlg::Picture() const
 void CVolumeDetailsDlg::Build()
 {
     auto* top = new QVBoxLayout(this);
-    auto* upper = new QHBoxLayout;
-    upper->addWidget(BuildControls(), 1);
-    auto* buttons = new QVBoxLayout;
-    for (int id : {IDC_ADVANCED, IDC_FILTER, IDC_IMPORT})
-        buttons->addWidget(addItem(id, new QPushButton));
-    buttons->addStretch();
-    auto* okCancel = new QVBoxLayout;
-    DialogButtons::AddOkCancel(*this, *okCancel);
-    buttons->addLayout(okCancel);
-    upper->addLayout(buttons);
-    top->addLayout(upper);
-
+    top->addWidget(BuildControls());
     auto* picture = addItem(IDC_PICTURE, new SchemePlot(this, kGrey));
     picture->setMinimumSize(640, 300);
     top->addWidget(picture, 1);
+    auto* foot = new QHBoxLayout;
+    for (int id : {IDC_ADVANCED, IDC_FILTER, IDC_IMPORT})
+        foot->addWidget(addItem(id, new QPushButton));
+    foot->addStretch();
+    DialogButtons::AddOkCancel(*this, *foot);
+    top->addLayout(foot);
     connect(picture, &SchemePlot::pressed, this, &CVolumeDetailsDlg::OnLButtonDown);
     connect(picture, &SchemePlot::moved, this, [this](int x, int y) { OnMouseMove(x, y); });
     connect(picture, &SchemePlot::released, this, &CVolumeDetailsDlg::OnLButtonUp);
@@ -137,7 +132,7 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     // Edits keep room for seven digits and a sign.
     const auto narrow = [this](int id) {
         auto* edit = addItem(id, new QLineEdit);
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 12);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 12);
         return edit;
     };
     const auto readOnly = [narrow](int id) {
@@ -194,13 +189,17 @@ QWidget* CVolumeDetailsDlg::BuildControls()
     };
     step(IDC_PREV_ZONE);
     step(IDC_ADD_ZONES);
-    steps->addWidget(readOnly(IDC_ZONE_TEXT), 1);
     step(IDC_DELETE_ZONE);
     step(IDC_NEXT_ZONE);
     z->addLayout(steps, 1, 0, 1, 3);
-    z->addWidget(addItem(IDC_NEW_ZONES, new QPushButton), 2, 0);
-    z->addWidget(addItem(IDC_RECTANGULAR, new QRadioButton), 2, 1);
-    z->addWidget(addItem(IDC_TRIANGULAR, new QRadioButton), 2, 2);
+    // The current zone's corners by name, four of them with their suffixes.
+    auto* zone = addItem(IDC_ZONE_TEXT, new QLineEdit);
+    zone->setReadOnly(true);
+    zone->setMinimumWidth(zone->fontMetrics().horizontalAdvance(QStringLiteral("10(1)|10(1)|10(1)|10(1)")) + 12);
+    z->addWidget(zone, 2, 0, 1, 3);
+    z->addWidget(addItem(IDC_NEW_ZONES, new QPushButton), 3, 0);
+    z->addWidget(addItem(IDC_RECTANGULAR, new QRadioButton), 3, 1);
+    z->addWidget(addItem(IDC_TRIANGULAR, new QRadioButton), 3, 2);
     row->addWidget(zones, 1);
 
     auto* constants = addItem(kConstantsGroup, new QGroupBox);
