@@ -40,6 +40,7 @@ CConeVolumeDlg::CConeVolumeDlg(LocSetupEnvironment& env, const VolumeDetails& de
     const double along = cone_.K() == 1 ? box_ - smax + smin : 0.0, across = box_ / 2.0;
     offX_ = Vertical() ? across : along;
     offY_ = Vertical() ? along : across;
+    extentLength_ = extentWidth_ = box_;
 }
 
 bool CConeVolumeDlg::onInitDialog()
@@ -137,6 +138,18 @@ void CConeVolumeDlg::PlaceSensor(std::size_t i, double sx, double sy)
         Place(w, Vertical() ? sx - turn : sx, Vertical() ? sy : sy - turn);
         break;
     }
+}
+
+void CConeVolumeDlg::OnSensorMoved()
+{
+    // A point moved other than through the exact coordinates (an imported position) takes
+    // its record's.
+    for (std::size_t i = 0; i < d_.sensors.size() && i < x_.size(); ++i)
+        if (RoundToInt(x_[i]) != d_.sensors[i].x || RoundToInt(y_[i]) != d_.sensors[i].y) {
+            x_[i] = d_.sensors[i].x;
+            y_[i] = d_.sensors[i].y;
+        }
+    BuildBeltList();
 }
 
 void CConeVolumeDlg::BuildBeltList()

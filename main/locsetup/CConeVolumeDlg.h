@@ -28,7 +28,7 @@ public:
 protected:
     bool onInitDialog() override;
     void CalcScale(int width, int height) override;
-    void OnSensorMoved() override { BuildBeltList(); }
+    void OnSensorMoved() override;
     void OnBeltMoved(std::int32_t from, std::int32_t to) override;
     void OnPointSelChange() override;
     void OnNewZones() override;

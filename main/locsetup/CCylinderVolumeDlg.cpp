@@ -48,6 +48,8 @@ CCylinderVolumeDlg::CCylinderVolumeDlg(LocSetupEnvironment& env, const VolumeDet
     s2_ = layout_.S2();
     lt_ = layout_.Lt();
     extent_ = RoundToInt(10.5 * layout_.R());
+    extentLength_ = layout_.Lt();
+    extentWidth_ = extent_;
 }
 
 bool CCylinderVolumeDlg::onInitDialog()

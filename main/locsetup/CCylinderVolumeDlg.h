@@ -25,7 +25,11 @@ public:
 protected:
     bool onInitDialog() override;
     void CalcScale(int width, int height) override;
-    void OnSensorMoved() override { BuildBeltList(); }
+    void OnSensorMoved() override
+    {
+        UpdateImages();
+        BuildBeltList();
+    }
     void OnBeltMoved(std::int32_t from, std::int32_t to) override;
     bool HitTestLeftCover(std::size_t point, int x, int y) const override;
     bool HitTestRightCover(std::size_t point, int x, int y) const override;

@@ -53,6 +53,8 @@ CVolumeDetailsDlg::CVolumeDetailsDlg(LocSetupEnvironment& env, const VolumeDetai
     , boundUnits_(env.strings, [&kernel = env.kernel] { return kernel.LengthUnitKind(); })
 {
     corners_ = d_.cellKind != 0 ? 3 : 4;
+    extentLength_ = d_.lengthMm;
+    extentWidth_ = d_.widthMm;
     // The zone count always equals the active list's length.
     if (corners_ == 3)
         d_.cells.quadrangles.clear();
@@ -578,10 +580,10 @@ void CVolumeDetailsDlg::OnShiftOrigin()
         return;
     LocFilterOptions& f = d_.common.filter;
     const std::int32_t oldX = s.originShiftXMm, oldY = s.originShiftYMm;
-    f.xMax = f.xMax != 0 ? f.xMax + oldX - origin->x : d_.lengthMm - origin->x;
+    f.xMax = f.xMax != 0 ? f.xMax + oldX - origin->x : extentLength_ - origin->x;
     f.xMin = f.xMin + oldX - origin->x;
     f.yMax = f.yMax != 0 ? f.yMax + oldY - origin->y : RoundToInt(t_.yOrigin) - origin->y;
-    f.yMin = f.yMin != 0 ? f.yMin + oldY - origin->y : -(RoundToInt(d_.widthMm - t_.yOrigin) + origin->y);
+    f.yMin = f.yMin != 0 ? f.yMin + oldY - origin->y : -(RoundToInt(extentWidth_ - t_.yOrigin) + origin->y);
     s.originShiftXMm = origin->x;
     s.originShiftYMm = origin->y;
     OnPointSelChange();
@@ -590,9 +592,10 @@ void CVolumeDetailsDlg::OnShiftOrigin()
 
 void CVolumeDetailsDlg::OnImport()
 {
-    SchemeDetailsDialogs::ImportCoordinates(env_, 2, d_.sensors);
+    if (!SchemeDetailsDialogs::ImportCoordinates(env_, 2, d_.sensors))
+        return;
     OnSensorMoved();
-    OnPointSelChange();
+    RefillPointEntries();
     Redraw();
 }
 

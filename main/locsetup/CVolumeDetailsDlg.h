@@ -184,6 +184,9 @@ protected:
     CLengthUnits boundUnits_;
     Transform t_;
     std::vector<std::int32_t> belts_;
+    // The extents that the origin shift's defaults reach: the length and width of the drawn
+    // development (the derived dialog sets them; the group's own by default).
+    std::int32_t extentLength_ = 0, extentWidth_ = 0;
     std::int32_t shiftX_ = 0, shiftY_ = 0, entryX_ = 0, entryY_ = 0, sensorShift_ = 0;
     std::string channelText_;
     std::string zoneText_;

@@ -7,6 +7,7 @@
 #include "LocManagerRig.h"
 
 #include "main/locsetup/C3DSelectChanDlg.h"
+#include "main/locsetup/COriginShiftDlg.h"
 #include "main/locsetup/CConeVolumeDlg.h"
 #include "main/locsetup/CCylinderVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 
 namespace {
@@ -296,6 +298,35 @@ TEST_F(VolumeDialog, ZonesAreBrowsedDeletedAndBuiltAgain)
     EXPECT_TRUE(dialog->Details().cells.triangles.empty());
     EXPECT_EQ(dialog->Details().cells.quadrangles.size(), dialog->ZoneCount());
     RenderPng(*dialog, "volume-cylinder-quadrangles");
+}
+
+TEST_F(VolumeDialog, ImportAndANewOriginMoveSensorsAndTheFilterBounds)
+{
+    TempDir dir;
+    Open<CCylinderVolumeDlg>(Vessel(LOC_CYLINDER, Shell(12)));
+    std::ofstream(dir / "xy.txt", std::ios::binary) << "Sensor|X|Y\r\n1|700|100\r\n";
+    host.files.push_back(dir / "xy.txt");
+    Click(Dialog::IDC_IMPORT);
+    EXPECT_EQ(Point(0).x, 700);
+    EXPECT_EQ(Point(0).y, 100);
+
+    // Unset filter bounds: the lower X by the origin's step, the others from the development
+    // (Lt 3000 long, 10.5 R = 5250 round it, 3.5 R above the axis).
+    DialogRunner::ScopedScript shift("COriginShiftDlg", [](QDialog& shown) {
+        auto& origin = static_cast<DialogBase&>(shown);
+        Type(origin.item<QLineEdit>(COriginShiftDlg::IDC_X), "100");
+        Type(origin.item<QLineEdit>(COriginShiftDlg::IDC_Y), "50");
+        return DialogRunner::pressOk(shown);
+    });
+    Click(Dialog::IDC_ORIGIN_SHIFT);
+    const VolumeDetails out = dialog->Details();
+    EXPECT_EQ(out.surface.originShiftXMm, 100);
+    EXPECT_EQ(out.surface.originShiftYMm, 50);
+    EXPECT_EQ(out.common.filter.xMin, -100);
+    EXPECT_EQ(out.common.filter.xMax, 2900);
+    EXPECT_EQ(out.common.filter.yMax, 1700);
+    EXPECT_EQ(out.common.filter.yMin, -3550);
+    EXPECT_EQ(Edit(Dialog::IDC_ENTRY_X)->text().toStdString(), "600") << "700 from the new origin";
 }
 
 // ---- The cone ----
