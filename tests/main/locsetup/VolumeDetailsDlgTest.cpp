@@ -20,6 +20,7 @@
 #include "common/ui/DialogRunner.h"
 #include "common/ui/RecordingCanvas.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -327,6 +328,75 @@ TEST_F(VolumeDialog, ImportAndANewOriginMoveSensorsAndTheFilterBounds)
     EXPECT_EQ(out.common.filter.yMax, 1700);
     EXPECT_EQ(out.common.filter.yMin, -3550);
     EXPECT_EQ(Edit(Dialog::IDC_ENTRY_X)->text().toStdString(), "600") << "700 from the new origin";
+}
+
+TEST_F(VolumeDialog, ABeltIsDraggedFromWithinAPixelOfItsLine)
+{
+    Open<CCylinderVolumeDlg>(Vessel(LOC_CYLINDER, Shell(12)));
+    CanvasWidget* picture = dialog->Picture();
+    // The second belt's line, between sensors' markers.
+    const int line = dialog->CentreOf(1500, 0).x;
+    const int y = dialog->CentreOf(1500, -2500).y;
+    // The pointer moving over the picture, no button held.
+    const auto hover = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), picture->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+        return picture->cursor().shape();
+    };
+    EXPECT_NE(hover(line + 3), Qt::SizeHorCursor) << "three pixels off: no belt";
+    EXPECT_EQ(hover(line - 1), Qt::SizeHorCursor);
+    EXPECT_EQ(hover(line), Qt::SizeHorCursor);
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(line, y));
+    const int to = dialog->CentreOf(2000, 0).x;
+    QTest::mouseMove(picture, QPoint(to, y));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(to, y));
+    const std::int32_t at = dialog->FromPicture(to, y).x;
+    EXPECT_NEAR(at, 2000, 5);
+    EXPECT_EQ(dialog->Belts()[1], at);
+    for (std::size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(Point(i).x, at) << "the ring went with its belt";
+    EXPECT_EQ(Point(13).x, at);
+    EXPECT_EQ(dialog->itemText(Dialog::IDC_CHANNEL_TEXT), "belt 2");
+}
+
+TEST_F(VolumeDialog, AZonesCornerDroppedOnAnotherPointTakesIt)
+{
+    Open<CCylinderVolumeDlg>(Vessel(LOC_CYLINDER, Shell(12)));
+    Click(Dialog::IDC_EDIT_ZONES);
+    const TAG_LOC_TRIANGLE zone = dialog->Details().cells.triangles.at(0);
+    // A corner dropped on empty shell, or on another corner of the zone, changes nothing.
+    const auto drag = [&](std::int32_t from, QPoint to) {
+        CanvasWidget* picture = dialog->Picture();
+        QTest::mousePress(picture, Qt::LeftButton, {}, Marker(Point(std::size_t(from))));
+        QTest::mouseMove(picture, to);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, to);
+        return dialog->Details().cells.triangles.at(0);
+    };
+    const auto same = [](const TAG_LOC_TRIANGLE& a, const TAG_LOC_TRIANGLE& b) {
+        return std::equal(std::begin(a.sensor), std::end(a.sensor), std::begin(b.sensor));
+    };
+    const std::int32_t corner = zone.sensor[0];
+    EXPECT_TRUE(same(drag(corner, Marker(TAG_LOC_SENSOR{0, 0, 2000, -2500, 0})), zone));
+    EXPECT_TRUE(same(drag(corner, Marker(Point(std::size_t(zone.sensor[1])))), zone));
+    // Dropped on sensor 12 (index 11, on the third belt), the corner becomes it.
+    ASSERT_EQ(std::count(std::begin(zone.sensor), std::end(zone.sensor), 11), 0);
+    const TAG_LOC_TRIANGLE changed = drag(corner, Marker(Point(11)));
+    EXPECT_EQ(std::count(std::begin(changed.sensor), std::end(changed.sensor), 11), 1);
+    EXPECT_EQ(std::count(std::begin(changed.sensor), std::end(changed.sensor), corner), 0);
+    EXPECT_TRUE(changed.channel[0] < changed.channel[1] && changed.channel[1] < changed.channel[2]);
+}
+
+TEST_F(VolumeDialog, AVerticalCylinderStandsWithItsPointsTurnedAQuarter)
+{
+    VolumeDetails d = Vessel(LOC_CYLINDER, Shell(12));
+    d.orientation = 1;
+    Open<CCylinderVolumeDlg>(d);
+    EXPECT_EQ(Point(0).x, 1571);
+    EXPECT_EQ(Point(0).y, -500);
+    EXPECT_EQ(dialog->Belts(), (std::vector<std::int32_t>{-500, -1500, -2500}));
+    EXPECT_EQ(dialog->Details().surface.originShiftYMm, -3000);
+    RenderPng(*dialog, "volume-cylinder-vertical");
 }
 
 // ---- The cone ----
