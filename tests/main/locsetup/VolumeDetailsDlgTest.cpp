@@ -423,6 +423,7 @@ TEST_F(VolumeDialog, AConesBeltsLieOnTheirCirclesAroundTheApex)
     Click(Dialog::IDC_EDIT_ZONES);
     RenderPng(*dialog, "volume-cone");
     Click(Dialog::IDC_EDIT_ZONES);
+    RenderPng(*dialog, "volume-cone-layout");
 
     // A sensor typed 100 mm along and 50 mm round from the origin lies there on the surface.
     ChoosePoint(0);
