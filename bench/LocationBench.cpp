@@ -122,7 +122,8 @@ void QuadrangleSearch(benchmark::State& state)
 }
 BENCHMARK(QuadrangleSearch);
 
-// The manager's path: a plane group of triangles (0) or quadrangles (1) or a 3-D group (2)
+// The manager's path: a plane group of triangles (0) or quadrangles (1), a 3-D group (2) or a
+// sphere in belt mode (3)
 // built from its record, fed every block through the manager's new-data notification.
 struct NoWindows : ILocWindowFactory {
     ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
@@ -144,6 +145,38 @@ std::uint64_t ResultChecksum(const CLocScheme& scheme)
               r.sourceAmp[0] + r.atten[0] + std::uint32_t(r.third);
     }
     return sum;
+}
+
+// A sphere of radius 1000 mm in belt mode (grid cells of 10 mm), eight sensors, and sources
+// timed by great-circle distance at 3 mm/µs. Positions are (longitude arc, latitude arc) in mm.
+constexpr double kSphereR = 1000;
+
+double GreatCircle(double lon1, double lat1, double lon2, double lat2)
+{
+    const double la1 = lat1 / kSphereR, la2 = lat2 / kSphereR, dlat = la2 - la1, dlon = (lon2 - lon1) / kSphereR;
+    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                     std::cos(la1) * std::cos(la2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+    return 2 * kSphereR * std::asin(std::sqrt(h));
+}
+
+void SphereBeltGroup(TAG_LOC_GROUP& g, std::vector<std::array<double, 3>>& sensors)
+{
+    const double where[8][2] = {{0, 0}, {1047, 0}, {2094, 0}, {3142, 0}, {4189, 0}, {5236, 0}, {700, 900}, {2800, -900}};
+    g.SchemeType = LOC_SPHERE;
+    g.CellKind = 2;
+    g.WidthMm = std::int32_t(2 * kSphereR);
+    g.TypeScale = 3000;
+    g.MinCellSizeMm = 10;
+    g.MaxAreaSize = 10000;
+    g.MinPackHits = 3;
+    g.MaxHitsUsed = 8;
+    for (int i = 0; i < 8; ++i) {
+        g.Sensors3D.push_back({i, 0, std::int32_t(where[i][0]), std::int32_t(where[i][1]), 0, 0});
+        sensors.push_back({where[i][0], where[i][1], 0});
+    }
+    g.SensorCount = 8;
+    g.PackParams.processing = 1;
+    g.PackParams.objectSizeMm = 10000;
 }
 
 void ManagerBlock(benchmark::State& state)
@@ -172,6 +205,8 @@ void ManagerBlock(benchmark::State& state)
             }
         g.CellCount = std::uint32_t(kind == 0 ? g.Triangles.size() : g.Quadrangles.size());
         g.SensorCount = std::uint32_t(g.Sensors.size());
+    } else if (kind == 3) {
+        SphereBeltGroup(g, sensors);
     } else {
         g.SchemeType = LOC_3DIM;
         g.LengthMm = 3000;
@@ -191,7 +226,10 @@ void ManagerBlock(benchmark::State& state)
                      sz = kind == 2 ? 100 + std::fmod(n * 211.0, 1800.0) : 0;
         const std::uint64_t emitted = 10000ull * std::uint64_t(n);
         for (std::size_t s = 0; s < sensors.size(); ++s) {
-            const double d = std::hypot(sx - sensors[s][0], sy - sensors[s][1], sz - sensors[s][2]);
+            // On the sphere: longitude 0..6283 mm, latitude -1200..1200 mm.
+            const double d = kind == 3 ? GreatCircle(std::fmod(n * 377.0, 6283.0), std::fmod(n * 613.0, 2400.0) - 1200,
+                                                     sensors[s][0], sensors[s][1])
+                                       : std::hypot(sx - sensors[s][0], sy - sensors[s][1], sz - sensors[s][2]);
             const std::uint64_t t = emitted + std::uint64_t(std::llround(d / 3.0));
             TAG_EV_DATA_OUT h{};
             h.channel = std::uint16_t(s);
@@ -228,6 +266,6 @@ void ManagerBlock(benchmark::State& state)
     state.counters["hits/s"] =
         benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ManagerBlock)->Args({0, 1000})->Args({1, 1000})->Args({2, 1000});
+BENCHMARK(ManagerBlock)->Args({0, 1000})->Args({1, 1000})->Args({2, 1000})->Args({3, 1000});
 
 } // namespace

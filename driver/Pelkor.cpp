@@ -38,4 +38,8 @@ std::int32_t Pelkor_SetModulePort(std::int32_t port) {
     link.setDefaultPort(static_cast<std::uint16_t>(port));
     return before;
 }
+
+std::uint64_t Pelkor_HitsRefused(void) {
+    return Gateway::instance().dataRecordsRefused(0, Gateway::kDeviceRecordType, Gateway::kHitRecordCode);
+}
 }

@@ -51,6 +51,10 @@ std::int32_t ORGM_GetDataBlock(void* buffer, std::int32_t size, std::int32_t* co
 // run a module emulator on a port of their own). 0 restores 3820. Returns the port before.
 std::int32_t Pelkor_SetModulePort(std::int32_t port);
 
+// Hits the data ring refused since the library was loaded: hits that never reached the
+// kernel, so that a loss is counted and shown instead of passing unnoticed.
+std::uint64_t Pelkor_HitsRefused(void);
+
 // Device functions. Each command goes to the back-end chosen by Pelkor_DLL (the gateway of
 // this library unless told otherwise) and, on the gateway, becomes one command record for
 // the modules. `key` is a device key: device number << 16 | a 16-bit value; 0 addresses

@@ -332,6 +332,13 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     stream_.SetFile(file);
 }
 
+std::uint64_t CDataMan::HitsLost() const
+{
+    const std::uint64_t refused = dataThread_->GatewayHitsRefused();
+    const std::uint64_t before = refusedBeforeStart_.load();
+    return (refused > before ? refused - before : 0) + stream_.HitsDropped();
+}
+
 int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
 {
     CDataStream::FlushFailure failure;
@@ -636,6 +643,8 @@ int CDataMan::QueryStart()
     firstAvgRecord_ = true;
     hitsWritten_ = 0;
     countsWritten_ = 0;
+    refusedBeforeStart_ = dataThread_->GatewayHitsRefused();
+    stream_.ClearHitsDropped();
     cycles_ = 0;
     settings_.ResetForStart();
     if (!stream_.Allocate()) {

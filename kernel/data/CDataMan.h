@@ -124,6 +124,9 @@ public:
     // stop, belong to the measurement. True at once without a data thread or on it; false
     // when timeoutMs passed first.
     bool WaitDataDrained(int timeoutMs) { return dataThread_->WaitQuiet(timeoutMs, kStopQuietMs); }
+    // Hits of this measurement lost on their way to the file: refused by the driver's full
+    // data ring, or dropped by the record stream. Any thread.
+    std::uint64_t HitsLost() const;
     // How long no hit may come in before the data after a stop counts as complete.
     static constexpr int kStopQuietMs = 150;
     // Hit records taken from the driver since the start (any thread).
@@ -451,6 +454,8 @@ private:
     // Data thread (made in the constructor, ended first in the destructor).
     std::unique_ptr<CDataThread> dataThread_;
     std::atomic<std::uint64_t> hitsReceived_{0};
+    // The driver's refusals before this measurement began: they belong to no measurement.
+    std::atomic<std::uint64_t> refusedBeforeStart_{0};
     std::atomic<std::uint32_t> stride_{kDefaultBoardStride};
 
     // Stream and measurement.

@@ -17,12 +17,15 @@ CDataStream::AppendResult CDataStream::Append(std::uint16_t kind, const void* bo
 {
     const std::size_t bodySize = RecordBodySize(kind);
     // A body that is not whole words (kind 8) cannot be kept aligned in the stream.
-    if (!buffer_ || bodySize == 0 || bodySize % 4 != 0)
+    // Flushing at 4,096 words keeps every record within the 5,120 words; the size check
+    // stands guard should that ever change.
+    if (!buffer_ || bodySize == 0 || bodySize % 4 != 0 || words_ + 1 + bodySize / 4 > kBufferWords) {
+        if (kind == KIND_EV_DATA)
+            hitsDropped_.fetch_add(1, std::memory_order_relaxed);
         return AppendResult::Refused;
-    // Flushing at 4,096 words keeps every record within the 5,120 words; the check stands
-    // guard should that ever change.
-    if (words_ + 1 + bodySize / 4 > kBufferWords)
-        return AppendResult::Refused;
+    }
+    if (kind == KIND_EV_DATA)
+        ++hitsBuffered_;
     buffer_[words_++] = RecordTag(kind);
     std::memcpy(&buffer_[words_], body, bodySize);
     words_ += bodySize / 4;
@@ -34,7 +37,9 @@ CDataStream::AppendResult CDataStream::Append(std::uint16_t kind, const void* bo
 bool CDataStream::Flush(FlushFailure* failure)
 {
     const std::size_t bytes = words_ * 4;
+    const std::size_t hits = hitsBuffered_;
     words_ = 0;
+    hitsBuffered_ = 0;
     if (!file_ || bytes == 0)
         return true;
     int osError = 0;
@@ -42,6 +47,7 @@ bool CDataStream::Flush(FlushFailure* failure)
         failureReported_ = false;
         return true;
     }
+    hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
     if (failure) {
         failure->osError = osError;
         failure->report = !failureReported_;

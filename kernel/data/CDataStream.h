@@ -3,6 +3,7 @@
 #include "kernel/data/DataRecords.h"
 #include "kernel/data/QueuedStreamFile.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ public:
     // Allocates the buffer when there is none; false when that failed.
     bool Allocate();
     bool HasBuffer() const { return buffer_ != nullptr; }
-    void Empty() { words_ = 0; }
+    void Empty() { words_ = 0, hitsBuffered_ = 0; }
     std::size_t WordCount() const { return words_; }
     const std::uint32_t* Words() const { return buffer_.get(); }
 
@@ -66,6 +67,11 @@ public:
     std::uint64_t DataStart() const { return dataStart_; }
     void SetDataStart(std::uint64_t offset) { dataStart_ = offset; }
 
+    // Hits that were meant for the file and never reached it: refused by Append, or in a
+    // buffer whose write failed. Read by any thread; cleared for each measurement.
+    std::uint64_t HitsDropped() const { return hitsDropped_.load(std::memory_order_relaxed); }
+    void ClearHitsDropped() { hitsDropped_.store(0, std::memory_order_relaxed); }
+
 private:
     // Where flushed words go: the file itself, or the queue that writes it.
     IStreamFile* sink() const;
@@ -77,4 +83,6 @@ private:
     IStreamFile* file_ = nullptr;
     std::uint64_t dataStart_ = 0;
     bool failureReported_ = false;
+    std::size_t hitsBuffered_ = 0;
+    std::atomic<std::uint64_t> hitsDropped_{0};
 };

@@ -180,3 +180,5 @@ void CDataThread::boardThreadProc(plat::Event& stop, IBoardSource* board)
         stop.wait(1);
     }
 }
+
+std::uint64_t CDataThread::GatewayHitsRefused() const { return gateway_ ? gateway_->HitsRefused() : 0; }

@@ -45,6 +45,8 @@ public:
     // the driver's buffers or on the network when the modules were told to stop arrive a
     // moment after the ring was empty. False when timeoutMs passed first.
     bool WaitQuiet(int timeoutMs, int quietMs);
+    // Hits the driver refused since it was loaded; 0 without a gateway.
+    std::uint64_t GatewayHitsRefused() const;
 
 private:
     // Starts the thread with the body, and the data file's writing beside it.

@@ -17,3 +17,5 @@ std::int32_t CPelkorGateway::GetDataBlock(void* buffer, std::int32_t size, std::
     static_assert(sizeof(ORGM_BLOCK_RECORD) == kBlockHead);
     return ORGM_GetDataBlock(buffer, size, count);
 }
+
+std::uint64_t CPelkorGateway::HitsRefused() { return Pelkor_HitsRefused(); }

@@ -10,4 +10,5 @@ public:
     std::int32_t GetData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
                          std::uint32_t* length, void* buffer, std::int32_t size) override;
     std::int32_t GetDataBlock(void* buffer, std::int32_t size, std::int32_t* count) override;
+    std::uint64_t HitsRefused() override;
 };

@@ -25,6 +25,9 @@ public:
     virtual std::int32_t GetData(std::uint32_t* id, std::uint8_t* type, std::uint8_t* sub,
                                  std::uint32_t* length, void* buffer, std::int32_t size) = 0;
 
+    // Hits the driver refused for want of room since it was loaded (lost before the kernel).
+    virtual std::uint64_t HitsRefused() { return 0; }
+
     // The head of each record in a block: the payload follows, padded to four bytes.
     struct BlockRecord {
         std::uint32_t id;

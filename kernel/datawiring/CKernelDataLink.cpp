@@ -110,6 +110,7 @@ void CKernelDataLink::OnPause() { dataMan_->OnPause(); }
 void CKernelDataLink::OnContinue() { dataMan_->OnContinue(); }
 
 bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
+std::uint64_t CKernelDataLink::HitsLost() const { return dataMan_ ? dataMan_->HitsLost() : 0; }
 
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {

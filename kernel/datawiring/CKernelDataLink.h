@@ -92,6 +92,7 @@ public:
     void OnPause() override;
     void OnContinue() override;
     bool WaitDataDrained(int timeoutMs) override;
+    std::uint64_t HitsLost() const override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;

@@ -243,6 +243,9 @@ void CHardStartup::StopSystem()
                    " s of the stop; records still queued are lost.");
     m_host.ChangeTray(0);
     reportId(ids::ACQ_STOPPED);
+    // A loss the operator is not told of would pass for a quiet structure.
+    if (const std::uint64_t lost = m_host.HitsLost(); lost != 0)
+        report(plat::format(text(ids::HITS_LOST), std::to_string(lost)), 0);
     m_model.SetRunning(false, false);
 }
 

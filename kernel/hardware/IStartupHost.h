@@ -26,6 +26,8 @@ public:
     // Waits until the data thread has decoded every record the driver holds now (serving the
     // user-interface thread meanwhile); false when timeoutMs passed first.
     virtual bool WaitDataDrained(int) { return true; }
+    // Hits of this measurement lost on their way to the file.
+    virtual std::uint64_t HitsLost() { return 0; }
 
     // ---- Kernel ----
     virtual void InitServ(std::uint32_t boards, int defaults) = 0;

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t CONTROLLER_NAME = 59;
 inline constexpr std::uint32_t RELOGIN = 60;
 inline constexpr std::uint32_t ACQ_STARTED = 61;
 inline constexpr std::uint32_t ACQ_STOPPED = 62;
+inline constexpr std::uint32_t HITS_LOST = 29011;
 inline constexpr std::uint32_t ACQ_PAUSED = 63;
 inline constexpr std::uint32_t ACQ_CONTINUED = 64;
 inline constexpr std::uint32_t OSC_STARTED = 65;

@@ -38,6 +38,8 @@ public:
     // Waits until the data thread has decoded what the driver holds now; false after
     // timeoutMs. A data manager without a data thread has nothing to wait for.
     virtual bool WaitDataDrained(int) { return true; }
+    // Hits of this measurement lost on their way to the file.
+    virtual std::uint64_t HitsLost() const { return 0; }
     // Runs `change` while the data thread decodes no record (under the data manager's lock,
     // taken unless the calling thread holds it already). `change` must not send to a window.
     virtual void RunLocked(const std::function<void()>& change) { change(); }

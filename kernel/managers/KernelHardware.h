@@ -110,6 +110,7 @@ private:
     std::uint32_t ErrMessage() override;
     void RestartOscBuffers() override;
     bool WaitDataDrained(int timeoutMs) override;
+    std::uint64_t HitsLost() override;
     void H_SetDataSize(std::uint32_t size) override;
     void H_SetOscSize(std::uint32_t size) override;
     void H_SetTimeQuant(std::uint32_t quantum) override;

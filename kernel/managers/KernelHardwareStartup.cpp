@@ -51,6 +51,12 @@ bool KernelHardware::WaitDataDrained(int timeoutMs)
     return data == nullptr || data->WaitDataDrained(timeoutMs);
 }
 
+std::uint64_t KernelHardware::HitsLost()
+{
+    IDataManager* data = m_kernel.GetDataManPtr();
+    return data != nullptr ? data->HitsLost() : 0;
+}
+
 std::uint32_t KernelHardware::SdoMessage() { return kSdoMessage; }
 std::uint32_t KernelHardware::ErrMessage() { return kErrMessage; }
 void KernelHardware::RestartOscBuffers() { m_kernel.H_RestartOSC(); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -223,6 +224,16 @@ void CLocSphere::BuildGrid()
     }
     maxBeltCells_ = belts_[std::size_t(m)].count;
     visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
+    visitedList_.clear();
+    windowCache_.assign(belts_.size(), {});
+    cachedWindows_ = 0;
+}
+
+void CLocSphere::ClearVisited()
+{
+    for (std::size_t i : visitedList_)
+        visited_[i] = 0;
+    visitedList_.clear();
 }
 
 std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
@@ -237,9 +248,9 @@ std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
     return std::uint32_t(belt) << 16 | std::uint32_t(index);
 }
 
-std::vector<std::uint32_t> CLocSphere::GridNeighbours(std::uint32_t cell) const
+void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& out) const
 {
-    std::vector<std::uint32_t> out;
+    out.clear();
     const int belt = int(cell >> 16), index = int(cell & 0xFFFF);
     const int last = int(belts_.size()) - 1;
     const Belt& own = belts_[std::size_t(belt)];
@@ -265,7 +276,7 @@ std::vector<std::uint32_t> CLocSphere::GridNeighbours(std::uint32_t cell) const
         const int other = belt == 0 ? 1 : last - 1;
         for (int k = 0; k < belts_[std::size_t(other)].count; ++k)
             out.push_back(std::uint32_t(other) << 16 | std::uint32_t(k));
-        return out;
+        return;
     }
     out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + own.count - 1) % own.count));
     out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + 1) % own.count));
@@ -273,34 +284,79 @@ std::vector<std::uint32_t> CLocSphere::GridNeighbours(std::uint32_t cell) const
         addBelt(belt - 1);
     if (belt < last)
         addBelt(belt + 1);
-    return out;
+}
+
+std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Angles& s) const
+{
+    const double tc = CellTheta(cell), pc = CellPhi(cell);
+    const double g = std::acos(std::clamp(std::cos(pc - s.phi) * std::sin(s.theta) * std::sin(tc) +
+                                              std::cos(s.theta) * std::cos(tc),
+                                          -1.0, 1.0));
+    const double d = s.extent + 10 / R_;
+    const double lo = std::max(0.0, g - d) / wNear_;
+    const double hi = (g + d) / wFar_;
+    return {hi, lo};
+}
+
+const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
+{
+    const std::size_t belt = cell >> 16, sensors = sensorAngles_.size();
+    std::vector<std::pair<double, double>>& row = windowCache_[belt];
+    if (row.empty()) {
+        const std::size_t size = std::size_t(belts_[belt].count) * sensors;
+        if (size == 0 || cachedWindows_ + size > kMaxCachedWindows)
+            return nullptr;
+        row.assign(size, {std::numeric_limits<double>::quiet_NaN(), 0.0});
+        cachedWindows_ += size;
+    }
+    std::pair<double, double>* windows = &row[(cell & 0xFFFF) * sensors];
+    if (std::isnan(windows[0].first))
+        for (std::size_t s = 0; s < sensors; ++s)
+            windows[s] = SensorWindow(cell, sensorAngles_[s]);
+    return windows;
 }
 
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
 {
-    const double tc = CellTheta(cell), pc = CellPhi(cell);
-    std::vector<std::pair<double, double>> windows;
+    const std::pair<double, double>* cached = CellWindows(cell);
+    windows_.clear();
     for (const Item& it : items) {
-        const Angles& s = sensorAngles_[std::size_t(it.sensor)];
-        const double g = std::acos(std::clamp(std::cos(pc - s.phi) * std::sin(s.theta) * std::sin(tc) +
-                                                  std::cos(s.theta) * std::cos(tc),
-                                              -1.0, 1.0));
-        const double d = s.extent + 10 / R_;
-        const double lo = std::max(0.0, g - d) / wNear_;
-        const double hi = (g + d) / wFar_;
-        windows.push_back({it.time - hi, it.time - lo});
+        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+        windows_.push_back({it.time - hi, it.time - lo});
     }
     double cost = 0;
-    for (std::size_t i = 0; i < windows.size(); ++i)
-        for (std::size_t j = i + 1; j < windows.size(); ++j) {
-            const double gap = std::max(windows[i].first, windows[j].first) - std::min(windows[i].second, windows[j].second);
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        for (std::size_t j = i + 1; j < windows_.size(); ++j) {
+            const double gap = std::max(windows_[i].first, windows_[j].first) - std::min(windows_[i].second, windows_[j].second);
             if (gap > 0)
                 cost += gap;
         }
     return cost;
 }
 
-std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items) const
+// The cost is a sum of pairwise gaps between arrival windows, so it is 0 exactly when no two
+// windows are apart. When the latest opening and the earliest closing belong to two different
+// windows, that pair alone decides it: its gap is the largest; otherwise every pair is summed.
+bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) const
+{
+    const std::pair<double, double>* cached = CellWindows(cell);
+    double latestOpen = -std::numeric_limits<double>::infinity(), earliestClose = std::numeric_limits<double>::infinity();
+    std::size_t opener = 0, closer = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+        const double open = it.time - hi, close = it.time - lo;
+        if (open > latestOpen)
+            latestOpen = open, opener = i;
+        if (close < earliestClose)
+            earliestClose = close, closer = i;
+    }
+    if (opener != closer)
+        return !(latestOpen - earliestClose > 0);
+    return GridCost(cell, items) == 0;
+}
+
+std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items)
 {
     const Angles& s = sensorAngles_[std::size_t(items[0].sensor)];
     std::uint32_t cell = GridCellOf(s.theta, s.phi);
@@ -309,7 +365,8 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items) const
     for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
         std::uint32_t best = cell;
         double bestCost = cost;
-        for (std::uint32_t n : GridNeighbours(cell)) {
+        GridNeighbours(cell, neighbours_);
+        for (std::uint32_t n : neighbours_) {
             const double c = GridCost(n, items);
             if (c < bestCost) {
                 best = n;
@@ -331,10 +388,11 @@ bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
     const std::uint32_t start = FindStartCell(items);
     if (GridCost(start, items) > 0)
         return false;
-    std::fill(visited_.begin(), visited_.end(), 0);
+    ClearVisited();
     region_.clear();
     std::vector<std::uint32_t> stack{start};
     visited_[FlagIndex(start)] = 1;
+    visitedList_.push_back(FlagIndex(start));
     const std::size_t limit = std::size_t(std::max(0, settings_.MaxAreaSize));
     while (!stack.empty()) {
         const std::uint32_t c = stack.back();
@@ -342,11 +400,13 @@ bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
         if (region_.size() >= limit)
             return false;
         region_.push_back(c);
-        for (std::uint32_t n : GridNeighbours(c)) {
+        GridNeighbours(c, neighbours_);
+        for (std::uint32_t n : neighbours_) {
             if (visited_[FlagIndex(n)])
                 continue;
             visited_[FlagIndex(n)] = 1;
-            if (GridCost(n, items) == 0)
+            visitedList_.push_back(FlagIndex(n));
+            if (GridFits(n, items))
                 stack.push_back(n);
         }
     }

@@ -3,6 +3,7 @@
 #include "main/location/CLocCellScheme.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A spherical vessel of diameter W. In cell modes the sphere is developed into gores
@@ -29,6 +30,8 @@ public:
     };
     std::uint32_t GridCellOf(double theta, double phi) const;
     double GridCost(std::uint32_t cell, const std::vector<Item>& items) const;
+    // GridCost(cell, items) == 0, found without summing every pair's gap.
+    bool GridFits(std::uint32_t cell, const std::vector<Item>& items) const;
     // (longitude arc, latitude arc, region radius) in mm; false when no region fits.
     bool LocateOnGrid(std::vector<Item>& items, std::int32_t out[3]);
     int BeltCount() const { return int(belts_.size()); }
@@ -51,8 +54,16 @@ private:
     };
     void ComputeDevelopment();
     void BuildGrid();
-    std::vector<std::uint32_t> GridNeighbours(std::uint32_t cell) const;
-    std::uint32_t FindStartCell(const std::vector<Item>& items) const;
+    // The cells next to `cell` into `out` (emptied first).
+    void GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& out) const;
+    // Each sensor's arrival window at a cell, as (latest, earliest) µs after emission: null when
+    // the cache is full. A cell's windows never change, yet the search costs the same cells
+    // pack after pack, and their trigonometry was nearly all of belt mode's time.
+    const std::pair<double, double>* CellWindows(std::uint32_t cell) const;
+    std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
+    // Clears the cells marked visited by the last search.
+    void ClearVisited();
+    std::uint32_t FindStartCell(const std::vector<Item>& items);
     double CellTheta(std::uint32_t cell) const { return belts_[cell >> 16].theta; }
     double CellPhi(std::uint32_t cell) const { return (cell & 0xFFFF) * belts_[cell >> 16].step; }
     std::size_t FlagIndex(std::uint32_t cell) const { return (cell >> 16) * std::size_t(maxBeltCells_) + (cell & 0xFFFF); }
@@ -69,5 +80,13 @@ private:
     std::vector<Belt> belts_;
     int maxBeltCells_ = 0;
     std::vector<char> visited_;
+    std::vector<std::size_t> visitedList_;
     std::vector<std::uint32_t> region_;
+    // Per belt, made when the belt is first reached: per cell, per sensor its window; a cell
+    // whose windows are not computed yet holds NaN in its first.
+    static constexpr std::size_t kMaxCachedWindows = std::size_t{4} << 20;
+    mutable std::vector<std::vector<std::pair<double, double>>> windowCache_;
+    mutable std::size_t cachedWindows_ = 0;
+    mutable std::vector<std::pair<double, double>> windows_;
+    std::vector<std::uint32_t> neighbours_;
 };

@@ -36,6 +36,8 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , zone_(env, parent)
     , linear_(env, parent)
     , plane_(env, parent)
+    , spherePlot_(env, parent)
+    , bottomDetails_(env, parent)
     , volume_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
@@ -60,6 +62,12 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         details_.plane = &plane_;
     if (details_.picture == nullptr)
         details_.picture = &plane_;
+    if (details_.spherePlot == nullptr)
+        details_.spherePlot = &spherePlot_;
+    if (details_.sphereLonLat == nullptr)
+        details_.sphereLonLat = &spherePlot_;
+    if (details_.bottom == nullptr)
+        details_.bottom = &bottomDetails_;
     if (details_.cylinder == nullptr)
         details_.cylinder = &volume_;
     if (details_.cone == nullptr)

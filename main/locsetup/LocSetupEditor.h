@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/locsetup/BottomChannelEditor.h"
+#include "main/locsetup/BottomDetailsEditor.h"
 #include "main/locsetup/ChannelSelectEditor.h"
 #include "main/locsetup/ConeChannelEditor.h"
 #include "main/locsetup/CylinderChannelEditor.h"
@@ -8,6 +9,7 @@
 #include "main/locsetup/PlaneDetailsEditor.h"
 #include "main/locsetup/SensorSetupEditor.h"
 #include "main/locsetup/SphereChannelEditor.h"
+#include "main/locsetup/SphereDetailsEditor.h"
 #include "main/locsetup/VolumeDetailsEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
@@ -55,6 +57,8 @@ private:
     ZoneDetailsEditor zone_;
     LinearDetailsEditor linear_;
     PlaneDetailsEditor plane_;
+    SphereDetailsEditor spherePlot_; // both sphere forms
+    BottomDetailsEditor bottomDetails_;
     VolumeDetailsEditor volume_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;

@@ -9,14 +9,17 @@
 #include "main/locsetup/model/SchemeAdvancedOptions.h"
 #include "main/locsetup/model/SensorCoordImport.h"
 
+#include "main/graphs/CLengthUnits.h"
+
 #include "common/ui/DialogRunner.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
 #include <algorithm>
 
 namespace {
-constexpr std::uint32_t kFileFilter = 10651, kFileExtension = 10650;
+constexpr std::uint32_t kFileFilter = 10651, kFileExtension = 10650, kInputError = 151, kBoundTooSmall = 32935;
 } // namespace
 
 bool SchemeDetailsDialogs::ImportCoordinates(LocSetupEnvironment& env, int coordinates,
@@ -74,4 +77,21 @@ void SchemeDetailsDialogs::EditAdvanced(LocSetupEnvironment& env, QWidget* paren
     if (offer.surface != nullptr)
         SchemeAdvancedOptions::StoreSurface(options.Options(), *offer.surface);
     common.pictures = pictures;
+}
+
+bool SchemeDetailsDialogs::ConfirmBound(LocSetupEnvironment& env, const CLengthUnits& units, std::int32_t& bound,
+                                        std::uint32_t span)
+{
+    if (bound >= 0 && std::uint32_t(bound) >= span)
+        return true;
+    const std::string unit = units.GetUnitText();
+    const std::string question = plat::format(env.strings.get(kBoundTooSmall), units.FormatConverted(bound, false),
+                                              unit, units.FormatConverted(span, false), unit);
+    const int answer = env.prompt.messageBox(question, env.strings.get(kInputError),
+                                             plat::MB_YESNOCANCEL | plat::MB_ICONWARNING);
+    if (answer == plat::IDCANCEL)
+        return false;
+    if (answer == plat::IDYES)
+        bound = std::int32_t(span);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class CLengthUnits;
 class QWidget;
 struct LocSetupEnvironment;
 
@@ -39,4 +40,9 @@ public:
     };
     static void EditAdvanced(LocSetupEnvironment& env, QWidget* parent, const Advanced& offer, LocDetailsCommon& common,
                              std::int32_t& timeReference);
+
+    // OK's check of the bound region against the widest zone: below it the operator is asked
+    // to raise it (Yes raises it, No keeps it); false when he cancels and the dialog stays open.
+    static bool ConfirmBound(LocSetupEnvironment& env, const CLengthUnits& units, std::int32_t& bound,
+                             std::uint32_t span);
 };

@@ -12,6 +12,7 @@
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/services/FilePrompts.h"
+#include "main/graphs/CMyWnd.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/DataFileHeaderAsk.h"
 #include "main/post/join/CConcaten.h"
@@ -19,11 +20,39 @@
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
+#include <QMdiArea>
+
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
+
+// The filter tests hits against the polygon without the window: it needs the view's axis
+// mapping as the graph stored it when the polygon was closed.
+RegionAxisMap ToRegionAxisMap(const PolygonMapping& m)
+{
+    RegionAxisMap r{};
+    r.codeX = m.xParam;
+    r.codeY = m.yParam;
+    r.divisorX = m.xValueFactor;
+    r.divisorY = m.yValueFactor;
+    r.scaleX = m.xScale;
+    r.scaleY = m.yScale;
+    r.originX = m.xOrigin;
+    r.originY = m.yOrigin;
+    r.minX = m.xMin;
+    r.maxX = m.xMax;
+    r.minY = m.yMin;
+    r.maxY = m.yMax;
+    r.logX = m.xLog;
+    r.logY = m.yLog;
+    r.logFactorX = m.xLogA;
+    r.logOffsetX = m.xLogB;
+    r.logFactorY = m.yLogA;
+    r.logOffsetY = m.yLogB;
+    return r;
+}
 
 } // namespace
 
@@ -164,8 +193,18 @@ int FramePostTools::LengthUnit()
 
 std::optional<FilterRegion> FramePostTools::ActiveRegion()
 {
-    // The graph windows keep no closed polygon yet: no region is offered.
-    return std::nullopt;
+    // Only the active window's own closed polygon counts: the points are in that view's
+    // logical units, meaningless for any other window.
+    auto* window = qobject_cast<CMyWnd*>(m_frame.MdiArea().currentSubWindow());
+    if (window == nullptr || !window->IsRegionSelected())
+        return std::nullopt;
+    FrameGraphServices& services = m_frame.Services();
+    FilterRegion region;
+    for (const GdiPoint& p : services.RegionPolygon())
+        region.polygon.push_back({p.x, p.y});
+    region.map = ToRegionAxisMap(services.StoredPolygonMapping());
+    region.title = window->windowTitle().toStdString();
+    return region;
 }
 
 void FramePostTools::AddFileBeside(const std::filesystem::path& file, const std::filesystem::path& beside)

@@ -31,10 +31,12 @@
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/managers/IDataManager.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 #include "platform/Format.h"
@@ -125,8 +127,11 @@ void MainFrameHost::WireMeasurement()
         viewBar.SetOscFileCount(count < 0 ? QStringLiteral(" ") : QString::number(count));
     };
     m_notify->newData = [this, &viewBar] {
-        if (m_app.Kernel().GetSystemState() == 1)
-            viewBar.Panel().ShowServiceValues();
+        if (m_app.Kernel().GetSystemState() != 1)
+            return;
+        viewBar.Panel().ShowServiceValues();
+        if (const IDataManager* data = m_app.Kernel().GetDataManPtr())
+            m_commands->Bars().StatusBar().ShowHitsLost(data->HitsLost());
     };
     m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
     m_dataFiles->RegisterCommands(m_commands->Handlers());

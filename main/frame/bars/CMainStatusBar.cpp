@@ -1,5 +1,6 @@
 #include "main/frame/bars/CMainStatusBar.h"
 
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@ namespace {
 // The texts that size the read-out panes.
 constexpr std::uint32_t kPaneText2 = 32912;
 constexpr std::uint32_t kPaneText3 = 32913;
+constexpr std::uint32_t kHitsLost = 26300;
 
 } // namespace
 
@@ -32,6 +34,13 @@ CMainStatusBar::CMainStatusBar(QMainWindow& frame, const plat::StringTable& stri
         m_panes[i]->setMinimumWidth(widths[i]);
         addPermanentWidget(m_panes[i]);
     }
+    m_lostFormat = strings.get(kHitsLost);
+    m_lost = new QLabel(this);
+    m_lost->setObjectName(QStringLiteral("HitsLost"));
+    m_lost->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_lost->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_lost->hide();
+    addPermanentWidget(m_lost);
     frame.setStatusBar(this);
 }
 
@@ -53,6 +62,16 @@ QString CMainStatusBar::PaneText(int pane) const
         return currentMessage();
     const QLabel* label = Pane(pane);
     return label != nullptr ? label->text() : QString();
+}
+
+void CMainStatusBar::ShowHitsLost(std::uint64_t lost)
+{
+    if (lost == 0) {
+        m_lost->hide();
+        return;
+    }
+    m_lost->setText(QString::fromStdString(plat::format(m_lostFormat, std::to_string(lost))));
+    m_lost->show();
 }
 
 QLabel* CMainStatusBar::Pane(int pane) const

@@ -2,6 +2,9 @@
 
 #include <QStatusBar>
 
+#include <cstdint>
+#include <string>
+
 class QLabel;
 class QMainWindow;
 
@@ -21,7 +24,13 @@ public:
     QString PaneText(int pane) const;
     // Pane 1 to 3's label, or null.
     QLabel* Pane(int pane) const;
+    // Hits of the measurement that never reached the file: a pane that shows itself, in red,
+    // only once one is lost.
+    void ShowHitsLost(std::uint64_t lost);
+    const QLabel& HitsLostPane() const { return *m_lost; }
 
 private:
     QLabel* m_panes[3];
+    QLabel* m_lost;
+    std::string m_lostFormat;
 };

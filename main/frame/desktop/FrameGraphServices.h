@@ -47,6 +47,7 @@ public:
     void SetPolygonTool(bool on) override { SetTool(Tool::Polygon, on); }
     std::vector<GdiPoint>& RegionPolygon() override { return m_polygon; }
     void StorePolygonMapping(const PolygonMapping& mapping) override { m_mapping = mapping; }
+    const PolygonMapping& StoredPolygonMapping() const { return m_mapping; }
     void SetStatusText(int pane, const std::string& text) override;
     std::optional<std::filesystem::path> PromptSaveFile(const std::string& filter, const std::string& defaultExt) override;
     void ClearPulseMarks() override {}

@@ -52,7 +52,6 @@ void TakeCell(const SensorCell4& cell, TAG_LOC_QUAD& q)
     }
 }
 
-bool SameCorners(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b) { return SameMembers4(CellOf(a), CellOf(b)) != 0; }
 bool SameChannels(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b) { return SameChannels4(CellOf(a), CellOf(b)) != 0; }
 
 double Distance2(const TAG_LOC_SENSOR& a, const TAG_LOC_SENSOR& b)
@@ -262,6 +261,11 @@ void VesselZones::BuildBeltQuads(const std::vector<TAG_LOC_SENSOR>& points, cons
         if (all)
             zones.push_back(Quad(points, corners));
     }
+}
+
+bool VesselZones::SameCorners(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b)
+{
+    return SameMembers4(CellOf(a), CellOf(b)) != 0;
 }
 
 void VesselZones::SwapChannels(std::vector<TAG_LOC_TRIANGLE>& zones, std::int32_t a, std::int32_t b)

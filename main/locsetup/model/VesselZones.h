@@ -85,6 +85,9 @@ public:
     static std::vector<TAG_LOC_QUAD> KeepAroundWraps(const std::vector<TAG_LOC_SENSOR>& points, std::size_t sensorCount,
                                                      const std::vector<TAG_LOC_QUAD>& generated, bool vertical);
 
+    // Whether two quadrangles have the same four corners, in any order.
+    static bool SameCorners(const TAG_LOC_QUAD& a, const TAG_LOC_QUAD& b);
+
     // A point given another channel: every zone has the two channels exchanged and is sorted.
     static void SwapChannels(std::vector<TAG_LOC_TRIANGLE>& zones, std::int32_t a, std::int32_t b);
     static void SwapChannels(std::vector<TAG_LOC_QUAD>& zones, std::int32_t a, std::int32_t b);

@@ -39,6 +39,8 @@ void CPostWnd::Init(const TAG_POST_WND_DESC& desc)
     m_xKey = desc.xKey;
     m_yKey = desc.yKey;
     m_module = desc.module;
+    // A region drawn here is later tested against file hits by these keys.
+    Graph()->SetParamCodes(m_xKey, m_yKey);
     RemoveSecondYAxis();
     Graph()->Model().SetGraphType(graph_kind::SCATTER, 0);
     // Single points, never joined.

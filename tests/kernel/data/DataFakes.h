@@ -525,7 +525,11 @@ public:
         return taken_;
     }
 
+    std::uint64_t HitsRefused() override { return refused.load(); }
+
     std::atomic<int> doneCalls{0};
+    // Hits the driver's ring refused, as the driver counts them from its load on.
+    std::atomic<std::uint64_t> refused{0};
 
 private:
     mutable std::mutex mutex_;

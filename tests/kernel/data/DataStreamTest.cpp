@@ -82,6 +82,7 @@ TEST_F(DataStreamTest, WithoutADataFileRecordsAreDroppedAtTheFlush)
     WriteHits(293);
     EXPECT_EQ(dm->BufferedWords(), 0u);
     EXPECT_EQ(kernel.diskFullSets.load(), 0);
+    EXPECT_EQ(dm->HitsLost(), 0u) << "a measurement that writes no file loses nothing";
 }
 
 TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)
@@ -97,12 +98,17 @@ TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)
     const auto reports = kernel.NoticesNamed("ShowFileError:Event data");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].value, ENOSPC);
+    // Every hit of a failed write is counted as lost; those still buffered are not yet.
+    const std::uint64_t buffered = dm->BufferedWords() / 14;
+    EXPECT_EQ(dm->HitsLost(), 293u * 40 - buffered);
+    const std::uint64_t lost = dm->HitsLost();
 
     // Once the disk takes data again, whole records follow one another.
     file.failWrites = false;
     WriteHits(293);
     ASSERT_EQ(file.bytes.size(), 16408u);
     EXPECT_EQ(U32At(file.bytes, 0), 0x00340005u);
+    EXPECT_EQ(dm->HitsLost(), lost) << "the hits written are not lost";
     // A new failure episode is reported again.
     file.failWrites = true;
     WriteHits(293);

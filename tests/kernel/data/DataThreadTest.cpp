@@ -211,3 +211,16 @@ TEST_F(DataManTest, AWaitAlsoTakesTheHitsThatArriveAMomentAfterTheRingRanEmpty)
     EXPECT_TRUE(answer.drained);
     EXPECT_EQ(answer.decoded, 12u);
 }
+
+TEST_F(DataManTest, HitsLostCountsTheDriversRefusalsSinceTheMeasurementBegan)
+{
+    ASSERT_EQ(dm->InitGateway(&gateway), 0);
+    dm->H_UpdateMaxChan();
+    gateway.refused = 7; // of an earlier measurement
+    ASSERT_EQ(dm->QueryStart(), 1);
+    EXPECT_EQ(dm->HitsLost(), 0u);
+    gateway.refused = 10;
+    EXPECT_EQ(dm->HitsLost(), 3u);
+    ASSERT_EQ(dm->QueryStart(), 1);
+    EXPECT_EQ(dm->HitsLost(), 0u) << "a new measurement starts with none lost";
+}

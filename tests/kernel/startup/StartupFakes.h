@@ -81,6 +81,7 @@ public:
     std::uint32_t SdoMessage() override { return 0xC101; }
     std::uint32_t ErrMessage() override { return 0xC102; }
     void RestartOscBuffers() override {}
+    std::uint64_t HitsLost() override { return hitsLost; }
     bool WaitDataDrained(int timeoutMs) override
     {
         drainWaits.push_back(timeoutMs);
@@ -150,6 +151,7 @@ public:
     // What a stop's wait for the data thread answers, the waits asked, and a test's look at
     // the system while the stop waits.
     bool drained = true;
+    std::uint64_t hitsLost = 0;
     std::vector<int> drainWaits;
     std::function<void()> onDrainWait;
 };

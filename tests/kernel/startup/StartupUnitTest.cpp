@@ -139,6 +139,20 @@ TEST_F(StartupUnitTest, AStopLetsTheDataThreadDecodeWhatIsQueuedBeforeTheSystemC
     }
 }
 
+TEST_F(StartupUnitTest, AStopReportsTheHitsLostOnTheirWayToTheFileOnlyWhenThereAreAny)
+{
+    Boards({3});
+    for (const std::uint64_t lost : {std::uint64_t{0}, std::uint64_t{1234}}) {
+        startupHost.hitsLost = lost;
+        const std::size_t before = log.Lines().size();
+        hard->SetRunning(true, false);
+        startup->StopSystem();
+        const std::vector<std::string> all = log.Lines();
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_EQ(Has(lines, "#29011"), lost != 0) << lost;
+    }
+}
+
 TEST_F(StartupUnitTest, AStatusForAnUnknownKeyOrAShortPayloadIsIgnored)
 {
     Boards({3});

@@ -247,6 +247,19 @@ TEST(CControlBars, StatusBarPanesAndHoverText)
     QTRY_COMPARE(status.PaneText(0), QStringLiteral("Switching calibrator 3 channel, line - 1"));
 }
 
+TEST(CControlBars, TheLostHitsPaneAppearsOnlyOnceAHitIsLost)
+{
+    BarsFixture f;
+    CMainStatusBar& status = f.bars->StatusBar();
+    status.ShowHitsLost(0);
+    EXPECT_FALSE(status.HitsLostPane().isVisible());
+    status.ShowHitsLost(1568049);
+    EXPECT_TRUE(status.HitsLostPane().isVisible());
+    EXPECT_EQ(status.HitsLostPane().text(), QStringLiteral("Lost hits: 1568049"));
+    status.ShowHitsLost(0);
+    EXPECT_FALSE(status.HitsLostPane().isVisible()) << "a new measurement has lost none";
+}
+
 TEST(CControlBars, RenderedFrame)
 {
     BarsFixture f;

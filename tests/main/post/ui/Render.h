@@ -17,6 +17,6 @@ inline void RenderForLooking(QWidget& widget, const TempDir& dir, const std::str
     widget.show();
     QApplication::processEvents();
     const char* folder = std::getenv("AE_RENDER_DIR");
-    const std::filesystem::path target = (folder != nullptr ? std::filesystem::path(folder) : dir.path()) / (name + ".png");
+    const std::filesystem::path target = (folder != nullptr && *folder != 0 ? std::filesystem::path(folder) : dir.path()) / (name + ".png");
     SaveRendering(widget, QString::fromStdString(target.string()));
 }
