@@ -271,31 +271,14 @@ void CConeVolumeDlg::OnApply()
         PlaceSensor(std::size_t(entry), tx, ty);
         channelText_ = ChannelName(d_.sensors[std::size_t(entry)].channel, 0);
     }
-    if (auto_ != 0) {
-        auto* points = item<QComboBox>(IDC_POINTS);
-        auto* references = item<QComboBox>(IDC_REFERENCE);
-        const int current = points->currentIndex();
-        references->setCurrentIndex(std::min(current + 1, references->count() - 1));
-        points->setCurrentIndex(current >= int(SensorCount()) - 1 ? 0 : current + 1);
-    }
-    BuildBeltList();
-    RefillPointEntries();
-    Redraw();
+    AfterApply();
 }
 
 void CConeVolumeDlg::OnNewZones()
 {
-    d_.cells.triangles.clear();
-    d_.cells.quadrangles.clear();
-    zoneText_.clear();
-    currentZone_ = 0;
-    updateData(false);
-    cone_.NewZones(d_.sensors, SensorCount(), Triangles(), d_.cells.triangles, d_.cells.quadrangles);
-    d_.typeScale = std::int32_t(GetRequiredBound());
-    updateData(false);
-    FillSensorTable();
-    EnableControls(zoneEditing_);
-    Redraw();
+    RebuildZones([this](std::vector<TAG_LOC_TRIANGLE>& triangles, std::vector<TAG_LOC_QUAD>& quadrangles) {
+        cone_.NewZones(d_.sensors, SensorCount(), Triangles(), triangles, quadrangles);
+    });
 }
 
 void CConeVolumeDlg::OnFilter()

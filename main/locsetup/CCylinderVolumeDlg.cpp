@@ -257,37 +257,16 @@ void CCylinderVolumeDlg::OnApply()
         PlaceSensor(std::size_t(entry), target);
         channelText_ = ChannelName(d_.sensors[std::size_t(entry)].channel, 0);
     }
-    if (auto_ != 0) {
-        auto* points = item<QComboBox>(IDC_POINTS);
-        auto* references = item<QComboBox>(IDC_REFERENCE);
-        const int current = points->currentIndex();
-        references->setCurrentIndex(std::min(current + 1, references->count() - 1));
-        points->setCurrentIndex(current >= int(SensorCount()) - 1 ? 0 : current + 1);
-    }
-    BuildBeltList();
-    RefillPointEntries();
-    Redraw();
+    AfterApply();
 }
 
 // ---- Zones and filter ----
 
 void CCylinderVolumeDlg::OnNewZones()
 {
-    d_.cells.triangles.clear();
-    d_.cells.quadrangles.clear();
-    zoneText_.clear();
-    currentZone_ = 0;
-    updateData(false);
-    layout_.NewZones(d_.sensors, SensorCount(), Triangles(), d_.cells.triangles, d_.cells.quadrangles);
-    if (Triangles())
-        d_.cells.quadrangles.clear();
-    else
-        d_.cells.triangles.clear();
-    d_.typeScale = std::int32_t(GetRequiredBound());
-    updateData(false);
-    FillSensorTable();
-    EnableControls(zoneEditing_);
-    Redraw();
+    RebuildZones([this](std::vector<TAG_LOC_TRIANGLE>& triangles, std::vector<TAG_LOC_QUAD>& quadrangles) {
+        layout_.NewZones(d_.sensors, SensorCount(), Triangles(), triangles, quadrangles);
+    });
 }
 
 void CCylinderVolumeDlg::OnFilter()

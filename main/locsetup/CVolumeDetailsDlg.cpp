@@ -4,14 +4,13 @@
 #include "main/locsetup/LocSetupEnvironment.h"
 #include "main/locsetup/SchemeDetailsDialogs.h"
 #include "main/locsetup/SchemePlot.h"
+#include "main/locsetup/VesselSchemeControls.h"
 #include "main/locsetup/model/ILocSetupKernel.h"
 #include "main/locsetup/model/LocZoneCandidate.h"
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/VesselZones.h"
 
 #include "main/frame/pages/SensorCell.h"
-#include "main/graphs/DialogButtons.h"
-#include "main/graphs/DialogTexts.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
@@ -19,29 +18,17 @@
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kVelocityLabel = 28005, kConstantsGroup = 28006, kManualGroup = 28061, kPointsLabel = 28062,
-              kImageLabel = 28065, kCoordinatesGroup = 28066, kZonesGroup = 28067, kZoneCountLabel = 28068,
-              kReferenceLabel = 1449;
-
 constexpr std::uint32_t kTitle = 23755, kSensorItem = 20033, kOriginItem = 20034, kBeltName = 20035,
                         kNameFormat = 10500, kInputError = 151, kBoundTooSmall = 32935;
-
-constexpr COLORREF kGrey = RGB(190, 190, 190);
 
 } // namespace
 
@@ -85,17 +72,11 @@ CanvasWidget* CVolumeDetailsDlg::Picture() const
 
 void CVolumeDetailsDlg::Build()
 {
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(BuildControls());
-    auto* picture = addItem(IDC_PICTURE, new SchemePlot(this, kGrey));
-    picture->setMinimumSize(640, 300);
-    top->addWidget(picture, 1);
-    auto* foot = new QHBoxLayout;
-    for (int id : {IDC_ADVANCED, IDC_FILTER, IDC_IMPORT})
-        foot->addWidget(addItem(id, new QPushButton));
-    foot->addStretch();
-    DialogButtons::AddOkCancel(*this, *foot);
-    top->addLayout(foot);
+    // The controls of the vessel dialogs' template, with their texts.
+    SchemePlot* picture = VesselSchemeControls::Build(*this);
+    // A quadrangle's corners, wrap points among them, are named in full.
+    auto* zone = item<QLineEdit>(IDC_ZONE_TEXT);
+    zone->setMinimumWidth(zone->fontMetrics().horizontalAdvance(QStringLiteral("10(1)|10(1)|10(1)|10(1)")) + 12);
     connect(picture, &SchemePlot::pressed, this, &CVolumeDetailsDlg::OnLButtonDown);
     connect(picture, &SchemePlot::moved, this, [this](int x, int y) { OnMouseMove(x, y); });
     connect(picture, &SchemePlot::released, this, &CVolumeDetailsDlg::OnLButtonUp);
@@ -126,139 +107,11 @@ void CVolumeDetailsDlg::Build()
     connect(item<QComboBox>(IDC_RING_CHANNEL), &QComboBox::activated, this, &CVolumeDetailsDlg::OnRingChannelChanged);
 }
 
-QWidget* CVolumeDetailsDlg::BuildControls()
-{
-    auto* area = new QWidget;
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(0, 0, 0, 0);
-    // Edits keep room for seven digits and a sign.
-    const auto narrow = [this](int id) {
-        auto* edit = addItem(id, new QLineEdit);
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 12);
-        return edit;
-    };
-    const auto readOnly = [narrow](int id) {
-        QLineEdit* edit = narrow(id);
-        edit->setReadOnly(true);
-        return edit;
-    };
-
-    auto* manual = addItem(kManualGroup, new QGroupBox);
-    auto* m = new QGridLayout(manual);
-    m->addWidget(addItem(kPointsLabel, new QLabel), 0, 0);
-    m->addWidget(addItem(IDC_POINTS, new QComboBox), 0, 1);
-    m->addWidget(addItem(IDC_SHIFT_X_LABEL, new QLabel), 1, 0);
-    m->addWidget(narrow(IDC_SHIFT_X), 1, 1);
-    m->addWidget(addItem(IDC_AUTO, new QCheckBox), 1, 2);
-    m->addWidget(addItem(kReferenceLabel, new QLabel), 2, 0);
-    m->addWidget(addItem(IDC_REFERENCE, new QComboBox), 2, 1, 1, 2);
-    m->addWidget(addItem(IDC_SHIFT_Y_LABEL, new QLabel), 3, 0);
-    m->addWidget(narrow(IDC_SHIFT_Y), 3, 1);
-    auto* apply = addItem(IDC_APPLY, new QPushButton);
-    apply->setDefault(true);
-    m->addWidget(apply, 3, 2);
-    m->addWidget(addItem(IDC_SENSOR_SHIFT_LABEL, new QLabel), 4, 0);
-    m->addWidget(narrow(IDC_SENSOR_SHIFT), 4, 1);
-    m->addWidget(addItem(IDC_DIRECTION, new QPushButton), 4, 2);
-    row->addWidget(manual);
-
-    auto* coordinates = addItem(kCoordinatesGroup, new QGroupBox);
-    auto* c = new QGridLayout(coordinates);
-    c->addWidget(addItem(IDC_CHANNEL_LABEL, new QLabel), 0, 0);
-    c->addWidget(readOnly(IDC_CHANNEL_TEXT), 0, 1);
-    c->addWidget(addItem(IDC_ORIGIN_SHIFT, new QPushButton), 0, 2);
-    c->addWidget(addItem(IDC_ENTRY_X_LABEL, new QLabel), 1, 0);
-    c->addWidget(readOnly(IDC_ENTRY_X), 1, 1);
-    c->addWidget(addItem(IDC_ENTRY_Y_LABEL, new QLabel), 2, 0);
-    c->addWidget(readOnly(IDC_ENTRY_Y), 2, 1);
-    auto* ring = addItem(IDC_RING_CHANNEL, new QComboBox);
-    ring->hide();
-    c->addWidget(ring, 3, 0, 1, 3);
-    row->addWidget(coordinates);
-
-    auto* zones = addItem(kZonesGroup, new QGroupBox);
-    auto* z = new QGridLayout(zones);
-    auto* edit = addItem(IDC_EDIT_ZONES, new QPushButton);
-    edit->setCheckable(true);
-    z->addWidget(edit, 0, 0);
-    z->addWidget(addItem(kZoneCountLabel, new QLabel), 0, 1);
-    z->addWidget(readOnly(IDC_ZONE_COUNT), 0, 2);
-    auto* steps = new QHBoxLayout;
-    const auto step = [this, steps](int id) {
-        auto* button = addItem(id, new QPushButton);
-        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("-->")) + 24);
-        steps->addWidget(button);
-    };
-    step(IDC_PREV_ZONE);
-    step(IDC_ADD_ZONES);
-    step(IDC_DELETE_ZONE);
-    step(IDC_NEXT_ZONE);
-    z->addLayout(steps, 1, 0, 1, 3);
-    // The current zone's corners by name, four of them with their suffixes.
-    auto* zone = addItem(IDC_ZONE_TEXT, new QLineEdit);
-    zone->setReadOnly(true);
-    zone->setMinimumWidth(zone->fontMetrics().horizontalAdvance(QStringLiteral("10(1)|10(1)|10(1)|10(1)")) + 12);
-    z->addWidget(zone, 2, 0, 1, 3);
-    z->addWidget(addItem(IDC_NEW_ZONES, new QPushButton), 3, 0);
-    z->addWidget(addItem(IDC_RECTANGULAR, new QRadioButton), 3, 1);
-    z->addWidget(addItem(IDC_TRIANGULAR, new QRadioButton), 3, 2);
-    row->addWidget(zones, 1);
-
-    auto* constants = addItem(kConstantsGroup, new QGroupBox);
-    auto* k = new QGridLayout(constants);
-    k->addWidget(addItem(kVelocityLabel, new QLabel), 0, 0);
-    k->addWidget(narrow(IDC_VELOCITY), 0, 1);
-    k->addWidget(addItem(IDC_BOUND_LABEL, new QLabel), 1, 0);
-    k->addWidget(narrow(IDC_BOUND), 1, 1);
-    k->addWidget(addItem(kImageLabel, new QLabel), 2, 0);
-    k->addWidget(narrow(IDC_IMAGE_SIZE), 2, 1);
-    row->addWidget(constants);
-    return area;
-}
-
-void CVolumeDetailsDlg::SetTexts()
-{
-    setWindowTitle(QString::fromStdString(text(kTitle)));
-    DialogTexts::Apply(*this, {{1, 23756},
-                               {2, 23757},
-                               {IDC_ADVANCED, 23758},
-                               {IDC_FILTER, 23759},
-                               {kVelocityLabel, 23760},
-                               {IDC_BOUND_LABEL, 23761},
-                               {kImageLabel, 23762},
-                               {kConstantsGroup, 23763},
-                               {IDC_AUTO, 23764},
-                               {kPointsLabel, 23765},
-                               {IDC_IMPORT, 23766},
-                               {IDC_SHIFT_X_LABEL, 23767},
-                               {IDC_SHIFT_Y_LABEL, 23768},
-                               {kReferenceLabel, 23769},
-                               {IDC_SENSOR_SHIFT_LABEL, 23770},
-                               {IDC_DIRECTION, 23771},
-                               {IDC_APPLY, 23772},
-                               {kManualGroup, 23773},
-                               {kCoordinatesGroup, 23774},
-                               {IDC_CHANNEL_LABEL, 23775},
-                               {IDC_ORIGIN_SHIFT, 23776},
-                               {IDC_ENTRY_X_LABEL, 23777},
-                               {IDC_ENTRY_Y_LABEL, 23778},
-                               {kZonesGroup, 23779},
-                               {IDC_EDIT_ZONES, 23780},
-                               {kZoneCountLabel, 23781},
-                               {IDC_NEW_ZONES, 23782},
-                               {IDC_RECTANGULAR, 23783},
-                               {IDC_TRIANGULAR, 23784},
-                               {IDC_PREV_ZONE, 24735},
-                               {IDC_NEXT_ZONE, 24736},
-                               {IDC_DELETE_ZONE, 24737},
-                               {IDC_ADD_ZONES, 24738}});
-}
-
 bool CVolumeDetailsDlg::onInitDialog()
 {
     units_.Refresh();
     boundUnits_.Refresh();
-    SetTexts();
+    setWindowTitle(QString::fromStdString(text(kTitle)));
     boundUnits_.AddEdit(item<QLineEdit>(IDC_BOUND), &d_.typeScale);
     units_.AddEdit(item<QLineEdit>(IDC_SHIFT_X), &shiftX_);
     units_.AddEdit(item<QLineEdit>(IDC_SHIFT_Y), &shiftY_);
@@ -268,9 +121,6 @@ bool CVolumeDetailsDlg::onInitDialog()
                    IDC_SENSOR_SHIFT_LABEL})
         units_.AddStatic(item<QLabel>(id));
     units_.RelabelStatics();
-    // The sensor shift of the template belongs to no scheme of this dialog.
-    for (int id : {IDC_SENSOR_SHIFT_LABEL, IDC_SENSOR_SHIFT, IDC_DIRECTION})
-        enableItem(id, false);
     updateData(false);
     beltName_ = text(kBeltName);
     sensorDrag_ = cornerDrag_ = beltDrag_ = false;
@@ -429,6 +279,33 @@ void CVolumeDetailsDlg::FillSensorTable()
     }
     zoneText_ = names;
     updateData(false);
+    Redraw();
+}
+
+void CVolumeDetailsDlg::ZonesRebuilt()
+{
+    if (Triangles())
+        d_.cells.quadrangles.clear();
+    else
+        d_.cells.triangles.clear();
+    d_.typeScale = std::int32_t(GetRequiredBound());
+    updateData(false);
+    FillSensorTable();
+    EnableControls(zoneEditing_);
+    Redraw();
+}
+
+void CVolumeDetailsDlg::AfterApply()
+{
+    if (auto_ != 0) {
+        auto* points = item<QComboBox>(IDC_POINTS);
+        auto* references = item<QComboBox>(IDC_REFERENCE);
+        const int current = points->currentIndex();
+        references->setCurrentIndex(std::min(current + 1, references->count() - 1));
+        points->setCurrentIndex(current >= int(SensorCount()) - 1 ? 0 : current + 1);
+    }
+    OnSensorMoved();
+    RefillPointEntries();
     Redraw();
 }
 

@@ -146,6 +146,23 @@ protected:
     void FillSensorCombos();
     // After the belt list changed: the belt entries anew, the selection kept.
     void RefillPointEntries();
+    // After Apply placed a point: with Auto the reference moves to it and the point list to the
+    // next sensor (from the last back to the first); the belt entries anew, the picture again.
+    void AfterApply();
+    // New zones: the lists emptied, filled by the derived dialog's builder, then the bound
+    // region set to what they need and the first zone shown.
+    template <typename Build>
+    void RebuildZones(Build build)
+    {
+        d_.cells.triangles.clear();
+        d_.cells.quadrangles.clear();
+        zoneText_.clear();
+        currentZone_ = 0;
+        updateData(false);
+        build(d_.cells.triangles, d_.cells.quadrangles);
+        ZonesRebuilt();
+    }
+    void ZonesRebuilt();
     // Shows the current zone's corners and draws the picture again.
     void FillSensorTable();
     void EnableControls(bool zoneEditing);
@@ -207,7 +224,5 @@ protected:
 
 private:
     void Build();
-    QWidget* BuildControls();
-    void SetTexts();
     void AddBeltEntries();
 };
