@@ -197,7 +197,7 @@ void CConeVolumeDlg::OnPointSelChange()
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    auto* ring = item<QComboBox>(IDC_RING_CHANNEL);
+    auto* ring = item<QComboBox>(IDC_CHANNEL_COMBO);
     const bool belt = entry >= int(SensorCount());
     double sx = 0, sy = 0;
     if (!belt && std::size_t(entry) < d_.sensors.size()) {
@@ -236,9 +236,9 @@ void CConeVolumeDlg::OnPointSelChange()
         currentChannel_ = ring->currentIndex() >= 0 ? ring->currentData().toInt() : -1;
         ring->show();
     }
-    for (int id : {IDC_SHIFT_X, IDC_SHIFT_X_LABEL, IDC_ENTRY_X, IDC_ENTRY_X_LABEL})
+    for (int id : {IDC_COORD_X, IDC_COORD_X_LABEL, IDC_ENTRY_X, IDC_ENTRY_X_LABEL})
         showItem(id, !belt || !Vertical());
-    for (int id : {IDC_SHIFT_Y, IDC_SHIFT_Y_LABEL, IDC_ENTRY_Y, IDC_ENTRY_Y_LABEL})
+    for (int id : {IDC_COORD_Y, IDC_COORD_Y_LABEL, IDC_ENTRY_Y, IDC_ENTRY_Y_LABEL})
         showItem(id, !belt || Vertical());
     ShowSurface(sx, sy, entry);
     updateData(false);

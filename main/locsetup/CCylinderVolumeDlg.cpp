@@ -185,7 +185,7 @@ void CCylinderVolumeDlg::OnPointSelChange()
     const int entry = SelectedEntry();
     if (entry < 0)
         return;
-    auto* ring = item<QComboBox>(IDC_RING_CHANNEL);
+    auto* ring = item<QComboBox>(IDC_CHANNEL_COMBO);
     PlanePoint position{0, 0};
     const bool belt = entry >= int(SensorCount());
     if (!belt && std::size_t(entry) < d_.sensors.size()) {
@@ -220,11 +220,11 @@ void CCylinderVolumeDlg::OnPointSelChange()
     }
     // A belt shows only its axial position.
     const bool around = !belt;
-    showItem(Vertical() ? IDC_SHIFT_X : IDC_SHIFT_Y, around);
-    showItem(Vertical() ? IDC_SHIFT_X_LABEL : IDC_SHIFT_Y_LABEL, around);
+    showItem(Vertical() ? IDC_COORD_X : IDC_COORD_Y, around);
+    showItem(Vertical() ? IDC_COORD_X_LABEL : IDC_COORD_Y_LABEL, around);
     showItem(Vertical() ? IDC_ENTRY_X : IDC_ENTRY_Y, around);
     showItem(Vertical() ? IDC_ENTRY_X_LABEL : IDC_ENTRY_Y_LABEL, around);
-    for (int id : {Vertical() ? IDC_SHIFT_Y : IDC_SHIFT_X, Vertical() ? IDC_ENTRY_Y : IDC_ENTRY_X})
+    for (int id : {Vertical() ? IDC_COORD_Y : IDC_COORD_X, Vertical() ? IDC_ENTRY_Y : IDC_ENTRY_X})
         showItem(id, true);
     ShowPosition(position, entry);
     updateData(false);

@@ -104,7 +104,7 @@ void CVolumeDetailsDlg::Build()
     button(IDC_AUTO, [this] { updateData(true); });
     for (int id : {IDC_POINTS, IDC_REFERENCE})
         connect(item<QComboBox>(id), &QComboBox::activated, this, [this] { OnPointSelChange(); });
-    connect(item<QComboBox>(IDC_RING_CHANNEL), &QComboBox::activated, this, &CVolumeDetailsDlg::OnRingChannelChanged);
+    connect(item<QComboBox>(IDC_CHANNEL_COMBO), &QComboBox::activated, this, &CVolumeDetailsDlg::OnRingChannelChanged);
 }
 
 bool CVolumeDetailsDlg::onInitDialog()
@@ -113,12 +113,11 @@ bool CVolumeDetailsDlg::onInitDialog()
     boundUnits_.Refresh();
     setWindowTitle(QString::fromStdString(text(kTitle)));
     boundUnits_.AddEdit(item<QLineEdit>(IDC_BOUND), &d_.typeScale);
-    units_.AddEdit(item<QLineEdit>(IDC_SHIFT_X), &shiftX_);
-    units_.AddEdit(item<QLineEdit>(IDC_SHIFT_Y), &shiftY_);
+    units_.AddEdit(item<QLineEdit>(IDC_COORD_X), &shiftX_);
+    units_.AddEdit(item<QLineEdit>(IDC_COORD_Y), &shiftY_);
     units_.AddEdit(item<QLineEdit>(IDC_ENTRY_X), &entryX_);
     units_.AddEdit(item<QLineEdit>(IDC_ENTRY_Y), &entryY_);
-    for (int id : {IDC_BOUND_LABEL, IDC_SHIFT_X_LABEL, IDC_SHIFT_Y_LABEL, IDC_ENTRY_X_LABEL, IDC_ENTRY_Y_LABEL,
-                   IDC_SENSOR_SHIFT_LABEL})
+    for (int id : {IDC_BOUND_LABEL, IDC_COORD_X_LABEL, IDC_COORD_Y_LABEL, IDC_ENTRY_X_LABEL, IDC_ENTRY_Y_LABEL, IDC_SHIFT_LABEL})
         units_.AddStatic(item<QLabel>(id));
     units_.RelabelStatics();
     updateData(false);
@@ -155,7 +154,7 @@ void CVolumeDetailsDlg::doDataExchange(DataExchange& dx)
 
 void CVolumeDetailsDlg::EnableControls(bool zoneEditing)
 {
-    for (int id : {IDC_SHIFT_X, IDC_SHIFT_Y, IDC_POINTS, IDC_REFERENCE, IDC_AUTO, IDC_APPLY})
+    for (int id : {IDC_COORD_X, IDC_COORD_Y, IDC_POINTS, IDC_REFERENCE, IDC_AUTO, IDC_APPLY})
         enableItem(id, !zoneEditing);
     for (int id : {IDC_NEW_ZONES, IDC_PREV_ZONE, IDC_NEXT_ZONE, IDC_ADD_ZONES, IDC_TRIANGULAR, IDC_RECTANGULAR})
         enableItem(id, zoneEditing);
@@ -405,7 +404,7 @@ void CVolumeDetailsDlg::OnZoneFormChanged()
 // every zone, so that the ring keeps its order and the zones their corners.
 void CVolumeDetailsDlg::OnRingChannelChanged()
 {
-    const auto* ring = item<QComboBox>(IDC_RING_CHANNEL);
+    const auto* ring = item<QComboBox>(IDC_CHANNEL_COMBO);
     if (ring->currentIndex() < 0)
         return;
     const std::int32_t chosen = ring->currentData().toInt();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/locsetup/VesselSchemeControls.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
 
 #include "main/graphs/CLengthUnits.h"
@@ -23,49 +24,12 @@ struct LocSetupEnvironment;
 // advanced options, and the bound check of OK. The derived dialog supplies the geometry: the
 // picture's scale and drawing, the added points, and what a moved sensor or belt does.
 // Works on a copy of the set-up's fields (Details()).
-class CVolumeDetailsDlg : public DialogBase {
+class CVolumeDetailsDlg : public DialogBase, public VesselSchemeControls {
     Q_OBJECT
 public:
-    enum : int {
-        IDC_DIRECTION = 1105,
-        IDC_FILTER = 1170,
-        IDC_ADVANCED = 1171,
-        IDC_VELOCITY = 1220,
-        IDC_BOUND = 1221,
-        IDC_IMAGE_SIZE = 1222,
-        IDC_SENSOR_SHIFT = 1223,
-        IDC_POINTS = 1232,
-        IDC_SHIFT_X = 1233,
-        IDC_APPLY = 1234,
-        IDC_PICTURE = 1235,
-        IDC_SHIFT_Y = 1236,
-        IDC_RING_CHANNEL = 1237,
-        IDC_CHANNEL_TEXT = 1238,
-        IDC_ZONE_COUNT = 1239,
-        IDC_IMPORT = 1240,
-        IDC_ENTRY_X = 1278,
-        IDC_ENTRY_Y = 1279,
-        IDC_EDIT_ZONES = 1291,
-        IDC_PREV_ZONE = 1293,
-        IDC_NEXT_ZONE = 1294,
-        IDC_ZONE_TEXT = 1295,
-        IDC_DELETE_ZONE = 1296,
-        IDC_ADD_ZONES = 1297,
-        IDC_ORIGIN_SHIFT = 1418,
-        IDC_AUTO = 1447,
-        IDC_REFERENCE = 1448,
-        IDC_RECTANGULAR = 1450,
-        IDC_TRIANGULAR = 1012,
-        IDC_NEW_ZONES = 1481,
-        // Labels the dialog changes.
-        IDC_BOUND_LABEL = 1031,
-        IDC_CHANNEL_LABEL = 1068,
-        IDC_SHIFT_X_LABEL = 1400,
-        IDC_SHIFT_Y_LABEL = 1401,
-        IDC_ENTRY_X_LABEL = 1445,
-        IDC_ENTRY_Y_LABEL = 1446,
-        IDC_SENSOR_SHIFT_LABEL = 1451,
-    };
+    // The controls by identifier are those of the vessel dialogs' template
+    // (VesselSchemeControls): the shifts of the manual setup in IDC_COORD_X and IDC_COORD_Y,
+    // the channel of a belt's first point in IDC_CHANNEL_COMBO.
 
     // The picture's transform: a point (x, y) of the scheme lies at picture offsets
     // px = round(x·xScale + xOrigin·xOriginScale), py = round(yOrigin·yOriginScale − y·yScale),

@@ -167,14 +167,14 @@ TEST_F(VolumeDialog, CoversLengthenTheCylinderAndThePictureShowsItsWholeLengthIn
     // accepted; a millimetre beyond, refused.
     EXPECT_EQ(dialog->Details().surface.originShiftXMm, 1414);
     ChoosePoint(0);
-    Type(Edit(Dialog::IDC_SHIFT_X), "0");
-    Type(Edit(Dialog::IDC_SHIFT_Y), "0");
+    Type(Edit(Dialog::IDC_COORD_X), "0");
+    Type(Edit(Dialog::IDC_COORD_Y), "0");
     const std::size_t asked = prompt.count();
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(prompt.count(), asked);
     EXPECT_EQ(Point(0).x, 1414);
     EXPECT_EQ(Point(0).y, 0);
-    Type(Edit(Dialog::IDC_SHIFT_X), "1");
+    Type(Edit(Dialog::IDC_COORD_X), "1");
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(LastMessage(), "Input Error");
     EXPECT_EQ(Point(0).x, 1414);
@@ -186,15 +186,15 @@ TEST_F(VolumeDialog, ApplyMovesASensorWithItsWrapPointAndABeltWithItsRing)
     // Sensor 5 (second of the middle ring) 100 mm along and 6 mm round from sensor 1.
     ChoosePoint(4);
     Choose(Combo(Dialog::IDC_REFERENCE), 1);
-    Type(Edit(Dialog::IDC_SHIFT_X), "100");
-    Type(Edit(Dialog::IDC_SHIFT_Y), "-6");
+    Type(Edit(Dialog::IDC_COORD_X), "100");
+    Type(Edit(Dialog::IDC_COORD_Y), "-6");
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(Point(4).x, 600);
     EXPECT_EQ(Point(4).y, 1565);
     EXPECT_EQ(Point(13).x, 600) << "its ring's wrap point follows";
     EXPECT_EQ(Point(13).y, 1565 - 2 * 1571);
     // Off the shell: refused, nothing moves.
-    Type(Edit(Dialog::IDC_SHIFT_Y), "10");
+    Type(Edit(Dialog::IDC_COORD_Y), "10");
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(LastMessage(), "Input Error");
     EXPECT_EQ(Point(4).y, 1565);
@@ -203,9 +203,9 @@ TEST_F(VolumeDialog, ApplyMovesASensorWithItsWrapPointAndABeltWithItsRing)
     ChoosePoint(12 + 2);
     EXPECT_EQ(dialog->itemText(Dialog::IDC_CHANNEL_TEXT), "belt 3");
     EXPECT_EQ(dialog->itemText(Dialog::IDC_CHANNEL_LABEL), "First channel in belt:");
-    EXPECT_FALSE(Edit(Dialog::IDC_SHIFT_Y)->isVisible()) << "a belt has only its position along";
+    EXPECT_FALSE(Edit(Dialog::IDC_COORD_Y)->isVisible()) << "a belt has only its position along";
     Choose(Combo(Dialog::IDC_REFERENCE), 0);
-    Type(Edit(Dialog::IDC_SHIFT_X), "2400");
+    Type(Edit(Dialog::IDC_COORD_X), "2400");
     Click(Dialog::IDC_APPLY);
     for (std::size_t i = 8; i < 12; ++i)
         EXPECT_EQ(Point(i).x, 2400) << i;
@@ -218,7 +218,7 @@ TEST_F(VolumeDialog, ABeltsFirstChannelChosenSwapsTheTwoPointsEverywhere)
     Open<CCylinderVolumeDlg>(Vessel(LOC_CYLINDER, Shell(12)));
     const std::vector<TAG_LOC_TRIANGLE> before = dialog->Details().cells.triangles;
     ChoosePoint(12); // belt 1: channels 1 … 4, its first the wrap point's, 1
-    QComboBox* ring = Combo(Dialog::IDC_RING_CHANNEL);
+    QComboBox* ring = Combo(Dialog::IDC_CHANNEL_COMBO);
     ASSERT_TRUE(ring->isVisible());
     ASSERT_EQ(ring->count(), 4);
     EXPECT_EQ(ring->currentText().toStdString(), "1");
@@ -427,8 +427,8 @@ TEST_F(VolumeDialog, AConesBeltsLieOnTheirCirclesAroundTheApex)
 
     // A sensor typed 100 mm along and 50 mm round from the origin lies there on the surface.
     ChoosePoint(0);
-    Type(Edit(Dialog::IDC_SHIFT_X), "100");
-    Type(Edit(Dialog::IDC_SHIFT_Y), "50");
+    Type(Edit(Dialog::IDC_COORD_X), "100");
+    Type(Edit(Dialog::IDC_COORD_Y), "50");
     Click(Dialog::IDC_APPLY);
     double su = cone.ExactX()[0], sv = cone.ExactY()[0];
     cone.Development().ConvertCoords(su, sv, false);
@@ -436,7 +436,7 @@ TEST_F(VolumeDialog, AConesBeltsLieOnTheirCirclesAroundTheApex)
     EXPECT_NEAR(sv, 50, 1e-6);
     EXPECT_EQ(Edit(Dialog::IDC_ENTRY_X)->text().toStdString(), "100");
     // Beyond the end circle: refused.
-    Type(Edit(Dialog::IDC_SHIFT_X), "1001");
+    Type(Edit(Dialog::IDC_COORD_X), "1001");
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(LastMessage(), "Input Error");
 }
@@ -455,8 +455,8 @@ TEST_F(VolumeDialog, AVerticalConeIsDrawnStandingAndItsBeltsMoveAlongY)
     EXPECT_EQ(dialog->Belts(), (std::vector<std::int32_t>{-500, -1000}));
     RenderPng(*dialog, "volume-cone-vertical");
     ChoosePoint(9 + 1);
-    EXPECT_FALSE(Edit(Dialog::IDC_SHIFT_X)->isVisible()) << "a vertical belt has only its Y";
-    Type(Edit(Dialog::IDC_SHIFT_Y), "100");
+    EXPECT_FALSE(Edit(Dialog::IDC_COORD_X)->isVisible()) << "a vertical belt has only its Y";
+    Type(Edit(Dialog::IDC_COORD_Y), "100");
     Click(Dialog::IDC_APPLY);
     EXPECT_EQ(dialog->Belts()[1], -900);
 }
