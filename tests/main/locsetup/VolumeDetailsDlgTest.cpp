@@ -8,6 +8,7 @@
 
 #include "main/locsetup/C3DSelectChanDlg.h"
 #include "main/locsetup/COriginShiftDlg.h"
+#include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/CConeVolumeDlg.h"
 #include "main/locsetup/CCylinderVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
@@ -328,6 +329,25 @@ TEST_F(VolumeDialog, ImportAndANewOriginMoveSensorsAndTheFilterBounds)
     EXPECT_EQ(out.common.filter.yMax, 1700);
     EXPECT_EQ(out.common.filter.yMin, -3550);
     EXPECT_EQ(Edit(Dialog::IDC_ENTRY_X)->text().toStdString(), "600") << "700 from the new origin";
+}
+
+TEST_F(VolumeDialog, PlusAddsAZoneFromTheCandidatesOfTheZoneList)
+{
+    Open<CCylinderVolumeDlg>(Vessel(LOC_CYLINDER, Shell(12)));
+    Click(Dialog::IDC_EDIT_ZONES);
+    std::size_t offered = 0, presented = 0;
+    DialogRunner::ScopedScript list("CZoneListDlg", [&](QDialog& d) {
+        auto& zones = static_cast<CZoneListDlg&>(d);
+        presented = zones.m_zones.PresentedCount();
+        offered = zones.m_zones.AvailableCount();
+        zones.OnAddOne();
+        return DialogRunner::pressOk(zones);
+    });
+    Click(Dialog::IDC_ADD_ZONES);
+    EXPECT_EQ(presented, 16u);
+    EXPECT_GT(offered, 0u);
+    EXPECT_EQ(dialog->ZoneCount(), 17u);
+    EXPECT_EQ(dialog->itemText(Dialog::IDC_ZONE_COUNT), "17");
 }
 
 TEST_F(VolumeDialog, ABeltIsDraggedFromWithinAPixelOfItsLine)
