@@ -38,6 +38,7 @@ LocSetupEditor::LocSetupEditor(LocSetupEnvironment& env, const LocDetailsEditors
     , plane_(env, parent)
     , spherePlot_(env, parent)
     , bottomDetails_(env, parent)
+    , volume_(env, parent)
     , sensorSetup_(env, parent)
     , channels_(env, parent)
     , cylinder_(env, parent)
@@ -67,6 +68,10 @@ void LocSetupEditor::SetSchemeEditors(const LocDetailsEditors& details, const Lo
         details_.sphereLonLat = &spherePlot_;
     if (details_.bottom == nullptr)
         details_.bottom = &bottomDetails_;
+    if (details_.cylinder == nullptr)
+        details_.cylinder = &volume_;
+    if (details_.cone == nullptr)
+        details_.cone = &volume_;
     if (select_.sensorSetup == nullptr)
         select_.sensorSetup = &sensorSetup_;
     if (select_.channels == nullptr)

@@ -10,6 +10,7 @@
 #include "main/locsetup/SensorSetupEditor.h"
 #include "main/locsetup/SphereChannelEditor.h"
 #include "main/locsetup/SphereDetailsEditor.h"
+#include "main/locsetup/VolumeDetailsEditor.h"
 #include "main/locsetup/ZoneDetailsEditor.h"
 #include "main/locsetup/model/LocDetailsEditors.h"
 #include "main/locsetup/model/LocSelectEditors.h"
@@ -26,7 +27,7 @@ struct LocSetupEnvironment;
 // The location set-up dialog and its .lfg files as the location manager uses them
 // (CLocalMan::EditLocalCfg, NewLocation, OpenLocation). The scheme dialogs of other folders
 // join through the details and channel editors given here; the editors of this folder (zonal,
-// linear and planar details, planar sensors, spatial channels, the vessels' channels) fill the
+// linear, planar and vessel details, planar sensors, spatial channels, the vessels' channels) fill the
 // slots left empty.
 class LocSetupEditor : public ILocConfigEditor {
 public:
@@ -58,6 +59,7 @@ private:
     PlaneDetailsEditor plane_;
     SphereDetailsEditor spherePlot_; // both sphere forms
     BottomDetailsEditor bottomDetails_;
+    VolumeDetailsEditor volume_;
     SensorSetupEditor sensorSetup_;
     ChannelSelectEditor channels_;
     CylinderChannelEditor cylinder_;

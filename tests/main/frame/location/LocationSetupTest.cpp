@@ -1,10 +1,12 @@
 // The location set-up as the operator reaches it from the main window's Location menu against
 // the real kernel and the module emulator: a new location's cone group gets its channels
-// through the cone's channel dialog and the sensor selection dialog behind its Change button.
+// through the cone's channel dialog and the sensor selection dialog behind its Change button,
+// then its belts and zones through the cone's details dialog behind Details.
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "main/location/TagLocElements.h"
 #include "main/locsetup/CConeChanDlg.h"
+#include "main/locsetup/CConeVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CSensorSelectDlg.h"
 
@@ -60,7 +62,15 @@ TEST_F(LocationSetupTest, ANewLocationsConeGetsItsChannelsThroughTheConeDialogsC
         dialog.item<QLineEdit>(CConeChanDlg::IDC_BELTS)->setText("2");
         return DialogRunner::pressOk(dialog);
     });
-    TAG_LOC_GROUP group;
+    VolumeDetails shown;
+    std::string title;
+    DialogRunner::ScopedScript volume("CConeVolumeDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CConeVolumeDlg&>(d);
+        title = dialog.windowTitle().toStdString();
+        shown = dialog.Details();
+        return DialogRunner::pressOk(dialog);
+    });
+    TAG_LOC_GROUP group, detailed;
     DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
         auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
         Click(dialog, CLinearLocSetupDlg::IDC_ADD);
@@ -74,6 +84,8 @@ TEST_F(LocationSetupTest, ANewLocationsConeGetsItsChannelsThroughTheConeDialogsC
         dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_HEIGHT)->setText("2000");
         Click(dialog, CLinearLocSetupDlg::IDC_SELECT);
         group = dialog.Model().Group(0);
+        Click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
+        detailed = dialog.Model().Group(0);
         return DialogRunner::pressCancel(dialog);
     });
     QAction* newLocation = FindAction(*frame, "&New location");
@@ -89,6 +101,15 @@ TEST_F(LocationSetupTest, ANewLocationsConeGetsItsChannelsThroughTheConeDialogsC
     EXPECT_EQ(group.BeltCount, 2u);
     ASSERT_EQ(group.Sensors.size(), 4u);
     EXPECT_EQ(group.Sensors[3].channel, 3);
+
+    // Details laid the four sensors out in the two belts, each closed by its wrap point, with
+    // the zones between them; the group took them back.
+    EXPECT_EQ(title, "Cone volume details setup dialog");
+    EXPECT_GT(shown.sensors.size(), 4u);
+    EXPECT_GT(shown.cells.cellCount, 0u);
+    EXPECT_EQ(detailed.Sensors.size(), shown.sensors.size());
+    EXPECT_EQ(detailed.CellCount, shown.cells.cellCount);
+    EXPECT_EQ(detailed.Triangles.size(), shown.cells.triangles.size());
 }
 
 } // namespace
