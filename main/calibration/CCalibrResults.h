@@ -64,6 +64,8 @@ public:
     std::int32_t MemberOf(std::uint32_t channel) const;
     std::uint32_t ChannelOf(std::uint32_t member) const { return memberChannels_[member]; }
     std::uint32_t Mode() const { return modeWord_ & 0x3FFFFFFFu; }
+    // A stage's start display runs (bit 30 of the mode word).
+    bool Starting() const { return (modeWord_ & 0x40000000u) != 0; }
     std::uint32_t View() const { return view_; }
     std::uint32_t Phase() const { return phase_; }
     std::uint32_t Compare() const { return compare_; }
