@@ -28,7 +28,8 @@ public:
     virtual void SwitchCalibr(std::uint32_t channel) = 0;
     virtual void StopCalibr(std::uint32_t channel) = 0;
     // A stage event for the alarm processing.
-    virtual void CommandProcessing(std::uint32_t code) = 0;
+    // 1 when an alarm of the event took it.
+    virtual int CommandProcessing(std::uint32_t code) = 0;
     // The end of the run's data: the location groups take what they hold.
     virtual void StopLoc() = 0;
     virtual void UpdateViewBar() = 0;

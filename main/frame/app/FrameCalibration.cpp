@@ -1,7 +1,9 @@
 #include "main/frame/app/FrameCalibration.h"
 
 #include "kernel/core/CKernel.h"
+#include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/menu/CommandHandlers.h"
@@ -25,8 +27,19 @@ FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, QWidg
     , m_location(location)
     , m_parent(parent)
     , m_kernel(app.Kernel())
-    , m_facet(*this)
+    , m_hits(app.Kernel())
+    , m_calKernel(app.Kernel())
+    , m_results(m_calKernel)
+    , m_resultsView(m_results)
+    , m_facet(*static_cast<ICalibrHost*>(this))
 {
+    m_resultsView.channelName = [this](std::uint32_t channel) {
+        return m_app.Kernel().H_GetChanString(channel, 0, 1, -1);
+    };
+    m_resultsView.insertMarker = [this](const std::string& text) {
+        if (insertMarker)
+            insertMarker(text);
+    };
     m_location.Manager().SetCalibration(&m_facet);
 }
 
@@ -72,7 +85,28 @@ bool FrameCalibration::LoadScheme(const std::string& name, CalibrConfig& config)
     return true;
 }
 
+std::unique_ptr<ICalibrProcess> FrameCalibration::CreateProcess(bool)
+{
+    return std::make_unique<CCalibrProcess>(CCalibrProcess::Services{
+        m_hits, m_calKernel, m_calKernel, m_results, m_resultsView, *this, m_app.Prompt(), sorvikStrings()});
+}
+
 void FrameCalibration::SetPanelState(const std::uint8_t state[4]) { std::memcpy(m_panel, state, 4); }
+
+void FrameCalibration::SetPanelState(int phase, int mode, int view, int flag)
+{
+    const int values[4] = {phase, mode, view, flag};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] >= 0)
+            m_panel[i] = std::uint8_t(values[i]);
+}
+
+// The panel's start of the calibration: mode 1 running, then the run's start.
+void FrameCalibration::StartCalibrationCommand()
+{
+    m_facet.SetCalibrRunMode(1, 1, -1, -1);
+    m_facet.StartCalibration();
+}
 
 void FrameCalibration::GetPanelState(std::uint8_t state[4]) { std::memcpy(state, m_panel, 4); }
 

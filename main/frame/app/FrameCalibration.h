@@ -1,11 +1,18 @@
 #pragma once
 
+#include "main/calibration/CCalibrResults.h"
+#include "main/calibration/CKernelCalibr.h"
 #include "main/calibration/CKernelCalibrOptions.h"
+#include "main/calibration/CalibrResultsView.h"
+#include "main/calibration/ICalibrControl.h"
+#include "main/location/CKernelLocView.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/location/ICalibrProcess.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 class CMainApp;
 class CommandHandlers;
@@ -15,9 +22,11 @@ struct MenuConditions;
 
 // The calibration commands of the Location menu (new, open, edit and close a calibration
 // scheme) over the location manager's calibration group: schemes are edited in the
-// calibration options dialog and read from .clb files. The calibration run itself is not
-// part of the program yet, so a confirmed scheme builds no run.
-class FrameCalibration final : private ICalibrHost {
+// calibration options dialog and read from .clb files; a confirmed scheme builds the
+// calibration run, which the location manager feeds and the frame's second tick steps. Its
+// results go to the results storages; the window that shows them is not part of the program
+// yet.
+class FrameCalibration final : private ICalibrHost, private ICalibrRunHost {
 public:
     FrameCalibration(CMainApp& app, FrameLocation& location, QWidget* parent);
     ~FrameCalibration() override;
@@ -28,10 +37,15 @@ public:
     void OpenCalibrFile(const std::filesystem::path& path);
 
     CCalibrFacet& Facet() { return m_facet; }
+    const CCalibrResults& Results() const { return m_results; }
+    const std::string& Caption() const { return m_caption; }
+
+    // The frame's text markers in the running measurement.
+    std::function<void(const std::string&)> insertMarker;
 
 private:
     // --- ICalibrHost ---
-    std::unique_ptr<ICalibrProcess> CreateProcess(bool) override { return nullptr; }
+    std::unique_ptr<ICalibrProcess> CreateProcess(bool) override;
     bool EditScheme(CalibrConfig& config) override;
     bool LoadScheme(const std::string& name, CalibrConfig& config) override;
     void SetCalibrValues(bool, bool, bool) override {}
@@ -44,11 +58,24 @@ private:
     bool SyncViewVisible() const override { return false; }
     std::uint32_t SystemState() const override;
     std::uint32_t MaxChannel() const override;
+    // --- ICalibrRunHost ---
+    void SetCaption(const std::string& caption) override { m_caption = caption; }
+    void SetPanelState(int phase, int mode, int view, int flag) override;
+    void RestoreProfile() override { m_facet.CopyCalibrProfile(0); }
+    void StartCalibrationCommand() override;
+    void ShowChannelInfo(std::uint32_t) override {}
+    void CloseWindows() override {}
 
     CMainApp& m_app;
     FrameLocation& m_location;
     QWidget* m_parent;
     CKernelCalibrOptions m_kernel;
+    // What the run reaches; they outlive the facet's run.
+    CKernelLocView m_hits;
+    CKernelCalibr m_calKernel;
+    CCalibrResults m_results;
+    CalibrResultsView m_resultsView;
+    std::string m_caption;
     CCalibrFacet m_facet;
     std::uint8_t m_panel[4] = {};
 };

@@ -55,10 +55,11 @@ public:
         if (calibrators.erase(c) != 0)
             journal.push_back("stop ch" + std::to_string(c));
     }
-    void CommandProcessing(std::uint32_t code) override
+    int CommandProcessing(std::uint32_t code) override
     {
         events.push_back(code);
         journal.push_back("event " + std::to_string(code));
+        return 1;
     }
     void StopLoc() override
     {
