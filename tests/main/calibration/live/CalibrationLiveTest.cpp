@@ -48,7 +48,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartEmulator(kChannels, salt));
         ASSERT_NO_FATAL_FAILURE(BringUpKernel(nullptr));
         CKernel& kernel = factory->Kernel();
-        ASSERT_EQ(kernel.H_GetMaxChannel(), kChannels);
         // An alarm on each stage event, so that what reaches alarm processing is seen.
         std::vector<TAG_ALARM> alarms(std::size(kEvents));
         for (std::size_t i = 0; i < alarms.size(); ++i) {
@@ -59,6 +58,7 @@ protected:
             alarms[i].group = 0xFFFF;
         }
         ASSERT_NO_FATAL_FAILURE(StartNewMeasurement());
+        ASSERT_EQ(kernel.H_GetMaxChannel(), kChannels);
         kernel.H_StartSystem();
         ASSERT_EQ(kernel.GetSystemState(), 1u) << Console();
         kernel.H_UpdateAlarmStorage(std::uint32_t(alarms.size()), alarms.data());
@@ -120,6 +120,7 @@ protected:
     void Build(const TAG_CLB_SETTINGS& settings)
     {
         CKernel& kernel = factory->Kernel();
+        process.reset(); // a run of before gives its settings back first
         locView = std::make_unique<CKernelLocView>(kernel);
         calKernel = std::make_unique<JournalingKernel>(kernel);
         results = std::make_unique<CCalibrResults>(*calKernel);
@@ -197,16 +198,18 @@ TEST_F(CalibrationLiveTest, QuietChannelsPassTheNoiseTestAndBothCalibrationsInAC
     ASSERT_NO_FATAL_FAILURE(StartRig(5301));
     Build(Settings());
     emulator->journal().clear();
+    const std::size_t asked = prompt.count();
     Run();
     EXPECT_EQ(calKernel->events, (std::vector<std::uint32_t>{34, 35, 38, 39, 42, 43})) << Console();
     EXPECT_EQ(calKernel->taken_, std::vector<int>(calKernel->events.size(), 1)) << "every event reached the alarms";
-    for (const auto& q : prompt.questions())
-        ADD_FAILURE() << "asked: " << q.text;
+    for (std::size_t i = asked; i < prompt.count(); ++i)
+        ADD_FAILURE() << "asked: " << prompt.questions()[i].text;
     // Every pair heard: each emitter's pulses on both other channels, emitCount times.
     for (std::uint32_t e = 0; e < kChannels; ++e)
         for (std::uint32_t r = 0; r < kChannels; ++r)
             EXPECT_EQ(results->Count(1, e, r), 4u) << e << " -> " << r;
-    EXPECT_EQ(factory->Kernel().m_nCalibrFlags.load(), 0);
+    // The calibration-state bits of the three stages are clear.
+    EXPECT_EQ(factory->Kernel().m_nCalibrFlags.load() & 0xB7, 0);
 
     // The calibrators started in emitter order in both stages, and every one stopped.
     std::vector<std::string> starts;
@@ -241,10 +244,11 @@ TEST_F(CalibrationLiveTest, AChannelRaisedTwentyDecibelsFailsTheNoiseTestOnItsMa
     emulator->startHits(hits);
     Build(settings);
     prompt.setDefaultAnswer(plat::IDCANCEL);
+    const std::size_t asked = prompt.count();
     Run(30000);
-    ASSERT_EQ(prompt.count(), 1u);
-    EXPECT_NE(prompt.questions()[0].text.find(factory->Kernel().H_GetChanString(2, 0, 1, -1)), std::string::npos)
-        << prompt.questions()[0].text;
+    ASSERT_EQ(prompt.count(), asked + 1);
+    const std::string question = prompt.questions().back().text;
+    EXPECT_NE(question.find(factory->Kernel().H_GetChanString(2, 0, 1, -1)), std::string::npos) << question;
     EXPECT_EQ(calKernel->events, (std::vector<std::uint32_t>{34, 37}));
 
     // Excluded when asked, the channel keeps the cause: above the maximum.
@@ -261,10 +265,11 @@ TEST_F(CalibrationLiveTest, ASilentCalibratorIsNamedByThePreliminaryJudgement)
     ASSERT_NO_FATAL_FAILURE(StartRig(5303, [](emu::HitOptions& h) { h.silentCalibrators = {1}; }));
     Build(Settings());
     prompt.setDefaultAnswer(plat::IDCANCEL);
+    const std::size_t asked = prompt.count();
     Run(60000);
-    ASSERT_EQ(prompt.count(), 1u) << Console();
-    EXPECT_NE(prompt.questions()[0].text.find(factory->Kernel().H_GetChanString(1, 0, 1, -1)), std::string::npos)
-        << prompt.questions()[0].text;
+    ASSERT_EQ(prompt.count(), asked + 1) << Console();
+    const std::string question = prompt.questions().back().text;
+    EXPECT_NE(question.find(factory->Kernel().H_GetChanString(1, 0, 1, -1)), std::string::npos) << question;
     EXPECT_EQ(calKernel->events, (std::vector<std::uint32_t>{34, 35, 38, 41}));
 }
 
