@@ -124,9 +124,9 @@ HitGenerator::Clock::time_point HitGenerator::nextDue() const {
     if (options_.ratePerChannel <= 0)
         return start_;
     Clock::time_point due = *std::min_element(nextHit_.begin(), nextHit_.end());
-    for (const auto& pulse : nextPulse_)
-        if (pulse)
-            due = std::min(due, *pulse);
+    for (std::size_t c = 0; calibratorsOn_ != 0 && c < nextPulse_.size(); ++c)
+        if (nextPulse_[c])
+            due = std::min(due, *nextPulse_[c]);
     if (!scheduled_.empty())
         due = std::min(due, scheduled_.top().when);
     if (options_.averagePeriodMs)
@@ -151,7 +151,7 @@ std::size_t HitGenerator::generate(Clock::time_point now, std::size_t limit, std
         // The calibrators' next event: a pulse, or a pulse's hit reaching another channel.
         std::optional<std::uint32_t> emitter;
         Clock::time_point pulseWhen = Clock::time_point::max();
-        for (std::uint32_t c = 0; c < options_.channels; ++c)
+        for (std::uint32_t c = 0; calibratorsOn_ != 0 && c < options_.channels; ++c)
             if (nextPulse_[c] && *nextPulse_[c] < pulseWhen) {
                 pulseWhen = *nextPulse_[c];
                 emitter = c;
@@ -212,10 +212,14 @@ void HitGenerator::setCalibrator(std::uint32_t channel, bool on, Clock::time_poi
     if (channel >= options_.channels)
         return;
     const auto& silent = options_.silentCalibrators;
-    if (on && std::find(silent.begin(), silent.end(), channel) == silent.end())
+    if (nextPulse_[channel])
+        --calibratorsOn_;
+    if (on && std::find(silent.begin(), silent.end(), channel) == silent.end()) {
         nextPulse_[channel] = std::max(now, start_);
-    else
+        ++calibratorsOn_;
+    } else {
         nextPulse_[channel].reset();
+    }
 }
 
 void HitGenerator::setCalibratorSpeed(std::uint32_t channel, std::uint32_t speed) {

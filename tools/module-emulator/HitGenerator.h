@@ -136,6 +136,7 @@ private:
     // Calibrators that are on: when each fires next, and each channel's speed value.
     std::vector<std::optional<Clock::time_point>> nextPulse_;
     std::vector<std::uint32_t> pulseSpeed_;
+    std::size_t calibratorsOn_ = 0; // spares the scan of every channel when none is on
     // Hits of pulses on their way to the other channels, earliest first.
     struct Scheduled {
         Clock::time_point when;

@@ -62,15 +62,7 @@ protected:
         kernel.H_StartSystem();
         ASSERT_EQ(kernel.GetSystemState(), 1u) << Console();
         kernel.H_UpdateAlarmStorage(std::uint32_t(alarms.size()), alarms.data());
-        emu::HitOptions hits;
-        hits.channels = kChannels;
-        hits.modulesPerBoard = kChannels;
-        hits.ratePerChannel = 0.001;
-        hits.averagePeriodMs = 1000;
-        hits.noiseLevels = {40, 42, 44};
-        hits.noiseSpreadDb = 0.5;
-        hits.sensorSpacingMm = 500;
-        hits.velocityMs = 5000;
+        emu::HitOptions hits = Hits({40, 42, 44});
         if (tune)
             tune(hits);
         emulator->startHits(hits);
@@ -78,6 +70,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return NoiseDb(kChannels - 1) > 0 && NoiseDb(0) > 0; }, kTimeoutMs))
             << Console();
         QTest::qWait(2500);
+    }
+
+    // Rare random hits, the given noise level per channel averaged each second, the sensors
+    // 500 mm apart.
+    static emu::HitOptions Hits(std::vector<std::uint16_t> noise)
+    {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 0.001;
+        hits.averagePeriodMs = 1000;
+        hits.noiseLevels = std::move(noise);
+        hits.noiseSpreadDb = 0.5;
+        hits.sensorSpacingMm = 500;
+        hits.velocityMs = 5000;
+        return hits;
     }
 
     float NoiseDb(std::uint32_t channel)
@@ -234,14 +242,7 @@ TEST_F(CalibrationLiveTest, AChannelRaisedTwentyDecibelsFailsTheNoiseTestOnItsMa
     TAG_CLB_SETTINGS settings = Settings();
     // The third channel's noise now 20 dB above the others.
     emulator->stopHits();
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 0.001;
-    hits.averagePeriodMs = 1000;
-    hits.noiseLevels = {40, 42, 440};
-    hits.noiseSpreadDb = 0.5;
-    emulator->startHits(hits);
+    emulator->startHits(Hits({40, 42, 440}));
     Build(settings);
     prompt.setDefaultAnswer(plat::IDCANCEL);
     const std::size_t asked = prompt.count();
