@@ -322,3 +322,42 @@ TEST_F(CalibrProcessTest, AStoppedSystemEndsTheRunAtOnceAndAPausedOneWaits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CalibrProcessTest, APauseSwitchesTheEmittersCalibratorOffAndResumingOnAgain)
+{
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    for (int i = 0; i < 4; ++i)
+        Tick(); // the start display, then one emission counted
+    ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    const std::int32_t seconds = process->Run().seconds;
+    process->SetRunMode(3, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty());
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "switched once only";
+    EXPECT_EQ(process->Run().seconds, seconds);
+    process->SetRunMode(1, -1, -1, -1);
+    Tick();
+    EXPECT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    EXPECT_EQ(control.journal.back().rfind("switch ch0 on", 0), 0u) << control.journal.back();
+}
+
+TEST_F(CalibrProcessTest, ARecordedFileOnViewHoldsTheRun)
+{
+    Build();
+    StartFromPanel();
+    control.fileView = true;
+    const auto captions = host.captions.size();
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(host.captions.size(), captions);
+    control.fileView = false;
+    Tick();
+    EXPECT_EQ(host.captions.back(), "Channel calibration, thresholds setup");
+}
+
+} // namespace
