@@ -67,6 +67,8 @@ public:
     std::uint32_t Mode() const { return modeWord_ & 0x3FFFFFFFu; }
     std::uint32_t ModeWord() const { return modeWord_; }
     const TAG_CLB_SETTINGS& Settings() const { return settings_; }
+    // A stage's start display runs (bit 30 of the mode word).
+    bool Starting() const { return (modeWord_ & 0x40000000u) != 0; }
     std::uint32_t View() const { return view_; }
     std::uint32_t Phase() const { return phase_; }
     std::uint32_t Compare() const { return compare_; }

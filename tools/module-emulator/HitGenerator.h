@@ -6,6 +6,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -36,6 +39,21 @@ struct HitOptions {
     std::uint32_t waveformEveryHits = 0;
     // Samples per oscillogram.
     std::uint32_t waveformSamples = 1000;
+    // Noise in the averaged records: each channel's level (ADC units; a channel without an
+    // entry has 20), varied from record to record by a spread in dB (0: steady).
+    std::vector<std::uint16_t> noiseLevels;
+    double noiseSpreadDb = 0;
+    // The modules' calibrators. The sensors lie on a line, channel c at c x sensorSpacingMm; a
+    // pulse is a hit of amplitude 0 on the emitting channel and, after distance / velocity,
+    // a hit on every other channel whose amplitude falls from pulseAmplitude by
+    // attenuationDbPerM.
+    double sensorSpacingMm = 500;
+    double velocityMs = 5000;
+    std::uint16_t pulseAmplitude = 4000;
+    double attenuationDbPerM = 6;
+    // Channels that hear no pulse, and calibrators that fire none.
+    std::vector<std::uint32_t> deafChannels;
+    std::vector<std::uint32_t> silentCalibrators;
 };
 
 // One acquisition record for the wire: addressed by board (group) and module, 30 bytes of
@@ -80,6 +98,12 @@ public:
     std::uint64_t hits() const { return hits_; }
     const std::vector<std::uint64_t>& hitsPerChannel() const { return perChannel_; }
 
+    // A channel's calibrator on (its first pulse at `now`) or off, and its speed value: a
+    // pulse every speed / 5 s (one a second until a speed arrives; 0 keeps one a second).
+    void setCalibrator(std::uint32_t channel, bool on, Clock::time_point now);
+    void setCalibratorSpeed(std::uint32_t channel, std::uint32_t speed);
+    std::uint64_t pulses() const { return pulses_; }
+
     static DeviceRecord hitRecord(std::uint16_t group, std::uint16_t module, const HitValues& hit);
     static HitValues decodeHit(const std::uint8_t* data);
 
@@ -89,6 +113,9 @@ private:
     std::uint32_t ticksAt(Clock::time_point t) const;
     std::uint16_t groupOf(std::uint32_t channel) const;
     std::uint16_t moduleOf(std::uint32_t channel) const;
+    void firePulse(std::uint32_t emitter, Clock::time_point when);
+    void countHit(std::uint32_t channel, const HitValues& hit);
+    Clock::duration pulsePeriod(std::uint32_t channel) const;
 
     HitOptions options_;
     Clock::time_point start_;
@@ -106,6 +133,19 @@ private:
     std::uint64_t periodsDone_ = 0;
     std::uint64_t hits_ = 0;
     std::uint32_t roundRobin_ = 0;
+    // Calibrators that are on: when each fires next, and each channel's speed value.
+    std::vector<std::optional<Clock::time_point>> nextPulse_;
+    std::vector<std::uint32_t> pulseSpeed_;
+    std::size_t calibratorsOn_ = 0; // spares the scan of every channel when none is on
+    // Hits of pulses on their way to the other channels, earliest first.
+    struct Scheduled {
+        Clock::time_point when;
+        std::uint32_t channel;
+        HitValues hit;
+        bool operator>(const Scheduled& o) const { return when > o.when; }
+    };
+    std::priority_queue<Scheduled, std::vector<Scheduled>, std::greater<>> scheduled_;
+    std::uint64_t pulses_ = 0;
 };
 
 } // namespace emu

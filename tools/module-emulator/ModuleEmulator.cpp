@@ -27,6 +27,9 @@ constexpr std::size_t kReadChunk = 65536;
 constexpr std::uint32_t kCodeStart = 20;
 constexpr std::uint32_t kCodeStop = 21;
 constexpr std::uint32_t kCodeOscStart = 26;
+constexpr std::uint32_t kCodeCalibrStart = 28;
+constexpr std::uint32_t kCodeCalibrStop = 29;
+constexpr std::uint32_t kCodeCalibrSpeed = 66;
 constexpr std::uint32_t kCodeOscStop = 27;
 // Oscillogram inputs of a module, from 1.
 constexpr std::uint32_t kOscInputs = 2;
@@ -361,6 +364,10 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
             armedInputs_.erase(input);
         return;
     }
+    if (c.code() == kCodeCalibrStart || c.code() == kCodeCalibrStop || c.code() == kCodeCalibrSpeed) {
+        onCalibratorCommand(c);
+        return;
+    }
     const bool allDevices = c.index == 0;
     const bool startsAcquisition = allDevices || c.value != 0;
     const bool held = hitOptions_ && hitOptions_->holdUntilStart;
@@ -387,6 +394,31 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
             pending_.clear();
         }
     }
+}
+
+// A module's calibrator: started and stopped by its own commands, its pulse rate set by the
+// speed command. The state outlives the generator, which starts again with each acquisition.
+void ModuleEmulator::onCalibratorCommand(const DecodedCommand& c) {
+    if (c.index == 0 || c.value == 0)
+        return; // only modules have calibrators
+    const std::uint32_t perBoard = std::max<std::uint32_t>(
+        hitOptions_ ? hitOptions_->modulesPerBoard : options_.modulesPerDevice, 1);
+    const std::uint32_t channel = (std::uint32_t{c.index} - 1) * perBoard + (std::uint32_t{c.value} - 1);
+    Calibrator& calibrator = calibrators_[channel];
+    if (c.code() == kCodeCalibrSpeed) {
+        if (c.words.size() < 2)
+            return;
+        calibrator.speed = c.words[1];
+        if (hits_)
+            hits_->setCalibratorSpeed(channel, calibrator.speed);
+        return;
+    }
+    const bool on = c.code() == kCodeCalibrStart;
+    if (on == calibrator.on)
+        return;
+    calibrator.on = on;
+    if (hits_)
+        hits_->setCalibrator(channel, on, Clock::now());
 }
 
 bool ModuleEmulator::waveformDue(const DeviceRecord& hit) {
@@ -440,8 +472,13 @@ void ModuleEmulator::produceHits() {
     if (running.empty())
         return;
     const auto now = Clock::now();
-    if (!hits_)
+    if (!hits_) {
         hits_.emplace(*hitOptions_, now);
+        for (const auto& [channel, calibrator] : calibrators_) {
+            hits_->setCalibratorSpeed(channel, calibrator.speed);
+            hits_->setCalibrator(channel, calibrator.on, now);
+        }
+    }
     // A bounded share per turn of the loop: at full speed the connections may take records as
     // fast as they come, and the driver's commands, posted actions and keep-alives must still
     // be served between the shares.

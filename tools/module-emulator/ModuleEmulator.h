@@ -121,6 +121,7 @@ private:
     void flush(Session& s);
     void produceHits();
     void onAcquisitionCommand(const DecodedCommand& command);
+    void onCalibratorCommand(const DecodedCommand& command);
     // Counts the module's hit; true when it completes the count of waveformEveryHits and the
     // module has an armed input, so that oscillograms follow it.
     bool waveformDue(const DeviceRecord& hit);
@@ -157,6 +158,12 @@ private:
     std::optional<std::chrono::steady_clock::time_point> heldSince_;
     // Inputs the driver started capture on: device (group << 16 | module) << 8 | input from 1.
     std::set<std::uint64_t> armedInputs_;
+    // The modules' calibrators by channel: on or off, and the speed value (0: none came).
+    struct Calibrator {
+        bool on = false;
+        std::uint32_t speed = 0;
+    };
+    std::map<std::uint32_t, Calibrator> calibrators_;
     // Hits per device since its last oscillograms.
     std::map<std::uint32_t, std::uint32_t> hitsSinceWave_;
 

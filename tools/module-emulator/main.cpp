@@ -36,6 +36,13 @@ void usage() {
                  "  --waveform-samples S samples per oscillogram (default 1000)\n"
                  "  --filter-loading N boards of the filter-bank kind that report loading their filters\n"
                  "                     (N progress messages, then loaded) once enabled (default 0 = off)\n"
+                 "  --noise C:L        noise level L (ADC units) of channel C in the averaged records\n"
+                 "                     (default 20 on every channel)\n"
+                 "  --noise-spread D   record-to-record noise spread in dB (default 0)\n"
+                 "  --spacing-mm S     calibrator pulses: sensors S mm apart on a line (default 500)\n"
+                 "  --velocity V       calibrator pulses: wave velocity in m/s (default 5000)\n"
+                 "  --deaf C           channel C hears no calibrator pulse (repeatable)\n"
+                 "  --silent C         the calibrator of channel C fires no pulse (repeatable)\n"
                  "  --quiet            do not print the journal\n");
 }
 
@@ -100,6 +107,26 @@ int main(int argc, char** argv) {
             hits.waveformSamples = static_cast<std::uint32_t>(n);
         } else if (arg == "--filter-loading" && take() && n <= 100000) {
             options.filterLoadingSteps = static_cast<std::uint32_t>(n);
+        } else if (arg == "--noise" && hasValue) {
+            unsigned channel = 0, level = 0;
+            char tail = 0;
+            if (std::sscanf(argv[++i], "%u:%u%c", &channel, &level, &tail) != 2 || channel >= 2560 || level > 0xFFFF) {
+                usage();
+                return 2;
+            }
+            if (hits.noiseLevels.size() <= channel)
+                hits.noiseLevels.resize(channel + 1, 20);
+            hits.noiseLevels[channel] = static_cast<std::uint16_t>(level);
+        } else if (arg == "--noise-spread" && hasValue) {
+            hits.noiseSpreadDb = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--spacing-mm" && hasValue) {
+            hits.sensorSpacingMm = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--velocity" && hasValue) {
+            hits.velocityMs = std::strtod(argv[++i], nullptr);
+        } else if (arg == "--deaf" && take() && n < 2560) {
+            hits.deafChannels.push_back(static_cast<std::uint32_t>(n));
+        } else if (arg == "--silent" && take() && n < 2560) {
+            hits.silentCalibrators.push_back(static_cast<std::uint32_t>(n));
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
@@ -112,7 +139,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "module-emulator: warning: %u channels need more than %u devices of %u modules;"
                              " the driver drops data of devices it was not told of\n",
                      hits.channels, options.deviceCount, hits.modulesPerBoard);
-    if (hits.ratePerChannel < 0) {
+    if (hits.ratePerChannel < 0 || hits.noiseSpreadDb < 0 || !(hits.noiseSpreadDb <= 60) || !(hits.sensorSpacingMm >= 0 && hits.sensorSpacingMm <= 1e6) ||
+        !(hits.velocityMs >= 1 && hits.velocityMs <= 1e5)) {
         usage();
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "main/frame/app/FrameCalibration.h"
 
 #include "kernel/core/CKernel.h"
+#include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/calibration/ui/CCalibrWnd.h"
 #include "main/frame/app/CMainFrame.h"
@@ -33,8 +34,19 @@ FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, CMain
     , m_parent(frame)
     , m_kernel(app.Kernel())
     , m_tableKernel(app.Kernel())
-    , m_facet(*this)
+    , m_hits(app.Kernel())
+    , m_calKernel(app.Kernel())
+    , m_results(m_calKernel)
+    , m_resultsView(m_results)
+    , m_facet(*static_cast<ICalibrHost*>(this))
 {
+    m_resultsView.channelName = [this](std::uint32_t channel) {
+        return m_app.Kernel().H_GetChanString(channel, 0, 1, -1);
+    };
+    m_resultsView.insertMarker = [this](const std::string& text) {
+        if (insertMarker)
+            insertMarker(text);
+    };
     m_location.Manager().SetCalibration(&m_facet);
 }
 
@@ -56,22 +68,6 @@ void FrameCalibration::FillConditions(MenuConditions& c) const { c.calibration =
 void FrameCalibration::OpenCalibrFile(const std::filesystem::path& path)
 {
     m_facet.OpenCalibr(path.string());
-}
-
-CCalibrWnd* FrameCalibration::MakeResultsWindow(const ICalibrKernel& kernel)
-{
-    if (m_parent == nullptr)
-        return nullptr;
-    auto* window = new CCalibrWnd(m_parent->Environment().services, sorvikStrings(), kernel, m_tableKernel);
-    if (!window->Create(sorvikStrings().get(kChannelCalibration))) {
-        delete window;
-        return nullptr;
-    }
-    m_parent->AdoptWindow(window);
-    window->setGeometry(0, 0, kResultsWidth, kResultsHeight);
-    CKernel& core = m_app.Kernel();
-    window->memFailed = [&core](const std::string& label, std::size_t bytes) { core.MemFailed(label, bytes); };
-    return window;
 }
 
 bool FrameCalibration::EditScheme(CalibrConfig& config)
@@ -96,7 +92,76 @@ bool FrameCalibration::LoadScheme(const std::string& name, CalibrConfig& config)
     return true;
 }
 
+CCalibrWnd* FrameCalibration::MakeResultsWindow(const ICalibrKernel& kernel)
+{
+    if (m_parent == nullptr)
+        return nullptr;
+    auto* window = new CCalibrWnd(m_parent->Environment().services, sorvikStrings(), kernel, m_tableKernel);
+    if (!window->Create(sorvikStrings().get(kChannelCalibration))) {
+        delete window;
+        return nullptr;
+    }
+    m_parent->AdoptWindow(window);
+    window->setGeometry(0, 0, kResultsWidth, kResultsHeight);
+    CKernel& core = m_app.Kernel();
+    window->memFailed = [&core](const std::string& label, std::size_t bytes) { core.MemFailed(label, bytes); };
+    return window;
+}
+
+std::unique_ptr<ICalibrProcess> FrameCalibration::CreateProcess(bool runOn)
+{
+    if (makeProcess)
+        return makeProcess(runOn);
+    // The run judges into its results window; without one (no frame, no memory) into the
+    // storages alone, so the run still works.
+    m_window = MakeResultsWindow(m_calKernel);
+    if (m_window)
+        m_window->SetMarkerSink([this](const std::string& text) {
+            if (insertMarker)
+                insertMarker(text);
+        });
+    CCalibrResults& results = m_window ? m_window->Results() : m_results;
+    ICalibrView& view = m_window ? static_cast<ICalibrView&>(*m_window) : m_resultsView;
+    return std::make_unique<CCalibrProcess>(CCalibrProcess::Services{
+        m_hits, m_calKernel, m_calKernel, results, view, *this, m_app.Prompt(), sorvikStrings()});
+}
+
+// The run is destroyed right after it closes its windows and still reports to its view
+// while it restores the channels: the window goes once the event loop runs again.
+void FrameCalibration::CloseWindows()
+{
+    if (m_window)
+        m_window->deleteLater();
+    m_window = nullptr;
+}
+
+std::vector<std::uint8_t> FrameCalibration::ResultsConfig() const
+{
+    return m_window ? m_window->PageBlock() : std::vector<std::uint8_t>{};
+}
+
+void FrameCalibration::PlaceResults(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page)
+{
+    if (m_window)
+        m_window->PlacePages(block, pageCount, page);
+}
+
 void FrameCalibration::SetPanelState(const std::uint8_t state[4]) { std::memcpy(m_panel, state, 4); }
+
+void FrameCalibration::SetPanelState(int phase, int mode, int view, int flag)
+{
+    const int values[4] = {phase, mode, view, flag};
+    for (int i = 0; i < 4; ++i)
+        if (values[i] >= 0)
+            m_panel[i] = std::uint8_t(values[i]);
+}
+
+// The panel's start of the calibration: mode 1 running, then the run's start.
+void FrameCalibration::StartCalibrationCommand()
+{
+    m_facet.SetCalibrRunMode(1, 1, -1, -1);
+    m_facet.StartCalibration();
+}
 
 void FrameCalibration::GetPanelState(std::uint8_t state[4]) { std::memcpy(state, m_panel, 4); }
 

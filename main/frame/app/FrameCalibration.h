@@ -1,28 +1,37 @@
 #pragma once
 
+#include "main/calibration/CCalibrResults.h"
+#include "main/calibration/CKernelCalibr.h"
 #include "main/calibration/CKernelCalibrOptions.h"
-#include "main/calibration/CKernelCalibrTable.h"
+#include "main/calibration/CalibrResultsView.h"
+#include "main/calibration/ICalibrControl.h"
+#include "main/location/CKernelLocView.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/location/ICalibrProcess.h"
+
+#include "main/calibration/CKernelCalibrTable.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CCalibrWnd;
 class CMainApp;
 class CMainFrame;
-class ICalibrKernel;
 class CommandHandlers;
 class FrameLocation;
 struct MenuConditions;
 
 // The calibration commands of the Location menu (new, open, edit and close a calibration
 // scheme) over the location manager's calibration group: schemes are edited in the
-// calibration options dialog and read from .clb files. A confirmed scheme builds the run that
-// makeProcess makes (none while it is empty); the run's results window is made in the frame.
-class FrameCalibration final : private ICalibrHost {
+// calibration options dialog and read from .clb files; a confirmed scheme builds the
+// calibration run, which the location manager feeds and the frame's second tick steps, with
+// its results window in the frame.
+class FrameCalibration final : private ICalibrHost, private ICalibrRunHost {
 public:
     FrameCalibration(CMainApp& app, FrameLocation& location, CMainFrame* frame);
     ~FrameCalibration() override;
@@ -33,19 +42,22 @@ public:
     void OpenCalibrFile(const std::filesystem::path& path);
 
     CCalibrFacet& Facet() { return m_facet; }
+    const CCalibrResults& Results() const { return m_results; }
+    const std::string& Caption() const { return m_caption; }
+
+    // The frame's text markers in the running measurement.
+    std::function<void(const std::string&)> insertMarker;
 
     // The run's results window, made when the run is made: an MDI child of the frame at its
-    // corner, in the frame's window list (pages, printing) until the run destroys it.
+    // corner, in the frame's window list (pages, printing) until the run closes it.
     CCalibrWnd* MakeResultsWindow(const ICalibrKernel& kernel);
-    // Makes the calibration run of a scheme (runOn: with its pack run-on window).
+    CCalibrWnd* ResultsWindow() const { return m_window.data(); }
+    // Makes the calibration run of a scheme in place of the program's own (tests).
     std::function<std::unique_ptr<ICalibrProcess>(bool runOn)> makeProcess;
 
 private:
     // --- ICalibrHost ---
-    std::unique_ptr<ICalibrProcess> CreateProcess(bool runOn) override
-    {
-        return makeProcess ? makeProcess(runOn) : nullptr;
-    }
+    std::unique_ptr<ICalibrProcess> CreateProcess(bool) override;
     bool EditScheme(CalibrConfig& config) override;
     bool LoadScheme(const std::string& name, CalibrConfig& config) override;
     void SetCalibrValues(bool, bool, bool) override {}
@@ -58,12 +70,29 @@ private:
     bool SyncViewVisible() const override { return false; }
     std::uint32_t SystemState() const override;
     std::uint32_t MaxChannel() const override;
+    // --- ICalibrRunHost ---
+    void SetCaption(const std::string& caption) override { m_caption = caption; }
+    void SetPanelState(int phase, int mode, int view, int flag) override;
+    void RestoreProfile() override { m_facet.CopyCalibrProfile(0); }
+    void StartCalibrationCommand() override;
+    void ShowChannelInfo(std::uint32_t) override {}
+    void CloseWindows() override;
+    std::vector<std::uint8_t> ResultsConfig() const override;
+    void PlaceResults(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page) override;
 
     CMainApp& m_app;
     FrameLocation& m_location;
     CMainFrame* m_parent;
     CKernelCalibrOptions m_kernel;
     CKernelCalibrTable m_tableKernel;
+    // What the run reaches; they outlive the facet's run.
+    CKernelLocView m_hits;
+    CKernelCalibr m_calKernel;
+    CCalibrResults m_results;
+    // Where the results go while no window can be made.
+    CalibrResultsView m_resultsView;
+    QPointer<CCalibrWnd> m_window;
+    std::string m_caption;
     CCalibrFacet m_facet;
     std::uint8_t m_panel[4] = {};
 };

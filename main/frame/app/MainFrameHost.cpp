@@ -257,6 +257,9 @@ void MainFrameHost::WireLocation()
     m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
     m_calibration = std::make_unique<FrameCalibration>(m_app, *m_location, m_frame.get());
     m_calibration->RegisterCommands(m_commands->Handlers());
+    m_calibration->insertMarker = [this](const std::string& text) { m_measurement->Markers().InsertMarkerText(text); };
+    QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(),
+                     [this] { m_calibration->Facet().StepCalibration(); });
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
     m_location->loadedDataFile = [this] {

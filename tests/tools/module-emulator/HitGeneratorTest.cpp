@@ -117,3 +117,97 @@ TEST(HitGeneratorTest, AveragedRecordsCloseEachPeriodAfterItsHits) {
 }
 
 } // namespace
+
+namespace {
+
+// Three channels 500 mm apart, no random hits: only the calibrators speak.
+HitOptions CalibratorLine()
+{
+    HitOptions options;
+    options.channels = 3;
+    options.ratePerChannel = 1e-9;
+    options.sensorSpacingMm = 500;
+    options.velocityMs = 5000;
+    options.pulseAmplitude = 4000;
+    options.attenuationDbPerM = 6;
+    options.tickUs = 1;
+    return options;
+}
+
+std::vector<emu::HitValues> HitsOf(const std::vector<DeviceRecord>& records, std::uint16_t module)
+{
+    std::vector<emu::HitValues> out;
+    for (const DeviceRecord& r : records)
+        if (word(r, 0) == 0xAF01 && r.module == module)
+            out.push_back(HitGenerator::decodeHit(r.data.data()));
+    return out;
+}
+
+} // namespace
+
+TEST(HitGeneratorTest, ACalibratorPulseIsHeardByTheOthersTimedByDistance) {
+    HitOptions options = CalibratorLine();
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    generator.setCalibrator(0, true, start + std::chrono::milliseconds(100));
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::milliseconds(2050), 1000, records);
+    EXPECT_EQ(generator.pulses(), 2u); // 0.1 and 1.1 s: one a second until a speed comes
+    const auto own = HitsOf(records, 1), near = HitsOf(records, 2), far = HitsOf(records, 3);
+    ASSERT_EQ(own.size(), 2u);
+    ASSERT_EQ(near.size(), 2u);
+    ASSERT_EQ(far.size(), 2u);
+    EXPECT_EQ(own[0].amplitude, 0);
+    EXPECT_EQ(own[0].ticks, 100000u);
+    EXPECT_EQ(near[0].ticks, 100000u + 100); // 0.5 m at 5000 m/s
+    EXPECT_EQ(far[0].ticks, 100000u + 200);
+    EXPECT_EQ(own[1].ticks, 1100000u);
+    // Weaker with distance: 3 dB and 6 dB below the pulse.
+    EXPECT_EQ(near[0].amplitude, std::lround(4000 * std::pow(10.0, -3.0 / 20)));
+    EXPECT_EQ(far[0].amplitude, std::lround(4000 * std::pow(10.0, -6.0 / 20)));
+
+    // Stopped, it fires no more; a speed of 10 gives a pulse every 2 s.
+    generator.setCalibrator(0, false, start + std::chrono::milliseconds(2060));
+    generator.setCalibratorSpeed(1, 10);
+    generator.setCalibrator(1, true, start + std::chrono::milliseconds(3000));
+    records.clear();
+    generator.generate(start + std::chrono::milliseconds(7500), 1000, records);
+    EXPECT_EQ(generator.pulses(), 5u); // 3, 5 and 7 s
+    const auto emitted = HitsOf(records, 2);
+    ASSERT_EQ(emitted.size(), 3u);
+    EXPECT_EQ(emitted[1].ticks - emitted[0].ticks, 2000000u);
+    EXPECT_EQ(HitsOf(records, 1).size(), 3u); // channel 0 now only listens
+}
+
+TEST(HitGeneratorTest, DeafChannelsAndSilentCalibrators) {
+    HitOptions options = CalibratorLine();
+    options.deafChannels = {2};
+    options.silentCalibrators = {1};
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    generator.setCalibrator(0, true, start);
+    generator.setCalibrator(1, true, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::milliseconds(500), 1000, records);
+    EXPECT_EQ(generator.pulses(), 1u);
+    EXPECT_EQ(HitsOf(records, 1).size(), 1u);
+    EXPECT_EQ(HitsOf(records, 2).size(), 1u);
+    EXPECT_TRUE(HitsOf(records, 3).empty());
+}
+
+TEST(HitGeneratorTest, AveragedRecordsCarryEachChannelsNoise) {
+    HitOptions options = CalibratorLine();
+    options.averagePeriodMs = 1000;
+    options.noiseLevels = {20, 200};
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::milliseconds(1500), 1000, records);
+    std::map<std::uint16_t, std::uint16_t> levels;
+    for (const DeviceRecord& r : records)
+        if (word(r, 0) == 0xAF31)
+            levels[r.module] = word(r, 5); // the noise level
+    EXPECT_EQ(levels[1], 20);
+    EXPECT_EQ(levels[2], 200);
+    EXPECT_EQ(levels[3], 20);
+}

@@ -4,17 +4,23 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 
+#include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/CalibrFile.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/calibration/ui/CCalibrWnd.h"
 #include "main/frame/app/FrameCalibration.h"
+#include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/location/CCalibrFacet.h"
+#include "main/location/CLocalMan.h"
 #include "main/locsetup/CSelectChanDlg.h"
 
 #include "tests/main/calibration/CalibrTestDoubles.h"
 #include "tests/main/calibration/FakeCalibrKernel.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -108,6 +114,65 @@ TEST_F(CalibrationCommandsTest, ANewSchemeIsEditedOnTheModulesCalibratorsAndSave
     EXPECT_EQ(shown, 2);
     for (const auto& q : prompt.questions()) // neither file was refused
         EXPECT_EQ(q.text.find("vessel.clb"), std::string::npos) << q.text;
+}
+
+TEST_F(CalibrationCommandsTest, AConfirmedSchemeBuildsTheRunWhichTheFramesSecondTickSteps)
+{
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Vessel.qrd", 100);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(program.Kernel().GetSystemState(), 1u);
+
+    DialogRunner::ScopedScript select("CSelectChanDlg", [](QDialog& d) {
+        static_cast<CSelectChanDlg&>(d).OnAddAll();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CCalibrOptionsDlg&>(d);
+        QTest::mouseClick(dialog.item<QPushButton>(CCalibrOptionsDlg::IDC_SELECT), Qt::LeftButton);
+        dialog.item<QCheckBox>(CCalibrOptionsDlg::IDC_ALL)->click(); // every channel emits
+        EXPECT_EQ(dialog.Model().EmitList().size(), kChannels);
+        dialog.item<QSpinBox>(CCalibrOptionsDlg::IDC_VELOCITY)->setValue(3200);
+        return DialogRunner::pressOk(d);
+    });
+    FindAction(*frame, "New calibration")->trigger();
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    CCalibrFacet* facet = host->Location()->Manager().Calibration();
+    ASSERT_NE(facet, nullptr);
+    ASSERT_TRUE(facet->Present()) << Questions();
+    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->ClbSettingsOf().velocity, 3200u);
+    EXPECT_EQ(run->Members().size(), kChannels);
+    // Its results window is the frame's, titled as the run, in the frame's window list.
+    const QPointer<CCalibrWnd> results = host->Calibration()->ResultsWindow();
+    ASSERT_FALSE(results.isNull());
+    EXPECT_EQ(results->windowTitle().toStdString(), "Channel calibration");
+    EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), results.data()), frame->Windows().end());
+
+    // The noise test started as the panel starts it; the frame's timer runs its start display.
+    facet->SetCalibrRunMode(1, 0, 0, -1);
+    facet->StartNoiseTest();
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kNoiseStarting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Caption() == "Channel calibration, thresholds setup.."; }, 5000))
+        << run->Caption();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Caption().find("[  0%]") != std::string::npos; }, 5000))
+        << run->Caption();
+    facet->SetCalibrRunMode(0, -1, -1, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+    // Closing the scheme takes the window with the run.
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return results.isNull(); }, 5000));
 }
 
 TEST_F(CalibrationCommandsTest, AFileOfAnotherKindIsRefusedWithItsMessage)

@@ -1,0 +1,30 @@
+#include "main/calibration/CalibrResultsView.h"
+
+#include "main/calibration/CCalibrResults.h"
+
+std::string CalibrResultsView::ChannelName(std::uint32_t channel) const
+{
+    return channelName ? channelName(channel) : std::to_string(channel + 1);
+}
+
+void CalibrResultsView::SetNoiseLevels(std::int32_t row, float asl, float std, std::int32_t)
+{
+    results_.SetNoiseLevels(row, asl, std);
+}
+
+void CalibrResultsView::SetNoiseResult(std::int32_t channel, std::int32_t status, float aslQuality, float stdQuality)
+{
+    results_.SetNoiseResult(channel, status, aslQuality, stdQuality);
+}
+
+void CalibrResultsView::SetExcluded(std::uint32_t channel, int on) { results_.SetExcluded(channel, on != 0 ? 1 : 0); }
+
+void CalibrResultsView::SetSuspended(std::uint32_t channel, int on) { results_.SetSuspended(channel, on); }
+
+void CalibrResultsView::ClearStatistics(int all) { results_.ClearStatistics(all); }
+
+void CalibrResultsView::InsertMarkerText(const std::string& text)
+{
+    if (insertMarker)
+        insertMarker(text);
+}

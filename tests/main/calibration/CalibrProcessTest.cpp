@@ -1,0 +1,363 @@
+#include "main/calibration/CCalibrProcess.h"
+#include "main/calibration/CCalibrResults.h"
+
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/ScriptedPrompt.h"
+#include "tests/main/location/FakeLocKernel.h"
+
+#include "FakeCalibrControl.h"
+#include "FakeCalibrKernel.h"
+#include "RecordingCalibrView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kChannels = 3;
+
+// Three members 500 mm apart on a line, each an emitter; a calibrator that is on fires once
+// a tick: a hit of amplitude 0 on its own channel and, after distance / velocity, a weaker
+// hit on each other channel.
+class CalibrProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TAG_CLB_SETTINGS s = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
+        s.noiseDuration = 7;
+        s.noiseCountedTime = 4;
+        s.testPulses = 3;
+        s.emitCount = 4;
+        s.maxDistance = 2000;
+        s.velocity = 5000;
+        for (auto& q : s.quality)
+            q.passLevel = 0;
+        s.passLevelTotal = 0;
+        settings = s;
+        kernel.noise = {{0, {24, 1.0f}}, {1, {25, 1.2f}}, {2, {26, 1.1f}}};
+        control.onStopLoc = [this] { process->OnCalibrData(0); };
+        host.onStartCalibration = [this] {
+            process->SetRunMode(1, 1, -1, -1);
+            process->StartCalibration();
+        };
+    }
+
+    void Build()
+    {
+        CalibrConfig config;
+        config.channels = kChannels;
+        config.settings = settings.ToBytes();
+        config.lists[0] = {0, 1, 2};
+        config.lists[1] = {0, 1, 2};
+        process = std::make_unique<CCalibrProcess>(
+            CCalibrProcess::Services{hits, kernel, control, results, view, host, prompt, sorvikStrings()});
+        process->Configure(config);
+        process->CalculateAll();
+    }
+
+    // The operator's start of the noise test from the panel.
+    void StartFromPanel()
+    {
+        process->SetRunMode(1, 0, 0, -1);
+        process->StartNoiseTest();
+    }
+
+    // One second: the pulses of the calibrators that are on reach the run, then the step.
+    void Tick()
+    {
+        hits.ClearBlock();
+        std::vector<std::vector<TAG_EV_DATA_OUT>> block(kChannels);
+        for (std::uint32_t e : control.calibrators)
+            for (std::uint32_t c = 0; c < kChannels; ++c) {
+                TAG_EV_DATA_OUT h{};
+                const std::uint32_t distance = 500 * (c > e ? c - e : e - c); // mm
+                h.sec = now;
+                h.usec = distance * 1000 / 5000;
+                h.channel = std::uint16_t(c);
+                h.amplitude = std::uint16_t(c == e ? 0 : 70 - 5 * distance / 500);
+                h.duration = 100 + c;
+                h.riseTime = 10;
+                h.counts = 5;
+                h.energy[0] = 40;
+                block[c].push_back(h);
+            }
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            hits.SetBlock(c, block[c]);
+        process->OnCalibrData(1);
+        hits.ClearBlock();
+        process->Step();
+        ++now;
+    }
+
+    // Ticks until the run is inactive (at most `limit`); the number of ticks.
+    int RunToEnd(int limit = 200)
+    {
+        int ticks = 0;
+        while (process->Run().active != 0 && ticks < limit) {
+            Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    std::vector<std::string> Switches() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : control.journal)
+            if (line.rfind("switch", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+
+    TAG_CLB_SETTINGS settings{};
+    FakeLocKernel hits{kChannels};
+    FakeCalibrKernel kernel;
+    FakeCalibrControl control{kChannels};
+    CCalibrResults results{kernel};
+    RecordingView view;
+    FakeCalibrRunHost host;
+    plat::ScriptedPrompt prompt{plat::IDCANCEL};
+    std::unique_ptr<CCalibrProcess> process;
+    std::uint32_t now = 100;
+};
+
+TEST_F(CalibrProcessTest, NoiseTestShowsItsProgressAndJudgesAfterItsDuration)
+{
+    settings.noiseDuration = 20;
+    settings.noiseCountedTime = 15;
+    settings.autoStartTest = 0;
+    Build();
+    StartFromPanel();
+    EXPECT_EQ(control.events, std::vector<std::uint32_t>{34});
+    EXPECT_EQ(control.gains[1], 60u);
+    EXPECT_EQ(control.autoThreshold, 1);
+    EXPECT_EQ(control.ath[0], 30);
+    EXPECT_EQ(control.ath[2], 15);
+
+    // The start display: no dot, one, two.
+    const std::string base = "Channel calibration, thresholds setup";
+    for (const char* dots : {"", ".", ".."}) {
+        Tick();
+        EXPECT_EQ(host.captions.back(), base + dots);
+    }
+    EXPECT_FALSE(results.Starting());
+    EXPECT_TRUE(kernel.asked.empty());
+
+    for (int tick = 1; tick <= 21; ++tick) {
+        Tick();
+        char percent[16];
+        std::snprintf(percent, sizeof percent, ": [%3d%%]", (tick - 1) * 5);
+        EXPECT_EQ(host.captions.back(), base + percent) << tick;
+        // Statistics are collected from the second tick on.
+        EXPECT_EQ(kernel.asked.empty(), tick == 1) << tick;
+        EXPECT_EQ(control.events.size(), 1u) << tick;
+    }
+    Tick();
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35}));
+    EXPECT_EQ(control.autoThreshold, 0);
+    EXPECT_EQ(control.flags & 7, 0);
+    // The threshold after the test: the excess over this tick's mean noise level.
+    EXPECT_FLOAT_EQ(control.thresholds[0], 12.0f + 25.0f);
+    EXPECT_EQ(host.captions.back(), "Channel calibration: finishing process...");
+    EXPECT_EQ(results.Phase(), 0u);
+    Tick();
+    EXPECT_EQ(host.captions.back(), "Channel calibration");
+    EXPECT_EQ(process->Run().active, 0);
+}
+
+TEST_F(CalibrProcessTest, QuietChannelsPassTheWholeChainInOrder)
+{
+    Build();
+    const auto gainsBefore = control.gains;
+    StartFromPanel();
+    const int ticks = RunToEnd();
+    EXPECT_LT(ticks, 200);
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35, 38, 39, 42, 43}));
+    EXPECT_EQ(prompt.count(), 0u);
+    // The calibrators started in emitter order, in both stages.
+    EXPECT_EQ(Switches(), (std::vector<std::string>{"switch ch0 on", "switch ch1 on", "switch ch2 on",
+                                                    "switch ch0 on", "switch ch1 on", "switch ch2 on"}));
+    EXPECT_TRUE(control.calibrators.empty());
+    // Every emitter's pulses were heard by the others, emitCount times in the calibration.
+    for (std::uint32_t e = 0; e < kChannels; ++e)
+        for (std::uint32_t r = 0; r < kChannels; ++r)
+            EXPECT_EQ(results.Count(1, e, r), 4u) << e << " " << r;
+    EXPECT_EQ(control.gains, gainsBefore);
+    EXPECT_EQ(control.journal.back().rfind("gain 40", 0), 0u);
+    EXPECT_EQ(control.flags, 0);
+    // Back to the operator's profile once, at the end of the chain.
+    EXPECT_EQ(host.profileRestored, 1);
+}
+
+TEST_F(CalibrProcessTest, ALoudChannelFailsTheNoiseTestOnItsMaximum)
+{
+    kernel.noise[2] = {46, 1.1f};
+    settings.autoStartTest = 0;
+    Build();
+    StartFromPanel();
+    RunToEnd();
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_NE(prompt.questions()[0].text.find("ch3"), std::string::npos);
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 37}));
+    EXPECT_EQ(control.flags & 1, 1);
+
+    // Excluded instead, the channel keeps its cause and the others pass.
+    prompt.queueAnswer(plat::IDYES);
+    control.events.clear();
+    control.flags = 0;
+    Build();
+    StartFromPanel();
+    RunToEnd();
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35}));
+    EXPECT_EQ(process->Run().members[2].state, 0x200u | 2 | 1);
+    EXPECT_EQ(view.excluded[2], 1);
+}
+
+TEST_F(CalibrProcessTest, ASilentCalibratorIsNamedByThePreliminaryJudgement)
+{
+    Build();
+    control.onStopLoc = {};
+    StartFromPanel();
+    // Channel 2's calibrator never fires.
+    int ticks = 0;
+    while (process->Run().active != 0 && ticks++ < 200) {
+        const bool silent = control.calibrators.erase(1) != 0;
+        Tick();
+        if (silent && control.calibrators.count(1) == 0 && process->EmitterChannel() == 1)
+            control.calibrators.insert(1);
+        if (prompt.count() > 0)
+            break;
+    }
+    ASSERT_GE(prompt.count(), 1u);
+    EXPECT_NE(prompt.questions()[0].text.find("ch2"), std::string::npos) << prompt.questions()[0].text;
+    EXPECT_EQ(control.events.back(), 41u);
+}
+
+TEST_F(CalibrProcessTest, AnEmissionCycleOfThreeSwitchesStopsAndCounts)
+{
+    settings.emitCycle = 3;
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    for (int i = 0; i < 3; ++i)
+        Tick(); // the start display; its last tick switches the first emitter on
+    ASSERT_EQ(Switches(), std::vector<std::string>{"switch ch0 on"});
+    EXPECT_EQ(process->CycleTick(), 1);
+    Tick(); // cycle tick 2: stopped
+    EXPECT_EQ(control.journal.back(), "stop ch0");
+    EXPECT_EQ(process->Run().seconds, 0);
+    Tick(); // counted
+    EXPECT_EQ(process->Run().seconds, 1);
+    EXPECT_EQ(process->CycleTick(), 0);
+    Tick(); // cycle tick 0: on again
+    EXPECT_EQ(control.journal.back(), "switch ch0 on");
+    EXPECT_EQ(process->Run().seconds, 1);
+}
+
+TEST_F(CalibrProcessTest, NoUsableEmitterLeavesTheRunInactive)
+{
+    Build();
+    CalibrConfig config = process->CurrentConfig();
+    config.lists[1].clear();
+    process->Configure(config);
+    process->CalculateAll();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    ASSERT_EQ(prompt.count(), 1u);
+    EXPECT_EQ(prompt.questions()[0].text, "StartCalibr return");
+    EXPECT_EQ(process->Run().active, 0);
+}
+
+TEST_F(CalibrProcessTest, StoppingFromThePanelShowsTheFinishingTextForOneTick)
+{
+    Build();
+    StartFromPanel();
+    for (int i = 0; i < 5; ++i)
+        Tick();
+    process->SetRunMode(0, -1, -1, -1);
+    EXPECT_EQ(control.events.back(), 37u);
+    Tick();
+    EXPECT_EQ(host.captions.back(), "Channel calibration: finishing process...");
+    EXPECT_EQ(control.autoThreshold, 0);
+    Tick();
+    EXPECT_EQ(host.captions.back(), "Channel calibration");
+    EXPECT_EQ(process->Run().active, 0);
+}
+
+TEST_F(CalibrProcessTest, ZeroDurationAndCountsFromAFileCountAsOne)
+{
+    settings.noiseDuration = 0;
+    settings.autoStartTest = 0;
+    Build();
+    StartFromPanel();
+    RunToEnd(20);
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35}));
+
+    settings.emitCount = 0;
+    settings.emitCycle = 1;
+    control.events.clear();
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    RunToEnd(60);
+    EXPECT_EQ(control.events.front(), 42u);
+    EXPECT_EQ(process->Run().active, 0);
+}
+
+TEST_F(CalibrProcessTest, AStoppedSystemEndsTheRunAtOnceAndAPausedOneWaits)
+{
+    Build();
+    StartFromPanel();
+    Tick();
+    control.state = 3;
+    const auto captions = host.captions.size();
+    Tick();
+    EXPECT_EQ(host.captions.size(), captions);
+    control.state = 0;
+    Tick();
+    EXPECT_EQ(process->Run().active, 0);
+    EXPECT_EQ(host.captions.back(), "Channel calibration");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CalibrProcessTest, APauseSwitchesTheEmittersCalibratorOffAndResumingOnAgain)
+{
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    for (int i = 0; i < 4; ++i)
+        Tick(); // the start display, then one emission counted
+    ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    const std::int32_t seconds = process->Run().seconds;
+    process->SetRunMode(3, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty());
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "switched once only";
+    EXPECT_EQ(process->Run().seconds, seconds);
+    process->SetRunMode(1, -1, -1, -1);
+    Tick();
+    EXPECT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    EXPECT_EQ(control.journal.back().rfind("switch ch0 on", 0), 0u) << control.journal.back();
+}
+
+TEST_F(CalibrProcessTest, ARecordedFileOnViewHoldsTheRun)
+{
+    Build();
+    StartFromPanel();
+    control.fileView = true;
+    const auto captions = host.captions.size();
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(host.captions.size(), captions);
+    control.fileView = false;
+    Tick();
+    EXPECT_EQ(host.captions.back(), "Channel calibration, thresholds setup");
+}
+
+} // namespace
