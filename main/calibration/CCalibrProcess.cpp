@@ -197,6 +197,14 @@ void CCalibrProcess::ResetStorages(int all)
 
 void CCalibrProcess::CloseWindows() { host_.CloseWindows(); }
 
+std::vector<std::uint8_t> CCalibrProcess::ResultsConfig() const { return host_.ResultsConfig(); }
+
+void CCalibrProcess::PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
+                                  std::uint32_t pageCount, std::int32_t page)
+{
+    host_.PlaceResults(results, pageCount, page);
+}
+
 std::int32_t CCalibrProcess::NextEmitter(std::int32_t after) const
 {
     for (std::size_t i = std::size_t(std::max(after + 1, 0)); i < emitters_.size(); ++i) {
@@ -265,6 +273,7 @@ void CCalibrProcess::StopCalibrators()
         return;
     for (std::uint32_t c = 0; c < channels_; ++c)
         control_.StopCalibr(c);
+    host_.RedrawChannelBox(channels_);
 }
 
 void CCalibrProcess::SetGain(std::int32_t gain)
@@ -615,8 +624,10 @@ void CCalibrProcess::Step()
 void CCalibrProcess::SwitchEmitter()
 {
     const std::int32_t channel = EmitterChannel();
-    if (channel >= 0)
+    if (channel >= 0) {
         control_.SwitchCalibr(std::uint32_t(channel));
+        host_.RedrawChannelBox(std::uint32_t(channel));
+    }
 }
 
 void CCalibrProcess::NoiseTick()

@@ -68,13 +68,10 @@ public:
     void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
     void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
     // The results window is the frame's: its page records come and go through the host.
-    std::vector<std::uint8_t> ResultsConfig() const override { return host_.ResultsConfig(); }
+    std::vector<std::uint8_t> ResultsConfig() const override;
     std::vector<std::uint8_t> RunOnConfig() const override { return {}; }
     void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
-                      std::uint32_t pageCount, std::int32_t page) override
-    {
-        host_.PlaceResults(results, pageCount, page);
-    }
+                      std::uint32_t pageCount, std::int32_t page) override;
 
     // --- CLocCalc ---
     void ProcessData(std::uint32_t interval, int flush, int relocate) override;

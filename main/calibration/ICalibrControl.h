@@ -54,6 +54,9 @@ public:
     // The panel's start of the calibration (mode 1), as the operator's command runs it.
     virtual void StartCalibrationCommand() = 0;
     virtual void ShowChannelInfo(std::uint32_t channel) = 0;
+    // A channel's calibrator was switched on or off: its box in the channel panel shows it
+    // (a channel not below the count: every box).
+    virtual void RedrawChannelBox(std::uint32_t) {}
     // Removes the run's windows from the frame.
     virtual void CloseWindows() = 0;
     // The results window's page records (empty without a window), and their placing.

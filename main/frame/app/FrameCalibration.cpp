@@ -108,6 +108,8 @@ CCalibrWnd* FrameCalibration::MakeResultsWindow(const ICalibrKernel& kernel)
     return window;
 }
 
+CCalibrWnd* FrameCalibration::ResultsWindow() const { return m_window.data(); }
+
 std::unique_ptr<ICalibrProcess> FrameCalibration::CreateProcess(bool runOn)
 {
     if (makeProcess)

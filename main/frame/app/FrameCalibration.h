@@ -47,11 +47,13 @@ public:
 
     // The frame's text markers in the running measurement.
     std::function<void(const std::string&)> insertMarker;
+    // The channel panel's box of a channel (not below the count: every box) drawn again.
+    std::function<void(std::uint32_t)> redrawChannelBox;
 
     // The run's results window, made when the run is made: an MDI child of the frame at its
     // corner, in the frame's window list (pages, printing) until the run closes it.
     CCalibrWnd* MakeResultsWindow(const ICalibrKernel& kernel);
-    CCalibrWnd* ResultsWindow() const { return m_window.data(); }
+    CCalibrWnd* ResultsWindow() const;
     // Makes the calibration run of a scheme in place of the program's own (tests).
     std::function<std::unique_ptr<ICalibrProcess>(bool runOn)> makeProcess;
 
@@ -77,6 +79,11 @@ private:
     void StartCalibrationCommand() override;
     void ShowChannelInfo(std::uint32_t) override {}
     void CloseWindows() override;
+    void RedrawChannelBox(std::uint32_t channel) override
+    {
+        if (redrawChannelBox)
+            redrawChannelBox(channel);
+    }
     std::vector<std::uint8_t> ResultsConfig() const override;
     void PlaceResults(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page) override;
 

@@ -258,6 +258,9 @@ void MainFrameHost::WireLocation()
     m_calibration = std::make_unique<FrameCalibration>(m_app, *m_location, m_frame.get());
     m_calibration->RegisterCommands(m_commands->Handlers());
     m_calibration->insertMarker = [this](const std::string& text) { m_measurement->Markers().InsertMarkerText(text); };
+    m_calibration->redrawChannelBox = [this](std::uint32_t channel) {
+        m_commands->Bars().ViewBar().Panel().RedrawChannelBoxes(static_cast<int>(channel));
+    };
     QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(),
                      [this] { m_calibration->Facet().StepCalibration(); });
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };

@@ -244,6 +244,8 @@ TEST_F(CalibrProcessTest, AnEmissionCycleOfThreeSwitchesStopsAndCounts)
     for (int i = 0; i < 3; ++i)
         Tick(); // the start display; its last tick switches the first emitter on
     ASSERT_EQ(Switches(), std::vector<std::string>{"switch ch0 on"});
+    ASSERT_FALSE(host.redrawn.empty());
+    EXPECT_EQ(host.redrawn.back(), 0u) << "the panel shows the calibrator on";
     EXPECT_EQ(process->CycleTick(), 1);
     Tick(); // cycle tick 2: stopped
     EXPECT_EQ(control.journal.back(), "stop ch0");

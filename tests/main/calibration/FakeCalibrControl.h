@@ -103,10 +103,12 @@ public:
     }
     void ShowChannelInfo(std::uint32_t channel) override { shown.push_back(channel); }
     void CloseWindows() override { ++closed; }
+    void RedrawChannelBox(std::uint32_t channel) override { redrawn.push_back(channel); }
 
     std::vector<std::string> captions;
     std::vector<std::vector<int>> panel;
     int profileRestored = 0, closed = 0;
     std::vector<std::uint32_t> shown;
+    std::vector<std::uint32_t> redrawn;
     std::function<void()> onStartCalibration;
 };
