@@ -130,7 +130,10 @@ void FramePostWindows::RunWindowsManager()
     frame.histTitle = [this](TAG_HIST_WND_DESC& desc) { return m_postMan->Title(desc); };
     CWindowsMan dialog(sorvikStrings(), std::move(frame), &m_app.Prompt(), &m_frame);
     dialog.SetData(m_postMan->Descriptors(), m_postMan->HistDescriptors());
-    if (DialogRunner::run(dialog) == plat::IDOK) {
+    const int answer = DialogRunner::run(dialog);
+    if (setWndManValue)
+        setWndManValue(answer);
+    if (answer == plat::IDOK) {
         m_postMan->SetPageCount(m_frame.Pages().Count());
         m_postMan->SetCurPage(m_frame.Pages().Current());
         m_postMan->Rebuild(dialog.GetData(), dialog.GetHistData());

@@ -41,6 +41,8 @@ public:
 
     // Reads the current data file again from its start; may be empty.
     std::function<void()> reloadDataFile;
+    // The frame keeps the windows manager's answer for the kernel.
+    std::function<void(std::int32_t)> setWndManValue;
 
 private:
     std::vector<std::string> ParametricNames() const;

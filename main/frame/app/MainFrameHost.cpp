@@ -383,6 +383,7 @@ void MainFrameHost::WirePost()
         CLocCalc* group = m_location->Manager().GroupCount() > 0 ? m_location->Manager().Group(0) : nullptr;
         return group != nullptr ? static_cast<int>(group->Settings().SchemeType) : -1;
     });
+    m_postWindows->setWndManValue = [this](std::int32_t value) { m_events->SetWndManValue(value); };
     m_postWindows->reloadDataFile = [this] {
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);

@@ -302,11 +302,12 @@ TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStart
         });
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
         ASSERT_EQ(PostWindows(frame).size(), 1u);
+        EXPECT_EQ(app.Kernel().m_nWndManValue, plat::IDOK) << "the kernel keeps the dialog's answer";
         // The configuration the program starts with, saved with the desktop.
         ASSERT_TRUE(frame.SaveState());
         ASSERT_EQ(app.Kernel().DoSaveConfig(home / "sorvik.cfg"), 1);
     }), 0);
-    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost&) {
         auto windows = PostWindows(frame);
         ASSERT_EQ(windows.size(), 1u) << "made again at the start";
         EXPECT_EQ(windows[0]->windowTitle().toStdString(), "Counts / Amplitude, [dB]");
@@ -321,6 +322,7 @@ TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStart
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
         ASSERT_EQ(PostWindows(frame).size(), 1u);
         EXPECT_EQ(PostWindows(frame)[0], windows[0]) << "Cancel keeps the window as it was";
+        EXPECT_EQ(app.Kernel().m_nWndManValue, plat::IDCANCEL);
     }), 0);
 }
 
