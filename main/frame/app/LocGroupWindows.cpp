@@ -281,3 +281,18 @@ void LocGroupWindows::Redraw()
     if (model_ != nullptr && model_->Graph() != nullptr)
         model_->Graph()->RepaintView();
 }
+
+void LocGroupWindows::ShowImpulses(std::uint32_t count, const std::uint32_t* words)
+{
+    const std::vector<std::uint32_t> pairs(words, words + 2 * std::size_t{count});
+    for (CLocMapWnd* map : {map_.data(), amplitude_.data()}) {
+        if (map == nullptr || map->Graph() == nullptr)
+            continue;
+        // The marks are inverted onto the graph: the map the hits were selected on shows them
+        // already, and marking it again would take them off.
+        const ImpulseSelection& shown = map->Graph()->Model().Selection();
+        if (shown.marksShown != 0 && shown.words == pairs)
+            continue;
+        map->Graph()->ShowImpulses(count, words);
+    }
+}

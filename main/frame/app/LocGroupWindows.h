@@ -55,6 +55,8 @@ public:
     // 3 sensor colours, 4 clear the shown events, 5 bring them back.
     void ApplySetting(int kind);
     void Redraw();
+    // The maps mark the hits at these file positions (two words a hit).
+    void ShowImpulses(std::uint32_t count, const std::uint32_t* words);
 
     bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) override;
     bool SetupModel(const LocModelLayout& layout) override;

@@ -34,6 +34,7 @@ class FramePostTools;
 class FrameOptions;
 class FrameRecentFiles;
 class FrameSmallCommands;
+class FrameSelectedHits;
 class FrameWindowMenu;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
@@ -83,6 +84,8 @@ public:
     FrameDataFiles* DataFiles() { return m_dataFiles.get(); }
     // The held hits and the oscilloscopes' event services, or null.
     FrameEventServices* Events() { return m_events.get(); }
+    // The hits of the located events selected on a map, or null.
+    FrameSelectedHits* SelectedHits() { return m_selectedHits.get(); }
     // The load lines ("Additional lines"), or null.
     FrameLoadLines* LoadLines() { return m_loadLines.get(); }
     // The criteria of post-processing (the amplitude criterion), or null.
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<FrameSmallCommands> m_small;
     std::unique_ptr<FrameRecentFiles> m_recent;
     std::unique_ptr<FrameEventServices> m_events;
+    std::unique_ptr<FrameSelectedHits> m_selectedHits;
     std::unique_ptr<FrameLoadLines> m_loadLines;
     std::unique_ptr<FrameCriteria> m_criteria;
     std::unique_ptr<FramePostWindows> m_postWindows;
@@ -135,5 +139,6 @@ private:
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);
     void WireLocation();
+    void WireSelectedHits();
     void WirePost();
 };
