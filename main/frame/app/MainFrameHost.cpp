@@ -6,7 +6,10 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
+#include "main/view3d/C3DFrameWnd.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
@@ -324,6 +327,41 @@ void MainFrameHost::WireSelectedHits()
         if (m_selectedHits)
             m_selectedHits->ReadDataAt(0, {}, {});
     };
+}
+
+void MainFrameHost::LoadPicture(const std::filesystem::path& path)
+{
+    constexpr int kPictureWindowType = 33;
+    bool shown = false;
+    if (m_frame)
+        for (CMyWnd* window : std::vector<CMyWnd*>(m_frame->Windows()))
+            if (auto* graph = dynamic_cast<CGraphFrameWnd*>(window);
+                graph != nullptr && window->WindowType() == kPictureWindowType && graph->Graph() != nullptr) {
+                graph->Graph()->Model().SetPicture(plat::toUtf8(path.u16string()));
+                graph->Graph()->update();
+                window->showMaximized();
+                shown = true;
+            }
+    if (!shown)
+        m_app.Kernel().WriteReportStr(
+            plat::format(sorvikStrings().get(app_ids::PICTURE_NOT_SHOWN), plat::toUtf8(path.u16string())));
+}
+
+void MainFrameHost::Load3DModel(const std::filesystem::path& path)
+{
+    constexpr int kModelWindowType = 34;
+    bool shown = false;
+    if (m_frame)
+        for (CMyWnd* window : std::vector<CMyWnd*>(m_frame->Windows()))
+            if (auto* model = dynamic_cast<C3DFrameWnd*>(window);
+                model != nullptr && window->WindowType() == kModelWindowType) {
+                model->LoadModel(path);
+                window->showMaximized();
+                shown = true;
+            }
+    if (!shown)
+        m_app.Kernel().WriteReportStr(
+            plat::format(sorvikStrings().get(app_ids::MODEL_NOT_SHOWN), plat::toUtf8(path.u16string())));
 }
 
 void MainFrameHost::OpenCalibrFile(const std::filesystem::path& path, int)

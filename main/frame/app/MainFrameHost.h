@@ -69,11 +69,13 @@ public:
     // report.
     void OpenCalibrFile(const std::filesystem::path& path, int) override;
     void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
-    void LoadPicture(const std::filesystem::path& path) override { ReportNotOpened(path); }
+    // Every picture window (type 33) shows the picture, every 3-D model window (type 34) the
+    // model, maximised; a file no window takes is reported.
+    void LoadPicture(const std::filesystem::path& path) override;
     void OpenProject(const std::filesystem::path& path) override;
     int OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
                              const std::filesystem::path& filterFile, const std::filesystem::path& osc) override;
-    void Load3DModel(const std::filesystem::path& path) override { ReportNotOpened(path); }
+    void Load3DModel(const std::filesystem::path& path) override;
 
     // The frame's commands once the frame is loaded, or null.
     FrameCommands* Commands() { return m_commands.get(); }
