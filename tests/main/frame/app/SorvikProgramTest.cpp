@@ -150,8 +150,8 @@ TEST_F(SorvikProgramTest, APageTabShowsItsPage)
     }), 0);
 }
 
-// Files named on the command line whose kind this program cannot open yet are reported, one
-// line each, never passed over in silence.
+// Files named on the command line that nothing could open are reported, one line each, never
+// passed over in silence.
 TEST_F(SorvikProgramTest, StartFilesThatNothingCouldOpenAreReported)
 {
     plat::ScriptedPrompt prompt(plat::IDNO);
