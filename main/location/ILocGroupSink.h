@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/location/TagLocGroup.h"
+
 #include "main/location/TagLocElements.h"
 
 #include <cstdint>
@@ -78,4 +80,7 @@ public:
     virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
     // The block's hits went to the group's output file and run-on counts.
     virtual void WriteLocatedEvents(int flush) = 0;
+    // The windows' state (placement, ranges, graph settings) into the group's saved blocks,
+    // so that the configuration written next brings the windows back as they are.
+    virtual void SaveWindows(TAG_LOC_GROUP&) {}
 };
