@@ -58,6 +58,8 @@ public:
     // 1 with the area when the index names one, else 0.
     int GetArea(std::uint32_t index, TAG_LOC_AREA* area) const;
     const TAG_LOC_GROUP& Settings() const { return settings_; }
+    // The group's windows, or null when it has none.
+    ILocGroupSink* Sink() const { return sink_; }
 
     // The name (display form) and picture group of one of the group's areas; 1 when the
     // index names an area, else 0 with the outputs untouched.

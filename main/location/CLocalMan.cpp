@@ -494,6 +494,8 @@ LocConfiguration CLocalMan::CurrentConfiguration() const
         const CLocCalc& g = *groups_[i];
         LocConfigRecord r;
         r.group = g.Settings();
+        if (ILocGroupSink* sink = g.Sink())
+            sink->SaveWindows(r.group);
         r.group.Valid = 1;
         r.group.VelocityMs = g.GetVelocityMs();
         if (r.group.Page >= pageCount_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/location/TagLocGroup.h"
+
 #include "main/location/TagLocElements.h"
 
 #include <cstdint>
@@ -80,4 +82,7 @@ public:
     virtual void WriteLocatedEvents(int flush) = 0;
     // The maps drop the marks of the impulses the operator selected.
     virtual void HideImpulses() {}
+    // The windows' state (placement, ranges, graph settings) into the group's saved blocks,
+    // so that the configuration written next brings the windows back as they are.
+    virtual void SaveWindows(TAG_LOC_GROUP&) {}
 };

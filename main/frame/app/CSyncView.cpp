@@ -11,12 +11,18 @@
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -60,6 +66,12 @@ CSyncView::CSyncView(CKernel& kernel, const CLengthUnits& units, QWidget* parent
     layout->addWidget(m_list);
     resize(700, 300);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnDoubleClick(row); });
+    m_list->installEventFilter(this);
+    // A column the operator sizes keeps its width in the export settings.
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_settingColumns)
+            StoreWidths();
+    });
     BuildColumns();
 }
 
@@ -72,6 +84,7 @@ int CSyncView::RowCount() const
 
 void CSyncView::SetColumns(const std::vector<sync_view::Column>& columns)
 {
+    const QScopedValueRollback<bool> quiet(m_settingColumns, true);
     m_columns = columns;
     m_list->setColumnCount(int(columns.size()));
     for (int c = 0; c < int(columns.size()); ++c) {
@@ -165,8 +178,10 @@ void CSyncView::AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select)
             item->setData(kRowData, m_recordNumber);
         m_list->setItem(row, c, item);
     }
+    // Every row of a selected set stays selected, not only the last.
     if (select)
-        m_list->selectRow(row);
+        m_list->selectionModel()->select(m_list->model()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long wave) const
@@ -246,4 +261,52 @@ void CSyncView::OnDoubleClick(int row)
                 showMinimized();
             return;
         }
+}
+
+std::string CSyncView::SelectedText() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::string text;
+    for (int row : rows) {
+        for (int c = 0; c < m_list->columnCount(); ++c) {
+            if (const QTableWidgetItem* item = m_list->item(row, c))
+                text += item->text().toStdString();
+            text += '\t';
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void CSyncView::CopySelection() const
+{
+    const std::string text = SelectedText();
+    if (!text.empty())
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool CSyncView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0) {
+            CopySelection();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CSyncView::StoreWidths()
+{
+    std::uint8_t* info = m_kernel.H_GetExportInfo();
+    if (info == nullptr)
+        return;
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        const std::uint16_t entry[2] = {1, std::uint16_t(std::clamp(m_list->columnWidth(c), 0, 0xFFFF))};
+        std::memcpy(info + sync_view::ColumnEntryOffset(m_columns[std::size_t(c)].key), entry, sizeof entry);
+    }
 }

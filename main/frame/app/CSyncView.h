@@ -44,11 +44,20 @@ public:
     const std::vector<sync_view::Column>& Columns() const { return m_columns; }
     // The cell text of a record under a column key.
     std::string CellText(const TAG_EV_DATA_OUT& hit, int key, int row, long wave) const;
+    // The selected rows as text, in row order: every cell followed by a tab, every row by CR LF.
+    std::string SelectedText() const;
+    // Ctrl+C: the selected rows go to the clipboard as plain text.
+    void CopySelection() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select);
     void SetColumns(const std::vector<sync_view::Column>& columns);
     void OnDoubleClick(int row);
+    // Every column's width goes back into the export settings, its column enabled.
+    void StoreWidths();
 
     CKernel& m_kernel;
     const CLengthUnits& m_units;
@@ -59,4 +68,6 @@ private:
     int m_recordNumber = 0;
     std::uint32_t m_timeOrigin = 0;
     std::uint32_t m_channelCount = 0;
+    // Set while the columns are built: their widths are not the operator's.
+    bool m_settingColumns = false;
 };

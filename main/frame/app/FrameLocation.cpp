@@ -12,6 +12,7 @@
 #include "main/frame/menu/MenuConditions.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLengthUnits.h"
+#include "main/location/CCalibrFacet.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
@@ -61,7 +62,7 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     m_manager->SetOutputHost(&output);
     CLocNotifyHandler::Frame hooks;
     hooks.measHeader = [&frame] { return frame.MeasHeader(); };
-    hooks.syncGroup = [] { return std::int32_t(-1); };
+    hooks.syncGroup = [this] { return std::int32_t(shownGroup ? shownGroup() : -1); };
     hooks.readingPaused = [this] { return readingPaused && readingPaused(); };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
     m_units = std::make_unique<CLengthUnits>(sorvikStrings(), app.Kernel());
@@ -104,6 +105,12 @@ void FrameLocation::FillConditions(MenuConditions& c) const
     c.syncViewVisible = m_sync && m_sync->isVisible();
 }
 
+void FrameLocation::OnDataFileLoading()
+{
+    if (m_sync)
+        m_sync->SetStartTime(std::uint32_t(m_frame.MeasHeader().startTime));
+}
+
 bool FrameLocation::FeedsWindows() const
 {
     return m_manager->GroupCount() > 0 || m_manager->Velocity() != nullptr || m_manager->Calibration() != nullptr;
@@ -118,21 +125,27 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
             ApplyToWindows(int(argument));
         return;
     }
+    // The hardware stamps the start as acquisition begins: the view counts from it.
+    if (code == KN_READYNEW && m_sync && m_app.Kernel().GetSystemState() == 1)
+        m_sync->SetStartTime(std::uint32_t(m_app.Kernel().H_GetStartTime()));
     if (code == KN_READYNEWOSC) {
         OnVelocityWave();
         return;
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
         DropStaleWindows();
-    if (code == KN_UPDATEMAXCHAN && m_sync)
-        m_sync->QueryStart();
+    if (code == KN_UPDATEMAXCHAN) {
+        FillGroupCombo();
+        if (m_sync)
+            m_sync->QueryStart();
+    }
     if (code == KN_READYNEW || code == KN_STOPLOC) {
         // The zonal tables show each portion of data once it is counted.
         for (const auto& w : m_windows)
             if (w)
                 w->RefreshTable();
         // No group lists its located events in the view: it lists the cycle's new hits.
-        if (m_sync)
+        if (m_sync && (!shownGroup || shownGroup() < 0))
             m_sync->OnNewData(nullptr, 0, false, nullptr);
     }
 }
@@ -157,13 +170,16 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
     const std::string name = plat::toUtf8(path.u16string());
     const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), name, editIfOpen != 0);
     DropStaleWindows();
+    if (opened)
+        FillGroupCombo();
     WriteReport(opened ? kLocLoadedText : kLocFailedText, name);
 }
 
 void FrameLocation::OnNewLocation()
 {
     m_frame.SaveState();
-    m_manager->NewLocation(m_setup.ConfigEditor(), {});
+    if (m_manager->NewLocation(m_setup.ConfigEditor(), {}))
+        FillGroupCombo();
     DropStaleWindows();
 }
 
@@ -184,9 +200,11 @@ void FrameLocation::OnEditLocation()
             kept[i] = Kept{m_windows[i]->Group(), map.XAxis()->GetState(false), map.YAxis()->GetState(false),
                            active == &map};
         }
+    RememberActiveLocationView();
     if (!m_manager->EditLocalCfg(m_setup.ConfigEditor()))
         return;
     DropStaleWindows();
+    FillGroupCombo();
     for (std::size_t i = 0; i < kept.size() && i < m_windows.size(); ++i) {
         CLocMapWnd* map = m_windows[i] ? m_windows[i]->Map() : nullptr;
         if (!kept[i] || map == nullptr)
@@ -205,6 +223,7 @@ void FrameLocation::OnCloseLocation()
 {
     m_manager->OnCloseLocation();
     DropStaleWindows();
+    FillGroupCombo();
     if (closedTitle)
         m_frame.setWindowTitle(QString::fromStdString(closedTitle()));
 }
@@ -395,4 +414,79 @@ std::vector<std::filesystem::path> FrameLocation::RunSources()
 bool FrameLocation::RecordGain()
 {
     return m_app.Kernel().m_bRecordGain.load() != 0;
+}
+
+// ---- selected located events and the view bar's group ---------------------------------
+
+void FrameLocation::ClearLocatedSelection()
+{
+    if (clearSelectedHits)
+        clearSelectedHits();
+}
+
+void FrameLocation::RememberActiveLocationView()
+{
+    m_savedViewGroup = 0;
+    QMdiSubWindow* active = m_frame.MdiArea().activeSubWindow();
+    const int group = active != nullptr ? FindGroupOfWindow(active) : -1;
+    LocGroupWindows* windows = group >= 0 ? GroupWindows(std::uint32_t(group)) : nullptr;
+    // Only a map has a range of its own.
+    auto* map = qobject_cast<CLocMapWnd*>(active);
+    if (windows == nullptr || map == nullptr || map->XAxis() == nullptr || map->YAxis() == nullptr)
+        return;
+    const AxisState x = map->XAxis()->GetState(false);
+    const AxisState y = map->YAxis()->GetState(false);
+    m_savedViewGroup = group + 1;
+    m_savedView = LocSelection{x.minimum, x.maximum, y.minimum, y.maximum};
+}
+
+bool FrameLocation::Selection(int groupNumber, LocSelection* rect) const
+{
+    if (groupNumber <= 0 || groupNumber != m_savedViewGroup)
+        return false;
+    if (rect != nullptr)
+        *rect = m_savedView;
+    return true;
+}
+
+void FrameLocation::ShowImpulses(std::uint32_t count, const std::uint32_t* words)
+{
+    if (count == 0 || words == nullptr)
+        return;
+    for (const auto& w : m_windows)
+        if (w)
+            w->ShowImpulses(count, words);
+}
+
+bool FrameLocation::LocateHits(int group, std::vector<TAG_EV_DATA_OUT>& hits)
+{
+    return !hits.empty() && m_manager->LocateRecords(group, std::uint32_t(hits.size()), hits.data()) != 0;
+}
+
+void FrameLocation::FillGroupCombo()
+{
+    if (m_sync)
+        m_sync->SetLocationColumns(-1);
+    if (!fillGroupCombo)
+        return;
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < m_manager->GroupCount(); ++i)
+        names.push_back(m_manager->GroupName(i));
+    const CCalibrFacet* calibration = m_manager->Calibration();
+    fillGroupCombo(names, calibration != nullptr && calibration->Process() != nullptr);
+}
+
+void FrameLocation::OnGroupSelected(int group)
+{
+    if (m_sync)
+        m_sync->SetLocationColumns(group >= 0 ? m_manager->GetGroupType(std::uint32_t(group)) : -1);
+}
+
+std::vector<int> FrameLocation::GroupChannels(int group) const
+{
+    std::vector<int> channels;
+    if (group >= 0)
+        for (std::uint32_t c : m_manager->GetChannelList(std::uint32_t(group)))
+            channels.push_back(int(c));
+    return channels;
 }

@@ -76,6 +76,8 @@ public:
     bool LocWindowsCleared() const { return m_locWindowsCleared; }
     // Location groups or a velocity measurement take the data the kernel reads.
     bool FeedsWindows() const;
+    // A data file is being read: the synchronous view counts its times from its start.
+    void OnDataFileLoading();
 
     // Makes the open project's folder current; may be empty.
     std::function<void()> enterProjectFolder;
@@ -90,12 +92,33 @@ public:
     std::function<bool(long wave)> openWave;
     // Hands the velocity measured between the watched waves to the oscilloscopes; may be empty.
     std::function<void(std::uint32_t value)> showOscVelocity;
+    // Ends the holding of the hits of selected located events; may be empty.
+    std::function<void()> clearSelectedHits;
+    // The view bar's group box: refilled with the groups' names (and the calibration entry),
+    // and the group it shows (−1 none); may be empty.
+    std::function<void(const std::vector<std::string>& groups, bool calibration)> fillGroupCombo;
+    std::function<int()> shownGroup;
+
+    // Remembers the active map's group and visible range: editing the location takes them as
+    // that group's filter limits.
+    void RememberActiveLocationView();
+    // Every group's maps mark the hits at these file positions (two words a hit).
+    void ShowImpulses(std::uint32_t count, const std::uint32_t* words);
+    // Locates the hits with a group; false for no group or when they could not be located.
+    bool LocateHits(int group, std::vector<TAG_EV_DATA_OUT>& hits);
+    // Refills the view bar's group box, which then shows no group.
+    void FillGroupCombo();
+    // A group chosen in the view bar (−1 none): the synchronous view takes its scheme's
+    // location columns.
+    void OnGroupSelected(int group);
+    // The channels of a group's sensors.
+    std::vector<int> GroupChannels(int group) const;
 
 private:
     // --- ILocHost ---
-    void ClearLocatedSelection() override {}
+    void ClearLocatedSelection() override;
     int LoadLocData(int) override { return 1; }
-    bool Selection(int, LocSelection*) const override { return false; }
+    bool Selection(int groupNumber, LocSelection* rect) const override;
     bool SyncViewVisible() const override;
     // --- ILocOutputHost ---
     std::uint32_t GetContrVersion() override { return m_headHost.GetContrVersion(); }
@@ -145,4 +168,7 @@ private:
     // A child of the frame, which may close it first.
     QPointer<CSyncView> m_sync;
     bool m_locWindowsCleared = false;
+    // The group (from 1; 0 none) and range RememberActiveLocationView kept.
+    int m_savedViewGroup = 0;
+    LocSelection m_savedView{};
 };

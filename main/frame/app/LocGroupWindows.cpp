@@ -11,6 +11,8 @@
 
 #include <QMdiArea>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMapWidth = 450;
@@ -114,6 +116,48 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int inde
         amplitude_ = MakeMap(AmplitudeTitle(index + 1, group), kCascadeStep);
 }
 
+void LocGroupWindows::RestoreMap(CLocMapWnd& map, const std::vector<std::uint8_t>& page,
+                                 const std::vector<std::uint8_t>& graph)
+{
+    if (graph.size() >= map.GetGraphConfigSize())
+        map.SetGraphConfig(graph.data(), graph.size());
+    if (page.size() < map.GetPageConfigSize())
+        return;
+    for (int p = 0; p < map.PageCount(); ++p)
+        map.SetPageConfig(page.data(), page.size(), p, false);
+    map.RestorePage(map.CurrentPage());
+}
+
+std::vector<std::uint8_t> LocGroupWindows::PageState(CMyWnd* window) const
+{
+    if (window == nullptr || window->GetPageConfigSize() == 0 || window->PageCount() == 0)
+        return {};
+    std::vector<std::uint8_t> state(window->GetPageConfigSize());
+    const int page = std::min<int>(group_.Page, window->PageCount() - 1);
+    if (!window->GetPageConfig(state.data(), state.size(), page))
+        return {};
+    return state;
+}
+
+void LocGroupWindows::SaveWindows(TAG_LOC_GROUP& record)
+{
+    const auto graphState = [](CLocMapWnd* map) {
+        std::vector<std::uint8_t> state;
+        if (map != nullptr) {
+            state.resize(map->GetGraphConfigSize());
+            if (!map->GetGraphConfig(state.data(), state.size()))
+                state.clear();
+        }
+        return state;
+    };
+    record.MapCfg = PageState(map_);
+    record.MapGraphCfg = graphState(map_);
+    record.ModelCfg = PageState(model_);
+    record.TableCfg = PageState(table_);
+    record.AmpCfg = record.AmpWindowOn ? PageState(amplitude_) : std::vector<std::uint8_t>{};
+    record.AmpGraphCfg = record.AmpWindowOn ? graphState(amplitude_) : std::vector<std::uint8_t>{};
+}
+
 LocGroupWindows::~LocGroupWindows()
 {
     for (CMyWnd* w : {static_cast<CMyWnd*>(model_.data()), static_cast<CMyWnd*>(table_.data()),
@@ -161,10 +205,10 @@ C3DLocModelWnd* LocGroupWindows::MakeModel()
     window->show();
     if (adopt_)
         adopt_(*window);
-    // The group keeps the window's pages, as it was last saved.
     const std::size_t record = C3DFrameWnd::kPageConfigSize;
-    for (int page = 0; page < window->PageCount() && (page + 1) * record <= group_.ModelCfg.size(); ++page)
-        window->SetPageConfig(group_.ModelCfg.data() + page * record, record, page, false);
+    // The group keeps the state of its own page, which every page takes.
+    for (int page = 0; page < window->PageCount() && record <= group_.ModelCfg.size(); ++page)
+        window->SetPageConfig(group_.ModelCfg.data(), record, page, false);
     if (group_.ModelCfg.size() >= record)
         window->RestorePage(window->CurrentPage());
     return window;
@@ -243,7 +287,19 @@ bool LocGroupWindows::SetupMap(Window window, const LocMapLayout& layout, int re
     const std::int32_t index = layout.schemeType == LOC_CYLINDER || layout.schemeType == LOC_CONE
                                    ? group_.CellKind & 0xFFFF
                                    : 0;
-    return map->SetupLayout(reset != 0, window == kAmplitudeWindow ? 1 : 0, value, layout.mapOption != 0, index);
+    if (!map->SetupLayout(reset != 0, window == kAmplitudeWindow ? 1 : 0, value, layout.mapOption != 0, index))
+        return false;
+    // The first layout of a scheme whose geometry stayed brings back what the group saved; a
+    // changed one starts from its whole range.
+    bool& restored = window == kMapWindow ? mapRestored_ : ampRestored_;
+    if (!restored && reset == 0) {
+        if (window == kMapWindow)
+            RestoreMap(*map, group_.MapCfg, group_.MapGraphCfg);
+        else
+            RestoreMap(*map, group_.AmpCfg, group_.AmpGraphCfg);
+    }
+    restored = true;
+    return true;
 }
 
 void LocGroupWindows::AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
@@ -287,4 +343,19 @@ void LocGroupWindows::Redraw()
             w->Graph()->Invalidate();
     if (model_ != nullptr && model_->Graph() != nullptr)
         model_->Graph()->RepaintView();
+}
+
+void LocGroupWindows::ShowImpulses(std::uint32_t count, const std::uint32_t* words)
+{
+    const std::vector<std::uint32_t> pairs(words, words + 2 * std::size_t{count});
+    for (CLocMapWnd* map : {map_.data(), amplitude_.data()}) {
+        if (map == nullptr || map->Graph() == nullptr)
+            continue;
+        // The marks are inverted onto the graph: the map the hits were selected on shows them
+        // already, and marking it again would take them off.
+        const ImpulseSelection& shown = map->Graph()->Model().Selection();
+        if (shown.marksShown != 0 && shown.words == pairs)
+            continue;
+        map->Graph()->ShowImpulses(count, words);
+    }
 }

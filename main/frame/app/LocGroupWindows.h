@@ -9,8 +9,10 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QMdiArea;
 namespace plat {
@@ -55,6 +57,8 @@ public:
     // 3 sensor colours, 4 clear the shown events, 5 bring them back.
     void ApplySetting(int kind);
     void Redraw();
+    // The maps mark the hits at these file positions (two words a hit).
+    void ShowImpulses(std::uint32_t count, const std::uint32_t* words);
 
     bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) override;
     bool SetupModel(const LocModelLayout& layout) override;
@@ -66,9 +70,14 @@ public:
     void HideImpulses() override;
     void LightPictureArea(std::int32_t, std::uint32_t) override {}
     void WriteLocatedEvents(int) override {}
+    void SaveWindows(TAG_LOC_GROUP& record) override;
 
 private:
     CLocMapWnd* MakeMap(const std::string& title, int offset);
+    // A map takes the page and graph state its group saved, on every page.
+    void RestoreMap(CLocMapWnd& map, const std::vector<std::uint8_t>& page, const std::vector<std::uint8_t>& graph);
+    // The window's state on the group's page, or nothing when it has none.
+    std::vector<std::uint8_t> PageState(CMyWnd* window) const;
     CLocMapWnd* WindowOf(Window window) const;
     C3DLocModelWnd* MakeModel();
 
@@ -83,4 +92,7 @@ private:
     QPointer<C3DLocModelWnd> model_;
     QPointer<CTableWnd> table_;
     int number_ = 0;
+    // Whether the map and the amplitude map were laid out once (and took their saved state).
+    bool mapRestored_ = false;
+    bool ampRestored_ = false;
 };

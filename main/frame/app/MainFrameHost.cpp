@@ -7,9 +7,12 @@
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/location/CLocCalc.h"
 #include "main/location/CLocalMan.h"
+#include "main/view3d/C3DFrameWnd.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameEventServices.h"
@@ -30,6 +33,8 @@
 #include "main/frame/app/FrameProjects.h"
 #include "main/frame/app/FrameRecentFiles.h"
 #include "main/frame/app/FrameSmallCommands.h"
+#include "main/frame/app/FrameSelectedHits.h"
+#include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameWindowMenu.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
@@ -272,7 +277,10 @@ void MainFrameHost::WireLocation()
     m_location->openWave = [this](long wave) {
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
     };
-    m_dataFiles->feedsLocationWindows = [this] { return m_location->FeedsWindows(); };
+    m_dataFiles->feedsLocationWindows = [this] {
+        m_location->OnDataFileLoading();
+        return m_location->FeedsWindows();
+    };
     m_location->showOscVelocity = [this](std::uint32_t value) { m_events->SetOscVelocityMark(value); };
     m_events->velocityRunning = [this] { return m_location && m_location->Manager().Velocity() != nullptr; };
     m_projects->subsystems = &m_location->ProjectActions();
@@ -288,6 +296,7 @@ void MainFrameHost::WireLocation()
         m_location->OnKernelNotify(code, argument);
     };
     m_options->rebuildSyncColumns = [this] { m_location->SyncView().BuildColumns(); };
+    WireSelectedHits();
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
@@ -296,6 +305,86 @@ void MainFrameHost::WireLocation()
         if (m_calibration)
             m_calibration->FillConditions(c);
     };
+}
+
+void MainFrameHost::WireSelectedHits()
+{
+    CViewBar& viewBar = m_commands->Bars().ViewBar();
+    m_location->fillGroupCombo = [&viewBar](const std::vector<std::string>& groups, bool calibration) {
+        viewBar.FillGroupCombo(groups, calibration);
+    };
+    m_location->shownGroup = [&viewBar] { return viewBar.LocGroup(); };
+    viewBar.onGroupSelected = [this, &viewBar](int group) {
+        viewBar.EnableGroupView(m_location->GroupChannels(group));
+        m_location->OnGroupSelected(group);
+        viewBar.RefreshViewBar();
+    };
+    CKernel& kernel = m_app.Kernel();
+    FrameSelectedHits::Frame f;
+    f.dataFile = [this, &kernel] { return kernel.m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string(); };
+    f.oscOpen = [&kernel] { return kernel.m_bOscLoaded != 0; };
+    f.enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    f.showFileError = [&kernel](const std::string& path, const FileError& error) { kernel.ShowFileError(path, error); };
+    f.readHit = [&kernel](BinaryFile& file, TAG_EV_DATA_OUT& hit) { return kernel.H_ReadDataOnPosition(&file, &hit) != 0; };
+    f.waves = [this] { return &m_oscFiles->Opener().WaveList(); };
+    f.showWave = [this](std::uint32_t wave) { m_oscFiles->LoadNumOSC({}, wave, 0); };
+    f.activeGroup = [this] { return m_location->FindGroupOfWindow(m_frame->MdiArea().activeSubWindow()); };
+    f.shownGroup = [&viewBar] { return viewBar.LocGroup(); };
+    f.showGroup = [&viewBar](int group) { viewBar.SelectGroup(group); };
+    f.locate = [this](int group, std::vector<TAG_EV_DATA_OUT>& hits) { return m_location->LocateHits(group, hits); };
+    f.hold = [this](std::vector<TAG_EV_DATA_OUT> hits) { m_events->HoldHits(std::move(hits)); };
+    f.showLocatedInOsc = [this](const std::vector<TAG_EV_DATA_OUT>& hits) { m_events->SelectEventInOsc(true, hits); };
+    f.showInSyncView = [this](const std::vector<TAG_EV_DATA_OUT>& hits, const std::vector<long>& waves) {
+        CSyncView& view = m_location->SyncView();
+        view.show();
+        return view.OnNewData(hits.data(), int(hits.size()), true, waves.data());
+    };
+    f.markOnMaps = [this](std::uint32_t count, const std::uint32_t* words) { m_location->ShowImpulses(count, words); };
+    m_selectedHits = std::make_unique<FrameSelectedHits>(std::move(f));
+    m_frame->Services().SetReadDataAt(
+        [this](std::uint32_t count, const std::vector<std::uint32_t>& words, const std::vector<PointI>& points) {
+            if (m_selectedHits)
+                m_selectedHits->ReadDataAt(count, words, points);
+        });
+    m_location->clearSelectedHits = [this] {
+        if (m_selectedHits)
+            m_selectedHits->ReadDataAt(0, {}, {});
+    };
+}
+
+void MainFrameHost::LoadPicture(const std::filesystem::path& path)
+{
+    constexpr int kPictureWindowType = 33;
+    bool shown = false;
+    if (m_frame)
+        for (CMyWnd* window : std::vector<CMyWnd*>(m_frame->Windows()))
+            if (auto* graph = dynamic_cast<CGraphFrameWnd*>(window);
+                graph != nullptr && window->WindowType() == kPictureWindowType && graph->Graph() != nullptr) {
+                graph->Graph()->Model().SetPicture(plat::toUtf8(path.u16string()));
+                graph->Graph()->update();
+                window->showMaximized();
+                shown = true;
+            }
+    if (!shown)
+        m_app.Kernel().WriteReportStr(
+            plat::format(sorvikStrings().get(app_ids::PICTURE_NOT_SHOWN), plat::toUtf8(path.u16string())));
+}
+
+void MainFrameHost::Load3DModel(const std::filesystem::path& path)
+{
+    constexpr int kModelWindowType = 34;
+    bool shown = false;
+    if (m_frame)
+        for (CMyWnd* window : std::vector<CMyWnd*>(m_frame->Windows()))
+            if (auto* model = dynamic_cast<C3DFrameWnd*>(window);
+                model != nullptr && window->WindowType() == kModelWindowType) {
+                model->LoadModel(path);
+                window->showMaximized();
+                shown = true;
+            }
+    if (!shown)
+        m_app.Kernel().WriteReportStr(
+            plat::format(sorvikStrings().get(app_ids::MODEL_NOT_SHOWN), plat::toUtf8(path.u16string())));
 }
 
 void MainFrameHost::OpenCalibrFile(const std::filesystem::path& path, int)

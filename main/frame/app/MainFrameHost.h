@@ -35,6 +35,7 @@ class FramePostTools;
 class FrameOptions;
 class FrameRecentFiles;
 class FrameSmallCommands;
+class FrameSelectedHits;
 class FrameWindowMenu;
 
 // The operator's main window as the program runs it: the frame over the kernel's links, with
@@ -71,11 +72,13 @@ public:
     // report.
     void OpenCalibrFile(const std::filesystem::path& path, int) override;
     void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
-    void LoadPicture(const std::filesystem::path& path) override { ReportNotOpened(path); }
+    // Every picture window (type 33) shows the picture, every 3-D model window (type 34) the
+    // model, maximised; a file no window takes is reported.
+    void LoadPicture(const std::filesystem::path& path) override;
     void OpenProject(const std::filesystem::path& path) override;
     int OpenDataFileFiltered(const std::filesystem::path& source, const std::filesystem::path& output,
                              const std::filesystem::path& filterFile, const std::filesystem::path& osc) override;
-    void Load3DModel(const std::filesystem::path& path) override { ReportNotOpened(path); }
+    void Load3DModel(const std::filesystem::path& path) override;
 
     // The frame's commands once the frame is loaded, or null.
     FrameCommands* Commands() { return m_commands.get(); }
@@ -86,6 +89,8 @@ public:
     FrameDataFiles* DataFiles() { return m_dataFiles.get(); }
     // The held hits and the oscilloscopes' event services, or null.
     FrameEventServices* Events() { return m_events.get(); }
+    // The hits of the located events selected on a map, or null.
+    FrameSelectedHits* SelectedHits() { return m_selectedHits.get(); }
     // The load lines ("Additional lines"), or null.
     FrameLoadLines* LoadLines() { return m_loadLines.get(); }
     // The criteria of post-processing (the amplitude criterion), or null.
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<FrameSmallCommands> m_small;
     std::unique_ptr<FrameRecentFiles> m_recent;
     std::unique_ptr<FrameEventServices> m_events;
+    std::unique_ptr<FrameSelectedHits> m_selectedHits;
     std::unique_ptr<FrameLoadLines> m_loadLines;
     std::unique_ptr<FrameCriteria> m_criteria;
     std::unique_ptr<FrameDiagramWindows> m_diagrams;
@@ -141,5 +147,6 @@ private:
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);
     void WireLocation();
+    void WireSelectedHits();
     void WirePost();
 };

@@ -33,13 +33,18 @@ void Add(std::vector<Column>& columns, const std::uint8_t* info, int key, std::u
     if (info == nullptr)
         return;
     std::uint16_t enabled = 0, width = 0;
-    std::memcpy(&enabled, info + kGroup6Entries + 4 * std::size_t(key), 2);
-    std::memcpy(&width, info + kGroup6Entries + 4 * std::size_t(key) + 2, 2);
+    std::memcpy(&enabled, info + ColumnEntryOffset(key), 2);
+    std::memcpy(&width, info + ColumnEntryOffset(key) + 2, 2);
     if (enabled != 0)
         columns.push_back({key, titleId, width != 0 ? int(width) : kDefaultWidth});
 }
 
 } // namespace
+
+std::size_t ColumnEntryOffset(int key)
+{
+    return kGroup6Entries + 4 * std::size_t(key);
+}
 
 std::vector<Column> Columns(const std::uint8_t* exportInfo, int schemeType)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ inline constexpr int kFlagsKey = 19;
 inline constexpr int kDefaultWidth = 50;
 // Bytes of the export settings record the view reads (column group 6 ends there).
 inline constexpr std::size_t kExportInfoSize = 1800;
+
+// Where a column key's enabled word and width stand in the export settings record.
+std::size_t ColumnEntryOffset(int key);
 
 // The columns in their order: the hit's columns, then the location columns of the scheme type
 // (-1 none; 6 only " # pack"; 0 X, LA and TAD; 5 X, Y, Z, LA and TAD; others X, Y, LA and TAD).

@@ -239,6 +239,17 @@ void CViewBar::OnGroupChosen(int index)
         onGroupSelected(index);
 }
 
+void CViewBar::SelectGroup(int index)
+{
+    if (index < 0 || index >= m_groups->count())
+        return;
+    {
+        const QSignalBlocker quiet(m_groups);
+        m_groups->setCurrentIndex(index);
+    }
+    OnGroupChosen(index);
+}
+
 void CViewBar::EnableGroupView(const std::vector<int>& channels)
 {
     if (channels.empty())

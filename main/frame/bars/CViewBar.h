@@ -55,6 +55,8 @@ public:
     void FillGroupCombo(const std::vector<std::string>& groups, bool calibration);
     // Shows exactly the listed channels; an empty list changes nothing.
     void EnableGroupView(const std::vector<int>& channels);
+    // Shows a group (from 0) in the group box as if the operator had chosen it.
+    void SelectGroup(int index);
     void SetTimeText(const QString& text);
     void SetOscFileCount(const QString& text);
     // The waveform number: the waves recorded, or the wave shown while a waveform file is

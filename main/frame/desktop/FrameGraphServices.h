@@ -32,6 +32,10 @@ public:
     // Where status texts go once the frame has its own status bar; none: the panes it made.
     void SetStatusSink(std::function<void(int pane, const std::string& text)> sink) { m_statusSink = std::move(sink); }
     void SetDataFileShown(bool shown) { m_dataFileShown = shown; }
+    // Who reads the hits of the impulses a map shows (its command 32775); none: nobody.
+    using ReadDataAtHandler =
+        std::function<void(std::uint32_t, const std::vector<std::uint32_t>&, const std::vector<PointI>&)>;
+    void SetReadDataAt(ReadDataAtHandler handler) { m_readDataAt = std::move(handler); }
     void SetStartTime(std::time_t start) { m_startTime = start; }
     void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
@@ -57,7 +61,12 @@ public:
         if (m_togglePulseMarks)
             m_togglePulseMarks();
     }
-    void ReadDataAt(std::uint32_t, const std::vector<std::uint32_t>&, const std::vector<PointI>&) override {}
+    void ReadDataAt(std::uint32_t count, const std::vector<std::uint32_t>& words,
+                    const std::vector<PointI>& positions) override
+    {
+        if (m_readDataAt)
+            m_readDataAt(count, words, positions);
+    }
     bool ShowTimeMarkers() const override { return m_showTimeMarkers; }
     std::string MarkerText(std::size_t index) const override;
     bool IsDataFileShown() const override { return m_dataFileShown; }
@@ -95,4 +104,5 @@ private:
     AppAxisValues m_axisValues;
     ClusterMapSettings m_cluster;
     TAG_AMP_CRITERION m_criterion{};
+    ReadDataAtHandler m_readDataAt;
 };

@@ -33,6 +33,9 @@ inline constexpr std::uint32_t APP_NAME = 57344;
 inline constexpr std::uint32_t HELP_MISSING = 29001;
 inline constexpr std::uint32_t RECENT_FILE_MISSING = 29002;
 inline constexpr std::uint32_t START_FILE_NOT_OPENED = 29003;
+// A picture or 3-D model named on the command line that no open window could show.
+inline constexpr std::uint32_t PICTURE_NOT_SHOWN = 26100;
+inline constexpr std::uint32_t MODEL_NOT_SHOWN = 26101;
 inline constexpr std::uint32_t EXPORT_FINISHED = 29004;
 
 } // namespace app_ids

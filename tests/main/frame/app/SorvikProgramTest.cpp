@@ -150,9 +150,9 @@ TEST_F(SorvikProgramTest, APageTabShowsItsPage)
     }), 0);
 }
 
-// Files named on the command line whose kind this program cannot open yet are reported, one
-// line each, never passed over in silence.
-TEST_F(SorvikProgramTest, StartFilesThatCannotBeOpenedYetAreReported)
+// Files named on the command line that nothing could open are reported, one line each, never
+// passed over in silence.
+TEST_F(SorvikProgramTest, StartFilesThatNothingCouldOpenAreReported)
 {
     plat::ScriptedPrompt prompt(plat::IDNO);
     CMainApp::Options options;
@@ -164,10 +164,10 @@ TEST_F(SorvikProgramTest, StartFilesThatCannotBeOpenedYetAreReported)
         std::string lines;
         for (const auto& line : console->Lines())
             lines += line + "\n";
-        for (const char* name : {"picture.wmf", "vessel.ase"}) {
-            const std::string said = std::string(name) + " was not opened: this program cannot open such files yet.";
-            EXPECT_NE(lines.find(said), std::string::npos) << name << "\n" << lines;
-        }
+        // No window shows a picture or a model yet.
+        for (const std::string said : {"picture.wmf was not opened: no picture window is open.",
+                                       "vessel.ase was not opened: no 3-D model window is open."})
+            EXPECT_NE(lines.find(said), std::string::npos) << said << "\n" << lines;
         // A location file is the location part's: a missing one is reported as not loaded.
         EXPECT_NE(lines.find("Location file scheme.lfg loading failed."), std::string::npos) << lines;
         EXPECT_EQ(lines.find("cal.clb was not opened"), std::string::npos) << lines;

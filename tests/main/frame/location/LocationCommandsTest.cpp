@@ -14,6 +14,7 @@
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CVelocityDlg.h"
 #include "main/locsetup/model/VelocityFile.h"
 
@@ -22,7 +23,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QAbstractButton>
 #include <QMdiSubWindow>
+#include <QTest>
 
 
 namespace {
@@ -161,6 +164,43 @@ TEST_F(LocationCommandsTest, EditingKeepsTheRangeOfAZoomedMapAndItStaysActive)
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), edited);
     EXPECT_EQ(location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum, fullMaximum)
         << "a map not zoomed keeps its whole length";
+}
+
+TEST_F(LocationCommandsTest, ASchemeSavedFromTheSetUpBringsItsZoomedMapBackAtTheNextStart)
+{
+    const fs::path lfg = Scheme();
+    ScriptedFileChooser chooser;
+    chooser.answers.push_back(lfg);
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    std::int32_t fullMaximum = 0;
+    {
+        CMainApp program(options);
+        CMainFrame* frame = ShowProgram(program);
+        ASSERT_NE(frame, nullptr);
+        FrameLocation& location = Location(program);
+        ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+        fullMaximum = location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum;
+        ASSERT_TRUE(location.GroupWindows(1)->Map()->SetRange(200, 40, 600, 0, false));
+        // The operator saves the scheme from its set-up and leaves it with OK.
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+            QTest::mouseClick(dialog.item<QAbstractButton>(CLinearLocSetupDlg::IDC_SAVE), Qt::LeftButton);
+            return DialogRunner::pressOk(dialog);
+        });
+        FindAction(*frame, "&Edit current location")->trigger();
+    }
+    // The program went without its exit questions, which close the driver: the rig does.
+    Pelkor_Close();
+    CMainApp program(options);
+    ASSERT_NE(ShowProgram(program), nullptr);
+    FrameLocation& location = Location(program);
+    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+    const AxisState east = location.GroupWindows(1)->Map()->XAxis()->GetState(false);
+    EXPECT_EQ(east.minimum, 200);
+    EXPECT_EQ(east.maximum, 600);
+    EXPECT_EQ(location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum, fullMaximum);
 }
 
 TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)

@@ -24,7 +24,13 @@ constexpr std::uint32_t kChannels = 4;
 class LocationSetupTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4343)); }
-    void TearDown() override { DialogRunner::clearScripts(); }
+    void TearDown() override
+    {
+        DialogRunner::clearScripts();
+        // The rig closes the driver and stops the emulator: skipped, the driver would stay
+        // initialised and the next test's program could not bring its hardware up.
+        LiveFrameTest::TearDown();
+    }
 
     static void Click(DialogBase& dialog, int id)
     {

@@ -2,12 +2,21 @@
 // module emulator: shown and hidden by its command, listing the hits of a measurement as they
 // arrive, and keeping no more rows than a page.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
 #include "common/NoValue.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "main/location/CLocalMan.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -99,6 +108,13 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0; }, kTimeoutMs)) << Questions();
     emulator->stopHits();
     ASSERT_GT(view.PageSize(), kHitLimit);
+    // Seconds count from the measurement's start.
+    const int seconds = ColumnOf(view, 3);
+    ASSERT_GE(seconds, 0);
+    ASSERT_GT(view.RowCount(), 0);
+    const int elapsed = std::stoi(view.List().item(view.RowCount() - 1, seconds)->text().toStdString());
+    EXPECT_GE(elapsed, 0);
+    EXPECT_LT(elapsed, 600);
     EXPECT_GE(view.RowCount(), kHitLimit / 2);
     EXPECT_LT(view.RowCount(), kHitLimit);
     const int channel = ColumnOf(view, 4);
@@ -155,6 +171,108 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     const int flags = ColumnOf(view, 19);
     ASSERT_GE(flags, 0);
     EXPECT_EQ(view.List().item(page - 1, flags)->text().toStdString(), "-  - 12");
+}
+
+TEST_F(SyncViewTest, TheGroupChosenInTheViewBarGivesTheViewItsSchemesLocationColumns)
+{
+    TAG_LOC_GROUP zonal;
+    zonal.Valid = 1;
+    zonal.SchemeType = LOC_ZONARY;
+    zonal.Name = "Zones";
+    zonal.SensorCount = 3;
+    for (std::int32_t c = 0; c < 3; ++c)
+        zonal.Sensors3D.push_back({c, 0, c * 500, 0, 0, 0x0000FF});
+    zonal.LengthMm = 1000;
+    zonal.VelocityMs = 3000;
+    zonal.SensorImageSize = 2;
+    TAG_LOC_GROUP volume;
+    volume.Valid = 1;
+    volume.SchemeType = LOC_3DIM;
+    volume.Name = "Tank";
+    const std::int32_t at[4][3] = {{0, 0, 0}, {2000, 0, 1000}, {0, 1500, 1000}, {2000, 1500, 0}};
+    for (std::int32_t c = 0; c < 4; ++c)
+        volume.Sensors3D.push_back({c, 0, at[c][0], at[c][1], at[c][2], 0x0000FF});
+    volume.SensorCount = 4;
+    volume.LengthMm = 2000;
+    volume.WidthMm = 1500;
+    volume.HeightMm = 1000;
+    volume.VelocityMs = 3000;
+    volume.TypeScale = 30000;
+    volume.SensorImageSize = 10;
+    const fs::path lfg = dir / "three.lfg";
+    loc_test::WriteLfg(lfg, {zonal, loc_test::LinearGroup("Pipe", 2), volume});
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp program(options);
+    ASSERT_NE(ShowProgram(program), nullptr);
+    auto& host = dynamic_cast<MainFrameHost&>(*program.Frame());
+    ASSERT_EQ(host.Location()->Manager().GroupCount(), 3u) << Questions();
+    CSyncView& view = View(program);
+    CViewBar& bar = host.Commands()->Bars().ViewBar();
+    QComboBox& groups = bar.GroupBox();
+    ASSERT_EQ(groups.count(), 3);
+    EXPECT_EQ(groups.itemText(1).toStdString(), "N2. Pipe");
+    EXPECT_EQ(bar.LocGroup(), -1);
+    EXPECT_EQ(view.Columns().back().key, 19) << "no group chosen, no location column";
+
+    const auto locationKeys = [&view] {
+        std::vector<int> keys;
+        bool after = false;
+        for (const sync_view::Column& c : view.Columns()) {
+            if (after)
+                keys.push_back(c.key);
+            after = after || c.key == sync_view::kFlagsKey;
+        }
+        return keys;
+    };
+    struct Case {
+        int group;
+        std::vector<int> keys;
+        std::string lastTitle;
+    };
+    for (const Case& c : std::vector<Case>{{0, {20}, " # pack"}, {1, {20, 23, 24}, "TAD, [mcs]"},
+                                           {2, {20, 21, 22, 23, 24}, "TAD, [mcs]"}}) {
+        // The operator picks the group in the view bar.
+        groups.setCurrentIndex(c.group);
+        emit groups.activated(c.group);
+        EXPECT_EQ(bar.LocGroup(), c.group);
+        EXPECT_EQ(locationKeys(), c.keys) << "group " << c.group + 1;
+        EXPECT_EQ(Titles(view).back(), c.lastTitle) << "group " << c.group + 1;
+    }
+    const std::vector<std::string> titles = Titles(view);
+    EXPECT_EQ(titles[titles.size() - 5].substr(0, 5), "Loc.X");
+
+    // Closing the location leaves no group and no location column.
+    FindAction(*program.MainFrame(), "&Close current location")->trigger();
+    EXPECT_EQ(groups.count(), 0);
+    EXPECT_EQ(view.Columns().back().key, sync_view::kFlagsKey);
+}
+
+TEST_F(SyncViewTest, CtrlCCopiesTheSelectedRowsAsTabbedLines)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CSyncView& view = View(program);
+    FindAction(*frame, "Sync. &View")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    std::vector<TAG_EV_DATA_OUT> records = {Hit(0, 10), Hit(1, 20), Hit(0, 30)};
+    view.OnNewData(records.data(), 1, false, nullptr);
+    view.OnNewData(records.data() + 1, 2, true, nullptr);
+    QApplication::clipboard()->clear();
+    view.List().setFocus();
+    QTest::keyClick(&view.List(), Qt::Key_C, Qt::ControlModifier);
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    const int columns = int(view.Columns().size());
+    std::string expected;
+    for (int row = 1; row <= 2; ++row) {
+        for (int c = 0; c < columns; ++c)
+            expected += view.List().item(row, c)->text().toStdString() + "\t";
+        expected += "\r\n";
+    }
+    EXPECT_EQ(text, expected) << "the two selected rows, not the first";
+    EXPECT_NE(text.find("000020"), std::string::npos);
+    EXPECT_EQ(text.find("000010"), std::string::npos);
 }
 
 } // namespace
