@@ -35,6 +35,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -172,6 +173,15 @@ TEST(PostBlockTest, OlderConfigurationsKeptListPositions)
     const auto entries = post_block::Read(CFG_BLOCK_OLD_POST_WINDOWS, old, 1, 10, 4);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].desc.SameWindow([] { auto d = Desc(7, 5); d.module = 2; return d; }()));
+}
+
+// The manager's dependence window i, of the 2-D kind.
+CPostWnd& Post2D(const CPostMan& man, std::size_t i)
+{
+    auto* window = dynamic_cast<CPostWnd*>(man.Windows().at(i));
+    if (window == nullptr)
+        throw std::runtime_error("not a 2-D dependence window");
+    return *window;
 }
 
 class PostManProgramTest : public ProgramTest {
@@ -643,8 +653,8 @@ TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
         host.LoadDataFile(file, 0, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
         QApplication::processEvents();
-        const auto& locX = man.Windows()[0]->Graph()->Model().Series().at(0);
-        const auto& pack = man.Windows()[1]->Graph()->Model().Series().at(0);
+        const auto& locX = Post2D(man, 0).Graph()->Model().Series().at(0);
+        const auto& pack = Post2D(man, 1).Graph()->Model().Series().at(0);
         ASSERT_EQ(locX.count, 4u);
         ASSERT_EQ(pack.count, 4u);
         EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
@@ -738,7 +748,7 @@ TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
         kernel.batch = {hit};
         man.OnNewData(4, true);
         man.OnNewData(0, false);
-        const auto points = Points(*man.Windows()[0]);
+        const auto points = Points(Post2D(man, 0));
         ASSERT_EQ(points.size(), 2u);
         EXPECT_DOUBLE_EQ(points[0].y, 70);
         EXPECT_DOUBLE_EQ(points[1].y, 0) << "no located amplitude in the batch";
@@ -789,16 +799,16 @@ TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextS
 
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
-    // The middle entry is of the 3-D kind, which this program does not make.
+    // The middle entry names a parameter this program does not offer.
     const auto configured =
-        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11), Desc(kTime, kCounts)}, 1);
+        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 999), Desc(kTime, kCounts)}, 1);
     WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, configured}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);
         ASSERT_EQ(man.Descriptors().size(), 2u) << "descriptor i goes with window i";
-        EXPECT_EQ(man.Windows()[1]->XKey(), kTime);
-        EXPECT_EQ(man.Windows()[1]->YKey(), kCounts);
+        EXPECT_EQ(Post2D(man, 1).XKey(), kTime);
+        EXPECT_EQ(Post2D(man, 1).YKey(), kCounts);
         EXPECT_TRUE(man.Descriptors()[1].SameWindow(Desc(kTime, kCounts)));
         EXPECT_EQ(man.Windows()[1]->windowTitle().toStdString(), "Counts / Time, [s]");
         ASSERT_TRUE(frame.SaveState());
