@@ -146,14 +146,16 @@ CMyWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
 
 CMyWnd* CPostMan::Create3DPostWindow(const TAG_POST_WND_DESC& desc)
 {
-    if (m_host.histogramKernel == nullptr || m_host.post3DData == nullptr || desc.module < 0)
+    if (m_host.histogramKernel == nullptr || m_host.post3DData == nullptr)
         return nullptr;
     auto* window = new C3DPostWnd(m_env, *m_host.histogramKernel, *m_host.post3DData);
     if (!window->Create(" ")) {
         delete window;
         return nullptr;
     }
-    window->Init(desc.xKey, desc.yKey, desc.zKey, static_cast<std::uint32_t>(desc.module));
+    // A module of -1 names no channel: parametric inputs then find no record.
+    const std::uint32_t module = desc.module < 0 ? UINT32_MAX : static_cast<std::uint32_t>(desc.module);
+    window->Init(desc.xKey, desc.yKey, desc.zKey, module);
     return window;
 }
 

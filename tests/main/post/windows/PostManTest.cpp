@@ -16,6 +16,9 @@
 #include "main/post/windows/CWindowsMan.h"
 #include "main/post/windows/IPostKernel.h"
 #include "main/post/windows/PostBlock.h"
+#include "main/view3d/C3DGraphWnd.h"
+#include "main/view3d/C3DHistWnd.h"
+#include "main/view3d/C3DPostWnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/post/PostFiles.h"
@@ -296,6 +299,175 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
         EXPECT_TRUE(PostWindows(frame).empty());
         ASSERT_TRUE(frame.SaveState());
         EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
+    }), 0);
+}
+
+// Every window of a class the frame lists.
+template <typename Window>
+std::vector<Window*> WindowsOf(CMainFrame& frame)
+{
+    std::vector<Window*> out;
+    for (CMyWnd* w : frame.Windows())
+        if (auto* p = dynamic_cast<Window*>(w))
+            out.push_back(p);
+    return out;
+}
+
+// The window as the operator sees it, OpenGL view included, into a PNG to look at.
+void Keep3D(QWidget& window, const TempDir& dir, const std::string& name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(QString::fromStdString((dir / (name + ".png")).string()));
+    if (const char* keep = std::getenv("AE_RENDER_DIR"))
+        image.save(QDir(keep).filePath(QString::fromStdString(name + ".png")));
+}
+
+TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromAReplayAndTheDesktopKeepsThem)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded{};
+    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+    recorded.averagingUs = 1000000;
+    recorded.startTime = 5000;
+    recorded.pulsesSum = 40;
+    QrdWriter qrd(2, recorded);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        for (std::uint16_t ch = 0; ch < 2; ++ch)
+            qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch),
+                        20 + 10 * (i % 5), static_cast<std::uint16_t>(5 + i)));
+    const auto file = qrd.Save(home / "three-d.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        std::string postLine;
+        std::string histLine;
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
+            x.setCurrentIndex(x.FindKey(kTime));
+            auto& z = dialog.KeyList(CWindowsMan::IDC_Z_PARAM);
+            z.setCurrentIndex(z.FindKey(kCounts));
+            postLine = dialog.List(CWindowsMan::IDC_POST_LIST).item(0)->text().toStdString();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& second = dialog.KeyList(CWindowsMan::IDC_HIST_Y);
+            second.setCurrentIndex(second.FindKey(kDuration));
+            histLine = dialog.List(CWindowsMan::IDC_HIST_LIST).item(0)->text().toStdString();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        auto posts = WindowsOf<C3DPostWnd>(frame);
+        auto hists = WindowsOf<C3DHistWnd>(frame);
+        ASSERT_EQ(posts.size(), 1u) << postLine;
+        ASSERT_EQ(hists.size(), 1u) << histLine;
+        ASSERT_EQ(man.Windows().size(), 1u);
+        EXPECT_EQ(man.Windows()[0], posts[0]) << "descriptor 0 goes with window 0";
+        EXPECT_TRUE(man.Descriptors()[0].SameWindow(Desc(kTime, kAmplitude, kCounts)));
+        EXPECT_EQ(man.HistDescriptors()[0].yKey, kDuration);
+        EXPECT_EQ(posts[0]->windowTitle().toStdString(), postLine);
+        EXPECT_EQ(hists[0]->windowTitle().toStdString(), histLine);
+        EXPECT_EQ(posts[0]->PointSource(), C3DPostWnd::Source::Events);
+        EXPECT_TRUE(posts[0]->isVisible()) << "shown on the current page";
+        EXPECT_TRUE(hists[0]->isVisible());
+
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        const auto replay = [&] {
+            host.LoadDataFile(file, 0, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+            QApplication::processEvents();
+        };
+        replay();
+        const auto& lines = posts[0]->Graph()->Lines().Lines();
+        ASSERT_EQ(lines.size(), 2u) << "a line per channel";
+        ASSERT_EQ(lines[1].points.size(), 20u);
+        // The 6th hit of channel 1: 3.5 s after the start on a 3-decimal axis, the kernel's dB
+        // on a 1-decimal one, its counts as they are.
+        const auto& point = lines[1].points[5];
+        EXPECT_FLOAT_EQ(point.x, 3500);
+        EXPECT_NEAR(point.y, app.Kernel().Calc_Exact_Amp_dB(200 + 150 * 5 + 700, 1, 0) * 10, 1e-2);
+        EXPECT_FLOAT_EQ(point.z, 10);
+        // The histogram counts each channel's 20 hits over its (amplitude, duration) bins.
+        const auto& bins = hists[0]->Graph()->Lines().Lines();
+        ASSERT_EQ(bins.size(), 2u);
+        for (const auto& line : bins) {
+            float sum = 0;
+            for (const auto& bin : line.points)
+                sum += bin.z;
+            EXPECT_FLOAT_EQ(sum, 20);
+        }
+        // The operator ticks both channels in the channel panel: the windows show them.
+        const auto showChannels = [&] {
+            for (std::uint32_t ch = 0; ch < 2; ++ch)
+                if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                    app.Kernel().H_ShowChannel(ch);
+            app.Kernel().D_UpdateShowChannel();
+            QApplication::processEvents();
+        };
+        showChannels();
+        Keep3D(*posts[0], home, "dependence-3d-of-a-replay");
+        Keep3D(*hists[0], home, "histogram-3d-of-a-replay");
+
+        // The desktop keeps both with their 441-byte page records; the restore makes them
+        // again where the operator had put them, the replay fills them again, and a second
+        // save writes the same blocks.
+        const QRect placed(30, 40, 520, 390);
+        posts[0]->setGeometry(placed);
+        ASSERT_TRUE(frame.SaveState());
+        const auto block = [&](std::uint32_t id) {
+            std::uint32_t length = 0;
+            const std::uint8_t* bytes = app.Kernel().GetBlockPtr_T(id, &length);
+            return bytes == nullptr ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes, bytes + length);
+        };
+        const auto posted = block(CFG_BLOCK_POST_WINDOWS);
+        const auto counted = block(CFG_BLOCK_HIST_WINDOWS);
+        const auto saved = post_block::Read(CFG_BLOCK_POST_WINDOWS, posted, frame.Pages().Count(), 30, 4);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Desc(kTime, kAmplitude, kCounts)));
+        ASSERT_FALSE(saved[0].pages.empty());
+        EXPECT_EQ(saved[0].pages[0].size(), 441u);
+        const auto savedHist = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, counted, frame.Pages().Count(), 30);
+        ASSERT_EQ(savedHist.size(), 1u);
+        ASSERT_FALSE(savedHist[0].pages.empty());
+        EXPECT_EQ(savedHist[0].pages[0].size(), 441u);
+
+        QPointer<C3DPostWnd> before = posts[0];
+        frame.RestoreState();
+        EXPECT_TRUE(before.isNull()) << "made again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        posts = WindowsOf<C3DPostWnd>(frame);
+        hists = WindowsOf<C3DHistWnd>(frame);
+        ASSERT_EQ(posts.size(), 1u);
+        ASSERT_EQ(hists.size(), 1u);
+        EXPECT_EQ(posts[0]->windowTitle().toStdString(), postLine);
+        EXPECT_TRUE(posts[0]->isVisible());
+        EXPECT_EQ(posts[0]->geometry(), placed);
+        replay();
+        ASSERT_EQ(posts[0]->Graph()->Lines().Lines().size(), 2u);
+        EXPECT_EQ(posts[0]->Graph()->Lines().Lines()[0].points.size(), 20u);
+        showChannels();
+        Keep3D(*posts[0], home, "dependence-3d-restored");
+        Keep3D(*hists[0], home, "histogram-3d-restored");
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(block(CFG_BLOCK_POST_WINDOWS), posted);
+        EXPECT_EQ(block(CFG_BLOCK_HIST_WINDOWS), counted);
+
+        // Removing both lines closes both windows.
+        DialogRunner::ScopedScript remove("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.List(CWindowsMan::IDC_POST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(WindowsOf<C3DPostWnd>(frame).empty());
+        EXPECT_TRUE(WindowsOf<C3DHistWnd>(frame).empty());
+        EXPECT_FALSE(man.HasWindows());
     }), 0);
 }
 
