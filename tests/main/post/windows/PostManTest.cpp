@@ -4,12 +4,14 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/frame/app/KernelPost3DAdapter.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/desktop/PageTable.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CHistWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/KernelOnlineAdapter.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CPostWnd.h"
@@ -187,15 +189,29 @@ CPostWnd& Post2D(const CPostMan& man, std::size_t i)
     return *window;
 }
 
+// Every window of a class the frame lists.
+template <typename Window>
+std::vector<Window*> WindowsOf(CMainFrame& frame)
+{
+    std::vector<Window*> out;
+    for (CMyWnd* w : frame.Windows())
+        if (auto* p = dynamic_cast<Window*>(w))
+            out.push_back(p);
+    return out;
+}
+
 class PostManProgramTest : public ProgramTest {
 protected:
-    static std::vector<CPostWnd*> PostWindows(CMainFrame& frame)
+    static std::vector<CPostWnd*> PostWindows(CMainFrame& frame) { return WindowsOf<CPostWnd>(frame); }
+    // The header of a recorded file averaged by the second, started at 5000 s.
+    static TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
     {
-        std::vector<CPostWnd*> out;
-        for (CMyWnd* w : frame.Windows())
-            if (auto* p = dynamic_cast<CPostWnd*>(w))
-                out.push_back(p);
-        return out;
+        TAG_MEAS_HEADER recorded{};
+        recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+        recorded.averagingUs = 1000000;
+        recorded.startTime = 5000;
+        recorded.pulsesSum = pulses;
+        return recorded;
     }
 };
 
@@ -203,12 +219,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 40;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch)));
@@ -302,17 +313,6 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
     }), 0);
 }
 
-// Every window of a class the frame lists.
-template <typename Window>
-std::vector<Window*> WindowsOf(CMainFrame& frame)
-{
-    std::vector<Window*> out;
-    for (CMyWnd* w : frame.Windows())
-        if (auto* p = dynamic_cast<Window*>(w))
-            out.push_back(p);
-    return out;
-}
-
 // The window as the operator sees it, OpenGL view included, into a PNG to look at.
 void Keep3D(QWidget& window, const TempDir& dir, const std::string& name)
 {
@@ -329,12 +329,7 @@ TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromA
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 40;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch),
@@ -648,6 +643,33 @@ TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
         EXPECT_EQ(noise->Graph()->Model().Series()[0].shown, 1);
         noise->resize(450, 300);
         RenderForLooking(*noise, home, "dependence-noise-against-time");
+
+        // The 3-D windows read the same records through the kernel's 3-D adapter.
+        KernelPost3DAdapter data(app.Kernel(), kernel);
+        KernelOnlineAdapter online(app.Kernel());
+        const auto cloud = [&](int x, int y, int z) {
+            auto w = std::make_unique<C3DPostWnd>(frame.Environment(), online, data);
+            EXPECT_TRUE(w->Create(" "));
+            w->SetStartTime(1000);
+            EXPECT_TRUE(w->Init(x, y, z, 0));
+            w->OnNewData(0);
+            return w;
+        };
+        // Time against both inputs: a point per record of the module.
+        auto inputs3D = cloud(kTime, 1001, 1002);
+        const auto& records = inputs3D->Graph()->Lines().Lines().at(0).points;
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_FLOAT_EQ(records[1].x, 4000);
+        EXPECT_FLOAT_EQ(records[1].y, 50);
+        EXPECT_FLOAT_EQ(records[1].z, 100);
+        // The noise level against time and the first input: one point per averaged record with
+        // samples, the input of the first record not earlier.
+        auto noise3D = cloud(kTime, 1001, 29);
+        const auto& levels = noise3D->Graph()->Lines().Lines().at(0).points;
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_FLOAT_EQ(levels[0].x, 1000);
+        EXPECT_NEAR(levels[0].z, 400, 1e-3) << "40 dB in tenths";
+        EXPECT_NEAR(levels[1].z, 600, 1e-3);
     }), 0);
 }
 
@@ -655,23 +677,12 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 40;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, 100, 20 + 10 * (i % 5)));
     const auto file = qrd.Save(home / "histogram.qrd");
-    const auto histograms = [](CMainFrame& frame) {
-        std::vector<CHistWnd*> out;
-        for (CMyWnd* w : frame.Windows())
-            if (auto* h = dynamic_cast<CHistWnd*>(w))
-                out.push_back(h);
-        return out;
-    };
+    const auto histograms = [](CMainFrame& frame) { return WindowsOf<CHistWnd>(frame); };
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
