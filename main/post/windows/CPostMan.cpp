@@ -10,11 +10,14 @@
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
 constexpr std::uint32_t kModuleText = 21040;
 
+// The histogram window's own form of the descriptor; a second parameter and its bin width
+// stand in the words the 3-D histogram reads.
 HistogramDescription HistogramOf(const TAG_HIST_WND_DESC& desc)
 {
     HistogramDescription d;
@@ -22,18 +25,10 @@ HistogramDescription HistogramOf(const TAG_HIST_WND_DESC& desc)
     d.binWidth = desc.xStep;
     d.subKind = desc.distribution;
     d.oneLine = desc.summed;
-    return d;
-}
-
-C3DHistWnd::Description Histogram3DOf(const TAG_HIST_WND_DESC& desc)
-{
-    C3DHistWnd::Description d;
-    d.xCode = desc.xKey;
-    d.yCode = desc.yKey;
-    d.binX = desc.xStep;
-    d.binY = desc.yStep;
-    d.cumulative = desc.distribution != 0;
-    d.oneLine = desc.summed != 0;
+    if (!desc.Is2D()) {
+        d.reserved1 = desc.yKey;
+        d.reserved2 = std::bit_cast<std::int32_t>(desc.yStep);
+    }
     return d;
 }
 
@@ -189,7 +184,7 @@ CMyWnd* CPostMan::Create3DHistWindow(const TAG_HIST_WND_DESC& desc)
         delete window;
         return nullptr;
     }
-    window->Init(Histogram3DOf(desc));
+    window->Init(C3DHistWnd::FromDescriptor(HistogramOf(desc)));
     return window;
 }
 

@@ -40,6 +40,7 @@
 
 #include <bit>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -384,14 +385,20 @@ TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromA
         EXPECT_FLOAT_EQ(point.x, 3500);
         EXPECT_NEAR(point.y, app.Kernel().Calc_Exact_Amp_dB(200 + 150 * 5 + 700, 1, 0) * 10, 1e-2);
         EXPECT_FLOAT_EQ(point.z, 10);
-        // The histogram counts each channel's 20 hits over its (amplitude, duration) bins.
+        // The histogram counts each channel's 20 hits over its (amplitude, duration) bins, the
+        // durations 20 to 60 us in five bins of the line's 10 us.
+        EXPECT_EQ(hists[0]->BinY(), 10u);
         const auto& bins = hists[0]->Graph()->Lines().Lines();
         ASSERT_EQ(bins.size(), 2u);
         for (const auto& line : bins) {
             float sum = 0;
-            for (const auto& bin : line.points)
+            std::set<float> durations;
+            for (const auto& bin : line.points) {
                 sum += bin.z;
+                durations.insert(bin.y);
+            }
             EXPECT_FLOAT_EQ(sum, 20);
+            EXPECT_EQ(durations, (std::set<float>{20, 30, 40, 50, 60}));
         }
         // The operator ticks both channels in the channel panel: the windows show them.
         const auto showChannels = [&] {
