@@ -869,44 +869,61 @@ TEST_F(PostManProgramTest, TheWindowsKeepARecordPerPageAndFollowThePageSwitches)
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_EQ(frame.Pages().Count(), 3);
         CPostMan& man = host.PostWindows()->PostMan();
+        // A window of each kind: 2-D, then 3-D (a second histogram parameter, a Z axis).
         DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
             auto& dialog = static_cast<CWindowsMan&>(d);
             dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& second = dialog.KeyList(CWindowsMan::IDC_HIST_Y);
+            second.setCurrentIndex(second.FindKey(kDuration));
             dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& z = dialog.KeyList(CWindowsMan::IDC_Z_PARAM);
+            z.setCurrentIndex(z.FindKey(kCounts));
             return DialogRunner::pressOk(d);
         });
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
-        ASSERT_EQ(man.HistWindows().size(), 1u);
-        ASSERT_EQ(man.Windows().size(), 1u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        ASSERT_EQ(man.Windows().size(), 2u);
+        EXPECT_NE(dynamic_cast<C3DHistWnd*>(man.HistWindows()[1]), nullptr);
+        EXPECT_NE(dynamic_cast<C3DPostWnd*>(man.Windows()[1]), nullptr);
         const auto showPage = [&](int page) {
             frame.Pages().SetCurrent(page);
             frame.ShowPage(page, false);
             QApplication::processEvents();
         };
         const auto visible = [&] {
-            return std::pair{man.HistWindows()[0]->isVisible(), man.Windows()[0]->isVisible()};
+            std::vector<bool> shown;
+            for (const auto* list : {&man.HistWindows(), &man.Windows()})
+                for (const CMyWnd* window : *list)
+                    shown.push_back(window->isVisible());
+            return shown;
         };
-        EXPECT_EQ(visible(), std::pair(true, true)) << "made on the current page";
+        const std::vector<bool> all(4, true);
+        const std::vector<bool> none(4, false);
+        EXPECT_EQ(visible(), all) << "made on the current page";
         showPage(1);
-        EXPECT_EQ(visible(), std::pair(false, false)) << "and on it alone";
+        EXPECT_EQ(visible(), none) << "and on it alone";
         showPage(0);
-        EXPECT_EQ(visible(), std::pair(true, true));
+        EXPECT_EQ(visible(), all);
 
-        // Saved with a record per page, made again with them: still on the first page only.
+        // Saved with a record per page of each window's size, made again with them: still on
+        // the first page only.
         ASSERT_TRUE(frame.SaveState());
+        const std::uint32_t expected = 4 + 2 * 48 + 3 * (post_block::kPageRecord2D + post_block::kPageRecord3D);
         std::uint32_t length = 0;
         ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
-        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_EQ(length, expected);
         ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
-        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_EQ(length, expected);
         EXPECT_NE(app.Kernel().GetBlockPtr_T(PageTable::CFG_BLOCK_PAGES, &length), nullptr);
         frame.RestoreState();
-        ASSERT_EQ(man.HistWindows().size(), 1u);
-        ASSERT_EQ(man.Windows().size(), 1u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        ASSERT_EQ(man.Windows().size(), 2u);
         showPage(0);
-        EXPECT_EQ(visible(), std::pair(true, true));
+        EXPECT_EQ(visible(), all);
         showPage(2);
-        EXPECT_EQ(visible(), std::pair(false, false));
+        EXPECT_EQ(visible(), none);
     }), 0);
 }
 
