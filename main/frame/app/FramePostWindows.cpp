@@ -19,7 +19,8 @@
 #include "platform/UserPrompt.h"
 
 FramePostWindows::FramePostWindows(CMainApp& app, CMainFrame& frame)
-    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_histogramKernel(app.Kernel())
+    : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_histogramKernel(app.Kernel()),
+      m_post3DData(app.Kernel(), m_kernel)
 {
     CPostMan::Host host;
     host.adopt = [this](CMyWnd& window) {
@@ -49,6 +50,7 @@ FramePostWindows::FramePostWindows(CMainApp& app, CMainFrame& frame)
             reloadDataFile();
     };
     host.histogramKernel = &m_histogramKernel;
+    host.post3DData = &m_post3DData;
     host.modules = [this] { return Modules(); };
     m_postMan = std::make_unique<CPostMan>(frame.Environment(), m_kernel, std::move(host));
     SetSchemeType(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/app/KernelPost3DAdapter.h"
 #include "main/frame/app/KernelPostAdapter.h"
 #include "main/graphs/KernelOnlineAdapter.h"
 #include "main/post/windows/PostParams.h"
@@ -56,6 +57,7 @@ private:
     CMainFrame& m_frame;
     KernelPostAdapter m_kernel;
     KernelOnlineAdapter m_histogramKernel;
+    KernelPost3DAdapter m_post3DData;
     std::unique_ptr<CPostMan> m_postMan;
     int m_stateOwner = 0;
 };

@@ -5,14 +5,19 @@
 #include "main/graphs/GraphEnvironment.h"
 #include "main/post/windows/CPostWnd.h"
 #include "main/post/windows/PostBlock.h"
+#include "main/view3d/C3DHistWnd.h"
+#include "main/view3d/C3DPostWnd.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
 constexpr std::uint32_t kModuleText = 21040;
 
+// The histogram window's own form of the descriptor; a second parameter and its bin width
+// stand in the words the 3-D histogram reads.
 HistogramDescription HistogramOf(const TAG_HIST_WND_DESC& desc)
 {
     HistogramDescription d;
@@ -20,7 +25,24 @@ HistogramDescription HistogramOf(const TAG_HIST_WND_DESC& desc)
     d.binWidth = desc.xStep;
     d.subKind = desc.distribution;
     d.oneLine = desc.summed;
+    if (!desc.Is2D()) {
+        d.reserved1 = desc.yKey;
+        d.reserved2 = std::bit_cast<std::int32_t>(desc.yStep);
+    }
     return d;
+}
+
+// Calls `each` with the window as the first of the kinds it is, if any.
+template <typename... Kinds, typename Each>
+void ForKind(CMyWnd* window, Each each)
+{
+    (void)((... || [&] {
+        if (auto* w = dynamic_cast<Kinds*>(window)) {
+            each(*w);
+            return true;
+        }
+        return false;
+    }()));
 }
 
 // The rebuild both kinds share: a new descriptor equal to an old one keeps that window, the
@@ -90,12 +112,23 @@ std::string CPostMan::Title(TAG_HIST_WND_DESC& desc) const
     return post_params::MakeHistTitle(desc, post_params::HistogramList(m_env.strings), m_env.strings);
 }
 
-CPostWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
+CMyWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
 {
-    const std::string title = Title(desc);
-    // The 3-D kind is made elsewhere; here it cannot be made.
-    if (!desc.Is2D())
+    // A block read from the configuration may name a parameter this program does not offer:
+    // such a window is not made, rather than one that shows nothing.
+    const auto keys = DependenceKeys();
+    const auto known = [&keys](int key) {
+        return std::any_of(keys.begin(), keys.end(), [key](const post_params::Param& p) { return p.key == key; });
+    };
+    if (!known(desc.xKey) || !known(desc.yKey) || (!desc.Is2D() && !known(desc.zKey)))
         return nullptr;
+    const std::string title = Title(desc);
+    if (!desc.Is2D()) {
+        CMyWnd* window = Create3DPostWindow(desc);
+        if (window != nullptr)
+            Adopt(*window, title);
+        return window;
+    }
     auto* window = new CPostWnd(m_env, m_kernel);
     if (!window->Create()) {
         delete window;
@@ -106,12 +139,32 @@ CPostWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
     return window;
 }
 
+CMyWnd* CPostMan::Create3DPostWindow(const TAG_POST_WND_DESC& desc)
+{
+    if (m_host.histogramKernel == nullptr || m_host.post3DData == nullptr)
+        return nullptr;
+    auto* window = new C3DPostWnd(m_env, *m_host.histogramKernel, *m_host.post3DData);
+    if (!window->Create(" ")) {
+        delete window;
+        return nullptr;
+    }
+    // A module of -1 names no channel: parametric inputs then find no record.
+    const std::uint32_t module = desc.module < 0 ? UINT32_MAX : static_cast<std::uint32_t>(desc.module);
+    window->Init(desc.xKey, desc.yKey, desc.zKey, module);
+    return window;
+}
+
 CMyWnd* CPostMan::CreateHistWindow(TAG_HIST_WND_DESC& desc)
 {
     const std::string title = Title(desc);
-    // The 3-D kind is made elsewhere; here it cannot be made.
-    if (!desc.Is2D() || m_host.histogramKernel == nullptr)
+    if (m_host.histogramKernel == nullptr)
         return nullptr;
+    if (!desc.Is2D()) {
+        CMyWnd* window = Create3DHistWindow(desc);
+        if (window != nullptr)
+            Adopt(*window, title);
+        return window;
+    }
     auto* window = new CHistWnd(m_env, *m_host.histogramKernel, m_histMaxima);
     if (!window->Create(" ")) {
         delete window;
@@ -119,6 +172,19 @@ CMyWnd* CPostMan::CreateHistWindow(TAG_HIST_WND_DESC& desc)
     }
     window->SetParameter(HistogramOf(desc));
     Adopt(*window, title);
+    return window;
+}
+
+CMyWnd* CPostMan::Create3DHistWindow(const TAG_HIST_WND_DESC& desc)
+{
+    if (m_host.post3DData == nullptr)
+        return nullptr;
+    auto* window = new C3DHistWnd(m_env, *m_host.histogramKernel, *m_host.post3DData);
+    if (!window->Create(" ")) {
+        delete window;
+        return nullptr;
+    }
+    window->Init(C3DHistWnd::FromDescriptor(HistogramOf(desc)));
     return window;
 }
 
@@ -187,7 +253,7 @@ void CPostMan::Forget(const CMyWnd* window)
 
 void CPostMan::CloseAll()
 {
-    for (CPostWnd* window : m_windows)
+    for (CMyWnd* window : m_windows)
         Close(window);
     m_windows.clear();
     m_descriptors.clear();
@@ -209,7 +275,7 @@ bool CPostMan::CreatePostWnds(std::uint32_t id)
     if (id == CFG_BLOCK_POST_WINDOWS || id == CFG_BLOCK_OLD_POST_WINDOWS) {
         const int parametric = m_host.parametricNames ? static_cast<int>(m_host.parametricNames().size()) : 0;
         for (auto& entry : post_block::Read(id, *block, m_pageCount, version, parametric)) {
-            CPostWnd* window = CreatePostWindow(entry.desc);
+            CMyWnd* window = CreatePostWindow(entry.desc);
             if (window == nullptr) {
                 made = false;
                 continue;
@@ -288,45 +354,52 @@ void CPostMan::Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors,
 
 void CPostMan::RecalcWindows(std::uint32_t startTime)
 {
-    for (CPostWnd* window : m_windows)
-        window->Recalc(startTime, false);
+    for (CMyWnd* window : m_windows)
+        ForKind<CPostWnd, C3DPostWnd>(window, [startTime](auto& w) { w.Recalc(startTime, false); });
     for (CMyWnd* window : m_histWindows)
-        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
-            histogram->Recalc(false);
+        ForKind<CHistWnd, C3DHistWnd>(window, [](auto& w) { w.Recalc(false); });
 }
 
 void CPostMan::SetStartTime(std::uint32_t startTime)
 {
-    for (CPostWnd* window : m_windows)
-        window->SetStartTime(startTime);
+    for (CMyWnd* window : m_windows)
+        ForKind<CPostWnd, C3DPostWnd>(window, [startTime](auto& w) { w.SetStartTime(startTime); });
 }
 
 void CPostMan::OnNewData(unsigned locationFlags, bool located)
 {
-    for (CPostWnd* window : m_windows)
-        window->OnNewData(locationFlags, located);
-    for (CMyWnd* window : m_histWindows)
-        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
-            histogram->OnNewData(static_cast<int>(locationFlags));
+    // The 3-D windows read the located amplitude by the same bit of the flags.
+    for (CMyWnd* window : m_windows) {
+        ForKind<CPostWnd>(window, [&](CPostWnd& w) { w.OnNewData(locationFlags, located); });
+        ForKind<C3DPostWnd>(window, [&](C3DPostWnd& w) { w.OnNewData(locationFlags); });
+    }
+    for (CMyWnd* window : m_histWindows) {
+        ForKind<CHistWnd>(window, [&](CHistWnd& w) { w.OnNewData(static_cast<int>(locationFlags)); });
+        ForKind<C3DHistWnd>(window, [&](C3DHistWnd& w) { w.OnNewData(locationFlags); });
+    }
 }
 
 void CPostMan::OnViewNotify(int code)
 {
-    for (CPostWnd* window : m_windows)
-        window->Graph()->Model().ClearOrRestoreData(code == 4);
+    // The 3-D windows keep every point they are given.
+    for (CMyWnd* window : m_windows)
+        ForKind<CPostWnd>(window, [code](CPostWnd& w) { w.Graph()->Model().ClearOrRestoreData(code == 4); });
     for (CMyWnd* window : m_histWindows)
-        if (auto* histogram = dynamic_cast<CHistWnd*>(window))
-            histogram->Graph()->Model().ClearOrRestoreData(code == 4);
+        ForKind<CHistWnd>(window, [code](CHistWnd& w) { w.Graph()->Model().ClearOrRestoreData(code == 4); });
 }
 
 bool CPostMan::IsPostWindow(const CMyWnd* window) const
 {
-    return window != nullptr && std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
+    // Regions are drawn on the plane of a 2-D window only.
+    return dynamic_cast<const CPostWnd*>(window) != nullptr &&
+           std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
 }
 
 void CPostMan::ShowPulses()
 {
-    for (CPostWnd* window : m_windows)
-        if (window->Graph() != nullptr)
-            window->Graph()->HideImpulses();
+    for (CMyWnd* window : m_windows)
+        ForKind<CPostWnd>(window, [](CPostWnd& w) {
+            if (w.Graph() != nullptr)
+                w.Graph()->HideImpulses();
+        });
 }

@@ -13,9 +13,9 @@
 
 class CMyWnd;
 class QObject;
-class CPostWnd;
 class GraphEnvironment;
 class IOnlineKernel;
+class IPost3DData;
 class IPostKernel;
 
 // The user-defined dependence and histogram windows: their descriptors and the windows made
@@ -40,8 +40,10 @@ public:
         std::function<std::vector<std::string>()> parametricNames;
         // The current data file is read again so that new windows fill; may be empty.
         std::function<void()> reload;
-        // The kernel the histogram windows count from; without it no histogram is made.
+        // The kernel the histogram and 3-D windows count from; without it none of them is made.
         IOnlineKernel* histogramKernel = nullptr;
+        // The records and conversions the 3-D windows read besides; without it none is made.
+        IPost3DData* post3DData = nullptr;
         // The channels with parametric inputs (key: channel index) as the module list offers
         // them; may be empty.
         std::function<std::vector<post_params::Param>()> modules;
@@ -74,9 +76,11 @@ public:
     void OnViewNotify(int code);
 
     bool HasWindows() const { return !m_windows.empty() || !m_histWindows.empty(); }
+    // A 2-D dependence window of the manager (the one a region can be drawn on).
     bool IsPostWindow(const CMyWnd* window) const;
     const std::vector<TAG_POST_WND_DESC>& Descriptors() const { return m_descriptors; }
-    const std::vector<CPostWnd*>& Windows() const { return m_windows; }
+    // The dependence windows, 2-D or 3-D by their descriptors.
+    const std::vector<CMyWnd*>& Windows() const { return m_windows; }
     const std::vector<TAG_HIST_WND_DESC>& HistDescriptors() const { return m_histDescriptors; }
     const std::vector<CMyWnd*>& HistWindows() const { return m_histWindows; }
     // The lists of parameters and the title rule the windows manager uses too.
@@ -87,9 +91,12 @@ public:
 
 private:
     bool CreatePostWnds(std::uint32_t id);
-    CPostWnd* CreatePostWindow(TAG_POST_WND_DESC& desc);
-    // A 2-D histogram; the 3-D kind is not made here (none).
+    // A dependence window of the descriptor's kind; none when a key is not one the manager
+    // offers or the window cannot be made.
+    CMyWnd* CreatePostWindow(TAG_POST_WND_DESC& desc);
+    CMyWnd* Create3DPostWindow(const TAG_POST_WND_DESC& desc);
     CMyWnd* CreateHistWindow(TAG_HIST_WND_DESC& desc);
+    CMyWnd* Create3DHistWindow(const TAG_HIST_WND_DESC& desc);
     // The steps every new window takes after its own set-up: joining the frame, the title, the pages.
     void Adopt(CMyWnd& window, const std::string& title);
     void InitWindowPages(CMyWnd& window);
@@ -105,7 +112,7 @@ private:
     int m_curPage = 0;
     int m_pageCount = 1;
     std::vector<TAG_POST_WND_DESC> m_descriptors;
-    std::vector<CPostWnd*> m_windows;
+    std::vector<CMyWnd*> m_windows;
     std::vector<TAG_HIST_WND_DESC> m_histDescriptors;
     std::vector<CMyWnd*> m_histWindows;
     PostHistMaxima m_histMaxima;

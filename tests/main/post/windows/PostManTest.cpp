@@ -4,18 +4,23 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FramePostWindows.h"
+#include "main/frame/app/KernelPost3DAdapter.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/desktop/PageTable.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CHistWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/KernelOnlineAdapter.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CPostWnd.h"
 #include "main/post/windows/CWindowsMan.h"
 #include "main/post/windows/IPostKernel.h"
 #include "main/post/windows/PostBlock.h"
+#include "main/view3d/C3DGraphWnd.h"
+#include "main/view3d/C3DHistWnd.h"
+#include "main/view3d/C3DPostWnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/post/PostFiles.h"
@@ -35,6 +40,8 @@
 
 #include <bit>
 #include <cstring>
+#include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -174,15 +181,38 @@ TEST(PostBlockTest, OlderConfigurationsKeptListPositions)
     EXPECT_TRUE(entries[0].desc.SameWindow([] { auto d = Desc(7, 5); d.module = 2; return d; }()));
 }
 
+// The manager's dependence window i, of the 2-D kind.
+CPostWnd& Post2D(const CPostMan& man, std::size_t i)
+{
+    auto* window = dynamic_cast<CPostWnd*>(man.Windows().at(i));
+    if (window == nullptr)
+        throw std::runtime_error("not a 2-D dependence window");
+    return *window;
+}
+
+// Every window of a class the frame lists.
+template <typename Window>
+std::vector<Window*> WindowsOf(CMainFrame& frame)
+{
+    std::vector<Window*> out;
+    for (CMyWnd* w : frame.Windows())
+        if (auto* p = dynamic_cast<Window*>(w))
+            out.push_back(p);
+    return out;
+}
+
 class PostManProgramTest : public ProgramTest {
 protected:
-    static std::vector<CPostWnd*> PostWindows(CMainFrame& frame)
+    static std::vector<CPostWnd*> PostWindows(CMainFrame& frame) { return WindowsOf<CPostWnd>(frame); }
+    // The header of a recorded file averaged by the second, started at 5000 s.
+    static TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
     {
-        std::vector<CPostWnd*> out;
-        for (CMyWnd* w : frame.Windows())
-            if (auto* p = dynamic_cast<CPostWnd*>(w))
-                out.push_back(p);
-        return out;
+        TAG_MEAS_HEADER recorded{};
+        recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+        recorded.averagingUs = 1000000;
+        recorded.startTime = 5000;
+        recorded.pulsesSum = pulses;
+        return recorded;
     }
 };
 
@@ -190,12 +220,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 40;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch)));
@@ -286,6 +311,165 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
         EXPECT_TRUE(PostWindows(frame).empty());
         ASSERT_TRUE(frame.SaveState());
         EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
+    }), 0);
+}
+
+// The window as the operator sees it, OpenGL view included, into a PNG to look at.
+void Keep3D(QWidget& window, const TempDir& dir, const std::string& name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(QString::fromStdString((dir / (name + ".png")).string()));
+    if (const char* keep = std::getenv("AE_RENDER_DIR"))
+        image.save(QDir(keep).filePath(QString::fromStdString(name + ".png")));
+}
+
+TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromAReplayAndTheDesktopKeepsThem)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    QrdWriter qrd(2, Recorded(40));
+    for (std::uint32_t i = 0; i < 20; ++i)
+        for (std::uint16_t ch = 0; ch < 2; ++ch)
+            qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch),
+                        20 + 10 * (i % 5), static_cast<std::uint16_t>(5 + i)));
+    const auto file = qrd.Save(home / "three-d.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        CPostMan& man = host.PostWindows()->PostMan();
+        std::string postLine;
+        std::string histLine;
+        DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
+            x.setCurrentIndex(x.FindKey(kTime));
+            auto& z = dialog.KeyList(CWindowsMan::IDC_Z_PARAM);
+            z.setCurrentIndex(z.FindKey(kCounts));
+            postLine = dialog.List(CWindowsMan::IDC_POST_LIST).item(0)->text().toStdString();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& second = dialog.KeyList(CWindowsMan::IDC_HIST_Y);
+            second.setCurrentIndex(second.FindKey(kDuration));
+            histLine = dialog.List(CWindowsMan::IDC_HIST_LIST).item(0)->text().toStdString();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        auto posts = WindowsOf<C3DPostWnd>(frame);
+        auto hists = WindowsOf<C3DHistWnd>(frame);
+        ASSERT_EQ(posts.size(), 1u) << postLine;
+        ASSERT_EQ(hists.size(), 1u) << histLine;
+        ASSERT_EQ(man.Windows().size(), 1u);
+        EXPECT_EQ(man.Windows()[0], posts[0]) << "descriptor 0 goes with window 0";
+        EXPECT_TRUE(man.Descriptors()[0].SameWindow(Desc(kTime, kAmplitude, kCounts)));
+        EXPECT_EQ(man.HistDescriptors()[0].yKey, kDuration);
+        EXPECT_EQ(posts[0]->windowTitle().toStdString(), postLine);
+        EXPECT_EQ(hists[0]->windowTitle().toStdString(), histLine);
+        EXPECT_EQ(posts[0]->PointSource(), C3DPostWnd::Source::Events);
+        EXPECT_TRUE(posts[0]->isVisible()) << "shown on the current page";
+        EXPECT_TRUE(hists[0]->isVisible());
+
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        const auto replay = [&] {
+            host.LoadDataFile(file, 0, 0);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+            QApplication::processEvents();
+        };
+        replay();
+        const auto& lines = posts[0]->Graph()->Lines().Lines();
+        ASSERT_EQ(lines.size(), 2u) << "a line per channel";
+        ASSERT_EQ(lines[1].points.size(), 20u);
+        // The 6th hit of channel 1: 3.5 s after the start on a 3-decimal axis, the kernel's dB
+        // on a 1-decimal one, its counts as they are.
+        const auto& point = lines[1].points[5];
+        EXPECT_FLOAT_EQ(point.x, 3500);
+        EXPECT_NEAR(point.y, app.Kernel().Calc_Exact_Amp_dB(200 + 150 * 5 + 700, 1, 0) * 10, 1e-2);
+        EXPECT_FLOAT_EQ(point.z, 10);
+        // The histogram counts each channel's 20 hits over its (amplitude, duration) bins, the
+        // durations 20 to 60 us in five bins of the line's 10 us.
+        EXPECT_EQ(hists[0]->BinY(), 10u);
+        const auto& bins = hists[0]->Graph()->Lines().Lines();
+        ASSERT_EQ(bins.size(), 2u);
+        for (const auto& line : bins) {
+            float sum = 0;
+            std::set<float> durations;
+            for (const auto& bin : line.points) {
+                sum += bin.z;
+                durations.insert(bin.y);
+            }
+            EXPECT_FLOAT_EQ(sum, 20);
+            EXPECT_EQ(durations, (std::set<float>{20, 30, 40, 50, 60}));
+        }
+        // The operator ticks both channels in the channel panel: the windows show them.
+        const auto showChannels = [&] {
+            for (std::uint32_t ch = 0; ch < 2; ++ch)
+                if (app.Kernel().H_IsShowedChannel(static_cast<int>(ch)) == 0)
+                    app.Kernel().H_ShowChannel(ch);
+            app.Kernel().D_UpdateShowChannel();
+            QApplication::processEvents();
+        };
+        showChannels();
+        Keep3D(*posts[0], home, "dependence-3d-of-a-replay");
+        Keep3D(*hists[0], home, "histogram-3d-of-a-replay");
+
+        // The desktop keeps both with their 441-byte page records; the restore makes them
+        // again where the operator had put them, the replay fills them again, and a second
+        // save writes the same blocks.
+        const QRect placed(30, 40, 520, 390);
+        posts[0]->setGeometry(placed);
+        ASSERT_TRUE(frame.SaveState());
+        const auto block = [&](std::uint32_t id) {
+            std::uint32_t length = 0;
+            const std::uint8_t* bytes = app.Kernel().GetBlockPtr_T(id, &length);
+            return bytes == nullptr ? std::vector<std::uint8_t>{} : std::vector<std::uint8_t>(bytes, bytes + length);
+        };
+        const auto posted = block(CFG_BLOCK_POST_WINDOWS);
+        const auto counted = block(CFG_BLOCK_HIST_WINDOWS);
+        const auto saved = post_block::Read(CFG_BLOCK_POST_WINDOWS, posted, frame.Pages().Count(), 30, 4);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_TRUE(saved[0].desc.SameWindow(Desc(kTime, kAmplitude, kCounts)));
+        ASSERT_FALSE(saved[0].pages.empty());
+        EXPECT_EQ(saved[0].pages[0].size(), 441u);
+        const auto savedHist = post_block::ReadHist(CFG_BLOCK_HIST_WINDOWS, counted, frame.Pages().Count(), 30);
+        ASSERT_EQ(savedHist.size(), 1u);
+        ASSERT_FALSE(savedHist[0].pages.empty());
+        EXPECT_EQ(savedHist[0].pages[0].size(), 441u);
+
+        QPointer<C3DPostWnd> before = posts[0];
+        frame.RestoreState();
+        EXPECT_TRUE(before.isNull()) << "made again";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        posts = WindowsOf<C3DPostWnd>(frame);
+        hists = WindowsOf<C3DHistWnd>(frame);
+        ASSERT_EQ(posts.size(), 1u);
+        ASSERT_EQ(hists.size(), 1u);
+        EXPECT_EQ(posts[0]->windowTitle().toStdString(), postLine);
+        EXPECT_TRUE(posts[0]->isVisible());
+        EXPECT_EQ(posts[0]->geometry(), placed);
+        replay();
+        ASSERT_EQ(posts[0]->Graph()->Lines().Lines().size(), 2u);
+        EXPECT_EQ(posts[0]->Graph()->Lines().Lines()[0].points.size(), 20u);
+        showChannels();
+        Keep3D(*posts[0], home, "dependence-3d-restored");
+        Keep3D(*hists[0], home, "histogram-3d-restored");
+        ASSERT_TRUE(frame.SaveState());
+        EXPECT_EQ(block(CFG_BLOCK_POST_WINDOWS), posted);
+        EXPECT_EQ(block(CFG_BLOCK_HIST_WINDOWS), counted);
+
+        // Removing both lines closes both windows.
+        DialogRunner::ScopedScript remove("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.List(CWindowsMan::IDC_POST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
+            dialog.List(CWindowsMan::IDC_HIST_LIST).setCurrentRow(0);
+            dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        EXPECT_TRUE(WindowsOf<C3DPostWnd>(frame).empty());
+        EXPECT_TRUE(WindowsOf<C3DHistWnd>(frame).empty());
+        EXPECT_FALSE(man.HasWindows());
     }), 0);
 }
 
@@ -468,6 +652,33 @@ TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
         EXPECT_EQ(noise->Graph()->Model().Series()[0].shown, 1);
         noise->resize(450, 300);
         RenderForLooking(*noise, home, "dependence-noise-against-time");
+
+        // The 3-D windows read the same records through the kernel's 3-D adapter.
+        KernelPost3DAdapter data(app.Kernel(), kernel);
+        KernelOnlineAdapter online(app.Kernel());
+        const auto cloud = [&](int x, int y, int z) {
+            auto w = std::make_unique<C3DPostWnd>(frame.Environment(), online, data);
+            EXPECT_TRUE(w->Create(" "));
+            w->SetStartTime(1000);
+            EXPECT_TRUE(w->Init(x, y, z, 0));
+            w->OnNewData(0);
+            return w;
+        };
+        // Time against both inputs: a point per record of the module.
+        auto inputs3D = cloud(kTime, 1001, 1002);
+        const auto& records = inputs3D->Graph()->Lines().Lines().at(0).points;
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_FLOAT_EQ(records[1].x, 4000);
+        EXPECT_FLOAT_EQ(records[1].y, 50);
+        EXPECT_FLOAT_EQ(records[1].z, 100);
+        // The noise level against time and the first input: one point per averaged record with
+        // samples, the input of the first record not earlier.
+        auto noise3D = cloud(kTime, 1001, 29);
+        const auto& levels = noise3D->Graph()->Lines().Lines().at(0).points;
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_FLOAT_EQ(levels[0].x, 1000);
+        EXPECT_NEAR(levels[0].z, 400, 1e-3) << "40 dB in tenths";
+        EXPECT_NEAR(levels[1].z, 600, 1e-3);
     }), 0);
 }
 
@@ -475,23 +686,12 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 40;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, 100, 20 + 10 * (i % 5)));
     const auto file = qrd.Save(home / "histogram.qrd");
-    const auto histograms = [](CMainFrame& frame) {
-        std::vector<CHistWnd*> out;
-        for (CMyWnd* w : frame.Windows())
-            if (auto* h = dynamic_cast<CHistWnd*>(w))
-                out.push_back(h);
-        return out;
-    };
+    const auto histograms = [](CMainFrame& frame) { return WindowsOf<CHistWnd>(frame); };
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
@@ -645,8 +845,8 @@ TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
         host.LoadDataFile(file, 0, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
         QApplication::processEvents();
-        const auto& locX = man.Windows()[0]->Graph()->Model().Series().at(0);
-        const auto& pack = man.Windows()[1]->Graph()->Model().Series().at(0);
+        const auto& locX = Post2D(man, 0).Graph()->Model().Series().at(0);
+        const auto& pack = Post2D(man, 1).Graph()->Model().Series().at(0);
         ASSERT_EQ(locX.count, 4u);
         ASSERT_EQ(pack.count, 4u);
         EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
@@ -671,44 +871,61 @@ TEST_F(PostManProgramTest, TheWindowsKeepARecordPerPageAndFollowThePageSwitches)
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_EQ(frame.Pages().Count(), 3);
         CPostMan& man = host.PostWindows()->PostMan();
+        // A window of each kind: 2-D, then 3-D (a second histogram parameter, a Z axis).
         DialogRunner::ScopedScript add("CWindowsMan", [&](QDialog& d) {
             auto& dialog = static_cast<CWindowsMan&>(d);
             dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            auto& second = dialog.KeyList(CWindowsMan::IDC_HIST_Y);
+            second.setCurrentIndex(second.FindKey(kDuration));
             dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& z = dialog.KeyList(CWindowsMan::IDC_Z_PARAM);
+            z.setCurrentIndex(z.FindKey(kCounts));
             return DialogRunner::pressOk(d);
         });
         main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
-        ASSERT_EQ(man.HistWindows().size(), 1u);
-        ASSERT_EQ(man.Windows().size(), 1u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        ASSERT_EQ(man.Windows().size(), 2u);
+        EXPECT_NE(dynamic_cast<C3DHistWnd*>(man.HistWindows()[1]), nullptr);
+        EXPECT_NE(dynamic_cast<C3DPostWnd*>(man.Windows()[1]), nullptr);
         const auto showPage = [&](int page) {
             frame.Pages().SetCurrent(page);
             frame.ShowPage(page, false);
             QApplication::processEvents();
         };
         const auto visible = [&] {
-            return std::pair{man.HistWindows()[0]->isVisible(), man.Windows()[0]->isVisible()};
+            std::vector<bool> shown;
+            for (const auto* list : {&man.HistWindows(), &man.Windows()})
+                for (const CMyWnd* window : *list)
+                    shown.push_back(window->isVisible());
+            return shown;
         };
-        EXPECT_EQ(visible(), std::pair(true, true)) << "made on the current page";
+        const std::vector<bool> all(4, true);
+        const std::vector<bool> none(4, false);
+        EXPECT_EQ(visible(), all) << "made on the current page";
         showPage(1);
-        EXPECT_EQ(visible(), std::pair(false, false)) << "and on it alone";
+        EXPECT_EQ(visible(), none) << "and on it alone";
         showPage(0);
-        EXPECT_EQ(visible(), std::pair(true, true));
+        EXPECT_EQ(visible(), all);
 
-        // Saved with a record per page, made again with them: still on the first page only.
+        // Saved with a record per page of each window's size, made again with them: still on
+        // the first page only.
         ASSERT_TRUE(frame.SaveState());
+        const std::uint32_t expected = 4 + 2 * 48 + 3 * (post_block::kPageRecord2D + post_block::kPageRecord3D);
         std::uint32_t length = 0;
         ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_HIST_WINDOWS, &length), nullptr);
-        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_EQ(length, expected);
         ASSERT_NE(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
-        EXPECT_EQ(length, 4 + 48 + 3 * post_block::kPageRecord2D);
+        EXPECT_EQ(length, expected);
         EXPECT_NE(app.Kernel().GetBlockPtr_T(PageTable::CFG_BLOCK_PAGES, &length), nullptr);
         frame.RestoreState();
-        ASSERT_EQ(man.HistWindows().size(), 1u);
-        ASSERT_EQ(man.Windows().size(), 1u);
+        ASSERT_EQ(man.HistWindows().size(), 2u);
+        ASSERT_EQ(man.Windows().size(), 2u);
         showPage(0);
-        EXPECT_EQ(visible(), std::pair(true, true));
+        EXPECT_EQ(visible(), all);
         showPage(2);
-        EXPECT_EQ(visible(), std::pair(false, false));
+        EXPECT_EQ(visible(), none);
     }), 0);
 }
 
@@ -740,7 +957,7 @@ TEST_F(PostManProgramTest, WithoutBlocksNothingIsRestoredNorReloaded)
         kernel.batch = {hit};
         man.OnNewData(4, true);
         man.OnNewData(0, false);
-        const auto points = Points(*man.Windows()[0]);
+        const auto points = Points(Post2D(man, 0));
         ASSERT_EQ(points.size(), 2u);
         EXPECT_DOUBLE_EQ(points[0].y, 70);
         EXPECT_DOUBLE_EQ(points[1].y, 0) << "no located amplitude in the batch";
@@ -791,16 +1008,16 @@ TEST_F(PostManProgramTest, TheOlderBlockJoinsTheCurrentOneAndIsGoneAfterTheNextS
 
 TEST_F(PostManProgramTest, AWindowThatCannotBeMadeTakesItsDescriptorWithIt)
 {
-    // The middle entry is of the 3-D kind, which this program does not make.
+    // The middle entry names a parameter this program does not offer.
     const auto configured =
-        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 11), Desc(kTime, kCounts)}, 1);
+        Block<TAG_POST_WND_DESC>({Desc(kTime, kAmplitude), Desc(kDuration, kCounts, 999), Desc(kTime, kCounts)}, 1);
     WriteConfiguration({{CFG_BLOCK_POST_WINDOWS, configured}});
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostMan& man = host.PostWindows()->PostMan();
         ASSERT_EQ(man.Windows().size(), 2u);
         ASSERT_EQ(man.Descriptors().size(), 2u) << "descriptor i goes with window i";
-        EXPECT_EQ(man.Windows()[1]->XKey(), kTime);
-        EXPECT_EQ(man.Windows()[1]->YKey(), kCounts);
+        EXPECT_EQ(Post2D(man, 1).XKey(), kTime);
+        EXPECT_EQ(Post2D(man, 1).YKey(), kCounts);
         EXPECT_TRUE(man.Descriptors()[1].SameWindow(Desc(kTime, kCounts)));
         EXPECT_EQ(man.Windows()[1]->windowTitle().toStdString(), "Counts / Time, [s]");
         ASSERT_TRUE(frame.SaveState());
