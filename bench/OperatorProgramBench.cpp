@@ -4,8 +4,11 @@
 // and the module emulator (a process of its own, so that its work is not counted) sending
 // 250,000, 500,000 and 1,000,000 hits/s on 16 channels. Each run reports the hits the
 // emulator sent (its own count), the hits in the data file (read back), the lateness of a
-// 10 ms timer on the user-interface thread (median, 99th percentile and maximum), the
-// program's CPU seconds per million hits and its resident memory's high-water mark.
+// 10 ms timer on the user-interface thread from Start until every hit is decoded (median,
+// 99th percentile and maximum), the program's CPU seconds per million hits from Start to the
+// end of the Stop, and its resident memory's high-water mark. Besides: the hits decoded, the
+// hits the hits per channel window counts, the hits the program counted lost, and the
+// seconds from Start until every hit was decoded.
 //
 // AE_BENCH_SECONDS sets each run's sending time (default 30). Run it under the X server with
 // QT_QPA_PLATFORM=xcb to draw on screen (off-screen otherwise), and one rate per process
@@ -41,6 +44,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +204,10 @@ struct Figures {
     std::uint64_t sent = 0, inFile = 0, lost = 0, decoded = 0;
     // The hits the hits per channel window counts (the modules' averaged records).
     std::uint64_t shown = 0;
+    // The pulses sum the data file's header holds.
+    std::uint64_t pulsesSum = 0;
+    // Per channel: the window's count and the file's.
+    std::vector<std::uint64_t> shownPerChannel, filePerChannel;
     // Seconds from Start until every hit was decoded (or the wait gave up).
     double arrivalSeconds = 0;
     double lateMedian = 0, late99 = 0, lateMax = 0;
@@ -218,7 +226,14 @@ public:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((m_dir / "home").string()));
         std::filesystem::create_directories(m_dir / "data");
     }
-    ~Run() { std::filesystem::remove_all(m_dir); }
+    // AE_BENCH_KEEP set: the run's folder stays, for a look at its data file.
+    ~Run()
+    {
+        if (qEnvironmentVariableIsEmpty("AE_BENCH_KEEP"))
+            std::filesystem::remove_all(m_dir);
+        else
+            std::fprintf(stderr, "kept %s\n", m_dir.c_str());
+    }
 
     Figures Measure(double perSecond, int seconds)
     {
@@ -247,6 +262,17 @@ public:
         Pelkor_SetModulePort(0);
         const auto file = MeasurementReadBack::Read(m_dir / "data" / "Bench.qrd", {});
         f.inFile = file.hitRecords;
+        f.pulsesSum = static_cast<std::uint64_t>(file.dataHeader.pulsesSum);
+        f.filePerChannel = file.hitsPerChannel;
+        if (f.inFile != f.shown)
+            for (std::size_t ch = 0; ch < std::max(f.shownPerChannel.size(), f.filePerChannel.size()); ++ch)
+                std::fprintf(stderr, "channel %zu: %llu shown, %llu in the file\n", ch + 1,
+                             static_cast<unsigned long long>(ch < f.shownPerChannel.size() ? f.shownPerChannel[ch] : 0),
+                             static_cast<unsigned long long>(ch < f.filePerChannel.size() ? f.filePerChannel[ch] : 0));
+        // What the file's reading found wrong, but for the waveform file the run does not write.
+        for (const std::string& fault : file.faults)
+            if (fault.find("waveform") == std::string::npos)
+                std::fprintf(stderr, "the data file: %s\n", fault.c_str());
         return f;
     }
 
@@ -301,10 +327,11 @@ private:
         ServeUntil([&] { return kernel.H_GetSumEvents() >= hits; }, seconds * 3000 + 30000);
         f.arrivalSeconds = arrival.elapsed() / 1000.0;
         f.decoded = kernel.H_GetSumEvents();
+        // The interface while the hits come; the stop's own wait is the operator's choice.
+        probe.Stop();
         m_prompt.queueAnswer(plat::IDYES);
         Action(frame, "S&top")->trigger();
         ServeUntil([&] { return kernel.GetSystemState() == 0; }, 30000);
-        probe.Stop();
         const double cpu = CpuSeconds() - cpuBefore;
         f.cpuPerMillion = cpu / (static_cast<double>(std::max<std::uint64_t>(kernel.H_GetSumEvents(), 1)) / 1e6);
         f.peakMb = PeakResidentMb();
@@ -314,8 +341,10 @@ private:
         if (const IDataManager* data = kernel.GetDataManPtr())
             f.lost = data->HitsLost();
         if (auto* window = dynamic_cast<COnlineParamWnd*>(frame.FindWindowByType(kHitsPerChannel)))
-            for (const GraphBar& bar : window->Graph()->Model().Bars())
+            for (const GraphBar& bar : window->Graph()->Model().Bars()) {
                 f.shown += static_cast<std::uint64_t>(bar.value);
+                f.shownPerChannel.push_back(static_cast<std::uint64_t>(bar.value));
+            }
     }
 
     // New Measurement with the details dialog filled as the operator does: data only, into
@@ -382,6 +411,7 @@ void BM_OperatorProgramAtRate(benchmark::State& state)
     }
     if (!f.error.empty())
         state.SkipWithError(f.error.c_str());
+    state.counters["file_pulses_sum"] = static_cast<double>(f.pulsesSum);
     state.counters["sent"] = static_cast<double>(f.sent);
     state.counters["in_file"] = static_cast<double>(f.inFile);
     state.counters["decoded"] = static_cast<double>(f.decoded);
