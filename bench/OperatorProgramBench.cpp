@@ -6,9 +6,10 @@
 // emulator sent (its own count), the hits in the data file (read back), the lateness of a
 // 10 ms timer on the user-interface thread from Start until every hit is decoded (median,
 // 99th percentile and maximum), the program's CPU seconds per million hits from Start to the
-// end of the Stop, and its resident memory's high-water mark. Besides: the hits decoded, the
-// hits the hits per channel window counts, the hits the program counted lost, and the
-// seconds from Start until every hit was decoded.
+// end of the Stop (which waits for the window's last period, up to a second after the last
+// hit), and its resident memory's high-water mark. Besides: the hits decoded, the hits the
+// hits per channel window counts, the hits the program counted lost, the pulses sum of the
+// file's header, and the seconds from Start until every hit was decoded.
 //
 // AE_BENCH_SECONDS sets each run's sending time (default 30). Run it under the X server with
 // QT_QPA_PLATFORM=xcb to draw on screen (off-screen otherwise), and one rate per process
@@ -327,6 +328,9 @@ private:
         ServeUntil([&] { return kernel.H_GetSumEvents() >= hits; }, seconds * 3000 + 30000);
         f.arrivalSeconds = arrival.elapsed() / 1000.0;
         f.decoded = kernel.H_GetSumEvents();
+        // The modules' last period closes once its second is over: its averaged records bring
+        // the window its last hits.
+        ServeUntil([&] { return Shown(frame) >= f.decoded; }, 3000);
         // The interface while the hits come; the stop's own wait is the operator's choice.
         probe.Stop();
         m_prompt.queueAnswer(plat::IDYES);
@@ -340,11 +344,9 @@ private:
         f.lateMax = probe.Quantile(1.0);
         if (const IDataManager* data = kernel.GetDataManPtr())
             f.lost = data->HitsLost();
-        if (auto* window = dynamic_cast<COnlineParamWnd*>(frame.FindWindowByType(kHitsPerChannel)))
-            for (const GraphBar& bar : window->Graph()->Model().Bars()) {
-                f.shown += static_cast<std::uint64_t>(bar.value);
-                f.shownPerChannel.push_back(static_cast<std::uint64_t>(bar.value));
-            }
+        f.shownPerChannel = ShownPerChannel(frame);
+        for (std::uint64_t n : f.shownPerChannel)
+            f.shown += n;
     }
 
     // New Measurement with the details dialog filled as the operator does: data only, into
@@ -376,6 +378,24 @@ private:
                 return start->isEnabled();
             },
             30000);
+    }
+
+    // The hits per channel window's bars.
+    static std::vector<std::uint64_t> ShownPerChannel(CMainFrame& frame)
+    {
+        std::vector<std::uint64_t> shown;
+        if (auto* window = dynamic_cast<COnlineParamWnd*>(frame.FindWindowByType(kHitsPerChannel)))
+            for (const GraphBar& bar : window->Graph()->Model().Bars())
+                shown.push_back(static_cast<std::uint64_t>(bar.value));
+        return shown;
+    }
+
+    static std::uint64_t Shown(CMainFrame& frame)
+    {
+        std::uint64_t total = 0;
+        for (std::uint64_t n : ShownPerChannel(frame))
+            total += n;
+        return total;
     }
 
     static QAction* Action(QWidget& frame, const QString& text)
