@@ -5,16 +5,14 @@
 // only" (the default), whose opening should take less than 3 s. The files are written once
 // with the program's own heads.
 #include "bench/BenchApplication.h"
+#include "bench/LoopbackConfiguration.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
-#include "kernel/hardware/COrvaneHard.h"
-#include "kernel/hardware/NetDeviceRecord.h"
 #include "driver/Pelkor.h"
 #include "tools/module-emulator/ModuleEmulator.h"
 #include "kernel/data/DataRecords.h"
-#include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/IAppFrame.h"
@@ -126,18 +124,7 @@ struct Rig {
         std::string error;
         if (!emulator->start(&error))
             std::abort();
-        KernelFactory::Options options;
-        options.prompt = &prompt;
-        KernelFactory factory(options);
-        if (factory.Kernel().InitKernel(1, {}, {}) == 0)
-            std::abort();
-        NetDeviceRecord r{};
-        r.address[0] = 127;
-        r.address[3] = 1;
-        r.state = 1;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
-        factory.Kernel().GetHardPtr()->NetDevices().assign(bytes, bytes + sizeof r);
-        if (factory.Kernel().DoSaveConfig(dir / "sorvik.cfg") != 1)
+        if (!WriteLoopbackConfiguration(dir / "sorvik.cfg", prompt))
             std::abort();
         Pelkor_SetModulePort(emulator->port());
     }

@@ -121,9 +121,12 @@ void HitGenerator::skipHeld(Clock::time_point from, Clock::time_point to) {
 }
 
 HitGenerator::Clock::time_point HitGenerator::nextDue() const {
-    if (options_.ratePerChannel <= 0)
-        return start_;
-    Clock::time_point due = *std::min_element(nextHit_.begin(), nextHit_.end());
+    Clock::time_point due = Clock::time_point::max();
+    if (!finished()) {
+        if (options_.ratePerChannel <= 0)
+            return start_;
+        due = *std::min_element(nextHit_.begin(), nextHit_.end());
+    }
     for (std::size_t c = 0; calibratorsOn_ != 0 && c < nextPulse_.size(); ++c)
         if (nextPulse_[c])
             due = std::min(due, *nextPulse_[c]);
@@ -137,11 +140,15 @@ HitGenerator::Clock::time_point HitGenerator::nextDue() const {
 std::size_t HitGenerator::generate(Clock::time_point now, std::size_t limit, std::vector<DeviceRecord>& out) {
     const std::size_t before = out.size();
     std::exponential_distribution<double> gap(options_.ratePerChannel > 0 ? options_.ratePerChannel : 1.0);
-    while (out.size() - before < limit && !finished()) {
-        // The earliest due event: a period boundary (after that period's hits) or a hit.
+    while (out.size() - before < limit) {
+        // The earliest due event: a period boundary (after that period's hits) or a hit. Once
+        // the hits are all sent, the modules still close their periods, so that the averaged
+        // records account for every hit.
         std::uint32_t channel = 0;
         Clock::time_point when;
-        if (options_.ratePerChannel > 0) {
+        if (finished()) {
+            when = Clock::time_point::max();
+        } else if (options_.ratePerChannel > 0) {
             channel = static_cast<std::uint32_t>(std::min_element(nextHit_.begin(), nextHit_.end()) - nextHit_.begin());
             when = nextHit_[channel];
         } else {

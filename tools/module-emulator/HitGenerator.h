@@ -21,7 +21,7 @@ struct HitOptions {
     std::uint32_t modulesPerBoard = 4;
     // Mean hits per second and channel (Poisson); 0 = as fast as the connection takes them.
     double ratePerChannel = 100.0;
-    // Stop after this many hits in all; 0 = no limit.
+    // Stop after this many hits in all (the averaged records go on); 0 = no limit.
     std::uint64_t maxHits = 0;
     // Microseconds per hardware tick of the time stamps.
     std::uint32_t tickUs = 1;
@@ -88,7 +88,8 @@ public:
 
     // Appends the records due by `now`, at most `limit`, in time order per channel.
     std::size_t generate(Clock::time_point now, std::size_t limit, std::vector<DeviceRecord>& out);
-    // When the next record falls due (now for the unlimited rate).
+    // When the next record falls due (now for the unlimited rate; never once the hits are
+    // all made and no averaged records are asked for).
     Clock::time_point nextDue() const;
     bool finished() const { return options_.maxHits != 0 && hits_ >= options_.maxHits; }
     // The modules were stopped from `from` to `to` (a pause): they detected nothing meanwhile

@@ -552,7 +552,7 @@ void ModuleEmulator::dropClosed() {
 
 int ModuleEmulator::pollTimeoutMs() const {
     int timeout = 100;
-    if (hits_ && !hits_->finished() && !sessions_.empty()) {
+    if (hits_ && hits_->nextDue() != Clock::time_point::max() && !sessions_.empty()) {
         const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(hits_->nextDue() - Clock::now()).count();
         timeout = static_cast<int>(std::clamp<long long>(due, 0, timeout));
         bool full = false;

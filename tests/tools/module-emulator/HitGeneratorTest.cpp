@@ -116,6 +116,41 @@ TEST(HitGeneratorTest, AveragedRecordsCloseEachPeriodAfterItsHits) {
     EXPECT_EQ(boundaries, 8); // two periods x two channels x two records
 }
 
+// A hit limit ends the hits, not the modules' periods: the period in progress at the last hit
+// is still closed, so the averaged records count every hit; with neither left, nothing is due.
+TEST(HitGeneratorTest, AveragedRecordsGoOnAfterTheHitLimit) {
+    HitOptions options;
+    options.channels = 2;
+    options.modulesPerBoard = 2;
+    options.ratePerChannel = 0;
+    options.maxHits = 301;
+    options.averagePeriodMs = 1000;
+    const auto start = Clock::now();
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(start + std::chrono::milliseconds(500), 100000, records);
+    EXPECT_TRUE(generator.finished());
+    EXPECT_EQ(records.size(), 301u);
+    EXPECT_EQ(generator.nextDue(), start + std::chrono::seconds(1));
+    generator.generate(start + std::chrono::milliseconds(2500), 100000, records);
+    std::uint32_t counted = 0;
+    int averaged = 0;
+    for (const DeviceRecord& r : records)
+        if (word(r, 0) == 0xAF31) {
+            counted += word(r, 7);
+            ++averaged;
+        }
+    EXPECT_EQ(averaged, 4) << "two periods closed on each channel";
+    EXPECT_EQ(counted, 301u);
+
+    options.averagePeriodMs = 0;
+    HitGenerator plain(options, start);
+    records.clear();
+    plain.generate(start + std::chrono::seconds(3), 100000, records);
+    EXPECT_EQ(records.size(), 301u);
+    EXPECT_EQ(plain.nextDue(), Clock::time_point::max());
+}
+
 } // namespace
 
 namespace {

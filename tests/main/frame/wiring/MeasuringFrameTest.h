@@ -27,10 +27,12 @@ protected:
     static constexpr std::uint32_t kChannels = 4;
 
     // What the details dialog is given: the data file's name, the waveform file's name
-    // (empty: no waveform file), and no limit that would end the test's run.
+    // (empty: no waveform file), and a pulse limit above what the test's run sends (the dialog
+    // takes up to 100,000; 0: an hour's time limit instead).
     struct Details {
         QString data;
         QString osc;
+        std::int32_t pulseLimit = 100000;
     };
 
     // New Measurement with the details dialog filled; waits until the kernel prepared it.
@@ -91,9 +93,12 @@ private:
         };
         set(CMeasDetailsDlg::IDC_NO_DATA, false);
         set(CMeasDetailsDlg::IDC_NO_OSC, files.osc.isEmpty());
-        set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
-        set(CMeasDetailsDlg::IDC_STOP_TIME, false);
-        details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
+        set(CMeasDetailsDlg::IDC_STOP_PULSES, files.pulseLimit > 0);
+        set(CMeasDetailsDlg::IDC_STOP_TIME, files.pulseLimit == 0);
+        if (files.pulseLimit > 0)
+            details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(files.pulseLimit));
+        else
+            details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_HOURS)->setText("1");
         details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(files.data);
         if (!files.osc.isEmpty())
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(files.osc);
