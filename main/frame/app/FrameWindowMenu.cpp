@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QUrl>
 
 #include <algorithm>
@@ -141,9 +142,30 @@ void FrameWindowMenu::Tile(bool vertical)
     }
 }
 
+// Each shown window a title bar's height below and right of the one before, all of one size
+// that leaves every title bar in view. The toolkit's own cascade sizes the windows by their
+// size hints, which shrinks a graph window to its title bar.
 void FrameWindowMenu::OnCascade()
 {
-    m_frame.MdiArea().cascadeSubWindows();
+    QMdiArea& area = m_frame.MdiArea();
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder))
+        if (window->isVisible() && !window->isMinimized())
+            shown.push_back(window);
+    if (shown.empty())
+        return;
+    const QRect client = area.viewport()->rect();
+    const int step = std::max(area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front()), 16);
+    const int offset = step * static_cast<int>(shown.size() - 1);
+    const int width = std::max(client.width() - offset, client.width() * 2 / 3);
+    const int height = std::max(client.height() - offset, client.height() * 2 / 3);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]->isMaximized())
+            shown[i]->showNormal();
+        const int at = step * static_cast<int>(i);
+        shown[i]->setGeometry(std::min(at, client.width() - width), std::min(at, client.height() - height), width, height);
+        shown[i]->raise();
+    }
 }
 
 void FrameWindowMenu::OnArrangeIcons()

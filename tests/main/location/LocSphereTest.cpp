@@ -1,3 +1,4 @@
+#include "BeltSphere.h"
 #include "FakeLocKernel.h"
 
 #include "main/location/CLocSphere.h"
@@ -10,43 +11,12 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kR = 1000;
+using belt_sphere::Haversine;
+using belt_sphere::kR;
+using belt_sphere::kSensors;
+using belt_sphere::LonLat;
 
-struct LonLat {
-    double lon, lat; // arcs in mm along the equator and a meridian
-};
-
-// Great-circle distance on the sphere by the haversine formula.
-double Haversine(LonLat a, LonLat b)
-{
-    const double la1 = a.lat / kR, la2 = b.lat / kR, dlat = la2 - la1, dlon = (b.lon - a.lon) / kR;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(la1) * std::cos(la2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kR * std::asin(std::sqrt(h));
-}
-
-const std::vector<LonLat> kSensors = {{0, 0},    {1047, 0},   {2094, 0},   {3142, 0},
-                                      {4189, 0}, {5236, 0},   {700, 900},  {2800, -900}};
-
-TAG_LOC_GROUP BeltSphere()
-{
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_SPHERE;
-    g.CellKind = 2;
-    g.WidthMm = std::int32_t(2 * kR);
-    g.VelocityMs = 3000;
-    g.TypeScale = 3000;
-    g.MinCellSizeMm = 10;
-    g.MaxAreaSize = 10000;
-    g.MinPackHits = 3;
-    g.MaxHitsUsed = 8;
-    for (std::size_t i = 0; i < kSensors.size(); ++i)
-        g.Sensors3D.push_back({std::int32_t(i), 0, std::int32_t(kSensors[i].lon), std::int32_t(kSensors[i].lat), 0, 0});
-    g.SensorCount = std::uint32_t(kSensors.size());
-    g.PackParams.processing = 1;
-    g.PackParams.objectSizeMm = 10000;
-    return g;
-}
+TAG_LOC_GROUP BeltSphere() { return belt_sphere::Group(); }
 
 struct SphereRig {
     FakeLocKernel kernel{8};

@@ -1,6 +1,7 @@
 // The events a scheme locates from a fixed block of hits, byte for byte, against the records in
 // data/recorded-located.txt made before the schemes were reworked for speed: a faster search
 // must find exactly the same events. AE_RECORD_LOCATED=1 writes the file anew.
+#include "BeltSphere.h"
 #include "FakeLocKernel.h"
 
 #include "main/location/CLocSphere.h"
@@ -17,16 +18,7 @@
 
 namespace {
 
-constexpr double kR = 1000;
 const std::string kFile = std::string(AE_SOURCE_DIR) + "/tests/main/location/data/recorded-located.txt";
-
-double GreatCircle(double lon1, double lat1, double lon2, double lat2)
-{
-    const double la1 = lat1 / kR, la2 = lat2 / kR, dlat = la2 - la1, dlon = (lon2 - lon1) / kR;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(la1) * std::cos(la2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kR * std::asin(std::sqrt(h));
-}
 
 std::string Hex(const TAG_LOC_RESULT& r)
 {
@@ -58,28 +50,15 @@ void FeedEvents(FakeLocKernel& kernel, int sensors, int events, Distance distanc
 
 std::vector<std::string> SphereBelt()
 {
-    const double where[8][2] = {{0, 0}, {1047, 0}, {2094, 0}, {3142, 0}, {4189, 0}, {5236, 0}, {700, 900}, {2800, -900}};
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_SPHERE;
-    g.CellKind = 2;
-    g.WidthMm = std::int32_t(2 * kR);
-    g.VelocityMs = 3000;
-    g.TypeScale = 3000;
-    g.MinCellSizeMm = 10;
-    g.MaxAreaSize = 10000;
-    g.MinPackHits = 3;
-    g.MaxHitsUsed = 8;
-    for (int i = 0; i < 8; ++i)
-        g.Sensors3D.push_back({i, 0, std::int32_t(where[i][0]), std::int32_t(where[i][1]), 0, 0});
-    g.SensorCount = 8;
-    g.PackParams.processing = 1;
-    g.PackParams.objectSizeMm = 10000;
+    using belt_sphere::kSensors;
+    const TAG_LOC_GROUP g = belt_sphere::Group();
     FakeLocKernel kernel(8);
     CLocSphere scheme(kernel, nullptr, 0);
     scheme.Configure(g);
     scheme.CalculateAll();
     FeedEvents(kernel, 8, 200, [&](int n, int s) {
-        return GreatCircle(std::fmod(n * 377.0, 6283.0), std::fmod(n * 613.0, 2400.0) - 1200, where[s][0], where[s][1]);
+        return belt_sphere::Haversine({std::fmod(n * 377.0, 6283.0), std::fmod(n * 613.0, 2400.0) - 1200},
+                                      kSensors[std::size_t(s)]);
     });
     scheme.ProcessData(0, 1, 0);
     std::vector<std::string> out;

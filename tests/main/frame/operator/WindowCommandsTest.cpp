@@ -96,6 +96,14 @@ TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShift
     rects = Geometries();
     EXPECT_FALSE(Disjoint(rects)) << "cascaded windows overlap";
     EXPECT_NE(rects[0].topLeft(), rects[1].topLeft());
+    const QRect client = frame->MdiArea().viewport()->rect();
+    for (const QRect& r : rects) {
+        EXPECT_GE(r.width(), client.width() * 2 / 3) << "a cascaded window keeps a size to read it in";
+        EXPECT_GE(r.height(), client.height() * 2 / 3);
+        EXPECT_TRUE(client.contains(r)) << "every title bar stays in view";
+    }
+    EXPECT_LT(rects[0].y(), rects[1].y());
+    EXPECT_LT(rects[1].y(), rects[2].y());
 }
 
 TEST_F(WindowCommandsTest, RestoreAllRestoresTheWindowsOfThePageAndSkipsTheOthers)

@@ -79,6 +79,25 @@ protected:
         return windows.size() == 1 ? windows[0] : nullptr;
     }
 
+    // The header of a recording started at second 5000 with one-second periods.
+    static TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
+    {
+        TAG_MEAS_HEADER recorded{};
+        recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
+        recorded.averagingUs = 1000000;
+        recorded.startTime = 5000;
+        recorded.pulsesSum = pulses;
+        return recorded;
+    }
+    // The file replayed to its end in the shown program.
+    static void Replay(CMainApp& app, MainFrameHost& host, const std::filesystem::path& file)
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+    }
+
     ScriptedFileChooser chooser;
 };
 
@@ -87,12 +106,7 @@ protected:
 TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFileToTheHitsInside)
 {
     WriteConfiguration();
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 20;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(20));
     // One hit a second, quiet and loud in turn: the region takes the loud ones of seconds 3 to 6.
     for (std::uint32_t s = 1; s <= 10; ++s)
         for (std::uint16_t amplitude : {std::uint16_t(100), std::uint16_t(500)})
@@ -102,10 +116,7 @@ TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFi
     EXPECT_EQ(main_frame_run::Run(ChooserOptions(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         CPostWnd* window = AddTimeWindow(frame);
         ASSERT_NE(window, nullptr);
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        host.LoadDataFile(file, 0, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Replay(app, host, file));
         const GraphSeries& line = window->Graph()->Model().Series()[0];
         ASSERT_EQ(line.count, 20u);
         // Between the quiet and the loud points, from just before the loud one of second 3 to just
@@ -162,22 +173,14 @@ TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFi
 TEST_F(DependenceMouseTest, AClickIntoAGraphEndsTheImpulseMarksShownInTheOtherWindows)
 {
     WriteConfiguration();
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    recorded.startTime = 5000;
-    recorded.pulsesSum = 5;
-    QrdWriter qrd(2, recorded);
+    QrdWriter qrd(2, Recorded(5));
     for (std::uint32_t s = 1; s <= 5; ++s)
         qrd.Add(Hit(5000 + s, 0, 0, 300));
     const auto file = qrd.Save(home / "marks.qrd");
     EXPECT_EQ(main_frame_run::Run(ChooserOptions(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         const auto windows = AddWindows(frame, {kTime, kDuration});
         ASSERT_EQ(windows.size(), 2u);
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        host.LoadDataFile(file, 0, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Replay(app, host, file));
         CGraphWnd& marked = *windows[1]->Graph();
         const std::uint32_t pair[2] = {2, 0};
         marked.ShowImpulses(1, pair);
