@@ -329,6 +329,10 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
         }
     }
     fileKeptAtStop_ = false;
+    // Letting go of every file ends a measurement: what was held for a file that never came
+    // is lost, and counted.
+    if (file == nullptr)
+        stream_.HoldUntilFile(false);
     stream_.SetFile(file);
 }
 
@@ -637,6 +641,7 @@ int CDataMan::QueryStart()
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
     stream_.SetFile(nullptr);
+    stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
         return 0;
     firstStart_ = true;

@@ -153,6 +153,8 @@ public:
     // Writes the buffered words (lock held); 0 when the write failed.
     int FlushData();
     std::size_t BufferedWords() const { return stream_.WordCount(); }
+    // Words flushed at the start of a measurement, held until its file is handed over.
+    std::size_t HeldWords() const { return stream_.HeldWords(); }
 
     void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes);
     bool D_SetUpperLimitTime(std::uint32_t hours, std::uint32_t minutes, std::uint32_t intervalUs);

@@ -38,8 +38,18 @@ bool CDataStream::Flush(FlushFailure* failure)
 {
     const std::size_t bytes = words_ * 4;
     const std::size_t hits = hitsBuffered_;
+    const std::size_t words = words_;
     words_ = 0;
     hitsBuffered_ = 0;
+    if (!file_ && holding_ && bytes != 0) {
+        if (held_.size() + words <= kMaxHeldWords) {
+            held_.insert(held_.end(), buffer_.get(), buffer_.get() + words);
+            hitsHeld_ += hits;
+        } else {
+            hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        }
+        return true;
+    }
     if (!file_ || bytes == 0)
         return true;
     int osError = 0;
@@ -70,6 +80,27 @@ void CDataStream::SetFile(IStreamFile* file)
     std::uint64_t length = 0;
     if (file)
         dataStart_ = file->Length(&length, nullptr) ? length : 0;
+    if (file == nullptr || held_.empty())
+        return;
+    // The measurement's first records, flushed before the file came, precede everything else.
+    int osError = 0;
+    if (!sink()->Write(held_.data(), held_.size() * 4, &osError))
+        hitsDropped_.fetch_add(hitsHeld_, std::memory_order_relaxed);
+    held_.clear();
+    held_.shrink_to_fit();
+    hitsHeld_ = 0;
+    holding_ = false;
+}
+
+void CDataStream::HoldUntilFile(bool on)
+{
+    if (!on && !held_.empty()) {
+        hitsDropped_.fetch_add(hitsHeld_, std::memory_order_relaxed);
+        held_.clear();
+        held_.shrink_to_fit();
+        hitsHeld_ = 0;
+    }
+    holding_ = on;
 }
 
 void CDataStream::SetBackgroundWriting(bool on)

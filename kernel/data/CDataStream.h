@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class IStreamFile;
 
@@ -48,8 +49,15 @@ public:
 
     // The file that receives the records (not owned); its length becomes the data start.
     // Null forgets the file and keeps the data start. Whatever was queued for the file it
-    // replaces has been written by then.
+    // replaces has been written by then. Words held for a file go to it first.
     void SetFile(IStreamFile* file);
+    // A measurement that writes its file starts before the file is handed over (its head
+    // needs the start time): meanwhile flushed words are held for the file, up to
+    // kMaxHeldWords, instead of being dropped as they are when no file is wanted. Off drops
+    // what is held, its hits counted as dropped.
+    static constexpr std::size_t kMaxHeldWords = std::size_t{16} << 20; // 64 MB
+    void HoldUntilFile(bool on);
+    std::size_t HeldWords() const { return held_.size(); }
     IStreamFile* File() const { return file_; }
     // While acquisition runs the file is written on a writer thread of its own (see
     // QueuedStreamFile), so that the data thread never waits for the disk; off, every flush
@@ -85,4 +93,7 @@ private:
     bool failureReported_ = false;
     std::size_t hitsBuffered_ = 0;
     std::atomic<std::uint64_t> hitsDropped_{0};
+    bool holding_ = false;
+    std::vector<std::uint32_t> held_;
+    std::uint64_t hitsHeld_ = 0;
 };

@@ -210,6 +210,9 @@ void CHardStartup::StartSystem()
     start.sec = static_cast<decltype(start.sec)>(std::time(nullptr));
     m_model.SetStartTime(start);
     m_model.SetStopTime(0);
+    // The modules send from the start command on, and the decoder drops every hit while the
+    // system counts as stopped: the first milliseconds of the measurement were lost.
+    m_model.SetRunning(true, false);
     m_device.Pelkor_Start(0);
     const auto topology = m_model.Topology();
     if (!topology->channels.empty() && topology->channels.front()->Cur().boardKind >= 2) {
@@ -222,7 +225,6 @@ void CHardStartup::StartSystem()
     reportId(ids::ACQ_STARTED);
     m_model.RefreshThresholdArrays();
     m_host.ChangeTray(1);
-    m_model.SetRunning(true, false);
 }
 
 void CHardStartup::StopSystem()

@@ -79,10 +79,45 @@ TEST_F(DataStreamTest, HitsStayBufferedUpTo4088WordsAndThe293rdWritesThemAll)
 
 TEST_F(DataStreamTest, WithoutADataFileRecordsAreDroppedAtTheFlush)
 {
+    // A measurement that writes no file.
+    dm->D_DontWriteData(1);
+    ASSERT_EQ(dm->QueryStart(), 1);
     WriteHits(293);
+    EXPECT_EQ(dm->HeldWords(), 0u);
     EXPECT_EQ(dm->BufferedWords(), 0u);
     EXPECT_EQ(kernel.diskFullSets.load(), 0);
     EXPECT_EQ(dm->HitsLost(), 0u) << "a measurement that writes no file loses nothing";
+}
+
+TEST_F(DataStreamTest, RecordsFlushedBeforeTheFileIsHandedOverReachItFirst)
+{
+    // The measurement has started; the frame still writes the file's head.
+    WriteHits(293);
+    EXPECT_EQ(dm->HeldWords(), 293u * 14);
+    const auto path = dir.path() / "late.qrd";
+    BinaryFile binary(path, BinaryFile::Mode::CreateRead);
+    const std::vector<std::uint8_t> header(96, 0xAB);
+    binary.write(header.data(), header.size());
+    CBinaryStreamFile file(binary);
+    dm->D_SetDataFilePtr(&file);
+    EXPECT_EQ(dm->HeldWords(), 0u);
+    WriteHits(293);
+    const auto bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 96u + 2 * 16408u) << "the held hits, then the next ones";
+    EXPECT_EQ(U32At(bytes, 96), 0x00340005u);
+    TAG_EV_DATA_OUT first;
+    std::memcpy(&first, bytes.data() + 96 + 4, sizeof first);
+    EXPECT_EQ(first.amplitude, 0) << "the measurement's first hit leads";
+    EXPECT_EQ(dm->HitsLost(), 0u);
+}
+
+TEST_F(DataStreamTest, HitsHeldForAFileThatNeverComesAreCountedLost)
+{
+    WriteHits(293);
+    ASSERT_EQ(dm->HeldWords(), 293u * 14);
+    dm->D_SetDataFilePtr(nullptr);
+    EXPECT_EQ(dm->HeldWords(), 0u);
+    EXPECT_EQ(dm->HitsLost(), 293u);
 }
 
 TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)

@@ -21,6 +21,16 @@
 
 class ScriptedDevice : public RecordingDeviceApi {
 public:
+    // Called once the start command has gone to the modules: their hits may arrive from here on.
+    std::function<void(std::uint32_t key)> onStart;
+    std::int32_t Pelkor_Start(std::uint32_t key) override
+    {
+        const std::int32_t result = RecordingDeviceApi::Pelkor_Start(key);
+        if (onStart)
+            onStart(key);
+        return result;
+    }
+
     // An answer given at once: the words of the answer buffer (host order) from offset 0.
     void Answer(std::uint32_t key, std::uint32_t query, std::vector<std::uint32_t> words, std::int32_t result = 0)
     {

@@ -139,6 +139,19 @@ TEST_F(StartupUnitTest, AStopLetsTheDataThreadDecodeWhatIsQueuedBeforeTheSystemC
     }
 }
 
+TEST_F(StartupUnitTest, TheSystemCountsAsRunningWhenTheModulesAreToldToStart)
+{
+    Boards({3});
+    std::vector<bool> runningAtStart;
+    device.onStart = [&](std::uint32_t) { runningAtStart.push_back(hard->IsRunning()); };
+    startup->StartSystem();
+    // The modules send from the start command on; a hit decoded while the system still counted
+    // as stopped would be dropped.
+    ASSERT_FALSE(runningAtStart.empty());
+    EXPECT_TRUE(runningAtStart.front());
+    EXPECT_TRUE(hard->IsRunning());
+}
+
 TEST_F(StartupUnitTest, AStopReportsTheHitsLostOnTheirWayToTheFileOnlyWhenThereAreAny)
 {
     Boards({3});
