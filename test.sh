@@ -64,7 +64,10 @@ trap 'echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
 
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime can take a thread-local block
+# that the C library allocated at a chance address for an old-style block with a header, and
+# its leak check at exit then reads through a wild pointer and dies after the test passed.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 # Window tests on the X server leave small leaks in system libraries at exit.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
