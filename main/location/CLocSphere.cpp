@@ -335,10 +335,10 @@ double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& it
     const std::size_t n = windows_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const double open = windows_[i].first, close = windows_[i].second;
+        // A pair that overlaps adds +0, which leaves the sum as it is: no branch to mispredict.
         for (std::size_t j = i + 1; j < n; ++j) {
             const double gap = std::max(open, windows_[j].first) - std::min(close, windows_[j].second);
-            if (gap > 0)
-                cost += gap;
+            cost += gap > 0 ? gap : 0.0;
         }
         if (cost >= bound)
             return cost;
