@@ -71,7 +71,8 @@ std::vector<std::string> Results(int kind, int events, Args... args)
     return out;
 }
 
-std::vector<std::string> Volume()
+// The volume's events from all eight sensors, or from the first `heard` only.
+std::vector<std::string> Volume(std::size_t heard = 8)
 {
     const loc_scenes::Scene scene = loc_scenes::MakeScene(loc_scenes::kVolume);
     FakeLocKernel kernel(8);
@@ -79,6 +80,8 @@ std::vector<std::string> Volume()
     scheme.Configure(scene.group);
     scheme.CalculateAll();
     FeedEvents(kernel, scene, kSearchEvents);
+    for (std::size_t s = heard; s < 8; ++s)
+        kernel.SetBlock(std::uint32_t(s), {});
     scheme.ProcessData(0, 1, 0);
     std::vector<std::string> out;
     for (const auto& event : scheme.Located()) {
@@ -95,6 +98,7 @@ std::map<std::string, std::vector<std::string>> Located()
     using namespace loc_scenes;
     return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0)},
             {"volume", Volume()},
+            {"volume-seven-sensors", Volume(7)},
             {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE)},
             {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE)},
             {"sphere-cells", Results<CLocSphere>(kSphereCells, kCellEvents, 1)},
@@ -124,7 +128,7 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsByteForByte)
     }
     for (const auto& [scheme, lines] : located) {
         SCOPED_TRACE(scheme);
-        EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme == "volume" ? kSearchEvents : kCellEvents) / 2)
+        EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme.starts_with("volume") ? kSearchEvents : kCellEvents) / 2)
             << "most events are located";
         EXPECT_EQ(lines, recorded[scheme]);
     }
