@@ -316,6 +316,19 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
     return windows;
 }
 
+void CLocSphere::PrefetchWindows(std::uint32_t cell) const
+{
+    const std::vector<std::pair<double, double>>& row = windowCache_[cell >> 16];
+    const std::size_t sensors = sensorAngles_.size();
+    if (row.empty() || sensors == 0)
+        return;
+    const char* first = reinterpret_cast<const char*>(row.data() + (cell & 0xFFFF) * sensors);
+    const char* end = reinterpret_cast<const char*>(row.data() + ((cell & 0xFFFF) + 1) * sensors);
+    for (const char* line = first; line < end; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
+}
+
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
 {
     return GridCostBelow(cell, items, std::numeric_limits<double>::infinity());
@@ -384,6 +397,10 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
         std::uint32_t best = cell;
         double bestCost = cost;
         GridNeighbours(cell, neighbours_);
+        // The windows of the whole sphere far exceed the caches: the neighbours' are asked for
+        // all at once rather than waited for one after another.
+        for (std::uint32_t n : neighbours_)
+            PrefetchWindows(n);
         for (std::uint32_t n : neighbours_) {
             char& seen = visited_[FlagIndex(n)];
             if (seen)

@@ -62,6 +62,8 @@ private:
     // the cache is full. A cell's windows never change, yet the search costs the same cells
     // pack after pack, and their trigonometry was nearly all of belt mode's time.
     const std::pair<double, double>* CellWindows(std::uint32_t cell) const;
+    // Starts loading a cell's cached windows.
+    void PrefetchWindows(std::uint32_t cell) const;
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
