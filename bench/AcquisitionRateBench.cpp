@@ -86,6 +86,7 @@ std::uint64_t HitsRefused()
 struct RunResult {
     std::string error;
     double seconds = 0;       // from the first hit offered to the last one sent
+    double drainSeconds = 0;  // from then until the last hit reached the file
     std::uint64_t sent = 0;   // hits the emulator sent
     std::uint64_t written = 0; // hit records in the closed data file
     std::uint64_t refused = 0; // hit records the driver's data ring refused
@@ -142,9 +143,23 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
             10000);
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         result.sent = emulator.hitsSent();
-        // What is still on its way is taken in before the stop (at most 30 s).
-        for (int i = 0; i < 3000 && hitsWritten() + HitsRefused() - refusedFrom < result.sent; ++i)
+        // What is still on its way is taken in before the stop: as long as it keeps coming
+        // (a backlog on a busy machine drains slowly), until 10 s pass without one more hit.
+        std::uint64_t seen = 0;
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (;;) {
+            const std::uint64_t now = hitsWritten() + HitsRefused() - refusedFrom;
+            if (now >= result.sent)
+                break;
+            if (now != seen) {
+                seen = now;
+                lastProgress = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(10)) {
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        result.drainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() - result.seconds;
         result.cpuSeconds = ProcessCpuSeconds() - OthersCpuSeconds() - cpuFrom;
         result.ringHighWater = pelkor::Gateway::instance().dataRingHighWater();
     };
@@ -231,6 +246,7 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         state.counters["ring_high_water_ms"] = offered > 0 ? r.ringHighWater / kRingBytesPerHit / offered * 1e3 : 0.0;
         state.counters["data_file_MB"] = static_cast<double>(r.dataFileBytes) / 1e6;
         state.counters["seconds"] = r.seconds;
+        state.counters["drain_seconds"] = r.drainSeconds;
     }
     std::filesystem::remove_all(dir);
 }
