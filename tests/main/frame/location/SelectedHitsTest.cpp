@@ -33,6 +33,7 @@
 #include <bit>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,6 +46,31 @@ constexpr std::uint32_t kChannels = 4;
 class SelectedHitsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4747)); }
+    void TearDown() override
+    {
+        app.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown with a location file of two linear groups on the command line:
+    // "West" on channels 1 and 2, "East" on 3 and 4.
+    void OpenTwoGroups()
+    {
+        const fs::path lfg = dir / "plant.lfg";
+        WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+        CMainApp::Options options = ProgramOptions();
+        options.commandLine = ConfigPath().string() + " " + lfg.string();
+        app = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*app);
+        ASSERT_NE(frame, nullptr);
+        host = dynamic_cast<MainFrameHost*>(app->Frame());
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->Location()->Manager().GroupCount(), 2u) << Questions();
+    }
+
+    std::unique_ptr<CMainApp> app;
+    CMainFrame* frame = nullptr;
+    MainFrameHost* host = nullptr;
 
     // The file positions of the first hit records of a data file.
     static std::vector<std::uint32_t> HitPositions(const fs::path& path, std::size_t wanted)
@@ -145,17 +171,9 @@ protected:
 
 TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocationCloses)
 {
-    const fs::path lfg = dir / "plant.lfg";
-    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    CMainApp& program = *app;
     FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
 
     // A short measurement records the hits.
     const fs::path data = DataFolder();
@@ -227,17 +245,9 @@ TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocati
 // coordinates); no other row changes.
 TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
 {
-    const fs::path lfg = dir / "pair.lfg";
-    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    CMainApp& program = *app;
     FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
 
     frame->ToggleGraphWindow(101, 1);
     auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
