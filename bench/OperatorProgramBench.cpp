@@ -33,6 +33,7 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/location/CLocOutputFile.h"
 #include "main/location/CLocalMan.h"
@@ -41,6 +42,7 @@
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
@@ -375,6 +377,11 @@ private:
             location = host != nullptr ? host->Location() : nullptr;
             if (location == nullptr || location->Manager().GroupCount() != 1) {
                 f.error = "the plane group was not opened: " + Console(kernel);
+                return;
+            }
+            const LocGroupWindows* windows = location->GroupWindows(0);
+            if (windows == nullptr || windows->Map() == nullptr || !windows->Map()->isVisible()) {
+                f.error = "the plane group's map window is not shown";
                 return;
             }
         } else {
