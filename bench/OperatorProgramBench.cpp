@@ -38,13 +38,13 @@
 #include "main/location/CLocOutputFile.h"
 #include "main/location/CLocalMan.h"
 #include "main/location/TagLocGroup.h"
-#include "main/locsetup/model/LfgFile.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QAction>
@@ -259,12 +259,10 @@ bool WritePlaneScheme(const std::filesystem::path& path, const std::filesystem::
     g.SensorImageSize = 10;
     g.OutputFile = output.string();
     g.WriteFile = 1;
-    const TAG_FILE_HDR header = LfgFile::MakeHeader(0x01006202, 0x00040500);
-    const std::vector<std::uint8_t> body = LfgFile::BuildBody(ClusterMapSettings{}, {g}, kChannels);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-    return out.good();
+    loc_test::WriteLfg(path, {g}, kChannels);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > sizeof(TAG_FILE_HDR);
 }
 
 class Run {
@@ -500,22 +498,30 @@ private:
     plat::ScriptedPrompt m_prompt{plat::IDYES};
 };
 
-void BM_OperatorProgramAtRate(benchmark::State& state)
+// One run of the program at the rate the benchmark names, with its figures as counters; the
+// location run adds the events located and their rate.
+void MeasureRun(benchmark::State& state, bool locating)
 {
     const auto perSecond = static_cast<double>(state.range(0));
     const int seconds = RunSeconds();
     Figures f;
     for (auto _ : state) {
-        Run run;
+        Run run(locating);
         f = run.Measure(perSecond, seconds);
     }
     if (!f.error.empty())
         state.SkipWithError(f.error.c_str());
-    state.counters["file_pulses_sum"] = static_cast<double>(f.pulsesSum);
+    if (locating) {
+        state.counters["located"] = static_cast<double>(f.located);
+        // Over the time until every hit was decoded: the sending time when location keeps up.
+        state.counters["located_per_s"] = static_cast<double>(f.located) / std::max<double>(f.arrivalSeconds, seconds);
+    } else {
+        state.counters["file_pulses_sum"] = static_cast<double>(f.pulsesSum);
+        state.counters["shown"] = static_cast<double>(f.shown);
+    }
     state.counters["sent"] = static_cast<double>(f.sent);
     state.counters["in_file"] = static_cast<double>(f.inFile);
     state.counters["decoded"] = static_cast<double>(f.decoded);
-    state.counters["shown"] = static_cast<double>(f.shown);
     state.counters["arrival_s"] = f.arrivalSeconds;
     state.counters["lost_counted"] = static_cast<double>(f.lost);
     state.counters["ui_late_median_ms"] = f.lateMedian;
@@ -524,36 +530,16 @@ void BM_OperatorProgramAtRate(benchmark::State& state)
     state.counters["cpu_s_per_Mhit"] = f.cpuPerMillion;
     state.counters["rss_peak_MB"] = f.peakMb;
 }
+
+void BM_OperatorProgramAtRate(benchmark::State& state)
+{
+    MeasureRun(state, false);
+}
 BENCHMARK(BM_OperatorProgramAtRate)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-} // namespace
-
-namespace {
 
 void BM_OperatorProgramLocating(benchmark::State& state)
 {
-    const auto perSecond = static_cast<double>(state.range(0));
-    const int seconds = RunSeconds();
-    Figures f;
-    for (auto _ : state) {
-        Run run(true);
-        f = run.Measure(perSecond, seconds);
-    }
-    if (!f.error.empty())
-        state.SkipWithError(f.error.c_str());
-    state.counters["sent"] = static_cast<double>(f.sent);
-    state.counters["decoded"] = static_cast<double>(f.decoded);
-    state.counters["in_file"] = static_cast<double>(f.inFile);
-    state.counters["lost_counted"] = static_cast<double>(f.lost);
-    state.counters["arrival_s"] = f.arrivalSeconds;
-    state.counters["located"] = static_cast<double>(f.located);
-    // Over the time until every hit was decoded: the sending time when location keeps up.
-    state.counters["located_per_s"] = static_cast<double>(f.located) / std::max<double>(f.arrivalSeconds, seconds);
-    state.counters["ui_late_median_ms"] = f.lateMedian;
-    state.counters["ui_late_p99_ms"] = f.late99;
-    state.counters["ui_late_max_ms"] = f.lateMax;
-    state.counters["cpu_s_per_Mhit"] = f.cpuPerMillion;
-    state.counters["rss_peak_MB"] = f.peakMb;
+    MeasureRun(state, true);
 }
 BENCHMARK(BM_OperatorProgramLocating)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
