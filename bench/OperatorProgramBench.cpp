@@ -25,6 +25,7 @@
 // cannot reset it.
 #include "bench/BenchApplication.h"
 #include "bench/LoopbackConfiguration.h"
+#include "bench/ProcessFigures.h"
 #include "common/ui/DialogRunner.h"
 #include "driver/Pelkor.h"
 #include "kernel/console/CConsoleLog.h"
@@ -84,34 +85,6 @@ int RunSeconds()
     const QByteArray value = qgetenv("AE_BENCH_SECONDS");
     const int seconds = value.isEmpty() ? 30 : value.toInt();
     return seconds > 0 ? seconds : 30;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The resident memory's high-water mark (VmHWM) in MB, and its reset to the present size
-// where the kernel allows it (false: the mark is the process's since its start).
-double PeakResidentMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
-bool ResetPeakResident()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
 }
 
 // Serves the user-interface thread's events until `done` holds or `timeoutMs` passed.
