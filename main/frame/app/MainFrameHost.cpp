@@ -341,6 +341,23 @@ void MainFrameHost::WireSelectedHits()
     };
     f.markOnMaps = [this](std::uint32_t count, const std::uint32_t* words) { m_location->ShowImpulses(count, words); };
     m_selectedHits = std::make_unique<FrameSelectedHits>(std::move(f));
+    // A dragged arrival time locates the held hits again with the view bar's group, and their
+    // rows in the synchronous view show the result.
+    m_events->locate = [this, &viewBar](std::vector<TAG_EV_DATA_OUT>& hits) {
+        return m_location->LocateHits(viewBar.LocGroup(), hits);
+    };
+    m_events->rewriteSyncRows = [this](const std::vector<TAG_EV_DATA_OUT>& hits) {
+        if (!m_selectedHits || hits.empty())
+            return;
+        CSyncView& view = m_location->SyncView();
+        const std::vector<long> waves(m_selectedHits->Waves().begin(), m_selectedHits->Waves().end());
+        // More held hits than a page listed only the last page of them, from the row of the
+        // first shown record on; the rows take the hits they show.
+        const std::size_t page = std::size_t(view.PageSize());
+        const std::size_t skip = hits.size() > page ? hits.size() - page : 0;
+        view.ReplaceRows(hits.data() + skip, int(hits.size() - skip), m_selectedHits->ShownInSyncView(),
+                         waves.size() == hits.size() ? waves.data() + skip : nullptr);
+    };
     m_frame->Services().SetReadDataAt(
         [this](std::uint32_t count, const std::vector<std::uint32_t>& words, const std::vector<PointI>& points) {
             if (m_selectedHits)
