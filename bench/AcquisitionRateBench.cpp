@@ -90,6 +90,8 @@ struct RunResult {
     std::uint64_t sent = 0;   // hits the emulator sent
     std::uint64_t written = 0; // hit records in the closed data file
     std::uint64_t refused = 0; // hit records the driver's data ring refused
+    std::uint64_t lost = 0;    // hits the data manager counted lost
+    std::uint64_t decoded = 0; // hits the data manager wrote, by its own count
     std::uint64_t cycles = 0;
     double cpuSeconds = 0;     // the driver's and the kernel's (the process less the emulator)
     std::int32_t ringHighWater = 0;
@@ -171,6 +173,8 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
     }
     result.written = report.files.hitRecords;
     result.refused = report.hitRefusals;
+    result.lost = report.hitsLost;
+    result.decoded = report.hitsWritten;
     result.cycles = report.cycles;
     result.dataFileBytes = report.dataFileBytes;
     return result;
@@ -237,6 +241,8 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         state.counters["hits_sent"] = static_cast<double>(r.sent);
         state.counters["hits_in_file"] = written;
         state.counters["busy_threads"] = busyThreads;
+        state.counters["hits_lost"] = static_cast<double>(r.lost);
+        state.counters["hits_decoded"] = static_cast<double>(r.decoded);
         state.counters["hit_refusals"] = static_cast<double>(r.refused);
         state.counters["unaccounted"] = static_cast<double>(r.sent) - written - static_cast<double>(r.refused);
         state.counters["cpu_s_per_million_hits"] = written > 0 ? r.cpuSeconds / (written / 1e6) : 0.0;
