@@ -73,3 +73,15 @@ double KernelPostAdapter::Din() const
 {
     return m_kernel.H_GetDin();
 }
+
+std::uint32_t KernelPostAdapter::HardVersion() const
+{
+    return m_kernel.tolmar_get_hard_version();
+}
+
+post_values::LocationRanges KernelPostAdapter::LocationRanges() const
+{
+    post_values::LocationRanges ranges = locationExtent ? locationExtent() : post_values::LocationRanges{};
+    ranges.scheme = SchemeType();
+    return ranges;
+}

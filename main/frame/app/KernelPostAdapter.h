@@ -24,9 +24,12 @@ public:
     bool ParEnabled(std::uint32_t module, std::uint32_t input) const override;
     double ChannelDadc(std::uint32_t channel) const override;
     double Din() const override;
+    std::uint32_t HardVersion() const override;
+    post_values::LocationRanges LocationRanges() const override;
 
-    // The location scheme in use; may be empty (none).
+    // The location scheme in use and its extent; may be empty (none).
     std::function<int()> schemeType;
+    std::function<post_values::LocationRanges()> locationExtent;
 
 private:
     CDataMan* DataMan() const;
