@@ -1011,8 +1011,13 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
         EXPECT_EQ(marks.words, words2);
         RenderForLooking(window, home, "dependence-located-x-impulses");
         // A click into a graph ends the selection: the marks go.
-        host.PostWindows()->PostMan().ShowPulses();
+        CPostMan& man = host.PostWindows()->PostMan();
+        man.ShowPulses();
         EXPECT_EQ(marks.count, 0u);
+        // No impulses, or none handed, mark nothing.
+        man.PassPositionData(0, words2.data());
+        man.PassPositionData(2, nullptr);
+        EXPECT_EQ(marks.marksShown, 0);
     }), 0);
 }
 
