@@ -15,6 +15,7 @@ public:
 
     std::uint32_t Channels() const override;
     const TAG_EV_DATA_OUT* CycleHits(std::uint32_t channel, std::uint32_t* count) const override;
+    const std::uint32_t* CycleMarks(std::uint32_t channel, std::uint32_t* count) const override;
     double Convert(int key, const TAG_EV_DATA_OUT& hit) const override;
     int SchemeType() const override { return schemeType ? schemeType() : 0; }
     const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override;

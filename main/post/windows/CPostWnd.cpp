@@ -155,12 +155,12 @@ std::optional<double> CPostWnd::AxisValue(const TAG_EV_DATA_OUT& hit, int key, s
     return Scaled(key, *v, axis);
 }
 
-bool CPostWnd::AddPoint(std::uint32_t line, double x, double y)
+bool CPostWnd::AddPoint(std::uint32_t line, double x, double y, std::int32_t mark)
 {
     GraphModel& model = Graph()->Model();
     if (line >= std::min<std::size_t>(m_channels, model.Series().size()))
         return false;
-    model.AddPointXY(line, x, y, 0);
+    model.AddPointXY(line, x, y, mark);
     return true;
 }
 
@@ -170,11 +170,15 @@ bool CPostWnd::AddHits(unsigned locationFlags)
     for (std::uint32_t channel = 0; channel < m_channels; ++channel) {
         std::uint32_t count = 0;
         const TAG_EV_DATA_OUT* hits = m_kernel.CycleHits(channel, &count);
+        std::uint32_t markCount = 0;
+        const std::uint32_t* marks = m_kernel.CycleMarks(channel, &markCount);
         for (std::uint32_t i = 0; hits != nullptr && i < count; ++i) {
             const auto x = AxisValue(hits[i], m_xKey, channel, locationFlags, *XAxis());
             const auto y = AxisValue(hits[i], m_yKey, channel, locationFlags, *YAxis());
             if (x && y)
-                added = AddPoint(channel, *x, *y) || added;
+                added = AddPoint(channel, *x, *y,
+                                 marks != nullptr && i < markCount ? static_cast<std::int32_t>(marks[i]) : 0) ||
+                        added;
         }
     }
     return added;

@@ -55,7 +55,8 @@ private:
     // The value of a hit on one axis (scaled as the axis wants); none: the hit gives no point.
     std::optional<double> AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
                                     const CAxisWnd& axis) const;
-    bool AddPoint(std::uint32_t line, double x, double y);
+    // mark: the hit's identifier, by which selected impulses find the point (0: none).
+    bool AddPoint(std::uint32_t line, double x, double y, std::int32_t mark = 0);
 
     GraphEnvironment& m_env;
     IPostKernel& m_kernel;

@@ -545,6 +545,12 @@ public:
     double ChannelDadc(std::uint32_t) const override { return 0.001; }
     double Din() const override { return 1; }
     std::uint32_t HardVersion() const override { return hardVersion; }
+    const std::uint32_t* CycleMarks(std::uint32_t, std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(marks.size());
+        return marks.empty() ? nullptr : marks.data();
+    }
+    std::vector<std::uint32_t> marks;
     post_values::LocationRanges LocationRanges() const override { return location; }
     std::uint32_t hardVersion = 0;
     post_values::LocationRanges location;
@@ -653,6 +659,47 @@ TEST_F(PostManProgramTest, TheSchemeDividesTheLocationAxesAndTheHardwareSetsTheD
             EXPECT_DOUBLE_EQ(points[0].y, fine ? 5000 : 5) << "5 in the input's unit";
             EXPECT_DOUBLE_EQ(points[0].y * window.YAxis()->ValueFactor(), 5);
         }
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, ThePointsCarryTheHitsIdentifiersSoThatSelectedImpulsesAreMarked)
+{
+    WriteConfiguration();
+    // A file of one channel gives the program a channel whose line the operator can show.
+    post_files::QrdWriter qrd(1, Recorded(1));
+    qrd.Add(post_files::Hit(5002, 0, 0));
+    const auto file = qrd.Save(home / "one-channel.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        BatchKernel kernel;
+        CPostWnd window(frame.Environment(), kernel);
+        ASSERT_TRUE(window.Create());
+        window.Init(Desc(kTime, kAmplitude));
+        window.SetStartTime(1000);
+        kernel.batch = {post_files::Hit(1002, 0, 0, 300), post_files::Hit(1005, 0, 0, 450),
+                        post_files::Hit(1008, 0, 0, 200)};
+        window.OnNewData(0);
+        // Without a waveform file the hits carry no identifier.
+        const auto& line = window.Graph()->Model().Series().at(0);
+        ASSERT_EQ(line.count, 3u);
+        EXPECT_TRUE(!line.hasExtras || line.extras[1] == 0);
+        kernel.marks = {5000, 5056, 5112};
+        window.OnNewData(0);
+        ASSERT_EQ(line.count, 6u);
+        ASSERT_TRUE(line.hasExtras);
+        EXPECT_EQ(line.extras[4], 5056);
+        if (app.Kernel().H_IsShowedChannel(0) == 0)
+            app.Kernel().H_ShowChannel(0);
+        app.Kernel().D_UpdateShowChannel();
+        window.setGeometry(0, 0, 450, 300);
+        window.show();
+        QApplication::processEvents();
+        const std::uint32_t selected[] = {5056, 0x00010001};
+        window.Graph()->ShowImpulses(1, selected);
+        RenderForLooking(window, home, "dependence-impulse-marked");
+        EXPECT_EQ(window.Graph()->Model().Selection().count, 1u);
     }), 0);
 }
 
