@@ -223,6 +223,20 @@ protected:
         recorded.pulsesSum = pulses;
         return recorded;
     }
+    // A file of one channel: it gives the program a channel whose line the operator can show.
+    std::filesystem::path OneChannelFile()
+    {
+        post_files::QrdWriter qrd(1, Recorded(1));
+        qrd.Add(post_files::Hit(5002, 0, 0));
+        return qrd.Save(home / "one-channel.qrd");
+    }
+    // Reads a data file as the operator opens it; false when the reading does not end.
+    static bool ReadDataFile(CMainApp& app, MainFrameHost& host, const std::filesystem::path& file)
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        return QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000);
+    }
 };
 
 TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFillsAndTheDesktopKeeps)
@@ -665,14 +679,9 @@ TEST_F(PostManProgramTest, TheSchemeDividesTheLocationAxesAndTheHardwareSetsTheD
 TEST_F(PostManProgramTest, ThePointsCarryTheHitsIdentifiersSoThatSelectedImpulsesAreMarked)
 {
     WriteConfiguration();
-    // A file of one channel gives the program a channel whose line the operator can show.
-    post_files::QrdWriter qrd(1, Recorded(1));
-    qrd.Add(post_files::Hit(5002, 0, 0));
-    const auto file = qrd.Save(home / "one-channel.qrd");
+    const auto file = OneChannelFile();
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        host.LoadDataFile(file, 0, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        ASSERT_TRUE(ReadDataFile(app, host, file));
         BatchKernel kernel;
         CPostWnd window(frame.Environment(), kernel);
         ASSERT_TRUE(window.Create());
@@ -706,17 +715,9 @@ TEST_F(PostManProgramTest, ThePointsCarryTheHitsIdentifiersSoThatSelectedImpulse
 TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
 {
     WriteConfiguration();
-    // A file of one channel gives the program a channel whose line the operator can show.
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    post_files::QrdWriter qrd(1, recorded);
-    qrd.Add(post_files::Hit(2, 0, 0));
-    const auto file = qrd.Save(home / "one-channel.qrd");
+    const auto file = OneChannelFile();
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        host.LoadDataFile(file, 0, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        ASSERT_TRUE(ReadDataFile(app, host, file));
         if (app.Kernel().H_IsShowedChannel(0) == 0)
             app.Kernel().H_ShowChannel(0);
         BatchKernel kernel;
@@ -992,12 +993,7 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
     const auto file = qrd.Save(home / "located.qrd");
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         // The operator reads the file, whose channels the location then uses.
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        const auto read = [&] {
-            host.LoadDataFile(file, 0, 0);
-            return QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000);
-        };
-        ASSERT_TRUE(read());
+        ASSERT_TRUE(ReadDataFile(app, host, file));
         host.OpenLocFile(LinearLocation(home), 0);
         std::string asked;
         for (const auto& q : prompt.questions())
@@ -1012,8 +1008,9 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
             x.setCurrentIndex(x.FindKey(post_values::kLocX));
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
         // The new window is filled by reading the file again.
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
         QApplication::processEvents();
         const auto windows = PostWindows(frame);
