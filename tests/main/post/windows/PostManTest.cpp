@@ -991,9 +991,21 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
     }
     const std::uint32_t first = static_cast<std::uint32_t>(qrd.firstRecord);
     const auto file = qrd.Save(home / "located.qrd");
+    // The measurement's waves, one a hit.
+    OscWriter osc(2, recorded);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        osc.Add(Wave(0, 5001 + i, 0));
+    const auto waves = osc.Save(home / "located.osc");
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
-        // The operator reads the file, whose channels the location then uses.
+        // The operator reads the file, whose channels the location then uses, and views its
+        // waves.
         ASSERT_TRUE(ReadDataFile(app, host, file));
+        {
+            DialogRunner::ScopedScript open("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            host.SdoFileOpen(waves, 0);
+        }
+        ASSERT_EQ(app.Kernel().m_bOscLoaded.load(), 1);
+        ASSERT_EQ(app.Kernel().m_bDataLoaded.load(), 1) << "the waves belong to the data";
         host.OpenLocFile(LinearLocation(home), 0);
         std::string asked;
         for (const auto& q : prompt.questions())
@@ -1026,6 +1038,9 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
         const auto& line = window.Graph()->Model().Series().at(0);
         ASSERT_EQ(line.count, 3u);
         EXPECT_DOUBLE_EQ(line.points[1].x, 900) << "millimetres as located";
+        // With the waves viewed each point carries its hit's place in the file.
+        ASSERT_TRUE(line.hasExtras);
+        EXPECT_EQ(line.extras[2], static_cast<std::int32_t>(first + 2 * 56));
         // The line is 1200 mm long: the axis spans it rounded out to 2500 mm, a point beyond
         // it does not widen the axis.
         const RangeWords& words = window.Graph()->Model().Words();
