@@ -256,8 +256,12 @@ TEST_F(CalibrationCommandsTest, AnOpenedSchemeShowsItsResultsWindowWhereTheFileK
     CCalibrWnd& window = *run->window;
     EXPECT_EQ(window.windowTitle(), "Channel calibration");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry(), QRect(40, 30, 480, 300));
-    EXPECT_EQ(frame->MdiArea().activeSubWindow(), &window);
+    // The placement and the activation settle through the window system's events, which a
+    // loaded machine delivers late.
+    const QRect kept(40, 30, 480, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.geometry() == kept; }, kTimeoutMs)) << window.geometry().x()
+        << "," << window.geometry().y() << " " << window.geometry().width() << "x" << window.geometry().height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->MdiArea().activeSubWindow() == &window; }, kTimeoutMs));
     const auto& windows = frame->Windows();
     EXPECT_NE(std::find(windows.begin(), windows.end(), &window), windows.end());
 
