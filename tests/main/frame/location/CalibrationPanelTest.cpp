@@ -1,0 +1,247 @@
+// The calibration panel of the operator's program against the real kernel and the module
+// emulator: a calibration scheme opened from the Location menu shows the panel, whose buttons
+// choose and start the stages while the modules measure, switch the hardware to the scheme's
+// testing profile and back, and ask before a calibration whose set-up test did not pass.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/support/SaveRendering.h"
+
+#include "main/calibration/CCalibrProcess.h"
+#include "main/calibration/CalibrFile.h"
+#include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/frame/app/FrameCalibration.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/bars/CCalibrPanel.h"
+#include "main/frame/menu/MainCommands.h"
+#include "main/location/CCalibrFacet.h"
+#include "main/location/CLocalMan.h"
+
+#include <QToolButton>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 4;
+constexpr const char* kTestingProfile = "Calibration test";
+constexpr std::uint32_t kUnchanged = std::uint32_t(-1);
+
+class CalibrationPanelTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5252)); }
+
+    std::unique_ptr<CMainApp> Program()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        return std::make_unique<CMainApp>(options);
+    }
+
+    // A scheme over every channel, each one emitting in turn, that runs on a testing profile of its own, which the kernel
+    // makes when the scheme is opened.
+    fs::path WriteScheme()
+    {
+        CalibrConfig scheme;
+        scheme.channels = kChannels;
+        scheme.settings = MakeDefaultClbSettings();
+        const std::int32_t newProfile = 1;
+        std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
+        scheme.lists[0] = {0, 1, 2, 3};
+        scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
+        scheme.testingProfile = kTestingProfile;
+        const fs::path clb = dir / "vessel.clb";
+        EXPECT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
+        return clb;
+    }
+
+    // The name of the hardware profile in use.
+    static std::string CurrentProfile(CKernel& kernel)
+    {
+        std::vector<std::string> names;
+        const int current = kernel.H_GetProfileNames(&names);
+        return current >= 0 && std::size_t(current) < names.size() ? names[std::size_t(current)] : std::string();
+    }
+
+    // Clicks a button of the panel as the operator does, once the rules have been evaluated.
+    void Click(CMainFrame& frame, int id)
+    {
+        CMainMenu* menu = frame.findChild<CMainMenu*>();
+        CCalibrPanel* panel = frame.findChild<CCalibrPanel*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(panel, nullptr);
+        menu->UpdateActions();
+        QWidget* button = panel->widgetForAction(menu->Action(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static bool ButtonEnabled(CMainFrame& frame, int id)
+    {
+        CMainMenu* menu = frame.findChild<CMainMenu*>();
+        menu->UpdateActions();
+        QWidget* button = frame.findChild<CCalibrPanel*>()->widgetForAction(menu->Action(id));
+        return button != nullptr && button->isEnabled();
+    }
+
+    ScriptedFileChooser chooser;
+};
+
+TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProfileAndStopGoesBack)
+{
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CKernel& kernel = program.Kernel();
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    CCalibrPanel* panelBar = frame->findChild<CCalibrPanel*>();
+    ASSERT_NE(panelBar, nullptr);
+    EXPECT_FALSE(panelBar->isVisible()) << "hidden until a scheme is open";
+    QAction* bar = FindAction(*frame, "&Calibration Bar");
+    EXPECT_FALSE(Enabled(*frame, bar));
+
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Vessel.qrd", 100000);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    const std::string original = CurrentProfile(kernel);
+
+    // Location > Open calibration: the file, then its options confirmed.
+    chooser.answers.push_back(WriteScheme());
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* open = FindAction(*frame, "Open calibration");
+    ASSERT_TRUE(Enabled(*frame, open));
+    open->trigger();
+    CCalibrFacet* facet = host->Location()->Manager().Calibration();
+    ASSERT_TRUE(facet != nullptr && facet->Present()) << Questions();
+    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(panelBar->isVisible());
+    EXPECT_TRUE(Enabled(*frame, bar));
+    EXPECT_TRUE(bar->isChecked());
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    EXPECT_TRUE(panel.NoiseTestAvail());
+    EXPECT_TRUE(panel.PrelimAvail());
+    std::vector<std::string> profiles;
+    kernel.H_GetProfileNames(&profiles);
+    EXPECT_NE(std::find(profiles.begin(), profiles.end(), kTestingProfile), profiles.end());
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired yet";
+    SaveRendering(*panelBar, RenderPath("calibr_panel_idle.png"));
+
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    EXPECT_TRUE(ButtonEnabled(*frame, main_cmd::CalibrStart));
+    SaveRendering(*panelBar, RenderPath("calibr_panel_acquiring.png"));
+
+    // The preliminary calibration on the testing profile; a test stage cannot be paused.
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrPause));
+    host->Calibration()->Panel().OnPause();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning) << "the pause is refused";
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrNoiseTest)) << "no other stage while one runs";
+    SaveRendering(*panelBar, RenderPath("calibr_panel_running.png"));
+    SaveRendering(*frame, RenderPath("calibr_panel_frame.png"));
+
+    // Stop: the previous profile again, the run goes idle.
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+
+    // The noise-level test.
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kNoiseStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+
+    // -1 leaves every value of the panel as it is.
+    int before[4], after[4];
+    panel.GetPanelState(&before[0], &before[1], &before[2], &before[3]);
+    panel.SetPanelState(kUnchanged, kUnchanged, kUnchanged, kUnchanged);
+    panel.GetPanelState(&after[0], &after[1], &after[2], &after[3]);
+    EXPECT_TRUE(std::equal(before, before + 4, after));
+
+    // Location > Close current calibration hides the panel.
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_FALSE(panelBar->isVisible());
+    EXPECT_FALSE(Enabled(*frame, bar));
+}
+
+TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePreliminaryCalibration)
+{
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CKernel& kernel = program.Kernel();
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Vessel.qrd", 100000);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    // Named on the command line of the running program: the report says it was loaded.
+    const fs::path clb = WriteScheme();
+    host->OpenCalibrFile(clb, 0);
+    CCalibrFacet* facet = host->Location()->Manager().Calibration();
+    ASSERT_TRUE(facet != nullptr && facet->Present()) << Questions();
+    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(frame->findChild<CCalibrPanel*>()->isVisible());
+    const std::string report = KernelConsole(kernel);
+    EXPECT_NE(report.find("Calibration file " + clb.string() + " loaded."), std::string::npos) << report;
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+
+    // Cancel: nothing starts, the run state stays 0.
+    Click(*frame, main_cmd::CalibrCalibration);
+    kernel.m_nCalibrFlags |= 0x30;
+    const std::size_t asked = prompt.count();
+    prompt.queueAnswer(plat::IDCANCEL);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(prompt.count(), asked + 1);
+    EXPECT_EQ(prompt.questions().back().text.rfind("Setup (test) of calibration is not completed successfully.", 0), 0u);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kIdle);
+
+    // No: the preliminary calibration starts instead.
+    kernel.m_nCalibrFlags |= 0x30;
+    prompt.queueAnswer(plat::IDNO);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(prompt.count(), asked + 2) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kTestStage);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    // While it runs, the kernel's settings pages do nothing.
+    QAction* profilesCommand = FindAction(*frame, "P&rofiles settings...");
+    EXPECT_FALSE(Enabled(*frame, profilesCommand));
+    Click(*frame, main_cmd::CalibrStop);
+}
+
+} // namespace
