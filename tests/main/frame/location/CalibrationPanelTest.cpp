@@ -127,6 +127,13 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     EXPECT_TRUE(panelBar->isVisible());
     EXPECT_TRUE(Enabled(*frame, bar));
     EXPECT_TRUE(bar->isChecked());
+    // View > Calibration Bar hides the panel and shows it again.
+    bar->trigger();
+    EXPECT_FALSE(panelBar->isVisible());
+    Enabled(*frame, bar);
+    EXPECT_FALSE(bar->isChecked());
+    bar->trigger();
+    EXPECT_TRUE(panelBar->isVisible());
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     EXPECT_TRUE(panel.NoiseTestAvail());
     EXPECT_TRUE(panel.PrelimAvail());
@@ -242,6 +249,52 @@ TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePre
     QAction* profilesCommand = FindAction(*frame, "P&rofiles settings...");
     EXPECT_FALSE(Enabled(*frame, profilesCommand));
     Click(*frame, main_cmd::CalibrStop);
+}
+
+TEST_F(CalibrationPanelTest, ARecordedFileReadWithASchemeOpenIsEvaluatedByTheCalibration)
+{
+    const std::unique_ptr<CMainApp> started = Program();
+    CMainApp& program = *started;
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CKernel& kernel = program.Kernel();
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Vessel.qrd", 200);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    host->OpenCalibrFile(WriteScheme(), 0);
+    ASSERT_TRUE(host->Location()->Manager().Calibration()->Present()) << Questions();
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 200;
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+
+    // A test stage chosen: the file's hits cannot run it, the calibration takes them.
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrPrelim);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
+    chooser.answers.push_back(data / "Vessel.qrd");
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "&Open...")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading.load() == 0; }, kTimeoutMs));
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
 }
 
 } // namespace
