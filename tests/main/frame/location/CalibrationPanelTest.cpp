@@ -19,6 +19,7 @@
 
 #include <QToolButton>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -41,9 +42,10 @@ protected:
         return std::make_unique<CMainApp>(options);
     }
 
-    // A scheme over every channel, each one emitting in turn, that runs on a testing profile of its own, which the kernel
-    // makes when the scheme is opened.
-    fs::path WriteScheme()
+    // A scheme over every channel, each one emitting in turn, that runs on a testing profile
+    // of its own, which the kernel makes when the scheme is opened; the panel's state as the
+    // file keeps it (run state, kind, test kind, option).
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {})
     {
         CalibrConfig scheme;
         scheme.channels = kChannels;
@@ -53,6 +55,7 @@ protected:
         scheme.lists[0] = {0, 1, 2, 3};
         scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
         scheme.testingProfile = kTestingProfile;
+        std::memcpy(scheme.settings.data() + 716, panel.data(), panel.size());
         const fs::path clb = dir / "vessel.clb";
         EXPECT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
         return clb;
@@ -251,7 +254,7 @@ TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePre
     Click(*frame, main_cmd::CalibrStop);
 }
 
-TEST_F(CalibrationPanelTest, ARecordedFileReadWithASchemeOpenIsEvaluatedByTheCalibration)
+TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileIsEvaluatedByTheCalibration)
 {
     const std::unique_ptr<CMainApp> started = Program();
     CMainApp& program = *started;
@@ -266,11 +269,22 @@ TEST_F(CalibrationPanelTest, ARecordedFileReadWithASchemeOpenIsEvaluatedByTheCal
     });
     FindAction(*frame, "&New Measurement")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
-    host->OpenCalibrFile(WriteScheme(), 0);
-    ASSERT_TRUE(host->Location()->Manager().Calibration()->Present()) << Questions();
+    // The scheme was saved with the preliminary calibration armed: it starts with the
+    // measurement, and ends with it.
+    host->OpenCalibrFile(WriteScheme({1, 0, 1, 0}), 0);
+    CCalibrFacet* facet = host->Location()->Manager().Calibration();
+    ASSERT_TRUE(facet->Present()) << Questions();
+    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
+    ASSERT_NE(run, nullptr);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    const std::string original = CurrentProfile(kernel);
     QAction* start = FindAction(*frame, "&Start");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
     start->trigger();
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
     emu::HitOptions hits;
     hits.channels = kChannels;
     hits.modulesPerBoard = kChannels;
@@ -280,9 +294,11 @@ TEST_F(CalibrationPanelTest, ARecordedFileReadWithASchemeOpenIsEvaluatedByTheCal
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
         << Questions();
     emulator->stopHits();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
 
     // A test stage chosen: the file's hits cannot run it, the calibration takes them.
-    CalibrPanelCommands& panel = host->Calibration()->Panel();
     Click(*frame, main_cmd::CalibrPrelim);
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
     chooser.answers.push_back(data / "Vessel.qrd");
