@@ -35,11 +35,45 @@ class CalibrationPanelTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5252)); }
 
-    std::unique_ptr<CMainApp> Program()
+    // The program gone before the emulator.
+    void TearDown() override
+    {
+        program.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown, with a measurement prepared that stops after `pulseLimit` hits.
+    void ShowPrepared(std::int32_t pulseLimit)
     {
         CMainApp::Options options = ProgramOptions();
         options.chooser = &chooser;
-        return std::make_unique<CMainApp>(options);
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        host = dynamic_cast<MainFrameHost*>(program->Frame());
+        ASSERT_NE(host, nullptr);
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return FillDetails(d, data, "Vessel.qrd", pulseLimit);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    }
+
+    // Control > Start once the prepared measurement may start.
+    void StartMeasurement()
+    {
+        QAction* start = FindAction(*frame, "&Start");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+        start->trigger();
+        ASSERT_EQ(program->Kernel().GetSystemState(), 1u);
+    }
+
+    // The scheme's run, once a scheme is open.
+    CCalibrProcess* Run()
+    {
+        CCalibrFacet* facet = host->Location()->Manager().Calibration();
+        return facet != nullptr && facet->Present() ? dynamic_cast<CCalibrProcess*>(facet->Process()) : nullptr;
     }
 
     // A scheme over every channel, each one emitting in turn, that runs on a testing profile
@@ -92,29 +126,20 @@ protected:
     }
 
     ScriptedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    MainFrameHost* host = nullptr;
 };
 
 TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProfileAndStopGoesBack)
 {
-    const std::unique_ptr<CMainApp> started = Program();
-    CMainApp& program = *started;
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    CKernel& kernel = program.Kernel();
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
     CCalibrPanel* panelBar = frame->findChild<CCalibrPanel*>();
     ASSERT_NE(panelBar, nullptr);
     EXPECT_FALSE(panelBar->isVisible()) << "hidden until a scheme is open";
     QAction* bar = FindAction(*frame, "&Calibration Bar");
     EXPECT_FALSE(Enabled(*frame, bar));
-
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Vessel.qrd", 100000);
-    });
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
     const std::string original = CurrentProfile(kernel);
 
     // Location > Open calibration: the file, then its options confirmed.
@@ -123,10 +148,8 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     QAction* open = FindAction(*frame, "Open calibration");
     ASSERT_TRUE(Enabled(*frame, open));
     open->trigger();
-    CCalibrFacet* facet = host->Location()->Manager().Calibration();
-    ASSERT_TRUE(facet != nullptr && facet->Present()) << Questions();
-    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
-    ASSERT_NE(run, nullptr);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
     EXPECT_TRUE(panelBar->isVisible());
     EXPECT_TRUE(Enabled(*frame, bar));
     EXPECT_TRUE(bar->isChecked());
@@ -147,10 +170,7 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired yet";
     SaveRendering(*panelBar, RenderPath("calibr_panel_idle.png"));
 
-    QAction* start = FindAction(*frame, "&Start");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    start->trigger();
-    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     EXPECT_TRUE(ButtonEnabled(*frame, main_cmd::CalibrStart));
     SaveRendering(*panelBar, RenderPath("calibr_panel_acquiring.png"));
 
@@ -197,33 +217,17 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
 
 TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePreliminaryCalibration)
 {
-    const std::unique_ptr<CMainApp> started = Program();
-    CMainApp& program = *started;
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    CKernel& kernel = program.Kernel();
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Vessel.qrd", 100000);
-    });
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
     // Named on the command line of the running program: the report says it was loaded.
     const fs::path clb = WriteScheme();
     host->OpenCalibrFile(clb, 0);
-    CCalibrFacet* facet = host->Location()->Manager().Calibration();
-    ASSERT_TRUE(facet != nullptr && facet->Present()) << Questions();
-    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
-    ASSERT_NE(run, nullptr);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
     EXPECT_TRUE(frame->findChild<CCalibrPanel*>()->isVisible());
     const std::string report = KernelConsole(kernel);
     EXPECT_NE(report.find("Calibration file " + clb.string() + " loaded."), std::string::npos) << report;
-    QAction* start = FindAction(*frame, "&Start");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    start->trigger();
-    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     CalibrPanelCommands& panel = host->Calibration()->Panel();
 
     // Cancel: nothing starts, the run state stays 0.
@@ -256,33 +260,18 @@ TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePre
 
 TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileIsEvaluatedByTheCalibration)
 {
-    const std::unique_ptr<CMainApp> started = Program();
-    CMainApp& program = *started;
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    CKernel& kernel = program.Kernel();
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Vessel.qrd", 200);
-    });
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(200));
+    CKernel& kernel = program->Kernel();
     // The scheme was saved with the preliminary calibration armed: it starts with the
     // measurement, and ends with it.
     host->OpenCalibrFile(WriteScheme({1, 0, 1, 0}), 0);
-    CCalibrFacet* facet = host->Location()->Manager().Calibration();
-    ASSERT_TRUE(facet->Present()) << Questions();
-    auto* run = dynamic_cast<CCalibrProcess*>(facet->Process());
-    ASSERT_NE(run, nullptr);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
     EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
     const std::string original = CurrentProfile(kernel);
-    QAction* start = FindAction(*frame, "&Start");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    start->trigger();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
     EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
     emu::HitOptions hits;
@@ -301,7 +290,7 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     // A test stage chosen: the file's hits cannot run it, the calibration takes them.
     Click(*frame, main_cmd::CalibrPrelim);
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
-    chooser.answers.push_back(data / "Vessel.qrd");
+    chooser.answers.push_back(DataFolder() / "Vessel.qrd");
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     FindAction(*frame, "&Open...")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading.load() == 0; }, kTimeoutMs));
