@@ -319,8 +319,9 @@ void MainFrameHost::WireCalibrPanel()
         bars.ProfileBox().Fill();
         bars.ProfileBox().setEnabled(enabled);
     };
-    m_commands->activeWindowUi = [this, others = std::move(m_commands->activeWindowUi)](int id) -> std::optional<CommandUi> {
-        if (const std::optional<CommandUi> ui = m_calibration->PanelUi(id))
+    using Ui = std::optional<CommandUi>;
+    m_commands->activeWindowUi = [this, others = std::move(m_commands->activeWindowUi)](int id) -> Ui {
+        if (const Ui ui = m_calibration->PanelUi(id))
             return ui;
         return others ? others(id) : std::nullopt;
     };

@@ -22,9 +22,9 @@ class StringTable;
 }
 
 // Every bar of the main frame, made in one call: the main tool bar with the profile box beside
-// it, the view bar with the channel panel, the page bar, the file reading panel (hidden) and
-// the calibration panel (hidden) and the status bar. Registers the commands that show and hide them, and routes the channel
-// panel's hover text to the status bar.
+// it, the view bar with the channel panel, the page bar, the file reading panel and the
+// calibration panel (both hidden) and the status bar. Registers the commands that show and
+// hide them, and routes the channel panel's hover text to the status bar.
 class CControlBars : public QObject {
     Q_OBJECT
 public:

@@ -188,7 +188,8 @@ QIcon ToolIcons::Calibration(int id)
         return Draw([](QPainter& p) {
             p.fillRect(QRectF(1, 13, 14, 1), Qt::gray);
             p.setPen(QPen(QColor(0, 110, 190), 1.5));
-            p.drawPolyline(QPolygonF({QPointF(1, 12), QPointF(6, 12), QPointF(8, 2), QPointF(10, 12), QPointF(15, 12)}));
+            p.drawPolyline(
+                QPolygonF({QPointF(1, 12), QPointF(6, 12), QPointF(8, 2), QPointF(10, 12), QPointF(15, 12)}));
         });
     case main_cmd::CalibrCalibration: // pulses on every sensor
         return Draw([](QPainter& p) {

@@ -237,7 +237,8 @@ TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePre
     prompt.queueAnswer(plat::IDCANCEL);
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_EQ(prompt.count(), asked + 1);
-    EXPECT_EQ(prompt.questions().back().text.rfind("Setup (test) of calibration is not completed successfully.", 0), 0u);
+    const std::string question = prompt.questions().back().text;
+    EXPECT_EQ(question.rfind("Setup (test) of calibration is not completed successfully.", 0), 0u) << question;
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
     EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
     EXPECT_EQ(run->Stage(), CCalibrProcess::kIdle);
