@@ -12,11 +12,15 @@
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/app/FrameCommands.h"
 #include "main/frame/bars/CCalibrPanel.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/location/CLocalMan.h"
 
+#include <QComboBox>
 #include <QToolButton>
 
 #include <array>
@@ -209,10 +213,22 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     panel.GetPanelState(&after[0], &after[1], &after[2], &after[3]);
     EXPECT_TRUE(std::equal(before, before + 4, after));
 
-    // Location > Close current calibration hides the panel.
+    // Location > Edit current calibration builds the run anew; the panel keeps its choice.
+    Click(*frame, main_cmd::CalibrPrelim);
+    FindAction(*frame, "Edit current calibration")->trigger();
+    ASSERT_NE(Run(), nullptr) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kTestStage);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    EXPECT_TRUE(panelBar->isVisible());
+
+    // Location > Close current calibration hides the panel and takes the group box's entry.
+    QComboBox& groups = host->Commands()->Bars().ViewBar().GroupBox();
+    ASSERT_GT(groups.count(), 0);
+    EXPECT_EQ(groups.itemText(groups.count() - 1), "*. Calibration");
     FindAction(*frame, "Close current calibration")->trigger();
     EXPECT_FALSE(panelBar->isVisible());
     EXPECT_FALSE(Enabled(*frame, bar));
+    EXPECT_EQ(groups.findText("*. Calibration"), -1);
 }
 
 TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePreliminaryCalibration)
