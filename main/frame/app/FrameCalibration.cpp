@@ -69,11 +69,7 @@ void FrameCalibration::RegisterCommands(CommandHandlers& handlers)
     m_panel.RegisterCommands(handlers);
 }
 
-void FrameCalibration::FillConditions(MenuConditions& c) const
-{
-    c.calibration = m_facet.Present();
-    c.calibrating = m_panel.IsCalibrRunning();
-}
+void FrameCalibration::FillConditions(MenuConditions& c) const { c.calibration = m_facet.Present(); }
 
 void FrameCalibration::ShowScheme()
 {
