@@ -154,22 +154,18 @@ void CalibrPanelCommands::StartAcquiring()
     const bool calibration = m_nCalibrKind == kCalibration || m_nCalibrKind == kThirdKind;
     if (calibration && (m_host.CalibrFlags() & kSetupFailedBits) != 0 && !AskStartAnyway())
         return;
-    if (m_nCalibrKind == kTestStage) {
-        m_nCalibrRun = kRunning;
-        m_host.CopyCalibrProfile(1);
-        PassCalibrState();
-        if (m_nTestKind == kPrelimCalibr)
-            m_host.StartPrelimCalibr();
-        else
-            m_host.StartNoiseTest();
+    // The answer may have chosen the preliminary calibration instead; kind 2 is no stage.
+    if (m_nCalibrKind != kTestStage && m_nCalibrKind != kCalibration && m_nCalibrKind != kThirdKind)
         return;
-    }
-    if (m_nCalibrKind == kCalibration || m_nCalibrKind == kThirdKind) {
-        m_nCalibrRun = kRunning;
-        m_host.CopyCalibrProfile(1);
-        PassCalibrState();
+    m_nCalibrRun = kRunning;
+    m_host.CopyCalibrProfile(1);
+    PassCalibrState();
+    if (m_nCalibrKind != kTestStage)
         m_host.StartCalibration();
-    }
+    else if (m_nTestKind == kPrelimCalibr)
+        m_host.StartPrelimCalibr();
+    else
+        m_host.StartNoiseTest();
 }
 
 void CalibrPanelCommands::OnStart()
