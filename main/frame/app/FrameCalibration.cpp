@@ -11,10 +11,11 @@
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "common/ui/DialogRunner.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/Utf.h"
 #include "platform/UserPrompt.h"
 
-#include <cstring>
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr int kOpenCalibration = 32931;
 constexpr int kEditCalibration = 32932;
 constexpr int kCloseCalibration = 32933;
 constexpr std::uint32_t kChannelCalibration = 20072;
+// "Calibration file %s loaded." and "Calibration file %s loading failed."
+constexpr std::uint32_t kClbLoadedText = 26450;
+constexpr std::uint32_t kClbFailedText = 26451;
 constexpr int kResultsWidth = 450;
 constexpr int kResultsHeight = 300;
 
@@ -39,6 +43,7 @@ FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, CMain
     , m_results(m_calKernel)
     , m_resultsView(m_results)
     , m_facet(*static_cast<ICalibrHost*>(this))
+    , m_panel(*static_cast<ICalibrPanelHost*>(this), app.Prompt(), sorvikStrings())
 {
     m_resultsView.channelName = [this](std::uint32_t channel) {
         return m_app.Kernel().H_GetChanString(channel, 0, 1, -1);
@@ -57,17 +62,68 @@ FrameCalibration::~FrameCalibration()
 
 void FrameCalibration::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kNewCalibration, [this] { m_facet.NewCalibr(); });
-    handlers.Set(kOpenCalibration, [this] { m_facet.OpenCalibr({}); });
-    handlers.Set(kEditCalibration, [this] { m_facet.EditCalibr(); });
-    handlers.Set(kCloseCalibration, [this] { m_facet.CloseCalibr(); });
+    handlers.Set(kNewCalibration, [this] { OnNewCalibr(); });
+    handlers.Set(kOpenCalibration, [this] { OnOpenCalibr(); });
+    handlers.Set(kEditCalibration, [this] { OnEditCalibr(); });
+    handlers.Set(kCloseCalibration, [this] { OnCloseCalibr(); });
+    m_panel.RegisterCommands(handlers);
 }
 
 void FrameCalibration::FillConditions(MenuConditions& c) const { c.calibration = m_facet.Present(); }
 
+void FrameCalibration::ShowScheme()
+{
+    m_location.FillGroupCombo();
+    if (m_parent != nullptr)
+        m_parent->ShowPage(m_parent->Pages().Current(), false);
+}
+
+void FrameCalibration::ShowPanel(bool shown)
+{
+    if (showPanel)
+        showPanel(shown);
+}
+
+void FrameCalibration::OnNewCalibr()
+{
+    if (m_facet.NewCalibr() == 0)
+        return;
+    ShowScheme();
+    ShowPanel(true);
+}
+
+void FrameCalibration::OnOpenCalibr()
+{
+    if (m_facet.OpenCalibr({}) == 0)
+        return;
+    ShowScheme();
+    ShowPanel(true);
+}
+
+void FrameCalibration::OnEditCalibr()
+{
+    if (m_facet.EditCalibr() != 0)
+        ShowScheme();
+}
+
+void FrameCalibration::OnCloseCalibr()
+{
+    m_facet.CloseCalibr();
+    m_location.FillGroupCombo();
+    ShowPanel(false);
+}
+
 void FrameCalibration::OpenCalibrFile(const std::filesystem::path& path)
 {
-    m_facet.OpenCalibr(path.string());
+    if (m_location.enterProjectFolder)
+        m_location.enterProjectFolder();
+    const std::string name = plat::toUtf8(path.u16string());
+    const bool opened = m_facet.OpenCalibr(name) != 0;
+    if (opened) {
+        ShowScheme();
+        ShowPanel(true);
+    }
+    m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(opened ? kClbLoadedText : kClbFailedText), name));
 }
 
 bool FrameCalibration::EditScheme(CalibrConfig& config)
@@ -148,24 +204,40 @@ void FrameCalibration::PlaceResults(const std::vector<std::uint8_t>& block, std:
         m_window->PlacePages(block, pageCount, page);
 }
 
-void FrameCalibration::SetPanelState(const std::uint8_t state[4]) { std::memcpy(m_panel, state, 4); }
+// A scheme's stored panel state, one byte a value: a byte out of its range leaves the value.
+void FrameCalibration::SetPanelState(const std::uint8_t state[4])
+{
+    m_panel.SetPanelState(state[0], state[1], state[2], state[3]);
+}
 
 void FrameCalibration::SetPanelState(int phase, int mode, int view, int flag)
 {
-    const int values[4] = {phase, mode, view, flag};
-    for (int i = 0; i < 4; ++i)
-        if (values[i] >= 0)
-            m_panel[i] = std::uint8_t(values[i]);
+    m_panel.SetPanelState(std::uint32_t(phase), std::uint32_t(mode), std::uint32_t(view), std::uint32_t(flag));
 }
 
-// The panel's start of the calibration: mode 1 running, then the run's start.
-void FrameCalibration::StartCalibrationCommand()
+void FrameCalibration::GetPanelState(std::uint8_t state[4])
 {
-    m_facet.SetCalibrRunMode(1, 1, -1, -1);
-    m_facet.StartCalibration();
+    int values[4];
+    m_panel.GetPanelState(&values[0], &values[1], &values[2], &values[3]);
+    for (int i = 0; i < 4; ++i)
+        state[i] = std::uint8_t(values[i]);
 }
 
-void FrameCalibration::GetPanelState(std::uint8_t state[4]) { std::memcpy(state, m_panel, 4); }
+void FrameCalibration::FillProfileCombo(bool enabled)
+{
+    if (fillProfileCombo)
+        fillProfileCombo(enabled);
+}
+
+bool FrameCalibration::DataLoaded() const { return m_app.Kernel().m_bDataLoaded.load() != 0; }
+
+bool FrameCalibration::Replaying() const { return m_app.Kernel().m_bLoading.load() != 0; }
+
+std::int32_t FrameCalibration::CalibrFlags() const { return m_app.Kernel().m_nCalibrFlags.load(); }
+
+void FrameCalibration::SetCalibrFlags(std::int32_t flags) { m_app.Kernel().m_nCalibrFlags.store(flags); }
+
+void FrameCalibration::CommandProcessing(std::uint32_t code) { m_app.Kernel().H_CommandProcessing(code); }
 
 std::string FrameCalibration::CopyProfile(const std::string& name, int createNew, int makeCurrent)
 {

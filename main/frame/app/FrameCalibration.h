@@ -10,6 +10,8 @@
 #include "main/location/ICalibrProcess.h"
 
 #include "main/calibration/CKernelCalibrTable.h"
+#include "main/frame/menu/CalibrPanelCommands.h"
+#include "main/frame/menu/ICalibrPanelHost.h"
 
 #include <QPointer>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CCalibrWnd;
@@ -30,16 +33,28 @@ struct MenuConditions;
 // scheme) over the location manager's calibration group: schemes are edited in the
 // calibration options dialog and read from .clb files; a confirmed scheme builds the
 // calibration run, which the location manager feeds and the frame's second tick steps, with
-// its results window in the frame.
-class FrameCalibration final : private ICalibrHost, private ICalibrRunHost {
+// its results window in the frame. A scheme created or opened shows the calibration panel,
+// whose state and commands choose, start, pause and stop the run's stages; closing it hides
+// the panel.
+class FrameCalibration final : private ICalibrHost, private ICalibrRunHost, private ICalibrPanelHost {
 public:
     FrameCalibration(CMainApp& app, FrameLocation& location, CMainFrame* frame);
     ~FrameCalibration() override;
 
     void RegisterCommands(CommandHandlers& handlers);
     void FillConditions(MenuConditions& c) const;
-    // A .clb file named on the command line or picked from the project.
+    // A .clb file named on the command line or picked from the project; writes the report
+    // line.
     void OpenCalibrFile(const std::filesystem::path& path);
+    void OnNewCalibr();
+    void OnOpenCalibr();
+    void OnEditCalibr();
+    void OnCloseCalibr();
+
+    CalibrPanelCommands& Panel() { return m_panel; }
+    const CalibrPanelCommands& Panel() const { return m_panel; }
+    // Enabling and check mark of the panel's commands; none for other commands.
+    std::optional<CommandUi> PanelUi(int id) const { return m_panel.Ui(id); }
 
     CCalibrFacet& Facet() { return m_facet; }
     const CCalibrResults& Results() const { return m_results; }
@@ -49,6 +64,11 @@ public:
     std::function<void(const std::string&)> insertMarker;
     // The channel panel's box of a channel (not below the count: every box) drawn again.
     std::function<void(std::uint32_t)> redrawChannelBox;
+    // Shows or hides the calibration panel; may be empty.
+    std::function<void(bool)> showPanel;
+    // The profile box enabled or not, and filled again then enabled or not; may be empty.
+    std::function<void(bool)> enableProfileBox;
+    std::function<void(bool)> fillProfileCombo;
 
     // The run's results window, made when the run is made: an MDI child of the frame at its
     // corner, in the frame's window list (pages, printing) until the run closes it.
@@ -62,12 +82,15 @@ private:
     std::unique_ptr<ICalibrProcess> CreateProcess(bool) override;
     bool EditScheme(CalibrConfig& config) override;
     bool LoadScheme(const std::string& name, CalibrConfig& config) override;
-    void SetCalibrValues(bool, bool, bool) override {}
+    void SetCalibrValues(bool noiseTest, bool prelim, bool option) override
+    {
+        m_panel.SetCalibrValues(noiseTest, prelim, option);
+    }
     void SetPanelState(const std::uint8_t state[4]) override;
     void GetPanelState(std::uint8_t state[4]) override;
     void OnCalibrTick() override {}
     std::string CopyProfile(const std::string& name, int createNew, int makeCurrent) override;
-    void FillProfileCombo(bool) override {}
+    void FillProfileCombo(bool enabled) override;
     void LoadLocData(int) override {}
     bool SyncViewVisible() const override { return false; }
     std::uint32_t SystemState() const override;
@@ -76,7 +99,8 @@ private:
     void SetCaption(const std::string& caption) override { m_caption = caption; }
     void SetPanelState(int phase, int mode, int view, int flag) override;
     void RestoreProfile() override { m_facet.CopyCalibrProfile(0); }
-    void StartCalibrationCommand() override;
+    // The panel's start, as the operator's command runs it.
+    void StartCalibrationCommand() override { m_panel.OnStart(); }
     void ShowChannelInfo(std::uint32_t) override {}
     void CloseWindows() override;
     void RedrawChannelBox(std::uint32_t channel) override
@@ -86,6 +110,30 @@ private:
     }
     std::vector<std::uint8_t> ResultsConfig() const override;
     void PlaceResults(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page) override;
+    // --- ICalibrPanelHost ---
+    bool HasCalibration() const override { return m_facet.Present(); }
+    void SetCalibrRunMode(int run, int kind, int testKind, int option) override
+    {
+        m_facet.SetCalibrRunMode(run, kind, testKind, option);
+    }
+    void CopyCalibrProfile(int toTesting) override { m_facet.CopyCalibrProfile(toTesting); }
+    void StartNoiseTest() override { m_facet.StartNoiseTest(); }
+    void StartPrelimCalibr() override { m_facet.StartPrelimCalibr(); }
+    void StartCalibration() override { m_facet.StartCalibration(); }
+    bool DataLoaded() const override;
+    bool Replaying() const override;
+    std::int32_t CalibrFlags() const override;
+    void SetCalibrFlags(std::int32_t flags) override;
+    void CommandProcessing(std::uint32_t code) override;
+    void EnableProfileBox(bool enabled) override
+    {
+        if (enableProfileBox)
+            enableProfileBox(enabled);
+    }
+
+    // After a scheme was built: the group box refilled and the current page shown again.
+    void ShowScheme();
+    void ShowPanel(bool shown);
 
     CMainApp& m_app;
     FrameLocation& m_location;
@@ -101,5 +149,5 @@ private:
     QPointer<CCalibrWnd> m_window;
     std::string m_caption;
     CCalibrFacet m_facet;
-    std::uint8_t m_panel[4] = {};
+    CalibrPanelCommands m_panel;
 };

@@ -39,6 +39,7 @@
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/frame/menu/MenuConditions.h"
+#include "main/frame/bars/CCalibrPanel.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CMainMenu.h"
@@ -324,6 +325,7 @@ void MainFrameHost::WireLocation()
     };
     m_options->rebuildSyncColumns = [this] { m_location->SyncView().BuildColumns(); };
     WireSelectedHits();
+    WireCalibrPanel();
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
         if (others)
             others(c);
@@ -331,6 +333,36 @@ void MainFrameHost::WireLocation()
             m_location->FillConditions(c);
         if (m_calibration)
             m_calibration->FillConditions(c);
+    };
+}
+
+void MainFrameHost::WireCalibrPanel()
+{
+    CControlBars& bars = m_commands->Bars();
+    CalibrPanelCommands& panel = m_calibration->Panel();
+    m_calibration->showPanel = [&bars](bool shown) { bars.CalibrPanel().setVisible(shown); };
+    m_calibration->enableProfileBox = [&bars](bool enabled) { bars.ProfileBox().setEnabled(enabled); };
+    m_calibration->fillProfileCombo = [&bars](bool enabled) {
+        bars.ProfileBox().Fill();
+        bars.ProfileBox().setEnabled(enabled);
+    };
+    using Ui = std::optional<CommandUi>;
+    m_commands->activeWindowUi = [this, others = std::move(m_commands->activeWindowUi)](int id) -> Ui {
+        if (const Ui ui = m_calibration->PanelUi(id))
+            return ui;
+        return others ? others(id) : std::nullopt;
+    };
+    // While a calibration runs on acquired data the kernel's settings stay as it set them.
+    const auto calibrating = [&panel] { return panel.IsCalibrRunning(); };
+    m_options->calibrating = calibrating;
+    bars.ViewBar().Panel().isCalibrRunning = calibrating;
+    m_measurement->Control().onStarted = [&panel] { panel.OnMeasurementStart(); };
+    m_measurement->Control().onStopping = [&panel] { panel.OnMeasurementStop(); };
+    // A recorded file read with a calibration scheme open is evaluated by the calibration.
+    m_dataFiles->feedsLocationWindows = [this, &panel, others = std::move(m_dataFiles->feedsLocationWindows)] {
+        if (m_calibration->Facet().Present())
+            panel.SetCalibrForReplay();
+        return others && others();
     };
 }
 

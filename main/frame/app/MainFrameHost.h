@@ -68,8 +68,7 @@ public:
 
     void LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile) override;
     void SdoFileOpen(const std::filesystem::path& path, int fromDataFile) override;
-    // Calibration, picture and 3-D files: the frame cannot open them yet, and says so in the
-    // report.
+    // A calibration scheme from its file: the panel shown, the report line written.
     void OpenCalibrFile(const std::filesystem::path& path, int) override;
     void OpenLocFile(const std::filesystem::path& path, int editIfOpen) override;
     // Every picture window (type 33) shows the picture, every 3-D model window (type 34) the
@@ -147,6 +146,7 @@ private:
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);
     void WireLocation();
+    void WireCalibrPanel();
     void WireSelectedHits();
     void WirePost();
 };

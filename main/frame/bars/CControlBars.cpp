@@ -1,5 +1,6 @@
 #include "main/frame/bars/CControlBars.h"
 
+#include "main/frame/bars/CCalibrPanel.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/bars/CMainToolBar.h"
@@ -21,6 +22,7 @@ CControlBars::CControlBars(QMainWindow& frame, CMainMenu& menu, const plat::Stri
     , m_profileBand(new QToolBar(&frame))
     , m_profileBox(new CProfileBox(m_profileBand, profiles))
     , m_readPanel(new CReadPanel(frame, menu, strings))
+    , m_calibrPanel(new CCalibrPanel(frame, menu, strings))
     , m_viewBar(new CViewBar(frame, channels, strings))
     , m_pageBar(new CPageBar(frame))
     , m_statusBar(new CMainStatusBar(frame, strings))
@@ -53,6 +55,7 @@ void CControlBars::RegisterCommands(CommandHandlers& handlers)
             m_pageBar->setFocus();
     });
     handlers.Set(main_cmd::ReadBar, [this] { m_readPanel->setVisible(m_readPanel->isHidden()); });
+    handlers.Set(main_cmd::CalibrBar, [this] { m_calibrPanel->setVisible(m_calibrPanel->isHidden()); });
     m_pageBar->onVisibilityDecided = [this](bool visible) { m_bPageBarVisible = visible; };
 }
 
@@ -63,4 +66,5 @@ void CControlBars::Fill(MenuConditions& c) const
     c.viewBarVisible = m_bViewBarVisible;
     c.pageBarVisible = m_bPageBarVisible;
     c.readPanelVisible = !m_readPanel->isHidden();
+    c.calibrPanelVisible = !m_calibrPanel->isHidden();
 }

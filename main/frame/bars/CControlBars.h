@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class CCalibrPanel;
 class CMainMenu;
 class CMainStatusBar;
 class CMainToolBar;
@@ -21,9 +22,9 @@ class StringTable;
 }
 
 // Every bar of the main frame, made in one call: the main tool bar with the profile box beside
-// it, the view bar with the channel panel, the page bar, the file reading panel (hidden) and
-// the status bar. Registers the commands that show and hide them, and routes the channel
-// panel's hover text to the status bar.
+// it, the view bar with the channel panel, the page bar, the file reading panel and the
+// calibration panel (both hidden) and the status bar. Registers the commands that show and
+// hide them, and routes the channel panel's hover text to the status bar.
 class CControlBars : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
     CViewBar& ViewBar() { return *m_viewBar; }
     CPageBar& PageBar() { return *m_pageBar; }
     CReadPanel& ReadPanel() { return *m_readPanel; }
+    CCalibrPanel& CalibrPanel() { return *m_calibrPanel; }
     CMainStatusBar& StatusBar() { return *m_statusBar; }
 
     // The bars' visibility, for the check marks of the commands that show them.
@@ -48,6 +50,7 @@ private:
     QToolBar* m_profileBand;
     CProfileBox* m_profileBox;
     CReadPanel* m_readPanel;
+    CCalibrPanel* m_calibrPanel;
     CViewBar* m_viewBar;
     CPageBar* m_pageBar;
     CMainStatusBar* m_statusBar;

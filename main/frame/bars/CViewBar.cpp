@@ -157,8 +157,10 @@ void CViewBar::RefreshViewBar()
     m_oscAll->setEnabled(m_nChannels != 0 && !reviewing);
     ShowWaveNumber();
     repaint();
+    // The profile stays as a calibration running on acquired data set it.
+    const bool calibrating = m_pChannelPanel->isCalibrRunning && m_pChannelPanel->isCalibrRunning();
     if (m_profileBox != nullptr)
-        m_profileBox->setEnabled(!reviewing);
+        m_profileBox->setEnabled(!reviewing && !calibrating);
 }
 
 void CViewBar::ResetGroup()

@@ -175,3 +175,37 @@ QIcon ToolIcons::Reading(int id)
     default: return {};
     }
 }
+
+QIcon ToolIcons::Calibration(int id)
+{
+    switch (id) {
+    case main_cmd::CalibrNoiseTest: // the noise floor
+        return Draw([](QPainter& p) {
+            p.fillRect(QRectF(1, 13, 14, 1), Qt::gray);
+            Wave(p, QColor(120, 120, 120), 9, 3);
+        });
+    case main_cmd::CalibrPrelim: // one pulse of a calibrator
+        return Draw([](QPainter& p) {
+            p.fillRect(QRectF(1, 13, 14, 1), Qt::gray);
+            p.setPen(QPen(QColor(0, 110, 190), 1.5));
+            p.drawPolyline(
+                QPolygonF({QPointF(1, 12), QPointF(6, 12), QPointF(8, 2), QPointF(10, 12), QPointF(15, 12)}));
+        });
+    case main_cmd::CalibrCalibration: // pulses on every sensor
+        return Draw([](QPainter& p) {
+            p.fillRect(QRectF(1, 13, 14, 1), Qt::gray);
+            p.setPen(QPen(QColor(0, 110, 190), 1.5));
+            p.drawPolyline(QPolygonF({QPointF(1, 12), QPointF(3, 3), QPointF(5, 12), QPointF(7, 12), QPointF(9, 5),
+                                      QPointF(11, 12), QPointF(12, 12), QPointF(14, 7), QPointF(15, 12)}));
+        });
+    case main_cmd::CalibrStart: return Main(3);
+    case main_cmd::CalibrStop: return Main(4);
+    case main_cmd::CalibrPause: return Main(5);
+    case main_cmd::CalibrContinue:
+        return Draw([](QPainter& p) {
+            p.fillRect(QRectF(2, 3, 3, 10), QColor(0, 0, 160));
+            Triangle(p, {7, 2}, {15, 8}, {7, 14}, QColor(0, 160, 0));
+        });
+    default: return {};
+    }
+}

@@ -9,4 +9,7 @@ public:
     static QIcon Main(int image);
     // The file reading panel's picture by command (faster, slower, cancel, pause, continue).
     static QIcon Reading(int id);
+    // The calibration panel's picture by command (the three stages, start, stop, pause,
+    // continue).
+    static QIcon Calibration(int id);
 };

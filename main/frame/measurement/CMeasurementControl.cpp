@@ -27,6 +27,8 @@ void CMeasurementControl::OnStart()
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
     host_.StartAcquisition();
     acquiring = true;
+    if (onStarted)
+        onStarted();
     std::string started = base;
     if (files_.dataFile) {
         if (!host_.WriteDataHead(*files_.dataFile)) {
@@ -57,6 +59,8 @@ void CMeasurementControl::OnStart()
 
 void CMeasurementControl::StopSystem()
 {
+    if (onStopping)
+        onStopping();
     host_.StopAcquisition();
     acquiring = false;
     const std::int64_t now = host_.StopTime();

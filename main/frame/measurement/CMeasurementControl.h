@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CNewMeasurement;
@@ -31,6 +32,10 @@ public:
     bool acquiring = false;
     std::uint64_t dataFileLength = 0;
     std::int64_t tStart = 0, tNow = 0;
+    // Run once acquisition has started, before the files' heads, and first thing at a stop
+    // (the calibration panel's stage and profile); may be empty.
+    std::function<void()> onStarted;
+    std::function<void()> onStopping;
 
     void OnStart();
     void StopSystem();

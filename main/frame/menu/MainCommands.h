@@ -23,6 +23,21 @@ inline constexpr int ReadCancel = 32966;
 inline constexpr int ReadPause = 32967;
 inline constexpr int ReadContinue = 32969;
 
+// The calibration panel: the stage (noise-level test, preliminary calibration, calibration,
+// the third kind), the option, and the run's start, stop, pause and continue; the switch
+// 32820 is never enabled. 32828 shows and hides the panel.
+inline constexpr int CalibrBar = 32828;
+inline constexpr int CalibrNoiseTest = 32815;
+inline constexpr int CalibrPrelim = 32816;
+inline constexpr int CalibrCalibration = 32825;
+inline constexpr int CalibrThirdKind = 32819;
+inline constexpr int CalibrOption = 32829;
+inline constexpr int CalibrSwitch = 32820;
+inline constexpr int CalibrStart = 32827;
+inline constexpr int CalibrStop = 32822;
+inline constexpr int CalibrPause = 32823;
+inline constexpr int CalibrContinue = 32824;
+
 inline constexpr int Exit = 57665;
 inline constexpr int About = 57664;
 

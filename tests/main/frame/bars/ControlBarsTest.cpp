@@ -1,6 +1,7 @@
 #include "BarsTestStrings.h"
 #include "FakeChannelKernel.h"
 
+#include "main/frame/bars/CCalibrPanel.h"
 #include "main/frame/bars/CChannelColorBox.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
@@ -159,6 +160,39 @@ TEST(CControlBars, ReviewingDisablesOscAllAndTheProfileBox)
     EXPECT_FALSE(f.bars->ProfileBox().isEnabled());
     EXPECT_FALSE(f.bars->ViewBar().OscAllBox().isEnabled());
     EXPECT_TRUE(f.bars->ViewBar().ShowAllBox().isEnabled());
+}
+
+TEST(CControlBars, TheCalibrationPanelNamesItsButtonsInOrderAndItsCommandShowsAndHidesIt)
+{
+    BarsFixture f;
+    CCalibrPanel& panel = f.bars->CalibrPanel();
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_EQ(panel.windowTitle(), "Calibration panel");
+    QStringList texts;
+    for (QAction* action : panel.actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    EXPECT_EQ(texts, QStringList({"Noise test", "Preliminary calibration", "Calibration", "|", "Start", "Stop",
+                                  "Pause", "Continue"}));
+    EXPECT_EQ(panel.actions()[4], f.menu->Action(main_cmd::CalibrStart)) << "the menu's action";
+    f.handlers.OnCommand(main_cmd::CalibrBar);
+    EXPECT_FALSE(panel.isHidden());
+    MenuConditions c;
+    f.bars->Fill(c);
+    EXPECT_TRUE(c.calibrPanelVisible);
+    f.handlers.OnCommand(main_cmd::CalibrBar);
+    EXPECT_TRUE(panel.isHidden());
+}
+
+TEST(CControlBars, ACalibrationRunningOnAcquiredDataHoldsTheProfileBox)
+{
+    BarsFixture f;
+    bool calibrating = true;
+    f.bars->ViewBar().Panel().isCalibrRunning = [&calibrating] { return calibrating; };
+    f.bars->ViewBar().RefreshViewBar();
+    EXPECT_FALSE(f.bars->ProfileBox().isEnabled());
+    calibrating = false;
+    f.bars->ViewBar().RefreshViewBar();
+    EXPECT_TRUE(f.bars->ProfileBox().isEnabled());
 }
 
 TEST(CControlBars, NoChannelsDisableBothSwitches)

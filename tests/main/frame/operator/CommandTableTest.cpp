@@ -1,22 +1,12 @@
 // Every command of the main frame's table, as the running program has it: a handler, or a
-// place on the list of commands left without effect on purpose. The commands of subsystems
-// that other parts of the program will bring (the calibration panel) are listed here, and
-// nothing else may be missing.
+// place on the list of commands left without effect on purpose; nothing else may be missing.
 #include "OperatorTest.h"
 
 #include "main/frame/menu/MenuCommandTable.h"
 
 #include <QMenu>
 
-#include <set>
-
 namespace {
-
-// Commands whose subsystem is not in the program yet.
-const std::set<int> kAwaitingTheirSubsystem = {
-    // The calibration panel and its bar.
-    32828, 32815, 32816, 32825, 32819, 32829, 32820, 32827, 32822, 32823, 32824,
-};
 
 class CommandTableTest : public OperatorTest {
 protected:
@@ -30,10 +20,8 @@ TEST_F(CommandTableTest, EveryCommandHasAHandlerOrIsWithoutEffectOnPurpose)
     for (const MenuCommand& command : MenuCommandTable::All()) {
         const bool handled = handlers.HasHandler(command.id);
         const bool withoutEffect = MenuCommandTable::IsWithoutEffect(command.id);
-        const bool awaiting = kAwaitingTheirSubsystem.count(command.id) != 0;
-        if (!handled && !withoutEffect && !awaiting)
+        if (!handled && !withoutEffect)
             missing += std::to_string(command.id) + " ";
-        EXPECT_FALSE(awaiting && handled) << command.id << " has a handler now: take it off the list";
         if (withoutEffect) {
             EXPECT_FALSE(Enabled(command.id)) << command.id;
         }

@@ -1,0 +1,322 @@
+// The calibration panel of the operator's program against the real kernel and the module
+// emulator: a calibration scheme opened from the Location menu shows the panel, whose buttons
+// choose and start the stages while the modules measure, switch the hardware to the scheme's
+// testing profile and back, and ask before a calibration whose set-up test did not pass.
+#include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/support/SaveRendering.h"
+
+#include "main/calibration/CCalibrProcess.h"
+#include "main/calibration/CalibrFile.h"
+#include "main/calibration/ui/CCalibrOptionsDlg.h"
+#include "main/frame/app/FrameCalibration.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/frame/app/FrameCommands.h"
+#include "main/frame/bars/CCalibrPanel.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "main/frame/menu/MainCommands.h"
+#include "main/location/CCalibrFacet.h"
+#include "main/location/CLocalMan.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kChannels = 4;
+constexpr const char* kTestingProfile = "Calibration test";
+constexpr std::uint32_t kUnchanged = std::uint32_t(-1);
+
+class CalibrationPanelTest : public LiveFrameTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5252)); }
+
+    // The program gone before the emulator.
+    void TearDown() override
+    {
+        program.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown, with a measurement prepared that stops after `pulseLimit` hits.
+    void ShowPrepared(std::int32_t pulseLimit)
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        host = dynamic_cast<MainFrameHost*>(program->Frame());
+        ASSERT_NE(host, nullptr);
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return FillDetails(d, data, "Vessel.qrd", pulseLimit);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    }
+
+    // Control > Start once the prepared measurement may start.
+    void StartMeasurement()
+    {
+        QAction* start = FindAction(*frame, "&Start");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+        start->trigger();
+        ASSERT_EQ(program->Kernel().GetSystemState(), 1u);
+    }
+
+    // The scheme's run, once a scheme is open.
+    CCalibrProcess* Run()
+    {
+        CCalibrFacet* facet = host->Location()->Manager().Calibration();
+        return facet != nullptr && facet->Present() ? dynamic_cast<CCalibrProcess*>(facet->Process()) : nullptr;
+    }
+
+    // A scheme over every channel, each one emitting in turn, that runs on a testing profile
+    // of its own, which the kernel makes when the scheme is opened; the panel's state as the
+    // file keeps it (run state, kind, test kind, option).
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {})
+    {
+        CalibrConfig scheme;
+        scheme.channels = kChannels;
+        scheme.settings = MakeDefaultClbSettings();
+        const std::int32_t newProfile = 1;
+        std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
+        scheme.lists[0] = {0, 1, 2, 3};
+        scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
+        scheme.testingProfile = kTestingProfile;
+        std::memcpy(scheme.settings.data() + 716, panel.data(), panel.size());
+        const fs::path clb = dir / "vessel.clb";
+        EXPECT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
+        return clb;
+    }
+
+    // The name of the hardware profile in use.
+    static std::string CurrentProfile(CKernel& kernel)
+    {
+        std::vector<std::string> names;
+        const int current = kernel.H_GetProfileNames(&names);
+        return current >= 0 && std::size_t(current) < names.size() ? names[std::size_t(current)] : std::string();
+    }
+
+    // Clicks a button of the panel as the operator does, once the rules have been evaluated.
+    void Click(CMainFrame& frame, int id)
+    {
+        CMainMenu* menu = frame.findChild<CMainMenu*>();
+        CCalibrPanel* panel = frame.findChild<CCalibrPanel*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(panel, nullptr);
+        menu->UpdateActions();
+        QWidget* button = panel->widgetForAction(menu->Action(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static bool ButtonEnabled(CMainFrame& frame, int id)
+    {
+        CMainMenu* menu = frame.findChild<CMainMenu*>();
+        menu->UpdateActions();
+        QWidget* button = frame.findChild<CCalibrPanel*>()->widgetForAction(menu->Action(id));
+        return button != nullptr && button->isEnabled();
+    }
+
+    ScriptedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    MainFrameHost* host = nullptr;
+};
+
+TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProfileAndStopGoesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    CCalibrPanel* panelBar = frame->findChild<CCalibrPanel*>();
+    ASSERT_NE(panelBar, nullptr);
+    EXPECT_FALSE(panelBar->isVisible()) << "hidden until a scheme is open";
+    QAction* bar = FindAction(*frame, "&Calibration Bar");
+    EXPECT_FALSE(Enabled(*frame, bar));
+    const std::string original = CurrentProfile(kernel);
+
+    // Location > Open calibration: the file, then its options confirmed.
+    chooser.answers.push_back(WriteScheme());
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* open = FindAction(*frame, "Open calibration");
+    ASSERT_TRUE(Enabled(*frame, open));
+    open->trigger();
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    EXPECT_TRUE(panelBar->isVisible());
+    EXPECT_TRUE(Enabled(*frame, bar));
+    EXPECT_TRUE(bar->isChecked());
+    // View > Calibration Bar hides the panel and shows it again.
+    bar->trigger();
+    EXPECT_FALSE(panelBar->isVisible());
+    Enabled(*frame, bar);
+    EXPECT_FALSE(bar->isChecked());
+    bar->trigger();
+    EXPECT_TRUE(panelBar->isVisible());
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    EXPECT_TRUE(panel.NoiseTestAvail());
+    EXPECT_TRUE(panel.PrelimAvail());
+    std::vector<std::string> profiles;
+    kernel.H_GetProfileNames(&profiles);
+    EXPECT_NE(std::find(profiles.begin(), profiles.end(), kTestingProfile), profiles.end());
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired yet";
+    SaveRendering(*panelBar, RenderPath("calibr_panel_idle.png"));
+
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    EXPECT_TRUE(ButtonEnabled(*frame, main_cmd::CalibrStart));
+    SaveRendering(*panelBar, RenderPath("calibr_panel_acquiring.png"));
+
+    // The preliminary calibration on the testing profile; a test stage cannot be paused.
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrPause));
+    host->Calibration()->Panel().OnPause();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning) << "the pause is refused";
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrNoiseTest)) << "no other stage while one runs";
+    SaveRendering(*panelBar, RenderPath("calibr_panel_running.png"));
+    SaveRendering(*frame, RenderPath("calibr_panel_frame.png"));
+
+    // Stop: the previous profile again, the run goes idle.
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+
+    // The noise-level test.
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kNoiseStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+
+    // -1 leaves every value of the panel as it is.
+    int before[4], after[4];
+    panel.GetPanelState(&before[0], &before[1], &before[2], &before[3]);
+    panel.SetPanelState(kUnchanged, kUnchanged, kUnchanged, kUnchanged);
+    panel.GetPanelState(&after[0], &after[1], &after[2], &after[3]);
+    EXPECT_TRUE(std::equal(before, before + 4, after));
+
+    // Location > Edit current calibration builds the run anew; the panel keeps its choice.
+    Click(*frame, main_cmd::CalibrPrelim);
+    FindAction(*frame, "Edit current calibration")->trigger();
+    ASSERT_NE(Run(), nullptr) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kTestStage);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    EXPECT_TRUE(panelBar->isVisible());
+
+    // Location > Close current calibration hides the panel and takes the group box's entry.
+    QComboBox& groups = host->Commands()->Bars().ViewBar().GroupBox();
+    ASSERT_GT(groups.count(), 0);
+    EXPECT_EQ(groups.itemText(groups.count() - 1), "*. Calibration");
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_FALSE(panelBar->isVisible());
+    EXPECT_FALSE(Enabled(*frame, bar));
+    EXPECT_EQ(groups.findText("*. Calibration"), -1);
+}
+
+TEST_F(CalibrationPanelTest, ACalibrationWhoseSetUpTestFailedAsksAndNoRunsThePreliminaryCalibration)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    // Named on the command line of the running program: the report says it was loaded.
+    const fs::path clb = WriteScheme();
+    host->OpenCalibrFile(clb, 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    EXPECT_TRUE(frame->findChild<CCalibrPanel*>()->isVisible());
+    const std::string report = KernelConsole(kernel);
+    EXPECT_NE(report.find("Calibration file " + clb.string() + " loaded."), std::string::npos) << report;
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+
+    // Cancel: nothing starts, the run state stays 0.
+    Click(*frame, main_cmd::CalibrCalibration);
+    kernel.m_nCalibrFlags |= 0x30;
+    const std::size_t asked = prompt.count();
+    prompt.queueAnswer(plat::IDCANCEL);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(prompt.count(), asked + 1);
+    const std::string question = prompt.questions().back().text;
+    EXPECT_EQ(question.rfind("Setup (test) of calibration is not completed successfully.", 0), 0u) << question;
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kIdle);
+
+    // No: the preliminary calibration starts instead.
+    kernel.m_nCalibrFlags |= 0x30;
+    prompt.queueAnswer(plat::IDNO);
+    Click(*frame, main_cmd::CalibrStart);
+    EXPECT_EQ(prompt.count(), asked + 2) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kTestStage);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    // While it runs, the kernel's settings pages do nothing.
+    QAction* profilesCommand = FindAction(*frame, "P&rofiles settings...");
+    EXPECT_FALSE(Enabled(*frame, profilesCommand));
+    Click(*frame, main_cmd::CalibrStop);
+}
+
+TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileIsEvaluatedByTheCalibration)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(200));
+    CKernel& kernel = program->Kernel();
+    // The scheme was saved with the preliminary calibration armed: it starts with the
+    // measurement, and ends with it.
+    host->OpenCalibrFile(WriteScheme({1, 0, 1, 0}), 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_EQ(panel.TestKind(), CalibrPanelCommands::kPrelimCalibr);
+    const std::string original = CurrentProfile(kernel);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 200;
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_EQ(CurrentProfile(kernel), original);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
+
+    // A test stage chosen: the file's hits cannot run it, the calibration takes them.
+    Click(*frame, main_cmd::CalibrPrelim);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
+    chooser.answers.push_back(DataFolder() / "Vessel.qrd");
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "&Open...")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading.load() == 0; }, kTimeoutMs));
+    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1) << Questions();
+    EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
+    Click(*frame, main_cmd::CalibrStop);
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+}
+
+} // namespace
