@@ -53,6 +53,7 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     , m_frame(frame)
     , m_view(app.Kernel())
     , m_headHost(app.Kernel(), [&app] { return app.Kernel().GetContrVersion(); }, [&frame] { frame.SaveState(); })
+    , m_diagram(app.Kernel())
     , m_setup(app, frame.Services(), &frame)
 {
     ILocWindowFactory& windows = *this;
@@ -107,8 +108,10 @@ void FrameLocation::FillConditions(MenuConditions& c) const
 
 void FrameLocation::OnDataFileLoading()
 {
+    const auto start = std::uint32_t(m_frame.MeasHeader().startTime);
     if (m_sync)
-        m_sync->SetStartTime(std::uint32_t(m_frame.MeasHeader().startTime));
+        m_sync->SetStartTime(start);
+    m_manager->SetMeasurementStart(start);
 }
 
 bool FrameLocation::FeedsWindows() const
@@ -118,8 +121,16 @@ bool FrameLocation::FeedsWindows() const
 
 void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
 {
-    if (code == KN_READYLOC)
+    if (code == KN_READYLOC) {
         m_locWindowsCleared = false;
+        m_acquisitionStartPending = m_app.Kernel().m_bLoading.load() == 0;
+    }
+    // The hardware stamps the start as acquisition begins, after the location got ready: the
+    // groups' run-on intervals count from it.
+    if ((code == KN_READYNEW || code == KN_STOPLOC) && m_acquisitionStartPending) {
+        m_acquisitionStartPending = false;
+        m_manager->OnStart(std::uint32_t(m_app.Kernel().H_GetStartTime()));
+    }
     if (code == kLocWindowsCommand) {
         if (m_manager->LocationActive() || m_manager->Velocity() != nullptr)
             ApplyToWindows(int(argument));
@@ -345,8 +356,8 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
         m_windows.resize(at + 1);
     // A group built again at the same place gets new windows.
     m_windows[at].reset();
-    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group,
-                                                      [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
+    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_diagram, m_frame.MdiArea(), index,
+                                                      group, [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
     return m_windows[at].get();
 }
 
