@@ -21,6 +21,7 @@
 #include "main/locsetup/model/LocOptionsRules.h"
 
 #include <QAbstractButton>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -214,6 +215,81 @@ TEST_F(RunOnWindowTest, TheRunOnPlotCountsTheLocatedHitsOfAMeasurementAndOfItsRe
     EXPECT_LE(shown.points, std::uint32_t(seconds / interval) + 3);
     if (const char* out = std::getenv("AE_PNG_DIR"))
         plot->grab().save(QString::fromStdString((fs::path(out) / "runon-replay.png").string()));
+}
+
+TEST_F(RunOnWindowTest, EachSchemeTitlesItsRunOnAndTheSchemeSavedFromTheSetUpBringsItsPlaceBack)
+{
+    TAG_LOC_GROUP line = loc_test::LinearGroup("West", 0);
+    line.RunOnWindowOn = 1;
+    TAG_LOC_GROUP zones;
+    zones.Valid = 1;
+    zones.SchemeType = LOC_ZONARY;
+    zones.Name = "Zones";
+    zones.SensorCount = 2;
+    zones.Sensors3D = {{2, 0, 0, 0, 0, 0x0000FF}, {3, 0, 500, 0, 0, 0x00FF00}};
+    zones.LengthMm = 1000;
+    zones.VelocityMs = 3000;
+    zones.SensorImageSize = 2;
+    zones.RunOnWindowOn = 1;
+    TAG_LOC_GROUP box;
+    box.Valid = 1;
+    box.SchemeType = LOC_3DIM;
+    box.Name = "Tank";
+    for (std::int32_t c = 0; c < 4; ++c)
+        box.Sensors3D.push_back({c, 0, (c & 1) * 2000, (c >> 1) * 1500, c * 300, 0x0000FF});
+    box.SensorCount = 4;
+    box.LengthMm = 2000;
+    box.WidthMm = 1500;
+    box.HeightMm = 1000;
+    box.VelocityMs = 3000;
+    box.TypeScale = 30000;
+    box.SensorImageSize = 10;
+    box.RunOnWindowOn = 1;
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {line, zones, box});
+    ScriptedFileChooser chooser;
+    chooser.answers.push_back(lfg);
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    const QRect placed(120, 40, 480, 310);
+    {
+        CMainApp program(options);
+        CMainFrame* frame = ShowProgram(program);
+        ASSERT_NE(frame, nullptr);
+        FrameLocation& location = Location(program);
+        ASSERT_EQ(location.Manager().GroupCount(), 3u) << Questions();
+        const char* titles[3] = {"1. West - Located AE run-on / Time, [s]",
+                                 "2. Zones - Selected AE pack run-on / Time, [s]",
+                                 "3. Tank - Located AE run-on / Time, [s]"};
+        for (std::uint32_t g = 0; g < 3; ++g) {
+            CLocPlotWnd* plot = location.GroupWindows(g)->RunOn();
+            ASSERT_NE(plot, nullptr) << "group " << g + 1;
+            EXPECT_EQ(plot->TitleText(), titles[g]);
+            EXPECT_EQ(location.FindGroupOfWindow(plot), int(g));
+        }
+        if (const char* out = std::getenv("AE_PNG_DIR"))
+            frame->grab().save(QString::fromStdString((fs::path(out) / "runon-frame.png").string()));
+        location.GroupWindows(0)->RunOn()->setGeometry(placed);
+        // The operator saves the scheme from its set-up and leaves it with OK.
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+            QTest::mouseClick(dialog.item<QAbstractButton>(CLinearLocSetupDlg::IDC_SAVE), Qt::LeftButton);
+            return DialogRunner::pressOk(dialog);
+        });
+        FindAction(*frame, "&Edit current location")->trigger();
+        ASSERT_NE(location.GroupWindows(0)->RunOn(), nullptr);
+        EXPECT_EQ(location.GroupWindows(0)->RunOn()->geometry(), placed);
+    }
+    // The program went without its exit questions, which close the driver: the rig does.
+    Pelkor_Close();
+    CMainApp program(options);
+    ASSERT_NE(ShowProgram(program), nullptr);
+    FrameLocation& location = Location(program);
+    ASSERT_EQ(location.Manager().GroupCount(), 3u) << Questions();
+    ASSERT_NE(location.GroupWindows(0)->RunOn(), nullptr);
+    EXPECT_EQ(location.GroupWindows(0)->RunOn()->geometry(), placed);
+    EXPECT_NE(location.GroupWindows(1)->RunOn()->geometry(), placed);
 }
 
 } // namespace
