@@ -344,18 +344,26 @@ TEST(CLocOutputFile, RewriteKeepsTheStreamWhenTheImageChangedLength)
     EXPECT_EQ(At<std::int32_t>(bytes, kMeas + 3820), 2);
 }
 
-TEST(CLocOutputFile, WithoutAFileTheRunOnAndSyncViewAreStillFed)
+// The rig's group without its file, with a run-on window of one-second intervals whose lines
+// hold that many; its measurement started at 50 s.
+void StartRunOnWithoutFile(LinearRig& rig, std::uint32_t windowIntervals)
 {
-    TempDir dir;
-    LinearRig rig(dir.path / "unused.qrd");
     TAG_LOC_GROUP g = rig.group;
     g.WriteFile = 0;
     g.RunOnWindowOn = 1;
     rig.scheme.Configure(g);
     rig.scheme.CalculateAll();
-    rig.kernel.avgMantissa = 1; // one-second intervals
+    rig.kernel.avgMantissa = 1;
+    rig.kernel.avgCycles = windowIntervals;
     rig.scheme.SetMeasurementStart({50, 0});
     rig.scheme.ResetCounters(0, 0);
+}
+
+TEST(CLocOutputFile, WithoutAFileTheRunOnAndSyncViewAreStillFed)
+{
+    TempDir dir;
+    LinearRig rig(dir.path / "unused.qrd");
+    StartRunOnWithoutFile(rig, 100);
     rig.scheme.SetSyncView(1);
     rig.Block(50, 500);
     rig.Block(52, 0);
@@ -370,15 +378,7 @@ TEST(CLocOutputFile, RunOnClosesEachPassedIntervalButNoMoreThanTheWindowHolds)
 {
     TempDir dir;
     LinearRig rig(dir.path / "unused.qrd");
-    TAG_LOC_GROUP g = rig.group;
-    g.WriteFile = 0;
-    g.RunOnWindowOn = 1;
-    rig.scheme.Configure(g);
-    rig.scheme.CalculateAll();
-    rig.kernel.avgMantissa = 1; // one-second intervals
-    rig.kernel.avgCycles = 5;   // which the window's lines hold
-    rig.scheme.SetMeasurementStart({50, 0});
-    rig.scheme.ResetCounters(0, 0);
+    StartRunOnWithoutFile(rig, 5);
     using Counts = std::vector<std::uint32_t>;
     const Counts one{1, 1, 0, 0}, two{2, 2, 0, 0}, three{3, 3, 0, 0};
 

@@ -28,9 +28,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -43,24 +40,11 @@ constexpr std::int32_t kPulseLimit = 2000;
 std::vector<std::int32_t> LocatedPerChannel(const fs::path& path)
 {
     std::vector<std::int32_t> counts(kChannels, 0);
-    BinaryFile file(path, BinaryFile::Mode::Read);
-    CFileImageView image;
-    if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    for (std::size_t at = image.End(); at + 4 <= bytes.size();) {
-        std::uint32_t tag = 0;
-        std::memcpy(&tag, bytes.data() + at, 4);
-        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
-            TAG_EV_DATA_OUT h{};
-            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
-            if (LocHit::Mark(h) == LocHit::kMarkLocated && h.channel < kChannels)
-                ++counts[h.channel];
-        }
-        at += 4 + (tag >> 16);
-    }
-    return counts;
+    const bool read = loc_test::ForEachHit(path, [&counts](const TAG_EV_DATA_OUT& h) {
+        if (LocHit::Mark(h) == LocHit::kMarkLocated && h.channel < kChannels)
+            ++counts[h.channel];
+    });
+    return read ? counts : std::vector<std::int32_t>{};
 }
 
 // What the plot shows last on each line, and the fewest points a line has.
@@ -166,18 +150,9 @@ TEST_F(RunOnWindowTest, TheRunOnPlotCountsTheLocatedHitsOfAMeasurementAndOfItsRe
     newMeasurement->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
     const auto began = std::chrono::steady_clock::now();
-    start->trigger();
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 400;
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 11);
     hits.averagePeriodMs = 500;
-    hits.seed = 11;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
-                                kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     QTest::qWait(200);
 
