@@ -7,6 +7,7 @@
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/VelocityWindows.h"
+#include "main/frame/desktop/PageTable.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
@@ -174,9 +175,22 @@ void FrameLocation::WriteReport(std::uint32_t textId, const std::string& path)
     m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(textId), path.c_str()));
 }
 
+void FrameLocation::TellPages()
+{
+    const PageTable& pages = m_frame.Pages();
+    if (pages.Count() <= 0)
+        return;
+    std::vector<std::string> names;
+    for (int page = 0; page < pages.Count(); ++page)
+        names.push_back(plat::toUtf8(pages.Name(page)));
+    m_manager->SetPageNames(names);
+    m_manager->SetCurrentPage(pages.Current(), false);
+}
+
 void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpen)
 {
     m_frame.SaveState();
+    TellPages();
     EnterProjectFolder();
     const std::string name = plat::toUtf8(path.u16string());
     const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), name, editIfOpen != 0);
@@ -189,6 +203,7 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
 void FrameLocation::OnNewLocation()
 {
     m_frame.SaveState();
+    TellPages();
     if (m_manager->NewLocation(m_setup.ConfigEditor(), {}))
         FillGroupCombo();
     DropStaleWindows();
@@ -212,6 +227,7 @@ void FrameLocation::OnEditLocation()
                            active == &map};
         }
     RememberActiveLocationView();
+    TellPages();
     if (!m_manager->EditLocalCfg(m_setup.ConfigEditor()))
         return;
     DropStaleWindows();
@@ -307,6 +323,7 @@ void FrameLocation::OnVelocityWave()
 
 bool FrameLocation::NewLocation(const std::filesystem::path& path)
 {
+    TellPages();
     return m_manager->NewLocation(m_setup.ConfigEditor(), plat::toUtf8(path.u16string()));
 }
 

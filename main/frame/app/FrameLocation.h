@@ -147,6 +147,8 @@ private:
     bool NewVelocity(const std::filesystem::path& path) override;
 
     void EnterProjectFolder();
+    // The manager learns the frame's pages, on which its groups' windows are placed.
+    void TellPages();
     // A waveform of a velocity channel arrived or its arrival was moved: the measurement
     // shows the velocity between the two.
     void OnVelocityWave();

@@ -86,13 +86,17 @@ std::uint32_t ModelTitleId(std::int32_t type)
     }
 }
 
-// The window takes, on every page, the state its group saved of the group's page.
-void ApplySavedPages(CMyWnd& window, const std::vector<std::uint8_t>& state, std::size_t record)
+// The window takes the state its group saved of the group's page, when there is one, and shows
+// on that page only.
+void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, std::size_t record, int groupPage)
 {
-    if (record == 0 || state.size() < record)
-        return;
-    for (int page = 0; page < window.PageCount(); ++page)
-        window.SetPageConfig(state.data(), record, page, false);
+    if (record != 0 && state.size() >= record)
+        for (int page = 0; page < window.PageCount(); ++page)
+            window.SetPageConfig(state.data(), record, page, false);
+    if (groupPage < window.PageCount()) {
+        window.HideOnAllPages();
+        window.ShowOnPage(groupPage, false);
+    }
     window.RestorePage(window.CurrentPage());
 }
 
@@ -244,7 +248,7 @@ C3DLocModelWnd* LocGroupWindows::MakeModel()
     window->show();
     if (adopt_)
         adopt_(*window);
-    ApplySavedPages(*window, group_.ModelCfg, C3DFrameWnd::kPageConfigSize);
+    PlaceOnGroupPage(*window, group_.ModelCfg, C3DFrameWnd::kPageConfigSize, group_.Page);
     return window;
 }
 
@@ -260,7 +264,7 @@ CLocPlotWnd* LocGroupWindows::MakeRunOn(int offset)
     window->show();
     if (adopt_)
         adopt_(*window);
-    ApplySavedPages(*window, group_.RunOnCfg, window->GetPageConfigSize());
+    PlaceOnGroupPage(*window, group_.RunOnCfg, window->GetPageConfigSize(), group_.Page);
     return window;
 }
 

@@ -4,6 +4,7 @@
 // and of the recorded file read again.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "kernel/core/CKernel.h"
@@ -265,6 +266,33 @@ TEST_F(RunOnWindowTest, EachSchemeTitlesItsRunOnAndTheSchemeSavedFromTheSetUpBri
     ASSERT_NE(location.GroupWindows(0)->RunOn(), nullptr);
     EXPECT_EQ(location.GroupWindows(0)->RunOn()->geometry(), placed);
     EXPECT_NE(location.GroupWindows(1)->RunOn()->geometry(), placed);
+}
+
+TEST_F(RunOnWindowTest, TheRunOnPlotShowsOnItsGroupsPageOnly)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // The operator's desktop has two pages; the group lives on the second.
+    for (CMyWnd* window : frame->Windows())
+        window->RemapPages(2, {{0, 0}});
+    frame->Pages() = loc_test::TwoPages();
+    frame->ShowPage(0, true);
+    TAG_LOC_GROUP line = loc_test::LinearGroup("West", 0);
+    line.RunOnWindowOn = 1;
+    line.Page = 1;
+    const fs::path lfg = dir / "paged.lfg";
+    loc_test::WriteLfg(lfg, {line});
+    FrameLocation& location = Location(program);
+    location.OpenLocFile(lfg, 0);
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    CLocPlotWnd* plot = location.GroupWindows(0)->RunOn();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_FALSE(plot->isVisible());
+    frame->ShowPage(1, false);
+    EXPECT_TRUE(plot->isVisible());
+    frame->ShowPage(0, false);
+    EXPECT_FALSE(plot->isVisible());
 }
 
 } // namespace
