@@ -96,9 +96,18 @@ TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocati
     QAction* start = FindAction(*frame, "&Start");
     FindAction(*frame, "&New Measurement")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 11);
+    start->trigger();
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 200;
     hits.averagePeriodMs = 200;
-    ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
+    hits.seed = 11;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
 
     // Its copy, with two hits 70 ms apart, is opened and read.
     const fs::path selected = dir / "Selected.qrd";
