@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (Debug with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test. Extra arguments go to ctest (-R NAME …).
+# Installs what is missing, builds the test configuration (optimised, -O2 with debug lines,
+# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test. Optimised, so that
+# faults only the optimiser brings out (an uninitialised value, undefined behaviour it relies
+# on) fail here as they would in the program users run, and the sanitizers say where. Extra arguments go to ctest (-R NAME …).
 # With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
 # wiring, hardware start-up) with ThreadSanitizer in build/tsan and runs only those.
 # With --release first it builds everything optimised as the program users run is built
@@ -55,7 +57,7 @@ elif [ "$release" = 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAE_BUILD_TESTS=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAE_SANITIZE=ON "${launcher[@]}"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 fi
 echo "test build took $(( $(date +%s) - start )) s"

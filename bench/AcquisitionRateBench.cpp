@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +39,9 @@ double ProcessCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// CPU seconds of the emulator's threads (named so), which share the process.
-double EmulatorCpuSeconds()
+// CPU seconds of the process's threads whose names begin so: the emulator's and the busy
+// neighbours', which share the process but are not the path measured.
+double ThreadsCpuSeconds(const std::string& prefix)
 {
     const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
     double seconds = 0;
@@ -44,7 +49,7 @@ double EmulatorCpuSeconds()
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        if (name.rfind("module-emu", 0) != 0)
+        if (name.rfind(prefix, 0) != 0)
             continue;
         std::ifstream stat(task.path() / "stat");
         std::string line;
@@ -64,6 +69,14 @@ double EmulatorCpuSeconds()
     return seconds;
 }
 
+// The name the busy neighbours' threads carry.
+constexpr const char* kBusyThreadName = "bench-busy";
+
+double OthersCpuSeconds()
+{
+    return ThreadsCpuSeconds("module-emu") + ThreadsCpuSeconds(kBusyThreadName);
+}
+
 std::uint64_t HitsRefused()
 {
     return pelkor::Gateway::instance().dataRecordsRefused(0, pelkor::Gateway::kDeviceRecordType,
@@ -73,9 +86,12 @@ std::uint64_t HitsRefused()
 struct RunResult {
     std::string error;
     double seconds = 0;       // from the first hit offered to the last one sent
+    double drainSeconds = 0;  // from then until the last hit reached the file
     std::uint64_t sent = 0;   // hits the emulator sent
     std::uint64_t written = 0; // hit records in the closed data file
     std::uint64_t refused = 0; // hit records the driver's data ring refused
+    std::uint64_t lost = 0;    // hits the data manager counted lost
+    std::uint64_t decoded = 0; // hits the data manager wrote, by its own count
     std::uint64_t cycles = 0;
     double cpuSeconds = 0;     // the driver's and the kernel's (the process less the emulator)
     std::int32_t ringHighWater = 0;
@@ -116,7 +132,7 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
         pelkor::Gateway::instance().resetDataRingHighWater();
         refusedFrom = HitsRefused();
         from = std::chrono::steady_clock::now();
-        cpuFrom = ProcessCpuSeconds() - EmulatorCpuSeconds();
+        cpuFrom = ProcessCpuSeconds() - OthersCpuSeconds();
         emulator.startHits(hits);
     };
     harness.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
@@ -129,10 +145,24 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
             10000);
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         result.sent = emulator.hitsSent();
-        // What is still on its way is taken in before the stop (at most 30 s).
-        for (int i = 0; i < 3000 && hitsWritten() + HitsRefused() - refusedFrom < result.sent; ++i)
+        // What is still on its way is taken in before the stop: as long as it keeps coming
+        // (a backlog on a busy machine drains slowly), until 10 s pass without one more hit.
+        std::uint64_t seen = 0;
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (;;) {
+            const std::uint64_t now = hitsWritten() + HitsRefused() - refusedFrom;
+            if (now >= result.sent)
+                break;
+            if (now != seen) {
+                seen = now;
+                lastProgress = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(10)) {
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        result.cpuSeconds = ProcessCpuSeconds() - EmulatorCpuSeconds() - cpuFrom;
+        }
+        result.drainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() - result.seconds;
+        result.cpuSeconds = ProcessCpuSeconds() - OthersCpuSeconds() - cpuFrom;
         result.ringHighWater = pelkor::Gateway::instance().dataRingHighWater();
     };
     const AcquisitionHarness::Report report = AcquisitionHarness(harness).Run();
@@ -143,12 +173,49 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
     }
     result.written = report.files.hitRecords;
     result.refused = report.hitRefusals;
+    result.lost = report.hitsLost;
+    result.decoded = report.hitsWritten;
     result.cycles = report.cycles;
     result.dataFileBytes = report.dataFileBytes;
     return result;
 }
 
-void Measure(benchmark::State& state, double ratePerChannel, std::chrono::seconds run)
+// Threads that keep the other cores busy while a run goes on, as a machine doing other work
+// would: as many as the machine has cores less two (AE_BENCH_BUSY overrides).
+class BusyNeighbours {
+public:
+    explicit BusyNeighbours(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                ::pthread_setname_np(::pthread_self(), kBusyThreadName);
+                volatile double x = 1;
+                while (!stop_.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 10000; ++k)
+                        x = x * 1.0000001 + 1e-9;
+            });
+    }
+    ~BusyNeighbours()
+    {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    int Count() const { return static_cast<int>(threads_.size()); }
+
+    static int Default()
+    {
+        if (const char* value = std::getenv("AE_BENCH_BUSY"))
+            return std::max(0, std::atoi(value));
+        return std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 2);
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void Measure(benchmark::State& state, double ratePerChannel, std::chrono::seconds run, int busyThreads = 0)
 {
     char pattern[] = "/tmp/ae-rate-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -158,7 +225,11 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
     }
     const std::filesystem::path dir = made;
     for (auto _ : state) {
-        const RunResult r = RunOffer(dir, ratePerChannel, run);
+        RunResult r;
+        {
+            BusyNeighbours neighbours(busyThreads);
+            r = RunOffer(dir, ratePerChannel, run);
+        }
         if (!r.error.empty()) {
             state.SkipWithError(r.error.c_str());
             break;
@@ -167,6 +238,11 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         const double offered = static_cast<double>(r.sent) / r.seconds;
         state.counters["offered_hits_per_s"] = offered;
         state.counters["written_hits_per_s"] = written / r.seconds;
+        state.counters["hits_sent"] = static_cast<double>(r.sent);
+        state.counters["hits_in_file"] = written;
+        state.counters["busy_threads"] = busyThreads;
+        state.counters["hits_lost"] = static_cast<double>(r.lost);
+        state.counters["hits_decoded"] = static_cast<double>(r.decoded);
         state.counters["hit_refusals"] = static_cast<double>(r.refused);
         state.counters["unaccounted"] = static_cast<double>(r.sent) - written - static_cast<double>(r.refused);
         state.counters["cpu_s_per_million_hits"] = written > 0 ? r.cpuSeconds / (written / 1e6) : 0.0;
@@ -176,14 +252,16 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         state.counters["ring_high_water_ms"] = offered > 0 ? r.ringHighWater / kRingBytesPerHit / offered * 1e3 : 0.0;
         state.counters["data_file_MB"] = static_cast<double>(r.dataFileBytes) / 1e6;
         state.counters["seconds"] = r.seconds;
+        state.counters["drain_seconds"] = r.drainSeconds;
     }
     std::filesystem::remove_all(dir);
 }
 
-// A steady offer held for a minute (hits per second and channel, seconds).
+// A steady offer held for a minute (hits per second and channel, seconds), with the machine's
+// other cores kept busy.
 void BM_SustainedHitsToDataFile(benchmark::State& state)
 {
-    Measure(state, static_cast<double>(state.range(0)), std::chrono::seconds(state.range(1)));
+    Measure(state, static_cast<double>(state.range(0)), std::chrono::seconds(state.range(1)), BusyNeighbours::Default());
 }
 
 // Short offers from a trickle to as fast as the connection takes them (0).

@@ -6,6 +6,7 @@
 // with the program's own heads.
 #include "bench/BenchApplication.h"
 #include "bench/LoopbackConfiguration.h"
+#include "bench/ProcessFigures.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/console/CConsoleLog.h"
@@ -208,8 +209,15 @@ void BM_OpenTenMillionHitsResultOnly(benchmark::State& state)
         SharedRig().WriteDataFile(path, kManyHits, kManyHits / 1000);
         return path;
     }();
+    // The goal for memory: below the file's size plus 200 MB, measured from here (the writing
+    // of the file is not the opening's).
+    const bool peakReset = ResetPeakResident();
     for (auto _ : state)
         rig.program->Frame()->LoadDataFile(file, 0, 0);
+    std::error_code ec;
+    state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(file, ec)) / (1024.0 * 1024.0);
+    state.counters["peakRssMB"] = PeakResidentMb();
+    state.counters["peakSinceOpen"] = peakReset ? 1 : 0;
     // The hits per channel window holds the file's total.
     std::int64_t shown = 0;
     if (auto* window = dynamic_cast<COnlineParamWnd*>(rig.program->MainFrame()->FindWindowByType(7)))

@@ -1,11 +1,13 @@
-// Location throughput: how many events a plane group locates per second from blocks of hits,
+// Location throughput: how many events each scheme locates per second from blocks of hits,
 // and how many triangle and quadrangle solves one core makes per second.
 #include "main/location/CLocPlane.h"
 #include "main/location/CLocVolume.h"
 #include "main/location/CLocalMan.h"
+#include "main/location/ILocTableSink.h"
 #include "main/location/CellSolver.h"
 
 #include "platform/UserPrompt.h"
+#include "tests/main/location/LocationScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,12 +124,31 @@ void QuadrangleSearch(benchmark::State& state)
 }
 BENCHMARK(QuadrangleSearch);
 
-// The manager's path: a plane group of triangles (0) or quadrangles (1), a 3-D group (2) or a
-// sphere in belt mode (3)
-// built from its record, fed every block through the manager's new-data notification.
+// The manager's path, each scheme built from its record and fed every block through the
+// manager's new-data notification: a plane group of triangles (0) or quadrangles (1), a 3-D
+// group (2), a sphere in belt mode (3), a sphere developed into a cube net with cells (4), a
+// cylinder (5), a cone (6), a bottom (7) and a zonal group (8).
+using namespace loc_scenes;
+
+// Counts a zonal group's packs and folds their members into a checksum.
+struct ZoneCounter : ILocTableSink {
+    bool PrepareStorages(std::uint32_t, const std::vector<std::int32_t>&, bool) override { return true; }
+    void CountHit(const std::vector<int>& members) override
+    {
+        ++packs;
+        for (int m : members)
+            checksum = checksum * 31u + std::uint32_t(m) + 1u;
+        checksum = checksum * 1000003u;
+    }
+    void FillChannelNames(int) override {}
+    bool RefreshChannels() override { return true; }
+    std::int64_t packs = 0;
+    std::uint64_t checksum = 0;
+};
 struct NoWindows : ILocWindowFactory {
     ILocGroupSink* GroupSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
-    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return nullptr; }
+    ILocTableSink* TableSink(int, const TAG_LOC_GROUP&) override { return &zones; }
+    ZoneCounter zones;
 };
 struct NoHost : ILocHost {
     void ClearLocatedSelection() override {}
@@ -147,90 +168,25 @@ std::uint64_t ResultChecksum(const CLocScheme& scheme)
     return sum;
 }
 
-// A sphere of radius 1000 mm in belt mode (grid cells of 10 mm), eight sensors, and sources
-// timed by great-circle distance at 3 mm/µs. Positions are (longitude arc, latitude arc) in mm.
-constexpr double kSphereR = 1000;
-
-double GreatCircle(double lon1, double lat1, double lon2, double lat2)
+std::uint64_t VolumeChecksum(const CLocVolume& volume)
 {
-    const double la1 = lat1 / kSphereR, la2 = lat2 / kSphereR, dlat = la2 - la1, dlon = (lon2 - lon1) / kSphereR;
-    const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                     std::cos(la1) * std::cos(la2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-    return 2 * kSphereR * std::asin(std::sqrt(h));
-}
-
-void SphereBeltGroup(TAG_LOC_GROUP& g, std::vector<std::array<double, 3>>& sensors)
-{
-    const double where[8][2] = {{0, 0}, {1047, 0}, {2094, 0}, {3142, 0}, {4189, 0}, {5236, 0}, {700, 900}, {2800, -900}};
-    g.SchemeType = LOC_SPHERE;
-    g.CellKind = 2;
-    g.WidthMm = std::int32_t(2 * kSphereR);
-    g.TypeScale = 3000;
-    g.MinCellSizeMm = 10;
-    g.MaxAreaSize = 10000;
-    g.MinPackHits = 3;
-    g.MaxHitsUsed = 8;
-    for (int i = 0; i < 8; ++i) {
-        g.Sensors3D.push_back({i, 0, std::int32_t(where[i][0]), std::int32_t(where[i][1]), 0, 0});
-        sensors.push_back({where[i][0], where[i][1], 0});
-    }
-    g.SensorCount = 8;
-    g.PackParams.processing = 1;
-    g.PackParams.objectSizeMm = 10000;
+    std::uint64_t sum = 0;
+    for (const auto& e : volume.Located())
+        sum = sum * 1000003u + std::uint64_t(std::llround(e.x * 1000)) * 7919u + std::uint64_t(std::llround(e.y * 1000)) * 31u +
+              std::uint64_t(std::llround(e.z * 1000));
+    return sum;
 }
 
 void ManagerBlock(benchmark::State& state)
 {
-    const int kind = int(state.range(0)), events = int(state.range(1)), side = 4;
-    TAG_LOC_GROUP g;
-    g.VelocityMs = 3000;
-    g.TypeScale = 10000;
-    std::vector<std::array<double, 3>> sensors;
-    if (kind < 2) {
-        g.SchemeType = LOC_PLANE;
-        g.CellKind = kind == 0 ? 1 : 0;
-        for (int i = 0; i < side * side; ++i) {
-            g.Sensors.push_back({i, 0, (i % side) * 1000, (i / side) * 1000, 0});
-            sensors.push_back({double((i % side) * 1000), double((i / side) * 1000), 0});
-        }
-        for (int r = 0; r + 1 < side; ++r)
-            for (int c = 0; c + 1 < side; ++c) {
-                const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
-                if (kind == 0) {
-                    g.Triangles.push_back({{a, b, d}, {a, b, d}});
-                    g.Triangles.push_back({{b, e, d}, {b, e, d}});
-                } else {
-                    g.Quadrangles.push_back({{a, b, e, d}, {a, b, e, d}, -1});
-                }
-            }
-        g.CellCount = std::uint32_t(kind == 0 ? g.Triangles.size() : g.Quadrangles.size());
-        g.SensorCount = std::uint32_t(g.Sensors.size());
-    } else if (kind == 3) {
-        SphereBeltGroup(g, sensors);
-    } else {
-        g.SchemeType = LOC_3DIM;
-        g.LengthMm = 3000;
-        g.WidthMm = 3000;
-        g.HeightMm = 2000;
-        const int xyz[8][3] = {{0, 0, 0}, {3000, 0, 0}, {0, 3000, 0}, {3000, 3000, 0},
-                               {0, 0, 2000}, {3000, 0, 2000}, {0, 3000, 2000}, {3000, 3000, 2000}};
-        for (int i = 0; i < 8; ++i) {
-            g.Sensors3D.push_back({i, 0, xyz[i][0], xyz[i][1], xyz[i][2], 0});
-            sensors.push_back({double(xyz[i][0]), double(xyz[i][1]), double(xyz[i][2])});
-        }
-        g.SensorCount = 8;
-    }
+    const int kind = int(state.range(0)), events = int(state.range(1));
+    const Scene scene = MakeScene(kind);
+    const TAG_LOC_GROUP& g = scene.group;
+    const std::vector<std::array<double, 3>>& sensors = scene.sensors;
     BlockKernel kernel(std::uint32_t(sensors.size()));
     for (int n = 0; n < events; ++n) {
-        const double sx = 100 + std::fmod(n * 377.0, 2800.0), sy = 100 + std::fmod(n * 613.0, 2800.0),
-                     sz = kind == 2 ? 100 + std::fmod(n * 211.0, 1800.0) : 0;
-        const std::uint64_t emitted = 10000ull * std::uint64_t(n);
         for (std::size_t s = 0; s < sensors.size(); ++s) {
-            // On the sphere: longitude 0..6283 mm, latitude -1200..1200 mm.
-            const double d = kind == 3 ? GreatCircle(std::fmod(n * 377.0, 6283.0), std::fmod(n * 613.0, 2400.0) - 1200,
-                                                     sensors[s][0], sensors[s][1])
-                                       : std::hypot(sx - sensors[s][0], sy - sensors[s][1], sz - sensors[s][2]);
-            const std::uint64_t t = emitted + std::uint64_t(std::llround(d / 3.0));
+            const std::uint64_t t = Arrival(scene, n, s);
             TAG_EV_DATA_OUT h{};
             h.channel = std::uint16_t(s);
             h.sec = std::uint32_t(100 + t / 1000000);
@@ -243,29 +199,37 @@ void ManagerBlock(benchmark::State& state)
     NoWindows windows;
     NoHost host;
     CLocalMan manager(kernel, windows, host, plat::defaultUserPrompt());
-    manager.CreateNewGroup(g, 0);
+    if (!manager.CreateNewGroup(g, 0) || manager.Group(0) == nullptr || manager.Group(0)->Ready() != 1) {
+        state.SkipWithError("the group is not ready");
+        return;
+    }
     std::int64_t blocks = 0, located = 0;
     std::uint64_t checksum = 0;
-    auto* plane = dynamic_cast<CLocScheme*>(manager.Group(0));
+    auto* cells = dynamic_cast<CLocScheme*>(manager.Group(0));
+    auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0));
     for (auto _ : state) {
+        const std::int64_t packsBefore = windows.zones.packs;
         manager.OnNewData(-1, 0, 1);
         ++blocks;
-        if (plane != nullptr)
-            located += plane->ResultCount();
-        if (blocks == 1 && plane != nullptr)
-            checksum = ResultChecksum(*plane);
+        if (cells != nullptr)
+            located += cells->ResultCount();
+        else if (volume == nullptr)
+            located += windows.zones.packs - packsBefore;
+        // Whether a change of the code changed what is located (the first block's results).
+        if (blocks == 1)
+            checksum = cells != nullptr ? ResultChecksum(*cells) : volume != nullptr ? VolumeChecksum(*volume) : windows.zones.checksum;
     }
-    if (auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0)))
+    // The volume keeps every event it located.
+    if (volume != nullptr)
         located = std::int64_t(volume->Located().size());
     // Located results (a far source may also be found, wrongly, by another cell) and the
     // events fed.
-    // Whether a change of the code changed what is located (the first block's results).
     state.counters["checksum"] = double(checksum % 1000000007u);
     state.counters["located/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
     state.counters["events/s"] = benchmark::Counter(double(blocks) * events, benchmark::Counter::kIsRate);
     state.counters["hits/s"] =
         benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ManagerBlock)->Args({0, 1000})->Args({1, 1000})->Args({2, 1000})->Args({3, 1000});
+BENCHMARK(ManagerBlock)->ArgsProduct({{kTriangles, kQuadrangles, kVolume, kSphereBelt, kSphereCells, kCylinder, kCone, kBottom, kZonal}, {1000}});
 
 } // namespace

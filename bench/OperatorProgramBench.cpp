@@ -11,12 +11,21 @@
 // hits per channel window counts, the hits the program counted lost, the pulses sum of the
 // file's header, and the seconds from Start until every hit was decoded.
 //
+// The location run: the same program with a plane group of the 16 sensors on a 4 × 4 grid
+// (1 m apart, 18 triangles) opened from the command line, so that its map window is shown
+// and located events are written to the group's file, without the page of other windows, at
+// 100,000 hits/s. It reports besides the events located (the group's file counts them) and
+// their rate over the time until every hit was decoded. Location runs inside the kernel's notification of each
+// cycle, so a location that cannot keep up shows as hits lost or decoded late, and as the
+// user-interface thread's lateness.
+//
 // AE_BENCH_SECONDS sets each run's sending time (default 30). Run it under the X server with
 // QT_QPA_PLATFORM=xcb to draw on screen (off-screen otherwise), and one rate per process
 // (--benchmark_filter=/250000 …) for a high-water mark of that rate alone where the kernel
 // cannot reset it.
 #include "bench/BenchApplication.h"
 #include "bench/LoopbackConfiguration.h"
+#include "bench/ProcessFigures.h"
 #include "common/ui/DialogRunner.h"
 #include "driver/Pelkor.h"
 #include "kernel/console/CConsoleLog.h"
@@ -24,11 +33,19 @@
 #include "kernel/managers/IDataManager.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/location/CLocOutputFile.h"
+#include "main/location/CLocalMan.h"
+#include "main/location/TagLocGroup.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QAction>
@@ -68,34 +85,6 @@ int RunSeconds()
     const QByteArray value = qgetenv("AE_BENCH_SECONDS");
     const int seconds = value.isEmpty() ? 30 : value.toInt();
     return seconds > 0 ? seconds : 30;
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The resident memory's high-water mark (VmHWM) in MB, and its reset to the present size
-// where the kernel allows it (false: the mark is the process's since its start).
-double PeakResidentMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
-bool ResetPeakResident()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
 }
 
 // Serves the user-interface thread's events until `done` holds or `timeoutMs` passed.
@@ -213,12 +202,45 @@ struct Figures {
     double arrivalSeconds = 0;
     double lateMedian = 0, late99 = 0, lateMax = 0;
     double cpuPerMillion = 0, peakMb = 0;
+    // The location run: the events the plane group located.
+    std::uint64_t located = 0;
     std::string error;
 };
 
+// The plane group of the location run: the 16 channels on a 4 × 4 grid 1 m apart, two
+// triangles per square, 3000 m/s, its located events written to `output`.
+bool WritePlaneScheme(const std::filesystem::path& path, const std::filesystem::path& output)
+{
+    constexpr int kSide = 4;
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_PLANE;
+    g.Name = "Plane";
+    g.VelocityMs = 3000;
+    g.TypeScale = 10000;
+    g.LengthMm = g.WidthMm = (kSide - 1) * 1000;
+    for (int i = 0; i < kSide * kSide; ++i)
+        g.Sensors.push_back({i, 0, (i % kSide) * 1000, (i / kSide) * 1000, 0x0000FF});
+    g.SensorCount = std::uint32_t(g.Sensors.size());
+    for (int r = 0; r + 1 < kSide; ++r)
+        for (int c = 0; c + 1 < kSide; ++c) {
+            const int a = r * kSide + c, b = a + 1, d = a + kSide, e = d + 1;
+            g.Triangles.push_back({{a, b, d}, {a, b, d}});
+            g.Triangles.push_back({{b, e, d}, {b, e, d}});
+        }
+    g.CellCount = std::uint32_t(g.Triangles.size());
+    g.SensorImageSize = 10;
+    g.OutputFile = output.string();
+    g.WriteFile = 1;
+    loc_test::WriteLfg(path, {g}, kChannels);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > sizeof(TAG_FILE_HDR);
+}
+
 class Run {
 public:
-    Run() : m_app(Application())
+    explicit Run(bool locating = false) : m_app(Application()), m_locating(locating)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "ae-operator-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -251,6 +273,14 @@ public:
         {
             CMainApp::Options options;
             options.commandLine = (m_dir / "sorvik.cfg").string();
+            if (m_locating) {
+                const std::filesystem::path scheme = m_dir / "plane.lfg";
+                if (!WritePlaneScheme(scheme, m_dir / "data" / "Located.qrd")) {
+                    f.error = "the location scheme was not written";
+                    return f;
+                }
+                options.commandLine += " " + scheme.string();
+            }
             options.prompt = &m_prompt;
             options.currentFolder = m_dir;
             CMainApp program(std::move(options));
@@ -265,7 +295,8 @@ public:
         f.inFile = file.hitRecords;
         f.pulsesSum = static_cast<std::uint64_t>(file.dataHeader.pulsesSum);
         f.filePerChannel = file.hitsPerChannel;
-        if (f.inFile != f.shown)
+        // The location run shows no hits per channel window.
+        if (!m_locating && f.inFile != f.shown)
             for (std::size_t ch = 0; ch < std::max(f.shownPerChannel.size(), f.filePerChannel.size()); ++ch)
                 std::fprintf(stderr, "channel %zu: %llu shown, %llu in the file\n", ch + 1,
                              static_cast<unsigned long long>(ch < f.shownPerChannel.size() ? f.shownPerChannel[ch] : 0),
@@ -311,8 +342,23 @@ private:
             f.error = "the boards did not come in: " + Console(kernel);
             return;
         }
-        for (int type : kPage)
-            frame.ToggleGraphWindow(type, 1);
+        FrameLocation* location = nullptr;
+        if (m_locating) {
+            auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+            location = host != nullptr ? host->Location() : nullptr;
+            if (location == nullptr || location->Manager().GroupCount() != 1) {
+                f.error = "the plane group was not opened: " + Console(kernel);
+                return;
+            }
+            const LocGroupWindows* windows = location->GroupWindows(0);
+            if (windows == nullptr || windows->Map() == nullptr || !windows->Map()->isVisible()) {
+                f.error = "the plane group's map window is not shown";
+                return;
+            }
+        } else {
+            for (int type : kPage)
+                frame.ToggleGraphWindow(type, 1);
+        }
         if (!Prepare(frame)) {
             f.error = "the measurement was not prepared: " + Console(kernel);
             return;
@@ -330,7 +376,8 @@ private:
         f.decoded = kernel.H_GetSumEvents();
         // The modules' last period closes once its second is over: its averaged records bring
         // the window its last hits.
-        ServeUntil([&] { return Shown(frame) >= f.decoded; }, 3000);
+        if (!m_locating)
+            ServeUntil([&] { return Shown(frame) >= f.decoded; }, 3000);
         // The interface while the hits come; the stop's own wait is the operator's choice.
         probe.Stop();
         m_prompt.queueAnswer(plat::IDYES);
@@ -344,6 +391,9 @@ private:
         f.lateMax = probe.Quantile(1.0);
         if (const IDataManager* data = kernel.GetDataManPtr())
             f.lost = data->HitsLost();
+        if (location != nullptr)
+            if (const CLocCalc* group = location->Manager().Group(0); group != nullptr && group->Output() != nullptr)
+                f.located = group->Output()->LocatedCount();
         f.shownPerChannel = ShownPerChannel(frame);
         for (std::uint64_t n : f.shownPerChannel)
             f.shown += n;
@@ -416,26 +466,35 @@ private:
     }
 
     QApplication& m_app;
+    bool m_locating = false;
     std::filesystem::path m_dir;
     plat::ScriptedPrompt m_prompt{plat::IDYES};
 };
 
-void BM_OperatorProgramAtRate(benchmark::State& state)
+// One run of the program at the rate the benchmark names, with its figures as counters; the
+// location run adds the events located and their rate.
+void MeasureRun(benchmark::State& state, bool locating)
 {
     const auto perSecond = static_cast<double>(state.range(0));
     const int seconds = RunSeconds();
     Figures f;
     for (auto _ : state) {
-        Run run;
+        Run run(locating);
         f = run.Measure(perSecond, seconds);
     }
     if (!f.error.empty())
         state.SkipWithError(f.error.c_str());
-    state.counters["file_pulses_sum"] = static_cast<double>(f.pulsesSum);
+    if (locating) {
+        state.counters["located"] = static_cast<double>(f.located);
+        // Over the time until every hit was decoded: the sending time when location keeps up.
+        state.counters["located_per_s"] = static_cast<double>(f.located) / std::max<double>(f.arrivalSeconds, seconds);
+    } else {
+        state.counters["file_pulses_sum"] = static_cast<double>(f.pulsesSum);
+        state.counters["shown"] = static_cast<double>(f.shown);
+    }
     state.counters["sent"] = static_cast<double>(f.sent);
     state.counters["in_file"] = static_cast<double>(f.inFile);
     state.counters["decoded"] = static_cast<double>(f.decoded);
-    state.counters["shown"] = static_cast<double>(f.shown);
     state.counters["arrival_s"] = f.arrivalSeconds;
     state.counters["lost_counted"] = static_cast<double>(f.lost);
     state.counters["ui_late_median_ms"] = f.lateMedian;
@@ -444,6 +503,17 @@ void BM_OperatorProgramAtRate(benchmark::State& state)
     state.counters["cpu_s_per_Mhit"] = f.cpuPerMillion;
     state.counters["rss_peak_MB"] = f.peakMb;
 }
+
+void BM_OperatorProgramAtRate(benchmark::State& state)
+{
+    MeasureRun(state, false);
+}
 BENCHMARK(BM_OperatorProgramAtRate)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_OperatorProgramLocating(benchmark::State& state)
+{
+    MeasureRun(state, true);
+}
+BENCHMARK(BM_OperatorProgramLocating)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

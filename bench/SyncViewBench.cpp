@@ -2,7 +2,8 @@
 // rows already full: 10, 100 and 1000 new hits a cycle (the last skips all but the newest
 // 100). The kernel's data thread waits while the handler runs, so its time is the
 // acquisition's stall per cycle; the goal is under 1 ms for 1000 hits. Every column of the
-// export settings is shown.
+// export settings is shown. The second benchmark adds what the cycle costs the
+// user-interface thread afterwards: the list's repaint, which formats the rows in sight.
 #include "bench/BenchApplication.h"
 #include "common/NoValue.h"
 #include "common/TagEvDataOut.h"
@@ -13,6 +14,10 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/CLengthUnits.h"
 #include "platform/ScriptedPrompt.h"
+
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +54,11 @@ struct Rig {
         view = std::make_unique<CSyncView>(factory->Kernel(), *units);
         view->BuildColumns();
         view->show();
+        // Painted only once the X server exposed the window.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000 && (view->windowHandle() == nullptr || !view->windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 };
 
@@ -92,5 +102,25 @@ void BM_SyncViewCycle(benchmark::State& state)
 }
 
 BENCHMARK(BM_SyncViewCycle)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncViewCycleAndRepaint(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TAG_EV_DATA_OUT> fill = Hits(kPage);
+    const std::vector<TAG_EV_DATA_OUT> cycle = Hits(n);
+    rig.view->OnNewData(fill.data(), kPage, false, nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rig.view->OnNewData(cycle.data(), n, false, nullptr));
+        rig.view->List().viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    // The rows the repaint formatted: those in sight.
+    int formatted = 0;
+    for (int r = 0; r < rig.view->RowCount(); ++r)
+        formatted += rig.view->Model().RowAt(r).formatted ? 1 : 0;
+    state.counters["rows_formatted"] = formatted;
+}
+BENCHMARK(BM_SyncViewCycleAndRepaint)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

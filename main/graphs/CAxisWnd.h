@@ -44,6 +44,9 @@ public:
     void SetMax(std::int32_t v) { m_state.maximum = v; }
     void SetDivisions(int d) { m_state.divisions = d, m_requested = d; }
     void SetDefaultDivisions(int d) { m_defaultDivisions = d; }
+    // An axis that may show located coordinates: the location scheme may set its divisions.
+    void SetLocationAxis(bool on) { m_locationAxis = on; }
+    bool IsLocationAxis() const { return m_locationAxis; }
     int DefaultDivisions() const { return m_defaultDivisions; }
     void SetTimeFormat(int unit) { m_state.unit = unit; }
     void SetShownLimits(float lower, float upper) { m_state.shownLower = lower, m_state.shownUpper = upper; }
@@ -130,6 +133,7 @@ private:
     bool m_isX;
     bool m_channelLabels = false;
     bool m_lengths = false;
+    bool m_locationAxis = false;
     CLengthUnits m_lengthUnits;
     int m_valueKind = 0;
     bool m_logAllowed = false;

@@ -83,6 +83,7 @@ void CLocCone::ComputeSquares()
     CLocCellScheme::ComputeSquares();
     mapped_.clear();
     mappedAreas_.clear();
+    mappedCells_.clear();
     if (!geometry_)
         return;
     for (std::uint32_t i = 0; i < settings_.Sensors.size(); ++i) {
@@ -93,9 +94,12 @@ void CLocCone::ComputeSquares()
     for (int c = 0; c < int(CellAreas().size()); ++c) {
         if (!CellValid(c)) {
             mappedAreas_.push_back(0);
+            mappedCells_.push_back(CellShape{});
             continue;
         }
         const std::vector<PlanePoint> p = MappedCorners(c);
+        // Kept for PointInCell, which runs up to nine times per cell and event.
+        mappedCells_.push_back(MakeShape(p));
         std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
         if (p.size() == 4)
             area += DoubledTriangleArea(p[0], p[2], p[3]);
@@ -109,11 +113,8 @@ bool CLocCone::PointInCell(PlanePoint point, int cell) const
     auto holds = [&](int c) {
         if (!CellValid(c))
             return false;
-        const std::vector<PlanePoint> corners = MappedCorners(c);
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < corners.size(); ++i)
-            sum += DoubledTriangleArea(point, corners[i], corners[(i + 1) % corners.size()]);
-        return mappedAreas_[std::size_t(c)] >= sum;
+        const CellShape& shape = mappedCells_[std::size_t(c)];
+        return !OutsideBox(point, shape) && mappedAreas_[std::size_t(c)] >= AreaAround(point, shape);
     };
     if (cell < 0 || cell >= int(mappedAreas_.size()) || !holds(cell))
         return false;

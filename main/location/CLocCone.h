@@ -40,4 +40,5 @@ private:
     bool geometry_ = false;
     std::vector<PlanePoint> mapped_;
     std::vector<std::uint64_t> mappedAreas_;
+    std::vector<CellShape> mappedCells_;
 };

@@ -155,20 +155,26 @@ void CLocCylinder::LoadQuadrangle(int* order, int cell, int reference)
     LoadCellVectors(order, settings_.Quadrangles.at(std::size_t(cell)).sensor, 4, reference);
 }
 
+void CLocCylinder::ComputeSquares()
+{
+    CLocCellScheme::ComputeSquares();
+    const int size = settings_.CellKind == 0 ? 4 : 3;
+    shellCells_.assign(CellAreas().size(), 0);
+    for (std::size_t c = 0; c < shellCells_.size(); ++c) {
+        if (!CellValid(int(c)))
+            continue;
+        bool centre = false;
+        const int sum = RingSum(int(c), &centre);
+        shellCells_[c] = !centre && sum != size && sum != -size;
+    }
+}
+
 bool CLocCylinder::PointInCell(PlanePoint point, int cell) const
 {
     // Cells that hold a cover centre or lie on one joint ring never hold a shell point; of
     // the others the first in list order that holds the point is its cell.
-    const auto& areas = CellAreas();
-    const int size = settings_.CellKind == 0 ? 4 : 3;
-    auto holds = [&](int c) {
-        if (!CellValid(c))
-            return false;
-        bool centre = false;
-        const int sum = RingSum(c, &centre);
-        return !centre && sum != size && sum != -size && areas[std::size_t(c)] >= AreaAround(point, c);
-    };
-    if (cell < 0 || cell >= int(areas.size()) || !holds(cell))
+    auto holds = [&](int c) { return shellCells_[std::size_t(c)] && CellHolds(point, c); };
+    if (cell < 0 || std::size_t(cell) >= shellCells_.size() || !holds(cell))
         return false;
     for (int c = 0; c < cell; ++c)
         if (holds(c))

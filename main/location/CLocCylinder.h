@@ -34,6 +34,7 @@ protected:
     void LoadTriangle(int* order, int cell, int reference) override;
     void LoadQuadrangle(int* order, int cell, int reference) override;
     bool AcceptPoint(PlanePoint& point, int cell) override;
+    void ComputeSquares() override;
 
 private:
     void CorrectDeltas();
@@ -56,4 +57,6 @@ private:
     bool leftCell_ = false, rightCell_ = false;
     int reference_ = 0;
     CVesselModel vessel_;
+    // Per cell, whether it can hold a shell point (RingSum's verdict, fixed by the set-up).
+    std::vector<char> shellCells_;
 };

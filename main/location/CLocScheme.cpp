@@ -135,31 +135,49 @@ void CLocScheme::ComputeSquares()
     cellAreas_.clear();
     cornerCache_.clear();
     for (int c = 0; c < int(cellValid_.size()); ++c) {
-        CellShape shape{};
         if (!CellValid(c)) {
             cellAreas_.push_back(0);
-            cornerCache_.push_back(shape);
+            cornerCache_.push_back(CellShape{});
             continue;
         }
         const std::vector<PlanePoint> p = CellCorners(c);
-        shape.count = int(p.size());
-        std::copy(p.begin(), p.end(), shape.corners.begin());
-        shape.low = shape.high = p[0];
-        for (const PlanePoint& q : p) {
-            shape.low = {std::min(shape.low.x, q.x), std::min(shape.low.y, q.y)};
-            shape.high = {std::max(shape.high.x, q.x), std::max(shape.high.y, q.y)};
-        }
-        shape.turn = TurningSense(shape);
-        shape.boxed = shape.turn != 0;
-        constexpr std::int32_t kSideLimit = 1 << 29;
-        shape.sideTests = shape.low.x > -kSideLimit && shape.low.y > -kSideLimit && shape.high.x < kSideLimit &&
-                          shape.high.y < kSideLimit;
-        cornerCache_.push_back(shape);
+        cornerCache_.push_back(MakeShape(p));
         std::uint64_t area = DoubledTriangleArea(p[0], p[1], p[2]);
         if (p.size() == 4)
             area += DoubledTriangleArea(p[2], p[3], p[0]);
         cellAreas_.push_back(area);
     }
+}
+
+CLocScheme::CellShape CLocScheme::MakeShape(const std::vector<PlanePoint>& p)
+{
+    CellShape shape{};
+    shape.count = int(p.size());
+    std::copy(p.begin(), p.end(), shape.corners.begin());
+    shape.low = shape.high = p[0];
+    for (const PlanePoint& q : p) {
+        shape.low = {std::min(shape.low.x, q.x), std::min(shape.low.y, q.y)};
+        shape.high = {std::max(shape.high.x, q.x), std::max(shape.high.y, q.y)};
+    }
+    shape.turn = TurningSense(shape);
+    shape.boxed = shape.turn != 0;
+    constexpr std::int32_t kSideLimit = 1 << 29;
+    shape.sideTests =
+        shape.low.x > -kSideLimit && shape.low.y > -kSideLimit && shape.high.x < kSideLimit && shape.high.y < kSideLimit;
+    return shape;
+}
+
+bool CLocScheme::OutsideBox(PlanePoint point, const CellShape& shape)
+{
+    return shape.boxed && (point.x < shape.low.x || point.x > shape.high.x || point.y < shape.low.y || point.y > shape.high.y);
+}
+
+std::uint64_t CLocScheme::AreaAround(PlanePoint point, const CellShape& shape)
+{
+    std::uint64_t sum = 0;
+    for (int i = 0; i < shape.count; ++i)
+        sum += DoubledTriangleArea(point, shape.corners[std::size_t(i)], shape.corners[std::size_t((i + 1) % shape.count)]);
+    return sum;
 }
 
 int CLocScheme::TurningSense(const CellShape& shape)
@@ -208,21 +226,14 @@ bool CLocScheme::CellHolds(PlanePoint point, int cell) const
     if (!CellValid(cell) || std::size_t(cell) >= cornerCache_.size())
         return false;
     const CellShape& shape = cornerCache_[std::size_t(cell)];
-    if (shape.boxed && (point.x < shape.low.x || point.x > shape.high.x || point.y < shape.low.y ||
-                        point.y > shape.high.y))
-        return false;
-    return cellAreas_[std::size_t(cell)] >= AreaAround(point, cell);
+    return !OutsideBox(point, shape) && cellAreas_[std::size_t(cell)] >= AreaAround(point, shape);
 }
 
 std::uint64_t CLocScheme::AreaAround(PlanePoint point, int cell) const
 {
     // The corners are kept from the last ComputeSquares: this runs up to nine times per
     // located event for every cell, so it must not allocate.
-    const CellShape& shape = cornerCache_[std::size_t(cell)];
-    std::uint64_t sum = 0;
-    for (int i = 0; i < shape.count; ++i)
-        sum += DoubledTriangleArea(point, shape.corners[std::size_t(i)], shape.corners[std::size_t((i + 1) % shape.count)]);
-    return sum;
+    return AreaAround(point, cornerCache_[std::size_t(cell)]);
 }
 
 std::uint64_t CLocScheme::DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r)

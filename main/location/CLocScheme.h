@@ -114,6 +114,26 @@ protected:
     // A cell whose sensor positions lie outside the sensor list (a damaged configuration)
     // takes no part in location.
     bool CellValid(int cell) const { return cell >= 0 && std::size_t(cell) < cellValid_.size() && cellValid_[std::size_t(cell)]; }
+    // Whether a valid cell, as placed, holds the point: its area equals the areas around it.
+    bool CellHolds(PlanePoint point, int cell) const;
+    struct CellShape {
+        std::array<PlanePoint, 4> corners;
+        int count = 0;
+        // Corners' bounding box; boxed when no point outside it can hold as inside (a
+        // triangle of non-zero area or a strictly convex quadrangle in corner order).
+        PlanePoint low, high;
+        bool boxed;
+        // A boxed cell's turning sense (1 or −1), and whether its corners are small enough
+        // for exact 64-bit side tests.
+        int turn;
+        bool sideTests;
+    };
+    static int TurningSense(const CellShape& shape);
+    static CellShape MakeShape(const std::vector<PlanePoint>& corners);
+    // Outside the box of a cell that can hold no point outside it.
+    static bool OutsideBox(PlanePoint point, const CellShape& shape);
+    static std::uint64_t AreaAround(PlanePoint point, const CellShape& shape);
+    static bool FarFromConvexCell(PlanePoint point, const CellShape& shape);
 
     CellSolver solver_; // the current cell's vectors and the solvers' results
     int sensorsPerLocation_ = 2;
@@ -139,21 +159,6 @@ private:
     std::vector<PlanePoint> pairDiffs_;
     std::vector<std::int32_t> packChannelMask_;
     std::vector<std::uint64_t> cellAreas_;
-    struct CellShape {
-        std::array<PlanePoint, 4> corners;
-        int count;
-        // Corners' bounding box; boxed when no point outside it can hold as inside (a
-        // triangle of non-zero area or a strictly convex quadrangle in corner order).
-        PlanePoint low, high;
-        bool boxed;
-        // A boxed cell's turning sense (1 or −1), and whether its corners are small enough
-        // for exact 64-bit side tests.
-        int turn;
-        bool sideTests;
-    };
-    bool CellHolds(PlanePoint point, int cell) const;
-    static int TurningSense(const CellShape& shape);
-    static bool FarFromConvexCell(PlanePoint point, const CellShape& shape);
     std::vector<CellShape> cornerCache_;
     std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;

@@ -316,7 +316,27 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
     return windows;
 }
 
+void CLocSphere::PrefetchWindows(std::uint32_t cell) const
+{
+    const std::vector<std::pair<double, double>>& row = windowCache_[cell >> 16];
+    const std::size_t sensors = sensorAngles_.size();
+    if (row.empty() || sensors == 0)
+        return;
+    const char* first = reinterpret_cast<const char*>(row.data() + (cell & 0xFFFF) * sensors);
+    const char* end = reinterpret_cast<const char*>(row.data() + ((cell & 0xFFFF) + 1) * sensors);
+    for (const char* line = first; line < end; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(end - 1);
+}
+
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
+{
+    return GridCostBelow(cell, items, std::numeric_limits<double>::infinity());
+}
+
+// Every pair adds a gap that is not negative, and adding such a double never lowers a sum, so
+// once the sum reaches `bound` it cannot end below it: the rest of the pairs are left out.
+double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& items, double bound) const
 {
     const std::pair<double, double>* cached = CellWindows(cell);
     windows_.clear();
@@ -325,12 +345,17 @@ double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) 
         windows_.push_back({it.time - hi, it.time - lo});
     }
     double cost = 0;
-    for (std::size_t i = 0; i < windows_.size(); ++i)
-        for (std::size_t j = i + 1; j < windows_.size(); ++j) {
-            const double gap = std::max(windows_[i].first, windows_[j].first) - std::min(windows_[i].second, windows_[j].second);
-            if (gap > 0)
-                cost += gap;
+    const std::size_t n = windows_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double open = windows_[i].first, close = windows_[i].second;
+        // A pair that overlaps adds +0, which leaves the sum as it is: no branch to mispredict.
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double gap = std::max(open, windows_[j].first) - std::min(close, windows_[j].second);
+            cost += gap > 0 ? gap : 0.0;
         }
+        if (cost >= bound)
+            return cost;
+    }
     return cost;
 }
 
@@ -356,18 +381,33 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     return GridCost(cell, items) == 0;
 }
 
-std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items)
+// A walk downhill from the first sensor's cell. Each step moves to a cell costing less than
+// every cell costed before it, so a cell costed once in the walk can never be the best of a
+// later step: it is costed once, and only as far as it could still beat the step's best.
+std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost)
 {
+    ClearVisited();
     const Angles& s = sensorAngles_[std::size_t(items[0].sensor)];
     std::uint32_t cell = GridCellOf(s.theta, s.phi);
-    double cost = GridCost(cell, items);
+    cost = GridCost(cell, items);
+    visited_[FlagIndex(cell)] = 1;
+    visitedList_.push_back(FlagIndex(cell));
     // Each step lowers the cost strictly, so the walk ends; the bound only guards it.
     for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
         std::uint32_t best = cell;
         double bestCost = cost;
         GridNeighbours(cell, neighbours_);
+        // The windows of the whole sphere far exceed the caches: the neighbours' are asked for
+        // all at once rather than waited for one after another.
+        for (std::uint32_t n : neighbours_)
+            PrefetchWindows(n);
         for (std::uint32_t n : neighbours_) {
-            const double c = GridCost(n, items);
+            char& seen = visited_[FlagIndex(n)];
+            if (seen)
+                continue;
+            seen = 1;
+            visitedList_.push_back(FlagIndex(n));
+            const double c = GridCostBelow(n, items, bestCost);
             if (c < bestCost) {
                 best = n;
                 bestCost = c;
@@ -385,8 +425,9 @@ bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
 {
     if (belts_.empty() || items.size() < 3)
         return false;
-    const std::uint32_t start = FindStartCell(items);
-    if (GridCost(start, items) > 0)
+    double cost = 0;
+    const std::uint32_t start = FindStartCell(items, cost);
+    if (cost > 0)
         return false;
     ClearVisited();
     region_.clear();

@@ -30,6 +30,8 @@ public:
     };
     std::uint32_t GridCellOf(double theta, double phi) const;
     double GridCost(std::uint32_t cell, const std::vector<Item>& items) const;
+    // GridCost, or a partial sum at least `bound` when the cost cannot be below it.
+    double GridCostBelow(std::uint32_t cell, const std::vector<Item>& items, double bound) const;
     // GridCost(cell, items) == 0, found without summing every pair's gap.
     bool GridFits(std::uint32_t cell, const std::vector<Item>& items) const;
     // (longitude arc, latitude arc, region radius) in mm; false when no region fits.
@@ -60,10 +62,13 @@ private:
     // the cache is full. A cell's windows never change, yet the search costs the same cells
     // pack after pack, and their trigonometry was nearly all of belt mode's time.
     const std::pair<double, double>* CellWindows(std::uint32_t cell) const;
+    // Starts loading a cell's cached windows.
+    void PrefetchWindows(std::uint32_t cell) const;
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
-    std::uint32_t FindStartCell(const std::vector<Item>& items);
+    // The cell a downhill walk ends in, and its cost into `cost`.
+    std::uint32_t FindStartCell(const std::vector<Item>& items, double& cost);
     double CellTheta(std::uint32_t cell) const { return belts_[cell >> 16].theta; }
     double CellPhi(std::uint32_t cell) const { return (cell & 0xFFFF) * belts_[cell >> 16].step; }
     std::size_t FlagIndex(std::uint32_t cell) const { return (cell >> 16) * std::size_t(maxBeltCells_) + (cell & 0xFFFF); }

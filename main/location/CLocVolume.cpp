@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr double kOutsideBox = 1000000.0;
 constexpr double kBoxMargin = 5.0;
@@ -59,6 +63,49 @@ bool CLocVolume::InBox(const Vec& p, double margin) const
            p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
 }
 
+namespace {
+
+// A distance in the scaled form the standard three-argument hypot takes (each coordinate
+// divided by the largest before squaring). Every bit of the located source depends on it, so
+// the vector form below does exactly these operations.
+double ScaledNorm(double x, double y, double z)
+{
+    x = std::fabs(x);
+    y = std::fabs(y);
+    z = std::fabs(z);
+    const double a = x < y ? (y < z ? z : y) : (x < z ? z : x);
+    if (a == 0)
+        return 0;
+    return a * std::sqrt((x / a) * (x / a) + (y / a) * (y / a) + (z / a) * (z / a));
+}
+
+} // namespace
+
+void CLocVolume::TravelTimes(const Vec& p, double* out) const
+{
+    const std::size_t n = hitMs_.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two hits at a time: the divisions and square roots were nearly all of the search's time.
+    const __m128d sign = _mm_set1_pd(-0.0), px = _mm_set1_pd(p[0]), py = _mm_set1_pd(p[1]), pz = _mm_set1_pd(p[2]);
+    const __m128d velocity = _mm_set1_pd(velocityMs_), zero = _mm_setzero_pd();
+    for (; i + 2 <= n; i += 2) {
+        const __m128d x = _mm_andnot_pd(sign, _mm_sub_pd(px, _mm_loadu_pd(&hitX_[i])));
+        const __m128d y = _mm_andnot_pd(sign, _mm_sub_pd(py, _mm_loadu_pd(&hitY_[i])));
+        const __m128d z = _mm_andnot_pd(sign, _mm_sub_pd(pz, _mm_loadu_pd(&hitZ_[i])));
+        // No coordinate is NaN (the box test has passed), so the largest is the maximum.
+        const __m128d a = _mm_max_pd(_mm_max_pd(x, y), z);
+        const __m128d qx = _mm_div_pd(x, a), qy = _mm_div_pd(y, a), qz = _mm_div_pd(z, a);
+        const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(qx, qx), _mm_mul_pd(qy, qy)), _mm_mul_pd(qz, qz));
+        // At the sensor itself a is 0 and the quotients NaN: the distance is +0 there.
+        const __m128d d = _mm_and_pd(_mm_cmpneq_pd(a, zero), _mm_mul_pd(a, _mm_sqrt_pd(sum)));
+        _mm_storeu_pd(&out[i], _mm_div_pd(d, velocity));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
+}
+
 double CLocVolume::Objective(const Vec& p) const
 {
     if (!InBox(p, kBoxMargin))
@@ -67,9 +114,9 @@ double CLocVolume::Objective(const Vec& p) const
     double mean = 0;
     std::vector<double>& r = residuals_;
     r.resize(n);
+    TravelTimes(p, r.data());
     for (std::size_t i = 0; i < n; ++i) {
-        const double d = std::hypot(p[0] - hitPos_[i][0], p[1] - hitPos_[i][1], p[2] - hitPos_[i][2]);
-        r[i] = d / velocityMs_ - hitMs_[i];
+        r[i] -= hitMs_[i];
         mean += r[i];
     }
     mean /= double(n);
@@ -184,16 +231,21 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     const std::size_t n = sensors.size();
     if (n < std::size_t(kMinHits) || arrivalsUs.size() != n || !(velocityMs_ > 0))
         return false;
-    hitPos_.resize(n);
     hitMs_.resize(n);
+    hitX_.resize(n);
+    hitY_.resize(n);
+    hitZ_.resize(n);
     Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     double earliest = arrivalsUs[0];
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_.at(std::size_t(sensors[i]));
-        hitPos_[i] = {s.x, s.y, s.z};
+        hitX_[i] = s.x;
+        hitY_[i] = s.y;
+        hitZ_[i] = s.z;
+        const Vec at{s.x, s.y, s.z};
         for (std::size_t a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], hitPos_[i][a]);
-            hi[a] = std::max(hi[a], hitPos_[i][a]);
+            lo[a] = std::min(lo[a], at[a]);
+            hi[a] = std::max(hi[a], at[a]);
         }
         earliest = std::min(earliest, arrivalsUs[i]);
     }

@@ -34,6 +34,8 @@ public:
 private:
     using Vec = std::array<double, 3>;
     double Objective(const Vec& p) const;
+    // Each hit's travel time in ms from p.
+    void TravelTimes(const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const;
     bool Search(Vec start, Vec* best);
     bool CloseEvent(int gate) override;
@@ -41,9 +43,10 @@ private:
     void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
-    // The solver's per-hit view, ms and mm.
-    std::vector<Vec> hitPos_;
+    // The solver's per-hit view, ms and mm: the sensors' coordinates one axis after another,
+    // for the vector form of TravelTimes.
     std::vector<double> hitMs_;
+    std::vector<double> hitX_, hitY_, hitZ_;
     // The residuals of the point being tried: the search tries hundreds a pack.
     mutable std::vector<double> residuals_;
     double velocityMs_ = 0; // mm per ms

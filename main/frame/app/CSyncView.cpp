@@ -1,5 +1,7 @@
 #include "main/frame/app/CSyncView.h"
 
+#include "main/frame/app/SyncViewModel.h"
+
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
 #include "kernel/core/CKernel.h"
@@ -16,7 +18,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QItemSelection>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,7 +32,6 @@ namespace {
 
 constexpr std::uint32_t kTitleText = 23057;
 constexpr std::uint32_t kBadDateText = 20211;
-constexpr int kRowData = Qt::UserRole;
 
 CDataMan* DataManOf(CKernel& kernel)
 {
@@ -56,7 +58,9 @@ CSyncView::CSyncView(CKernel& kernel, const CLengthUnits& units, QWidget* parent
     setWindowTitle(QString::fromStdString(sorvikStrings().get(kTitleText)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    m_list = new QTableWidget(this);
+    m_model = new SyncViewModel([this](const SyncViewModel::Row& row) { return FormatRow(row); }, this);
+    m_list = new QTableView(this);
+    m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -65,7 +69,8 @@ CSyncView::CSyncView(CKernel& kernel, const CLengthUnits& units, QWidget* parent
     m_list->horizontalHeader()->setSectionsMovable(true);
     layout->addWidget(m_list);
     resize(700, 300);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnDoubleClick(row); });
+    m_list->setWordWrap(false);
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { OnDoubleClick(index.row()); });
     m_list->installEventFilter(this);
     // A column the operator sizes keeps its width in the export settings.
     connect(m_list->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -79,25 +84,39 @@ CSyncView::~CSyncView() = default;
 
 int CSyncView::RowCount() const
 {
-    return m_list->rowCount();
+    return m_model->Rows();
+}
+
+std::string CSyncView::Text(int row, int column) const
+{
+    if (row < 0 || row >= m_model->Rows() || column < 0 || column >= m_model->columnCount())
+        return {};
+    return m_model->Cells(row)[std::size_t(column)].toStdString();
+}
+
+std::string CSyncView::Title(int column) const
+{
+    return column >= 0 && column < m_model->columnCount() ? m_model->Titles()[std::size_t(column)].toStdString()
+                                                          : std::string();
 }
 
 void CSyncView::SetColumns(const std::vector<sync_view::Column>& columns)
 {
     const QScopedValueRollback<bool> quiet(m_settingColumns, true);
+    // The rows listed keep the texts of the columns they were added with.
+    m_model->FormatAll();
     m_columns = columns;
-    m_list->setColumnCount(int(columns.size()));
-    for (int c = 0; c < int(columns.size()); ++c) {
-        m_list->setHorizontalHeaderItem(
-            c, new QTableWidgetItem(QString::fromStdString(m_units.ApplyUnits(sorvikStrings().get(columns[std::size_t(c)].titleId)))));
+    std::vector<QString> titles;
+    for (const sync_view::Column& column : columns)
+        titles.push_back(QString::fromStdString(m_units.ApplyUnits(sorvikStrings().get(column.titleId))));
+    m_model->SetTitles(std::move(titles));
+    for (int c = 0; c < int(columns.size()); ++c)
         m_list->setColumnWidth(c, columns[std::size_t(c)].width);
-    }
 }
 
 void CSyncView::BuildColumns()
 {
-    m_list->setRowCount(0);
-    m_list->setColumnCount(0);
+    m_model->Clear();
     SetColumns(sync_view::Columns(m_kernel.H_GetExportInfo(), m_schemeType));
 }
 
@@ -109,7 +128,7 @@ void CSyncView::SetLocationColumns(int schemeType)
 
 void CSyncView::QueryStart()
 {
-    m_list->setRowCount(0);
+    m_model->Clear();
     m_pageSize = int(std::max<std::uint32_t>(m_kernel.H_GetPageSize(), 1));
     m_recordNumber = 0;
     m_channelCount = m_kernel.H_GetMaxChannel();
@@ -132,9 +151,20 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
     const sync_view::Room room = sync_view::MakeRoom(RowCount(), n, m_pageSize);
     if (room.deleteRows > 0) {
         m_list->setUpdatesEnabled(false);
-        for (int r = room.deleteRows - 1; r >= 0; --r)
-            m_list->removeRow(r);
+        m_model->DropFront(room.deleteRows);
     }
+    // The new rows are gathered first and handed to the list in one block; their texts are
+    // formatted when they come into sight.
+    std::vector<SyncViewModel::Row> added;
+    added.reserve(std::size_t(std::min(n - room.skip, m_pageSize)));
+    const auto add = [&](const TAG_EV_DATA_OUT& hit, int record, long wave) {
+        SyncViewModel::Row& row = added.emplace_back();
+        row.record = record;
+        row.index = RowCount() + int(added.size()) - 1;
+        row.origin = m_timeOrigin;
+        row.wave = wave;
+        row.hit = hit;
+    };
     int first = 0;
     if (online) {
         // Each channel's new hits in the order they arrived.
@@ -148,7 +178,7 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
             // A hit beyond the channel's new records adds no row.
             if (hits != nullptr && next[k] < count) {
                 if (i >= room.skip)
-                    AddRow(hits[next[k]], -1, false);
+                    add(hits[next[k]], m_recordNumber, -1);
                 ++next[k];
             }
         }
@@ -158,34 +188,54 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
         for (int i = room.skip; i < n; ++i) {
             if (i == room.skip)
                 first = m_recordNumber;
-            AddRow(records[i], waves != nullptr ? waves[i] : -1, select);
+            add(records[i], m_recordNumber, waves != nullptr ? waves[i] : -1);
             ++m_recordNumber;
         }
     }
+    const int firstAdded = RowCount();
+    const int addedRows = int(added.size());
+    m_model->Append(added);
+    // Every row of a selected set stays selected, not only the last.
+    if (select && addedRows > 0 && m_model->columnCount() > 0)
+        m_list->selectionModel()->select(
+            QItemSelection(m_model->index(firstAdded, 0), m_model->index(firstAdded + addedRows - 1, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (room.deleteRows > 0)
         m_list->setUpdatesEnabled(true);
     m_list->scrollToBottom();
     return first;
 }
 
-void CSyncView::AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select)
+int CSyncView::ReplaceRows(const TAG_EV_DATA_OUT* records, int n, int record, const long* waves)
 {
-    const int row = m_list->rowCount();
-    m_list->insertRow(row);
-    for (int c = 0; c < int(m_columns.size()); ++c) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(CellText(hit, m_columns[std::size_t(c)].key, row, wave)));
-        if (c == 0)
-            item->setData(kRowData, m_recordNumber);
-        m_list->setItem(row, c, item);
+    const int found = m_model->FindRow(record);
+    if (found < 0 || records == nullptr)
+        return -1;
+    for (int i = 0; i < n && found + i < RowCount(); ++i) {
+        SyncViewModel::Row row;
+        // The row keeps its record number; its texts come from the new record.
+        row.record = m_model->RowAt(found + i).record;
+        row.index = found + i;
+        row.origin = m_timeOrigin;
+        row.wave = waves != nullptr ? waves[i] : -1;
+        row.hit = records[i];
+        m_model->Replace(found + i, std::move(row));
     }
-    // Every row of a selected set stays selected, not only the last.
-    if (select)
-        m_list->selectionModel()->select(m_list->model()->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    return found;
 }
 
-std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long wave) const
+std::vector<QString> CSyncView::FormatRow(const SyncViewModel::Row& row) const
 {
+    std::vector<QString> cells;
+    cells.reserve(m_columns.size());
+    for (const sync_view::Column& column : m_columns)
+        cells.push_back(QString::fromStdString(CellText(row, column.key)));
+    return cells;
+}
+
+std::string CSyncView::CellText(const SyncViewModel::Row& row, int key) const
+{
+    const TAG_EV_DATA_OUT& h = row.hit;
     const std::uint32_t ch = h.channel;
     const std::int32_t gain = h.gain;
     const auto xBits = std::bit_cast<std::uint32_t>(h.x);
@@ -194,7 +244,7 @@ std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long
         return localtime_r(&t, out) != nullptr;
     };
     switch (key) {
-    case 0: return std::to_string(row + 1);
+    case 0: return std::to_string(row.index + 1);
     case 1:
     case 2: {
         std::tm tm{};
@@ -203,7 +253,7 @@ std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long
         return key == 1 ? plat::format("%02d.%02d.%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100)
                         : plat::format("%02d:%02d:%02d.%06d", tm.tm_hour, tm.tm_min, tm.tm_sec, int(h.usec));
     }
-    case 3: return std::to_string(std::int64_t(h.sec) - std::int64_t(m_timeOrigin));
+    case 3: return std::to_string(std::int64_t(h.sec) - std::int64_t(row.origin));
     case 4: return m_kernel.H_GetChanString(ch, 0, 1, -1);
     case 5: return std::to_string(h.amplitude);
     case 6: return plat::format("%.1f", m_kernel.Calc_Exact_Amp_mkV(std::int16_t(h.amplitude), ch, gain));
@@ -239,7 +289,7 @@ std::string CSyncView::CellText(const TAG_EV_DATA_OUT& h, int key, int row, long
     case 16: return std::to_string(h.riseTime);
     case 17: return std::to_string(h.counts);
     case 18: return std::to_string(h.duration != 0 ? RoundToInt(h.counts * 1000.0 / h.duration) : 0);
-    case sync_view::kFlagsKey: return sync_view::FlagsText(h.flags, wave);
+    case sync_view::kFlagsKey: return sync_view::FlagsText(h.flags, row.wave);
     case 20: return CoordinateText(h.x, m_units);
     case 21: return CoordinateText(h.y, m_units);
     case 22: return CoordinateText(h.z, m_units);
@@ -255,8 +305,7 @@ void CSyncView::OnDoubleClick(int row)
         return;
     for (int c = 0; c < int(m_columns.size()); ++c)
         if (m_columns[std::size_t(c)].key == sync_view::kFlagsKey) {
-            const QTableWidgetItem* item = m_list->item(row, c);
-            const long wave = item != nullptr ? sync_view::WaveOfFlags(item->text().toStdString()) : -1;
+            const long wave = sync_view::WaveOfFlags(Text(row, c));
             if (wave >= 0 && openWave(wave))
                 showMinimized();
             return;
@@ -271,9 +320,8 @@ std::string CSyncView::SelectedText() const
     std::sort(rows.begin(), rows.end());
     std::string text;
     for (int row : rows) {
-        for (int c = 0; c < m_list->columnCount(); ++c) {
-            if (const QTableWidgetItem* item = m_list->item(row, c))
-                text += item->text().toStdString();
+        for (const QString& cell : m_model->Cells(row)) {
+            text += cell.toStdString();
             text += '\t';
         }
         text += "\r\n";

@@ -2,6 +2,7 @@
 
 #include "common/TagEvDataOut.h"
 #include "main/frame/app/SyncViewLayout.h"
+#include "main/frame/app/SyncViewModel.h"
 
 #include <QDialog>
 
@@ -11,7 +12,7 @@
 
 class CKernel;
 class CLengthUnits;
-class QTableWidget;
+class QTableView;
 
 // The synchronous pulse view: a modeless window listing AE hits as text, one row per hit, as
 // they arrive during acquisition or as located events are handed to it, never more rows than
@@ -34,16 +35,22 @@ public:
     // records given, selected when asked, with their wave numbers (may be null). Answers the
     // record number of the first row added, 0 when none.
     int OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, const long* waves);
+    // Rewrites in place the rows from the one given the record number on, one per record
+    // (with its wave number, waves may be null), as far as rows remain. Answers that row, -1
+    // (nothing done) when no row has the record number.
+    int ReplaceRows(const TAG_EV_DATA_OUT* records, int n, int record, const long* waves);
 
     // A double click on a row whose flags name a wave asks for it, counted from 0.
     std::function<bool(long wave)> openWave;
 
-    QTableWidget& List() const { return *m_list; }
+    QTableView& List() const { return *m_list; }
+    const SyncViewModel& Model() const { return *m_model; }
     int RowCount() const;
+    // The text shown in a cell, and a column's title.
+    std::string Text(int row, int column) const;
+    std::string Title(int column) const;
     int PageSize() const { return m_pageSize; }
     const std::vector<sync_view::Column>& Columns() const { return m_columns; }
-    // The cell text of a record under a column key.
-    std::string CellText(const TAG_EV_DATA_OUT& hit, int key, int row, long wave) const;
     // The selected rows as text, in row order: every cell followed by a tab, every row by CR LF.
     std::string SelectedText() const;
     // Ctrl+C: the selected rows go to the clipboard as plain text.
@@ -53,7 +60,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void AddRow(const TAG_EV_DATA_OUT& hit, long wave, bool select);
+    // The texts of a row's cells under the current columns.
+    std::vector<QString> FormatRow(const SyncViewModel::Row& row) const;
+    // The text of a row's cell under a column key.
+    std::string CellText(const SyncViewModel::Row& row, int key) const;
     void SetColumns(const std::vector<sync_view::Column>& columns);
     void OnDoubleClick(int row);
     // Every column's width goes back into the export settings, its column enabled.
@@ -61,7 +71,8 @@ private:
 
     CKernel& m_kernel;
     const CLengthUnits& m_units;
-    QTableWidget* m_list = nullptr;
+    QTableView* m_list = nullptr;
+    SyncViewModel* m_model = nullptr;
     std::vector<sync_view::Column> m_columns;
     int m_schemeType = -1;
     int m_pageSize = 100;

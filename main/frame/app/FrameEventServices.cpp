@@ -46,9 +46,11 @@ void FrameEventServices::ShiftEventTime(std::int32_t channel, std::int32_t shift
         CKernel::Normalize(&time);
         hit->sec = time.sec;
         hit->usec = static_cast<std::uint32_t>(time.usec);
-        if (locate && locate(m_held))
+        if (locate && locate(m_held)) {
             SelectEventInOsc(true, m_held);
-        else
+            if (rewriteSyncRows)
+                rewriteSyncRows(m_held);
+        } else
             SelectEventInOsc(false, {});
         return;
     }

@@ -26,8 +26,8 @@ public:
     // leaves that mode. The oscilloscopes' marker drags then reach ShiftEventTime.
     void SelectEventInOsc(bool flag, const std::vector<TAG_EV_DATA_OUT>& hits);
     // The last held hit of the channel that has its waveform moves by `shift` microseconds,
-    // and the held hits are located again; when that fails the oscilloscopes leave the
-    // located mode.
+    // and the held hits are located again and shown so in the oscilloscopes and the
+    // synchronous view; when that fails the oscilloscopes leave the located mode.
     void ShiftEventTime(std::int32_t channel, std::int32_t shift);
     // Every oscilloscope keeps the value when it shows one of the velocity channels.
     void SetOscVelocityMark(std::uint32_t value);
@@ -37,6 +37,8 @@ public:
     std::function<bool()> velocityRunning;
     // The location of held hits (the location scheme's); none: nothing can be located.
     std::function<bool(std::vector<TAG_EV_DATA_OUT>& hits)> locate;
+    // The held hits located again: their rows in the synchronous view are written over.
+    std::function<void(const std::vector<TAG_EV_DATA_OUT>& hits)> rewriteSyncRows;
 
 private:
     CKernel& m_kernel;

@@ -39,6 +39,11 @@ public:
     // The location scheme the dependence windows read coordinates by (6: zonal); without it
     // the measurement header's.
     void SetSchemeType(std::function<int()> schemeType);
+    // The extent of the location in use, which the axes of the located coordinates span.
+    void SetLocationExtent(std::function<post_values::LocationRanges()> extent)
+    {
+        m_kernel.locationExtent = std::move(extent);
+    }
 
     // Reads the current data file again from its start; may be empty.
     std::function<void()> reloadDataFile;

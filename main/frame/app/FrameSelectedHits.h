@@ -43,7 +43,7 @@ public:
         // The synchronous view shows the hits selected, with their wave numbers; it answers the
         // record number of the first.
         std::function<int(const std::vector<TAG_EV_DATA_OUT>& hits, const std::vector<long>& waves)> showInSyncView;
-        // Every group's maps mark the selected hits at their positions.
+        // The dependence windows and every group's maps mark the selected hits at their positions.
         std::function<void(std::uint32_t count, const std::uint32_t* words)> markOnMaps;
     };
 

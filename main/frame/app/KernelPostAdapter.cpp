@@ -22,6 +22,15 @@ const TAG_EV_DATA_OUT* KernelPostAdapter::CycleHits(std::uint32_t channel, std::
     return dm != nullptr ? dm->D_GetEvData(channel, count) : nullptr;
 }
 
+const std::uint32_t* KernelPostAdapter::CycleMarks(std::uint32_t channel, std::uint32_t* count) const
+{
+    *count = 0;
+    // The points are marked only while a waveform file is viewed, whose waves the selected
+    // impulses are looked up in.
+    CDataMan* dm = m_kernel.m_bOscLoaded.load() != 0 ? DataMan() : nullptr;
+    return dm != nullptr ? dm->D_GetEvPos(channel, count) : nullptr;
+}
+
 double KernelPostAdapter::Convert(int key, const TAG_EV_DATA_OUT& hit) const
 {
     switch (key) {
@@ -72,4 +81,16 @@ double KernelPostAdapter::ChannelDadc(std::uint32_t channel) const
 double KernelPostAdapter::Din() const
 {
     return m_kernel.H_GetDin();
+}
+
+std::uint32_t KernelPostAdapter::HardVersion() const
+{
+    return m_kernel.tolmar_get_hard_version();
+}
+
+post_values::LocationRanges KernelPostAdapter::LocationRanges() const
+{
+    post_values::LocationRanges ranges = locationExtent ? locationExtent() : post_values::LocationRanges{};
+    ranges.scheme = SchemeType();
+    return ranges;
 }

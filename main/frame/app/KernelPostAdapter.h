@@ -15,6 +15,7 @@ public:
 
     std::uint32_t Channels() const override;
     const TAG_EV_DATA_OUT* CycleHits(std::uint32_t channel, std::uint32_t* count) const override;
+    const std::uint32_t* CycleMarks(std::uint32_t channel, std::uint32_t* count) const override;
     double Convert(int key, const TAG_EV_DATA_OUT& hit) const override;
     int SchemeType() const override { return schemeType ? schemeType() : 0; }
     const TAG_EV_AVG_OUT* CycleAverages(std::uint32_t* count) const override;
@@ -24,9 +25,12 @@ public:
     bool ParEnabled(std::uint32_t module, std::uint32_t input) const override;
     double ChannelDadc(std::uint32_t channel) const override;
     double Din() const override;
+    std::uint32_t HardVersion() const override;
+    post_values::LocationRanges LocationRanges() const override;
 
-    // The location scheme in use; may be empty (none).
+    // The location scheme in use and its extent; may be empty (none).
     std::function<int()> schemeType;
+    std::function<post_values::LocationRanges()> locationExtent;
 
 private:
     CDataMan* DataMan() const;

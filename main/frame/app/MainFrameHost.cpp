@@ -36,6 +36,8 @@
 #include "main/frame/app/FrameSelectedHits.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
@@ -72,6 +74,31 @@ int ScreenDpiY()
 {
     const QScreen* screen = QApplication::primaryScreen();
     return screen != nullptr ? static_cast<int>(screen->logicalDotsPerInchY()) : 96;
+}
+
+// The extent of the first location group, whose scheme the dependence windows read
+// coordinates by: what its map lays out, or the box of a scheme without a map.
+post_values::LocationRanges LocationExtent(FrameLocation& location)
+{
+    post_values::LocationRanges extent;
+    CLocCalc* group = location.Manager().GroupCount() > 0 ? location.Manager().Group(0) : nullptr;
+    if (group == nullptr)
+        return extent;
+    const TAG_LOC_GROUP& settings = group->Settings();
+    const LocGroupWindows* windows = location.GroupWindows(0);
+    const CLocMapWnd* map = windows != nullptr ? windows->Map() : nullptr;
+    if (map != nullptr && map->Scheme().width > 0) {
+        extent.low[0] = map->Left();
+        extent.high[0] = map->Left() + map->Scheme().width;
+        extent.low[1] = map->Bottom();
+        extent.high[1] = map->Bottom() + map->Scheme().height;
+    } else {
+        extent.high[0] = settings.LengthMm;
+        extent.high[1] = settings.WidthMm;
+    }
+    if (settings.SchemeType == LOC_3DIM)
+        extent.high[2] = settings.HeightMm;
+    return extent;
 }
 
 } // namespace
@@ -339,8 +366,29 @@ void MainFrameHost::WireSelectedHits()
         view.show();
         return view.OnNewData(hits.data(), int(hits.size()), true, waves.data());
     };
-    f.markOnMaps = [this](std::uint32_t count, const std::uint32_t* words) { m_location->ShowImpulses(count, words); };
+    f.markOnMaps = [this](std::uint32_t count, const std::uint32_t* words) {
+        if (m_postWindows)
+            m_postWindows->PostMan().PassPositionData(count, words);
+        m_location->ShowImpulses(count, words);
+    };
     m_selectedHits = std::make_unique<FrameSelectedHits>(std::move(f));
+    // A dragged arrival time locates the held hits again with the view bar's group, and their
+    // rows in the synchronous view show the result.
+    m_events->locate = [this, &viewBar](std::vector<TAG_EV_DATA_OUT>& hits) {
+        return m_location->LocateHits(viewBar.LocGroup(), hits);
+    };
+    m_events->rewriteSyncRows = [this](const std::vector<TAG_EV_DATA_OUT>& hits) {
+        if (!m_selectedHits || hits.empty())
+            return;
+        CSyncView& view = m_location->SyncView();
+        const std::vector<long> waves(m_selectedHits->Waves().begin(), m_selectedHits->Waves().end());
+        // More held hits than a page listed only the last page of them, from the row of the
+        // first shown record on; the rows take the hits they show.
+        const std::size_t page = std::size_t(view.PageSize());
+        const std::size_t skip = hits.size() > page ? hits.size() - page : 0;
+        view.ReplaceRows(hits.data() + skip, int(hits.size() - skip), m_selectedHits->ShownInSyncView(),
+                         waves.size() == hits.size() ? waves.data() + skip : nullptr);
+    };
     m_frame->Services().SetReadDataAt(
         [this](std::uint32_t count, const std::vector<std::uint32_t>& words, const std::vector<PointI>& points) {
             if (m_selectedHits)
@@ -472,6 +520,7 @@ void MainFrameHost::WirePost()
         CLocCalc* group = m_location->Manager().GroupCount() > 0 ? m_location->Manager().Group(0) : nullptr;
         return group != nullptr ? static_cast<int>(group->Settings().SchemeType) : -1;
     });
+    m_postWindows->SetLocationExtent([this] { return LocationExtent(*m_location); });
     m_postWindows->setWndManValue = [this](std::int32_t value) { m_events->SetWndManValue(value); };
     m_postWindows->reloadDataFile = [this] {
         if (m_app.Kernel().m_bDataLoaded != 0)

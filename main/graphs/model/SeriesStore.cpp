@@ -124,8 +124,17 @@ SeriesStore::Added SeriesStore::Add(std::uint32_t index, double x, double y, std
         try {
             s.points.resize(s.count);
             s.points.push_back(p);
+            // A point's identifier (a hit's file position) is kept beside it once any point
+            // has one: selected impulses are found among the points by it.
+            if (s.hasExtras || extra != 0) {
+                s.extras.resize(s.count, 0);
+                s.extras.push_back(extra);
+                s.hasExtras = true;
+            }
         } catch (const std::bad_alloc&) {
             s.points = {};
+            s.extras = {};
+            s.hasExtras = false;
             s.hasPoints = false;
             s.growable = false;
             s.count = 0;

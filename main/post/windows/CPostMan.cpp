@@ -136,6 +136,8 @@ CMyWnd* CPostMan::CreatePostWindow(TAG_POST_WND_DESC& desc)
     }
     window->Init(desc);
     Adopt(*window, title);
+    // A located coordinate's name carries the length unit: the operator's, not millimetres.
+    window->UpdateLengthUnit();
     return window;
 }
 
@@ -393,6 +395,18 @@ bool CPostMan::IsPostWindow(const CMyWnd* window) const
     // Regions are drawn on the plane of a 2-D window only.
     return dynamic_cast<const CPostWnd*>(window) != nullptr &&
            std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
+}
+
+void CPostMan::PassPositionData(std::uint32_t count, const std::uint32_t* pairs)
+{
+    if (count == 0 || pairs == nullptr)
+        return;
+    // The 3-D windows show no impulse marks.
+    for (CMyWnd* window : m_windows)
+        ForKind<CPostWnd>(window, [&](CPostWnd& w) {
+            if (w.Graph() != nullptr)
+                w.Graph()->ShowImpulses(count, pairs);
+        });
 }
 
 void CPostMan::ShowPulses()

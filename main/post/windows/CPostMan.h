@@ -70,6 +70,9 @@ public:
     void SetStartTime(std::uint32_t startTime);
     // A batch of hits (located: of located hits) for every window, dependence windows first.
     void OnNewData(unsigned locationFlags, bool located = false);
+    // The impulses the operator selected on a location map (count pairs of file position and
+    // selection word): every 2-D dependence window marks them.
+    void PassPositionData(std::uint32_t count, const std::uint32_t* pairs);
     // Every dependence window drops the marks of the impulses the operator selected.
     void ShowPulses();
     // The location windows' command: 4 shows only points from now on, anything else all again.

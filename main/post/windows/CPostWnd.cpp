@@ -9,6 +9,7 @@
 #include "main/graphs/TimeAxisStart.h"
 #include "main/post/windows/IPostKernel.h"
 #include "main/post/windows/PostValues.h"
+#include "main/view3d/model/Post3DValues.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -50,38 +51,69 @@ void CPostWnd::Init(const TAG_POST_WND_DESC& desc)
 
 void CPostWnd::SetupAxis(int key, CAxisWnd& axis)
 {
-    if (const auto digits = post_values::Digits(key))
-        axis.SetDecimals(*digits);
+    const post3d::AxisUnits units = post3d::UnitsOf(key, m_kernel.HardVersion());
+    if (units.decimals)
+        axis.SetDecimals(*units.decimals);
     axis.SetValueFactor(std::pow(10.0, -axis.Decimals()));
-    axis.AllowLogScale(post_values::LogAllowed(key));
+    axis.AllowLogScale(units.logAllowed);
+    // Located coordinates are kept in millimetres and labelled in the operator's length unit.
+    axis.SetShowsLengths(units.length);
 }
 
-std::int32_t CPostWnd::AxisHigh(int key, const CAxisWnd& axis) const
+double CPostWnd::Scaled(int key, double value, const CAxisWnd& axis) const
 {
+    return post3d::UnitsOf(key, m_kernel.HardVersion()).divided ? value / axis.ValueFactor() : value;
+}
+
+CPostWnd::Range CPostWnd::AxisRange(int key, const CAxisWnd& axis, const post_values::LocationRanges& location) const
+{
+    if (post_values::IsLocationKey(key)) {
+        const int i = key - post_values::kLocX;
+        return {location.low[i], location.high[i]};
+    }
     switch (key) {
     case 1: case 5: case 8: case 11: case 29:
-        return RoundToInt(kMeasurementTime / axis.ValueFactor());
+        return {0, RoundToInt(kMeasurementTime / axis.ValueFactor())};
     default:
-        return RoundToInt(10 / axis.ValueFactor());
+        return {0, RoundToInt(10 / axis.ValueFactor())};
     }
 }
 
 void CPostWnd::Recalc(std::uint32_t startTime, bool first)
 {
     m_startTime = startTime;
-    SetupAxis(m_xKey, *XAxis());
-    SetupAxis(m_yKey, *YAxis());
     GraphModel& model = Graph()->Model();
     if (first) {
         model.SetAutoScale(1, true);
         model.SetAutoScaleX(true, false);
+        XAxis()->SetLocationAxis(true);
+        YAxis()->SetLocationAxis(true);
     }
+    SetupAxis(m_xKey, *XAxis());
+    SetupAxis(m_yKey, *YAxis());
     m_channels = m_kernel.Channels();
     if (m_channels != 0 && !model.CreateLinesDiff(m_channels, kLinePoints, 0, true)) {
         ShowOutOfMemory(m_env);
         m_channels = 0;
     }
-    SetRange(0, AxisHigh(m_yKey, *YAxis()), AxisHigh(m_xKey, *XAxis()), 0, false);
+    const post_values::LocationRanges location = post_values::AxisRanges(m_kernel.LocationRanges());
+    const auto divide = [&location](int key, CAxisWnd& axis) {
+        if (!axis.IsLocationAxis())
+            return;
+        if (const auto divisions = post_values::LocationDivisions(location.scheme, key))
+            axis.SetDivisions(*divisions);
+    };
+    divide(m_xKey, *XAxis());
+    divide(m_yKey, *YAxis());
+    // The located coordinates span the location whatever the points do; the other keys start
+    // from a small range the points widen.
+    const Range x = AxisRange(m_xKey, *XAxis(), location);
+    const Range y = AxisRange(m_yKey, *YAxis(), location);
+    const bool fixedX = post_values::IsLocationKey(m_xKey);
+    const bool fixedY = post_values::IsLocationKey(m_yKey);
+    model.SetFixedXRange(fixedX, fixedX ? x.low : 0, fixedX ? x.high : RoundToInt(10 / XAxis()->ValueFactor()));
+    model.SetFixedYRange(fixedY, fixedY ? y.low : 0, fixedY ? y.high : RoundToInt(10 / YAxis()->ValueFactor()));
+    SetRange(x.low, y.high, x.high, y.low, false);
 }
 
 namespace {
@@ -114,21 +146,21 @@ bool EachModuleRecord(const IPostKernel& kernel, int module, Each each)
 std::optional<double> CPostWnd::AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
                                           const CAxisWnd& axis) const
 {
-    // A parametric input at the hit's moment, in its physical unit.
-    if (Parametric(key))
-        return post_values::ParametricAt(m_kernel, m_module, key - kFirstParametric, hit.sec, hit.usec);
-    const auto v = post_values::Value(m_kernel, hit, key, channel, flags, m_startTime);
+    // A parametric input is taken at the hit's moment from its module's records.
+    const auto v = Parametric(key)
+                       ? post_values::ParametricAt(m_kernel, m_module, key - kFirstParametric, hit.sec, hit.usec)
+                       : post_values::Value(m_kernel, hit, key, channel, flags, m_startTime);
     if (!v)
         return std::nullopt;
-    return post_values::Scaled(key) ? *v / axis.ValueFactor() : *v;
+    return Scaled(key, *v, axis);
 }
 
-bool CPostWnd::AddPoint(std::uint32_t line, double x, double y)
+bool CPostWnd::AddPoint(std::uint32_t line, double x, double y, std::int32_t mark)
 {
     GraphModel& model = Graph()->Model();
     if (line >= std::min<std::size_t>(m_channels, model.Series().size()))
         return false;
-    model.AddPointXY(line, x, y, 0);
+    model.AddPointXY(line, x, y, mark);
     return true;
 }
 
@@ -138,11 +170,15 @@ bool CPostWnd::AddHits(unsigned locationFlags)
     for (std::uint32_t channel = 0; channel < m_channels; ++channel) {
         std::uint32_t count = 0;
         const TAG_EV_DATA_OUT* hits = m_kernel.CycleHits(channel, &count);
+        std::uint32_t markCount = 0;
+        const std::uint32_t* marks = m_kernel.CycleMarks(channel, &markCount);
         for (std::uint32_t i = 0; hits != nullptr && i < count; ++i) {
             const auto x = AxisValue(hits[i], m_xKey, channel, locationFlags, *XAxis());
             const auto y = AxisValue(hits[i], m_yKey, channel, locationFlags, *YAxis());
             if (x && y)
-                added = AddPoint(channel, *x, *y) || added;
+                added = AddPoint(channel, *x, *y,
+                                 marks != nullptr && i < markCount ? static_cast<std::int32_t>(marks[i]) : 0) ||
+                        added;
         }
     }
     return added;
@@ -150,15 +186,18 @@ bool CPostWnd::AddHits(unsigned locationFlags)
 
 bool CPostWnd::AddParamVsTime(bool inputOnX)
 {
-    const int input = (inputOnX ? m_xKey : m_yKey) - kFirstParametric;
+    const int inputKey = inputOnX ? m_xKey : m_yKey;
+    const int input = inputKey - kFirstParametric;
+    const CAxisWnd& inputAxis = inputOnX ? *XAxis() : *YAxis();
     const double timeFactor = (inputOnX ? *YAxis() : *XAxis()).ValueFactor();
     // Every record of the module gives a point, whether or not the input is on.
     return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
-        const auto value = post_values::Physical(m_kernel, r, input);
-        if (!value)
+        const auto physical = post_values::Physical(m_kernel, r, input);
+        if (!physical)
             return false;
+        const double value = Scaled(inputKey, *physical, inputAxis);
         const double time = post_values::SinceStart(r.sec, r.usec, m_startTime) / timeFactor;
-        return AddPoint(static_cast<std::uint32_t>(m_module), inputOnX ? *value : time, inputOnX ? time : *value);
+        return AddPoint(static_cast<std::uint32_t>(m_module), inputOnX ? value : time, inputOnX ? time : value);
     });
 }
 
@@ -167,7 +206,9 @@ bool CPostWnd::AddParamVsParam()
     return EachModuleRecord(m_kernel, m_module, [&](const TAG_COUNTERS_OUT& r) {
         const auto x = post_values::Physical(m_kernel, r, m_xKey - kFirstParametric);
         const auto y = post_values::Physical(m_kernel, r, m_yKey - kFirstParametric);
-        return x && y && AddPoint(static_cast<std::uint32_t>(m_module), *x, *y);
+        return x && y &&
+               AddPoint(static_cast<std::uint32_t>(m_module), Scaled(m_xKey, *x, *XAxis()),
+                        Scaled(m_yKey, *y, *YAxis()));
     });
 }
 
@@ -187,8 +228,9 @@ bool CPostWnd::AddNoiseLevel(bool noiseOnX)
         std::optional<double> o;
         if (other == kTimeKey)
             o = post_values::SinceStart(r.sec, r.usec, m_startTime) / otherAxis.ValueFactor();
-        else
-            o = post_values::ParametricAt(m_kernel, m_module, other - kFirstParametric, r.sec, r.usec);
+        else if (const auto input =
+                     post_values::ParametricAt(m_kernel, m_module, other - kFirstParametric, r.sec, r.usec))
+            o = Scaled(other, *input, otherAxis);
         if (!o)
             continue;
         const double n = *noise / noiseAxis.ValueFactor();

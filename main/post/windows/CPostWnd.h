@@ -2,6 +2,7 @@
 
 #include "common/TagEvDataOut.h"
 #include "main/graphs/CGraphFrameWnd.h"
+#include "main/post/windows/PostValues.h"
 #include "main/post/windows/PostWndDesc.h"
 
 #include <cstdint>
@@ -35,7 +36,16 @@ protected:
                                              plat::Messenger::LParam lParam) override;
 
 private:
+    struct Range {
+        std::int32_t low = 0;
+        std::int32_t high = 0;
+    };
+    // Digits, factor, logarithmic permission and length labels of the key's axis.
     void SetupAxis(int key, CAxisWnd& axis);
+    // A value of the key as the axis plots it (divided by its factor where the key wants it).
+    double Scaled(int key, double value, const CAxisWnd& axis) const;
+    // The range an axis of the key starts with; the located coordinates span the location.
+    Range AxisRange(int key, const CAxisWnd& axis, const post_values::LocationRanges& location) const;
     // The feeders: hits, a parametric input against time, two inputs against each other, the
     // noise levels of the averaged records. Each says whether it added a point.
     bool AddHits(unsigned locationFlags);
@@ -45,8 +55,8 @@ private:
     // The value of a hit on one axis (scaled as the axis wants); none: the hit gives no point.
     std::optional<double> AxisValue(const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel, unsigned flags,
                                     const CAxisWnd& axis) const;
-    bool AddPoint(std::uint32_t line, double x, double y);
-    std::int32_t AxisHigh(int key, const CAxisWnd& axis) const;
+    // mark: the hit's identifier, by which selected impulses find the point (0: none).
+    bool AddPoint(std::uint32_t line, double x, double y, std::int32_t mark = 0);
 
     GraphEnvironment& m_env;
     IPostKernel& m_kernel;

@@ -3,6 +3,7 @@
 #include "common/TagCountersOut.h"
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
+#include "main/post/windows/PostValues.h"
 
 #include <cstdint>
 
@@ -36,4 +37,16 @@ public:
     // The ADC step of a channel and the converter's input range, for the noise level in dB.
     virtual double ChannelDadc(std::uint32_t /*channel*/) const { return 0; }
     virtual double Din() const { return 0; }
+    // The identifiers of the batch's hits of a channel (their positions in the data file), by
+    // which impulses selected on a location map are found among the points; none unless a
+    // waveform file is viewed.
+    virtual const std::uint32_t* CycleMarks(std::uint32_t /*channel*/, std::uint32_t* count) const
+    {
+        *count = 0;
+        return nullptr;
+    }
+    // The controller's hardware version: one of them measures its parametric inputs finer.
+    virtual std::uint32_t HardVersion() const { return 0; }
+    // The extent of the location in use, for the axes of the located coordinates.
+    virtual post_values::LocationRanges LocationRanges() const { return {}; }
 };

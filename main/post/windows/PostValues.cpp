@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 namespace post_values {
 
@@ -20,31 +22,6 @@ bool Located(float v)
 }
 
 } // namespace
-
-std::optional<int> Digits(int key)
-{
-    switch (key) {
-    case 1: case 81: return 3;
-    case 5: case 11: case 29: case 8: return 1;
-    default: return std::nullopt;
-    }
-}
-
-bool Scaled(int key)
-{
-    switch (key) {
-    case 1: case 5: case 8: case 10: case 11: case 29: case 81: return true;
-    default: return false;
-    }
-}
-
-bool LogAllowed(int key)
-{
-    switch (key) {
-    case 4: case 8: case 10: case 12: case 13: case 14: case 15: case 16: case 62: case 81: return true;
-    default: return false;
-    }
-}
 
 std::optional<double> Value(const IPostKernel& kernel, const TAG_EV_DATA_OUT& hit, int key, std::uint32_t channel,
                             unsigned locationFlags, std::uint32_t startTime)
@@ -142,6 +119,52 @@ std::optional<double> NoiseLevel(const IPostKernel& kernel, const TAG_EV_AVG_OUT
     if (level <= 0)
         return std::nullopt;
     return 20 * std::log10(level) - static_cast<std::int16_t>(record.gain);
+}
+
+std::int32_t RoundOutward(std::int32_t length)
+{
+    static constexpr std::int32_t kRound[] = {10,       25,       50,       100,       150,       250,      500,
+                                              1000,     2500,     5000,     10000,     25000,     50000,    100000,
+                                              250000,   500000,   1000000,  2500000,   5000000,   10000000, 25000000,
+                                              50000000, 100000000, 250000000, 500000000, 1000000000};
+    if (length == 0)
+        return 0;
+    const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(length));
+    std::int32_t rounded = kRound[std::size(kRound) - 1];
+    for (const std::int32_t r : kRound)
+        if (r >= magnitude) {
+            rounded = r;
+            break;
+        }
+    return length < 0 ? -rounded : rounded;
+}
+
+LocationRanges AxisRanges(LocationRanges ranges)
+{
+    constexpr int kLinearScheme = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (ranges.scheme == kLinearScheme) {
+            ranges.low[i] = RoundOutward(ranges.low[i]);
+            ranges.high[i] = RoundOutward(ranges.high[i]);
+        }
+        if (ranges.low[i] == ranges.high[i])
+            ranges.high[i] = ranges.low[i] + 10;
+    }
+    return ranges;
+}
+
+std::optional<int> LocationDivisions(int scheme, int key)
+{
+    switch (scheme) {
+    case 2: case 8: // cylinder, cone
+        return key == kLocY ? std::optional<int>(6) : std::nullopt;
+    case 3: // sphere
+        return key == kLocY ? std::optional<int>(4) : std::nullopt;
+    case 4: // bottom
+        return key == kLocX || key == kLocY ? std::optional<int>(8) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace post_values

@@ -4,20 +4,13 @@
 #include "common/TagEvAvgOut.h"
 #include "common/TagEvDataOut.h"
 
+#include <cstdint>
 #include <optional>
 
 class IPostKernel;
 
 // The value a dependence window plots for a hit, and how its axis scales it.
 namespace post_values {
-
-// The axis's decimal digits for a key (the axis factor is 10^-digits); none: the axis keeps
-// its own.
-std::optional<int> Digits(int key);
-// The key's value is divided by the axis factor before it is plotted.
-bool Scaled(int key);
-// The axis may be switched to a logarithmic scale.
-bool LogAllowed(int key);
 
 inline constexpr int kZonalScheme = 6;
 // Location bit of the batch: the located amplitude is present.
@@ -41,5 +34,28 @@ std::optional<double> ParametricAt(const IPostKernel& kernel, int module, int in
                                    std::uint32_t usec);
 // The noise level in dB of an averaged record; none when its sample count or sum is 0.
 std::optional<double> NoiseLevel(const IPostKernel& kernel, const TAG_EV_AVG_OUT& record);
+
+// The keys of the located coordinates, whose axes show lengths and span the location range.
+inline constexpr int kLocX = 20;
+inline constexpr int kLocY = 21;
+inline constexpr int kLocZ = 22;
+inline bool IsLocationKey(int key) { return key >= kLocX && key <= kLocZ; }
+
+// The extent of the location in use, in millimetres, and its scheme type (-1: none).
+struct LocationRanges {
+    int scheme = -1;
+    std::int32_t low[3] = {0, 0, 0};
+    std::int32_t high[3] = {0, 0, 0};
+};
+// The ranges as the axes take them: a linear scheme's ends rounded outward to a round length
+// (RoundOutward), and a range without extent opened to 10 mm.
+LocationRanges AxisRanges(LocationRanges ranges);
+// The smallest round length (10, 25, 50, 100, ... 1000000000) not below the magnitude of a
+// length, with its sign; 0 stays 0.
+std::int32_t RoundOutward(std::int32_t length);
+// The scale divisions a location axis of the key gets under the scheme (the cylinder's and
+// cone's circumference in sixths, the sphere's in quarters, the bottom's in eighths); none:
+// the axis keeps its own.
+std::optional<int> LocationDivisions(int scheme, int key);
 
 } // namespace post_values

@@ -1,9 +1,13 @@
 // The events a scheme locates from a fixed block of hits, byte for byte, against the records in
 // data/recorded-located.txt made before the schemes were reworked for speed: a faster search
 // must find exactly the same events. AE_RECORD_LOCATED=1 writes the file anew.
-#include "BeltSphere.h"
 #include "FakeLocKernel.h"
+#include "LocationScenes.h"
 
+#include "main/location/CLocBottom.h"
+#include "main/location/CLocCone.h"
+#include "main/location/CLocCylinder.h"
+#include "main/location/CLocPlane.h"
 #include "main/location/CLocSphere.h"
 #include "main/location/CLocVolume.h"
 
@@ -32,34 +36,34 @@ std::string Hex(const TAG_LOC_RESULT& r)
     return out;
 }
 
-// One event every 10 ms; each sensor's hit when the wave of `distance` reaches it at 3 mm/µs.
-template <typename Distance>
-void FeedEvents(FakeLocKernel& kernel, int sensors, int events, Distance distance)
+// One event every 10 ms, as the location benchmark feeds the scene.
+void FeedEvents(FakeLocKernel& kernel, const loc_scenes::Scene& scene, int events)
 {
     kernel.ClearBlock();
-    std::vector<std::vector<TAG_EV_DATA_OUT>> hits(static_cast<std::size_t>(sensors));
+    std::vector<std::vector<TAG_EV_DATA_OUT>> hits(scene.sensors.size());
     for (int n = 0; n < events; ++n)
-        for (int s = 0; s < sensors; ++s) {
-            const std::uint64_t t = 10000ull * std::uint64_t(n) + std::uint64_t(std::llround(distance(n, s) / 3.0));
-            hits[std::size_t(s)].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + t / 1000000),
-                                                   std::uint32_t(t % 1000000)));
+        for (std::size_t s = 0; s < scene.sensors.size(); ++s) {
+            const std::uint64_t t = loc_scenes::Arrival(scene, n, s);
+            hits[s].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + t / 1000000), std::uint32_t(t % 1000000)));
         }
-    for (int s = 0; s < sensors; ++s)
-        kernel.SetBlock(std::uint32_t(s), hits[std::size_t(s)]);
+    for (std::size_t s = 0; s < hits.size(); ++s)
+        kernel.SetBlock(std::uint32_t(s), hits[s]);
 }
 
-std::vector<std::string> SphereBelt()
+// The slow searches are held on more events than the cell schemes, whose every event yields a
+// result per cell that takes it (the bottom's up to eighteen).
+constexpr int kSearchEvents = 200, kCellEvents = 50;
+
+// Every byte of every result a cell scheme (or the belt-mode sphere) keeps from one block.
+template <class Scheme, class... Args>
+std::vector<std::string> Results(int kind, int events, Args... args)
 {
-    using belt_sphere::kSensors;
-    const TAG_LOC_GROUP g = belt_sphere::Group();
-    FakeLocKernel kernel(8);
-    CLocSphere scheme(kernel, nullptr, 0);
-    scheme.Configure(g);
+    const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
+    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
+    Scheme scheme(kernel, nullptr, args...);
+    scheme.Configure(scene.group);
     scheme.CalculateAll();
-    FeedEvents(kernel, 8, 200, [&](int n, int s) {
-        return belt_sphere::Haversine({std::fmod(n * 377.0, 6283.0), std::fmod(n * 613.0, 2400.0) - 1200},
-                                      kSensors[std::size_t(s)]);
-    });
+    FeedEvents(kernel, scene, events);
     scheme.ProcessData(0, 1, 0);
     std::vector<std::string> out;
     for (int i = 0; i < scheme.ResultCount(); ++i)
@@ -67,28 +71,17 @@ std::vector<std::string> SphereBelt()
     return out;
 }
 
-std::vector<std::string> Volume()
+// The volume's events from all eight sensors, or from the first `heard` only.
+std::vector<std::string> Volume(std::size_t heard = 8)
 {
-    const int xyz[8][3] = {{0, 0, 0}, {3000, 0, 0}, {0, 3000, 0}, {3000, 3000, 0},
-                           {0, 0, 2000}, {3000, 0, 2000}, {0, 3000, 2000}, {3000, 3000, 2000}};
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_3DIM;
-    g.LengthMm = 3000;
-    g.WidthMm = 3000;
-    g.HeightMm = 2000;
-    g.VelocityMs = 3000;
-    g.TypeScale = 10000;
-    for (int i = 0; i < 8; ++i)
-        g.Sensors3D.push_back({i, 0, xyz[i][0], xyz[i][1], xyz[i][2], 0});
-    g.SensorCount = 8;
+    const loc_scenes::Scene scene = loc_scenes::MakeScene(loc_scenes::kVolume);
     FakeLocKernel kernel(8);
     CLocVolume scheme(kernel, nullptr);
-    scheme.Configure(g);
+    scheme.Configure(scene.group);
     scheme.CalculateAll();
-    FeedEvents(kernel, 8, 200, [&](int n, int s) {
-        return std::hypot(100 + std::fmod(n * 377.0, 2800.0) - xyz[s][0], 100 + std::fmod(n * 613.0, 2800.0) - xyz[s][1],
-                          100 + std::fmod(n * 211.0, 1800.0) - xyz[s][2]);
-    });
+    FeedEvents(kernel, scene, kSearchEvents);
+    for (std::size_t s = heard; s < 8; ++s)
+        kernel.SetBlock(std::uint32_t(s), {});
     scheme.ProcessData(0, 1, 0);
     std::vector<std::string> out;
     for (const auto& event : scheme.Located()) {
@@ -102,7 +95,16 @@ std::vector<std::string> Volume()
 
 std::map<std::string, std::vector<std::string>> Located()
 {
-    return {{"sphere-belt", SphereBelt()}, {"volume", Volume()}};
+    using namespace loc_scenes;
+    return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0)},
+            {"volume", Volume()},
+            {"volume-seven-sensors", Volume(7)},
+            {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE)},
+            {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE)},
+            {"sphere-cells", Results<CLocSphere>(kSphereCells, kCellEvents, 1)},
+            {"cylinder", Results<CLocCylinder>(kCylinder, kCellEvents, 0)},
+            {"cone", Results<CLocCone>(kCone, kCellEvents, 0)},
+            {"bottom", Results<CLocBottom>(kBottom, kCellEvents)}};
 }
 
 } // namespace
@@ -126,7 +128,8 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsByteForByte)
     }
     for (const auto& [scheme, lines] : located) {
         SCOPED_TRACE(scheme);
-        EXPECT_GT(lines.size(), 100u) << "most events are located";
+        EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme.starts_with("volume") ? kSearchEvents : kCellEvents) / 2)
+            << "most events are located";
         EXPECT_EQ(lines, recorded[scheme]);
     }
 }

@@ -180,6 +180,12 @@ public:
         return link_->DataMan().HitsWritten();
     }
 
+    std::uint64_t HitsLost()
+    {
+        std::lock_guard guard(link_->DataMan().Lock());
+        return link_->DataMan().HitsLost();
+    }
+
     std::vector<std::string> Questions() const
     {
         std::vector<std::string> out;
@@ -321,7 +327,7 @@ std::string AcquisitionHarness::Report::Summary() const
     for (const std::string& fault : files.faults)
         s << "  heads: " << fault << "\n";
     s << "  during the run: cycles " << cycles << ", hits written " << hitsWritten << ", ring refusals "
-      << ringRefusals << " (hits " << hitRefusals << ")\n";
+      << ringRefusals << " (hits " << hitRefusals << "), hits counted lost " << hitsLost << "\n";
     return s.str();
 }
 
@@ -457,6 +463,7 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
         osc.close();
     });
     report.hitsWritten = session->HitsWritten();
+    report.hitsLost = session->HitsLost();
     if (rewritten && options_.loadBack) {
         session->OnUi([&] {
             try {

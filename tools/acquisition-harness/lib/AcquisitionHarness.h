@@ -60,6 +60,8 @@ public:
         std::vector<std::uint64_t> hitsPerChannel;
         // Hits decoded and written by the data manager (read once the data file was let go).
         std::uint64_t hitsWritten = 0;
+        // Hits the data manager counted lost on the way to the file (read at the stop).
+        std::uint64_t hitsLost = 0;
         // Ended averaging intervals (new-cycle notifications).
         std::uint64_t cycles = 0;
         // The data file read back (loadBack): whether the loader accepted it, the hits the

@@ -1,15 +1,20 @@
 // The hits of located events the operator selects on a map of a loaded data file, against the
 // real kernel and the module emulator: read from the file at their positions, stamped with
-// the selection and their distance in time, shown in the synchronous view, and let go when
-// the location closes.
+// the selection and their distance in time, shown in the synchronous view, rewritten there
+// when an oscilloscope's arrival marker moves one, and let go when the location closes.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "common/NoValue.h"
 #include "kernel/core/CKernel.h"
+#include "main/frame/bars/CChannelPanelView.h"
+#include "main/graphs/CSDOWnd.h"
+#include "main/location/LocHitFields.h"
+#include "platform/Format.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FrameSelectedHits.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
@@ -20,12 +25,15 @@
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
 
+#include <QCheckBox>
 #include <QMdiArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <bit>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -38,6 +46,31 @@ constexpr std::uint32_t kChannels = 4;
 class SelectedHitsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4747)); }
+    void TearDown() override
+    {
+        app.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown with a location file of two linear groups on the command line:
+    // "West" on channels 1 and 2, "East" on 3 and 4.
+    void OpenTwoGroups()
+    {
+        const fs::path lfg = dir / "plant.lfg";
+        WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+        CMainApp::Options options = ProgramOptions();
+        options.commandLine = ConfigPath().string() + " " + lfg.string();
+        app = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*app);
+        ASSERT_NE(frame, nullptr);
+        host = dynamic_cast<MainFrameHost*>(app->Frame());
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(host->Location()->Manager().GroupCount(), 2u) << Questions();
+    }
+
+    std::unique_ptr<CMainApp> app;
+    CMainFrame* frame = nullptr;
+    MainFrameHost* host = nullptr;
 
     // The file positions of the first hit records of a data file.
     static std::vector<std::uint32_t> HitPositions(const fs::path& path, std::size_t wanted)
@@ -59,6 +92,68 @@ protected:
         return positions;
     }
 
+    // The channel of the hit record at a file position.
+    static std::uint16_t ChannelAt(const fs::path& path, std::uint32_t position)
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(position + 4 + offsetof(TAG_EV_DATA_OUT, channel));
+        std::uint16_t channel = 0xFFFF;
+        in.read(reinterpret_cast<char*>(&channel), sizeof channel);
+        return channel;
+    }
+
+    // A short measurement of the program into the data folder; with a waveform file's name,
+    // channel 1's OSC ticked in the channel panel, OSC Start and OSC Record after the start:
+    // a wave of every hit of channel 1 goes there.
+    void Record(CMainApp& program, CMainFrame& frame, const QString& name, const QString& osc = {})
+    {
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            if (osc.isEmpty())
+                return FillDetails(d, data, name, 200);
+            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+            dialog.dataFolder = dialog.oscFolder = data;
+            const auto set = [&dialog](int id, bool on) {
+                if (auto* box = dialog.item<QCheckBox>(id); box->isChecked() != on)
+                    box->click();
+            };
+            set(CMeasDetailsDlg::IDC_NO_DATA, false);
+            set(CMeasDetailsDlg::IDC_NO_OSC, false);
+            set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
+            set(CMeasDetailsDlg::IDC_STOP_TIME, false);
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("200");
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(name);
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(osc);
+            return DialogRunner::pressOk(d);
+        });
+        QAction* start = FindAction(frame, "&Start");
+        FindAction(frame, "&New Measurement")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(frame, start); }, kTimeoutMs)) << Questions();
+        if (!osc.isEmpty()) {
+            auto* panel = frame.findChild<CChannelPanelView*>();
+            ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
+            panel->OscCheck(0)->click();
+        }
+        start->trigger();
+        if (!osc.isEmpty()) {
+            FindAction(frame, "OSC Start")->trigger();
+            FindAction(frame, "OSC &Record")->trigger();
+        }
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 200;
+        hits.averagePeriodMs = 200;
+        hits.seed = 11;
+        hits.waveformEveryHits = osc.isEmpty() ? 0 : 1;
+        hits.waveformSamples = 200;
+        emulator->startHits(hits);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                    kTimeoutMs))
+            << Questions();
+        emulator->stopHits();
+    }
+
     // Writes the hit at `second` 70 ms after the hit at `first`.
     static void SeventyMillisecondsApart(const fs::path& path, std::uint32_t first, std::uint32_t second)
     {
@@ -76,38 +171,13 @@ protected:
 
 TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocationCloses)
 {
-    const fs::path lfg = dir / "plant.lfg";
-    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    CMainApp& program = *app;
     FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
 
     // A short measurement records the hits.
     const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Tank.qrd", 200);
-    });
-    QAction* start = FindAction(*frame, "&Start");
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    start->trigger();
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 200;
-    hits.averagePeriodMs = 200;
-    hits.seed = 11;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
-                                kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(Record(program, *frame, "Tank.qrd"));
 
     // Its copy, with two hits 70 ms apart, is opened and read.
     const fs::path selected = dir / "Selected.qrd";
@@ -167,6 +237,113 @@ TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocati
     FindAction(*frame, "&Close current location")->trigger();
     EXPECT_TRUE(selection.Hits().empty());
     EXPECT_TRUE(host->Events()->HeldHits().empty());
+}
+
+// The operator drags the arrival marker of a held hit's wave on an oscilloscope: the hit moves
+// in time, the held hits are located again with the view bar's group, and their rows in the
+// synchronous view are written over in place (same rows, same numbers, the new times and
+// coordinates); no other row changes.
+TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    CMainApp& program = *app;
+    FrameLocation& location = *host->Location();
+
+    frame->ToggleGraphWindow(101, 1);
+    auto* osc = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
+    ASSERT_NE(osc, nullptr);
+    const fs::path data = DataFolder();
+    ASSERT_NO_FATAL_FAILURE(Record(program, *frame, "Drag.qrd", "Drag.osc"));
+    // Two hits of the first group's channels: one on the oscilloscope's channel, one on the other.
+    const fs::path recorded = data / "Drag.qrd";
+    std::vector<std::uint32_t> at;
+    for (std::uint16_t wanted : {std::uint16_t(0), std::uint16_t(1)})
+        for (std::uint32_t position : HitPositions(recorded, 200))
+            if (ChannelAt(recorded, position) == wanted) {
+                at.push_back(position);
+                break;
+            }
+    ASSERT_EQ(at.size(), 2u);
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    host->LoadDataFile(recorded, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+    ASSERT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    // The waveform file opens at its first wave.
+    ASSERT_EQ(host->OscFiles()->LoadNumOSC(data / "Drag.osc", 0, 1), 1) << Questions();
+    ASSERT_EQ(program.Kernel().m_bOscLoaded.load(), 1);
+
+    // Rows listed before the selection stay as they are.
+    CSyncView& view = location.SyncView();
+    std::vector<TAG_EV_DATA_OUT> earlier(3);
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        earlier[i].sec = 1700000000;
+        earlier[i].usec = std::uint32_t(i);
+        earlier[i].x = earlier[i].y = earlier[i].z = NO_VALUE;
+    }
+    view.OnNewData(earlier.data(), int(earlier.size()), false, nullptr);
+
+    // The operator shows the impulses selected on the first group's map.
+    CLocMapWnd* west = location.GroupWindows(0)->Map();
+    ASSERT_NE(west, nullptr);
+    frame->MdiArea().setActiveSubWindow(west);
+    ImpulseSelection& marks = west->Graph()->Model().Selection();
+    marks.count = 2;
+    marks.words = {at[0], 0x00030001, at[1], 0x00050002};
+    marks.positions = {{1234, -50}, {2345, -60}};
+    west->Graph()->OnCommand(CGraphWnd::ID_SHOW_IMPULSES);
+    FrameSelectedHits& selection = *host->SelectedHits();
+    ASSERT_EQ(selection.Hits().size(), 2u) << Questions();
+    ASSERT_EQ(view.RowCount(), 5);
+    const auto column = [&view](int key) {
+        for (std::size_t c = 0; c < view.Columns().size(); ++c)
+            if (view.Columns()[c].key == key)
+                return int(c);
+        return -1;
+    };
+    const int number = column(0), time = column(2), flags = column(sync_view::kFlagsKey), x = column(20);
+    ASSERT_GE(number, 0);
+    ASSERT_GE(time, 0);
+    ASSERT_GE(flags, 0);
+    ASSERT_GE(x, 0) << "the group's location columns";
+    const auto texts = [&view](int row) {
+        std::vector<std::string> cells;
+        for (std::size_t c = 0; c < view.Columns().size(); ++c)
+            cells.push_back(view.Text(row, int(c)));
+        return cells;
+    };
+    std::vector<std::vector<std::string>> before;
+    for (int r = 0; r < view.RowCount(); ++r)
+        before.push_back(texts(r));
+
+    // The first hit's wave is found in the open waveform file, and the oscilloscope shows it
+    // located.
+    FrameEventServices& events = *host->Events();
+    const std::vector<TAG_EV_DATA_OUT> held = selection.Hits();
+    ASSERT_NE(held[0].flags & HIT_FLAG_WAVEFORM, 0);
+    ASSERT_TRUE(osc->LocatedWaveform());
+
+    osc->OnMarkerMoved(0, 1900000);
+    const TAG_EV_DATA_OUT& moved = events.HeldHits()[0];
+    EXPECT_EQ(std::uint64_t(moved.sec) * 1000000 + moved.usec,
+              std::uint64_t(held[0].sec) * 1000000 + held[0].usec + 1900000);
+    ASSERT_EQ(view.RowCount(), 5) << "rows written over, none added";
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(texts(r), before[std::size_t(r)]) << "row " << r;
+    const std::vector<std::string> rewritten = texts(3);
+    EXPECT_EQ(rewritten[number], before[3][number]);
+    EXPECT_EQ(view.Model().RowAt(3).record, selection.ShownInSyncView());
+    EXPECT_NE(rewritten[time], before[3][time]);
+    EXPECT_EQ(rewritten[time].substr(rewritten[time].find('.') + 1), plat::format("%06u", moved.usec))
+        << rewritten[time];
+    EXPECT_EQ(before[3][flags].back(), '1') << "the hit's wave, the file's first";
+    EXPECT_EQ(rewritten[flags], before[3][flags]) << "it keeps its wave";
+    // The location's result as located again.
+    EXPECT_EQ(rewritten[x].empty(), std::bit_cast<std::uint32_t>(moved.x) == NO_VALUE_BITS) << rewritten[x];
+    EXPECT_EQ(texts(4)[time], before[4][time]) << "the other hit keeps its time";
+
+    // A record number no row has rewrites nothing.
+    EXPECT_EQ(view.ReplaceRows(held.data(), 1, 999999, nullptr), -1);
+    EXPECT_EQ(texts(3), rewritten);
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 #include <QComboBox>
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+
+#include <bit>
 
 namespace {
 
@@ -41,8 +43,8 @@ protected:
     static std::vector<std::string> Titles(const CSyncView& view)
     {
         std::vector<std::string> titles;
-        for (int c = 0; c < view.List().columnCount(); ++c)
-            titles.push_back(view.List().horizontalHeaderItem(c)->text().toStdString());
+        for (int c = 0; c < int(view.Columns().size()); ++c)
+            titles.push_back(view.Title(c));
         return titles;
     }
 
@@ -112,7 +114,7 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     const int seconds = ColumnOf(view, 3);
     ASSERT_GE(seconds, 0);
     ASSERT_GT(view.RowCount(), 0);
-    const int elapsed = std::stoi(view.List().item(view.RowCount() - 1, seconds)->text().toStdString());
+    const int elapsed = std::stoi(view.Text(view.RowCount() - 1, seconds));
     EXPECT_GE(elapsed, 0);
     EXPECT_LT(elapsed, 600);
     EXPECT_GE(view.RowCount(), kHitLimit / 2);
@@ -122,7 +124,7 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     const std::string hidden = program.Kernel().H_GetChanString(0, 0, 1, -1);
     int hiddenRows = 0, unknownRows = 0;
     for (int r = 0; r < view.RowCount(); ++r) {
-        const std::string name = view.List().item(r, channel)->text().toStdString();
+        const std::string name = view.Text(r, channel);
         hiddenRows += name == hidden ? 1 : 0;
         bool known = false;
         for (std::uint32_t c = 1; c < kChannels; ++c)
@@ -151,7 +153,7 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     const int time = ColumnOf(view, 2);
     ASSERT_GE(time, 0);
     auto microseconds = [&](int row) {
-        const std::string t = view.List().item(row, time)->text().toStdString();
+        const std::string t = view.Text(row, time);
         return std::stoi(t.substr(t.find('.') + 1));
     };
 
@@ -170,7 +172,39 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     view.OnNewData(records.data(), 1, true, waves);
     const int flags = ColumnOf(view, 19);
     ASSERT_GE(flags, 0);
-    EXPECT_EQ(view.List().item(page - 1, flags)->text().toStdString(), "-  - 12");
+    EXPECT_EQ(view.Text(page - 1, flags), "-  - 12");
+}
+
+// A row's texts are those of the moment it came, though they are formed only when shown: a
+// later start time or a change of columns leaves the rows already listed as they were.
+TEST_F(SyncViewTest, RowsKeepTheTextsOfTheMomentTheyCame)
+{
+    CMainApp program(ProgramOptions());
+    ASSERT_NE(ShowProgram(program), nullptr);
+    CSyncView& view = View(program);
+    const int seconds = ColumnOf(view, 3);
+    ASSERT_GE(seconds, 0);
+    const TAG_EV_DATA_OUT first = Hit(0, 10);
+    TAG_EV_DATA_OUT second = Hit(1, 20);
+    second.x = std::bit_cast<float>(std::int32_t{1234});
+    view.SetStartTime(first.sec - 10);
+    view.OnNewData(&first, 1, false, nullptr);
+    view.SetStartTime(first.sec - 100);
+    view.OnNewData(&second, 1, false, nullptr);
+    // A measurement's start time now: the rows listed keep theirs.
+    view.SetStartTime(first.sec);
+    view.SetLocationColumns(0);
+    const int x = ColumnOf(view, 20);
+    ASSERT_GT(x, seconds);
+    EXPECT_EQ(view.Text(0, seconds), "10");
+    EXPECT_EQ(view.Text(1, seconds), "100");
+    EXPECT_EQ(view.Text(0, 0), "1");
+    EXPECT_EQ(view.Text(1, 0), "2");
+    EXPECT_EQ(view.Text(1, x), "") << "a column added after the row came is empty for it";
+    view.OnNewData(&second, 1, false, nullptr);
+    EXPECT_EQ(view.Text(2, seconds), "0");
+    EXPECT_NE(view.Text(2, x), "") << "the same hit come now shows its X";
+    EXPECT_EQ(view.Model().data(view.Model().index(2, 0), SyncViewModel::kRecordRole).toInt(), 2);
 }
 
 TEST_F(SyncViewTest, TheGroupChosenInTheViewBarGivesTheViewItsSchemesLocationColumns)
@@ -267,7 +301,7 @@ TEST_F(SyncViewTest, CtrlCCopiesTheSelectedRowsAsTabbedLines)
     std::string expected;
     for (int row = 1; row <= 2; ++row) {
         for (int c = 0; c < columns; ++c)
-            expected += view.List().item(row, c)->text().toStdString() + "\t";
+            expected += view.Text(row, c) + "\t";
         expected += "\r\n";
     }
     EXPECT_EQ(text, expected) << "the two selected rows, not the first";

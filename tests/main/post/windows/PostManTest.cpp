@@ -26,6 +26,15 @@
 #include "tests/main/post/PostFiles.h"
 #include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
+#include "tests/main/location/LinearSchemeFiles.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/desktop/FrameGraphServices.h"
+#include "main/frame/heads/SorvikStrings.h"
+#include "platform/StringTable.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/location/CLocalMan.h"
+#include "kernel/hardware/COrvaneHard.h"
+#include "main/post/windows/PostValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +222,20 @@ protected:
         recorded.startTime = 5000;
         recorded.pulsesSum = pulses;
         return recorded;
+    }
+    // A file of one channel: it gives the program a channel whose line the operator can show.
+    std::filesystem::path OneChannelFile()
+    {
+        post_files::QrdWriter qrd(1, Recorded(1));
+        qrd.Add(post_files::Hit(5002, 0, 0));
+        return qrd.Save(home / "one-channel.qrd");
+    }
+    // Reads a data file as the operator opens it; false when the reading does not end.
+    static bool ReadDataFile(CMainApp& app, MainFrameHost& host, const std::filesystem::path& file)
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host.LoadDataFile(file, 0, 0);
+        return QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000);
     }
 };
 
@@ -535,6 +558,16 @@ public:
     bool ParEnabled(std::uint32_t, std::uint32_t) const override { return true; }
     double ChannelDadc(std::uint32_t) const override { return 0.001; }
     double Din() const override { return 1; }
+    std::uint32_t HardVersion() const override { return hardVersion; }
+    const std::uint32_t* CycleMarks(std::uint32_t, std::uint32_t* count) const override
+    {
+        *count = static_cast<std::uint32_t>(marks.size());
+        return marks.empty() ? nullptr : marks.data();
+    }
+    std::vector<std::uint32_t> marks;
+    post_values::LocationRanges LocationRanges() const override { return location; }
+    std::uint32_t hardVersion = 0;
+    post_values::LocationRanges location;
     std::vector<TAG_EV_DATA_OUT> batch;
     std::vector<TAG_EV_AVG_OUT> averages;
     std::vector<TAG_COUNTERS_OUT> parametric;
@@ -594,20 +627,97 @@ TEST_F(PostManProgramTest, BatchesBeforeTheWindowPaintsWaitForOneDrawing)
     }), 0);
 }
 
+TEST_F(PostManProgramTest, TheSchemeDividesTheLocationAxesAndTheHardwareSetsTheDigitsOfTheInputs)
+{
+    WriteConfiguration();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        struct Case {
+            int scheme, x, y, wantX, wantY;
+        };
+        // 0: the axis keeps the divisions it had.
+        const Case cases[] = {
+            {2, 20, 21, 0, 6}, {8, 21, 20, 6, 0}, {3, 21, 22, 4, 0}, {4, 20, 21, 8, 8}, {1, 20, 21, 0, 0},
+        };
+        for (const Case& c : cases) {
+            BatchKernel kernel;
+            kernel.location.scheme = c.scheme;
+            kernel.location.low[1] = -300;
+            kernel.location.high[1] = 300;
+            // Spans the divisions split evenly: the axis keeps them.
+            kernel.location.high[0] = 800;
+            CPostWnd window(frame.Environment(), kernel);
+            ASSERT_TRUE(window.Create());
+            const int before = window.XAxis()->State().divisions;
+            window.Init(Desc(c.x, c.y));
+            EXPECT_EQ(window.XAxis()->State().divisions, c.wantX != 0 ? c.wantX : before) << c.scheme;
+            EXPECT_EQ(window.YAxis()->State().divisions, c.wantY != 0 ? c.wantY : before) << c.scheme;
+            // Loc. Y spans the location's Y range as it is (no rounding but the linear scheme's).
+            const RangeWords& words = window.Graph()->Model().Words();
+            EXPECT_EQ(c.x == 21 ? words.xBottom : words.yBottom, -300) << c.scheme;
+        }
+        // The inputs of the one hardware that measures them finer show three digits; a value
+        // is placed so that the labels read it in its unit.
+        for (const std::uint32_t version : {0xA201u, 0xA200u}) {
+            BatchKernel kernel;
+            kernel.parametric = {Counters(1002, 5)};
+            CPostWnd window(frame.Environment(), kernel);
+            ASSERT_TRUE(window.Create());
+            kernel.hardVersion = version;
+            window.Init(Desc(kTime, 1001));
+            window.SetStartTime(1000);
+            window.OnNewData(0);
+            const bool fine = version == 0xA201u;
+            EXPECT_EQ(window.YAxis()->Decimals(), fine ? 3 : 0) << std::hex << version;
+            const auto points = Points(window);
+            ASSERT_EQ(points.size(), 1u);
+            EXPECT_DOUBLE_EQ(points[0].y, fine ? 5000 : 5) << "5 in the input's unit";
+            EXPECT_DOUBLE_EQ(points[0].y * window.YAxis()->ValueFactor(), 5);
+        }
+    }), 0);
+}
+
+TEST_F(PostManProgramTest, ThePointsCarryTheHitsIdentifiersSoThatSelectedImpulsesAreMarked)
+{
+    WriteConfiguration();
+    const auto file = OneChannelFile();
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_TRUE(ReadDataFile(app, host, file));
+        BatchKernel kernel;
+        CPostWnd window(frame.Environment(), kernel);
+        ASSERT_TRUE(window.Create());
+        window.Init(Desc(kTime, kAmplitude));
+        window.SetStartTime(1000);
+        kernel.batch = {post_files::Hit(1002, 0, 0, 300), post_files::Hit(1005, 0, 0, 450),
+                        post_files::Hit(1008, 0, 0, 200)};
+        window.OnNewData(0);
+        // Without a waveform file the hits carry no identifier.
+        const auto& line = window.Graph()->Model().Series().at(0);
+        ASSERT_EQ(line.count, 3u);
+        EXPECT_TRUE(!line.hasExtras || line.extras[1] == 0);
+        kernel.marks = {5000, 5056, 5112};
+        window.OnNewData(0);
+        ASSERT_EQ(line.count, 6u);
+        ASSERT_TRUE(line.hasExtras);
+        EXPECT_EQ(line.extras[4], 5056);
+        if (app.Kernel().H_IsShowedChannel(0) == 0)
+            app.Kernel().H_ShowChannel(0);
+        app.Kernel().D_UpdateShowChannel();
+        window.setGeometry(0, 0, 450, 300);
+        window.show();
+        QApplication::processEvents();
+        const std::uint32_t selected[] = {5056, 0x00010001};
+        window.Graph()->ShowImpulses(1, selected);
+        RenderForLooking(window, home, "dependence-impulse-marked");
+        EXPECT_EQ(window.Graph()->Model().Selection().count, 1u);
+    }), 0);
+}
+
 TEST_F(PostManProgramTest, ParametricInputsAndNoiseLevelsComeFromTheirRecords)
 {
     WriteConfiguration();
-    // A file of one channel gives the program a channel whose line the operator can show.
-    TAG_MEAS_HEADER recorded{};
-    recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-    recorded.averagingUs = 1000000;
-    post_files::QrdWriter qrd(1, recorded);
-    qrd.Add(post_files::Hit(2, 0, 0));
-    const auto file = qrd.Save(home / "one-channel.qrd");
+    const auto file = OneChannelFile();
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        host.LoadDataFile(file, 0, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        ASSERT_TRUE(ReadDataFile(app, host, file));
         if (app.Kernel().H_IsShowedChannel(0) == 0)
             app.Kernel().H_ShowChannel(0);
         BatchKernel kernel;
@@ -851,6 +961,122 @@ TEST_F(PostManProgramTest, AZonalFilePlotsLocXAtZeroAndItsZoneAsThePackNumber)
         ASSERT_EQ(pack.count, 4u);
         EXPECT_DOUBLE_EQ(locX.points[3].x, 0);
         EXPECT_DOUBLE_EQ(pack.points[3].x, 3);
+    }), 0);
+}
+
+// A linear location of one line, 1200 mm long, over channels 0 and 1.
+std::filesystem::path LinearLocation(const TempDir& dir)
+{
+    TAG_LOC_GROUP line = loc_test::LinearGroup("Line", 0);
+    line.LengthMm = 1200;
+    line.Sensors[1].x = 1200;
+    const auto path = dir / "line.lfg";
+    loc_test::WriteLfg(path, {line});
+    return path;
+}
+
+TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAndMarkTheSelectedImpulses)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    TAG_MEAS_HEADER recorded = Recorded(3);
+    recorded.locContentFlags = 1 | post_values::kLocatedAmplitude;
+    QrdWriter qrd(2, recorded);
+    const float xs[] = {300, 900, 2000};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        TAG_EV_DATA_OUT hit = Hit(5001 + i, 0, 0, static_cast<std::uint16_t>(400 + 100 * i));
+        hit.x = xs[i];
+        hit.y = 0;
+        qrd.Add(hit);
+    }
+    const std::uint32_t first = static_cast<std::uint32_t>(qrd.firstRecord);
+    const auto file = qrd.Save(home / "located.qrd");
+    // The measurement's waves, one a hit.
+    OscWriter osc(2, recorded);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        osc.Add(Wave(0, 5001 + i, 0));
+    const auto waves = osc.Save(home / "located.osc");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        // The operator reads the file, whose channels the location then uses, and views its
+        // waves.
+        ASSERT_TRUE(ReadDataFile(app, host, file));
+        {
+            DialogRunner::ScopedScript open("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            host.SdoFileOpen(waves, 0);
+        }
+        ASSERT_EQ(app.Kernel().m_bOscLoaded.load(), 1);
+        ASSERT_EQ(app.Kernel().m_bDataLoaded.load(), 1) << "the waves belong to the data";
+        host.OpenLocFile(LinearLocation(home), 0);
+        std::string asked;
+        for (const auto& q : prompt.questions())
+            asked += q.text + "\n";
+        ASSERT_EQ(host.Location()->Manager().GroupCount(), 1u) << "the location is open\n" << asked;
+        // The operator works in centimetres.
+        app.Kernel().GetHardPtr()->System().lengthUnit = 1;
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            dialog.item<QPushButton>(CWindowsMan::IDC_ADD_POST)->click();
+            auto& x = dialog.KeyList(CWindowsMan::IDC_X_PARAM);
+            x.setCurrentIndex(x.FindKey(post_values::kLocX));
+            return DialogRunner::pressOk(d);
+        });
+        // The new window is filled by reading the file again.
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        QApplication::processEvents();
+        const auto windows = PostWindows(frame);
+        ASSERT_EQ(windows.size(), 1u);
+        CPostWnd& window = *windows[0];
+        const std::string centimetres = sorvikStrings().get(20429);
+        EXPECT_EQ(window.windowTitle().toStdString(), "Amplitude, [dB] / Loc. X, " + centimetres);
+        EXPECT_TRUE(window.XAxis()->ShowsLengths()) << "located X is a length";
+        EXPECT_FALSE(window.YAxis()->ShowsLengths());
+        EXPECT_TRUE(window.XAxis()->IsLocationAxis());
+        EXPECT_TRUE(window.YAxis()->IsLocationAxis());
+
+        const auto& line = window.Graph()->Model().Series().at(0);
+        ASSERT_EQ(line.count, 3u);
+        EXPECT_DOUBLE_EQ(line.points[1].x, 900) << "millimetres as located";
+        // With the waves viewed each point carries its hit's place in the file.
+        ASSERT_TRUE(line.hasExtras);
+        EXPECT_EQ(line.extras[2], static_cast<std::int32_t>(first + 2 * 56));
+        // The line is 1200 mm long: the axis spans it rounded out to 2500 mm, a point beyond
+        // it does not widen the axis.
+        const RangeWords& words = window.Graph()->Model().Words();
+        EXPECT_EQ(words.fixedX, 1);
+        EXPECT_EQ(words.xBottom, 0);
+        EXPECT_EQ(words.xTop, 2500);
+        EXPECT_EQ(words.fixedY, 0) << "the amplitude follows its points";
+        // The operator shows the channel in the channel panel.
+        if (app.Kernel().H_IsShowedChannel(0) == 0)
+            app.Kernel().H_ShowChannel(0);
+        app.Kernel().D_UpdateShowChannel();
+        QApplication::processEvents();
+        EXPECT_EQ(words.xTop, 2500) << "showing the points keeps the location's span";
+        frame.MdiArea().setActiveSubWindow(&window);
+        RenderForLooking(window, home, "dependence-located-x");
+        const auto& ticks = window.XAxis()->Ticks();
+        EXPECT_TRUE(std::any_of(ticks.begin(), ticks.end(),
+                                [](const AxisTick& t) { return t.label.rfind("250", 0) == 0; }))
+            << "2500 mm labelled in centimetres";
+
+        // The operator shows the impulses of two hits selected on a map: the window marks them.
+        const std::vector<std::uint32_t> words2 = {first, 0x00010001, first + 2 * 56, 0x00020002};
+        frame.Services().ReadDataAt(2, words2, {{300, 0}, {2000, 0}});
+        const ImpulseSelection& marks = window.Graph()->Model().Selection();
+        EXPECT_EQ(marks.count, 2u);
+        EXPECT_EQ(marks.marksShown, 1);
+        EXPECT_EQ(marks.words, words2);
+        RenderForLooking(window, home, "dependence-located-x-impulses");
+        // A click into a graph ends the selection: the marks go.
+        CPostMan& man = host.PostWindows()->PostMan();
+        man.ShowPulses();
+        EXPECT_EQ(marks.count, 0u);
+        // No impulses, or none handed, mark nothing.
+        man.PassPositionData(0, words2.data());
+        man.PassPositionData(2, nullptr);
+        EXPECT_EQ(marks.marksShown, 0);
     }), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -188,15 +189,50 @@ TEST(PostValuesTest, AParametricInputTakesTheFirstRecordOfItsModuleNotEarlierTha
     EXPECT_FALSE(post_values::NoiseLevel(kernel, Average(1, 0, 5, 0, 0)).has_value()) << "a sum of 0";
 }
 
-TEST(PostValuesTest, TheAxesScaleTimeAndDecibelsAndOfferLogarithmsWhereTheyMeanSomething)
+TEST(PostValuesTest, ALinearLocationIsRoundedOutwardToARoundLength)
 {
-    EXPECT_EQ(post_values::Digits(1), 3);
-    EXPECT_EQ(post_values::Digits(5), 1);
-    EXPECT_FALSE(post_values::Digits(13).has_value());
-    EXPECT_TRUE(post_values::Scaled(5));
-    EXPECT_FALSE(post_values::Scaled(13));
-    EXPECT_TRUE(post_values::LogAllowed(13));
-    EXPECT_FALSE(post_values::LogAllowed(1));
+    struct Case {
+        std::int32_t length, want;
+    };
+    const Case cases[] = {
+        {0, 0},     {1, 10},          {10, 10},         {11, 25},         {149, 150},
+        {151, 250}, {1000, 1000},     {1001, 2500},     {-7, -10},        {-1200, -2500},
+        {999999999, 1000000000},      {1000000001, 1000000000},           {INT32_MIN, -1000000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post_values::RoundOutward(c.length), c.want) << c.length;
+
+    post_values::LocationRanges linear;
+    linear.scheme = 0;
+    linear.low[0] = -30;
+    linear.high[0] = 1200;
+    const auto rounded = post_values::AxisRanges(linear);
+    EXPECT_EQ(rounded.low[0], -50);
+    EXPECT_EQ(rounded.high[0], 2500);
+    EXPECT_EQ(rounded.low[1], 0) << "an end at 0 stays";
+    EXPECT_EQ(rounded.high[1], 10) << "a range without extent opens to 10";
+    // Other schemes keep their extent as it is.
+    post_values::LocationRanges plane = linear;
+    plane.scheme = 1;
+    const auto kept = post_values::AxisRanges(plane);
+    EXPECT_EQ(kept.low[0], -30);
+    EXPECT_EQ(kept.high[0], 1200);
+    EXPECT_EQ(kept.high[2], 10);
+}
+
+TEST(PostValuesTest, TheCurvedSchemesDivideTheAxesOfTheirCircumference)
+{
+    struct Case {
+        int scheme, key;
+        std::optional<int> want;
+    };
+    const Case cases[] = {
+        {2, 21, 6}, {8, 21, 6}, {2, 20, std::nullopt}, {3, 21, 4}, {3, 22, std::nullopt},
+        {4, 20, 8}, {4, 21, 8}, {4, 22, std::nullopt}, {0, 20, std::nullopt}, {1, 21, std::nullopt},
+        {5, 22, std::nullopt}, {-1, 21, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(post_values::LocationDivisions(c.scheme, c.key), c.want) << c.scheme << " key " << c.key;
 }
 
 } // namespace
