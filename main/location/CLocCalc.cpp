@@ -149,6 +149,7 @@ int CLocCalc::ResetCounters(int, int)
     std::uint32_t cycles = 0, mantissa = 0, measTime = 0, power = 0;
     kernel_.D_GetAvgParam(&cycles, &mantissa, &measTime, &power);
     runOnIntervalUs_ = mantissa * std::uint32_t(RoundToInt(std::pow(10.0, 6.0 - double(power))));
+    runOnCapacity_ = cycles;
     nextBoundary_ = AddMicros(measurementStart_, runOnIntervalUs_);
     return sink_ == nullptr || sink_->RestartRunOn() ? 1 : 0;
 }
@@ -156,6 +157,23 @@ int CLocCalc::ResetCounters(int, int)
 void CLocCalc::StartRunOn(std::uint32_t startSeconds)
 {
     nextBoundary_ = AddMicros({startSeconds, 0}, runOnIntervalUs_);
+}
+
+void CLocCalc::PassRunOnBoundaries(std::int64_t timeUs)
+{
+    const std::int64_t boundary = std::int64_t(std::int32_t(nextBoundary_.sec)) * 1000000 + nextBoundary_.usec;
+    if (runOnIntervalUs_ == 0 || timeUs < boundary)
+        return;
+    const std::int64_t passed = (timeUs - boundary) / runOnIntervalUs_ + 1;
+    // The window's lines hold only so many intervals and drop the rest: a time stamp far past
+    // the plot (a damaged record, a clock that jumped) hands it no more points than it keeps.
+    const std::int64_t points = std::min<std::int64_t>(passed, std::max<std::uint32_t>(runOnCapacity_, 1));
+    if (sink_ != nullptr)
+        for (std::int64_t i = 0; i < points; ++i)
+            sink_->RunOnValues(intervalCounts_);
+    const std::int64_t next = boundary + passed * std::int64_t(runOnIntervalUs_);
+    nextBoundary_.sec = std::uint32_t(next / 1000000);
+    nextBoundary_.usec = std::int32_t(next % 1000000);
 }
 
 bool CLocCalc::EnsureCapacity(std::uint32_t channel, std::uint32_t needed, const char* label)

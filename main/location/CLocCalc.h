@@ -105,6 +105,9 @@ public:
     void StartRunOn(std::uint32_t startSeconds);
     std::uint32_t RunOnIntervalUs() const { return runOnIntervalUs_; }
     const TAG_AETIME& NextBoundary() const { return nextBoundary_; }
+    // A record at this time (µs) closes every run-on interval whose boundary it reached: the
+    // counts go to the run-on window once for each.
+    void PassRunOnBoundaries(std::int64_t timeUs);
 
     std::uint32_t IntervalCount(std::uint32_t channel) const { return intervalCounts_.at(channel); }
 
@@ -155,6 +158,8 @@ protected:
     std::vector<std::int64_t> blockTimes_; // end of each channel's dead time, µs
     std::vector<std::uint32_t> intervalCounts_;
     std::uint32_t runOnIntervalUs_ = 0;
+    // The intervals the run-on window's lines hold.
+    std::uint32_t runOnCapacity_ = 0;
     TAG_AETIME nextBoundary_{};
     TAG_AETIME measurementStart_{};
     std::vector<std::vector<TAG_EV_DATA_OUT>> hitBuffers_;

@@ -41,8 +41,6 @@ constexpr std::uint32_t kHitTag = 0x00340005u;
 constexpr std::uint32_t kMarkerTextTag = 0x00480007u;
 constexpr int kAverageKind = 4;
 
-std::int64_t StampUs(const TAG_AETIME& t) { return std::int64_t(std::int32_t(t.sec)) * 1000000 + t.usec; }
-
 } // namespace
 
 CLocOutputFile::CLocOutputFile(CLocCalc& group, ILocOutputHost& host) : group_(group), host_(host) {}
@@ -240,14 +238,8 @@ void CLocOutputFile::WriteLocatedEvents(int last)
         });
         Head& H = heads.front();
         const bool isHit = H.stream < n;
-        if (runOn && H.kind != kAverageKind && g.runOnIntervalUs_ > 0) {
-            while (H.time >= StampUs(g.nextBoundary_)) {
-                const std::int64_t next = StampUs(g.nextBoundary_) + g.runOnIntervalUs_;
-                g.nextBoundary_.sec = std::uint32_t(next / 1000000);
-                g.nextBoundary_.usec = std::int32_t(next % 1000000);
-                host_.RunOnValues(g.intervalCounts_);
-            }
-        }
+        if (runOn && H.kind != kAverageKind)
+            g.PassRunOnBoundaries(H.time);
         if (isHit && runOn && H.kind == LocHit::kMarkLocated)
             ++g.intervalCounts_[H.stream];
         if (isHit && g.syncView_ && (H.kind == 0 || H.kind == 1 || H.kind == 5))
@@ -300,8 +292,8 @@ void CLocOutputFile::WriteLocatedEvents(int last)
             Put(kMarkerTextTag, body, sizeof body);
         }
     }
-    if (runOn && last)
-        host_.RunOnValues(g.intervalCounts_);
+    if (runOn && last && g.sink_ != nullptr)
+        g.sink_->RunOnValues(g.intervalCounts_);
     if (g.syncView_ && !syncHits.empty())
         host_.FeedSyncView(syncHits);
 }

@@ -142,6 +142,12 @@ void CLocalMan::OnStart(std::uint32_t startSeconds)
         g->StartRunOn(startSeconds);
 }
 
+void CLocalMan::SetMeasurementStart(std::uint32_t startSeconds)
+{
+    for (auto& g : groups_)
+        g->SetMeasurementStart({startSeconds, 0});
+}
+
 void CLocalMan::OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush)
 {
     const bool sync = host_.SyncViewVisible() && kernel_.GetSystemState() == 1;

@@ -29,7 +29,11 @@ public:
     bool CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index);
     void DeleteGroups();
     void OnCloseLocation();
+    // Acquisition started at that second: the run-on intervals count from it.
     void OnStart(std::uint32_t startSeconds);
+    // The data about to be read was recorded from that second: the groups' run-on intervals
+    // will count from it when they start.
+    void SetMeasurementStart(std::uint32_t startSeconds);
     void OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush);
     void OnLocReady();
     void OnChannelsChanged(std::uint32_t channels);

@@ -69,6 +69,9 @@ public:
     virtual bool SetupModel(const LocModelLayout& layout) = 0;
     // The run-on window starts a new measurement.
     virtual bool RestartRunOn() = 0;
+    // The run-on window takes one interval: the located hits counted per channel since the
+    // group started.
+    virtual void RunOnValues(const std::vector<std::uint32_t>&) {}
     // A located point with the event's largest source amplitude; detail is null during
     // acquisition.
     virtual void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,

@@ -19,14 +19,13 @@ struct LocIntervalLists {
 };
 
 // What a group's located-event output needs beyond the file heads: the kernel's interval
-// lists, the frame's marker texts, the synchronous view, the group's run-on window and the
-// files the run reads (which an output must never replace).
+// lists, the frame's marker texts, the synchronous view and the files the run reads (which an
+// output must never replace).
 class ILocOutputHost : public IFileHeadHost {
 public:
     virtual LocIntervalLists IntervalLists() = 0;
     virtual std::vector<std::u16string> MarkerTexts() = 0;
     virtual void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits) = 0;
-    virtual void RunOnValues(const std::vector<std::uint32_t>& counts) = 0;
     virtual std::vector<std::filesystem::path> RunSources() = 0;
     // Bit 0 of the data file header's flags, as the frame sets it for its own data files.
     virtual bool RecordGain() = 0;

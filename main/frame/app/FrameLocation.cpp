@@ -7,6 +7,7 @@
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/VelocityWindows.h"
+#include "main/frame/desktop/PageTable.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
@@ -53,6 +54,7 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     , m_frame(frame)
     , m_view(app.Kernel())
     , m_headHost(app.Kernel(), [&app] { return app.Kernel().GetContrVersion(); }, [&frame] { frame.SaveState(); })
+    , m_diagram(app.Kernel())
     , m_setup(app, frame.Services(), &frame)
 {
     ILocWindowFactory& windows = *this;
@@ -107,8 +109,10 @@ void FrameLocation::FillConditions(MenuConditions& c) const
 
 void FrameLocation::OnDataFileLoading()
 {
+    const auto start = std::uint32_t(m_frame.MeasHeader().startTime);
     if (m_sync)
-        m_sync->SetStartTime(std::uint32_t(m_frame.MeasHeader().startTime));
+        m_sync->SetStartTime(start);
+    m_manager->SetMeasurementStart(start);
 }
 
 bool FrameLocation::FeedsWindows() const
@@ -118,8 +122,16 @@ bool FrameLocation::FeedsWindows() const
 
 void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
 {
-    if (code == KN_READYLOC)
+    if (code == KN_READYLOC) {
         m_locWindowsCleared = false;
+        m_acquisitionStartPending = m_app.Kernel().m_bLoading.load() == 0;
+    }
+    // The hardware stamps the start as acquisition begins, after the location got ready: the
+    // groups' run-on intervals count from it.
+    if ((code == KN_READYNEW || code == KN_STOPLOC) && m_acquisitionStartPending) {
+        m_acquisitionStartPending = false;
+        m_manager->OnStart(std::uint32_t(m_app.Kernel().H_GetStartTime()));
+    }
     if (code == kLocWindowsCommand) {
         if (m_manager->LocationActive() || m_manager->Velocity() != nullptr)
             ApplyToWindows(int(argument));
@@ -163,9 +175,22 @@ void FrameLocation::WriteReport(std::uint32_t textId, const std::string& path)
     m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(textId), path.c_str()));
 }
 
+void FrameLocation::TellPages()
+{
+    const PageTable& pages = m_frame.Pages();
+    if (pages.Count() <= 0)
+        return;
+    std::vector<std::string> names;
+    for (int page = 0; page < pages.Count(); ++page)
+        names.push_back(plat::toUtf8(pages.Name(page)));
+    m_manager->SetPageNames(names);
+    m_manager->SetCurrentPage(pages.Current(), false);
+}
+
 void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpen)
 {
     m_frame.SaveState();
+    TellPages();
     EnterProjectFolder();
     const std::string name = plat::toUtf8(path.u16string());
     const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), name, editIfOpen != 0);
@@ -178,6 +203,7 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
 void FrameLocation::OnNewLocation()
 {
     m_frame.SaveState();
+    TellPages();
     if (m_manager->NewLocation(m_setup.ConfigEditor(), {}))
         FillGroupCombo();
     DropStaleWindows();
@@ -201,6 +227,7 @@ void FrameLocation::OnEditLocation()
                            active == &map};
         }
     RememberActiveLocationView();
+    TellPages();
     if (!m_manager->EditLocalCfg(m_setup.ConfigEditor()))
         return;
     DropStaleWindows();
@@ -296,6 +323,7 @@ void FrameLocation::OnVelocityWave()
 
 bool FrameLocation::NewLocation(const std::filesystem::path& path)
 {
+    TellPages();
     return m_manager->NewLocation(m_setup.ConfigEditor(), plat::toUtf8(path.u16string()));
 }
 
@@ -345,8 +373,8 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
         m_windows.resize(at + 1);
     // A group built again at the same place gets new windows.
     m_windows[at].reset();
-    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_frame.MdiArea(), index, group,
-                                                      [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
+    m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_diagram, m_frame.MdiArea(), index,
+                                                      group, [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
     return m_windows[at].get();
 }
 

@@ -4,6 +4,7 @@
 #include "main/frame/heads/CKernelHeadHost.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameLocSetup.h"
+#include "main/graphs/KernelDiagramAdapter.h"
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
 #include "main/location/CLocalMan.h"
@@ -76,7 +77,8 @@ public:
     bool LocWindowsCleared() const { return m_locWindowsCleared; }
     // Location groups or a velocity measurement take the data the kernel reads.
     bool FeedsWindows() const;
-    // A data file is being read: the synchronous view counts its times from its start.
+    // A data file is being read: the synchronous view and the run-on plots count its times
+    // from its start.
     void OnDataFileLoading();
 
     // Makes the open project's folder current; may be empty.
@@ -132,7 +134,6 @@ private:
     LocIntervalLists IntervalLists() override { return m_view.IntervalLists(); }
     std::vector<std::u16string> MarkerTexts() override;
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits) override;
-    void RunOnValues(const std::vector<std::uint32_t>&) override {}
     std::vector<std::filesystem::path> RunSources() override;
     bool RecordGain() override;
     // --- ILocWindowFactory ---
@@ -146,6 +147,8 @@ private:
     bool NewVelocity(const std::filesystem::path& path) override;
 
     void EnterProjectFolder();
+    // The manager learns the frame's pages, on which its groups' windows are placed.
+    void TellPages();
     // A waveform of a velocity channel arrived or its arrival was moved: the measurement
     // shows the velocity between the two.
     void OnVelocityWave();
@@ -158,6 +161,8 @@ private:
     CMainFrame& m_frame;
     CKernelLocView m_view;
     CKernelHeadHost m_headHost;
+    // What the groups' run-on plots read of the kernel.
+    KernelDiagramAdapter m_diagram;
     // The set-up dialogs the manager edits its schemes with.
     FrameLocSetup m_setup;
     std::vector<std::unique_ptr<LocGroupWindows>> m_windows;
@@ -168,6 +173,8 @@ private:
     // A child of the frame, which may close it first.
     QPointer<CSyncView> m_sync;
     bool m_locWindowsCleared = false;
+    // A measurement was asked to start: its first data tell the groups when it began.
+    bool m_acquisitionStartPending = false;
     // The group (from 1; 0 none) and range RememberActiveLocationView kept.
     int m_savedViewGroup = 0;
     LocSelection m_savedView{};

@@ -4,6 +4,8 @@
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphViewKernel.h"
+#include "main/location/CLocLinear.h"
+#include "main/location/CLocZonal.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/C3DLocModelWnd.h"
 #include "platform/Format.h"
@@ -12,6 +14,7 @@
 #include <QMdiArea>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -83,7 +86,30 @@ std::uint32_t ModelTitleId(std::int32_t type)
     }
 }
 
+// The window takes the state its group saved of the group's page, when there is one, and shows
+// on that page only.
+void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, std::size_t record, int groupPage)
+{
+    if (record != 0 && state.size() >= record)
+        for (int page = 0; page < window.PageCount(); ++page)
+            window.SetPageConfig(state.data(), record, page, false);
+    if (groupPage < window.PageCount()) {
+        window.HideOnAllPages();
+        window.ShowOnPage(groupPage, false);
+    }
+    window.RestorePage(window.CurrentPage());
+}
+
 } // namespace
+
+std::string LocGroupWindows::RunOnTitle(int number, const TAG_LOC_GROUP& group)
+{
+    switch (group.SchemeType) {
+    case LOC_PICTURE: return {};
+    case LOC_ZONARY: return CLocZonal::RunOnTitle(number, group.Name);
+    default: return CLocLinear::RunOnTitle(number, group.Name);
+    }
+}
 
 std::string LocGroupWindows::ModelTitle(const plat::StringTable& strings, int number, const TAG_LOC_GROUP& group)
 {
@@ -102,18 +128,34 @@ std::string LocGroupWindows::MapTitle(int number, const TAG_LOC_GROUP& group)
                           : plat::format("%d. %s - Location/Size,[mm] [%s]", number, group.Name.c_str(), tag);
 }
 
-LocGroupWindows::LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group,
-                                 std::function<void(CMyWnd&)> adopt)
-    : env_(env), area_(area), index_(index), group_(group), adopt_(std::move(adopt)), number_(index + 1)
+LocGroupWindows::LocGroupWindows(GraphEnvironment& env, IDiagramKernel& diagram, QMdiArea& area, int index,
+                                 const TAG_LOC_GROUP& group, std::function<void(CMyWnd&)> adopt)
+    : env_(env), diagram_(diagram), area_(area), index_(index), group_(group), adopt_(std::move(adopt)),
+      number_(index + 1)
 {
+    // The volume's main window is its model, which comes when the scheme lays it out.
+    if (group.SchemeType == LOC_3DIM) {
+        if (group.RunOnWindowOn)
+            runOn_ = MakeRunOn(kCascadeStep);
+        return;
+    }
     const std::string title = MapTitle(index + 1, group);
     // A picture of cell kind 0 is a 3-D model: its window comes when the scheme lays it out.
     if (title.empty() || (group.SchemeType == LOC_PICTURE && group.CellKind == 0))
         return;
     map_ = MakeMap(title, 0);
-    // A failed map ends the group's windows.
-    if (map_ != nullptr && group.AmpWindowOn && group.SchemeType != LOC_PICTURE)
-        amplitude_ = MakeMap(AmplitudeTitle(index + 1, group), kCascadeStep);
+    // A failed window ends the group's windows.
+    if (map_ == nullptr || group.SchemeType == LOC_PICTURE)
+        return;
+    int offset = kCascadeStep;
+    if (group.RunOnWindowOn) {
+        runOn_ = MakeRunOn(offset);
+        if (runOn_ == nullptr)
+            return;
+        offset += kCascadeStep;
+    }
+    if (group.AmpWindowOn)
+        amplitude_ = MakeMap(AmplitudeTitle(index + 1, group), offset);
 }
 
 void LocGroupWindows::RestoreMap(CLocMapWnd& map, const std::vector<std::uint8_t>& page,
@@ -154,6 +196,7 @@ void LocGroupWindows::SaveWindows(TAG_LOC_GROUP& record)
     record.MapGraphCfg = graphState(map_);
     record.ModelCfg = PageState(model_);
     record.TableCfg = PageState(table_);
+    record.RunOnCfg = PageState(runOn_);
     record.AmpCfg = record.AmpWindowOn ? PageState(amplitude_) : std::vector<std::uint8_t>{};
     record.AmpGraphCfg = record.AmpWindowOn ? graphState(amplitude_) : std::vector<std::uint8_t>{};
 }
@@ -161,7 +204,7 @@ void LocGroupWindows::SaveWindows(TAG_LOC_GROUP& record)
 LocGroupWindows::~LocGroupWindows()
 {
     for (CMyWnd* w : {static_cast<CMyWnd*>(model_.data()), static_cast<CMyWnd*>(table_.data()),
-                      static_cast<CMyWnd*>(amplitude_.data()),
+                      static_cast<CMyWnd*>(amplitude_.data()), static_cast<CMyWnd*>(runOn_.data()),
                       static_cast<CMyWnd*>(map_.data())}) {
         if (w == nullptr)
             continue;
@@ -205,13 +248,41 @@ C3DLocModelWnd* LocGroupWindows::MakeModel()
     window->show();
     if (adopt_)
         adopt_(*window);
-    const std::size_t record = C3DFrameWnd::kPageConfigSize;
-    // The group keeps the state of its own page, which every page takes.
-    for (int page = 0; page < window->PageCount() && record <= group_.ModelCfg.size(); ++page)
-        window->SetPageConfig(group_.ModelCfg.data(), record, page, false);
-    if (group_.ModelCfg.size() >= record)
-        window->RestorePage(window->CurrentPage());
+    PlaceOnGroupPage(*window, group_.ModelCfg, C3DFrameWnd::kPageConfigSize, group_.Page);
     return window;
+}
+
+CLocPlotWnd* LocGroupWindows::MakeRunOn(int offset)
+{
+    auto* window = new CLocPlotWnd(env_, diagram_);
+    if (!window->Create(RunOnTitle(number_, group_))) {
+        delete window;
+        return nullptr;
+    }
+    area_.addSubWindow(window);
+    window->setGeometry(offset, offset, kMapWidth, kMapHeight);
+    window->show();
+    if (adopt_)
+        adopt_(*window);
+    PlaceOnGroupPage(*window, group_.RunOnCfg, window->GetPageConfigSize(), group_.Page);
+    return window;
+}
+
+bool LocGroupWindows::RestartRunOn()
+{
+    return runOn_ == nullptr || runOn_->Restart() != 0;
+}
+
+void LocGroupWindows::RunOnValues(const std::vector<std::uint32_t>& counts)
+{
+    if (runOn_ == nullptr)
+        return;
+    // One value a line: the window's lines are the kernel's channels, the group's counts too,
+    // unless the channels changed since the group started.
+    std::vector<std::int32_t> values(runOn_->LineCount(), 0);
+    for (std::size_t c = 0; c < std::min(values.size(), counts.size()); ++c)
+        values[c] = std::int32_t(std::min<std::uint32_t>(counts[c], std::numeric_limits<std::int32_t>::max()));
+    runOn_->AddValues(values.data());
 }
 
 bool LocGroupWindows::SetupModel(const LocModelLayout& layout)
@@ -256,6 +327,9 @@ CTableWnd* LocGroupWindows::MakeTable(CTableWnd::ChannelName channelName)
     window->setGeometry(0, 0, kTableSize, kTableSize);
     window->show();
     table_ = window;
+    // A zonal group's run-on plot counts its selected packs; it comes only with the table.
+    if (group_.RunOnWindowOn && runOn_ == nullptr)
+        runOn_ = MakeRunOn(kCascadeStep);
     return window;
 }
 
@@ -268,7 +342,8 @@ void LocGroupWindows::RefreshTable()
 bool LocGroupWindows::OwnsWindow(const QWidget* widget) const
 {
     for (const QWidget* w : {static_cast<QWidget*>(map_.data()), static_cast<QWidget*>(amplitude_.data()),
-                             static_cast<QWidget*>(model_.data()), static_cast<QWidget*>(table_.data())}) {
+                             static_cast<QWidget*>(model_.data()), static_cast<QWidget*>(table_.data()),
+                             static_cast<QWidget*>(runOn_.data())}) {
         if (w == nullptr || widget == nullptr)
             continue;
         if (widget == w || w->isAncestorOf(widget) || widget->isAncestorOf(w))

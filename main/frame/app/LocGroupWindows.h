@@ -2,6 +2,7 @@
 
 #include "main/frame/app/CTableWnd.h"
 #include "main/graphs/CLocMapWnd.h"
+#include "main/graphs/CLocPlotWnd.h"
 #include "main/location/ILocGroupSink.h"
 #include "main/location/TagLocGroup.h"
 
@@ -18,20 +19,21 @@ class QMdiArea;
 namespace plat {
 class StringTable;
 }
+class IDiagramKernel;
 class QWidget;
 struct GraphEnvironment;
 
-// One location group's windows in the main window: its map and, when the group asks for it,
-// its amplitude map, made in the frame's multiple-document area when the group is built and
-// closed with it, and the 3-D model of a scheme that lays one out. The location engine lays
-// them out and feeds them through ILocGroupSink.
+// One location group's windows in the main window: its map and, when the group asks for them,
+// its run-on plot and amplitude map, made in the frame's multiple-document area when the group
+// is built and closed with it, and the 3-D model of a scheme that lays one out. The location
+// engine lays them out and feeds them through ILocGroupSink.
 class LocGroupWindows final : public ILocGroupSink {
 public:
     // index: the group's place in the manager; its windows carry index + 1 in their titles.
-    // adopt, when given, takes the model window into the frame's window list (pages, printing,
-    // broadcasts) once it is made.
-    LocGroupWindows(GraphEnvironment& env, QMdiArea& area, int index, const TAG_LOC_GROUP& group,
-                    std::function<void(CMyWnd&)> adopt = {});
+    // adopt, when given, takes the model and run-on windows into the frame's window list (pages,
+    // printing, broadcasts) once they are made. The run-on plot reads the kernel's averaging.
+    LocGroupWindows(GraphEnvironment& env, IDiagramKernel& diagram, QMdiArea& area, int index,
+                    const TAG_LOC_GROUP& group, std::function<void(CMyWnd&)> adopt = {});
     ~LocGroupWindows() override;
     LocGroupWindows(const LocGroupWindows&) = delete;
     LocGroupWindows& operator=(const LocGroupWindows&) = delete;
@@ -41,6 +43,9 @@ public:
 
     CLocMapWnd* Map() const { return map_; }
     CLocMapWnd* Amplitude() const { return amplitude_; }
+    CLocPlotWnd* RunOn() const { return runOn_; }
+    // The run-on window's title for a group of that type, or empty when the type has none.
+    static std::string RunOnTitle(int number, const TAG_LOC_GROUP& group);
     C3DLocModelWnd* Model() const { return model_; }
     // The model window's title for a group of that type, or empty when the type has none.
     static std::string ModelTitle(const plat::StringTable& strings, int number, const TAG_LOC_GROUP& group);
@@ -62,7 +67,8 @@ public:
 
     bool SetupMap(Window window, const LocMapLayout& layout, int reset, int value) override;
     bool SetupModel(const LocModelLayout& layout) override;
-    bool RestartRunOn() override { return true; }
+    bool RestartRunOn() override;
+    void RunOnValues(const std::vector<std::uint32_t>& counts) override;
     void AddLocatedPoint(Window window, std::int32_t x, std::int32_t y, int amplitude,
                          const LocPointDetail* detail) override;
     void AddModelPoint(double x, double y, double z, int flag) override;
@@ -74,6 +80,8 @@ public:
 
 private:
     CLocMapWnd* MakeMap(const std::string& title, int offset);
+    // The run-on plot with the state its group saved, or null when it cannot be made.
+    CLocPlotWnd* MakeRunOn(int offset);
     // A map takes the page and graph state its group saved, on every page.
     void RestoreMap(CLocMapWnd& map, const std::vector<std::uint8_t>& page, const std::vector<std::uint8_t>& graph);
     // The window's state on the group's page, or nothing when it has none.
@@ -82,6 +90,7 @@ private:
     C3DLocModelWnd* MakeModel();
 
     GraphEnvironment& env_;
+    IDiagramKernel& diagram_;
     QMdiArea& area_;
     int index_;
     TAG_LOC_GROUP group_;
@@ -89,6 +98,7 @@ private:
     // The windows belong to the area, which may close them first.
     QPointer<CLocMapWnd> map_;
     QPointer<CLocMapWnd> amplitude_;
+    QPointer<CLocPlotWnd> runOn_;
     QPointer<C3DLocModelWnd> model_;
     QPointer<CTableWnd> table_;
     int number_ = 0;

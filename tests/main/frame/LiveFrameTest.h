@@ -131,6 +131,30 @@ protected:
         return all;
     }
 
+    // Emulated hits on every one of `channels` channels, one module each.
+    static emu::HitOptions HitsOnEveryChannel(std::uint32_t channels, std::uint32_t ratePerChannel,
+                                              std::uint32_t seed)
+    {
+        emu::HitOptions hits;
+        hits.channels = channels;
+        hits.modulesPerBoard = channels;
+        hits.ratePerChannel = ratePerChannel;
+        hits.seed = seed;
+        return hits;
+    }
+
+    // Start pressed, the emulator sending `hits` until the measurement stops at its pulse limit
+    // and says so; false when it does not in time.
+    bool MeasureToPulseLimit(CKernel& kernel, QAction& start, const emu::HitOptions& hits)
+    {
+        start.trigger();
+        emulator->startHits(hits);
+        const bool stopped =
+            QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs);
+        emulator->stopHits();
+        return stopped;
+    }
+
     // The details dialog as the operator fills it: data only, into `folder` under `name`,
     // stopping after `pulseLimit` pulses.
     static int FillDetails(QDialog& dialog, const std::filesystem::path& folder, const QString& name,

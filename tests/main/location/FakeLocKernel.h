@@ -52,7 +52,7 @@ public:
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
                        std::uint32_t* exponent) override
     {
-        *cycles = 0;
+        *cycles = avgCycles;
         *mantissa = avgMantissa;
         *measTime = 0;
         *exponent = avgPower;
@@ -84,6 +84,7 @@ public:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<double>> params_;
     std::uint32_t systemState = 1;
     std::uint32_t avgMantissa = 1;
+    std::uint32_t avgCycles = 100;
     std::uint32_t avgPower = 0;
     std::vector<std::pair<std::uint32_t, int>> alarms;
     std::vector<std::string> memFailed;
@@ -123,6 +124,7 @@ public:
     {
         points.push_back({window, x, y, amplitude, detail != nullptr});
     }
+    void RunOnValues(const std::vector<std::uint32_t>& counts) override { runOn.push_back(counts); }
     void AddModelPoint(double, double, double, int) override { ++modelPoints; }
     void RedrawMaps() override { ++redraws; }
     void LightPictureArea(std::int32_t group, std::uint32_t area) override { lit.push_back({group, area}); }
@@ -138,6 +140,7 @@ public:
     int modelPoints = 0;
     std::vector<LocModelLayout> models;
     int runOnRestarts = 0;
+    std::vector<std::vector<std::uint32_t>> runOn;
     int redraws = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> lit;
     std::vector<int> writes;

@@ -49,29 +49,39 @@ inline void WriteLfg(const std::filesystem::path& path, const std::vector<TAG_LO
     out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
 }
 
-// The hits of a located-event file that carry a position of their own, after its heads and
-// configuration image.
-inline std::uint64_t LocatedHits(const std::filesystem::path& path)
+// Each hit record of a located-event file, after its heads and configuration image; false when
+// the file cannot be read.
+template <class OnHit>
+bool ForEachHit(const std::filesystem::path& path, OnHit onHit)
 {
     BinaryFile file(path, BinaryFile::Mode::Read);
     CFileImageView image;
     if (image.Read(file, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)) != CFileImageView::Result::Ok)
-        return 0;
+        return false;
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::uint64_t hits = 0;
     for (std::size_t at = image.End(); at + 4 <= bytes.size();) {
         std::uint32_t tag = 0;
         std::memcpy(&tag, bytes.data() + at, 4);
         if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
             TAG_EV_DATA_OUT h{};
             std::memcpy(&h, bytes.data() + at + 4, sizeof h);
-            const auto x = std::bit_cast<std::uint32_t>(h.x);
-            if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
-                ++hits;
+            onHit(h);
         }
         at += 4 + (tag >> 16);
     }
+    return true;
+}
+
+// The hits of a located-event file that carry a position of their own.
+inline std::uint64_t LocatedHits(const std::filesystem::path& path)
+{
+    std::uint64_t hits = 0;
+    ForEachHit(path, [&hits](const TAG_EV_DATA_OUT& h) {
+        const auto x = std::bit_cast<std::uint32_t>(h.x);
+        if (x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
+            ++hits;
+    });
     return hits;
 }
 

@@ -54,7 +54,6 @@ struct FrameOutput : ILocOutputHost {
     LocIntervalLists IntervalLists() override { return view.IntervalLists(); }
     std::vector<std::u16string> MarkerTexts() override { return {}; }
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
-    void RunOnValues(const std::vector<std::uint32_t>&) override {}
     std::vector<fs::path> RunSources() override { return sources; }
     bool RecordGain() override { return false; }
 

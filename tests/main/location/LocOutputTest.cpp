@@ -51,7 +51,6 @@ public:
     }
     std::vector<std::u16string> MarkerTexts() override { return markers; }
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>& hits) override { synced.push_back(hits.size()); }
-    void RunOnValues(const std::vector<std::uint32_t>& c) override { runOn.push_back(c); }
     std::vector<fs::path> RunSources() override { return sources; }
     bool RecordGain() override { return true; }
 
@@ -71,7 +70,6 @@ public:
     std::uint32_t counts[5] = {};
     std::vector<std::u16string> markers;
     std::vector<std::size_t> synced;
-    std::vector<std::vector<std::uint32_t>> runOn;
     std::vector<fs::path> sources;
 };
 
@@ -346,24 +344,57 @@ TEST(CLocOutputFile, RewriteKeepsTheStreamWhenTheImageChangedLength)
     EXPECT_EQ(At<std::int32_t>(bytes, kMeas + 3820), 2);
 }
 
-TEST(CLocOutputFile, WithoutAFileTheRunOnAndSyncViewAreStillFed)
+// The rig's group without its file, with a run-on window of one-second intervals whose lines
+// hold that many; its measurement started at 50 s.
+void StartRunOnWithoutFile(LinearRig& rig, std::uint32_t windowIntervals)
 {
-    TempDir dir;
-    LinearRig rig(dir.path / "unused.qrd");
     TAG_LOC_GROUP g = rig.group;
     g.WriteFile = 0;
     g.RunOnWindowOn = 1;
     rig.scheme.Configure(g);
     rig.scheme.CalculateAll();
-    rig.kernel.avgMantissa = 1; // one-second intervals
+    rig.kernel.avgMantissa = 1;
+    rig.kernel.avgCycles = windowIntervals;
     rig.scheme.SetMeasurementStart({50, 0});
     rig.scheme.ResetCounters(0, 0);
+}
+
+TEST(CLocOutputFile, WithoutAFileTheRunOnAndSyncViewAreStillFed)
+{
+    TempDir dir;
+    LinearRig rig(dir.path / "unused.qrd");
+    StartRunOnWithoutFile(rig, 100);
     rig.scheme.SetSyncView(1);
     rig.Block(50, 500);
     rig.Block(52, 0);
     EXPECT_FALSE(fs::exists(dir.path / "unused.qrd"));
     EXPECT_EQ(rig.host.synced, (std::vector<std::size_t>{2, 2}));
-    ASSERT_FALSE(rig.host.runOn.empty());
-    EXPECT_EQ(rig.host.runOn.back()[0], 2u);
-    EXPECT_EQ(rig.host.runOn.back()[1], 2u);
+    ASSERT_FALSE(rig.sink.runOn.empty());
+    EXPECT_EQ(rig.sink.runOn.back()[0], 2u);
+    EXPECT_EQ(rig.sink.runOn.back()[1], 2u);
+}
+
+TEST(CLocOutputFile, RunOnClosesEachPassedIntervalButNoMoreThanTheWindowHolds)
+{
+    TempDir dir;
+    LinearRig rig(dir.path / "unused.qrd");
+    StartRunOnWithoutFile(rig, 5);
+    using Counts = std::vector<std::uint32_t>;
+    const Counts one{1, 1, 0, 0}, two{2, 2, 0, 0}, three{3, 3, 0, 0};
+
+    // Each block is a file's last: its counts go to the window once more at its end.
+    rig.Block(50, 500);
+    EXPECT_EQ(rig.sink.runOn, (std::vector<Counts>{one}));
+    // A hit on the boundary of 52 s closes the intervals ending at 51 and 52 s before it counts.
+    rig.Block(52, 0);
+    EXPECT_EQ(rig.sink.runOn, (std::vector<Counts>{one, one, one, two}));
+    EXPECT_EQ(rig.scheme.NextBoundary().sec, 53u);
+
+    // A stamp days later (a damaged record) closes its intervals at once, handing the window
+    // only as many points as it keeps; the plot goes on from the stamp's interval.
+    rig.sink.runOn.clear();
+    rig.Block(400050, 250000);
+    EXPECT_EQ(rig.sink.runOn, (std::vector<Counts>{two, two, two, two, two, three}));
+    EXPECT_EQ(rig.scheme.NextBoundary().sec, 400051u);
+    EXPECT_EQ(rig.scheme.NextBoundary().usec, 0);
 }

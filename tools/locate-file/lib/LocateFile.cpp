@@ -99,7 +99,6 @@ public:
     LocIntervalLists IntervalLists() override { return view_.IntervalLists(); }
     std::vector<std::u16string> MarkerTexts() override { return {}; }
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
-    void RunOnValues(const std::vector<std::uint32_t>&) override {}
     std::vector<fs::path> RunSources() override { return {source_}; }
     bool RecordGain() override { return false; }
 

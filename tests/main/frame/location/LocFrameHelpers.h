@@ -1,10 +1,12 @@
 #pragma once
 
+#include "main/frame/desktop/PageTable.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/locsetup/model/VelocityFile.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -26,6 +28,15 @@ inline void WriteVfg(const std::filesystem::path& path, const VelocityScheme& sc
     const std::vector<std::uint8_t> bytes = VelocityFile::Build(scheme, 0x01006202);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Two pages, the first current.
+inline PageTable TwoPages()
+{
+    std::vector<std::uint8_t> bytes(PageTable::kHeaderSize + 2 * PageTable::kNameSize, 0);
+    const std::uint32_t words[3] = {std::uint32_t(bytes.size()), 2, 0};
+    std::memcpy(bytes.data(), words, sizeof words);
+    return *PageTable::FromBlock(bytes);
 }
 
 } // namespace loc_test

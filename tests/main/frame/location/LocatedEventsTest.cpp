@@ -66,18 +66,9 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     });
     newMeasurement->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    start->trigger();
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 400;
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
     hits.averagePeriodMs = 500;
-    hits.seed = 7;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
-                                kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
     QTest::qWait(200);
 
     // Each map shows its group's events, as many as its file holds (two hits each).

@@ -3,6 +3,7 @@
 // broadcasts), the location's Clear and Restore act on it, and the engine's volume group draws
 // a located source into it.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "FakeLocKernel.h"
@@ -64,15 +65,6 @@ protected:
     static FrameLocation& Location(CMainApp& program)
     {
         return *dynamic_cast<MainFrameHost&>(*program.Frame()).Location();
-    }
-
-    // Two pages, the first current.
-    static PageTable TwoPages()
-    {
-        std::vector<std::uint8_t> bytes(PageTable::kHeaderSize + 2 * PageTable::kNameSize, 0);
-        const std::uint32_t words[3] = {std::uint32_t(bytes.size()), 2, 0};
-        std::memcpy(bytes.data(), words, sizeof words);
-        return *PageTable::FromBlock(bytes);
     }
 };
 
@@ -136,7 +128,7 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     for (CMyWnd* window : frame->Windows())
         window->RemapPages(2, {{0, 0}});
     model->ShowOnPage(0, false);
-    frame->Pages() = TwoPages();
+    frame->Pages() = loc_test::TwoPages();
     frame->ShowPage(0, true);
     EXPECT_TRUE(model->isVisible());
     frame->ShowPage(1, false);

@@ -110,17 +110,8 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     EXPECT_EQ(BarsCounted(*attenuation), 1);
 
     // A measurement starts the histograms afresh.
-    start->trigger();
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 400;
-    hits.seed = 11;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().GetSystemState() == 0 && LimitBoxShown(); },
-                                kTimeoutMs))
+    ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, HitsOnEveryChannel(kChannels, 400, 11)))
         << Questions();
-    emulator->stopHits();
     QTest::qWait(200);
 
     // Uncorrelated hits at 400 a second fall within the window often: many pairs are counted,
