@@ -252,7 +252,7 @@ const Refusal kRefusals[] = {
     {"version 25", [](auto& b) { SetU32(b, 4, 25); }, 29, 0},
     {"reserved word", [](auto& b) { SetU32(b, 8, 1); }, 29, 0},
     {"truncated header", [](auto& b) { b.resize(50); }, 0, 14},
-    {"truncated data", [](auto& b) { b.resize(b.size() - 5); }, 0, 14},
+    {"truncated data", [](auto& b) { b.erase(b.end() - 5, b.end()); }, 0, 14},
     {"truncated directory", [](auto& b) { b.resize(110); }, 0, 14},
     {"directory size not 8+12n", [](auto& b) { SetU32(b, 12, 36); }, 29, 0},
     {"directory size below 8", [](auto& b) { SetU32(b, 12, 4); }, 29, 0},

@@ -88,7 +88,8 @@ private:
     }
     void SetPanelState(const std::uint8_t state[4]) override;
     void GetPanelState(std::uint8_t state[4]) override;
-    void OnCalibrTick() override {}
+    // An opened scheme's run starts in the stage the panel shows.
+    void OnCalibrTick() override { m_panel.PassCalibrState(); }
     std::string CopyProfile(const std::string& name, int createNew, int makeCurrent) override;
     void FillProfileCombo(bool enabled) override;
     void LoadLocData(int) override {}

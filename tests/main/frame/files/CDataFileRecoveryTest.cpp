@@ -142,7 +142,7 @@ TEST_F(Recovery, RecordCutShortAtTheEndIsDropped)
     file.Add(5, 52, 0);
     const auto whole = Records(file.bytes);
     file.Add(5, 52, 1);
-    file.bytes.resize(file.bytes.size() - 10);
+    file.bytes.erase(file.bytes.end() - 10, file.bytes.end());
     Save();
     EXPECT_EQ(recovery.OnRecoverDataFile(), CDataFileRecovery::Outcome::Recovered);
     EXPECT_EQ(Records(TempDir::ReadAll(host.target)), whole);

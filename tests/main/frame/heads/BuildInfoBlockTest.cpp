@@ -4,10 +4,10 @@
 #include "kernel/config/CfgRecords.h"
 #include "tests/kernel/FakeConfigHost.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 namespace {
 
@@ -15,9 +15,8 @@ TEST(BuildInfoBlock, StampJoinsTheDatePartsBySingleBlanks)
 {
     EXPECT_EQ(BuildInfoBlock::BuildStamp("Jan  5 2024", "09:03:07"), "Jan 5 2024 09:03:07");
     EXPECT_EQ(BuildInfoBlock::BuildStamp("Dec 25 2023", "23:59:59"), "Dec 25 2023 23:59:59");
-    EXPECT_TRUE(std::regex_match(BuildInfoBlock::ProgramBuildStamp(),
-                                 std::regex("[A-Z][a-z]{2} [0-9]{1,2} [0-9]{4} "
-                                            "[0-9]{2}:[0-9]{2}:[0-9]{2}")));
+    EXPECT_THAT(BuildInfoBlock::ProgramBuildStamp(),
+                testing::MatchesRegex("[A-Z][a-z]{2} [0-9]{1,2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
 }
 
 TEST(BuildInfoBlock, TextHasOneCrLfLinePerPart)

@@ -245,7 +245,7 @@ TEST(MeasHeaderBlock, DamagedBlocksLeaveTheHeaderAsItWas)
     }
     {
         std::vector<std::uint8_t> cut = LegacyBlock::Standard().out;
-        cut.resize(cut.size() - 1); // the pre-filter cut short
+        cut.pop_back(); // the pre-filter cut short
         damaged.push_back(cut);
     }
     {
