@@ -42,7 +42,7 @@ TEST_P(WavChecks, ImageAndFileGiveTheSameVerdict)
 std::vector<std::uint8_t> truncated()
 {
     auto image = WavBuilder::goodSound();
-    image.resize(image.size() - 10);
+    image.erase(image.end() - 10, image.end());
     return image;
 }
 

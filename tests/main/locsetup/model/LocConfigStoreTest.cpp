@@ -202,7 +202,7 @@ TEST_F(Store, ATruncatedBodyGivesTheLocationFileError)
 {
     HoldOneGroup();
     std::vector<std::uint8_t> bytes = TempDir::ReadAll(LinearFile("whole.lfg", {0, 1}));
-    bytes.resize(bytes.size() - 10);
+    bytes.erase(bytes.end() - 10, bytes.end());
     EXPECT_FALSE(store.Load(model, Write("cut.lfg", bytes)));
     EXPECT_EQ(LastQuestion(), "Error in location .lfg file");
     ExpectUnchanged();
