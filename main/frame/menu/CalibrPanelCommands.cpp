@@ -48,8 +48,13 @@ std::uint32_t CalibrPanelCommands::SetPanelState(std::uint32_t run, std::uint32_
         m_bCalibrOption = option != 0;
     // The hardware profile stays as the calibration set it while it runs on acquired data.
     if (run == kStopped || run == kRunning)
-        m_host.EnableProfileBox(!(m_host.SystemState() != 0 && IsCalibrRunning()));
+        HoldProfileBox();
     return option;
+}
+
+void CalibrPanelCommands::HoldProfileBox()
+{
+    m_host.EnableProfileBox(!(m_host.SystemState() != 0 && IsCalibrRunning()));
 }
 
 void CalibrPanelCommands::GetPanelState(int* run, int* kind, int* testKind, int* option) const
@@ -159,6 +164,7 @@ void CalibrPanelCommands::StartAcquiring()
         return;
     m_nCalibrRun = kRunning;
     m_host.CopyCalibrProfile(1);
+    HoldProfileBox();
     PassCalibrState();
     if (m_nCalibrKind != kTestStage)
         m_host.StartCalibration();
@@ -185,6 +191,7 @@ void CalibrPanelCommands::OnStop()
 {
     m_nCalibrRun = kStopped;
     m_host.CopyCalibrProfile(0);
+    HoldProfileBox();
     PassCalibrState();
 }
 

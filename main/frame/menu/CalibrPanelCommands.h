@@ -86,6 +86,8 @@ public:
 
 private:
     void StartAcquiring();
+    // The hardware profile stays as the calibration set it while it runs on acquired data.
+    void HoldProfileBox();
     // The question when the set-up test did not pass: false when the operator cancelled (the
     // run stays stopped); with No the preliminary calibration is chosen instead.
     bool AskStartAnyway();

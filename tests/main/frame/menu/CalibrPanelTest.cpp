@@ -181,6 +181,16 @@ TEST_F(CalibrPanel, ValuesOutOfRangeLeaveThePanelAsItWas)
     EXPECT_TRUE(panel.OptionAvail());
 }
 
+TEST_F(CalibrPanel, ThePanelsStartHoldsTheProfileBoxAndItsStopFreesIt)
+{
+    Set(0, 0, 0);
+    host.profileBox = -1;
+    Command(main_cmd::CalibrStart);
+    EXPECT_EQ(host.profileBox, 0) << "a test stage started on acquired data holds the profile";
+    Command(main_cmd::CalibrStop);
+    EXPECT_EQ(host.profileBox, 1);
+}
+
 TEST_F(CalibrPanel, TheProfileBoxIsHeldWhileACalibrationRunsOnAcquiredData)
 {
     host.profileBox = -1;
