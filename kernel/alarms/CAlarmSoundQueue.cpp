@@ -34,7 +34,7 @@ void CAlarmSoundQueue::Reset(std::vector<SoundPtr> sounds)
 bool CAlarmSoundQueue::enqueueLocked(std::uint32_t index)
 {
     const std::uint32_t number = index + 1;
-    if (index >= slots_.size())
+    if (!on_ || index >= slots_.size())
         return false;
     for (std::uint32_t& slot : slots_) {
         if (slot == number)
@@ -81,6 +81,16 @@ void CAlarmSoundQueue::Clear()
     std::lock_guard lock(mutex_);
     std::fill(slots_.begin(), slots_.end(), 0u);
     ++generation_;
+}
+
+void CAlarmSoundQueue::SetOn(bool on)
+{
+    std::lock_guard lock(mutex_);
+    on_ = on;
+    if (!on) {
+        std::fill(slots_.begin(), slots_.end(), 0u);
+        ++generation_;
+    }
 }
 
 std::vector<std::uint32_t> CAlarmSoundQueue::Queued() const

@@ -44,6 +44,10 @@ public:
     bool EnqueueAndStart(std::uint32_t index, bool start);
     // Empties the queue (the sound that plays goes on to its end).
     void Clear();
+    // The sound switch: off empties the queue and refuses what is queued after, under the
+    // queue's lock, so that an alarm firing on another thread as the switch goes off cannot
+    // slip a sound in behind it. On at construction.
+    void SetOn(bool on);
 
     // Alarm numbers from 1 in queue order.
     std::vector<std::uint32_t> Queued() const;
@@ -65,5 +69,6 @@ private:
     std::uint64_t generation_ = 0;       // grows whenever the queue is emptied from outside
     bool running_ = false;
     bool stopping_ = false;
+    bool on_ = true;
     std::thread thread_;
 };

@@ -226,8 +226,7 @@ int CAlarmStorage::H_CommandProcessing(int command)
 void CAlarmStorage::H_SetSound(int on)
 {
     soundOn_ = on != 0;
-    if (on == 0)
-        queue_.Clear();
+    queue_.SetOn(on != 0);
 }
 
 // ---- the interval test ------------------------------------------------------------------------

@@ -92,6 +92,21 @@ TEST(AlarmSoundQueue, WithoutStartTheAlarmWaitsInTheQueue)
     EXPECT_FALSE(queue.Enqueue(5)) << "no such alarm";
 }
 
+TEST(AlarmSoundQueue, SwitchedOffItEmptiesAndRefusesUntilSwitchedOnAgain)
+{
+    GatedSoundPlayer player;
+    CAlarmSoundQueue queue(player);
+    queue.Reset(Named({"a.wav", "b.wav"}));
+    ASSERT_TRUE(queue.Enqueue(0));
+    queue.SetOn(false);
+    EXPECT_TRUE(queue.Queued().empty());
+    EXPECT_FALSE(queue.EnqueueAndStart(1, true)) << "an alarm firing as the switch goes off queues nothing";
+    EXPECT_FALSE(queue.IsThreadRunning());
+    queue.SetOn(true);
+    EXPECT_TRUE(queue.Enqueue(1));
+    EXPECT_EQ(queue.Queued(), (std::vector<std::uint32_t>{2}));
+}
+
 TEST(AlarmSoundQueue, DestructionStopsThePlayingSoundAndJoins)
 {
     GatedSoundPlayer player;

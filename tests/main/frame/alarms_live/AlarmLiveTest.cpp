@@ -171,6 +171,10 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     // Switched off from the menu, the alarms ask for no sound while they go on firing.
     sound->trigger();
     EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
+    // A sound the player had taken before the switch plays to its end: counted from the next
+    // alarm on, nothing more is asked.
+    const std::size_t before = markers.Count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return markers.Count() > before; }, kTimeoutMs));
     const std::size_t asked = player.requests().size();
     const std::size_t marked = markers.Count();
     ASSERT_TRUE(QTest::qWaitFor([&] { return markers.Count() > marked + 2; }, kTimeoutMs));
