@@ -84,18 +84,21 @@ void FrameCalibration::ShowPanel(bool shown)
         showPanel(shown);
 }
 
-// A scheme made or opened: the group box and the page show it, and the panel runs it.
-void FrameCalibration::SchemeOpened(bool opened)
+void FrameCalibration::OnNewCalibr()
 {
-    if (!opened)
+    if (m_facet.NewCalibr() == 0)
         return;
     ShowScheme();
     ShowPanel(true);
 }
 
-void FrameCalibration::OnNewCalibr() { SchemeOpened(m_facet.NewCalibr() != 0); }
-
-void FrameCalibration::OnOpenCalibr() { SchemeOpened(m_facet.OpenCalibr({}) != 0); }
+void FrameCalibration::OnOpenCalibr()
+{
+    if (m_facet.OpenCalibr({}) == 0)
+        return;
+    ShowScheme();
+    ShowPanel(true);
+}
 
 void FrameCalibration::OnEditCalibr()
 {
@@ -116,7 +119,10 @@ void FrameCalibration::OpenCalibrFile(const std::filesystem::path& path)
         m_location.enterProjectFolder();
     const std::string name = plat::toUtf8(path.u16string());
     const bool opened = m_facet.OpenCalibr(name) != 0;
-    SchemeOpened(opened);
+    if (opened) {
+        ShowScheme();
+        ShowPanel(true);
+    }
     m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(opened ? kClbLoadedText : kClbFailedText), name));
 }
 
