@@ -17,6 +17,7 @@
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FrameSelectedHits.h"
 #include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/services/HitWaveMatch.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
@@ -90,16 +91,6 @@ protected:
             at += 4 + (tag >> 16);
         }
         return positions;
-    }
-
-    // The channel of the hit record at a file position.
-    static std::uint16_t ChannelAt(const fs::path& path, std::uint32_t position)
-    {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(position + 4 + offsetof(TAG_EV_DATA_OUT, channel));
-        std::uint16_t channel = 0xFFFF;
-        in.read(reinterpret_cast<char*>(&channel), sizeof channel);
-        return channel;
     }
 
     // A short measurement of the program into the data folder; with a waveform file's name,
@@ -254,16 +245,7 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     ASSERT_NE(osc, nullptr);
     const fs::path data = DataFolder();
     ASSERT_NO_FATAL_FAILURE(Record(program, *frame, "Drag.qrd", "Drag.osc"));
-    // Two hits of the first group's channels: one on the oscilloscope's channel, one on the other.
     const fs::path recorded = data / "Drag.qrd";
-    std::vector<std::uint32_t> at;
-    for (std::uint16_t wanted : {std::uint16_t(0), std::uint16_t(1)})
-        for (std::uint32_t position : HitPositions(recorded, 200))
-            if (ChannelAt(recorded, position) == wanted) {
-                at.push_back(position);
-                break;
-            }
-    ASSERT_EQ(at.size(), 2u);
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     host->LoadDataFile(recorded, 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
@@ -271,6 +253,28 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     // The waveform file opens at its first wave.
     ASSERT_EQ(host->OscFiles()->LoadNumOSC(data / "Drag.osc", 0, 1), 1) << Questions();
     ASSERT_EQ(program.Kernel().m_bOscLoaded.load(), 1);
+    // Two hits of the first group's channels: one on the oscilloscope's channel with a wave in
+    // the file, then one on the other channel. The module may begin sending waves a few hits
+    // after the start, so the first hit of the channel need not have one.
+    const std::vector<TAG_SDO_WAVE>& waves = host->OscFiles()->Opener().WaveList();
+    std::vector<std::uint32_t> at;
+    int waveIndex = -1;
+    {
+        BinaryFile file(recorded, BinaryFile::Mode::Read);
+        for (std::uint32_t position : HitPositions(recorded, 200)) {
+            TAG_EV_DATA_OUT hit{};
+            file.seek(position);
+            ASSERT_NE(program.Kernel().H_ReadDataOnPosition(&file, &hit), 0);
+            const bool wanted = at.empty() ? hit.channel == 0 && FindMatchingEvent(hit, &waveIndex, waves.data(),
+                                                                                    int(waves.size())) != 0
+                                           : hit.channel == 1;
+            if (wanted)
+                at.push_back(position);
+            if (at.size() == 2)
+                break;
+        }
+    }
+    ASSERT_EQ(at.size(), 2u) << waves.size() << " waves";
 
     // Rows listed before the selection stay as they are.
     CSyncView& view = location.SyncView();
@@ -335,7 +339,7 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     EXPECT_NE(rewritten[time], before[3][time]);
     EXPECT_EQ(rewritten[time].substr(rewritten[time].find('.') + 1), plat::format("%06u", moved.usec))
         << rewritten[time];
-    EXPECT_EQ(before[3][flags].back(), '1') << "the hit's wave, the file's first";
+    EXPECT_EQ(sync_view::WaveOfFlags(before[3][flags]), waveIndex) << before[3][flags] << ": the hit's wave";
     EXPECT_EQ(rewritten[flags], before[3][flags]) << "it keeps its wave";
     // The location's result as located again.
     EXPECT_EQ(rewritten[x].empty(), std::bit_cast<std::uint32_t>(moved.x) == NO_VALUE_BITS) << rewritten[x];
