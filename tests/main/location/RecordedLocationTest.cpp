@@ -50,6 +50,58 @@ void FeedEvents(FakeLocKernel& kernel, const loc_scenes::Scene& scene, int event
         kernel.SetBlock(std::uint32_t(s), hits[s]);
 }
 
+// Hits at random on every sensor, as a module emulator sends them at 100,000 hits/s over 16
+// channels: about 140 hits fall within one pack's time window, so that each reference hit
+// meets many candidates on the other sensors. A fixed generator keeps the block the same on
+// every platform.
+void FeedRandomHits(FakeLocKernel& kernel, std::size_t sensors, int hits)
+{
+    kernel.ClearBlock();
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block(sensors);
+    std::vector<std::uint64_t> time(sensors, 0);
+    const std::uint64_t meanGapUs = 1000000 * sensors / 100000;
+    for (int n = 0; n < hits; ++n) {
+        const std::size_t s = std::size_t(next() % sensors);
+        time[s] += 1 + next() % (2 * meanGapUs);
+        const auto amplitude = std::uint16_t(40 + next() % 50);
+        block[s].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + time[s] / 1000000),
+                                   std::uint32_t(time[s] % 1000000), amplitude));
+    }
+    for (std::size_t s = 0; s < sensors; ++s)
+        kernel.SetBlock(std::uint32_t(s), block[s]);
+}
+
+// A cell scheme's results from a block of random hits, as their count and one digest of all
+// their bytes (there are thousands).
+template <class Scheme, class... Args>
+std::vector<std::string> RandomHitsDigest(int kind, Args... args)
+{
+    const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
+    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
+    Scheme scheme(kernel, nullptr, args...);
+    scheme.Configure(scene.group);
+    scheme.CalculateAll();
+    FeedRandomHits(kernel, scene.sensors.size(), 5000);
+    scheme.ProcessData(0, 1, 0);
+    std::uint64_t digest = 0xCBF29CE484222325ull; // FNV-1a
+    for (int i = 0; i < scheme.ResultCount(); ++i) {
+        const TAG_LOC_RESULT r = scheme.Result(i);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+        for (std::size_t b = 0; b < sizeof r; ++b)
+            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %016llx", scheme.ResultCount(), static_cast<unsigned long long>(digest));
+    return {line};
+}
+
 // The slow searches are held on more events than the cell schemes, whose every event yields a
 // result per cell that takes it (the bottom's up to eighteen).
 constexpr int kSearchEvents = 200, kCellEvents = 50;
@@ -101,6 +153,8 @@ std::map<std::string, std::vector<std::string>> Located()
             {"volume-seven-sensors", Volume(7)},
             {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE)},
             {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE)},
+            {"plane-triangles-random-hits", RandomHitsDigest<CLocPlane>(kTriangles, LOC_PLANE)},
+            {"plane-quadrangles-random-hits", RandomHitsDigest<CLocPlane>(kQuadrangles, LOC_PLANE)},
             {"sphere-cells", Results<CLocSphere>(kSphereCells, kCellEvents, 1)},
             {"cylinder", Results<CLocCylinder>(kCylinder, kCellEvents, 0)},
             {"cone", Results<CLocCone>(kCone, kCellEvents, 0)},
@@ -128,8 +182,11 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsByteForByte)
     }
     for (const auto& [scheme, lines] : located) {
         SCOPED_TRACE(scheme);
-        EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme.starts_with("volume") ? kSearchEvents : kCellEvents) / 2)
-            << "most events are located";
+        if (scheme.ends_with("random-hits"))
+            EXPECT_GT(std::stoi(lines.at(0)), 1000) << "random hits make many events";
+        else
+            EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme.starts_with("volume") ? kSearchEvents : kCellEvents) / 2)
+                << "most events are located";
         EXPECT_EQ(lines, recorded[scheme]);
     }
 }
