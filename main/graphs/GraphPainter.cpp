@@ -1080,6 +1080,40 @@ void GraphPainter::LocationBars()
     Picture();
 }
 
+// Every located point is a block of one size around its centre, so a point drawn again
+// later at the same centre covers the earlier one whole: only the last point at each centre
+// shows, and the blocks are drawn in the order of those last points. The repaint then costs
+// what the window's pixels hold, not what an hour of located events holds.
+std::vector<std::uint32_t> GraphPainter::LastPointAtEachCentre(std::uint32_t first, std::uint32_t count) const
+{
+    const auto& points = m_.Location().Located().Points();
+    const int left = std::min(Lx(x_.minimum), Lx(x_.maximum)), right = std::max(Lx(x_.minimum), Lx(x_.maximum));
+    const int top = std::min(Ly(y_.minimum), Ly(y_.maximum)), bottom = std::max(Ly(y_.minimum), Ly(y_.maximum));
+    const std::uint64_t width = std::uint64_t(std::int64_t(right) - left + 1);
+    const std::uint64_t cells = width * std::uint64_t(std::int64_t(bottom) - top + 1);
+    constexpr std::uint64_t kMostCells = std::uint64_t(1) << 26;
+    // Centres off the expected area (or an area too large to mark) are all drawn: extra
+    // earlier blocks change nothing, as the last one at a centre is drawn after them.
+    std::vector<std::uint64_t> seen(cells <= kMostCells ? (cells + 63) / 64 : 0);
+    std::vector<std::uint32_t> shown;
+    for (std::uint32_t i = count; i-- > first;) {
+        const PointI& p = points[i];
+        if (p.x < x_.minimum || p.x > x_.maximum || p.y < y_.minimum || p.y > y_.maximum)
+            continue;
+        const int cx = Lx(p.x), cy = Ly(p.y);
+        if (!seen.empty() && cx >= left && cx <= right && cy >= top && cy <= bottom) {
+            const std::uint64_t bit = std::uint64_t(cy - top) * width + std::uint64_t(cx - left);
+            const std::uint64_t mask = std::uint64_t(1) << (bit & 63);
+            if (seen[bit >> 6] & mask)
+                continue;
+            seen[bit >> 6] |= mask;
+        }
+        shown.push_back(i);
+    }
+    std::reverse(shown.begin(), shown.end());
+    return shown;
+}
+
 void GraphPainter::LocatedPoints()
 {
     Sensors();
@@ -1088,20 +1122,28 @@ void GraphPainter::LocatedPoints()
     const std::uint32_t count = std::min<std::uint32_t>(location.Located().Count(), points.size());
     const ClusterMapSettings settings = g_.Env().host.ClusterSettings();
     const ClusterMap& map = location.Map();
-    int lastLevel = -1;
-    for (std::uint32_t i = location.Located().FirstShown(); i < count; ++i) {
+    const CGraphWnd::PixelSizes& px = g_.Pixels();
+    // Runs of blocks of one colour go to the canvas together, in order.
+    std::vector<GdiRect> run;
+    int runLevel = -1;
+    const auto flush = [&] {
+        if (!run.empty())
+            dc_.FillRects(run, {BS_SOLID, settings.countPalette[std::clamp(runLevel, 0, 4)]});
+        run.clear();
+    };
+    for (const std::uint32_t i : LastPointAtEachCentre(location.Located().FirstShown(), count)) {
         const PointI& p = points[i];
-        if (p.x < x_.minimum || p.x > x_.maximum || p.y < y_.minimum || p.y > y_.maximum)
-            continue;
         const auto cell = map.CellIndex(p.x, p.y).value_or(0);
         const int level = cell < map.Cells().size()
                               ? ClusterMap::Level(map.Cells()[cell].word0, settings.countThresholds)
                               : 0;
-        if (level != lastLevel)
-            dc_.SelectBrush({BS_SOLID, settings.countPalette[std::clamp(level, 0, 4)]});
-        lastLevel = level;
-        Block({Lx(p.x), Ly(p.y)});
+        if (level != runLevel)
+            flush();
+        runLevel = level;
+        const GdiPoint c{Lx(p.x), Ly(p.y)};
+        run.push_back({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH});
     }
+    flush();
     g_.MarkLocatedImpulses(dc_);
 }
 

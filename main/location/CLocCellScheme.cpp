@@ -6,6 +6,7 @@
 #include "common/RoundToInt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -201,12 +202,33 @@ void CLocCellScheme::MatchPlain(const HitList* lists, int size, const int* order
     }
 }
 
-// The same scan on ascending arrival keys. Hits earlier than the reference hit by the
-// window or more can match neither this reference hit nor any later one, and would only be
-// stepped over: each level keeps a floor past them that only moves forward.
+// The arrival differences from the reference hit (key − reference key) that level `level`'s
+// hits may have: within the window, and for a triangle with a time filter within what the
+// filter can accept, since anything outside would be refused before it is solved.
+void CLocCellScheme::LevelRange(int level, std::int64_t& low, std::int64_t& high) const
+{
+    low = 1 - timeWindowUs_;
+    high = timeWindowUs_ - 1;
+    double filterLow[2], filterHigh[2];
+    if (timeFilter_ == nullptr || level < 1 || level > 2 || !timeFilter_->Bounds(filterLow, filterHigh))
+        return;
+    const double from = std::ceil(filterLow[level - 1]), to = std::floor(filterHigh[level - 1]);
+    if (from > double(low))
+        low = std::int64_t(from);
+    if (to < double(high))
+        high = std::int64_t(to);
+}
+
+// The same scan on ascending arrival keys. Hits too early for the reference hit (by the
+// window, or for what the cell can locate) can match neither this reference hit nor any later
+// one, and would only be stepped over: each level keeps a floor past them that only moves
+// forward. Hits too late for it end the level's scan.
 void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order, int cell)
 {
     const std::int64_t window = timeWindowUs_;
+    std::int64_t low[4] = {}, high[4] = {};
+    for (int level = 1; level < size; ++level)
+        LevelRange(level, low[level], high[level]);
     const std::int64_t* keys[4] = {};
     const std::uint8_t* excluded[4] = {};
     for (int i = 0; i < size; ++i) {
@@ -225,6 +247,8 @@ void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order
         const HitList& list = lists[level];
         const std::int64_t* key = keys[level];
         for (std::uint32_t i = std::max(start[level], floor[level]); i < list.count; ++i) {
+            if (key[i] - picked[0] > high[level])
+                break;
             if (!usable(level, i))
                 continue;
             bool all = true, later = false;
@@ -256,7 +280,7 @@ void CLocCellScheme::MatchKeyed(const HitList* lists, int size, const int* order
         pick[0] = r;
         picked[0] = keys[0][r];
         for (int l = 1; l < size; ++l)
-            while (floor[l] < lists[l].count && picked[0] - keys[l][floor[l]] >= window)
+            while (floor[l] < lists[l].count && keys[l][floor[l]] - picked[0] < low[l])
                 ++floor[l];
         descend(descend, 1);
     }

@@ -44,6 +44,7 @@ private:
     void MatchCellHits(const HitList* lists, int size, int reference, int cell);
     void MatchPlain(const HitList* lists, int size, const int* order, int cell);
     void MatchKeyed(const HitList* lists, int size, const int* order, int cell);
+    void LevelRange(int level, std::int64_t& low, std::int64_t& high) const;
     bool KeyChannel(std::uint32_t channel);
     bool Attempt(const HitList* lists, int size, const std::uint32_t* pick, const std::int64_t* fromReference,
                  const int* order, int cell);

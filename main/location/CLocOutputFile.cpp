@@ -156,19 +156,38 @@ void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geome
     }
 }
 
-void CLocOutputFile::Fail() { writing_ = false; }
+void CLocOutputFile::Fail()
+{
+    writing_ = false;
+    pending_.clear();
+    pendingLocated_ = 0;
+}
 
+// Records are gathered and written once per block: a write per record cost more than the
+// location itself at a hundred thousand hits a second.
 void CLocOutputFile::Put(std::uint32_t tag, const void* body, std::size_t size)
 {
     if (!writing_)
         return;
-    try {
-        file_.write(&tag, sizeof tag);
-        file_.write(body, size);
-    } catch (const FileError& error) {
-        host_.ShowFileError(path_.string(), error);
-        Fail(); // the file stays open; nothing more goes into it
+    const auto* tagBytes = reinterpret_cast<const std::uint8_t*>(&tag);
+    const auto* bodyBytes = static_cast<const std::uint8_t*>(body);
+    pending_.insert(pending_.end(), tagBytes, tagBytes + sizeof tag);
+    pending_.insert(pending_.end(), bodyBytes, bodyBytes + size);
+}
+
+void CLocOutputFile::Flush()
+{
+    if (writing_ && !pending_.empty()) {
+        try {
+            file_.write(pending_.data(), pending_.size());
+            locatedCount_ += pendingLocated_;
+        } catch (const FileError& error) {
+            host_.ShowFileError(path_.string(), error);
+            Fail(); // the file stays open; nothing more goes into it
+        }
     }
+    pending_.clear();
+    pendingLocated_ = 0;
 }
 
 bool CLocOutputFile::Eligible(const TAG_EV_DATA_OUT& hit) const
@@ -249,8 +268,7 @@ void CLocOutputFile::WriteLocatedEvents(int last)
                 const bool unlocated = H.kind == 0 || H.kind == 5;
                 if (H.kind == LocHit::kMarkLocated) {
                     Put(kHitTag, &H.record, sizeof H.record);
-                    if (writing_)
-                        ++locatedCount_;
+                    ++pendingLocated_;
                 } else if (unlocated && s.KeepUnlocated && IsNoValue(H.record.x)) {
                     Put(kHitTag, &H.record, sizeof H.record);
                 }
@@ -292,6 +310,7 @@ void CLocOutputFile::WriteLocatedEvents(int last)
             Put(kMarkerTextTag, body, sizeof body);
         }
     }
+    Flush();
     if (runOn && last && g.sink_ != nullptr)
         g.sink_->RunOnValues(g.intervalCounts_);
     if (g.syncView_ && !syncHits.empty())

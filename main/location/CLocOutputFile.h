@@ -51,6 +51,8 @@ private:
     // The length of the configuration image the kernel writes now; 0 when it cannot.
     std::uint64_t MeasureImage();
     void Put(std::uint32_t tag, const void* body, std::size_t size);
+    // Writes what Put gathered; a failure is shown and ends the file's writing.
+    void Flush();
 
     CLocCalc& group_;
     ILocOutputHost& host_;
@@ -58,6 +60,8 @@ private:
     std::filesystem::path path_;
     bool writing_ = false;
     std::uint32_t locatedCount_ = 0;
+    std::vector<std::uint8_t> pending_;    // records of the block being written
+    std::uint32_t pendingLocated_ = 0;     // located hits among them
     std::uint64_t imageLength_ = 0;
     LocFileGeometry geometry_;
 };

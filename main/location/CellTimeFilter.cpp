@@ -104,6 +104,52 @@ void CellTimeFilter::Build(const double wx[2], const double wy[2], const PlanePo
             Mark((d1 - d0) / v, (d2 - d0) / v, reachUs);
         }
     active_ = true;
+    FindBounds();
+}
+
+bool CellTimeFilter::Bounds(double low[2], double high[2]) const
+{
+    if (!active_)
+        return false;
+    std::copy(boundLow_, boundLow_ + 2, low);
+    std::copy(boundHigh_, boundHigh_ + 2, high);
+    return true;
+}
+
+// MayLocate accepts a marked bucket, and any pair in the near-degenerate band
+// |S·t|² ≈ v² (S the slope's matrix), which lies inside the ellipse |S·t|² ≤ v² + margin.
+// The bounds cover both, widened by a microsecond for the rounding of the products.
+void CellTimeFilter::FindBounds()
+{
+    const double step = 1 / inverseStep_;
+    int lowI = kSize, highI = -1, lowJ = kSize, highJ = -1;
+    for (int i = 0; i < kSize; ++i)
+        for (int j = 0; j < kSize; ++j) {
+            const unsigned bit = unsigned(i) * kSize + unsigned(j);
+            if (((bits_[bit >> 6] >> (bit & 63)) & 1u) == 0)
+                continue;
+            lowI = std::min(lowI, i);
+            highI = std::max(highI, i);
+            lowJ = std::min(lowJ, j);
+            highJ = std::max(highJ, j);
+        }
+    const double s0 = slope_[0], s1 = slope_[1], s2 = slope_[2], s3 = slope_[3];
+    const double det = std::fabs(s0 * s3 - s1 * s2);
+    const double radius = std::sqrt(velocitySq_ + degenerate_);
+    // An ellipse of a (near) singular slope reaches arbitrarily far: no bounds then.
+    const double reach1 = det > 0 ? radius * std::hypot(s3, s1) / det : HUGE_VAL;
+    const double reach2 = det > 0 ? radius * std::hypot(s2, s0) / det : HUGE_VAL;
+    constexpr double kSlackUs = 1.0;
+    boundLow_[0] = -reach1 - kSlackUs;
+    boundHigh_[0] = reach1 + kSlackUs;
+    boundLow_[1] = -reach2 - kSlackUs;
+    boundHigh_[1] = reach2 + kSlackUs;
+    if (highI < 0)
+        return;
+    boundLow_[0] = std::min(boundLow_[0], low_[0] + lowI * step - kSlackUs);
+    boundHigh_[0] = std::max(boundHigh_[0], low_[0] + (highI + 1) * step + kSlackUs);
+    boundLow_[1] = std::min(boundLow_[1], low_[1] + lowJ * step - kSlackUs);
+    boundHigh_[1] = std::max(boundHigh_[1], low_[1] + (highJ + 1) * step + kSlackUs);
 }
 
 void CellTimeFilter::Mark(double t1, double t2, double reach)

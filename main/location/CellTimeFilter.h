@@ -37,10 +37,15 @@ public:
         return (bits_[bit >> 6] >> (bit & 63)) & 1u;
     }
 
+    // The smallest and largest t1 and t2 (µs) that MayLocate can accept: false when the
+    // filter is off and accepts everything. Arrivals outside can be stepped over unsolved.
+    bool Bounds(double low[2], double high[2]) const;
+
     static constexpr int kSize = 128; // buckets per axis
 
 private:
     void Mark(double t1, double t2, double reach);
+    void FindBounds();
 
     bool built_ = false, active_ = false;
     double wx_[2] = {}, wy_[2] = {};
@@ -51,4 +56,5 @@ private:
     double low_[2] = {};
     double inverseStep_ = 0.0;
     std::vector<std::uint64_t> bits_;
+    double boundLow_[2] = {}, boundHigh_[2] = {};
 };

@@ -319,4 +319,55 @@ TEST_F(GraphSchemePaintTest, ClassGridOfSubKindTwoShowsTheClassesInRange)
     }
 }
 
+// Located points at one place are one block drawn over and over: a repaint draws each place
+// once, in the order of its last point, so a map of a long run costs what its pixels hold and
+// shows what drawing every point would. Two places 2 mm apart overlap, in cells of different
+// colours: whichever came last lies on top.
+TEST_F(GraphSchemePaintTest, EachPlaceOfLocatedPointsIsDrawnOnceWithTheLastPointOnTop)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(graph_kind::PLANE, {}));
+    LocationModel& location = Graph().Model().Location();
+    const COLORREF* palette = host.cluster.countPalette;
+    // The located points' blocks in drawing order, one rectangle each.
+    const auto blocks = [&] {
+        std::vector<Primitive> out;
+        for (const Primitive& p : Only(Record(), Shape::FillRect))
+            if (std::find(palette, palette + 5, p.brush.color) != palette + 5)
+                for (std::size_t i = 0; i + 1 < p.points.size(); i += 2) {
+                    Primitive one = p;
+                    one.points = {p.points[i], p.points[i + 1]};
+                    out.push_back(one);
+                }
+        return out;
+    };
+    const GdiPoint a{Graph().ToLogicalX(399), Graph().ToLogicalY(500)};
+    const GdiPoint b{Graph().ToLogicalX(401), Graph().ToLogicalY(500)};
+    const auto centre = [](const Primitive& p) {
+        return GdiPoint{(p.points[0].x + p.points[1].x) / 2, (p.points[0].y + p.points[1].y) / 2};
+    };
+    // Eleven points in the cell left of x = 400 (its count above the second threshold), one
+    // right of it, then one more on the left.
+    for (int i = 0; i < 10; ++i)
+        location.AddMapPoint(399, 500, 0, 0, nullptr, nullptr, nullptr);
+    location.AddMapPoint(401, 500, 0, 0, nullptr, nullptr, nullptr);
+    location.AddMapPoint(399, 500, 0, 0, nullptr, nullptr, nullptr);
+    std::vector<Primitive> drawn = blocks();
+    ASSERT_EQ(drawn.size(), 2u) << "one block per place";
+    EXPECT_EQ(centre(drawn[0]), b);
+    EXPECT_EQ(centre(drawn[1]), a) << "the left place's last point came last";
+    EXPECT_NE(drawn[0].brush.color, drawn[1].brush.color) << "cells of different levels";
+    const QImage image = GraphImage();
+    const GdiPoint between = Graph().canvas().LPtoDP({(a.x + b.x) / 2, a.y});
+    EXPECT_EQ(image.pixel(between.x, between.y) & 0xFFFFFF, QColor(GetRValue(drawn[1].brush.color),
+                                                                  GetGValue(drawn[1].brush.color),
+                                                                  GetBValue(drawn[1].brush.color)).rgb() & 0xFFFFFF);
+
+    // One more on the right puts it on top.
+    location.AddMapPoint(401, 500, 0, 0, nullptr, nullptr, nullptr);
+    drawn = blocks();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(centre(drawn[0]), a);
+    EXPECT_EQ(centre(drawn[1]), b);
+}
+
 } // namespace

@@ -97,4 +97,50 @@ TEST(CellTimeFilter, TimesNoPointCanGiveAreRefusedAndAFlatCellRefusesNothing)
     EXPECT_TRUE(filter.MayLocate(-333, 666));
 }
 
+// The matching steps over arrivals outside the filter's bounds without solving them, so
+// nothing the filter passes may lie outside: scanned on a 0.25 µs grid over twice the
+// reach of any source (the near-degenerate band included). A 1 m cell at 3 mm/µs reaches
+// about ±471 µs, far less than a group's window; a flat cell has no bounds.
+TEST(CellTimeFilter, BoundsHoldEveryDifferenceItPasses)
+{
+    const Cell cells[] = {
+        {{{0, 0}, {1000, 0}, {0, 1000}}, 3.0},
+        {{{0, 0}, {1300, 200}, {-400, 900}}, 5.2},
+        {{{0, 0}, {60, 10}, {20, 90}}, 0.6},
+    };
+    for (const Cell& cell : cells) {
+        const double wx[2] = {double(cell.corners[1].x), double(cell.corners[2].x)};
+        const double wy[2] = {double(cell.corners[1].y), double(cell.corners[2].y)};
+        const double v = cell.velocityMmUs;
+        CellTimeFilter filter;
+        filter.Build(wx, wy, cell.corners, v * v);
+        double low[2] = {}, high[2] = {};
+        ASSERT_TRUE(filter.Bounds(low, high));
+        const double reach = 2 * std::max(std::hypot(wx[0], wy[0]), std::hypot(wx[1], wy[1])) / v;
+        int passed = 0;
+        for (double t1 = -reach; t1 <= reach; t1 += 0.25)
+            for (double t2 = -reach; t2 <= reach; t2 += 0.25) {
+                if (!filter.MayLocate(t1, t2))
+                    continue;
+                ++passed;
+                ASSERT_TRUE(t1 >= low[0] && t1 <= high[0] && t2 >= low[1] && t2 <= high[1])
+                    << t1 << ", " << t2 << " outside [" << low[0] << ", " << high[0] << "] x [" << low[1]
+                    << ", " << high[1] << "]";
+            }
+        EXPECT_GT(passed, 0);
+    }
+    CellTimeFilter square;
+    const double wx[2] = {1000, 0}, wy[2] = {0, 1000};
+    const PlanePoint corners[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    square.Build(wx, wy, corners, 9.0);
+    double low[2] = {}, high[2] = {};
+    ASSERT_TRUE(square.Bounds(low, high));
+    EXPECT_LT(high[0] - low[0], 2 * 500.0);
+    EXPECT_LT(high[1] - low[1], 2 * 500.0);
+    const double flatX[2] = {1000, 2000}, flatY[2] = {0, 0};
+    const PlanePoint flat[3] = {{0, 0}, {1000, 0}, {2000, 0}};
+    square.Build(flatX, flatY, flat, 9.0);
+    EXPECT_FALSE(square.Bounds(low, high)) << "a flat cell passes everything";
+}
+
 } // namespace
