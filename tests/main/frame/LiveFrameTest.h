@@ -56,8 +56,13 @@ protected:
         return options;
     }
 
+    // The action as the operator meets it on opening its menu, which brings every command's
+    // enabled state up to date: without that, a command enabled a moment ago may still read
+    // disabled, and triggering it would do nothing.
     static QAction* FindAction(QWidget& frame, const QString& text)
     {
+        if (auto* menu = frame.findChild<CMainMenu*>())
+            menu->UpdateActions();
         for (QAction* action : frame.findChildren<QAction*>())
             if (action->text() == text)
                 return action;
