@@ -248,14 +248,16 @@ void CLocOutputFile::WriteLocatedEvents(int last)
             heads.push_back(listHead(list));
 
     const bool runOn = s.RunOnWindowOn != 0;
+    // Equal times always come in one order: the channels ascending, then counters, service
+    // records, channel states, averages and time markers. Time and rank tell any two heads
+    // apart, so a heap of the earliest first hands them out in exactly that order.
+    const auto later = [](const Head& a, const Head& b) {
+        return a.time != b.time ? a.time > b.time : a.rank > b.rank;
+    };
+    std::make_heap(heads.begin(), heads.end(), later);
     while (!heads.empty()) {
-        // Equal times always come in one order: the channels ascending, then counters,
-        // service records, channel states, averages and time markers, however the heads
-        // were replaced before.
-        std::sort(heads.begin(), heads.end(), [](const Head& a, const Head& b) {
-            return a.time != b.time ? a.time < b.time : a.rank < b.rank;
-        });
-        Head& H = heads.front();
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& H = heads.back();
         const bool isHit = H.stream < n;
         if (runOn && H.kind != kAverageKind)
             g.PassRunOnBoundaries(H.time);
@@ -294,10 +296,10 @@ void CLocOutputFile::WriteLocatedEvents(int last)
                 more = true;
             }
         }
-        if (!more) {
-            heads.front() = heads.back();
+        if (more)
+            std::push_heap(heads.begin(), heads.end(), later);
+        else
             heads.pop_back();
-        }
     }
     if (writing_ && last) {
         const std::vector<std::u16string> markers = host_.MarkerTexts();
