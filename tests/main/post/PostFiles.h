@@ -234,6 +234,15 @@ inline TAG_MEAS_HEADER ReviewableHeader()
     return header;
 }
 
+// The reviewable header of a recording started at second 5000 that holds `pulses` hits.
+inline TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
+{
+    TAG_MEAS_HEADER header = ReviewableHeader();
+    header.startTime = 5000;
+    header.pulsesSum = pulses;
+    return header;
+}
+
 // Reading back.
 template <typename T>
 T At(const std::vector<std::uint8_t>& bytes, std::size_t offset)

@@ -79,16 +79,6 @@ protected:
         return windows.size() == 1 ? windows[0] : nullptr;
     }
 
-    // The header of a recording started at second 5000 with one-second periods.
-    static TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
-    {
-        TAG_MEAS_HEADER recorded{};
-        recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-        recorded.averagingUs = 1000000;
-        recorded.startTime = 5000;
-        recorded.pulsesSum = pulses;
-        return recorded;
-    }
     // The file replayed to its end in the shown program.
     static void Replay(CMainApp& app, MainFrameHost& host, const std::filesystem::path& file)
     {

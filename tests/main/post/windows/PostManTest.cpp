@@ -213,20 +213,10 @@ std::vector<Window*> WindowsOf(CMainFrame& frame)
 class PostManProgramTest : public ProgramTest {
 protected:
     static std::vector<CPostWnd*> PostWindows(CMainFrame& frame) { return WindowsOf<CPostWnd>(frame); }
-    // The header of a recorded file averaged by the second, started at 5000 s.
-    static TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
-    {
-        TAG_MEAS_HEADER recorded{};
-        recorded.averagingUnit = MEAS_AVERAGING_MICROSECONDS;
-        recorded.averagingUs = 1000000;
-        recorded.startTime = 5000;
-        recorded.pulsesSum = pulses;
-        return recorded;
-    }
     // A file of one channel: it gives the program a channel whose line the operator can show.
     std::filesystem::path OneChannelFile()
     {
-        post_files::QrdWriter qrd(1, Recorded(1));
+        post_files::QrdWriter qrd(1, post_files::Recorded(1));
         qrd.Add(post_files::Hit(5002, 0, 0));
         return qrd.Save(home / "one-channel.qrd");
     }
@@ -243,7 +233,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
 {
     WriteConfiguration();
     using namespace post_files;
-    QrdWriter qrd(2, Recorded(40));
+    QrdWriter qrd(2, post_files::Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch)));
@@ -353,7 +343,7 @@ TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromA
 {
     WriteConfiguration();
     using namespace post_files;
-    QrdWriter qrd(2, Recorded(40));
+    QrdWriter qrd(2, post_files::Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, static_cast<std::uint16_t>(200 + 150 * i + 700 * ch),
@@ -796,7 +786,7 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
 {
     WriteConfiguration();
     using namespace post_files;
-    QrdWriter qrd(2, Recorded(40));
+    QrdWriter qrd(2, post_files::Recorded(40));
     for (std::uint32_t i = 0; i < 20; ++i)
         for (std::uint16_t ch = 0; ch < 2; ++ch)
             qrd.Add(Hit(5002 + i / 4, 500000 * (i % 2), ch, 100, 20 + 10 * (i % 5)));
@@ -979,7 +969,7 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
 {
     WriteConfiguration();
     using namespace post_files;
-    TAG_MEAS_HEADER recorded = Recorded(3);
+    TAG_MEAS_HEADER recorded = post_files::Recorded(3);
     recorded.locContentFlags = 1 | post_values::kLocatedAmplitude;
     QrdWriter qrd(2, recorded);
     const float xs[] = {300, 900, 2000};
