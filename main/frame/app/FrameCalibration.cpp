@@ -84,21 +84,18 @@ void FrameCalibration::ShowPanel(bool shown)
         showPanel(shown);
 }
 
-void FrameCalibration::OnNewCalibr()
+// A scheme made or opened: the group box and the page show it, and the panel runs it.
+void FrameCalibration::SchemeOpened(bool opened)
 {
-    if (m_facet.NewCalibr() == 0)
+    if (!opened)
         return;
     ShowScheme();
     ShowPanel(true);
 }
 
-void FrameCalibration::OnOpenCalibr()
-{
-    if (m_facet.OpenCalibr({}) == 0)
-        return;
-    ShowScheme();
-    ShowPanel(true);
-}
+void FrameCalibration::OnNewCalibr() { SchemeOpened(m_facet.NewCalibr() != 0); }
+
+void FrameCalibration::OnOpenCalibr() { SchemeOpened(m_facet.OpenCalibr({}) != 0); }
 
 void FrameCalibration::OnEditCalibr()
 {
@@ -119,10 +116,7 @@ void FrameCalibration::OpenCalibrFile(const std::filesystem::path& path)
         m_location.enterProjectFolder();
     const std::string name = plat::toUtf8(path.u16string());
     const bool opened = m_facet.OpenCalibr(name) != 0;
-    if (opened) {
-        ShowScheme();
-        ShowPanel(true);
-    }
+    SchemeOpened(opened);
     m_app.Kernel().WriteReportStr(plat::format(sorvikStrings().get(opened ? kClbLoadedText : kClbFailedText), name));
 }
 

@@ -135,6 +135,7 @@ private:
     // After a scheme was built: the group box refilled and the current page shown again.
     void ShowScheme();
     void ShowPanel(bool shown);
+    void SchemeOpened(bool opened);
 
     CMainApp& m_app;
     FrameLocation& m_location;
