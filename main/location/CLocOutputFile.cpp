@@ -163,16 +163,22 @@ void CLocOutputFile::Fail()
     pendingLocated_ = 0;
 }
 
-// Records are gathered and written once per block: a write per record cost more than the
-// location itself at a hundred thousand hits a second.
+// Records are gathered and written a megabyte at a time: a write per record cost more than
+// the location itself at a hundred thousand hits a second, and a buffer of a whole block
+// would grow (and be copied and mapped afresh) for every megabyte it takes.
 void CLocOutputFile::Put(std::uint32_t tag, const void* body, std::size_t size)
 {
+    constexpr std::size_t kFlushBytes = std::size_t(1) << 20;
     if (!writing_)
         return;
+    if (pending_.capacity() < kFlushBytes)
+        pending_.reserve(kFlushBytes + 4096);
     const auto* tagBytes = reinterpret_cast<const std::uint8_t*>(&tag);
     const auto* bodyBytes = static_cast<const std::uint8_t*>(body);
     pending_.insert(pending_.end(), tagBytes, tagBytes + sizeof tag);
     pending_.insert(pending_.end(), bodyBytes, bodyBytes + size);
+    if (pending_.size() >= kFlushBytes)
+        Flush();
 }
 
 void CLocOutputFile::Flush()
@@ -269,8 +275,8 @@ void CLocOutputFile::WriteLocatedEvents(int last)
             if (isHit) {
                 const bool unlocated = H.kind == 0 || H.kind == 5;
                 if (H.kind == LocHit::kMarkLocated) {
+                    ++pendingLocated_; // counted with the bytes that hold it
                     Put(kHitTag, &H.record, sizeof H.record);
-                    ++pendingLocated_;
                 } else if (unlocated && s.KeepUnlocated && IsNoValue(H.record.x)) {
                     Put(kHitTag, &H.record, sizeof H.record);
                 }

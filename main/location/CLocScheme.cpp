@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 CLocScheme::CLocScheme(ILocKernel& kernel, ILocGroupSink* sink) : CLocCalc(kernel, sink) {}
@@ -304,10 +305,28 @@ void CLocScheme::ProcessData(std::uint32_t interval, int flush, int relocate)
     if (!ready_)
         return;
     const int gate = relocate ? 1 : PrepareLocStorage(interval);
+    ReserveResults();
     if (PackProcessing())
         ProcessPackMode(gate, flush, relocate);
     else
         ProcessPairMode(gate, flush, relocate);
+}
+
+// A block's results rarely outnumber its hits: room for that many up front spares copying
+// and mapping the list afresh each time it would double within a large block.
+void CLocScheme::ReserveResults()
+{
+    std::size_t hits = 0;
+    for (const std::uint32_t count : hitCounts_)
+        hits += count;
+    if (results_.capacity() >= hits)
+        return;
+    try {
+        results_.reserve(hits);
+        resultHits_.reserve(hits);
+    } catch (const std::bad_alloc&) {
+        // Only a saving: the list grows as it needs to.
+    }
 }
 
 void CLocScheme::ProcessPairMode(int gate, int flush, int relocate)

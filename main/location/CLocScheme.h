@@ -141,6 +141,7 @@ protected:
 private:
     void ParsePackChannels(std::uint32_t channels);
     void CheckCells();
+    void ReserveResults();
     void ProcessPairMode(int gate, int flush, int relocate);
     void ProcessPackMode(int gate, int flush, int relocate);
     void EndOfBlock(int flush, int relocate, bool dropAll);

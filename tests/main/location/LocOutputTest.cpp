@@ -272,6 +272,41 @@ TEST(CLocOutputFile, AWriteFailureGivesOneMessageAndNoMoreWrites)
     EXPECT_EQ(rig.host.errors.size(), 1u);
 }
 
+// The records of a block go to the file a megabyte at a time: a block of 30,000 located
+// pairs (over two megabytes) arrives whole, in time order, and every located hit counts.
+TEST(CLocOutputFile, ABlockLargerThanTheWriteBufferArrivesWholeAndInOrder)
+{
+    TempDir dir;
+    const fs::path out = dir.path / "located.qrd";
+    LinearRig rig(out);
+    rig.scheme.CreateOutputFile(Header(), LocFileGeometry{}, {});
+    constexpr std::uint32_t kPairs = 30000;
+    std::vector<TAG_EV_DATA_OUT> first, second;
+    for (std::uint32_t i = 0; i < kPairs; ++i) {
+        first.push_back(MakeHit(0, 100 + i / 1000, (i % 1000) * 1000));
+        second.push_back(MakeHit(1, 100 + i / 1000, (i % 1000) * 1000));
+    }
+    rig.kernel.ClearBlock();
+    rig.kernel.SetBlock(0, first);
+    rig.kernel.SetBlock(1, second);
+    rig.scheme.ProcessData(0, 1, 0);
+    EXPECT_EQ(rig.scheme.Output()->LocatedCount(), 2 * kPairs);
+    const std::vector<std::uint8_t> bytes = ReadAll(out);
+    const auto stream = Stream(bytes);
+    ASSERT_EQ(stream.size(), std::size_t{2 * kPairs});
+    std::uint64_t previous = 0;
+    std::size_t at = kStream;
+    for (std::size_t r = 0; r < stream.size(); ++r) {
+        ASSERT_EQ(stream[r].first & 0xFFFF, 5u) << "record " << r;
+        EXPECT_EQ(stream[r].second, r % 2) << "channel 0, then 1, at each time";
+        const std::uint64_t time = std::uint64_t(At<std::uint32_t>(bytes, at + 4)) * 1000000 + At<std::uint32_t>(bytes, at + 8);
+        ASSERT_GE(time, previous) << "record " << r;
+        previous = time;
+        at += 4 + (stream[r].first >> 16);
+    }
+    EXPECT_TRUE(rig.host.errors.empty());
+}
+
 TEST(CLocOutputFile, OutputsThatWouldDestroyOtherFilesAreRefused)
 {
     TempDir dir;
