@@ -308,10 +308,15 @@ bool GraphPainter::FillBlocks(const std::vector<GdiPoint>& centres)
     return true;
 }
 
-void GraphPainter::Block(GdiPoint c)
+GdiRect GraphPainter::BlockRect(GdiPoint c) const
 {
     const CGraphWnd::PixelSizes& px = g_.Pixels();
-    dc_.FillRect({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH}, dc_.brush());
+    return {c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH};
+}
+
+void GraphPainter::Block(GdiPoint c)
+{
+    dc_.FillRect(BlockRect(c), dc_.brush());
 }
 
 void GraphPainter::Paint()
@@ -1122,7 +1127,6 @@ void GraphPainter::LocatedPoints()
     const std::uint32_t count = std::min<std::uint32_t>(location.Located().Count(), points.size());
     const ClusterMapSettings settings = g_.Env().host.ClusterSettings();
     const ClusterMap& map = location.Map();
-    const CGraphWnd::PixelSizes& px = g_.Pixels();
     // Runs of blocks of one colour go to the canvas together, in order.
     std::vector<GdiRect> run;
     int runLevel = -1;
@@ -1140,8 +1144,7 @@ void GraphPainter::LocatedPoints()
         if (level != runLevel)
             flush();
         runLevel = level;
-        const GdiPoint c{Lx(p.x), Ly(p.y)};
-        run.push_back({c.x - px.innerW, c.y - px.innerH, c.x + px.innerW, c.y + px.innerH});
+        run.push_back(BlockRect({Lx(p.x), Ly(p.y)}));
     }
     flush();
     g_.MarkLocatedImpulses(dc_);

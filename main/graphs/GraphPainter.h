@@ -80,6 +80,8 @@ private:
     // mapping cannot address every device pixel (the caller then draws block by block).
     bool FillBlocks(const std::vector<GdiPoint>& centres);
     void Block(GdiPoint centre);
+    // The filled square of a point's block around its centre.
+    GdiRect BlockRect(GdiPoint centre) const;
 
     CGraphWnd& g_;
     const GraphModel& m_;

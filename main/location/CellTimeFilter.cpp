@@ -125,8 +125,7 @@ void CellTimeFilter::FindBounds()
     int lowI = kSize, highI = -1, lowJ = kSize, highJ = -1;
     for (int i = 0; i < kSize; ++i)
         for (int j = 0; j < kSize; ++j) {
-            const unsigned bit = unsigned(i) * kSize + unsigned(j);
-            if (((bits_[bit >> 6] >> (bit & 63)) & 1u) == 0)
+            if (!Marked(unsigned(i), unsigned(j)))
                 continue;
             lowI = std::min(lowI, i);
             highI = std::max(highI, i);

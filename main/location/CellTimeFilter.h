@@ -33,8 +33,7 @@ public:
         const double f1 = (t1 - low_[0]) * inverseStep_, f2 = (t2 - low_[1]) * inverseStep_;
         if (!(f1 >= 0 && f2 >= 0 && f1 < kSize && f2 < kSize))
             return false;
-        const unsigned bit = unsigned(f1) * kSize + unsigned(f2);
-        return (bits_[bit >> 6] >> (bit & 63)) & 1u;
+        return Marked(unsigned(f1), unsigned(f2));
     }
 
     // The smallest and largest t1 and t2 (µs) that MayLocate can accept: false when the
@@ -45,6 +44,11 @@ public:
 
 private:
     void Mark(double t1, double t2, double reach);
+    bool Marked(unsigned i, unsigned j) const
+    {
+        const unsigned bit = i * kSize + j;
+        return (bits_[bit >> 6] >> (bit & 63)) & 1u;
+    }
     void FindBounds();
 
     bool built_ = false, active_ = false;

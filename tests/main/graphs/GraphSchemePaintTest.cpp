@@ -1,5 +1,6 @@
 #include "GraphViewFixture.h"
 
+#include "common/ui/ImageCanvas.h"
 #include "common/ui/RecordingCanvas.h"
 
 #include <algorithm>
@@ -358,9 +359,7 @@ TEST_F(GraphSchemePaintTest, EachPlaceOfLocatedPointsIsDrawnOnceWithTheLastPoint
     EXPECT_NE(drawn[0].brush.color, drawn[1].brush.color) << "cells of different levels";
     const QImage image = GraphImage();
     const GdiPoint between = Graph().canvas().LPtoDP({(a.x + b.x) / 2, a.y});
-    EXPECT_EQ(image.pixel(between.x, between.y) & 0xFFFFFF, QColor(GetRValue(drawn[1].brush.color),
-                                                                  GetGValue(drawn[1].brush.color),
-                                                                  GetBValue(drawn[1].brush.color)).rgb() & 0xFFFFFF);
+    EXPECT_EQ(image.pixel(between.x, between.y) & 0xFFFFFF, ImageCanvas::toQColor(drawn[1].brush.color).rgb() & 0xFFFFFF);
 
     // One more on the right puts it on top.
     location.AddMapPoint(401, 500, 0, 0, nullptr, nullptr, nullptr);
