@@ -46,6 +46,7 @@
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/main/location/LocationScenes.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QAction>
@@ -59,13 +60,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,24 +209,12 @@ struct Figures {
 // triangles per square, 3000 m/s, its located events written to `output`.
 bool WritePlaneScheme(const std::filesystem::path& path, const std::filesystem::path& output)
 {
-    constexpr int kSide = 4;
-    TAG_LOC_GROUP g;
+    TAG_LOC_GROUP g = loc_scenes::MakeScene(loc_scenes::kTriangles).group;
     g.Valid = 1;
-    g.SchemeType = LOC_PLANE;
     g.Name = "Plane";
-    g.VelocityMs = 3000;
-    g.TypeScale = 10000;
-    g.LengthMm = g.WidthMm = (kSide - 1) * 1000;
-    for (int i = 0; i < kSide * kSide; ++i)
-        g.Sensors.push_back({i, 0, (i % kSide) * 1000, (i / kSide) * 1000, 0x0000FF});
-    g.SensorCount = std::uint32_t(g.Sensors.size());
-    for (int r = 0; r + 1 < kSide; ++r)
-        for (int c = 0; c + 1 < kSide; ++c) {
-            const int a = r * kSide + c, b = a + 1, d = a + kSide, e = d + 1;
-            g.Triangles.push_back({{a, b, d}, {a, b, d}});
-            g.Triangles.push_back({{b, e, d}, {b, e, d}});
-        }
-    g.CellCount = std::uint32_t(g.Triangles.size());
+    g.LengthMm = g.WidthMm = 3000;
+    for (TAG_LOC_SENSOR& sensor : g.Sensors)
+        sensor.colour = 0x0000FF;
     g.SensorImageSize = 10;
     g.OutputFile = output.string();
     g.WriteFile = 1;

@@ -79,18 +79,21 @@ void CAlarmSoundQueue::startLocked(std::thread& finished)
 void CAlarmSoundQueue::Clear()
 {
     std::lock_guard lock(mutex_);
-    std::fill(slots_.begin(), slots_.end(), 0u);
-    ++generation_;
+    clearLocked();
 }
 
 void CAlarmSoundQueue::SetOn(bool on)
 {
     std::lock_guard lock(mutex_);
     on_ = on;
-    if (!on) {
-        std::fill(slots_.begin(), slots_.end(), 0u);
-        ++generation_;
-    }
+    if (!on)
+        clearLocked();
+}
+
+void CAlarmSoundQueue::clearLocked()
+{
+    std::fill(slots_.begin(), slots_.end(), 0u);
+    ++generation_;
 }
 
 std::vector<std::uint32_t> CAlarmSoundQueue::Queued() const

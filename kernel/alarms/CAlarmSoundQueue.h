@@ -57,6 +57,7 @@ public:
 
 private:
     bool enqueueLocked(std::uint32_t index);
+    void clearLocked();
     void startLocked(std::thread& finished);
     void run();
     void play(const Sound& sound);

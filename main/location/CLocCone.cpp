@@ -113,8 +113,7 @@ bool CLocCone::PointInCell(PlanePoint point, int cell) const
     auto holds = [&](int c) {
         if (!CellValid(c))
             return false;
-        const CellShape& shape = mappedCells_[std::size_t(c)];
-        return !OutsideBox(point, shape) && mappedAreas_[std::size_t(c)] >= AreaAround(point, shape);
+        return ShapeHolds(point, mappedCells_[std::size_t(c)], mappedAreas_[std::size_t(c)]);
     };
     if (cell < 0 || cell >= int(mappedAreas_.size()) || !holds(cell))
         return false;

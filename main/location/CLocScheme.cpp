@@ -226,15 +226,14 @@ bool CLocScheme::CellHolds(PlanePoint point, int cell) const
 {
     if (!CellValid(cell) || std::size_t(cell) >= cornerCache_.size())
         return false;
-    const CellShape& shape = cornerCache_[std::size_t(cell)];
-    return !OutsideBox(point, shape) && cellAreas_[std::size_t(cell)] >= AreaAround(point, shape);
-}
-
-std::uint64_t CLocScheme::AreaAround(PlanePoint point, int cell) const
-{
     // The corners are kept from the last ComputeSquares: this runs up to nine times per
     // located event for every cell, so it must not allocate.
-    return AreaAround(point, cornerCache_[std::size_t(cell)]);
+    return ShapeHolds(point, cornerCache_[std::size_t(cell)], cellAreas_[std::size_t(cell)]);
+}
+
+bool CLocScheme::ShapeHolds(PlanePoint point, const CellShape& shape, std::uint64_t area)
+{
+    return !OutsideBox(point, shape) && area >= AreaAround(point, shape);
 }
 
 std::uint64_t CLocScheme::DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r)

@@ -108,9 +108,6 @@ protected:
     PlanePoint SensorPoint(int i) const { return sensorPoints_.at(std::size_t(i)); }
     bool PackProcessing() const { return settings_.PackParams.processing != 0; }
     std::vector<PlanePoint> CellCorners(int cell) const;
-    // Twice the area of the triangles from the point to each side of the cell, on the
-    // corners kept by ComputeSquares.
-    std::uint64_t AreaAround(PlanePoint point, int cell) const;
     // A cell whose sensor positions lie outside the sensor list (a damaged configuration)
     // takes no part in location.
     bool CellValid(int cell) const { return cell >= 0 && std::size_t(cell) < cellValid_.size() && cellValid_[std::size_t(cell)]; }
@@ -133,6 +130,9 @@ protected:
     // Outside the box of a cell that can hold no point outside it.
     static bool OutsideBox(PlanePoint point, const CellShape& shape);
     static std::uint64_t AreaAround(PlanePoint point, const CellShape& shape);
+    // Whether a cell of this shape and doubled area holds the point: its area equals the
+    // areas around the point.
+    static bool ShapeHolds(PlanePoint point, const CellShape& shape, std::uint64_t area);
     static bool FarFromConvexCell(PlanePoint point, const CellShape& shape);
 
     CellSolver solver_; // the current cell's vectors and the solvers' results

@@ -157,9 +157,9 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
     // formatted when they come into sight.
     std::vector<SyncViewModel::Row> added;
     added.reserve(std::size_t(std::min(n - room.skip, m_pageSize)));
-    const auto add = [&](const TAG_EV_DATA_OUT& hit, int record, long wave) {
+    const auto add = [&](const TAG_EV_DATA_OUT& hit, long wave) {
         SyncViewModel::Row& row = added.emplace_back();
-        row.record = record;
+        row.record = m_recordNumber;
         row.index = RowCount() + int(added.size()) - 1;
         row.origin = m_timeOrigin;
         row.wave = wave;
@@ -178,7 +178,7 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
             // A hit beyond the channel's new records adds no row.
             if (hits != nullptr && next[k] < count) {
                 if (i >= room.skip)
-                    add(hits[next[k]], m_recordNumber, -1);
+                    add(hits[next[k]], -1);
                 ++next[k];
             }
         }
@@ -188,7 +188,7 @@ int CSyncView::OnNewData(const TAG_EV_DATA_OUT* records, int n, bool select, con
         for (int i = room.skip; i < n; ++i) {
             if (i == room.skip)
                 first = m_recordNumber;
-            add(records[i], m_recordNumber, waves != nullptr ? waves[i] : -1);
+            add(records[i], waves != nullptr ? waves[i] : -1);
             ++m_recordNumber;
         }
     }
@@ -212,10 +212,8 @@ int CSyncView::ReplaceRows(const TAG_EV_DATA_OUT* records, int n, int record, co
     if (found < 0 || records == nullptr)
         return -1;
     for (int i = 0; i < n && found + i < RowCount(); ++i) {
-        SyncViewModel::Row row;
-        // The row keeps its record number; its texts come from the new record.
-        row.record = m_model->RowAt(found + i).record;
-        row.index = found + i;
+        // The row keeps its record number and index; its texts come from the new record.
+        SyncViewModel::Row row = m_model->RowAt(found + i);
         row.origin = m_timeOrigin;
         row.wave = waves != nullptr ? waves[i] : -1;
         row.hit = records[i];
@@ -299,17 +297,24 @@ std::string CSyncView::CellText(const SyncViewModel::Row& row, int key) const
     }
 }
 
+int CSyncView::ColumnOf(int key) const
+{
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].key == key)
+            return int(c);
+    return -1;
+}
+
 void CSyncView::OnDoubleClick(int row)
 {
     if (m_kernel.m_bOscLoaded.load() == 0 || !openWave)
         return;
-    for (int c = 0; c < int(m_columns.size()); ++c)
-        if (m_columns[std::size_t(c)].key == sync_view::kFlagsKey) {
-            const long wave = sync_view::WaveOfFlags(Text(row, c));
-            if (wave >= 0 && openWave(wave))
-                showMinimized();
-            return;
-        }
+    const int flags = ColumnOf(sync_view::kFlagsKey);
+    if (flags < 0)
+        return;
+    const long wave = sync_view::WaveOfFlags(Text(row, flags));
+    if (wave >= 0 && openWave(wave))
+        showMinimized();
 }
 
 std::string CSyncView::SelectedText() const

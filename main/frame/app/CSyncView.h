@@ -51,6 +51,8 @@ public:
     std::string Title(int column) const;
     int PageSize() const { return m_pageSize; }
     const std::vector<sync_view::Column>& Columns() const { return m_columns; }
+    // The column showing the value of `key`, or -1 when none does.
+    int ColumnOf(int key) const;
     // The selected rows as text, in row order: every cell followed by a tab, every row by CR LF.
     std::string SelectedText() const;
     // Ctrl+C: the selected rows go to the clipboard as plain text.

@@ -53,8 +53,6 @@ public:
 
     CalibrPanelCommands& Panel() { return m_panel; }
     const CalibrPanelCommands& Panel() const { return m_panel; }
-    // Enabling and check mark of the panel's commands; none for other commands.
-    std::optional<CommandUi> PanelUi(int id) const { return m_panel.Ui(id); }
 
     CCalibrFacet& Facet() { return m_facet; }
     const CCalibrResults& Results() const { return m_results; }

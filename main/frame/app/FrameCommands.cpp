@@ -59,10 +59,7 @@ void FrameCommands::RegisterCommands()
 void FrameCommands::ShowConfiguration()
 {
     const PageTable& pages = m_frame.Pages();
-    std::vector<std::string> names;
-    for (int page = 0; page < pages.Count(); ++page)
-        names.push_back(plat::toUtf8(pages.Name(page)));
-    m_bars->PageBar().FillPageTabs(names, pages.Current());
+    m_bars->PageBar().FillPageTabs(pages.Utf8Names(), pages.Current());
     m_bars->ViewBar().SetChannels();
     m_bars->ViewBar().RefreshViewBar();
     m_bars->ProfileBox().Fill();

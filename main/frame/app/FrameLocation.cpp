@@ -180,10 +180,7 @@ void FrameLocation::TellPages()
     const PageTable& pages = m_frame.Pages();
     if (pages.Count() <= 0)
         return;
-    std::vector<std::string> names;
-    for (int page = 0; page < pages.Count(); ++page)
-        names.push_back(plat::toUtf8(pages.Name(page)));
-    m_manager->SetPageNames(names);
+    m_manager->SetPageNames(pages.Utf8Names());
     m_manager->SetCurrentPage(pages.Current(), false);
 }
 

@@ -93,8 +93,5 @@ void FramePages::RefillPageBar()
     if (pageBar == nullptr)
         return;
     const PageTable& pages = m_frame.Pages();
-    std::vector<std::string> names;
-    for (int page = 0; page < pages.Count(); ++page)
-        names.push_back(plat::toUtf8(pages.Name(page)));
-    pageBar->FillPageTabs(names, pages.Current());
+    pageBar->FillPageTabs(pages.Utf8Names(), pages.Current());
 }

@@ -347,8 +347,8 @@ void MainFrameHost::WireCalibrPanel()
         bars.ProfileBox().setEnabled(enabled);
     };
     using Ui = std::optional<CommandUi>;
-    m_commands->activeWindowUi = [this, others = std::move(m_commands->activeWindowUi)](int id) -> Ui {
-        if (const Ui ui = m_calibration->PanelUi(id))
+    m_commands->activeWindowUi = [&panel, others = std::move(m_commands->activeWindowUi)](int id) -> Ui {
+        if (const Ui ui = panel.Ui(id))
             return ui;
         return others ? others(id) : std::nullopt;
     };

@@ -34,8 +34,9 @@ public:
 
     explicit SyncViewModel(Formatter format, QObject* parent = nullptr);
 
-    // New column titles. Every row is formatted first under the columns it was added with;
-    // the rows keep the cells of the columns that remain, the new columns are empty for them.
+    // New column titles. Call FormatAll first, while the formatter still reads the old
+    // columns: formatted rows keep the cells of the columns that remain, the new columns are
+    // empty for them.
     void SetTitles(std::vector<QString> titles);
     // Formats every row not yet formatted (before what the formatter reads changes).
     void FormatAll() const;

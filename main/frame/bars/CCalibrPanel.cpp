@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QToolButton>
 
 namespace {
 

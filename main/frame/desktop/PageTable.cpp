@@ -1,6 +1,7 @@
 #include "main/frame/desktop/PageTable.h"
 
 #include "common/CfgText.h"
+#include "platform/Utf.h"
 
 #include <cstring>
 #include <limits>
@@ -73,4 +74,12 @@ std::uint32_t PageTable::Word(std::size_t offset) const
 void PageTable::SetWord(std::size_t offset, std::uint32_t value)
 {
     std::memcpy(m_bytes.data() + offset, &value, sizeof value);
+}
+
+std::vector<std::string> PageTable::Utf8Names() const
+{
+    std::vector<std::string> names;
+    for (int page = 0; page < Count(); ++page)
+        names.push_back(plat::toUtf8(Name(page)));
+    return names;
 }

@@ -26,6 +26,8 @@ public:
     int Current() const;
     void SetCurrent(int page);
     std::u16string Name(int page) const;
+    // Every page's name in UTF-8, in page order.
+    std::vector<std::string> Utf8Names() const;
     // The block as stored.
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 

@@ -54,7 +54,7 @@ std::uint32_t CalibrPanelCommands::SetPanelState(std::uint32_t run, std::uint32_
 
 void CalibrPanelCommands::HoldProfileBox()
 {
-    m_host.EnableProfileBox(!(m_host.SystemState() != 0 && IsCalibrRunning()));
+    m_host.EnableProfileBox(!IsCalibrRunning());
 }
 
 void CalibrPanelCommands::GetPanelState(int* run, int* kind, int* testKind, int* option) const

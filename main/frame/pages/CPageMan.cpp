@@ -31,10 +31,7 @@ void CPageMan::OnPageMan()
 {
     host_.SaveState();
     const PageTable& table = host_.Table();
-    std::vector<std::string> oldNames;
-    for (int page = 0; page < table.Count(); ++page)
-        oldNames.push_back(plat::toUtf8(table.Name(page)));
-    CPageManModel model(host_.Windows(), oldNames);
+    CPageManModel model(host_.Windows(), table.Utf8Names());
     if (!host_.RunPageManDialog(model) || model.Pages().empty())
         return;
     std::vector<std::string> names;

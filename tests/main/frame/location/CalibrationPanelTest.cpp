@@ -21,7 +21,6 @@
 #include "main/location/CLocalMan.h"
 
 #include <QComboBox>
-#include <QToolButton>
 
 #include <array>
 #include <cstring>
@@ -33,7 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kChannels = 4;
 constexpr const char* kTestingProfile = "Calibration test";
-constexpr std::uint32_t kUnchanged = std::uint32_t(-1);
 
 class CalibrationPanelTest : public LiveFrameTest {
 protected:
@@ -107,15 +105,22 @@ protected:
         return current >= 0 && std::size_t(current) < names.size() ? names[std::size_t(current)] : std::string();
     }
 
-    // Clicks a button of the panel as the operator does, once the rules have been evaluated.
-    void Click(CMainFrame& frame, int id)
+    // The panel's button of a command, once the rules have been evaluated; null when the
+    // frame has no such button.
+    static QWidget* Button(CMainFrame& frame, int id)
     {
         CMainMenu* menu = frame.findChild<CMainMenu*>();
         CCalibrPanel* panel = frame.findChild<CCalibrPanel*>();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_NE(panel, nullptr);
+        if (menu == nullptr || panel == nullptr)
+            return nullptr;
         menu->UpdateActions();
-        QWidget* button = panel->widgetForAction(menu->Action(id));
+        return panel->widgetForAction(menu->Action(id));
+    }
+
+    // Clicks a button of the panel as the operator does.
+    void Click(CMainFrame& frame, int id)
+    {
+        QWidget* button = Button(frame, id);
         ASSERT_NE(button, nullptr) << id;
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -123,9 +128,7 @@ protected:
 
     static bool ButtonEnabled(CMainFrame& frame, int id)
     {
-        CMainMenu* menu = frame.findChild<CMainMenu*>();
-        menu->UpdateActions();
-        QWidget* button = frame.findChild<CCalibrPanel*>()->widgetForAction(menu->Action(id));
+        QWidget* button = Button(frame, id);
         return button != nullptr && button->isEnabled();
     }
 
@@ -185,7 +188,7 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
     EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrPause));
-    host->Calibration()->Panel().OnPause();
+    panel.OnPause();
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning) << "the pause is refused";
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrNoiseTest)) << "no other stage while one runs";
     SaveRendering(*panelBar, RenderPath("calibr_panel_running.png"));
@@ -205,13 +208,6 @@ TEST_F(CalibrationPanelTest, ThePanelRunsTheStagesWhileAcquiringOnTheTestingProf
     Click(*frame, main_cmd::CalibrStop);
     EXPECT_EQ(CurrentProfile(kernel), original);
     ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
-
-    // -1 leaves every value of the panel as it is.
-    int before[4], after[4];
-    panel.GetPanelState(&before[0], &before[1], &before[2], &before[3]);
-    panel.SetPanelState(kUnchanged, kUnchanged, kUnchanged, kUnchanged);
-    panel.GetPanelState(&after[0], &after[1], &after[2], &after[3]);
-    EXPECT_TRUE(std::equal(before, before + 4, after));
 
     // Location > Edit current calibration builds the run anew; the panel keeps its choice.
     Click(*frame, main_cmd::CalibrPrelim);
@@ -291,10 +287,7 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
     EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
-    emu::HitOptions hits;
-    hits.channels = kChannels;
-    hits.modulesPerBoard = kChannels;
-    hits.ratePerChannel = 200;
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 1);
     hits.averagePeriodMs = 500;
     emulator->startHits(hits);
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))

@@ -130,12 +130,8 @@ protected:
             FindAction(frame, "OSC Start")->trigger();
             FindAction(frame, "OSC &Record")->trigger();
         }
-        emu::HitOptions hits;
-        hits.channels = kChannels;
-        hits.modulesPerBoard = kChannels;
-        hits.ratePerChannel = 200;
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 11);
         hits.averagePeriodMs = 200;
-        hits.seed = 11;
         hits.waveformEveryHits = osc.isEmpty() ? 0 : 1;
         hits.waveformSamples = 200;
         emulator->startHits(hits);
@@ -298,13 +294,8 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     FrameSelectedHits& selection = *host->SelectedHits();
     ASSERT_EQ(selection.Hits().size(), 2u) << Questions();
     ASSERT_EQ(view.RowCount(), 5);
-    const auto column = [&view](int key) {
-        for (std::size_t c = 0; c < view.Columns().size(); ++c)
-            if (view.Columns()[c].key == key)
-                return int(c);
-        return -1;
-    };
-    const int number = column(0), time = column(2), flags = column(sync_view::kFlagsKey), x = column(20);
+    const int number = view.ColumnOf(0), time = view.ColumnOf(2), flags = view.ColumnOf(sync_view::kFlagsKey),
+              x = view.ColumnOf(20);
     ASSERT_GE(number, 0);
     ASSERT_GE(time, 0);
     ASSERT_GE(flags, 0);
@@ -344,6 +335,10 @@ TEST_F(SelectedHitsTest, ADraggedArrivalRewritesTheHeldHitsRowsOfTheSyncView)
     // The location's result as located again.
     EXPECT_EQ(rewritten[x].empty(), std::bit_cast<std::uint32_t>(moved.x) == NO_VALUE_BITS) << rewritten[x];
     EXPECT_EQ(texts(4)[time], before[4][time]) << "the other hit keeps its time";
+    // The rewritten coordinate is the one the view shows for the moved hit in a new row.
+    view.OnNewData(&moved, 1, false, nullptr);
+    ASSERT_EQ(view.RowCount(), 6);
+    EXPECT_EQ(texts(5)[x], rewritten[x]);
 
     // A record number no row has rewrites nothing.
     EXPECT_EQ(view.ReplaceRows(held.data(), 1, 999999, nullptr), -1);

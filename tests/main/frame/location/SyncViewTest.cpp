@@ -48,14 +48,6 @@ protected:
         return titles;
     }
 
-    static int ColumnOf(const CSyncView& view, int key)
-    {
-        for (std::size_t c = 0; c < view.Columns().size(); ++c)
-            if (view.Columns()[c].key == key)
-                return int(c);
-        return -1;
-    }
-
     static TAG_EV_DATA_OUT Hit(std::uint16_t channel, std::uint32_t usec)
     {
         TAG_EV_DATA_OUT h{};
@@ -85,7 +77,7 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     ASSERT_FALSE(view.Columns().empty()) << "the export settings enable the hit's columns";
     const std::vector<std::string> titles = Titles(view);
     EXPECT_EQ(titles.front(), "Number");
-    EXPECT_EQ(ColumnOf(view, 20), -1) << "no location group, no location column";
+    EXPECT_EQ(view.ColumnOf(20), -1) << "no location group, no location column";
 
     const fs::path data = DataFolder();
     DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
@@ -111,7 +103,7 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     emulator->stopHits();
     ASSERT_GT(view.PageSize(), kHitLimit);
     // Seconds count from the measurement's start.
-    const int seconds = ColumnOf(view, 3);
+    const int seconds = view.ColumnOf(3);
     ASSERT_GE(seconds, 0);
     ASSERT_GT(view.RowCount(), 0);
     const int elapsed = std::stoi(view.Text(view.RowCount() - 1, seconds));
@@ -119,7 +111,7 @@ TEST_F(SyncViewTest, TheCommandShowsTheViewWhichListsTheHitsOfAMeasurement)
     EXPECT_LT(elapsed, 600);
     EXPECT_GE(view.RowCount(), kHitLimit / 2);
     EXPECT_LT(view.RowCount(), kHitLimit);
-    const int channel = ColumnOf(view, 4);
+    const int channel = view.ColumnOf(4);
     ASSERT_GE(channel, 0);
     const std::string hidden = program.Kernel().H_GetChanString(0, 0, 1, -1);
     int hiddenRows = 0, unknownRows = 0;
@@ -150,7 +142,7 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     std::vector<TAG_EV_DATA_OUT> records;
     for (std::uint32_t i = 0; i < std::uint32_t(page) * 3; ++i)
         records.push_back(Hit(std::uint16_t(i % 2), i));
-    const int time = ColumnOf(view, 2);
+    const int time = view.ColumnOf(2);
     ASSERT_GE(time, 0);
     auto microseconds = [&](int row) {
         const std::string t = view.Text(row, time);
@@ -170,7 +162,7 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     // The flags cell carries the wave number handed with the record.
     const long waves[] = {12};
     view.OnNewData(records.data(), 1, true, waves);
-    const int flags = ColumnOf(view, 19);
+    const int flags = view.ColumnOf(19);
     ASSERT_GE(flags, 0);
     EXPECT_EQ(view.Text(page - 1, flags), "-  - 12");
 }
@@ -182,7 +174,7 @@ TEST_F(SyncViewTest, RowsKeepTheTextsOfTheMomentTheyCame)
     CMainApp program(ProgramOptions());
     ASSERT_NE(ShowProgram(program), nullptr);
     CSyncView& view = View(program);
-    const int seconds = ColumnOf(view, 3);
+    const int seconds = view.ColumnOf(3);
     ASSERT_GE(seconds, 0);
     const TAG_EV_DATA_OUT first = Hit(0, 10);
     TAG_EV_DATA_OUT second = Hit(1, 20);
@@ -194,7 +186,7 @@ TEST_F(SyncViewTest, RowsKeepTheTextsOfTheMomentTheyCame)
     // A measurement's start time now: the rows listed keep theirs.
     view.SetStartTime(first.sec);
     view.SetLocationColumns(0);
-    const int x = ColumnOf(view, 20);
+    const int x = view.ColumnOf(20);
     ASSERT_GT(x, seconds);
     EXPECT_EQ(view.Text(0, seconds), "10");
     EXPECT_EQ(view.Text(1, seconds), "100");
