@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <vector>
 #include <string>
 
 // The rig of the tests that run the operator's main window against the real kernel and
@@ -53,6 +54,15 @@ protected:
         options.prompt = &prompt;
         options.currentFolder = dir.path();
         options.commandLine = ConfigPath().string();
+        return options;
+    }
+    // The same, with files named after the configuration on the command line, as the
+    // operator starts the program with a scheme or a model.
+    CMainApp::Options ProgramOptions(const std::vector<std::filesystem::path>& opened)
+    {
+        CMainApp::Options options = ProgramOptions();
+        for (const std::filesystem::path& file : opened)
+            options.commandLine += " " + file.string();
         return options;
     }
 

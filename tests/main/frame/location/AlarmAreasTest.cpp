@@ -49,8 +49,7 @@ TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
     const fs::path lfg = dir / "plant.lfg";
     loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West", 0), east});
 
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp::Options options = ProgramOptions({lfg});
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);

@@ -41,9 +41,8 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     const fs::path eastFile = dir / "east.qrd";
     WriteLfg(lfg, {LinearGroup("West", 0, westFile.string()), LinearGroup("East", 2, eastFile.string())});
     ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
+    CMainApp::Options options = ProgramOptions({lfg});
     options.chooser = &chooser;
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);

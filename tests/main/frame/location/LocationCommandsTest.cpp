@@ -128,8 +128,7 @@ TEST_F(LocationCommandsTest, OpenLocationBuildsEachGroupsMapAndReportsTheFile)
 TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
 {
     const fs::path lfg = Scheme();
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp::Options options = ProgramOptions({lfg});
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
@@ -142,8 +141,7 @@ TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
 TEST_F(LocationCommandsTest, EditingKeepsTheRangeOfAZoomedMapAndItStaysActive)
 {
     const fs::path lfg = Scheme();
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp::Options options = ProgramOptions({lfg});
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
@@ -171,9 +169,8 @@ TEST_F(LocationCommandsTest, ASchemeSavedFromTheSetUpBringsItsZoomedMapBackAtThe
     const fs::path lfg = Scheme();
     ScriptedFileChooser chooser;
     chooser.answers.push_back(lfg);
-    CMainApp::Options options = ProgramOptions();
+    CMainApp::Options options = ProgramOptions({lfg});
     options.chooser = &chooser;
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
     std::int32_t fullMaximum = 0;
     {
         CMainApp program(options);

@@ -80,8 +80,7 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     page.Write(stored.ModelCfg.data());
     const fs::path lfg = dir / "tank.lfg";
     loc_test::WriteLfg(lfg, {stored}, kChannels);
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp::Options options = ProgramOptions({lfg});
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);

@@ -108,9 +108,8 @@ TEST_F(RunOnWindowTest, TheRunOnPlotCountsTheLocatedHitsOfAMeasurementAndOfItsRe
     const fs::path westFile = dir / "west.qrd";
     loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West", 0, westFile.string())});
     ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
+    CMainApp::Options options = ProgramOptions({lfg});
     options.chooser = &chooser;
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
@@ -225,9 +224,8 @@ TEST_F(RunOnWindowTest, EachSchemeTitlesItsRunOnAndTheSchemeSavedFromTheSetUpBri
     loc_test::WriteLfg(lfg, {line, zones, box});
     ScriptedFileChooser chooser;
     chooser.answers.push_back(lfg);
-    CMainApp::Options options = ProgramOptions();
+    CMainApp::Options options = ProgramOptions({lfg});
     options.chooser = &chooser;
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
     const QRect placed(120, 40, 480, 310);
     {
         CMainApp program(options);

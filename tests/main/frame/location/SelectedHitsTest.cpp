@@ -59,8 +59,7 @@ protected:
     {
         const fs::path lfg = dir / "plant.lfg";
         WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
-        CMainApp::Options options = ProgramOptions();
-        options.commandLine = ConfigPath().string() + " " + lfg.string();
+        CMainApp::Options options = ProgramOptions({lfg});
         app = std::make_unique<CMainApp>(options);
         frame = ShowProgram(*app);
         ASSERT_NE(frame, nullptr);

@@ -42,8 +42,7 @@ TEST_F(StartModelTest, AModelOnTheCommandLineGoesToThePictureGroupsModelWindow)
         "\t*MESH_VERTEX    0\t0.0\t0.0\t0.0\n\t*MESH_VERTEX    1\t500.0\t0.0\t0.0\n"
         "\t*MESH_VERTEX    2\t0.0\t500.0\t300.0\n"
         "\t*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    0\n}\n}\n");
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string() + " " + ase.string();
+    CMainApp::Options options = ProgramOptions({lfg, ase});
     CMainApp program(options);
     ASSERT_NE(ShowProgram(program), nullptr);
     FrameLocation& location = *dynamic_cast<MainFrameHost&>(*program.Frame()).Location();

@@ -227,8 +227,7 @@ TEST_F(SyncViewTest, TheGroupChosenInTheViewBarGivesTheViewItsSchemesLocationCol
     volume.SensorImageSize = 10;
     const fs::path lfg = dir / "three.lfg";
     loc_test::WriteLfg(lfg, {zonal, loc_test::LinearGroup("Pipe", 2), volume});
-    CMainApp::Options options = ProgramOptions();
-    options.commandLine = ConfigPath().string() + " " + lfg.string();
+    CMainApp::Options options = ProgramOptions({lfg});
     CMainApp program(options);
     ASSERT_NE(ShowProgram(program), nullptr);
     auto& host = dynamic_cast<MainFrameHost&>(*program.Frame());

@@ -49,8 +49,7 @@ protected:
     {
         const fs::path lfg = dir / "zones.lfg";
         loc_test::WriteLfg(lfg, groups);
-        CMainApp::Options options = ProgramOptions();
-        options.commandLine = ConfigPath().string() + " " + lfg.string();
+        CMainApp::Options options = ProgramOptions({lfg});
         program = std::make_unique<CMainApp>(options);
         frame = ShowProgram(*program);
         if (frame == nullptr)
