@@ -219,8 +219,9 @@ void FrameCalibration::GetPanelState(std::uint8_t state[4])
 
 void FrameCalibration::FillProfileCombo(bool enabled)
 {
-    if (fillProfileCombo)
-        fillProfileCombo(enabled);
+    if (fillProfileBox)
+        fillProfileBox();
+    EnableProfileBox(enabled);
 }
 
 bool FrameCalibration::DataLoaded() const { return m_app.Kernel().m_bDataLoaded.load() != 0; }

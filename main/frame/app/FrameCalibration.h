@@ -64,9 +64,9 @@ public:
     std::function<void(std::uint32_t)> redrawChannelBox;
     // Shows or hides the calibration panel; may be empty.
     std::function<void(bool)> showPanel;
-    // The profile box enabled or not, and filled again then enabled or not; may be empty.
+    // The profile box enabled or not, and filled again; may be empty.
     std::function<void(bool)> enableProfileBox;
-    std::function<void(bool)> fillProfileCombo;
+    std::function<void()> fillProfileBox;
 
     // The run's results window, made when the run is made: an MDI child of the frame at its
     // corner, in the frame's window list (pages, printing) until the run closes it.

@@ -88,8 +88,9 @@ std::uint32_t ModelTitleId(std::int32_t type)
 
 // The window takes the state its group saved of the group's page, when there is one, and shows
 // on that page only.
-void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, std::size_t record, int groupPage)
+void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, int groupPage)
 {
+    const std::size_t record = window.GetPageConfigSize();
     if (record != 0 && state.size() >= record)
         for (int page = 0; page < window.PageCount(); ++page)
             window.SetPageConfig(state.data(), record, page, false);
@@ -248,7 +249,7 @@ C3DLocModelWnd* LocGroupWindows::MakeModel()
     window->show();
     if (adopt_)
         adopt_(*window);
-    PlaceOnGroupPage(*window, group_.ModelCfg, C3DFrameWnd::kPageConfigSize, group_.Page);
+    PlaceOnGroupPage(*window, group_.ModelCfg, group_.Page);
     return window;
 }
 
@@ -264,7 +265,7 @@ CLocPlotWnd* LocGroupWindows::MakeRunOn(int offset)
     window->show();
     if (adopt_)
         adopt_(*window);
-    PlaceOnGroupPage(*window, group_.RunOnCfg, window->GetPageConfigSize(), group_.Page);
+    PlaceOnGroupPage(*window, group_.RunOnCfg, group_.Page);
     return window;
 }
 

@@ -342,10 +342,7 @@ void MainFrameHost::WireCalibrPanel()
     CalibrPanelCommands& panel = m_calibration->Panel();
     m_calibration->showPanel = [&bars](bool shown) { bars.CalibrPanel().setVisible(shown); };
     m_calibration->enableProfileBox = [&bars](bool enabled) { bars.ProfileBox().setEnabled(enabled); };
-    m_calibration->fillProfileCombo = [&bars](bool enabled) {
-        bars.ProfileBox().Fill();
-        bars.ProfileBox().setEnabled(enabled);
-    };
+    m_calibration->fillProfileBox = m_options->fillProfiles;
     using Ui = std::optional<CommandUi>;
     m_commands->activeWindowUi = [&panel, others = std::move(m_commands->activeWindowUi)](int id) -> Ui {
         if (const Ui ui = panel.Ui(id))
