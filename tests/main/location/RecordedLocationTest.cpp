@@ -78,27 +78,39 @@ void FeedRandomHits(FakeLocKernel& kernel, std::size_t sensors, int hits)
         kernel.SetBlock(std::uint32_t(s), block[s]);
 }
 
-// A cell scheme's results from a block of random hits, as their count and one digest of all
-// their bytes (there are thousands).
-template <class Scheme, class... Args>
-std::vector<std::string> RandomHitsDigest(int kind, Args... args)
+// The results a scheme keeps from one block of a scene, fed by `feed`.
+template <class Scheme, class Feed, class... Args>
+std::vector<TAG_LOC_RESULT> LocateScene(int kind, Feed feed, Args... args)
 {
     const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
     FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
     Scheme scheme(kernel, nullptr, args...);
     scheme.Configure(scene.group);
     scheme.CalculateAll();
-    FeedRandomHits(kernel, scene.sensors.size(), 5000);
+    feed(kernel, scene);
     scheme.ProcessData(0, 1, 0);
+    std::vector<TAG_LOC_RESULT> results;
+    for (int i = 0; i < scheme.ResultCount(); ++i)
+        results.push_back(scheme.Result(i));
+    return results;
+}
+
+// A cell scheme's results from a block of random hits, as their count and one digest of all
+// their bytes (there are thousands).
+template <class Scheme, class... Args>
+std::vector<std::string> RandomHitsDigest(int kind, Args... args)
+{
+    const std::vector<TAG_LOC_RESULT> results = LocateScene<Scheme>(
+        kind, [](FakeLocKernel& kernel, const loc_scenes::Scene& scene) { FeedRandomHits(kernel, scene.sensors.size(), 5000); },
+        args...);
     std::uint64_t digest = 0xCBF29CE484222325ull; // FNV-1a
-    for (int i = 0; i < scheme.ResultCount(); ++i) {
-        const TAG_LOC_RESULT r = scheme.Result(i);
+    for (const TAG_LOC_RESULT& r : results) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
         for (std::size_t b = 0; b < sizeof r; ++b)
             digest = (digest ^ bytes[b]) * 0x100000001B3ull;
     }
     char line[64];
-    std::snprintf(line, sizeof line, "%d %016llx", scheme.ResultCount(), static_cast<unsigned long long>(digest));
+    std::snprintf(line, sizeof line, "%zu %016llx", results.size(), static_cast<unsigned long long>(digest));
     return {line};
 }
 
@@ -110,16 +122,11 @@ constexpr int kSearchEvents = 200, kCellEvents = 50;
 template <class Scheme, class... Args>
 std::vector<std::string> Results(int kind, int events, Args... args)
 {
-    const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
-    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
-    Scheme scheme(kernel, nullptr, args...);
-    scheme.Configure(scene.group);
-    scheme.CalculateAll();
-    FeedEvents(kernel, scene, events);
-    scheme.ProcessData(0, 1, 0);
     std::vector<std::string> out;
-    for (int i = 0; i < scheme.ResultCount(); ++i)
-        out.push_back(Hex(scheme.Result(i)));
+    for (const TAG_LOC_RESULT& r : LocateScene<Scheme>(
+             kind, [events](FakeLocKernel& kernel, const loc_scenes::Scene& scene) { FeedEvents(kernel, scene, events); },
+             args...))
+        out.push_back(Hex(r));
     return out;
 }
 
