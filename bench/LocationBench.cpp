@@ -49,41 +49,34 @@ public:
     std::vector<std::vector<std::uint32_t>> values;
 };
 
-// A 4 × 4 grid of sensors 1 m apart in 18 triangles; `events` sources spread over the grid,
-// 10 ms apart, stamped to whole µs at 3000 m/s.
-void PlaneBlock(benchmark::State& state)
+using namespace loc_scenes;
+
+// A scene's `events` sources, 10 ms apart, each heard on every sensor.
+void FillBlock(BlockKernel& kernel, const Scene& scene, int events)
 {
-    const int side = 4, events = int(state.range(0));
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_PLANE;
-    g.VelocityMs = 3000;
-    g.TypeScale = 10000;
-    for (int i = 0; i < side * side; ++i)
-        g.Sensors.push_back({i, 0, (i % side) * 1000, (i / side) * 1000, 0});
-    g.SensorCount = std::uint32_t(g.Sensors.size());
-    for (int r = 0; r + 1 < side; ++r)
-        for (int c = 0; c + 1 < side; ++c) {
-            const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
-            g.Triangles.push_back({{a, b, d}, {a, b, d}});
-            g.Triangles.push_back({{b, e, d}, {b, e, d}});
-        }
-    g.CellCount = std::uint32_t(g.Triangles.size());
-    BlockKernel kernel(std::uint32_t(side * side));
-    for (int n = 0; n < events; ++n) {
-        const double sx = 100 + std::fmod(n * 377.0, 2800.0), sy = 100 + std::fmod(n * 613.0, 2800.0);
-        const std::uint64_t emitted = 10000ull * std::uint64_t(n);
-        for (int s = 0; s < side * side; ++s) {
-            const double d = std::hypot(sx - g.Sensors[std::size_t(s)].x, sy - g.Sensors[std::size_t(s)].y);
-            const std::uint64_t t = emitted + std::uint64_t(std::llround(d / 3.0));
+    for (int n = 0; n < events; ++n)
+        for (std::size_t s = 0; s < scene.sensors.size(); ++s) {
+            const std::uint64_t t = Arrival(scene, n, s);
             TAG_EV_DATA_OUT h{};
             h.channel = std::uint16_t(s);
             h.sec = std::uint32_t(100 + t / 1000000);
             h.usec = std::uint32_t(t % 1000000);
             h.amplitude = 60;
-            kernel.hits[std::size_t(s)].push_back(h);
-            kernel.values[std::size_t(s)].push_back(0);
+            kernel.hits[s].push_back(h);
+            kernel.values[s].push_back(0);
         }
-    }
+}
+
+// A 4 × 4 grid of sensors 1 m apart in 18 triangles; `events` sources spread over the grid,
+// 10 ms apart, stamped to whole µs at 3000 m/s.
+void PlaneBlock(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    const Scene scene = MakeScene(kTriangles);
+    const TAG_LOC_GROUP& g = scene.group;
+    const int sensorCount = int(scene.sensors.size());
+    BlockKernel kernel{std::uint32_t(sensorCount)};
+    FillBlock(kernel, scene, events);
     CLocPlane scheme(kernel, nullptr, LOC_PLANE);
     scheme.Configure(g);
     scheme.CalculateAll();
@@ -94,7 +87,7 @@ void PlaneBlock(benchmark::State& state)
     }
     state.counters["events/s"] = benchmark::Counter(double(located), benchmark::Counter::kIsRate);
     state.counters["hits/s"] =
-        benchmark::Counter(double(state.iterations()) * events * side * side, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) * events * sensorCount, benchmark::Counter::kIsRate);
 }
 BENCHMARK(PlaneBlock)->Arg(100)->Arg(1000);
 
@@ -123,12 +116,6 @@ void QuadrangleSearch(benchmark::State& state)
     state.counters["solves/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(QuadrangleSearch);
-
-// The manager's path, each scheme built from its record and fed every block through the
-// manager's new-data notification: a plane group of triangles (0) or quadrangles (1), a 3-D
-// group (2), a sphere in belt mode (3), a sphere developed into a cube net with cells (4), a
-// cylinder (5), a cone (6), a bottom (7) and a zonal group (8).
-using namespace loc_scenes;
 
 // Counts a zonal group's packs and folds their members into a checksum.
 struct ZoneCounter : ILocTableSink {
@@ -177,6 +164,10 @@ std::uint64_t VolumeChecksum(const CLocVolume& volume)
     return sum;
 }
 
+// The manager's path, each scheme built from its record and fed every block through the
+// manager's new-data notification: a plane group of triangles (0) or quadrangles (1), a 3-D
+// group (2), a sphere in belt mode (3), a sphere developed into a cube net with cells (4), a
+// cylinder (5), a cone (6), a bottom (7) and a zonal group (8).
 void ManagerBlock(benchmark::State& state)
 {
     const int kind = int(state.range(0)), events = int(state.range(1));
@@ -184,18 +175,7 @@ void ManagerBlock(benchmark::State& state)
     const TAG_LOC_GROUP& g = scene.group;
     const std::vector<std::array<double, 3>>& sensors = scene.sensors;
     BlockKernel kernel(std::uint32_t(sensors.size()));
-    for (int n = 0; n < events; ++n) {
-        for (std::size_t s = 0; s < sensors.size(); ++s) {
-            const std::uint64_t t = Arrival(scene, n, s);
-            TAG_EV_DATA_OUT h{};
-            h.channel = std::uint16_t(s);
-            h.sec = std::uint32_t(100 + t / 1000000);
-            h.usec = std::uint32_t(t % 1000000);
-            h.amplitude = 60;
-            kernel.hits[s].push_back(h);
-            kernel.values[s].push_back(0);
-        }
-    }
+    FillBlock(kernel, scene, events);
     NoWindows windows;
     NoHost host;
     CLocalMan manager(kernel, windows, host, plat::defaultUserPrompt());
