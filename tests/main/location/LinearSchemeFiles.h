@@ -85,4 +85,45 @@ inline std::uint64_t LocatedHits(const std::filesystem::path& path)
     return hits;
 }
 
+// A zonal group of the channels, 500 mm apart along 1000 mm, 3000 m/s, packs of `pack` hits.
+inline TAG_LOC_GROUP ZonalGroup(const std::string& name, const std::vector<std::int32_t>& channels, int pack)
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_ZONARY;
+    g.Name = name;
+    g.SensorCount = std::uint32_t(channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        g.Sensors3D.push_back({channels[i], 0, std::int32_t(i) * 500, 0, 0, 0x0000FF});
+    g.LengthMm = 1000;
+    g.VelocityMs = 3000;
+    g.SensorImageSize = pack;
+    return g;
+}
+
+// The sensor positions (mm) of the volume group, in channel order.
+inline const std::int32_t kVolumeSensors[6][3] = {{0, 0, 0},       {2000, 0, 1000}, {0, 1500, 1000},
+                                                  {2000, 1500, 0}, {1000, 0, 500},  {1000, 1500, 300}};
+
+// "Tank": a box 2000 × 1500 × 1000 mm with the first `sensors` (up to six) of its sensors on
+// channels 0 on, 3000 m/s.
+inline TAG_LOC_GROUP VolumeGroup(std::size_t sensors = 6)
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_3DIM;
+    g.Name = "Tank";
+    for (std::size_t i = 0; i < sensors && i < 6; ++i)
+        g.Sensors3D.push_back(
+            {std::int32_t(i), 0, kVolumeSensors[i][0], kVolumeSensors[i][1], kVolumeSensors[i][2], 0x0000FF});
+    g.SensorCount = std::uint32_t(g.Sensors3D.size());
+    g.LengthMm = 2000;
+    g.WidthMm = 1500;
+    g.HeightMm = 1000;
+    g.VelocityMs = 3000;
+    g.TypeScale = 30000;
+    g.SensorImageSize = 10;
+    return g;
+}
+
 } // namespace loc_test

@@ -32,31 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kChannels = 8;
 
-struct P3 {
-    double x, y, z;
-};
-const std::vector<P3> kSensors = {{0, 0, 0},       {2000, 0, 1000}, {0, 1500, 1000},
-                                  {2000, 1500, 0}, {1000, 0, 500},  {1000, 1500, 300}};
-
-// A box 2000 x 1500 x 1000 mm with six sensors on channels 0 to 5, 3000 m/s.
-TAG_LOC_GROUP VolumeGroup()
-{
-    TAG_LOC_GROUP g;
-    g.Valid = 1;
-    g.SchemeType = LOC_3DIM;
-    g.Name = "Tank";
-    for (std::size_t i = 0; i < kSensors.size(); ++i)
-        g.Sensors3D.push_back({std::int32_t(i), 0, std::int32_t(kSensors[i].x), std::int32_t(kSensors[i].y),
-                               std::int32_t(kSensors[i].z), 0x0000FF});
-    g.SensorCount = std::uint32_t(kSensors.size());
-    g.LengthMm = 2000;
-    g.WidthMm = 1500;
-    g.HeightMm = 1000;
-    g.VelocityMs = 3000;
-    g.TypeScale = 30000;
-    g.SensorImageSize = 10;
-    return g;
-}
+using loc_test::VolumeGroup;
 
 class LocationModelTest : public LiveFrameTest {
 protected:
@@ -151,8 +127,9 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     view->RepaintView();
     const QImage before = view->grabFramebuffer();
     kernel.ClearBlock();
-    for (std::size_t c = 0; c < kSensors.size(); ++c) {
-        const double d = std::hypot(800 - kSensors[c].x, 600 - kSensors[c].y, 400 - kSensors[c].z);
+    for (std::size_t c = 0; c < std::size(loc_test::kVolumeSensors); ++c) {
+        const std::int32_t* at = loc_test::kVolumeSensors[c];
+        const double d = std::hypot(800.0 - at[0], 600.0 - at[1], 400.0 - at[2]);
         kernel.SetBlock(std::uint32_t(c), {MakeHit(std::uint16_t(c), 500, 100000 + std::uint32_t(std::lround(d / 3.0)))});
     }
     scheme.ProcessData(0, 1, 0);

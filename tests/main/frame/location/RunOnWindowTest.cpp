@@ -196,29 +196,9 @@ TEST_F(RunOnWindowTest, EachSchemeTitlesItsRunOnAndTheSchemeSavedFromTheSetUpBri
 {
     TAG_LOC_GROUP line = loc_test::LinearGroup("West", 0);
     line.RunOnWindowOn = 1;
-    TAG_LOC_GROUP zones;
-    zones.Valid = 1;
-    zones.SchemeType = LOC_ZONARY;
-    zones.Name = "Zones";
-    zones.SensorCount = 2;
-    zones.Sensors3D = {{2, 0, 0, 0, 0, 0x0000FF}, {3, 0, 500, 0, 0, 0x00FF00}};
-    zones.LengthMm = 1000;
-    zones.VelocityMs = 3000;
-    zones.SensorImageSize = 2;
+    TAG_LOC_GROUP zones = loc_test::ZonalGroup("Zones", {2, 3}, 2);
     zones.RunOnWindowOn = 1;
-    TAG_LOC_GROUP box;
-    box.Valid = 1;
-    box.SchemeType = LOC_3DIM;
-    box.Name = "Tank";
-    for (std::int32_t c = 0; c < 4; ++c)
-        box.Sensors3D.push_back({c, 0, (c & 1) * 2000, (c >> 1) * 1500, c * 300, 0x0000FF});
-    box.SensorCount = 4;
-    box.LengthMm = 2000;
-    box.WidthMm = 1500;
-    box.HeightMm = 1000;
-    box.VelocityMs = 3000;
-    box.TypeScale = 30000;
-    box.SensorImageSize = 10;
+    TAG_LOC_GROUP box = loc_test::VolumeGroup(4);
     box.RunOnWindowOn = 1;
     const fs::path lfg = dir / "plant.lfg";
     loc_test::WriteLfg(lfg, {line, zones, box});

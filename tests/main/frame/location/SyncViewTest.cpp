@@ -201,30 +201,8 @@ TEST_F(SyncViewTest, RowsKeepTheTextsOfTheMomentTheyCame)
 
 TEST_F(SyncViewTest, TheGroupChosenInTheViewBarGivesTheViewItsSchemesLocationColumns)
 {
-    TAG_LOC_GROUP zonal;
-    zonal.Valid = 1;
-    zonal.SchemeType = LOC_ZONARY;
-    zonal.Name = "Zones";
-    zonal.SensorCount = 3;
-    for (std::int32_t c = 0; c < 3; ++c)
-        zonal.Sensors3D.push_back({c, 0, c * 500, 0, 0, 0x0000FF});
-    zonal.LengthMm = 1000;
-    zonal.VelocityMs = 3000;
-    zonal.SensorImageSize = 2;
-    TAG_LOC_GROUP volume;
-    volume.Valid = 1;
-    volume.SchemeType = LOC_3DIM;
-    volume.Name = "Tank";
-    const std::int32_t at[4][3] = {{0, 0, 0}, {2000, 0, 1000}, {0, 1500, 1000}, {2000, 1500, 0}};
-    for (std::int32_t c = 0; c < 4; ++c)
-        volume.Sensors3D.push_back({c, 0, at[c][0], at[c][1], at[c][2], 0x0000FF});
-    volume.SensorCount = 4;
-    volume.LengthMm = 2000;
-    volume.WidthMm = 1500;
-    volume.HeightMm = 1000;
-    volume.VelocityMs = 3000;
-    volume.TypeScale = 30000;
-    volume.SensorImageSize = 10;
+    const TAG_LOC_GROUP zonal = loc_test::ZonalGroup("Zones", {0, 1, 2}, 2);
+    const TAG_LOC_GROUP volume = loc_test::VolumeGroup(4);
     const fs::path lfg = dir / "three.lfg";
     loc_test::WriteLfg(lfg, {zonal, loc_test::LinearGroup("Pipe", 2), volume});
     CMainApp::Options options = ProgramOptions({lfg});

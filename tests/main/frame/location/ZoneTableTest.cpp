@@ -19,26 +19,12 @@
 
 namespace {
 
+using loc_test::ZonalGroup;
+
 namespace fs = std::filesystem;
 using Texts = std::vector<std::vector<std::string>>;
 
 constexpr std::uint32_t kChannels = 4;
-
-// A zonal group on the channels given; packs of `pack` hits locate.
-TAG_LOC_GROUP ZonalGroup(const std::string& name, const std::vector<std::int32_t>& channels, int pack)
-{
-    TAG_LOC_GROUP g;
-    g.Valid = 1;
-    g.SchemeType = LOC_ZONARY;
-    g.Name = name;
-    g.SensorCount = std::uint32_t(channels.size());
-    for (std::size_t i = 0; i < channels.size(); ++i)
-        g.Sensors3D.push_back({channels[i], 0, std::int32_t(i) * 500, 0, 0, 0x0000FF});
-    g.LengthMm = 1000;
-    g.VelocityMs = 3000;
-    g.SensorImageSize = pack;
-    return g;
-}
 
 class ZoneTableTest : public LiveFrameTest {
 protected:
