@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -299,16 +300,59 @@ bool CLocScheme::NearCell(PlanePoint point, int cell) const
 
 void CLocScheme::ProcessData(std::uint32_t interval, int flush, int relocate)
 {
+    BeginBlock(interval, flush, relocate);
+    ContinueBlock(Deadline::max());
+}
+
+void CLocScheme::StartBlock(std::uint32_t interval, int flush)
+{
+    BeginBlock(interval, flush, 0);
+}
+
+void CLocScheme::BeginBlock(std::uint32_t interval, int flush, int relocate)
+{
     results_.clear();
     resultHits_.clear();
+    block_ = {};
     if (!ready_)
         return;
     const int gate = relocate ? 1 : PrepareLocStorage(interval);
     ReserveResults();
-    if (PackProcessing())
-        ProcessPackMode(gate, flush, relocate);
-    else
-        ProcessPairMode(gate, flush, relocate);
+    block_ = {BlockSteps::Step::Locate, gate, flush, relocate, 0};
+}
+
+// Each step leaves the block whole at its pauses: the hits matched so far stay marked as they
+// are, the results wait in order, and nothing reaches a window or file out of turn.
+bool CLocScheme::ContinueBlock(Deadline deadline)
+{
+    using Step = BlockSteps::Step;
+    if (block_.step == Step::Locate) {
+        if (PackProcessing()) {
+            // Packs span blocks: they are located and published in one go.
+            ProcessPackMode(block_.gate, block_.flush, block_.relocate);
+            block_.step = Step::Done;
+            return true;
+        }
+        if (block_.gate && !MatchCells(deadline))
+            return false;
+        block_.step = Step::Publish;
+        block_.next = 0;
+        if (Due(deadline))
+            return false;
+    }
+    if (block_.step == Step::Publish) {
+        if (!PublishResults(deadline))
+            return false;
+        block_.step = Step::End;
+        if (Due(deadline))
+            return false;
+    }
+    if (block_.step == Step::End) {
+        if (!block_.relocate)
+            EndOfBlock(block_.flush, block_.relocate, true);
+        block_.step = Step::Done;
+    }
+    return true;
 }
 
 // A block's results rarely outnumber its hits: room for that many up front spares copying
@@ -328,19 +372,17 @@ void CLocScheme::ReserveResults()
     }
 }
 
-void CLocScheme::ProcessPairMode(int gate, int flush, int relocate)
+bool CLocScheme::MatchCells(Deadline deadline)
 {
-    if (gate) {
+    if (block_.next == 0)
         BeginCells();
-        for (std::uint32_t i = 0; i < cellCount_; ++i) {
-            ClearBlockTimes();
-            ProcessPair(int(i));
-        }
+    while (block_.next < cellCount_) {
+        ClearBlockTimes();
+        ProcessPair(int(block_.next++));
+        if (block_.next < cellCount_ && Due(deadline))
+            return false;
     }
-    if (!results_.empty())
-        PublishResults(relocate);
-    if (!relocate)
-        EndOfBlock(flush, relocate, true);
+    return true;
 }
 
 void CLocScheme::EndOfBlock(int flush, int relocate, bool dropAll)
@@ -413,7 +455,7 @@ void CLocScheme::ProcessPackMode(int gate, int flush, int relocate)
         if (state == 0) {
             if (!flush && std::llabs(tf - newest) <= kHoldBackUs) {
                 const std::vector<int> keepFrom = HoldBack(current, tf);
-                PublishResults(relocate);
+                PublishResults(Deadline::max());
                 EndOfBlock(flush, relocate, false);
                 MoveHeldToFront(keepFrom);
                 return;
@@ -471,7 +513,7 @@ void CLocScheme::ProcessPackMode(int gate, int flush, int relocate)
     }
     if (state == 1)
         ClosePack(distinct, gate, relocate);
-    PublishResults(relocate);
+    PublishResults(Deadline::max());
     EndOfBlock(flush, relocate, true);
 }
 
@@ -635,9 +677,15 @@ int CLocScheme::PackCellMatch(int cell, bool quad, const std::uint32_t* channels
 
 // ---- publication -----------------------------------------------------------------------
 
-void CLocScheme::PublishResults(int relocate)
+bool CLocScheme::PublishResults(Deadline deadline)
 {
-    for (std::size_t e = 0; e < results_.size(); ++e) {
+    // The clock is read once per run of results: one result takes well under a microsecond.
+    constexpr std::uint32_t kRun = 1024;
+    for (std::uint32_t e = block_.next; e < results_.size(); ++e) {
+        if (e > block_.next && e % kRun == 0 && Due(deadline)) {
+            block_.next = e;
+            return false;
+        }
         const TAG_LOC_RESULT& r = results_[e];
         const int count = std::clamp(resultHits_[e], 0, 4);
         if (r.valid == 0)
@@ -656,10 +704,12 @@ void CLocScheme::PublishResults(int relocate)
         }
         if (!complete)
             continue;
-        PublishLocation(relocate, r, count, hits, values);
+        PublishLocation(block_.relocate, r, count, hits, values);
         if (settings_.AreasOn)
             CountInAreas(r);
     }
+    block_.next = std::uint32_t(results_.size());
+    return true;
 }
 
 bool CLocScheme::PassesFilter(std::int32_t x, std::int32_t y) const

@@ -36,6 +36,8 @@ public:
     void CalculateAll() override;
     int UpdateMaxChan(std::uint32_t channels) override;
     void ProcessData(std::uint32_t interval, int flush, int relocate) override;
+    void StartBlock(std::uint32_t interval, int flush) override;
+    bool ContinueBlock(Deadline deadline) override;
     int LocateRecords(std::uint32_t count, TAG_EV_DATA_OUT* records) override;
     int SetupWindows(int resetMap, int resetAmp) override;
 
@@ -142,7 +144,10 @@ private:
     void ParsePackChannels(std::uint32_t channels);
     void CheckCells();
     void ReserveResults();
-    void ProcessPairMode(int gate, int flush, int relocate);
+    void BeginBlock(std::uint32_t interval, int flush, int relocate);
+    // The cells of a block in pair mode, from the next one on, until the deadline; true when
+    // every cell was matched.
+    bool MatchCells(Deadline deadline);
     void ProcessPackMode(int gate, int flush, int relocate);
     void EndOfBlock(int flush, int relocate, bool dropAll);
     std::vector<int> HoldBack(const std::vector<int>& current, std::int64_t horizon);
@@ -150,7 +155,8 @@ private:
     int SearchPackPairs();
     int SearchPackCells(int relocate);
     int PackCellMatch(int cell, bool quad, const std::uint32_t* channels, const std::uint32_t* indices);
-    void PublishResults(int relocate);
+    // From the next unpublished result on; true when every result was published.
+    bool PublishResults(Deadline deadline);
     void PublishLocation(int display, const TAG_LOC_RESULT& result, int count, TAG_EV_DATA_OUT* const hits[4],
                          const std::uint32_t values[4]);
     bool PassesFilter(std::int32_t x, std::int32_t y) const;
@@ -164,6 +170,16 @@ private:
     std::vector<bool> cellValid_;
     std::vector<TAG_LOC_RESULT> results_;
     std::vector<int> resultHits_;
+    // Where the block in hand stands: what its steps still have to do, and how far they got.
+    struct BlockSteps {
+        enum class Step { Done, Locate, Publish, End };
+        Step step = Step::Done;
+        int gate = 0;
+        int flush = 0;
+        int relocate = 0;
+        std::uint32_t next = 0; // the next cell to match, or result to publish
+    };
+    BlockSteps block_;
     std::vector<std::uint32_t> packChannels_;
     std::vector<std::uint32_t> packHits_;
     int packSize_ = 0;

@@ -66,7 +66,12 @@ CLocalMan::CLocalMan(ILocKernel& kernel, ILocWindowFactory& windows, ILocHost& h
 {
 }
 
-CLocalMan::~CLocalMan() { DeleteGroups(); }
+CLocalMan::~CLocalMan()
+{
+    // The groups' windows may be gone: an interval still being located is dropped.
+    pendingGroup_ = kNoBlock;
+    DeleteGroups();
+}
 
 std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std::uint32_t index)
 {
@@ -100,6 +105,7 @@ bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
 {
     if (std::uint32_t(record.SchemeType) > 9)
         return false;
+    FinishBlocks();
     std::unique_ptr<CLocCalc> group = MakeScheme(record, index);
     if (!group) {
         prompt_.messageBox("CreateNewGroup - Error", "", plat::MB_OK | plat::MB_ICONERROR);
@@ -119,12 +125,15 @@ bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
 
 void CLocalMan::HideImpulses()
 {
+    FinishBlocks();
     for (const auto& group : groups_)
         group->HideImpulses();
 }
 
 void CLocalMan::DeleteGroups()
 {
+    FinishBlocks();
+    pendingGroup_ = kNoBlock;
     groups_.clear();
     groupNames_.clear();
     locationActive_ = 0;
@@ -138,27 +147,68 @@ void CLocalMan::OnCloseLocation()
 
 void CLocalMan::OnStart(std::uint32_t startSeconds)
 {
+    FinishBlocks();
     for (auto& g : groups_)
         g->StartRunOn(startSeconds);
 }
 
 void CLocalMan::SetMeasurementStart(std::uint32_t startSeconds)
 {
+    FinishBlocks();
     for (auto& g : groups_)
         g->SetMeasurementStart({startSeconds, 0});
 }
 
 void CLocalMan::OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush)
 {
+    const auto began = std::chrono::steady_clock::now();
+    FinishBlocks();
     const bool sync = host_.SyncViewVisible() && kernel_.GetSystemState() == 1;
+    const bool stepped = blockBudget_.count() > 0 && !flush;
+    // Every group takes its hits now, while they are the kernel's; locating them may go on
+    // after the notification.
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         groups_[i]->SetSyncView(sync && std::int32_t(i) == syncIndex ? 1 : 0);
-        groups_[i]->ProcessData(interval, flush, 0);
+        if (stepped)
+            groups_[i]->StartBlock(interval, flush);
+        else
+            groups_[i]->ProcessData(interval, flush, 0);
     }
+    if (stepped) {
+        pendingGroup_ = 0;
+        ContinueBlocks(began + blockBudget_);
+    }
+}
+
+bool CLocalMan::ContinueBlocks()
+{
+    if (blockBudget_.count() <= 0)
+        return ContinueBlocks(CLocCalc::Deadline::max());
+    return ContinueBlocks(std::chrono::steady_clock::now() + blockBudget_);
+}
+
+void CLocalMan::FinishBlocks()
+{
+    ContinueBlocks(CLocCalc::Deadline::max());
+}
+
+bool CLocalMan::ContinueBlocks(CLocCalc::Deadline deadline)
+{
+    // Called again from a window the step feeds: the step in hand goes on when it returns.
+    if (continuing_ || !BlocksPending())
+        return !BlocksPending();
+    continuing_ = true;
+    while (pendingGroup_ < groups_.size() && groups_[pendingGroup_]->ContinueBlock(deadline))
+        ++pendingGroup_;
+    continuing_ = false;
+    if (pendingGroup_ >= groups_.size())
+        pendingGroup_ = kNoBlock;
+    return !BlocksPending();
 }
 
 void CLocalMan::OnLocReady()
 {
+    FinishBlocks();
     host_.ClearLocatedSelection();
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         groups_[i]->SetupWindows(LayoutChanged(std::uint32_t(i)), int(AmpWindowReset(std::uint32_t(i))));
@@ -176,6 +226,7 @@ bool CLocalMan::Ask(const std::string& text)
 
 void CLocalMan::OnChannelsChanged(std::uint32_t channels)
 {
+    FinishBlocks();
     if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
         return;
     if (velocity_) {
@@ -287,6 +338,7 @@ int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DAT
 {
     if (index < 0 || std::uint32_t(index) >= groups_.size())
         return 0;
+    FinishBlocks();
     return groups_[std::size_t(index)]->LocateRecords(count, records);
 }
 
@@ -294,6 +346,7 @@ int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::s
 {
     if (index >= groups_.size())
         return 0;
+    FinishBlocks();
     CLocCalc& group = *groups_[index];
     LocFilterOptions options = group.FilterOptions();
     LocSelection sel{};
@@ -317,6 +370,7 @@ int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::s
 
 void CLocalMan::CreateGroupFiles(const TAG_MEAS_HEADER& header)
 {
+    FinishBlocks();
     std::vector<std::filesystem::path> created;
     for (auto& g : groups_) {
         if (!g->Settings().WriteFile)
@@ -329,6 +383,7 @@ void CLocalMan::CreateGroupFiles(const TAG_MEAS_HEADER& header)
 
 void CLocalMan::RewriteGroupFiles(const TAG_MEAS_HEADER& header)
 {
+    FinishBlocks();
     for (auto& g : groups_)
         g->RewriteOutputHeader(header);
 }
@@ -368,6 +423,7 @@ std::vector<std::uint32_t> CLocalMan::GetChannelList(std::uint32_t index) const
 
 void CLocalMan::SetCurrentPage(std::int32_t page, bool relayout)
 {
+    FinishBlocks();
     currentPage_ = page;
     if (calibration_)
         calibration_->SetPages(pageCount_, currentPage_);

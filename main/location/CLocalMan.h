@@ -7,6 +7,7 @@
 
 #include "platform/UserPrompt.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,16 @@ public:
     // will count from it when they start.
     void SetMeasurementStart(std::uint32_t startSeconds);
     void OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush);
+    // Locating an interval of many hits can take longer than the operator's windows may wait.
+    // With a budget, OnNewData locates for about that long and leaves the rest of the
+    // interval to ContinueBlocks, which the caller calls again (each call about as long) until
+    // it answers true. The calls that change the groups or read their blocks finish what is
+    // pending first, so nothing is lost or seen half done; the last interval (flush) is
+    // located at once. Zero, the default: every interval at once.
+    void SetBlockBudget(std::chrono::microseconds budget) { blockBudget_ = budget; }
+    bool BlocksPending() const { return pendingGroup_ < groups_.size(); }
+    bool ContinueBlocks();
+    void FinishBlocks();
     void OnLocReady();
     void OnChannelsChanged(std::uint32_t channels);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
@@ -122,6 +133,7 @@ private:
     // Every group to the new channel count, with the question when channels are lost;
     // false when the groups were deleted.
     bool UpdateGroupChannels(std::uint32_t channels);
+    bool ContinueBlocks(CLocCalc::Deadline deadline);
 
     ILocWindowFactory& windows_;
     ILocHost& host_;
@@ -137,6 +149,11 @@ private:
     std::vector<std::uint32_t> ampWindowReset_;
     std::vector<std::string> pageNames_;
     int locationActive_ = 0;
+    std::chrono::microseconds blockBudget_{0};
+    // The first group whose interval is still being located (past the groups: none).
+    static constexpr std::size_t kNoBlock = std::size_t(-1);
+    std::size_t pendingGroup_ = kNoBlock;
+    bool continuing_ = false;
     ILocOutputHost* outputHost_ = nullptr;
     std::unique_ptr<CVelocityMeas> velocity_;
     CCalibrFacet* calibration_ = nullptr;

@@ -20,6 +20,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +47,10 @@ constexpr std::uint32_t kLocFailedText = 10511;
 constexpr std::uint32_t kLocWindowsCommand = 10;
 constexpr int kClearAction = 4;
 constexpr int kRestoreAction = 5;
+// Long enough for a step to get on, short enough that the event loop is never held up long.
+constexpr int kLocatingStepMs = 20;
+// Between two steps: a timer of no delay would come round again before the others due.
+constexpr int kLocatingPauseMs = 1;
 
 } // namespace
 
@@ -67,6 +72,12 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     hooks.syncGroup = [this] { return std::int32_t(shownGroup ? shownGroup() : -1); };
     hooks.readingPaused = [this] { return readingPaused && readingPaused(); };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
+    // A busy interval (a hundred thousand hits) takes longer to locate than the frame may
+    // keep the operator waiting: it is located in steps of this length.
+    m_manager->SetBlockBudget(std::chrono::milliseconds(kLocatingStepMs));
+    m_locatingStep = std::make_unique<QTimer>();
+    m_locatingStep->setSingleShot(true);
+    QObject::connect(m_locatingStep.get(), &QTimer::timeout, [this] { ContinueLocating(); });
     m_units = std::make_unique<CLengthUnits>(sorvikStrings(), app.Kernel());
     m_sync = new CSyncView(app.Kernel(), *m_units, &frame);
     m_sync->openWave = [this](long wave) { return openWave && openWave(wave); };
@@ -77,6 +88,7 @@ FrameLocation::~FrameLocation()
 {
     // The groups refer to their windows: they go first. The oscilloscopes may be gone already.
     showOscVelocity = nullptr;
+    m_locatingStep.reset();
     m_notify.reset();
     m_manager.reset();
     m_windows.clear();
@@ -133,8 +145,11 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
         m_manager->OnStart(std::uint32_t(m_app.Kernel().H_GetStartTime()));
     }
     if (code == kLocWindowsCommand) {
-        if (m_manager->LocationActive() || m_manager->Velocity() != nullptr)
+        if (m_manager->LocationActive() || m_manager->Velocity() != nullptr) {
+            // Restoring reads back what the groups wrote: all of it.
+            m_manager->FinishBlocks();
             ApplyToWindows(int(argument));
+        }
         return;
     }
     // The hardware stamps the start as acquisition begins: the view counts from it.
@@ -146,6 +161,8 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
     if (m_notify->OnKernelNotify(code, std::uintptr_t(argument)))
         DropStaleWindows();
+    if (m_manager->BlocksPending() && !m_locatingStep->isActive())
+        m_locatingStep->start(kLocatingPauseMs);
     if (code == KN_UPDATEMAXCHAN) {
         FillGroupCombo();
         if (m_sync)
@@ -405,6 +422,12 @@ int FrameLocation::FindGroupOfWindow(const QWidget* widget) const
         if (m_windows[i] && m_windows[i]->OwnsWindow(widget))
             return int(i);
     return -1;
+}
+
+void FrameLocation::ContinueLocating()
+{
+    if (!m_manager->ContinueBlocks())
+        m_locatingStep->start(kLocatingPauseMs);
 }
 
 void FrameLocation::ApplyToWindows(int action)

@@ -26,6 +26,7 @@ class CommandHandlers;
 class LocGroupWindows;
 class VelocityWindows;
 struct MenuConditions;
+class QTimer;
 class QWidget;
 
 // The main window's side of source location: the location manager over the kernel, the
@@ -155,6 +156,9 @@ private:
     // Closes the windows of groups (and of a velocity measurement) the manager no longer holds.
     void DropStaleWindows();
     void ApplyToWindows(int action);
+    // Goes on locating the interval the manager left pending, a step per turn of the event
+    // loop, so that the operator's windows are served in between.
+    void ContinueLocating();
     void WriteReport(std::uint32_t textId, const std::string& path);
 
     CMainApp& m_app;
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<VelocityWindows> m_velocity;
     std::unique_ptr<CLocalMan> m_manager;
     std::unique_ptr<CLocNotifyHandler> m_notify;
+    std::unique_ptr<QTimer> m_locatingStep;
     std::unique_ptr<CLengthUnits> m_units;
     // A child of the frame, which may close it first.
     QPointer<CSyncView> m_sync;

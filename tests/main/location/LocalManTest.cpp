@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -365,6 +368,95 @@ TEST(CLocalMan, SyncViewGoesOnlyToTheChosenGroupWhileAcquiring)
     rig.kernel.systemState = 0;
     rig.manager.OnNewData(1, 0, 0);
     EXPECT_EQ(rig.manager.Group(1)->SyncView(), 0);
+}
+
+namespace {
+
+// An interval of many events from one source at (50, 120), 3 ms apart, each with its own
+// amplitude: more results than a step publishes at once.
+void FeedBusyInterval(FakeLocKernel& kernel, std::uint32_t events, std::uint32_t firstEvent = 0)
+{
+    kernel.ClearBlock();
+    const std::uint32_t arrivals[3] = {130, 230, 1020};
+    for (std::uint16_t c = 0; c < 3; ++c) {
+        std::vector<TAG_EV_DATA_OUT> hits;
+        for (std::uint32_t e = firstEvent; e < firstEvent + events; ++e) {
+            const std::uint64_t at = std::uint64_t(e) * 3000 + arrivals[c];
+            hits.push_back(MakeHit(c, 100 + std::uint32_t(at / 1000000), std::uint32_t(at % 1000000),
+                                   std::uint16_t(40 + e % 50)));
+        }
+        kernel.SetBlock(c, std::move(hits));
+    }
+}
+
+std::vector<std::tuple<std::int32_t, std::int32_t, int>> Shown(const RecordingSink& sink)
+{
+    std::vector<std::tuple<std::int32_t, std::int32_t, int>> shown;
+    for (const auto& p : sink.points)
+        shown.emplace_back(p.x, p.y, p.amplitude);
+    return shown;
+}
+
+} // namespace
+
+TEST(CLocalMan, ABusyIntervalLocatedInStepsShowsWhatItShowsAtOnce)
+{
+    constexpr std::uint32_t kEvents = 2500;
+    ManagerRig whole;
+    whole.Apply({PlaneTriangle(), PlaneTriangle()});
+    FeedBusyInterval(whole.kernel, kEvents);
+    whole.manager.OnNewData(-1, 0, 0);
+    ASSERT_EQ(whole.windows.sinks.size(), 2u);
+    ASSERT_EQ(whole.windows.sinks[0].points.size(), kEvents);
+
+    ManagerRig stepped;
+    stepped.Apply({PlaneTriangle(), PlaneTriangle()});
+    stepped.manager.SetBlockBudget(std::chrono::microseconds(1));
+    FeedBusyInterval(stepped.kernel, kEvents);
+    stepped.manager.OnNewData(-1, 0, 0);
+    // The kernel's block is gone once its notification returns: the groups hold their copies.
+    stepped.kernel.ClearBlock();
+    ASSERT_TRUE(stepped.manager.BlocksPending());
+    RecordingSink& second = stepped.windows.sinks[1];
+    EXPECT_TRUE(second.points.empty());
+    int steps = 0;
+    while (!stepped.manager.ContinueBlocks() && steps < 100)
+        ++steps;
+    EXPECT_GE(steps, 3); // the publication pauses within each group, and between them
+    EXPECT_FALSE(stepped.manager.BlocksPending());
+    for (std::size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ(Shown(stepped.windows.sinks[g]), Shown(whole.windows.sinks[g])) << "group " << g;
+        EXPECT_EQ(stepped.windows.sinks[g].redraws, whole.windows.sinks[g].redraws);
+        EXPECT_EQ(stepped.windows.sinks[g].writes, whole.windows.sinks[g].writes);
+    }
+}
+
+TEST(CLocalMan, WhatChangesTheGroupsFinishesTheIntervalInHandFirst)
+{
+    constexpr std::uint32_t kEvents = 2500;
+    struct Case {
+        const char* name;
+        std::function<void(ManagerRig&)> act;
+        bool pendingAfter; // the next interval is itself located in steps
+    } cases[] = {
+        {"the next interval", [](ManagerRig& r) { FeedBusyInterval(r.kernel, 10, kEvents); r.manager.OnNewData(-1, 0, 0); },
+         true},
+        {"the last interval", [](ManagerRig& r) { r.kernel.ClearBlock(); r.manager.OnNewData(-1, 0, 1); }, false},
+        {"closing the location", [](ManagerRig& r) { r.manager.OnCloseLocation(); }, false},
+        {"a new channel count", [](ManagerRig& r) { r.manager.OnChannelsChanged(8); }, false},
+    };
+    for (const Case& c : cases) {
+        ManagerRig rig;
+        rig.Apply({PlaneTriangle(), PlaneTriangle()});
+        rig.manager.SetBlockBudget(std::chrono::microseconds(1));
+        FeedBusyInterval(rig.kernel, kEvents);
+        rig.manager.OnNewData(-1, 0, 0);
+        ASSERT_TRUE(rig.manager.BlocksPending()) << c.name;
+        c.act(rig);
+        EXPECT_EQ(rig.manager.BlocksPending(), c.pendingAfter) << c.name;
+        EXPECT_EQ(rig.windows.sinks[0].points.size(), kEvents) << c.name;
+        EXPECT_EQ(rig.windows.sinks[1].points.size(), kEvents) << c.name;
+    }
 }
 
 TEST(CLocalMan, ChoosingAnAreaCancelledChangesNothing)

@@ -14,6 +14,7 @@
 #include "main/location/CLocalMan.h"
 
 #include <QTest>
+#include <QTimer>
 
 
 namespace {
@@ -32,6 +33,36 @@ std::int64_t Shown(const CLocMapWnd& map) { return loc_test::BarsCounted(map); }
 class LocatedEventsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4343)); }
+
+    // New Measurement into the data folder, then Start, until the pulse limit stops it.
+    void Measure(CMainApp& program, CMainFrame& frame, std::int32_t pulseLimit = kPulseLimit)
+    {
+        QAction* newMeasurement = FindAction(frame, "&New Measurement");
+        QAction* start = FindAction(frame, "&Start");
+        ASSERT_TRUE(newMeasurement && start);
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return FillDetails(d, data, "Tank.qrd", pulseLimit);
+        });
+        newMeasurement->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(frame, start); }, kTimeoutMs)) << Questions();
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
+        hits.averagePeriodMs = 500;
+        ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
+        QTest::qWait(200);
+    }
+
+    // File > Open of the recorded data file, read to its end.
+    void Replay(CMainApp& program, CMainFrame& frame, ScriptedFileChooser& chooser)
+    {
+        QAction* openData = FindAction(frame, "&Open...");
+        ASSERT_NE(openData, nullptr);
+        chooser.answers.push_back(DataFolder() / "Tank.qrd");
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        openData->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+        EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    }
 };
 
 TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem)
@@ -54,21 +85,10 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     ASSERT_NE(maps[0], nullptr);
     ASSERT_NE(maps[1], nullptr);
 
-    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
-    QAction* start = FindAction(*frame, "&Start");
     QAction* clear = FindAction(*frame, "Cle&ar Locations");
     QAction* restore = FindAction(*frame, "&Restore Locations");
-    ASSERT_TRUE(newMeasurement && start && clear && restore);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Tank.qrd", kPulseLimit);
-    });
-    newMeasurement->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
-    hits.averagePeriodMs = 500;
-    ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
-    QTest::qWait(200);
+    ASSERT_TRUE(clear && restore);
+    ASSERT_NO_FATAL_FAILURE(Measure(program, *frame));
 
     // Each map shows its group's events, as many as its file holds (two hits each).
     for (int g = 0; g < 2; ++g) {
@@ -103,19 +123,63 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     // group's file is written anew with them. The measurement stopped at its hit limit in
     // mid-interval: the hits of that last interval are in the file and were located live too.
     const auto writtenAt = fs::last_write_time(westFile);
-    QAction* openData = FindAction(*frame, "&Open...");
-    ASSERT_NE(openData, nullptr);
-    chooser.answers.push_back(data / "Tank.qrd");
-    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    openData->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
-    EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Replay(program, *frame, chooser));
     EXPECT_GT(fs::last_write_time(westFile), writtenAt) << "the replay wrote the group's file anew";
     for (int g = 0; g < 2; ++g) {
         const std::int64_t shown = Shown(*maps[g]);
         EXPECT_EQ(shown, before[g]) << "group " << g + 1;
         EXPECT_EQ(std::uint64_t(shown) * 2, LocatedHits(g == 0 ? westFile : eastFile)) << "group " << g + 1;
     }
+}
+
+// Every interval located in the smallest steps the frame's event loop can take: the maps and
+// the groups' files end up as they do when each interval is located at once.
+TEST_F(LocatedEventsTest, IntervalsLocatedInStepsShowAndWriteEveryEvent)
+{
+    const fs::path lfg = dir / "plant.lfg";
+    const fs::path files[2] = {dir / "west.qrd", dir / "east.qrd"};
+    WriteLfg(lfg, {LinearGroup("West", 0, files[0].string()), LinearGroup("East", 2, files[1].string())});
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions({lfg});
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    FrameLocation& location = *host->Location();
+    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+    CLocMapWnd* maps[2] = {location.GroupWindows(0)->Map(), location.GroupWindows(1)->Map()};
+    ASSERT_TRUE(maps[0] && maps[1]);
+    location.Manager().SetBlockBudget(std::chrono::microseconds(1));
+    // Between the frame's steps: intervals left pending, and finished by the steps alone. The
+    // next interval's notification would finish one too, but leave its own pending; only the
+    // stop's last interval is located at once.
+    bool pending = false;
+    int finished = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool now = location.Manager().BlocksPending();
+        finished += pending && !now ? 1 : 0;
+        pending = now;
+    });
+    watch.start(0);
+
+    ASSERT_NO_FATAL_FAILURE(Measure(program, *frame, 3 * kPulseLimit));
+    watch.stop();
+    EXPECT_GE(finished, 3);
+    std::int64_t live[2] = {};
+    for (int g = 0; g < 2; ++g) {
+        live[g] = Shown(*maps[g]);
+        EXPECT_GT(live[g], 0) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(live[g]) * 2, LocatedHits(files[g])) << "group " << g + 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(Replay(program, *frame, chooser));
+    for (int g = 0; g < 2; ++g) {
+        EXPECT_EQ(Shown(*maps[g]), live[g]) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(Shown(*maps[g])) * 2, LocatedHits(files[g])) << "group " << g + 1;
+    }
+    EXPECT_FALSE(location.Manager().BlocksPending());
 }
 
 } // namespace
