@@ -1,6 +1,7 @@
 // A full repaint of a graph with a million points into a 1920 x 1080 image: a time dependence
-// (one value per averaging interval, drawn as steps) and an X/Y scatter in points mode. The
-// repaint must keep up with the one-second cycle of the on-line windows.
+// (one value per averaging interval, drawn as steps), an X/Y scatter in points mode and a
+// location map of 800,000 events. The repaint must keep up with the one-second cycle of the
+// on-line windows.
 #include <QApplication>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/GraphEnvironment.h"
+#include "main/graphs/model/LocationLayout.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/StringTable.h"
 #include "tests/main/graphs/GraphViewFakes.h"
@@ -101,7 +103,30 @@ void Scatter(benchmark::State& state)
     b.Run(state);
 }
 
+// A location map of a long run: the events spread over the whole plane, so that most of the
+// image's places hold a block (the last event at each is drawn).
+void LocatedMap(benchmark::State& state)
+{
+    Bench b;
+    GraphModel& m = b.frame->Graph()->Model();
+    m.SetGraphType(graph_kind::PLANE, 0);
+    LocationLayout::Input in;
+    in.width = 1000;
+    in.height = 1000;
+    if (!m.Location().PreparePixel(in)) {
+        state.SkipWithError("the map was not laid out");
+        return;
+    }
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> place(0, 1000);
+    for (std::uint32_t i = 0; i < 800000; ++i)
+        m.Location().AddMapPoint(place(gen), place(gen), 0, 0, nullptr, nullptr, nullptr);
+    b.Range(1000, 1000);
+    b.Run(state);
+}
+
 } // namespace
 
 BENCHMARK(TimeDependence)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scatter)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocatedMap)->Unit(benchmark::kMillisecond);

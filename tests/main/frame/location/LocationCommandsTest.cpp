@@ -9,7 +9,9 @@
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
+#include "main/frame/app/FrameProjects.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/pages/CProjectMan.h"
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLocMapWnd.h"
@@ -132,6 +134,32 @@ TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
     CMainApp program(options);
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
+    EXPECT_EQ(MapTitles(*frame).size(), 2u);
+    const std::string report = KernelConsole(program.Kernel());
+    EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+}
+
+// The project's location item, opened from the workspace, opens the scheme as the menu does.
+TEST_F(LocationCommandsTest, AProjectsLocationItemOpensTheScheme)
+{
+    const fs::path lfg = Scheme();
+    CMainApp program(ProgramOptions({}));
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    CProjectMan& projects = host->Projects()->Projects();
+    NewProjectValues values;
+    values.name = "Plant";
+    values.path = dir / "Plant";
+    projects.CreateProject(values);
+    ASSERT_TRUE(projects.IsOpen()) << Questions();
+    projects.AddItem(lfg.string(), "Orvane location configuration ");
+    const CProjectTree::Item* item = projects.Tree().FindItem(lfg.string());
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(projects.MenuFor(item).open);
+    projects.OpenItem(item, false);
     EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
     EXPECT_EQ(MapTitles(*frame).size(), 2u);
     const std::string report = KernelConsole(program.Kernel());

@@ -19,6 +19,7 @@
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/services/HitWaveMatch.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/services/SystemName.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/app/FrameCommands.h"
@@ -223,6 +224,26 @@ TEST_F(SelectedHitsTest, HitsOfSelectedEventsAreReadStampedAndLetGoWhenTheLocati
     FindAction(*frame, "&Close current location")->trigger();
     EXPECT_TRUE(selection.Hits().empty());
     EXPECT_TRUE(host->Events()->HeldHits().empty());
+}
+
+// Closing the location while only a waveform file is open (no data file loaded) titles the
+// frame with the system's title, a blank and the waveform file's path.
+TEST_F(SelectedHitsTest, ClosingTheLocationWithOnlyAWaveformFileOpenTitlesTheFrameWithIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    CMainApp& program = *app;
+    ASSERT_NO_FATAL_FAILURE(Record(program, *frame, "Title.qrd", "Title.osc"));
+    const fs::path osc = DataFolder() / "Title.osc";
+    ASSERT_EQ(host->OscFiles()->LoadNumOSC(osc, 0, 1), 1) << Questions();
+    ASSERT_EQ(program.Kernel().m_bOscLoaded.load(), 1);
+    ASSERT_EQ(program.Kernel().m_bDataLoaded.load(), 0);
+    QAction* close = FindAction(*frame, "&Close current location");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(Enabled(*frame, close));
+    close->trigger();
+    EXPECT_EQ(host->Location()->Manager().GroupCount(), 0u);
+    EXPECT_EQ(frame->windowTitle().toStdString(),
+              " " + SystemName(program.Kernel().GetSystemType()) + " " + " " + osc.string());
 }
 
 // The operator drags the arrival marker of a held hit's wave on an oscilloscope: the hit moves
