@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -36,7 +38,82 @@ struct SphereRig {
     }
 };
 
+// A fixed generator, so that a block is the same on every platform.
+struct SplitMix {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double Unit() { return double(Next() >> 11) * 0x1p-53; }
+};
+
+// The count of a belt-mode block's results and an FNV-1a digest of all their bytes.
+std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block)
+{
+    SphereRig rig(BeltSphere());
+    for (std::size_t c = 0; c < block.size(); ++c)
+        rig.kernel.SetBlock(std::uint32_t(c), block[c]);
+    rig.scheme.ProcessData(0, 1, 0);
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (int i = 0; i < rig.scheme.ResultCount(); ++i) {
+        const TAG_LOC_RESULT& r = rig.scheme.Result(i);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+        for (std::size_t b = 0; b < sizeof r; ++b)
+            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %016llx", rig.scheme.ResultCount(), static_cast<unsigned long long>(digest));
+    return line;
+}
+
+TAG_EV_DATA_OUT StampedHit(std::uint16_t channel, std::uint64_t us, std::uint16_t amplitude = 60)
+{
+    return MakeHit(channel, std::uint32_t(100 + us / 1000000), std::uint32_t(us % 1000000), amplitude);
+}
+
 } // namespace
+
+// Every byte of what belt mode locates from sources spread evenly over the whole sphere, poles
+// included, and from hits at random that mostly fit no source: a faster grid search must keep
+// the same cells, so the same points, radii and hits.
+TEST(CLocSphere, BeltModeLocatesRandomSourcesAsRecorded)
+{
+    SplitMix random;
+    std::vector<std::vector<TAG_EV_DATA_OUT>> sources(kSensors.size());
+    const int events = 3000;
+    for (int n = 0; n < events; ++n) {
+        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
+        for (std::size_t s = 0; s < kSensors.size(); ++s)
+            sources[s].push_back(
+                StampedHit(std::uint16_t(s), 10000ull * std::uint64_t(n) + std::uint64_t(std::llround(Haversine({lon, lat}, kSensors[s]) / 3.0))));
+    }
+    const std::string located = BeltDigest(sources);
+    EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
+    EXPECT_EQ(located, "3000 0f3c0c1050a7ecfc");
+
+    // The same with each arrival off by up to 0, 2, 8, 30 or 120 µs: the larger errors leave
+    // walks ending where no cell fits, or regions too wide.
+    std::vector<std::vector<TAG_EV_DATA_OUT>> jittered(kSensors.size());
+    for (int n = 0; n < events; ++n) {
+        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
+        const int jitter[] = {0, 2, 8, 30, 120};
+        const int most = jitter[random.Next() % 5];
+        for (std::size_t s = 0; s < kSensors.size(); ++s) {
+            const double error = most * (2 * random.Unit() - 1);
+            jittered[s].push_back(StampedHit(
+                std::uint16_t(s), 10000ull * std::uint64_t(n) + 200 + std::uint64_t(std::llround(Haversine({lon, lat}, kSensors[s]) / 3.0 + error)),
+                std::uint16_t(40 + random.Next() % 50)));
+        }
+    }
+    const std::string fromJittered = BeltDigest(jittered);
+    EXPECT_GT(std::stoi(fromJittered), events / 3);
+    EXPECT_LT(std::stoi(fromJittered), events * 9 / 10) << "large errors fit no cell";
+    EXPECT_EQ(fromJittered, "1259 a7ab7efa7493b3e0");
+}
 
 TEST(CLocSphere, BeltModeFindsASourceTimedByGreatCircles)
 {
