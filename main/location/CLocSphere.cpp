@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -225,8 +227,16 @@ void CLocSphere::BuildGrid()
     maxBeltCells_ = belts_[std::size_t(m)].count;
     visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
     visitedList_.clear();
-    windowCache_.assign(belts_.size(), {});
+    std::size_t cells = 0;
+    for (const Belt& b : belts_)
+        cells += std::size_t(b.count);
+    windowRows_.assign(belts_.size(), nullptr);
     cachedWindows_ = 0;
+    windowCapacity_ = std::min(cells * sensorAngles_.size(), kMaxCachedWindows);
+    // Memory is taken from the system only as belts are reached.
+    windowBlock_.reset(windowCapacity_ > 0 ? std::malloc(windowCapacity_ * sizeof(std::pair<double, double>)) : nullptr);
+    if (windowBlock_ == nullptr)
+        windowCapacity_ = 0;
 }
 
 void CLocSphere::ClearVisited()
@@ -301,15 +311,16 @@ std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Ang
 const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
 {
     const std::size_t belt = cell >> 16, sensors = sensorAngles_.size();
-    std::vector<std::pair<double, double>>& row = windowCache_[belt];
-    if (row.empty()) {
+    std::pair<double, double>*& row = windowRows_[belt];
+    if (row == nullptr) {
         const std::size_t size = std::size_t(belts_[belt].count) * sensors;
-        if (size == 0 || cachedWindows_ + size > kMaxCachedWindows)
+        if (size == 0 || cachedWindows_ + size > windowCapacity_)
             return nullptr;
-        row.assign(size, {std::numeric_limits<double>::quiet_NaN(), 0.0});
+        row = static_cast<std::pair<double, double>*>(windowBlock_.get()) + cachedWindows_;
+        std::uninitialized_fill_n(row, size, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
         cachedWindows_ += size;
     }
-    std::pair<double, double>* windows = &row[(cell & 0xFFFF) * sensors];
+    std::pair<double, double>* windows = row + (cell & 0xFFFF) * sensors;
     if (std::isnan(windows[0].first))
         for (std::size_t s = 0; s < sensors; ++s)
             windows[s] = SensorWindow(cell, sensorAngles_[s]);
@@ -318,12 +329,12 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
 
 void CLocSphere::PrefetchWindows(std::uint32_t cell) const
 {
-    const std::vector<std::pair<double, double>>& row = windowCache_[cell >> 16];
+    const std::pair<double, double>* row = windowRows_[cell >> 16];
     const std::size_t sensors = sensorAngles_.size();
-    if (row.empty() || sensors == 0)
+    if (row == nullptr || sensors == 0)
         return;
-    const char* first = reinterpret_cast<const char*>(row.data() + (cell & 0xFFFF) * sensors);
-    const char* end = reinterpret_cast<const char*>(row.data() + ((cell & 0xFFFF) + 1) * sensors);
+    const char* first = reinterpret_cast<const char*>(row + (cell & 0xFFFF) * sensors);
+    const char* end = reinterpret_cast<const char*>(row + ((cell & 0xFFFF) + 1) * sensors);
     for (const char* line = first; line < end; line += 64)
         __builtin_prefetch(line);
     __builtin_prefetch(end - 1);
@@ -381,9 +392,51 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     return GridCost(cell, items) == 0;
 }
 
+// Up to kLanes cells' costs at once, each summed pair by pair in the order GridCostBelow sums
+// them, so that every cost below `bound` has the same bits; a cost at least `bound` may be left
+// partial. One cell's sum is a chain of additions, each waiting for the one before: the cells'
+// chains are interleaved so that they run side by side.
+void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::size_t count, const std::vector<Item>& items, double bound,
+                                double* costs) const
+{
+    const std::size_t n = items.size();
+    opens_.resize(n * kLanes);
+    closes_.resize(n * kLanes);
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        // A lane without a cell repeats the first cell.
+        const std::uint32_t cell = cells[k < count ? k : 0];
+        const std::pair<double, double>* cached = CellWindows(cell);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Item& it = items[i];
+            const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+            opens_[i * kLanes + k] = it.time - hi;
+            closes_[i * kLanes + k] = it.time - lo;
+        }
+    }
+    double cost[kLanes] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* open = &opens_[i * kLanes];
+        const double* close = &closes_[i * kLanes];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double* otherOpen = &opens_[j * kLanes];
+            const double* otherClose = &closes_[j * kLanes];
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                const double gap = std::max(open[k], otherOpen[k]) - std::min(close[k], otherClose[k]);
+                cost[k] += gap > 0 ? gap : 0.0;
+            }
+        }
+        bool allAbove = true;
+        for (std::size_t k = 0; k < kLanes; ++k)
+            allAbove = allAbove && cost[k] >= bound;
+        if (allAbove)
+            break;
+    }
+    std::copy(cost, cost + count, costs);
+}
+
 // A walk downhill from the first sensor's cell. Each step moves to a cell costing less than
 // every cell costed before it, so a cell costed once in the walk can never be the best of a
-// later step: it is costed once, and only as far as it could still beat the step's best.
+// later step: it is costed once, and only as far as it could still beat the cell it leaves.
 std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost)
 {
     ClearVisited();
@@ -394,25 +447,32 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
     visitedList_.push_back(FlagIndex(cell));
     // Each step lowers the cost strictly, so the walk ends; the bound only guards it.
     for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
-        std::uint32_t best = cell;
-        double bestCost = cost;
         GridNeighbours(cell, neighbours_);
-        // The windows of the whole sphere far exceed the caches: the neighbours' are asked for
-        // all at once rather than waited for one after another.
-        for (std::uint32_t n : neighbours_)
-            PrefetchWindows(n);
+        candidates_.clear();
         for (std::uint32_t n : neighbours_) {
             char& seen = visited_[FlagIndex(n)];
             if (seen)
                 continue;
             seen = 1;
             visitedList_.push_back(FlagIndex(n));
-            const double c = GridCostBelow(n, items, bestCost);
-            if (c < bestCost) {
-                best = n;
-                bestCost = c;
-            }
+            candidates_.push_back(n);
         }
+        // The windows of the whole sphere far exceed the caches: the candidates' are asked for
+        // all at once rather than waited for one after another.
+        for (std::uint32_t n : candidates_)
+            PrefetchWindows(n);
+        // A cell costing at least what the walk stands on cannot be taken, whatever came
+        // before it; below that its cost is exact, and the first lowest is taken.
+        candidateCosts_.resize(candidates_.size());
+        for (std::size_t k = 0; k < candidates_.size(); k += kLanes)
+            GridCostsBelow(&candidates_[k], std::min(kLanes, candidates_.size() - k), items, cost, &candidateCosts_[k]);
+        std::uint32_t best = cell;
+        double bestCost = cost;
+        for (std::size_t k = 0; k < candidates_.size(); ++k)
+            if (candidateCosts_[k] < bestCost) {
+                best = candidates_[k];
+                bestCost = candidateCosts_[k];
+            }
         if (best == cell)
             break;
         cell = best;

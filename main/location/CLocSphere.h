@@ -2,6 +2,7 @@
 
 #include "main/location/CLocCellScheme.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ private:
     // Starts loading a cell's cached windows.
     void PrefetchWindows(std::uint32_t cell) const;
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
+    // The costs of `count` (at most kLanes) cells, exact below `bound`.
+    static constexpr std::size_t kLanes = 4;
+    void GridCostsBelow(const std::uint32_t* cells, std::size_t count, const std::vector<Item>& items, double bound,
+                        double* costs) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
     // The cell a downhill walk ends in, and its cost into `cost`.
@@ -90,8 +95,19 @@ private:
     // Per belt, made when the belt is first reached: per cell, per sensor its window; a cell
     // whose windows are not computed yet holds NaN in its first.
     static constexpr std::size_t kMaxCachedWindows = std::size_t{4} << 20;
-    mutable std::vector<std::vector<std::pair<double, double>>> windowCache_;
+    // One block for the whole grid, each belt taking its part as it is first reached, so that
+    // the cells' windows lie together in memory.
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+    std::unique_ptr<void, FreeBlock> windowBlock_;
+    std::size_t windowCapacity_ = 0;
+    mutable std::vector<std::pair<double, double>*> windowRows_;
     mutable std::size_t cachedWindows_ = 0;
     mutable std::vector<std::pair<double, double>> windows_;
     std::vector<std::uint32_t> neighbours_;
+    std::vector<std::uint32_t> candidates_;
+    std::vector<double> candidateCosts_;
+    // Per item, per cell costed at once: its window moved to the item's time.
+    mutable std::vector<double> opens_, closes_;
 };
