@@ -208,7 +208,8 @@ void CLocSphere::PrepareBeltModel()
         phi = std::remainder(phi, 2 * kPi);
         if (phi <= -kPi)
             phi += 2 * kPi;
-        sensorAngles_.push_back({kPi / 2 - s.y / R_, phi, s.z / R_});
+        const double theta = kPi / 2 - s.y / R_;
+        sensorAngles_.push_back({theta, phi, s.z / R_, std::sin(theta), std::cos(theta)});
     }
     BuildGrid();
 }
@@ -221,8 +222,8 @@ void CLocSphere::BuildGrid()
     for (int i = 0; i <= m; ++i) {
         const double theta = i * dTheta;
         const int count = std::max(1, int(std::ceil(std::sin(theta) / cellAngle_ * 2 * kPi)));
-        belts_[std::size_t(i)] = {theta, count, 2 * kPi / count};
-        belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count};
+        belts_[std::size_t(i)] = {theta, count, 2 * kPi / count, std::sin(theta), std::cos(theta)};
+        belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count, std::sin(kPi - theta), std::cos(kPi - theta)};
     }
     maxBeltCells_ = belts_[std::size_t(m)].count;
     visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
@@ -258,6 +259,18 @@ std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
     return std::uint32_t(belt) << 16 | std::uint32_t(index);
 }
 
+namespace {
+// `k` brought into 0 … count − 1 round the belt; `k` is never more than one turn out.
+int Wrap(int k, int count)
+{
+    if (k < 0)
+        k += count;
+    else if (k >= count)
+        k -= count;
+    return k;
+}
+} // namespace
+
 void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& out) const
 {
     out.clear();
@@ -279,8 +292,15 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
             from = j - 1;
             to = j + 2;
         }
+        // A belt of fewer than four cells, or a step rounded past the turn, may be more than
+        // one turn out.
+        if (o.count < 4 || from < -1 || to > o.count + 2) {
+            for (int k = from; k <= to; ++k)
+                out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
+            return;
+        }
         for (int k = from; k <= to; ++k)
-            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
+            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(Wrap(k, o.count)));
     };
     if (own.count == 1) {
         const int other = belt == 0 ? 1 : last - 1;
@@ -288,8 +308,8 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
             out.push_back(std::uint32_t(other) << 16 | std::uint32_t(k));
         return;
     }
-    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + own.count - 1) % own.count));
-    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + 1) % own.count));
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t(Wrap(index - 1, own.count)));
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t(Wrap(index + 1, own.count)));
     if (belt > 0)
         addBelt(belt - 1);
     if (belt < last)
@@ -298,10 +318,8 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
 
 std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Angles& s) const
 {
-    const double tc = CellTheta(cell), pc = CellPhi(cell);
-    const double g = std::acos(std::clamp(std::cos(pc - s.phi) * std::sin(s.theta) * std::sin(tc) +
-                                              std::cos(s.theta) * std::cos(tc),
-                                          -1.0, 1.0));
+    const Belt& b = belts_[cell >> 16];
+    const double g = std::acos(std::clamp(std::cos(CellPhi(cell) - s.phi) * s.sinTheta * b.sinTheta + s.cosTheta * b.cosTheta, -1.0, 1.0));
     const double d = s.extent + 10 / R_;
     const double lo = std::max(0.0, g - d) / wNear_;
     const double hi = (g + d) / wFar_;
@@ -461,11 +479,16 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
         // all at once rather than waited for one after another.
         for (std::uint32_t n : candidates_)
             PrefetchWindows(n);
-        // A cell costing at least what the walk stands on cannot be taken, whatever came
-        // before it; below that its cost is exact, and the first lowest is taken.
+        // A cell costing at least what the walk stands on, or a cell before it in the step,
+        // cannot be taken: below that its cost is exact, and the first lowest is taken.
         candidateCosts_.resize(candidates_.size());
-        for (std::size_t k = 0; k < candidates_.size(); k += kLanes)
-            GridCostsBelow(&candidates_[k], std::min(kLanes, candidates_.size() - k), items, cost, &candidateCosts_[k]);
+        // A later group need only beat the best of those before it.
+        double bound = cost;
+        for (std::size_t k = 0; k < candidates_.size(); k += kLanes) {
+            const std::size_t count = std::min(kLanes, candidates_.size() - k);
+            GridCostsBelow(&candidates_[k], count, items, bound, &candidateCosts_[k]);
+            bound = std::min(bound, *std::min_element(&candidateCosts_[k], &candidateCosts_[k] + count));
+        }
         std::uint32_t best = cell;
         double bestCost = cost;
         for (std::size_t k = 0; k < candidates_.size(); ++k)

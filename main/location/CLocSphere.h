@@ -51,9 +51,11 @@ private:
         double theta;
         int count;
         double step;
+        double sinTheta, cosTheta;
     };
     struct Angles {
         double theta, phi, extent;
+        double sinTheta, cosTheta;
     };
     void ComputeDevelopment();
     void BuildGrid();
