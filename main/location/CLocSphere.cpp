@@ -2,6 +2,7 @@
 
 #include "main/location/LocTitle.h"
 
+#include "common/Avx2Clones.h"
 #include "common/RoundToInt.h"
 
 #include <algorithm>
@@ -13,7 +14,34 @@
 
 namespace {
 constexpr double kPi = std::numbers::pi;
+
+// Per lane, the sum of every pair's gap between emission windows, pair by pair in the order
+// (0, 1), (0, 2) … (1, 2) …; windows are given item by item, kLanes lanes each. Sums reach at
+// least `bound` may be left partial. No lane waits on another, so they fill the vector units.
+AE_AVX2_CLONES void PairGapSums(const double* opens, const double* closes, std::size_t n, double bound, double* costs)
+{
+    constexpr std::size_t lanes = CLocSphere::kLanes;
+    double cost[lanes] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* open = opens + i * lanes;
+        const double* close = closes + i * lanes;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double* otherOpen = opens + j * lanes;
+            const double* otherClose = closes + j * lanes;
+            for (std::size_t k = 0; k < lanes; ++k) {
+                const double gap = std::max(open[k], otherOpen[k]) - std::min(close[k], otherClose[k]);
+                cost[k] += gap > 0 ? gap : 0.0;
+            }
+        }
+        bool allAbove = true;
+        for (std::size_t k = 0; k < lanes; ++k)
+            allAbove = allAbove && cost[k] >= bound;
+        if (allAbove)
+            break;
+    }
+    std::copy(cost, cost + lanes, costs);
 }
+} // namespace
 
 CLocSphere::CLocSphere(ILocKernel& kernel, ILocGroupSink* sink, std::int32_t orientation)
     : CLocCellScheme(kernel, sink), orientation_(orientation)
@@ -228,13 +256,35 @@ void CLocSphere::BuildGrid()
     maxBeltCells_ = belts_[std::size_t(m)].count;
     visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
     visitedList_.clear();
-    std::size_t cells = 0;
-    for (const Belt& b : belts_)
-        cells += std::size_t(b.count);
-    windowRows_.assign(belts_.size(), nullptr);
-    cachedWindows_ = 0;
-    windowCapacity_ = std::min(cells * sensorAngles_.size(), kMaxCachedWindows);
-    // Memory is taken from the system only as belts are reached.
+    // The cells are stored sector by sector of longitude, within a sector belt after belt: a
+    // step of the walk then finds its neighbours' windows a few kilobytes apart rather than a
+    // whole belt apart, in the same few memory pages.
+    const std::size_t belts = belts_.size();
+    sectorScale_.resize(belts);
+    slotBase_.assign(kSectors * belts, 0);
+    sectorStart_.assign(kSectors + 1, 0);
+    std::vector<std::size_t> sliceSize(kSectors * belts, 0), sliceFirst(kSectors * belts, 0);
+    for (std::size_t b = 0; b < belts; ++b) {
+        const std::uint32_t count = std::uint32_t(belts_[b].count);
+        sectorScale_[b] = (std::uint64_t{kSectors} << 32) / count;
+        for (std::uint32_t i = count; i-- > 0;) {
+            const std::size_t q = Sector(b, i);
+            ++sliceSize[q * belts + b];
+            sliceFirst[q * belts + b] = i;
+        }
+    }
+    std::size_t slot = 0;
+    for (std::size_t q = 0; q < kSectors; ++q) {
+        sectorStart_[q] = slot;
+        for (std::size_t b = 0; b < belts; ++b) {
+            slotBase_[q * belts + b] = std::int64_t(slot) - std::int64_t(sliceFirst[q * belts + b]);
+            slot += sliceSize[q * belts + b];
+        }
+    }
+    sectorStart_[kSectors] = slot;
+    sectorFilled_.assign(kSectors, 0);
+    windowCapacity_ = std::min(slot * sensorAngles_.size(), kMaxCachedWindows);
+    // Memory is taken from the system only as sectors are reached.
     windowBlock_.reset(windowCapacity_ > 0 ? std::malloc(windowCapacity_ * sizeof(std::pair<double, double>)) : nullptr);
     if (windowBlock_ == nullptr)
         windowCapacity_ = 0;
@@ -326,33 +376,41 @@ std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Ang
     return {hi, lo};
 }
 
-const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
+std::pair<double, double>* CLocSphere::StoredWindows(std::uint32_t cell) const
 {
-    const std::size_t belt = cell >> 16, sensors = sensorAngles_.size();
-    std::pair<double, double>*& row = windowRows_[belt];
-    if (row == nullptr) {
-        const std::size_t size = std::size_t(belts_[belt].count) * sensors;
-        if (size == 0 || cachedWindows_ + size > windowCapacity_)
-            return nullptr;
-        row = static_cast<std::pair<double, double>*>(windowBlock_.get()) + cachedWindows_;
-        std::uninitialized_fill_n(row, size, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
-        cachedWindows_ += size;
+    const std::size_t belt = cell >> 16, index = cell & 0xFFFF, sensors = sensorAngles_.size();
+    const std::size_t q = Sector(belt, index);
+    const std::size_t slot = std::size_t(slotBase_[q * belts_.size() + belt] + std::int64_t(index));
+    if (sensors == 0 || (slot + 1) * sensors > windowCapacity_)
+        return nullptr;
+    auto* block = static_cast<std::pair<double, double>*>(windowBlock_.get());
+    if (!sectorFilled_[q]) {
+        const std::size_t from = sectorStart_[q] * sensors, to = std::min(sectorStart_[q + 1] * sensors, windowCapacity_);
+        std::uninitialized_fill(block + from, block + to, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
+        sectorFilled_[q] = 1;
     }
-    std::pair<double, double>* windows = row + (cell & 0xFFFF) * sensors;
-    if (std::isnan(windows[0].first))
-        for (std::size_t s = 0; s < sensors; ++s)
+    return block + slot * sensors;
+}
+
+const std::pair<double, double>* CLocSphere::Computed(std::uint32_t cell, std::pair<double, double>* windows) const
+{
+    if (windows != nullptr && std::isnan(windows[0].first))
+        for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
             windows[s] = SensorWindow(cell, sensorAngles_[s]);
     return windows;
 }
 
-void CLocSphere::PrefetchWindows(std::uint32_t cell) const
+const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
 {
-    const std::pair<double, double>* row = windowRows_[cell >> 16];
-    const std::size_t sensors = sensorAngles_.size();
-    if (row == nullptr || sensors == 0)
+    return Computed(cell, StoredWindows(cell));
+}
+
+void CLocSphere::PrefetchWindows(const std::pair<double, double>* windows) const
+{
+    if (windows == nullptr)
         return;
-    const char* first = reinterpret_cast<const char*>(row + (cell & 0xFFFF) * sensors);
-    const char* end = reinterpret_cast<const char*>(row + ((cell & 0xFFFF) + 1) * sensors);
+    const char* first = reinterpret_cast<const char*>(windows);
+    const char* end = reinterpret_cast<const char*>(windows + sensorAngles_.size());
     for (const char* line = first; line < end; line += 64)
         __builtin_prefetch(line);
     __builtin_prefetch(end - 1);
@@ -414,41 +472,29 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
 // them, so that every cost below `bound` has the same bits; a cost at least `bound` may be left
 // partial. One cell's sum is a chain of additions, each waiting for the one before: the cells'
 // chains are interleaved so that they run side by side.
-void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::size_t count, const std::vector<Item>& items, double bound,
-                                double* costs) const
+void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                                const std::vector<Item>& items, double bound, double* costs) const
 {
     const std::size_t n = items.size();
     opens_.resize(n * kLanes);
     closes_.resize(n * kLanes);
-    for (std::size_t k = 0; k < kLanes; ++k) {
-        // A lane without a cell repeats the first cell.
-        const std::uint32_t cell = cells[k < count ? k : 0];
-        const std::pair<double, double>* cached = CellWindows(cell);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::pair<double, double>* cached = Computed(cells[k], stored[k]);
         for (std::size_t i = 0; i < n; ++i) {
             const Item& it = items[i];
-            const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+            const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cells[k], sensorAngles_[std::size_t(it.sensor)]);
             opens_[i * kLanes + k] = it.time - hi;
             closes_[i * kLanes + k] = it.time - lo;
         }
     }
-    double cost[kLanes] = {};
-    for (std::size_t i = 0; i < n; ++i) {
-        const double* open = &opens_[i * kLanes];
-        const double* close = &closes_[i * kLanes];
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const double* otherOpen = &opens_[j * kLanes];
-            const double* otherClose = &closes_[j * kLanes];
-            for (std::size_t k = 0; k < kLanes; ++k) {
-                const double gap = std::max(open[k], otherOpen[k]) - std::min(close[k], otherClose[k]);
-                cost[k] += gap > 0 ? gap : 0.0;
-            }
+    // A lane without a cell repeats the first.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = count; k < kLanes; ++k) {
+            opens_[i * kLanes + k] = opens_[i * kLanes];
+            closes_[i * kLanes + k] = closes_[i * kLanes];
         }
-        bool allAbove = true;
-        for (std::size_t k = 0; k < kLanes; ++k)
-            allAbove = allAbove && cost[k] >= bound;
-        if (allAbove)
-            break;
-    }
+    double cost[kLanes];
+    PairGapSums(opens_.data(), closes_.data(), n, bound, cost);
     std::copy(cost, cost + count, costs);
 }
 
@@ -477,8 +523,11 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
         }
         // The windows of the whole sphere far exceed the caches: the candidates' are asked for
         // all at once rather than waited for one after another.
-        for (std::uint32_t n : candidates_)
-            PrefetchWindows(n);
+        candidateWindows_.resize(candidates_.size());
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            candidateWindows_[k] = StoredWindows(candidates_[k]);
+            PrefetchWindows(candidateWindows_[k]);
+        }
         // A cell costing at least what the walk stands on, or a cell before it in the step,
         // cannot be taken: below that its cost is exact, and the first lowest is taken.
         candidateCosts_.resize(candidates_.size());
@@ -486,7 +535,7 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
         double bound = cost;
         for (std::size_t k = 0; k < candidates_.size(); k += kLanes) {
             const std::size_t count = std::min(kLanes, candidates_.size() - k);
-            GridCostsBelow(&candidates_[k], count, items, bound, &candidateCosts_[k]);
+            GridCostsBelow(&candidates_[k], &candidateWindows_[k], count, items, bound, &candidateCosts_[k]);
             bound = std::min(bound, *std::min_element(&candidateCosts_[k], &candidateCosts_[k] + count));
         }
         std::uint32_t best = cell;

@@ -23,6 +23,9 @@ public:
     bool SphereRangeTest(PlanePoint point) const;
     PlanePoint MapSpherePoint(PlanePoint in) const;
 
+    // How many cells' costs are summed side by side.
+    static constexpr std::size_t kLanes = 8;
+
     // Belt mode: one grid cell is belt × 65536 + index.
     struct Item {
         int sensor;
@@ -65,13 +68,21 @@ private:
     // the cache is full. A cell's windows never change, yet the search costs the same cells
     // pack after pack, and their trigonometry was nearly all of belt mode's time.
     const std::pair<double, double>* CellWindows(std::uint32_t cell) const;
-    // Starts loading a cell's cached windows.
-    void PrefetchWindows(std::uint32_t cell) const;
+    std::size_t Sector(std::size_t belt, std::size_t index) const
+    {
+        return std::size_t((index * sectorScale_[belt]) >> 32);
+    }
+    // Where a cell's windows are kept, marked not computed when its sector is first reached:
+    // null when the cache is full.
+    std::pair<double, double>* StoredWindows(std::uint32_t cell) const;
+    // A cell's stored windows, computed first if they are not yet.
+    const std::pair<double, double>* Computed(std::uint32_t cell, std::pair<double, double>* windows) const;
+    // Starts loading stored windows.
+    void PrefetchWindows(const std::pair<double, double>* windows) const;
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
     // The costs of `count` (at most kLanes) cells, exact below `bound`.
-    static constexpr std::size_t kLanes = 4;
-    void GridCostsBelow(const std::uint32_t* cells, std::size_t count, const std::vector<Item>& items, double bound,
-                        double* costs) const;
+    void GridCostsBelow(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                        const std::vector<Item>& items, double bound, double* costs) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
     // The cell a downhill walk ends in, and its cost into `cost`.
@@ -94,21 +105,27 @@ private:
     std::vector<char> visited_;
     std::vector<std::size_t> visitedList_;
     std::vector<std::uint32_t> region_;
-    // Per belt, made when the belt is first reached: per cell, per sensor its window; a cell
-    // whose windows are not computed yet holds NaN in its first.
+    // Per cell, per sensor its window; a cell whose windows are not computed yet holds NaN in
+    // its first. A grid too large for the cache keeps the sectors that fit.
     static constexpr std::size_t kMaxCachedWindows = std::size_t{4} << 20;
-    // One block for the whole grid, each belt taking its part as it is first reached, so that
-    // the cells' windows lie together in memory.
     struct FreeBlock {
         void operator()(void* block) const { std::free(block); }
     };
     std::unique_ptr<void, FreeBlock> windowBlock_;
     std::size_t windowCapacity_ = 0;
-    mutable std::vector<std::pair<double, double>*> windowRows_;
-    mutable std::size_t cachedWindows_ = 0;
+    static constexpr std::size_t kSectors = 64;
+    // Per belt, what turns a cell's index into its sector: index × scale / 2³².
+    std::vector<std::uint64_t> sectorScale_;
+    // Per sector and belt, the slot of the belt's cell 0 as if the slice began there.
+    std::vector<std::int64_t> slotBase_;
+    // Per sector its first slot, and one past the last sector's.
+    std::vector<std::size_t> sectorStart_;
+    // Whether a sector's windows are marked not computed yet.
+    mutable std::vector<char> sectorFilled_;
     mutable std::vector<std::pair<double, double>> windows_;
     std::vector<std::uint32_t> neighbours_;
     std::vector<std::uint32_t> candidates_;
+    std::vector<std::pair<double, double>*> candidateWindows_;
     std::vector<double> candidateCosts_;
     // Per item, per cell costed at once: its window moved to the item's time.
     mutable std::vector<double> opens_, closes_;
