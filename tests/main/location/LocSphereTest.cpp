@@ -52,9 +52,9 @@ struct SplitMix {
 };
 
 // The count of a belt-mode block's results and an FNV-1a digest of all their bytes.
-std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block)
+std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, const TAG_LOC_GROUP& group = BeltSphere())
 {
-    SphereRig rig(BeltSphere());
+    SphereRig rig(group);
     for (std::size_t c = 0; c < block.size(); ++c)
         rig.kernel.SetBlock(std::uint32_t(c), block[c]);
     rig.scheme.ProcessData(0, 1, 0);
@@ -113,6 +113,32 @@ TEST(CLocSphere, BeltModeLocatesRandomSourcesAsRecorded)
     EXPECT_GT(std::stoi(fromJittered), events / 3);
     EXPECT_LT(std::stoi(fromJittered), events * 9 / 10) << "large errors fit no cell";
     EXPECT_EQ(fromJittered, "1259 a7ab7efa7493b3e0");
+}
+
+// A sphere five times as large on the same 10 mm grid has more cells than the windows' cache
+// holds: the cells beyond it are costed from their angles every time, and locate the same.
+TEST(CLocSphere, BeltModeBeyondTheCacheLocatesAsRecorded)
+{
+    constexpr double kScale = 5;
+    TAG_LOC_GROUP group = BeltSphere();
+    group.WidthMm = std::int32_t(2 * kR * kScale);
+    group.MaxAreaSize = 100000;
+    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
+        s.x = std::int32_t(s.x * kScale);
+        s.y = std::int32_t(s.y * kScale);
+    }
+    SplitMix random;
+    std::vector<std::vector<TAG_EV_DATA_OUT>> sources(kSensors.size());
+    const int events = 60;
+    for (int n = 0; n < events; ++n) {
+        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
+        for (std::size_t s = 0; s < kSensors.size(); ++s)
+            sources[s].push_back(StampedHit(
+                std::uint16_t(s), 100000ull * std::uint64_t(n) + std::uint64_t(std::llround(kScale * Haversine({lon, lat}, kSensors[s]) / 3.0))));
+    }
+    const std::string located = BeltDigest(sources, group);
+    EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
+    EXPECT_EQ(located, "60 215d648ee7d597b4");
 }
 
 TEST(CLocSphere, BeltModeFindsASourceTimedByGreatCircles)
