@@ -427,10 +427,8 @@ double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& it
 {
     const std::pair<double, double>* cached = CellWindows(cell);
     windows_.clear();
-    for (const Item& it : items) {
-        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
-        windows_.push_back({it.time - hi, it.time - lo});
-    }
+    for (const Item& it : items)
+        windows_.push_back(EmissionWindow(cell, cached, it));
     double cost = 0;
     const std::size_t n = windows_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -455,9 +453,7 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     double latestOpen = -std::numeric_limits<double>::infinity(), earliestClose = std::numeric_limits<double>::infinity();
     std::size_t opener = 0, closer = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& it = items[i];
-        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
-        const double open = it.time - hi, close = it.time - lo;
+        const auto [open, close] = EmissionWindow(cell, cached, items[i]);
         if (open > latestOpen)
             latestOpen = open, opener = i;
         if (close < earliestClose)
@@ -481,10 +477,9 @@ void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::pair<double, do
     for (std::size_t k = 0; k < count; ++k) {
         const std::pair<double, double>* cached = Computed(cells[k], stored[k]);
         for (std::size_t i = 0; i < n; ++i) {
-            const Item& it = items[i];
-            const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cells[k], sensorAngles_[std::size_t(it.sensor)]);
-            opens_[i * kLanes + k] = it.time - hi;
-            closes_[i * kLanes + k] = it.time - lo;
+            const auto [open, close] = EmissionWindow(cells[k], cached, items[i]);
+            opens_[i * kLanes + k] = open;
+            closes_[i * kLanes + k] = close;
         }
     }
     // A lane without a cell repeats the first.

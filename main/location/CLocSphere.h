@@ -80,6 +80,13 @@ private:
     // Starts loading stored windows.
     void PrefetchWindows(const std::pair<double, double>* windows) const;
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
+    // The emission times (earliest, latest) an item allows at a cell, from its cached windows
+    // when there are.
+    std::pair<double, double> EmissionWindow(std::uint32_t cell, const std::pair<double, double>* cached, const Item& it) const
+    {
+        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+        return {it.time - hi, it.time - lo};
+    }
     // The costs of `count` (at most kLanes) cells, exact below `bound`.
     void GridCostsBelow(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
                         const std::vector<Item>& items, double bound, double* costs) const;
