@@ -75,41 +75,51 @@ TAG_EV_DATA_OUT StampedHit(std::uint16_t channel, std::uint64_t us, std::uint16_
     return MakeHit(channel, std::uint32_t(100 + us / 1000000), std::uint32_t(us % 1000000), amplitude);
 }
 
+// How a block of sources is made: on a sphere `scale` times the test sphere, one source every
+// `spacingUs`, heard `delayUs` late; jittered, each arrival is off by up to 0, 2, 8, 30 or 120
+// µs and its amplitude drawn at random.
+struct Sources {
+    int events = 3000;
+    double scale = 1;
+    std::uint64_t spacingUs = 10000, delayUs = 0;
+    bool jittered = false;
+};
+
+// Sources spread evenly over the whole sphere, poles included, each heard on every sensor.
+std::vector<std::vector<TAG_EV_DATA_OUT>> RandomSources(SplitMix& random, const Sources& how)
+{
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block(kSensors.size());
+    for (int n = 0; n < how.events; ++n) {
+        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
+        const int jitter[] = {0, 2, 8, 30, 120};
+        const int most = how.jittered ? jitter[random.Next() % 5] : 0;
+        for (std::size_t s = 0; s < kSensors.size(); ++s) {
+            const double error = how.jittered ? most * (2 * random.Unit() - 1) : 0;
+            const auto amplitude = std::uint16_t(how.jittered ? 40 + random.Next() % 50 : 60);
+            const double travelUs = how.scale * Haversine({lon, lat}, kSensors[s]) / 3.0 + error;
+            block[s].push_back(StampedHit(std::uint16_t(s),
+                                          how.spacingUs * std::uint64_t(n) + how.delayUs + std::uint64_t(std::llround(travelUs)),
+                                          amplitude));
+        }
+    }
+    return block;
+}
+
 } // namespace
 
 // Every byte of what belt mode locates from sources spread evenly over the whole sphere, poles
-// included, and from hits at random that mostly fit no source: a faster grid search must keep
-// the same cells, so the same points, radii and hits.
+// included, timed exactly and with errors: a faster grid search must keep the same cells, so
+// the same points, radii and hits.
 TEST(CLocSphere, BeltModeLocatesRandomSourcesAsRecorded)
 {
     SplitMix random;
-    std::vector<std::vector<TAG_EV_DATA_OUT>> sources(kSensors.size());
     const int events = 3000;
-    for (int n = 0; n < events; ++n) {
-        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
-        for (std::size_t s = 0; s < kSensors.size(); ++s)
-            sources[s].push_back(
-                StampedHit(std::uint16_t(s), 10000ull * std::uint64_t(n) + std::uint64_t(std::llround(Haversine({lon, lat}, kSensors[s]) / 3.0))));
-    }
-    const std::string located = BeltDigest(sources);
+    const std::string located = BeltDigest(RandomSources(random, {events}));
     EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
     EXPECT_EQ(located, "3000 0f3c0c1050a7ecfc");
 
-    // The same with each arrival off by up to 0, 2, 8, 30 or 120 µs: the larger errors leave
-    // walks ending where no cell fits, or regions too wide.
-    std::vector<std::vector<TAG_EV_DATA_OUT>> jittered(kSensors.size());
-    for (int n = 0; n < events; ++n) {
-        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
-        const int jitter[] = {0, 2, 8, 30, 120};
-        const int most = jitter[random.Next() % 5];
-        for (std::size_t s = 0; s < kSensors.size(); ++s) {
-            const double error = most * (2 * random.Unit() - 1);
-            jittered[s].push_back(StampedHit(
-                std::uint16_t(s), 10000ull * std::uint64_t(n) + 200 + std::uint64_t(std::llround(Haversine({lon, lat}, kSensors[s]) / 3.0 + error)),
-                std::uint16_t(40 + random.Next() % 50)));
-        }
-    }
-    const std::string fromJittered = BeltDigest(jittered);
+    // The larger errors leave walks ending where no cell fits, or regions too wide.
+    const std::string fromJittered = BeltDigest(RandomSources(random, {events, 1, 10000, 200, true}));
     EXPECT_GT(std::stoi(fromJittered), events / 3);
     EXPECT_LT(std::stoi(fromJittered), events * 9 / 10) << "large errors fit no cell";
     EXPECT_EQ(fromJittered, "1259 a7ab7efa7493b3e0");
@@ -128,15 +138,8 @@ TEST(CLocSphere, BeltModeBeyondTheCacheLocatesAsRecorded)
         s.y = std::int32_t(s.y * kScale);
     }
     SplitMix random;
-    std::vector<std::vector<TAG_EV_DATA_OUT>> sources(kSensors.size());
     const int events = 60;
-    for (int n = 0; n < events; ++n) {
-        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
-        for (std::size_t s = 0; s < kSensors.size(); ++s)
-            sources[s].push_back(StampedHit(
-                std::uint16_t(s), 100000ull * std::uint64_t(n) + std::uint64_t(std::llround(kScale * Haversine({lon, lat}, kSensors[s]) / 3.0))));
-    }
-    const std::string located = BeltDigest(sources, group);
+    const std::string located = BeltDigest(RandomSources(random, {events, kScale, 100000}), group);
     EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
     EXPECT_EQ(located, "60 215d648ee7d597b4");
 }
