@@ -376,44 +376,24 @@ std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Ang
     return {hi, lo};
 }
 
-std::pair<double, double>* CLocSphere::StoredWindows(std::uint32_t cell) const
+void CLocSphere::MarkSector(std::size_t sector) const
 {
-    const std::size_t belt = cell >> 16, index = cell & 0xFFFF, sensors = sensorAngles_.size();
-    const std::size_t q = Sector(belt, index);
-    const std::size_t slot = std::size_t(slotBase_[q * belts_.size() + belt] + std::int64_t(index));
-    if (sensors == 0 || (slot + 1) * sensors > windowCapacity_)
-        return nullptr;
+    const std::size_t sensors = sensorAngles_.size();
     auto* block = static_cast<std::pair<double, double>*>(windowBlock_.get());
-    if (!sectorFilled_[q]) {
-        const std::size_t from = sectorStart_[q] * sensors, to = std::min(sectorStart_[q + 1] * sensors, windowCapacity_);
-        std::uninitialized_fill(block + from, block + to, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
-        sectorFilled_[q] = 1;
-    }
-    return block + slot * sensors;
+    const std::size_t from = sectorStart_[sector] * sensors, to = std::min(sectorStart_[sector + 1] * sensors, windowCapacity_);
+    std::uninitialized_fill(block + from, block + to, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
+    sectorFilled_[sector] = 1;
 }
 
-const std::pair<double, double>* CLocSphere::Computed(std::uint32_t cell, std::pair<double, double>* windows) const
+void CLocSphere::ComputeWindows(std::uint32_t cell, std::pair<double, double>* windows) const
 {
-    if (windows != nullptr && std::isnan(windows[0].first))
-        for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
-            windows[s] = SensorWindow(cell, sensorAngles_[s]);
-    return windows;
+    for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
+        windows[s] = SensorWindow(cell, sensorAngles_[s]);
 }
 
 const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
 {
     return Computed(cell, StoredWindows(cell));
-}
-
-void CLocSphere::PrefetchWindows(const std::pair<double, double>* windows) const
-{
-    if (windows == nullptr)
-        return;
-    const char* first = reinterpret_cast<const char*>(windows);
-    const char* end = reinterpret_cast<const char*>(windows + sensorAngles_.size());
-    for (const char* line = first; line < end; line += 64)
-        __builtin_prefetch(line);
-    __builtin_prefetch(end - 1);
 }
 
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
@@ -482,12 +462,12 @@ void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::pair<double, do
             closes_[i * kLanes + k] = close;
         }
     }
-    // A lane without a cell repeats the first.
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t k = count; k < kLanes; ++k) {
-            opens_[i * kLanes + k] = opens_[i * kLanes];
-            closes_[i * kLanes + k] = closes_[i * kLanes];
-        }
+    // A lane without a cell has windows that never meet, so that its sum is at once beyond any
+    // bound.
+    for (std::size_t i = 0; i < n; ++i) {
+        std::fill(&opens_[i * kLanes + count], &opens_[i * kLanes] + kLanes, std::numeric_limits<double>::infinity());
+        std::fill(&closes_[i * kLanes + count], &closes_[i * kLanes] + kLanes, -std::numeric_limits<double>::infinity());
+    }
     double cost[kLanes];
     PairGapSums(opens_.data(), closes_.data(), n, bound, cost);
     std::copy(cost, cost + count, costs);

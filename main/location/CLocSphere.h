@@ -2,6 +2,7 @@
 
 #include "main/location/CLocCellScheme.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,11 +75,37 @@ private:
     }
     // Where a cell's windows are kept, marked not computed when its sector is first reached:
     // null when the cache is full.
-    std::pair<double, double>* StoredWindows(std::uint32_t cell) const;
+    std::pair<double, double>* StoredWindows(std::uint32_t cell) const
+    {
+        const std::size_t belt = cell >> 16, index = cell & 0xFFFF, sensors = sensorAngles_.size();
+        const std::size_t sector = Sector(belt, index);
+        const std::size_t slot = std::size_t(slotBase_[sector * belts_.size() + belt] + std::int64_t(index));
+        if (sensors == 0 || (slot + 1) * sensors > windowCapacity_)
+            return nullptr;
+        if (!sectorFilled_[sector])
+            MarkSector(sector);
+        return static_cast<std::pair<double, double>*>(windowBlock_.get()) + slot * sensors;
+    }
+    void MarkSector(std::size_t sector) const;
     // A cell's stored windows, computed first if they are not yet.
-    const std::pair<double, double>* Computed(std::uint32_t cell, std::pair<double, double>* windows) const;
+    const std::pair<double, double>* Computed(std::uint32_t cell, std::pair<double, double>* windows) const
+    {
+        if (windows != nullptr && std::isnan(windows[0].first))
+            ComputeWindows(cell, windows);
+        return windows;
+    }
+    void ComputeWindows(std::uint32_t cell, std::pair<double, double>* windows) const;
     // Starts loading stored windows.
-    void PrefetchWindows(const std::pair<double, double>* windows) const;
+    void PrefetchWindows(const std::pair<double, double>* windows) const
+    {
+        if (windows == nullptr)
+            return;
+        const char* first = reinterpret_cast<const char*>(windows);
+        const char* end = reinterpret_cast<const char*>(windows + sensorAngles_.size());
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(end - 1);
+    }
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
     // The emission times (earliest, latest) an item allows at a cell, from its cached windows
     // when there are.
