@@ -16,9 +16,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // Per lane, the sum of every pair's gap between emission windows, pair by pair in the order
-// (0, 1), (0, 2) … (1, 2) …; windows are given item by item, kLanes lanes each. Sums reach at
-// least `bound` may be left partial. No lane waits on another, so they fill the vector units.
-AE_AVX2_CLONES void PairGapSums(const double* opens, const double* closes, std::size_t n, double bound, double* costs)
+// (0, 1), (0, 2) … (1, 2) …; windows are given item by item, kLanes lanes each. No lane waits on
+// another, so they fill the vector units; whether every sum has passed some bound is not asked
+// on the way, as that costs more than the few pairs it would leave out.
+AE_AVX2_CLONES void PairGapSums(const double* opens, const double* closes, std::size_t n, double* costs)
 {
     constexpr std::size_t lanes = CLocSphere::kLanes;
     double cost[lanes] = {};
@@ -33,11 +34,6 @@ AE_AVX2_CLONES void PairGapSums(const double* opens, const double* closes, std::
                 cost[k] += gap > 0 ? gap : 0.0;
             }
         }
-        bool allAbove = true;
-        for (std::size_t k = 0; k < lanes; ++k)
-            allAbove = allAbove && cost[k] >= bound;
-        if (allAbove)
-            break;
     }
     std::copy(cost, cost + lanes, costs);
 }
@@ -445,11 +441,10 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
 }
 
 // Up to kLanes cells' costs at once, each summed pair by pair in the order GridCostBelow sums
-// them, so that every cost below `bound` has the same bits; a cost at least `bound` may be left
-// partial. One cell's sum is a chain of additions, each waiting for the one before: the cells'
-// chains are interleaved so that they run side by side.
-void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
-                                const std::vector<Item>& items, double bound, double* costs) const
+// them, so that every cost has the same bits. One cell's sum is a chain of additions, each
+// waiting for the one before: the cells' chains are interleaved so that they run side by side.
+void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                           const std::vector<Item>& items, double* costs) const
 {
     const std::size_t n = items.size();
     opens_.resize(n * kLanes);
@@ -462,20 +457,19 @@ void CLocSphere::GridCostsBelow(const std::uint32_t* cells, std::pair<double, do
             closes_[i * kLanes + k] = close;
         }
     }
-    // A lane without a cell has windows that never meet, so that its sum is at once beyond any
-    // bound.
+    // A lane without a cell has windows that never meet.
     for (std::size_t i = 0; i < n; ++i) {
         std::fill(&opens_[i * kLanes + count], &opens_[i * kLanes] + kLanes, std::numeric_limits<double>::infinity());
         std::fill(&closes_[i * kLanes + count], &closes_[i * kLanes] + kLanes, -std::numeric_limits<double>::infinity());
     }
     double cost[kLanes];
-    PairGapSums(opens_.data(), closes_.data(), n, bound, cost);
+    PairGapSums(opens_.data(), closes_.data(), n, cost);
     std::copy(cost, cost + count, costs);
 }
 
 // A walk downhill from the first sensor's cell. Each step moves to a cell costing less than
 // every cell costed before it, so a cell costed once in the walk can never be the best of a
-// later step: it is costed once, and only as far as it could still beat the cell it leaves.
+// later step: it is costed once.
 std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost)
 {
     ClearVisited();
@@ -503,16 +497,10 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
             candidateWindows_[k] = StoredWindows(candidates_[k]);
             PrefetchWindows(candidateWindows_[k]);
         }
-        // A cell costing at least what the walk stands on, or a cell before it in the step,
-        // cannot be taken: below that its cost is exact, and the first lowest is taken.
+        // The first cell costing least, and less than the cell the walk stands on, is taken.
         candidateCosts_.resize(candidates_.size());
-        // A later group need only beat the best of those before it.
-        double bound = cost;
-        for (std::size_t k = 0; k < candidates_.size(); k += kLanes) {
-            const std::size_t count = std::min(kLanes, candidates_.size() - k);
-            GridCostsBelow(&candidates_[k], &candidateWindows_[k], count, items, bound, &candidateCosts_[k]);
-            bound = std::min(bound, *std::min_element(&candidateCosts_[k], &candidateCosts_[k] + count));
-        }
+        for (std::size_t k = 0; k < candidates_.size(); k += kLanes)
+            GridCosts(&candidates_[k], &candidateWindows_[k], std::min(kLanes, candidates_.size() - k), items, &candidateCosts_[k]);
         std::uint32_t best = cell;
         double bestCost = cost;
         for (std::size_t k = 0; k < candidates_.size(); ++k)

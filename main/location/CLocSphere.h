@@ -114,9 +114,9 @@ private:
         const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
         return {it.time - hi, it.time - lo};
     }
-    // The costs of `count` (at most kLanes) cells, exact below `bound`.
-    void GridCostsBelow(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
-                        const std::vector<Item>& items, double bound, double* costs) const;
+    // The costs of `count` (at most kLanes) cells, as GridCost gives them.
+    void GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                   const std::vector<Item>& items, double* costs) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
     // The cell a downhill walk ends in, and its cost into `cost`.
