@@ -279,6 +279,8 @@ void CLocSphere::BuildGrid()
     }
     sectorStart_[kSectors] = slot;
     sectorFilled_.assign(kSectors, 0);
+    // Opening after any time and closing before it: an empty lane's sum is infinite.
+    neverMeet_.assign(sensorAngles_.size(), {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()});
     windowCapacity_ = std::min(slot * sensorAngles_.size(), kMaxCachedWindows);
     // Memory is taken from the system only as sectors are reached.
     windowBlock_.reset(windowCapacity_ > 0 ? std::malloc(windowCapacity_ * sizeof(std::pair<double, double>)) : nullptr);
@@ -446,21 +448,36 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
 void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
                            const std::vector<Item>& items, double* costs) const
 {
-    const std::size_t n = items.size();
-    opens_.resize(n * kLanes);
-    closes_.resize(n * kLanes);
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::pair<double, double>* cached = Computed(cells[k], stored[k]);
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto [open, close] = EmissionWindow(cells[k], cached, items[i]);
-            opens_[i * kLanes + k] = open;
-            closes_[i * kLanes + k] = close;
+    const std::size_t n = items.size(), sensors = sensorAngles_.size();
+    // Per lane the windows of every sensor: cached, computed here for the items' sensors when
+    // the cache is full, or, for a lane without a cell, windows that never meet.
+    const std::pair<double, double>* lanes[kLanes];
+    uncached_.resize(kLanes * sensors);
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        if (k >= count) {
+            lanes[k] = neverMeet_.data();
+            continue;
+        }
+        lanes[k] = Computed(cells[k], stored[k]);
+        if (lanes[k] == nullptr) {
+            std::pair<double, double>* own = &uncached_[k * sensors];
+            for (const Item& it : items)
+                own[it.sensor] = SensorWindow(cells[k], sensorAngles_[std::size_t(it.sensor)]);
+            lanes[k] = own;
         }
     }
-    // A lane without a cell has windows that never meet.
+    opens_.resize(n * kLanes);
+    closes_.resize(n * kLanes);
     for (std::size_t i = 0; i < n; ++i) {
-        std::fill(&opens_[i * kLanes + count], &opens_[i * kLanes] + kLanes, std::numeric_limits<double>::infinity());
-        std::fill(&closes_[i * kLanes + count], &closes_[i * kLanes] + kLanes, -std::numeric_limits<double>::infinity());
+        const std::size_t sensor = std::size_t(items[i].sensor);
+        const double time = items[i].time;
+        double* open = &opens_[i * kLanes];
+        double* close = &closes_[i * kLanes];
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const std::pair<double, double> window = lanes[k][sensor];
+            open[k] = time - window.first;
+            close[k] = time - window.second;
+        }
     }
     double cost[kLanes];
     PairGapSums(opens_.data(), closes_.data(), n, cost);

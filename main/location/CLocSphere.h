@@ -163,4 +163,7 @@ private:
     std::vector<double> candidateCosts_;
     // Per item, per cell costed at once: its window moved to the item's time.
     mutable std::vector<double> opens_, closes_;
+    // Windows for the lanes the cache does not hold, and for lanes without a cell.
+    mutable std::vector<std::pair<double, double>> uncached_;
+    std::vector<std::pair<double, double>> neverMeet_;
 };
