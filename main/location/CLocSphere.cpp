@@ -233,7 +233,7 @@ void CLocSphere::PrepareBeltModel()
         if (phi <= -kPi)
             phi += 2 * kPi;
         const double theta = kPi / 2 - s.y / R_;
-        sensorAngles_.push_back({theta, phi, s.z / R_, std::sin(theta), std::cos(theta)});
+        sensorAngles_.push_back({theta, phi, std::sin(theta), std::cos(theta), s.z / R_ + 10 / R_});
     }
     BuildGrid();
 }
@@ -368,9 +368,8 @@ std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Ang
 {
     const Belt& b = belts_[cell >> 16];
     const double g = std::acos(std::clamp(std::cos(CellPhi(cell) - s.phi) * s.sinTheta * b.sinTheta + s.cosTheta * b.cosTheta, -1.0, 1.0));
-    const double d = s.extent + 10 / R_;
-    const double lo = std::max(0.0, g - d) / wNear_;
-    const double hi = (g + d) / wFar_;
+    const double lo = std::max(0.0, g - s.margin) / wNear_;
+    const double hi = (g + s.margin) / wFar_;
     return {hi, lo};
 }
 

@@ -58,8 +58,10 @@ private:
         double sinTheta, cosTheta;
     };
     struct Angles {
-        double theta, phi, extent;
+        double theta, phi;
         double sinTheta, cosTheta;
+        // The sensor's extent with the 10 mm every sensor is allowed, as an angle.
+        double margin;
     };
     void ComputeDevelopment();
     void BuildGrid();
