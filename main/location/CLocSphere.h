@@ -3,6 +3,7 @@
 #include "main/location/CLocCellScheme.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
