@@ -2,16 +2,42 @@
 
 #include "main/location/LocTitle.h"
 
+#include "common/Avx2Clones.h"
 #include "common/RoundToInt.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
+
+// Per lane, the sum of every pair's gap between emission windows, pair by pair in the order
+// (0, 1), (0, 2) … (1, 2) …; windows are given item by item, kLanes lanes each. No lane waits on
+// another, so they fill the vector units; whether every sum has passed some bound is not asked
+// on the way, as that costs more than the few pairs it would leave out.
+AE_AVX2_CLONES void PairGapSums(const double* opens, const double* closes, std::size_t n, double* costs)
+{
+    constexpr std::size_t lanes = CLocSphere::kLanes;
+    double cost[lanes] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* open = opens + i * lanes;
+        const double* close = closes + i * lanes;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double* otherOpen = opens + j * lanes;
+            const double* otherClose = closes + j * lanes;
+            for (std::size_t k = 0; k < lanes; ++k) {
+                const double gap = std::max(open[k], otherOpen[k]) - std::min(close[k], otherClose[k]);
+                cost[k] += gap > 0 ? gap : 0.0;
+            }
+        }
+    }
+    std::copy(cost, cost + lanes, costs);
 }
+} // namespace
 
 CLocSphere::CLocSphere(ILocKernel& kernel, ILocGroupSink* sink, std::int32_t orientation)
     : CLocCellScheme(kernel, sink), orientation_(orientation)
@@ -206,7 +232,8 @@ void CLocSphere::PrepareBeltModel()
         phi = std::remainder(phi, 2 * kPi);
         if (phi <= -kPi)
             phi += 2 * kPi;
-        sensorAngles_.push_back({kPi / 2 - s.y / R_, phi, s.z / R_});
+        const double theta = kPi / 2 - s.y / R_;
+        sensorAngles_.push_back({theta, phi, std::sin(theta), std::cos(theta), s.z / R_ + 10 / R_});
     }
     BuildGrid();
 }
@@ -219,14 +246,46 @@ void CLocSphere::BuildGrid()
     for (int i = 0; i <= m; ++i) {
         const double theta = i * dTheta;
         const int count = std::max(1, int(std::ceil(std::sin(theta) / cellAngle_ * 2 * kPi)));
-        belts_[std::size_t(i)] = {theta, count, 2 * kPi / count};
-        belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count};
+        belts_[std::size_t(i)] = {theta, count, 2 * kPi / count, std::sin(theta), std::cos(theta)};
+        belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count, std::sin(kPi - theta), std::cos(kPi - theta)};
     }
     maxBeltCells_ = belts_[std::size_t(m)].count;
     visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
     visitedList_.clear();
-    windowCache_.assign(belts_.size(), {});
-    cachedWindows_ = 0;
+    // The cells are stored sector by sector of longitude, within a sector belt after belt: a
+    // step of the walk then finds its neighbours' windows a few kilobytes apart rather than a
+    // whole belt apart, in the same few memory pages.
+    const std::size_t belts = belts_.size();
+    sectorScale_.resize(belts);
+    slotBase_.assign(kSectors * belts, 0);
+    sectorStart_.assign(kSectors + 1, 0);
+    std::vector<std::size_t> sliceSize(kSectors * belts, 0), sliceFirst(kSectors * belts, 0);
+    for (std::size_t b = 0; b < belts; ++b) {
+        const std::uint32_t count = std::uint32_t(belts_[b].count);
+        sectorScale_[b] = (std::uint64_t{kSectors} << 32) / count;
+        for (std::uint32_t i = count; i-- > 0;) {
+            const std::size_t q = Sector(b, i);
+            ++sliceSize[q * belts + b];
+            sliceFirst[q * belts + b] = i;
+        }
+    }
+    std::size_t slot = 0;
+    for (std::size_t q = 0; q < kSectors; ++q) {
+        sectorStart_[q] = slot;
+        for (std::size_t b = 0; b < belts; ++b) {
+            slotBase_[q * belts + b] = std::int64_t(slot) - std::int64_t(sliceFirst[q * belts + b]);
+            slot += sliceSize[q * belts + b];
+        }
+    }
+    sectorStart_[kSectors] = slot;
+    sectorFilled_.assign(kSectors, 0);
+    // Opening after any time and closing before it: an empty lane's sum is infinite.
+    neverMeet_.assign(sensorAngles_.size(), {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()});
+    windowCapacity_ = std::min(slot * sensorAngles_.size(), kMaxCachedWindows);
+    // Memory is taken from the system only as sectors are reached.
+    windowBlock_.reset(windowCapacity_ > 0 ? std::malloc(windowCapacity_ * sizeof(std::pair<double, double>)) : nullptr);
+    if (windowBlock_ == nullptr)
+        windowCapacity_ = 0;
 }
 
 void CLocSphere::ClearVisited()
@@ -247,6 +306,18 @@ std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
     index %= b.count;
     return std::uint32_t(belt) << 16 | std::uint32_t(index);
 }
+
+namespace {
+// `k` brought into 0 … count − 1 round the belt; `k` is never more than one turn out.
+int Wrap(int k, int count)
+{
+    if (k < 0)
+        k += count;
+    else if (k >= count)
+        k -= count;
+    return k;
+}
+} // namespace
 
 void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& out) const
 {
@@ -269,8 +340,15 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
             from = j - 1;
             to = j + 2;
         }
+        // A belt of fewer than four cells, or a step rounded past the turn, may be more than
+        // one turn out.
+        if (o.count < 4 || from < -1 || to > o.count + 2) {
+            for (int k = from; k <= to; ++k)
+                out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
+            return;
+        }
         for (int k = from; k <= to; ++k)
-            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
+            out.push_back(std::uint32_t(other) << 16 | std::uint32_t(Wrap(k, o.count)));
     };
     if (own.count == 1) {
         const int other = belt == 0 ? 1 : last - 1;
@@ -278,8 +356,8 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
             out.push_back(std::uint32_t(other) << 16 | std::uint32_t(k));
         return;
     }
-    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + own.count - 1) % own.count));
-    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t((index + 1) % own.count));
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t(Wrap(index - 1, own.count)));
+    out.push_back(std::uint32_t(belt) << 16 | std::uint32_t(Wrap(index + 1, own.count)));
     if (belt > 0)
         addBelt(belt - 1);
     if (belt < last)
@@ -288,45 +366,31 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
 
 std::pair<double, double> CLocSphere::SensorWindow(std::uint32_t cell, const Angles& s) const
 {
-    const double tc = CellTheta(cell), pc = CellPhi(cell);
-    const double g = std::acos(std::clamp(std::cos(pc - s.phi) * std::sin(s.theta) * std::sin(tc) +
-                                              std::cos(s.theta) * std::cos(tc),
-                                          -1.0, 1.0));
-    const double d = s.extent + 10 / R_;
-    const double lo = std::max(0.0, g - d) / wNear_;
-    const double hi = (g + d) / wFar_;
+    const Belt& b = belts_[cell >> 16];
+    const double g = std::acos(std::clamp(std::cos(CellPhi(cell) - s.phi) * s.sinTheta * b.sinTheta + s.cosTheta * b.cosTheta, -1.0, 1.0));
+    const double lo = std::max(0.0, g - s.margin) / wNear_;
+    const double hi = (g + s.margin) / wFar_;
     return {hi, lo};
+}
+
+void CLocSphere::MarkSector(std::size_t sector) const
+{
+    const std::size_t sensors = sensorAngles_.size();
+    auto* block = static_cast<std::pair<double, double>*>(windowBlock_.get());
+    const std::size_t from = sectorStart_[sector] * sensors, to = std::min(sectorStart_[sector + 1] * sensors, windowCapacity_);
+    std::uninitialized_fill(block + from, block + to, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
+    sectorFilled_[sector] = 1;
+}
+
+void CLocSphere::ComputeWindows(std::uint32_t cell, std::pair<double, double>* windows) const
+{
+    for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
+        windows[s] = SensorWindow(cell, sensorAngles_[s]);
 }
 
 const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) const
 {
-    const std::size_t belt = cell >> 16, sensors = sensorAngles_.size();
-    std::vector<std::pair<double, double>>& row = windowCache_[belt];
-    if (row.empty()) {
-        const std::size_t size = std::size_t(belts_[belt].count) * sensors;
-        if (size == 0 || cachedWindows_ + size > kMaxCachedWindows)
-            return nullptr;
-        row.assign(size, {std::numeric_limits<double>::quiet_NaN(), 0.0});
-        cachedWindows_ += size;
-    }
-    std::pair<double, double>* windows = &row[(cell & 0xFFFF) * sensors];
-    if (std::isnan(windows[0].first))
-        for (std::size_t s = 0; s < sensors; ++s)
-            windows[s] = SensorWindow(cell, sensorAngles_[s]);
-    return windows;
-}
-
-void CLocSphere::PrefetchWindows(std::uint32_t cell) const
-{
-    const std::vector<std::pair<double, double>>& row = windowCache_[cell >> 16];
-    const std::size_t sensors = sensorAngles_.size();
-    if (row.empty() || sensors == 0)
-        return;
-    const char* first = reinterpret_cast<const char*>(row.data() + (cell & 0xFFFF) * sensors);
-    const char* end = reinterpret_cast<const char*>(row.data() + ((cell & 0xFFFF) + 1) * sensors);
-    for (const char* line = first; line < end; line += 64)
-        __builtin_prefetch(line);
-    __builtin_prefetch(end - 1);
+    return Computed(cell, StoredWindows(cell));
 }
 
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
@@ -340,10 +404,8 @@ double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& it
 {
     const std::pair<double, double>* cached = CellWindows(cell);
     windows_.clear();
-    for (const Item& it : items) {
-        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
-        windows_.push_back({it.time - hi, it.time - lo});
-    }
+    for (const Item& it : items)
+        windows_.push_back(EmissionWindow(cell, cached, it));
     double cost = 0;
     const std::size_t n = windows_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -368,9 +430,7 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     double latestOpen = -std::numeric_limits<double>::infinity(), earliestClose = std::numeric_limits<double>::infinity();
     std::size_t opener = 0, closer = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& it = items[i];
-        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
-        const double open = it.time - hi, close = it.time - lo;
+        const auto [open, close] = EmissionWindow(cell, cached, items[i]);
         if (open > latestOpen)
             latestOpen = open, opener = i;
         if (close < earliestClose)
@@ -381,9 +441,51 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     return GridCost(cell, items) == 0;
 }
 
+// Up to kLanes cells' costs at once, each summed pair by pair in the order GridCostBelow sums
+// them, so that every cost has the same bits. One cell's sum is a chain of additions, each
+// waiting for the one before: the cells' chains are interleaved so that they run side by side.
+void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                           const std::vector<Item>& items, double* costs) const
+{
+    const std::size_t n = items.size(), sensors = sensorAngles_.size();
+    // Per lane the windows of every sensor: cached, computed here for the items' sensors when
+    // the cache is full, or, for a lane without a cell, windows that never meet.
+    const std::pair<double, double>* lanes[kLanes];
+    uncached_.resize(kLanes * sensors);
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        if (k >= count) {
+            lanes[k] = neverMeet_.data();
+            continue;
+        }
+        lanes[k] = Computed(cells[k], stored[k]);
+        if (lanes[k] == nullptr) {
+            std::pair<double, double>* own = &uncached_[k * sensors];
+            for (const Item& it : items)
+                own[it.sensor] = SensorWindow(cells[k], sensorAngles_[std::size_t(it.sensor)]);
+            lanes[k] = own;
+        }
+    }
+    opens_.resize(n * kLanes);
+    closes_.resize(n * kLanes);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t sensor = std::size_t(items[i].sensor);
+        const double time = items[i].time;
+        double* open = &opens_[i * kLanes];
+        double* close = &closes_[i * kLanes];
+        for (std::size_t k = 0; k < kLanes; ++k) {
+            const std::pair<double, double> window = lanes[k][sensor];
+            open[k] = time - window.first;
+            close[k] = time - window.second;
+        }
+    }
+    double cost[kLanes];
+    PairGapSums(opens_.data(), closes_.data(), n, cost);
+    std::copy(cost, cost + count, costs);
+}
+
 // A walk downhill from the first sensor's cell. Each step moves to a cell costing less than
 // every cell costed before it, so a cell costed once in the walk can never be the best of a
-// later step: it is costed once, and only as far as it could still beat the step's best.
+// later step: it is costed once.
 std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost)
 {
     ClearVisited();
@@ -394,25 +496,34 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
     visitedList_.push_back(FlagIndex(cell));
     // Each step lowers the cost strictly, so the walk ends; the bound only guards it.
     for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
-        std::uint32_t best = cell;
-        double bestCost = cost;
         GridNeighbours(cell, neighbours_);
-        // The windows of the whole sphere far exceed the caches: the neighbours' are asked for
-        // all at once rather than waited for one after another.
-        for (std::uint32_t n : neighbours_)
-            PrefetchWindows(n);
+        candidates_.clear();
         for (std::uint32_t n : neighbours_) {
             char& seen = visited_[FlagIndex(n)];
             if (seen)
                 continue;
             seen = 1;
             visitedList_.push_back(FlagIndex(n));
-            const double c = GridCostBelow(n, items, bestCost);
-            if (c < bestCost) {
-                best = n;
-                bestCost = c;
-            }
+            candidates_.push_back(n);
         }
+        // The windows of the whole sphere far exceed the caches: the candidates' are asked for
+        // all at once rather than waited for one after another.
+        candidateWindows_.resize(candidates_.size());
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            candidateWindows_[k] = StoredWindows(candidates_[k]);
+            PrefetchWindows(candidateWindows_[k]);
+        }
+        // The first cell costing least, and less than the cell the walk stands on, is taken.
+        candidateCosts_.resize(candidates_.size());
+        for (std::size_t k = 0; k < candidates_.size(); k += kLanes)
+            GridCosts(&candidates_[k], &candidateWindows_[k], std::min(kLanes, candidates_.size() - k), items, &candidateCosts_[k]);
+        std::uint32_t best = cell;
+        double bestCost = cost;
+        for (std::size_t k = 0; k < candidates_.size(); ++k)
+            if (candidateCosts_[k] < bestCost) {
+                best = candidates_[k];
+                bestCost = candidateCosts_[k];
+            }
         if (best == cell)
             break;
         cell = best;

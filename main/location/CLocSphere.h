@@ -2,6 +2,9 @@
 
 #include "main/location/CLocCellScheme.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,9 @@ public:
     int SectorCount() const { return sectors_; }
     bool SphereRangeTest(PlanePoint point) const;
     PlanePoint MapSpherePoint(PlanePoint in) const;
+
+    // How many cells' costs are summed side by side.
+    static constexpr std::size_t kLanes = 8;
 
     // Belt mode: one grid cell is belt × 65536 + index.
     struct Item {
@@ -50,9 +56,13 @@ private:
         double theta;
         int count;
         double step;
+        double sinTheta, cosTheta;
     };
     struct Angles {
-        double theta, phi, extent;
+        double theta, phi;
+        double sinTheta, cosTheta;
+        // The sensor's extent with the 10 mm every sensor is allowed, as an angle.
+        double margin;
     };
     void ComputeDevelopment();
     void BuildGrid();
@@ -62,9 +72,54 @@ private:
     // the cache is full. A cell's windows never change, yet the search costs the same cells
     // pack after pack, and their trigonometry was nearly all of belt mode's time.
     const std::pair<double, double>* CellWindows(std::uint32_t cell) const;
-    // Starts loading a cell's cached windows.
-    void PrefetchWindows(std::uint32_t cell) const;
+    std::size_t Sector(std::size_t belt, std::size_t index) const
+    {
+        return std::size_t((index * sectorScale_[belt]) >> 32);
+    }
+    // Where a cell's windows are kept, marked not computed when its sector is first reached:
+    // null when the cache is full.
+    std::pair<double, double>* StoredWindows(std::uint32_t cell) const
+    {
+        const std::size_t belt = cell >> 16, index = cell & 0xFFFF, sensors = sensorAngles_.size();
+        const std::size_t sector = Sector(belt, index);
+        const std::size_t slot = std::size_t(slotBase_[sector * belts_.size() + belt] + std::int64_t(index));
+        if (sensors == 0 || (slot + 1) * sensors > windowCapacity_)
+            return nullptr;
+        if (!sectorFilled_[sector])
+            MarkSector(sector);
+        return static_cast<std::pair<double, double>*>(windowBlock_.get()) + slot * sensors;
+    }
+    void MarkSector(std::size_t sector) const;
+    // A cell's stored windows, computed first if they are not yet.
+    const std::pair<double, double>* Computed(std::uint32_t cell, std::pair<double, double>* windows) const
+    {
+        if (windows != nullptr && std::isnan(windows[0].first))
+            ComputeWindows(cell, windows);
+        return windows;
+    }
+    void ComputeWindows(std::uint32_t cell, std::pair<double, double>* windows) const;
+    // Starts loading stored windows.
+    void PrefetchWindows(const std::pair<double, double>* windows) const
+    {
+        if (windows == nullptr)
+            return;
+        const char* first = reinterpret_cast<const char*>(windows);
+        const char* end = reinterpret_cast<const char*>(windows + sensorAngles_.size());
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(end - 1);
+    }
     std::pair<double, double> SensorWindow(std::uint32_t cell, const Angles& s) const;
+    // The emission times (earliest, latest) an item allows at a cell, from its cached windows
+    // when there are.
+    std::pair<double, double> EmissionWindow(std::uint32_t cell, const std::pair<double, double>* cached, const Item& it) const
+    {
+        const auto [hi, lo] = cached != nullptr ? cached[it.sensor] : SensorWindow(cell, sensorAngles_[std::size_t(it.sensor)]);
+        return {it.time - hi, it.time - lo};
+    }
+    // The costs of `count` (at most kLanes) cells, as GridCost gives them.
+    void GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
+                   const std::vector<Item>& items, double* costs) const;
     // Clears the cells marked visited by the last search.
     void ClearVisited();
     // The cell a downhill walk ends in, and its cost into `cost`.
@@ -87,11 +142,31 @@ private:
     std::vector<char> visited_;
     std::vector<std::size_t> visitedList_;
     std::vector<std::uint32_t> region_;
-    // Per belt, made when the belt is first reached: per cell, per sensor its window; a cell
-    // whose windows are not computed yet holds NaN in its first.
+    // Per cell, per sensor its window; a cell whose windows are not computed yet holds NaN in
+    // its first. A grid too large for the cache keeps the sectors that fit.
     static constexpr std::size_t kMaxCachedWindows = std::size_t{4} << 20;
-    mutable std::vector<std::vector<std::pair<double, double>>> windowCache_;
-    mutable std::size_t cachedWindows_ = 0;
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+    std::unique_ptr<void, FreeBlock> windowBlock_;
+    std::size_t windowCapacity_ = 0;
+    static constexpr std::size_t kSectors = 64;
+    // Per belt, what turns a cell's index into its sector: index × scale / 2³².
+    std::vector<std::uint64_t> sectorScale_;
+    // Per sector and belt, the slot of the belt's cell 0 as if the slice began there.
+    std::vector<std::int64_t> slotBase_;
+    // Per sector its first slot, and one past the last sector's.
+    std::vector<std::size_t> sectorStart_;
+    // Whether a sector's windows are marked not computed yet.
+    mutable std::vector<char> sectorFilled_;
     mutable std::vector<std::pair<double, double>> windows_;
     std::vector<std::uint32_t> neighbours_;
+    std::vector<std::uint32_t> candidates_;
+    std::vector<std::pair<double, double>*> candidateWindows_;
+    std::vector<double> candidateCosts_;
+    // Per item, per cell costed at once: its window moved to the item's time.
+    mutable std::vector<double> opens_, closes_;
+    // Windows for the lanes the cache does not hold, and for lanes without a cell.
+    mutable std::vector<std::pair<double, double>> uncached_;
+    std::vector<std::pair<double, double>> neverMeet_;
 };

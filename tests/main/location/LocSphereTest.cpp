@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -36,7 +38,111 @@ struct SphereRig {
     }
 };
 
+// A fixed generator, so that a block is the same on every platform.
+struct SplitMix {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double Unit() { return double(Next() >> 11) * 0x1p-53; }
+};
+
+// The count of a belt-mode block's results and an FNV-1a digest of all their bytes.
+std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, const TAG_LOC_GROUP& group = BeltSphere())
+{
+    SphereRig rig(group);
+    for (std::size_t c = 0; c < block.size(); ++c)
+        rig.kernel.SetBlock(std::uint32_t(c), block[c]);
+    rig.scheme.ProcessData(0, 1, 0);
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (int i = 0; i < rig.scheme.ResultCount(); ++i) {
+        const TAG_LOC_RESULT& r = rig.scheme.Result(i);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+        for (std::size_t b = 0; b < sizeof r; ++b)
+            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%d %016llx", rig.scheme.ResultCount(), static_cast<unsigned long long>(digest));
+    return line;
+}
+
+TAG_EV_DATA_OUT StampedHit(std::uint16_t channel, std::uint64_t us, std::uint16_t amplitude = 60)
+{
+    return MakeHit(channel, std::uint32_t(100 + us / 1000000), std::uint32_t(us % 1000000), amplitude);
+}
+
+// How a block of sources is made: on a sphere `scale` times the test sphere, one source every
+// `spacingUs`, heard `delayUs` late; jittered, each arrival is off by up to 0, 2, 8, 30 or 120
+// µs and its amplitude drawn at random.
+struct Sources {
+    int events = 3000;
+    double scale = 1;
+    std::uint64_t spacingUs = 10000, delayUs = 0;
+    bool jittered = false;
+};
+
+// Sources spread evenly over the whole sphere, poles included, each heard on every sensor.
+std::vector<std::vector<TAG_EV_DATA_OUT>> RandomSources(SplitMix& random, const Sources& how)
+{
+    std::vector<std::vector<TAG_EV_DATA_OUT>> block(kSensors.size());
+    for (int n = 0; n < how.events; ++n) {
+        const double lat = std::asin(2 * random.Unit() - 1) * kR, lon = random.Unit() * 2 * kPi * kR;
+        const int jitter[] = {0, 2, 8, 30, 120};
+        const int most = how.jittered ? jitter[random.Next() % 5] : 0;
+        for (std::size_t s = 0; s < kSensors.size(); ++s) {
+            const double error = how.jittered ? most * (2 * random.Unit() - 1) : 0;
+            const auto amplitude = std::uint16_t(how.jittered ? 40 + random.Next() % 50 : 60);
+            const double travelUs = how.scale * Haversine({lon, lat}, kSensors[s]) / 3.0 + error;
+            block[s].push_back(StampedHit(std::uint16_t(s),
+                                          how.spacingUs * std::uint64_t(n) + how.delayUs + std::uint64_t(std::llround(travelUs)),
+                                          amplitude));
+        }
+    }
+    return block;
+}
+
 } // namespace
+
+// Every byte of what belt mode locates from sources spread evenly over the whole sphere, poles
+// included, timed exactly and with errors: a faster grid search must keep the same cells, so
+// the same points, radii and hits.
+TEST(CLocSphere, BeltModeLocatesRandomSourcesAsRecorded)
+{
+    SplitMix random;
+    const int events = 3000;
+    const std::string located = BeltDigest(RandomSources(random, {events}));
+    EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
+    EXPECT_EQ(located, "3000 0f3c0c1050a7ecfc");
+
+    // The larger errors leave walks ending where no cell fits, or regions too wide.
+    const std::string fromJittered = BeltDigest(RandomSources(random, {events, 1, 10000, 200, true}));
+    EXPECT_GT(std::stoi(fromJittered), events / 3);
+    EXPECT_LT(std::stoi(fromJittered), events * 9 / 10) << "large errors fit no cell";
+    EXPECT_EQ(fromJittered, "1259 a7ab7efa7493b3e0");
+}
+
+// A sphere five times as large on the same 10 mm grid has more cells than the windows' cache
+// holds: the cells beyond it are costed from their angles every time, and locate the same.
+TEST(CLocSphere, BeltModeBeyondTheCacheLocatesAsRecorded)
+{
+    constexpr double kScale = 5;
+    TAG_LOC_GROUP group = BeltSphere();
+    group.WidthMm = std::int32_t(2 * kR * kScale);
+    group.MaxAreaSize = 100000;
+    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
+        s.x = std::int32_t(s.x * kScale);
+        s.y = std::int32_t(s.y * kScale);
+    }
+    SplitMix random;
+    const int events = 60;
+    const std::string located = BeltDigest(RandomSources(random, {events, kScale, 100000}), group);
+    EXPECT_GT(std::stoi(located), events * 9 / 10) << "nearly every source is located";
+    EXPECT_EQ(located, "60 215d648ee7d597b4");
+}
 
 TEST(CLocSphere, BeltModeFindsASourceTimedByGreatCircles)
 {
