@@ -165,6 +165,28 @@ TEST_F(SyncViewTest, RecordsHandedToTheViewDropTheOldestRowsOrSkipTheFirstHits)
     const int flags = view.ColumnOf(19);
     ASSERT_GE(flags, 0);
     EXPECT_EQ(view.Text(page - 1, flags), "-  - 12");
+
+    // A double click on that row opens its wave, counted from 0, in the waveform file.
+    std::vector<long> opened;
+    view.openWave = [&opened](long wave) {
+        opened.push_back(wave);
+        return true;
+    };
+    view.show();
+    QTableView& list = view.List();
+    const auto doubleClick = [&list](int row, int column) {
+        list.scrollTo(list.model()->index(row, column));
+        const QRect cell = list.visualRect(list.model()->index(row, column));
+        // The first click of a double click is a press and release on its own.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    doubleClick(page - 1, flags);
+    EXPECT_TRUE(opened.empty()) << "no waveform file open";
+    program.Kernel().m_bOscLoaded = 1;
+    doubleClick(page - 1, flags);
+    program.Kernel().m_bOscLoaded = 0;
+    EXPECT_EQ(opened, (std::vector<long>{11}));
 }
 
 // A row's texts are those of the moment it came, though they are formed only when shown: a
