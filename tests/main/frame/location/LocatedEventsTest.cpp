@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 
 namespace {
 
@@ -33,62 +35,80 @@ std::int64_t Shown(const CLocMapWnd& map) { return loc_test::BarsCounted(map); }
 class LocatedEventsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4343)); }
+    void TearDown() override
+    {
+        program.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown with a location of two linear groups on the command line, "West" on
+    // channels 1 and 2 and "East" on 3 and 4, each writing its located events to its file.
+    void OpenPlant()
+    {
+        const fs::path lfg = dir / "plant.lfg";
+        WriteLfg(lfg, {LinearGroup("West", 0, files[0].string()), LinearGroup("East", 2, files[1].string())});
+        CMainApp::Options options = ProgramOptions({lfg});
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+        ASSERT_NE(host, nullptr);
+        location = host->Location();
+        ASSERT_EQ(location->Manager().GroupCount(), 2u) << Questions();
+        maps[0] = location->GroupWindows(0)->Map();
+        maps[1] = location->GroupWindows(1)->Map();
+        ASSERT_TRUE(maps[0] && maps[1]);
+    }
+
+    const fs::path files[2] = {dir / "west.qrd", dir / "east.qrd"};
+    ScriptedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    FrameLocation* location = nullptr;
+    CLocMapWnd* maps[2] = {};
 
     // New Measurement into the data folder, then Start, until the pulse limit stops it.
-    void Measure(CMainApp& program, CMainFrame& frame, std::int32_t pulseLimit = kPulseLimit)
+    void Measure(std::int32_t pulseLimit = kPulseLimit)
     {
-        QAction* newMeasurement = FindAction(frame, "&New Measurement");
-        QAction* start = FindAction(frame, "&Start");
+        QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+        QAction* start = FindAction(*frame, "&Start");
         ASSERT_TRUE(newMeasurement && start);
         const fs::path data = DataFolder();
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             return FillDetails(d, data, "Tank.qrd", pulseLimit);
         });
         newMeasurement->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(frame, start); }, kTimeoutMs)) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
         hits.averagePeriodMs = 500;
-        ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, hits)) << Questions();
+        ASSERT_TRUE(MeasureToPulseLimit(program->Kernel(), *start, hits)) << Questions();
         QTest::qWait(200);
     }
 
     // File > Open of the recorded data file, read to its end.
-    void Replay(CMainApp& program, CMainFrame& frame, ScriptedFileChooser& chooser)
+    void Replay()
     {
-        QAction* openData = FindAction(frame, "&Open...");
+        QAction* openData = FindAction(*frame, "&Open...");
         ASSERT_NE(openData, nullptr);
         chooser.answers.push_back(DataFolder() / "Tank.qrd");
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         openData->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
-        EXPECT_EQ(program.Kernel().m_bDataLoaded.load(), 1) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+        EXPECT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << Questions();
     }
 };
 
 TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem)
 {
-    const fs::path lfg = dir / "plant.lfg";
-    const fs::path westFile = dir / "west.qrd";
-    const fs::path eastFile = dir / "east.qrd";
-    WriteLfg(lfg, {LinearGroup("West", 0, westFile.string()), LinearGroup("East", 2, eastFile.string())});
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions({lfg});
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
-    CLocMapWnd* maps[2] = {location.GroupWindows(0)->Map(), location.GroupWindows(1)->Map()};
-    ASSERT_NE(maps[0], nullptr);
-    ASSERT_NE(maps[1], nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    const fs::path& westFile = files[0];
+    const fs::path& eastFile = files[1];
 
     QAction* clear = FindAction(*frame, "Cle&ar Locations");
     QAction* restore = FindAction(*frame, "&Restore Locations");
     ASSERT_TRUE(clear && restore);
-    ASSERT_NO_FATAL_FAILURE(Measure(program, *frame));
+    ASSERT_NO_FATAL_FAILURE(Measure());
 
     // Each map shows its group's events, as many as its file holds (two hits each).
     for (int g = 0; g < 2; ++g) {
@@ -123,7 +143,7 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
     // group's file is written anew with them. The measurement stopped at its hit limit in
     // mid-interval: the hits of that last interval are in the file and were located live too.
     const auto writtenAt = fs::last_write_time(westFile);
-    ASSERT_NO_FATAL_FAILURE(Replay(program, *frame, chooser));
+    ASSERT_NO_FATAL_FAILURE(Replay());
     EXPECT_GT(fs::last_write_time(westFile), writtenAt) << "the replay wrote the group's file anew";
     for (int g = 0; g < 2; ++g) {
         const std::int64_t shown = Shown(*maps[g]);
@@ -136,22 +156,8 @@ TEST_F(LocatedEventsTest, AMeasurementFillsEachGroupsMapAndClearRestoreActOnThem
 // the groups' files end up as they do when each interval is located at once.
 TEST_F(LocatedEventsTest, IntervalsLocatedInStepsShowAndWriteEveryEvent)
 {
-    const fs::path lfg = dir / "plant.lfg";
-    const fs::path files[2] = {dir / "west.qrd", dir / "east.qrd"};
-    WriteLfg(lfg, {LinearGroup("West", 0, files[0].string()), LinearGroup("East", 2, files[1].string())});
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions({lfg});
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
-    CLocMapWnd* maps[2] = {location.GroupWindows(0)->Map(), location.GroupWindows(1)->Map()};
-    ASSERT_TRUE(maps[0] && maps[1]);
-    location.Manager().SetBlockBudget(std::chrono::microseconds(1));
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    location->Manager().SetBlockBudget(std::chrono::microseconds(1));
     // Between the frame's steps: intervals left pending, and finished by the steps alone. The
     // next interval's notification would finish one too, but leave its own pending; only the
     // stop's last interval is located at once.
@@ -159,13 +165,13 @@ TEST_F(LocatedEventsTest, IntervalsLocatedInStepsShowAndWriteEveryEvent)
     int finished = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool now = location.Manager().BlocksPending();
+        const bool now = location->Manager().BlocksPending();
         finished += pending && !now ? 1 : 0;
         pending = now;
     });
     watch.start(0);
 
-    ASSERT_NO_FATAL_FAILURE(Measure(program, *frame, 3 * kPulseLimit));
+    ASSERT_NO_FATAL_FAILURE(Measure(3 * kPulseLimit));
     watch.stop();
     EXPECT_GE(finished, 3);
     std::int64_t live[2] = {};
@@ -174,12 +180,12 @@ TEST_F(LocatedEventsTest, IntervalsLocatedInStepsShowAndWriteEveryEvent)
         EXPECT_GT(live[g], 0) << "group " << g + 1;
         EXPECT_EQ(std::uint64_t(live[g]) * 2, LocatedHits(files[g])) << "group " << g + 1;
     }
-    ASSERT_NO_FATAL_FAILURE(Replay(program, *frame, chooser));
+    ASSERT_NO_FATAL_FAILURE(Replay());
     for (int g = 0; g < 2; ++g) {
         EXPECT_EQ(Shown(*maps[g]), live[g]) << "group " << g + 1;
         EXPECT_EQ(std::uint64_t(Shown(*maps[g])) * 2, LocatedHits(files[g])) << "group " << g + 1;
     }
-    EXPECT_FALSE(location.Manager().BlocksPending());
+    EXPECT_FALSE(location->Manager().BlocksPending());
 }
 
 } // namespace
