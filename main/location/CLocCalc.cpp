@@ -349,6 +349,12 @@ void CLocCalc::CreateOutputFile(const TAG_MEAS_HEADER& header, const LocFileGeom
         output_->Create(header, geometry, otherOutputs);
 }
 
+void CLocCalc::HoldIntervalLists(bool hold)
+{
+    if (output_)
+        output_->HoldIntervalLists(hold);
+}
+
 void CLocCalc::WriteLocatedEvents(int last)
 {
     if (output_)

@@ -125,6 +125,9 @@ public:
     std::uint32_t IntervalCount(std::uint32_t channel) const { return intervalCounts_.at(channel); }
 
 protected:
+    // Whether the block's output merges a copy of the kernel's interval lists taken now (a
+    // block finished after the notification) or the lists in place (a block done at once).
+    void HoldIntervalLists(bool hold);
     friend class CLocOutputFile; // the output merge reads the hit buffers and run-on counters
 
     // Buffers the block's new hits (when the gate passes or the file wants them), resets

@@ -216,12 +216,36 @@ int CLocOutputFile::NextEligible(std::uint32_t channel, int from) const
     return -1;
 }
 
+void CLocOutputFile::HoldIntervalLists(bool hold)
+{
+    listsHeld_ = false;
+    if (!hold)
+        return;
+    const LocIntervalLists live = host_.IntervalLists();
+    for (int list = 0; list < 5; ++list) {
+        const std::uint32_t count = live.records[list] != nullptr ? live.counts[list] : 0;
+        const std::uint8_t* first = live.records[list];
+        heldLists_[list].assign(first, first + std::size_t(count) * kLists[list].size);
+        heldCounts_[list] = count;
+    }
+    listsHeld_ = true;
+}
+
 void CLocOutputFile::WriteLocatedEvents(int last)
 {
     CLocCalc& g = group_;
     const TAG_LOC_GROUP& s = g.settings_;
     const std::uint32_t n = g.channelCount_;
-    const LocIntervalLists lists = host_.IntervalLists();
+    LocIntervalLists lists;
+    if (listsHeld_) {
+        for (int list = 0; list < 5; ++list) {
+            lists.records[list] = heldLists_[list].data();
+            lists.counts[list] = heldCounts_[list];
+        }
+        listsHeld_ = false;
+    } else {
+        lists = host_.IntervalLists();
+    }
     std::vector<int> position(n, 0);
     std::uint32_t listPos[5] = {};
     std::vector<Head> heads;

@@ -26,6 +26,11 @@ public:
     void Create(TAG_MEAS_HEADER header, const LocFileGeometry& geometry,
                 std::span<const std::filesystem::path> otherOutputs);
     void WriteLocatedEvents(int last);
+    // With hold, copies the kernel's interval lists as they are now for the next
+    // WriteLocatedEvents: a block located after the kernel's notification has returned would
+    // otherwise merge lists the kernel has moved on from, or is filling. Without, that write
+    // reads the kernel's lists in place again.
+    void HoldIntervalLists(bool hold);
     // Completes and closes the file.
     void Rewrite(TAG_MEAS_HEADER header);
 
@@ -64,4 +69,7 @@ private:
     std::uint32_t pendingLocated_ = 0;     // located hits among them
     std::uint64_t imageLength_ = 0;
     LocFileGeometry geometry_;
+    bool listsHeld_ = false;
+    std::vector<std::uint8_t> heldLists_[5];
+    std::uint32_t heldCounts_[5] = {};
 };

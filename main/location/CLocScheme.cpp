@@ -301,12 +301,14 @@ bool CLocScheme::NearCell(PlanePoint point, int cell) const
 void CLocScheme::ProcessData(std::uint32_t interval, int flush, int relocate)
 {
     BeginBlock(interval, flush, relocate);
+    HoldIntervalLists(false);
     ContinueBlock(Deadline::max());
 }
 
 void CLocScheme::StartBlock(std::uint32_t interval, int flush)
 {
     BeginBlock(interval, flush, 0);
+    HoldIntervalLists(true);
 }
 
 void CLocScheme::BeginBlock(std::uint32_t interval, int flush, int relocate)

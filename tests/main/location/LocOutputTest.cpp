@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -241,6 +242,53 @@ TEST(CLocOutputFile, EqualTimesKeepChannelsThenTheKernelListsInOrder)
     EXPECT_EQ(rig.scheme.Output()->LocatedCount(), 2u);
     rig.scheme.RewriteOutputHeader(Header());
     EXPECT_EQ(At<std::int32_t>(ReadAll(out), kMeas + 3820), 2);
+}
+
+// A block finished after the kernel's notification has returned merges the kernel's lists as
+// they were when it took its hits, not as the kernel has refilled them since.
+TEST(CLocOutputFile, ABlockFinishedLaterMergesTheListsOfItsOwnInterval)
+{
+    const auto fillLists = [](OutputHost& host, std::uint32_t sec, std::uint8_t fill) {
+        for (auto& list : host.lists)
+            list.clear();
+        std::fill(std::begin(host.counts), std::end(host.counts), 0u);
+        host.AddRecord(LocIntervalLists::kCounters, 20, sec, 100, fill);
+        host.AddRecord(LocIntervalLists::kAverages, 72, sec, 600, fill);
+    };
+    TempDir dir;
+    LinearRig atOnce(dir.path / "at-once.qrd");
+    LinearRig later(dir.path / "later.qrd");
+    for (LinearRig* rig : {&atOnce, &later}) {
+        fillLists(rig->host, 50, 1);
+        rig->scheme.CreateOutputFile(Header(), LocFileGeometry{}, {});
+        rig->kernel.ClearBlock();
+        rig->kernel.SetBlock(0, {MakeHit(0, 50, 500)});
+        rig->kernel.SetBlock(1, {MakeHit(1, 50, 500)});
+    }
+    atOnce.scheme.ProcessData(0, 0, 0);
+    later.scheme.StartBlock(0, 0);
+    // The kernel moves on: its next interval's lists, its hits gone.
+    fillLists(later.host, 51, 9);
+    later.kernel.ClearBlock();
+    EXPECT_TRUE(later.scheme.ContinueBlock(CLocCalc::Deadline::max()));
+    const auto laterBytes = ReadAll(dir.path / "later.qrd");
+    EXPECT_EQ(Stream(laterBytes), Stream(ReadAll(dir.path / "at-once.qrd")));
+    EXPECT_EQ(std::vector<std::uint8_t>(laterBytes.begin() + kStream, laterBytes.end()),
+              [&] {
+                  const auto bytes = ReadAll(dir.path / "at-once.qrd");
+                  return std::vector<std::uint8_t>(bytes.begin() + kStream, bytes.end());
+              }());
+    EXPECT_EQ(later.scheme.Output()->LocatedCount(), 2u);
+
+    // The next block done at once reads the kernel's lists in place again.
+    later.kernel.SetBlock(0, {MakeHit(0, 51, 500)});
+    later.kernel.SetBlock(1, {MakeHit(1, 51, 500)});
+    const std::size_t before = ReadAll(dir.path / "later.qrd").size();
+    later.scheme.ProcessData(0, 1, 0);
+    const auto after = ReadAll(dir.path / "later.qrd");
+    ASSERT_GT(after.size(), before);
+    EXPECT_NE(std::find(after.begin() + std::ptrdiff_t(before), after.end(), std::uint8_t(9)), after.end())
+        << "the lists of the interval in hand";
 }
 
 TEST(CLocOutputFile, AWriteFailureGivesOneMessageAndNoMoreWrites)
