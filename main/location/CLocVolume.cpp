@@ -128,7 +128,7 @@ double CLocVolume::Objective(const Vec& p) const
     return sum;
 }
 
-bool CLocVolume::Search(Vec start, Vec* best)
+bool CLocVolume::Search(Vec start, double fStart, Vec* best)
 {
     const double root2 = std::sqrt(2.0);
     const double p = edge_ * (std::sqrt(4.0) + 3 - 1) / (3 * root2);
@@ -139,7 +139,9 @@ bool CLocVolume::Search(Vec start, Vec* best)
     for (int k = 1; k <= 3; ++k)
         for (int a = 0; a < 3; ++a)
             X[std::size_t(k)][std::size_t(a)] = start[std::size_t(a)] + (a == k - 1 ? p : q);
-    for (std::size_t k = 0; k < 4; ++k)
+    // The start's value is known: the objective is a function of the point alone.
+    f[0] = fStart;
+    for (std::size_t k = 1; k < 4; ++k)
         f[k] = Objective(X[k]);
     const double n = double(hitMs_.size());
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
@@ -190,9 +192,12 @@ bool CLocVolume::Search(Vec start, Vec* best)
                     f[h] = fK;
                 } else {
                     for (std::size_t k = 0; k < 4; ++k) {
+                        const Vec before = X[k];
                         for (std::size_t a = 0; a < 3; ++a)
                             X[k][a] = (X[k][a] + X[t][a]) / 2;
-                        f[k] = Objective(X[k]);
+                        // The best vertex stays where it is (unless a coordinate overflows).
+                        if (X[k] != before)
+                            f[k] = Objective(X[k]);
                     }
                 }
             } else {
@@ -200,11 +205,20 @@ bool CLocVolume::Search(Vec start, Vec* best)
                 f[h] = fR;
             }
         }
-        const double fM = Objective(M);
-        double spread = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            spread += (f[k] - fM) * (f[k] - fM);
-        spread = std::sqrt(spread) / 3;
+        // Whatever the centroid's value, one vertex's value lies at least half their range
+        // from it, so a range of 12 × kConverged or more leaves the spread at 2 × kConverged
+        // at least, far beyond its rounding: the search cannot end here, and the centroid's
+        // value, needed only for that test, is not computed.
+        const auto [fLow, fHigh] = std::minmax_element(f.begin(), f.end());
+        const bool mayConverge = *fHigh - *fLow < kConverged * 12;
+        double spread = kConverged;
+        if (mayConverge) {
+            const double fM = Objective(M);
+            spread = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                spread += (f[k] - fM) * (f[k] - fM);
+            spread = std::sqrt(spread) / 3;
+        }
         std::size_t b = 0;
         for (std::size_t k = 1; k < 4; ++k)
             if (f[k] < f[b])
@@ -272,7 +286,7 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     if (edge_ == 0)
         edge_ = std::max({hi[0] - lo[0], hi[1] - lo[1]}) / 4;
     Vec best{};
-    if (!Search(start, &best) || !InBox(best, kBoxMargin))
+    if (!Search(start, fStart, &best) || !InBox(best, kBoxMargin))
         return false;
     *solution = {best[0], best[1], best[2]};
     return true;

@@ -37,7 +37,8 @@ private:
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const;
-    bool Search(Vec start, Vec* best);
+    // A simplex search from `start`, whose objective value is `fStart`.
+    bool Search(Vec start, double fStart, Vec* best);
     bool CloseEvent(int gate) override;
     bool CheckAmplitudeOrder3D(const Point3& p) const;
     void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
