@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -81,10 +81,59 @@ double ScaledNorm(double x, double y, double z)
 
 } // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// Four hits at a time, each lane exactly the operations of ScaledNorm: of the three quotients
+// by the largest coordinate, the one of the largest itself is exactly 1 and is not divided
+// out (a division is the dearest step); the sum keeps its order, (qx² + qy²) + qz², with that
+// 1 in its place. `count` is a multiple of four.
+__attribute__((target("avx2"))) void TravelTimesAvx(const double* hx, const double* hy, const double* hz,
+                                                   std::size_t count, const double* p, double velocity, double* out)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0), px = _mm256_set1_pd(p[0]), py = _mm256_set1_pd(p[1]),
+                  pz = _mm256_set1_pd(p[2]);
+    const __m256d v = _mm256_set1_pd(velocity), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m256d x = _mm256_andnot_pd(sign, _mm256_sub_pd(px, _mm256_loadu_pd(hx + i)));
+        const __m256d y = _mm256_andnot_pd(sign, _mm256_sub_pd(py, _mm256_loadu_pd(hy + i)));
+        const __m256d z = _mm256_andnot_pd(sign, _mm256_sub_pd(pz, _mm256_loadu_pd(hz + i)));
+        // No coordinate is NaN (the box test has passed), so the largest is the maximum.
+        const __m256d a = _mm256_max_pd(_mm256_max_pd(x, y), z);
+        const __m256d zLargest = _mm256_cmp_pd(z, a, _CMP_EQ_OQ), yLargest = _mm256_cmp_pd(y, a, _CMP_EQ_OQ);
+        // The two coordinates other than a largest one, in their order: (x, y) when z is
+        // the largest, (x, z) when y is, else (y, z).
+        const __m256d first = _mm256_blendv_pd(y, x, _mm256_or_pd(zLargest, yLargest));
+        const __m256d second = _mm256_blendv_pd(z, y, zLargest);
+        const __m256d q1 = _mm256_div_pd(first, a), q2 = _mm256_div_pd(second, a);
+        const __m256d s1 = _mm256_mul_pd(q1, q1), s2 = _mm256_mul_pd(q2, q2);
+        // (qx² + qy²) + 1 when z is the largest; else (1 + q₁²) + q₂², which for a largest
+        // y is (qx² + 1) + qz² as addition commutes.
+        const __m256d sum = _mm256_blendv_pd(_mm256_add_pd(_mm256_add_pd(one, s1), s2),
+                                             _mm256_add_pd(_mm256_add_pd(s1, s2), one), zLargest);
+        // At the sensor itself a is 0 and the quotients NaN: the distance is +0 there.
+        const __m256d d =
+            _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_NEQ_UQ), _mm256_mul_pd(a, _mm256_sqrt_pd(sum)));
+        _mm256_storeu_pd(out + i, _mm256_div_pd(d, v));
+    }
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx2");
+
+} // namespace
+#endif
+
 void CLocVolume::TravelTimes(const Vec& p, double* out) const
 {
-    const std::size_t n = hitMs_.size();
+    const std::size_t n = hitCount_;
     std::size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx) {
+        // The hit arrays are padded to whole groups of four.
+        TravelTimesAvx(hitX_.data(), hitY_.data(), hitZ_.data(), hitX_.size(), p.data(), velocityMs_, out);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Two hits at a time: the divisions and square roots were nearly all of the search's time.
     const __m128d sign = _mm_set1_pd(-0.0), px = _mm_set1_pd(p[0]), py = _mm_set1_pd(p[1]), pz = _mm_set1_pd(p[2]);
@@ -110,10 +159,9 @@ double CLocVolume::Objective(const Vec& p) const
 {
     if (!InBox(p, kBoxMargin))
         return kOutsideBox;
-    const std::size_t n = hitMs_.size();
+    const std::size_t n = hitCount_;
     double mean = 0;
     std::vector<double>& r = residuals_;
-    r.resize(n);
     TravelTimes(p, r.data());
     for (std::size_t i = 0; i < n; ++i) {
         r[i] -= hitMs_[i];
@@ -121,7 +169,8 @@ double CLocVolume::Objective(const Vec& p) const
     }
     mean /= double(n);
     double sum = 0;
-    for (double v : r) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = r[i];
         const double us = (v - mean) * 1000.0;
         sum += us * us;
     }
@@ -143,7 +192,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
     f[0] = fStart;
     for (std::size_t k = 1; k < 4; ++k)
         f[k] = Objective(X[k]);
-    const double n = double(hitMs_.size());
+    const double n = double(hitCount_);
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         std::size_t h = 0, t = 0;
         for (std::size_t k = 1; k < 4; ++k) {
@@ -245,10 +294,15 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     const std::size_t n = sensors.size();
     if (n < std::size_t(kMinHits) || arrivalsUs.size() != n || !(velocityMs_ > 0))
         return false;
+    // Whole groups of four hits for the vector form of TravelTimes; the last hit fills the
+    // rest, whose travel times are never read.
+    const std::size_t padded = (n + 3) / 4 * 4;
+    hitCount_ = n;
     hitMs_.resize(n);
-    hitX_.resize(n);
-    hitY_.resize(n);
-    hitZ_.resize(n);
+    hitX_.resize(padded);
+    hitY_.resize(padded);
+    hitZ_.resize(padded);
+    residuals_.resize(padded);
     Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     double earliest = arrivalsUs[0];
     for (std::size_t i = 0; i < n; ++i) {
@@ -262,6 +316,11 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
             hi[a] = std::max(hi[a], at[a]);
         }
         earliest = std::min(earliest, arrivalsUs[i]);
+    }
+    for (std::size_t i = n; i < padded; ++i) {
+        hitX_[i] = hitX_[n - 1];
+        hitY_[i] = hitY_[n - 1];
+        hitZ_[i] = hitZ_[n - 1];
     }
     for (std::size_t i = 0; i < n; ++i)
         hitMs_[i] = (arrivalsUs[i] - earliest) * 0.001;

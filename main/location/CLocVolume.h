@@ -45,7 +45,8 @@ private:
     bool AcceptPoint3D(const Point3& p);
 
     // The solver's per-hit view, ms and mm: the sensors' coordinates one axis after another,
-    // for the vector form of TravelTimes.
+    // for the vector form of TravelTimes (which may pad them beyond the hits).
+    std::size_t hitCount_ = 0;
     std::vector<double> hitMs_;
     std::vector<double> hitX_, hitY_, hitZ_;
     // The residuals of the point being tried: the search tries hundreds a pack.
