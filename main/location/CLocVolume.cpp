@@ -118,7 +118,47 @@ __attribute__((target("avx2"))) void TravelTimesAvx(const double* hx, const doub
     }
 }
 
+// Up to eight hits in one register and the residuals' sums from it: the same operations as
+// TravelTimesAvx and the scalar sums of Objective, in their order, the values kept in
+// registers. The file is built without contraction into fused multiply-adds, which AVX-512
+// would otherwise allow.
+__attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, const double* hy, const double* hz,
+                                                         const double* ms, std::size_t count, const double* p,
+                                                         double velocity)
+{
+    // Every lane is computed (the unused ones on zeros); the all-lanes masks of the maximum
+    // and the square root spare the compiler's undefined source operand.
+    const auto used = __mmask8((1u << count) - 1);
+    const __m512d x = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[0]), _mm512_maskz_loadu_pd(used, hx)));
+    const __m512d y = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[1]), _mm512_maskz_loadu_pd(used, hy)));
+    const __m512d z = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[2]), _mm512_maskz_loadu_pd(used, hz)));
+    const __m512d a = _mm512_maskz_max_pd(0xFF, _mm512_maskz_max_pd(0xFF, x, y), z);
+    const __mmask8 zLargest = _mm512_cmp_pd_mask(z, a, _CMP_EQ_OQ), yLargest = _mm512_cmp_pd_mask(y, a, _CMP_EQ_OQ);
+    const __m512d first = _mm512_mask_blend_pd(__mmask8(zLargest | yLargest), y, x);
+    const __m512d second = _mm512_mask_blend_pd(zLargest, z, y);
+    const __m512d q1 = _mm512_div_pd(first, a), q2 = _mm512_div_pd(second, a);
+    const __m512d s1 = _mm512_mul_pd(q1, q1), s2 = _mm512_mul_pd(q2, q2), one = _mm512_set1_pd(1.0);
+    const __m512d sum = _mm512_mask_blend_pd(zLargest, _mm512_add_pd(_mm512_add_pd(one, s1), s2),
+                                             _mm512_add_pd(_mm512_add_pd(s1, s2), one));
+    const __mmask8 away = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_NEQ_UQ);
+    const __m512d d = _mm512_maskz_mul_pd(away, a, _mm512_maskz_sqrt_pd(0xFF, sum));
+    const __m512d r = _mm512_sub_pd(_mm512_div_pd(d, _mm512_set1_pd(velocity)), _mm512_maskz_loadu_pd(used, ms));
+    alignas(64) double lane[8];
+    _mm512_store_pd(lane, r);
+    double mean = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        mean += lane[i];
+    mean /= double(count);
+    const __m512d us = _mm512_mul_pd(_mm512_sub_pd(r, _mm512_set1_pd(mean)), _mm512_set1_pd(1000.0));
+    _mm512_store_pd(lane, _mm512_mul_pd(us, us));
+    double total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += lane[i];
+    return total;
+}
+
 const bool kHasAvx = __builtin_cpu_supports("avx2");
+const bool kHasAvx512 = __builtin_cpu_supports("avx512f");
 
 } // namespace
 #endif
@@ -160,6 +200,10 @@ double CLocVolume::Objective(const Vec& p) const
     if (!InBox(p, kBoxMargin))
         return kOutsideBox;
     const std::size_t n = hitCount_;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && n <= 8)
+        return ObjectiveAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), n, p.data(), velocityMs_);
+#endif
     double mean = 0;
     std::vector<double>& r = residuals_;
     TravelTimes(p, r.data());
@@ -184,10 +228,19 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
     const double q = edge_ * (std::sqrt(4.0) - 1) / (3 * root2);
     std::array<Vec, 4> X;
     std::array<double, 4> f;
+    // Each vertex's coordinates divided by 3, as every centroid sums them: divided once when
+    // the vertex moves rather than at each iteration.
+    std::array<Vec, 4> thirds;
+    auto moved = [&](std::size_t k) {
+        for (std::size_t a = 0; a < 3; ++a)
+            thirds[k][a] = X[k][a] / 3;
+    };
     X[0] = start;
     for (int k = 1; k <= 3; ++k)
         for (int a = 0; a < 3; ++a)
             X[std::size_t(k)][std::size_t(a)] = start[std::size_t(a)] + (a == k - 1 ? p : q);
+    for (std::size_t k = 0; k < 4; ++k)
+        moved(k);
     // The start's value is known: the objective is a function of the point alone.
     f[0] = fStart;
     for (std::size_t k = 1; k < 4; ++k)
@@ -206,7 +259,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         for (std::size_t k = 0; k < 4; ++k)
             if (k != h)
                 for (std::size_t a = 0; a < 3; ++a)
-                    M[a] += X[k][a] / 3;
+                    M[a] += thirds[k][a];
         Vec R;
         for (std::size_t a = 0; a < 3; ++a)
             R[a] = 2 * M[a] - X[h][a];
@@ -219,9 +272,11 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
             const double fE = Objective(E);
             if (fE < f[t]) {
                 X[h] = E;
+                moved(h);
                 f[h] = fE;
             } else {
                 X[h] = R;
+                moved(h);
                 f[h] = fR;
             }
         } else {
@@ -230,20 +285,24 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                 if (k != h)
                     f2 = std::max(f2, f[k]);
             if (fR > f2) {
-                if (fR <= f[h])
+                if (fR <= f[h]) {
                     X[h] = R; // its value stays that of the worst vertex
+                    moved(h);
+                }
                 Vec K;
                 for (std::size_t a = 0; a < 3; ++a)
                     K[a] = (M[a] + X[h][a]) / 2;
                 const double fK = Objective(K);
                 if (fK < worst) {
                     X[h] = K;
+                    moved(h);
                     f[h] = fK;
                 } else {
                     for (std::size_t k = 0; k < 4; ++k) {
                         const Vec before = X[k];
                         for (std::size_t a = 0; a < 3; ++a)
                             X[k][a] = (X[k][a] + X[t][a]) / 2;
+                        moved(k);
                         // The best vertex stays where it is (unless a coordinate overflows).
                         if (X[k] != before)
                             f[k] = Objective(X[k]);
@@ -251,6 +310,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                 }
             } else {
                 X[h] = R;
+                moved(h);
                 f[h] = fR;
             }
         }
