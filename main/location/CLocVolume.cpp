@@ -57,12 +57,6 @@ bool CLocVolume::Setup3DWindow()
     return sink_->SetupModel(layout);
 }
 
-bool CLocVolume::InBox(const Vec& p, double margin) const
-{
-    return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
-           p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
-}
-
 namespace {
 
 // A distance in the scaled form the standard three-argument hypot takes (each coordinate
@@ -122,9 +116,9 @@ __attribute__((target("avx2"))) void TravelTimesAvx(const double* hx, const doub
 // TravelTimesAvx and the scalar sums of Objective, in their order, the values kept in
 // registers. The file is built without contraction into fused multiply-adds, which AVX-512
 // would otherwise allow.
-__attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, const double* hy, const double* hz,
-                                                         const double* ms, std::size_t count, const double* p,
-                                                         double velocity)
+__attribute__((target("avx512f"), always_inline)) inline double
+ObjectiveAvx512Inline(const double* hx, const double* hy, const double* hz, const double* ms, std::size_t count,
+                      const double* p, double velocity)
 {
     // Every lane is computed (the unused ones on zeros); the all-lanes masks of the maximum
     // and the square root spare the compiler's undefined source operand.
@@ -155,6 +149,23 @@ __attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, cons
     for (std::size_t i = 0; i < count; ++i)
         total += lane[i];
     return total;
+}
+
+__attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, const double* hy, const double* hz,
+                                                         const double* ms, std::size_t count, const double* p,
+                                                         double velocity)
+{
+    return ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+}
+
+// Two points one after the other with no decision between them, so that the processor
+// overlaps their chains of divisions and sums.
+__attribute__((target("avx512f"))) void PairAvx512(const double* hx, const double* hy, const double* hz,
+                                                  const double* ms, std::size_t count, const double* p,
+                                                  const double* q, double velocity, double* out)
+{
+    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
 }
 
 const bool kHasAvx = __builtin_cpu_supports("avx2");
@@ -193,6 +204,24 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
 #endif
     for (; i < n; ++i)
         out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
+}
+
+void CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && hitCount_ <= 8) {
+        // Both points are computed; one outside the box then takes the constant.
+        PairAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(),
+                   velocityMs_, out);
+        if (!InBox(p, kBoxMargin))
+            out[0] = kOutsideBox;
+        if (!InBox(q, kBoxMargin))
+            out[1] = kOutsideBox;
+        return;
+    }
+#endif
+    out[0] = Objective(p);
+    out[1] = Objective(q);
 }
 
 double CLocVolume::Objective(const Vec& p) const
@@ -260,10 +289,17 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
             if (k != h)
                 for (std::size_t a = 0; a < 3; ++a)
                     M[a] += thirds[k][a];
-        Vec R;
-        for (std::size_t a = 0; a < 3; ++a)
+        Vec R, inner;
+        for (std::size_t a = 0; a < 3; ++a) {
             R[a] = 2 * M[a] - X[h][a];
-        const double fR = Objective(R);
+            inner[a] = (M[a] + X[h][a]) / 2;
+        }
+        // The contraction from the worst vertex is the commonest next step: its value comes
+        // with the reflection's at little more than the time of one, where one after the
+        // other it would wait for the decision.
+        double pair[2];
+        ObjectivePair(R, inner, pair);
+        const double fR = pair[0];
         const double worst = f[h];
         if (fR < f[t]) {
             Vec E;
@@ -285,14 +321,16 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                 if (k != h)
                     f2 = std::max(f2, f[k]);
             if (fR > f2) {
-                if (fR <= f[h]) {
+                const bool fromReflection = fR <= f[h];
+                if (fromReflection) {
                     X[h] = R; // its value stays that of the worst vertex
                     moved(h);
                 }
                 Vec K;
                 for (std::size_t a = 0; a < 3; ++a)
                     K[a] = (M[a] + X[h][a]) / 2;
-                const double fK = Objective(K);
+                // From the worst vertex it is the point already evaluated.
+                const double fK = fromReflection ? Objective(K) : pair[1];
                 if (fK < worst) {
                     X[h] = K;
                     moved(h);
@@ -414,7 +452,10 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
 bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
 {
     const std::size_t n = eventSensor_.size();
-    std::vector<double> d(n), a(n);
+    std::vector<double>& d = distances_;
+    std::vector<double>& a = amplitudes_;
+    d.resize(n);
+    a.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_[std::size_t(eventSensor_[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z);
@@ -431,7 +472,12 @@ bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
 void CLocVolume::SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const
 {
     const std::size_t n = eventSensor_.size();
-    std::vector<double> d(n), a(n), att(n, settings_.AttenuationDbM);
+    std::vector<double>& d = distances_;
+    std::vector<double>& a = amplitudes_;
+    std::vector<double>& att = attenuations_;
+    d.resize(n);
+    a.resize(n);
+    att.assign(n, settings_.AttenuationDbM);
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_[std::size_t(eventSensor_[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z) * 0.001;
@@ -496,24 +542,25 @@ bool CLocVolume::CloseEvent(int gate)
     const std::size_t n = eventSensor_.size();
     if (n < std::size_t(kMinHits) || !gate)
         return false;
-    std::vector<int> sensors(eventSensor_.begin(), eventSensor_.end());
     Point3 p{};
-    if (!Locate(sensors, eventArrival_, &p))
+    if (!Locate(eventSensor_, eventArrival_, &p))
         return false;
     if (settings_.AmpCheckOn && !CheckAmplitudeOrder3D(p))
         return false;
-    std::vector<int> amps, atten;
+    std::vector<int>& amps = sourceAmps_;
+    std::vector<int>& atten = attenTenths_;
     SourceAmplitudes3D(p, &amps, &atten);
     if (settings_.SpreadCheckOn) {
-        std::vector<std::uint16_t> values(amps.begin(), amps.end());
-        if (!CheckAmplitudeSpread(values.data(), int(n)))
+        spreadValues_.assign(amps.begin(), amps.end());
+        if (!CheckAmplitudeSpread(spreadValues_.data(), int(n)))
             return false;
     }
     if (!AcceptPoint3D(p))
         return false;
     const double earliest = *std::min_element(eventArrival_.begin(), eventArrival_.end());
     const std::int32_t x = RoundToInt(p.x), y = RoundToInt(p.y), z = RoundToInt(p.z);
-    std::vector<TAG_EV_DATA_OUT*> hits(n);
+    std::vector<TAG_EV_DATA_OUT*>& hits = eventHits_;
+    hits.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
         LocHit::SetMark(h, LocHit::kMarkLocated);

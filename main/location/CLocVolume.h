@@ -34,9 +34,15 @@ public:
 private:
     using Vec = std::array<double, 3>;
     double Objective(const Vec& p) const;
+    // The objective at two points, out[0] at p and out[1] at q.
+    void ObjectivePair(const Vec& p, const Vec& q, double* out) const;
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
-    bool InBox(const Vec& p, double margin) const;
+    bool InBox(const Vec& p, double margin) const
+    {
+        return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
+               p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
+    }
     // A simplex search from `start`, whose objective value is `fStart`.
     bool Search(Vec start, double fStart, Vec* best);
     bool CloseEvent(int gate) override;
@@ -56,4 +62,9 @@ private:
     double coordinateLimit_ = 10000;
     double differenceLimit_ = 10000;
     std::vector<Point3> located_;
+    // An accepted event's working space, kept from one event to the next.
+    mutable std::vector<double> distances_, amplitudes_, attenuations_;
+    std::vector<int> sourceAmps_, attenTenths_;
+    std::vector<std::uint16_t> spreadValues_;
+    std::vector<TAG_EV_DATA_OUT*> eventHits_;
 };
