@@ -206,7 +206,7 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
         out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
 }
 
-void CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
+bool CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasAvx512 && hitCount_ <= 8) {
@@ -217,11 +217,12 @@ void CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
             out[0] = kOutsideBox;
         if (!InBox(q, kBoxMargin))
             out[1] = kOutsideBox;
-        return;
+        return true;
     }
 #endif
+    // Where one point's value takes as long as two's, the second waits until it is needed.
     out[0] = Objective(p);
-    out[1] = Objective(q);
+    return false;
 }
 
 double CLocVolume::Objective(const Vec& p) const
@@ -298,7 +299,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         // with the reflection's at little more than the time of one, where one after the
         // other it would wait for the decision.
         double pair[2];
-        ObjectivePair(R, inner, pair);
+        const bool haveInner = ObjectivePair(R, inner, pair);
         const double fR = pair[0];
         const double worst = f[h];
         if (fR < f[t]) {
@@ -329,8 +330,8 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                 Vec K;
                 for (std::size_t a = 0; a < 3; ++a)
                     K[a] = (M[a] + X[h][a]) / 2;
-                // From the worst vertex it is the point already evaluated.
-                const double fK = fromReflection ? Objective(K) : pair[1];
+                // From the worst vertex it is the point evaluated with the reflection.
+                const double fK = fromReflection || !haveInner ? Objective(K) : pair[1];
                 if (fK < worst) {
                     X[h] = K;
                     moved(h);

@@ -34,8 +34,9 @@ public:
 private:
     using Vec = std::array<double, 3>;
     double Objective(const Vec& p) const;
-    // The objective at two points, out[0] at p and out[1] at q.
-    void ObjectivePair(const Vec& p, const Vec& q, double* out) const;
+    // The objective at p in out[0] and, where the processor evaluates two points in little
+    // more time than one (then true), at q in out[1].
+    bool ObjectivePair(const Vec& p, const Vec& q, double* out) const;
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const
