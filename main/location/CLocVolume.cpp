@@ -168,6 +168,15 @@ __attribute__((target("avx512f"))) void PairAvx512(const double* hx, const doubl
     out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
 }
 
+__attribute__((target("avx512f"))) void TripleAvx512(const double* hx, const double* hy, const double* hz,
+                                                    const double* ms, std::size_t count, const double* p,
+                                                    const double* q, const double* m, double velocity, double* out)
+{
+    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
+    out[2] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, m, velocity);
+}
+
 const bool kHasAvx = __builtin_cpu_supports("avx2");
 const bool kHasAvx512 = __builtin_cpu_supports("avx512f");
 
@@ -204,6 +213,22 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
 #endif
     for (; i < n; ++i)
         out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
+}
+
+bool CLocVolume::ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && hitCount_ <= 8) {
+        TripleAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(), m.data(),
+                     velocityMs_, out);
+        const Vec* points[3] = {&p, &q, &m};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!InBox(*points[k], kBoxMargin))
+                out[k] = kOutsideBox;
+        return true;
+    }
+#endif
+    return ObjectivePair(p, q, out);
 }
 
 bool CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
@@ -273,8 +298,9 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         moved(k);
     // The start's value is known: the objective is a function of the point alone.
     f[0] = fStart;
-    for (std::size_t k = 1; k < 4; ++k)
-        f[k] = Objective(X[k]);
+    if (!ObjectivePair(X[1], X[2], &f[1]))
+        f[2] = Objective(X[2]);
+    f[3] = Objective(X[3]);
     const double n = double(hitCount_);
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         std::size_t h = 0, t = 0;
@@ -298,8 +324,13 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         // The contraction from the worst vertex is the commonest next step: its value comes
         // with the reflection's at little more than the time of one, where one after the
         // other it would wait for the decision.
-        double pair[2];
-        const bool haveInner = ObjectivePair(R, inner, pair);
+        // Near the end the centroid's value is asked for at every iteration: it comes with
+        // them.
+        const auto [fLowBefore, fHighBefore] = std::minmax_element(f.begin(), f.end());
+        const bool nearEnd = *fHighBefore - *fLowBefore < kConverged * 12;
+        double pair[3];
+        const bool haveInner = nearEnd ? ObjectiveTriple(R, inner, M, pair) : ObjectivePair(R, inner, pair);
+        const bool haveCentroid = nearEnd && haveInner;
         const double fR = pair[0];
         const double worst = f[h];
         if (fR < f[t]) {
@@ -361,7 +392,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         const bool mayConverge = *fHigh - *fLow < kConverged * 12;
         double spread = kConverged;
         if (mayConverge) {
-            const double fM = Objective(M);
+            const double fM = haveCentroid ? pair[2] : Objective(M);
             spread = 0;
             for (std::size_t k = 0; k < 4; ++k)
                 spread += (f[k] - fM) * (f[k] - fM);
@@ -423,21 +454,26 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     }
     for (std::size_t i = 0; i < n; ++i)
         hitMs_[i] = (arrivalsUs[i] - earliest) * 0.001;
-    Vec start{};
-    double fStart = 0;
-    bool first = true;
+    // The eight points at a third and two thirds of the extent on each axis, evaluated two
+    // at a time before any is compared; the first of the least value starts the search.
+    std::array<Vec, 8> grid;
+    std::array<double, 8> values;
+    std::size_t g = 0;
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j)
-            for (int k = 1; k <= 2; ++k) {
-                const Vec p{lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
-                            lo[2] + (hi[2] - lo[2]) * k / 3};
-                const double f = Objective(p);
-                if (first || f < fStart) {
-                    start = p;
-                    fStart = f;
-                    first = false;
-                }
-            }
+            for (int k = 1; k <= 2; ++k)
+                grid[g++] = {lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
+                             lo[2] + (hi[2] - lo[2]) * k / 3};
+    for (g = 0; g < 8; g += 2)
+        if (!ObjectivePair(grid[g], grid[g + 1], &values[g]))
+            values[g + 1] = Objective(grid[g + 1]);
+    Vec start = grid[0];
+    double fStart = values[0];
+    for (g = 1; g < 8; ++g)
+        if (values[g] < fStart) {
+            start = grid[g];
+            fStart = values[g];
+        }
     // Sensors all at one height leave no z extent; the largest extent keeps the simplex
     // from collapsing onto its start point.
     edge_ = (hi[2] - lo[2]) / 4;

@@ -37,6 +37,8 @@ private:
     // The objective at p in out[0] and, where the processor evaluates two points in little
     // more time than one (then true), at q in out[1].
     bool ObjectivePair(const Vec& p, const Vec& q, double* out) const;
+    // The same with a third point m in out[2], true when both q and m are evaluated.
+    bool ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const;
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const
