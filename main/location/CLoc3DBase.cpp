@@ -118,8 +118,15 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
             newest = any ? std::max(newest, t) : t;
             any = true;
         }
-    for (std::size_t s = 0; s < S; ++s)
+    // Each sensor's current hit's arrival, kept beside it: the merge compares them at every
+    // step.
+    std::vector<std::int64_t>& arrival = currentArrival_;
+    arrival.assign(S, 0);
+    for (std::size_t s = 0; s < S; ++s) {
         current[s] = NextFree(s, 0);
+        if (current[s] >= 0)
+            arrival[s] = Arrival(hitBuffers_[std::size_t(sensorChannels_[s])][std::size_t(current[s])]);
+    }
 
     int state = 0;
     std::int64_t eventStart = 0;
@@ -136,14 +143,18 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
         inEvent_[s] = 1;
         eventSensor_.push_back(int(s));
         eventHit_.push_back(current[s]);
-        eventArrival_.push_back(double(Arrival(hitOf(s)) - eventStart));
+        eventArrival_.push_back(double(arrival[s] - eventStart));
     };
-    auto advance = [&](std::size_t s) { current[s] = NextFree(s, current[s] + 1); };
+    auto advance = [&](std::size_t s) {
+        current[s] = NextFree(s, current[s] + 1);
+        if (current[s] >= 0)
+            arrival[s] = Arrival(hitOf(s));
+    };
     resetEvent();
     for (;;) {
         std::size_t X = S;
         for (std::size_t s = 0; s < S; ++s)
-            if (current[s] >= 0 && (X == S || Arrival(hitOf(s)) < Arrival(hitOf(X))))
+            if (current[s] >= 0 && (X == S || arrival[s] < arrival[X]))
                 X = s;
         if (X == S)
             break;

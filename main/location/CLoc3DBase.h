@@ -54,4 +54,5 @@ protected:
     std::vector<int> eventHit_;
     std::vector<double> eventArrival_;
     std::vector<char> inEvent_;
+    std::vector<std::int64_t> currentArrival_;
 };

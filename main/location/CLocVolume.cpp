@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -57,12 +57,6 @@ bool CLocVolume::Setup3DWindow()
     return sink_->SetupModel(layout);
 }
 
-bool CLocVolume::InBox(const Vec& p, double margin) const
-{
-    return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
-           p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
-}
-
 namespace {
 
 // A distance in the scaled form the standard three-argument hypot takes (each coordinate
@@ -81,10 +75,125 @@ double ScaledNorm(double x, double y, double z)
 
 } // namespace
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// Four hits at a time, each lane exactly the operations of ScaledNorm: of the three quotients
+// by the largest coordinate, the one of the largest itself is exactly 1 and is not divided
+// out (a division is the dearest step); the sum keeps its order, (qx² + qy²) + qz², with that
+// 1 in its place. `count` is a multiple of four.
+__attribute__((target("avx2"))) void TravelTimesAvx(const double* hx, const double* hy, const double* hz,
+                                                   std::size_t count, const double* p, double velocity, double* out)
+{
+    const __m256d sign = _mm256_set1_pd(-0.0), px = _mm256_set1_pd(p[0]), py = _mm256_set1_pd(p[1]),
+                  pz = _mm256_set1_pd(p[2]);
+    const __m256d v = _mm256_set1_pd(velocity), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m256d x = _mm256_andnot_pd(sign, _mm256_sub_pd(px, _mm256_loadu_pd(hx + i)));
+        const __m256d y = _mm256_andnot_pd(sign, _mm256_sub_pd(py, _mm256_loadu_pd(hy + i)));
+        const __m256d z = _mm256_andnot_pd(sign, _mm256_sub_pd(pz, _mm256_loadu_pd(hz + i)));
+        // No coordinate is NaN (the box test has passed), so the largest is the maximum.
+        const __m256d a = _mm256_max_pd(_mm256_max_pd(x, y), z);
+        const __m256d zLargest = _mm256_cmp_pd(z, a, _CMP_EQ_OQ), yLargest = _mm256_cmp_pd(y, a, _CMP_EQ_OQ);
+        // The two coordinates other than a largest one, in their order: (x, y) when z is
+        // the largest, (x, z) when y is, else (y, z).
+        const __m256d first = _mm256_blendv_pd(y, x, _mm256_or_pd(zLargest, yLargest));
+        const __m256d second = _mm256_blendv_pd(z, y, zLargest);
+        const __m256d q1 = _mm256_div_pd(first, a), q2 = _mm256_div_pd(second, a);
+        const __m256d s1 = _mm256_mul_pd(q1, q1), s2 = _mm256_mul_pd(q2, q2);
+        // (qx² + qy²) + 1 when z is the largest; else (1 + q₁²) + q₂², which for a largest
+        // y is (qx² + 1) + qz² as addition commutes.
+        const __m256d sum = _mm256_blendv_pd(_mm256_add_pd(_mm256_add_pd(one, s1), s2),
+                                             _mm256_add_pd(_mm256_add_pd(s1, s2), one), zLargest);
+        // At the sensor itself a is 0 and the quotients NaN: the distance is +0 there.
+        const __m256d d =
+            _mm256_and_pd(_mm256_cmp_pd(a, zero, _CMP_NEQ_UQ), _mm256_mul_pd(a, _mm256_sqrt_pd(sum)));
+        _mm256_storeu_pd(out + i, _mm256_div_pd(d, v));
+    }
+}
+
+// Up to eight hits in one register and the residuals' sums from it: the same operations as
+// TravelTimesAvx and the scalar sums of Objective, in their order, the values kept in
+// registers. The file is built without contraction into fused multiply-adds, which AVX-512
+// would otherwise allow.
+__attribute__((target("avx512f"), always_inline)) inline double
+ObjectiveAvx512Inline(const double* hx, const double* hy, const double* hz, const double* ms, std::size_t count,
+                      const double* p, double velocity)
+{
+    // Every lane is computed (the unused ones on zeros); the all-lanes masks of the maximum
+    // and the square root spare the compiler's undefined source operand.
+    const auto used = __mmask8((1u << count) - 1);
+    const __m512d x = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[0]), _mm512_maskz_loadu_pd(used, hx)));
+    const __m512d y = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[1]), _mm512_maskz_loadu_pd(used, hy)));
+    const __m512d z = _mm512_abs_pd(_mm512_sub_pd(_mm512_set1_pd(p[2]), _mm512_maskz_loadu_pd(used, hz)));
+    const __m512d a = _mm512_maskz_max_pd(0xFF, _mm512_maskz_max_pd(0xFF, x, y), z);
+    const __mmask8 zLargest = _mm512_cmp_pd_mask(z, a, _CMP_EQ_OQ), yLargest = _mm512_cmp_pd_mask(y, a, _CMP_EQ_OQ);
+    const __m512d first = _mm512_mask_blend_pd(__mmask8(zLargest | yLargest), y, x);
+    const __m512d second = _mm512_mask_blend_pd(zLargest, z, y);
+    const __m512d q1 = _mm512_div_pd(first, a), q2 = _mm512_div_pd(second, a);
+    const __m512d s1 = _mm512_mul_pd(q1, q1), s2 = _mm512_mul_pd(q2, q2), one = _mm512_set1_pd(1.0);
+    const __m512d sum = _mm512_mask_blend_pd(zLargest, _mm512_add_pd(_mm512_add_pd(one, s1), s2),
+                                             _mm512_add_pd(_mm512_add_pd(s1, s2), one));
+    const __mmask8 away = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_NEQ_UQ);
+    const __m512d d = _mm512_maskz_mul_pd(away, a, _mm512_maskz_sqrt_pd(0xFF, sum));
+    const __m512d r = _mm512_sub_pd(_mm512_div_pd(d, _mm512_set1_pd(velocity)), _mm512_maskz_loadu_pd(used, ms));
+    alignas(64) double lane[8];
+    _mm512_store_pd(lane, r);
+    double mean = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        mean += lane[i];
+    mean /= double(count);
+    const __m512d us = _mm512_mul_pd(_mm512_sub_pd(r, _mm512_set1_pd(mean)), _mm512_set1_pd(1000.0));
+    _mm512_store_pd(lane, _mm512_mul_pd(us, us));
+    double total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += lane[i];
+    return total;
+}
+
+__attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, const double* hy, const double* hz,
+                                                         const double* ms, std::size_t count, const double* p,
+                                                         double velocity)
+{
+    return ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+}
+
+// Two points one after the other with no decision between them, so that the processor
+// overlaps their chains of divisions and sums.
+__attribute__((target("avx512f"))) void PairAvx512(const double* hx, const double* hy, const double* hz,
+                                                  const double* ms, std::size_t count, const double* p,
+                                                  const double* q, double velocity, double* out)
+{
+    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
+}
+
+__attribute__((target("avx512f"))) void TripleAvx512(const double* hx, const double* hy, const double* hz,
+                                                    const double* ms, std::size_t count, const double* p,
+                                                    const double* q, const double* m, double velocity, double* out)
+{
+    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
+    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
+    out[2] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, m, velocity);
+}
+
+const bool kHasAvx = __builtin_cpu_supports("avx2");
+const bool kHasAvx512 = __builtin_cpu_supports("avx512f");
+
+} // namespace
+#endif
+
 void CLocVolume::TravelTimes(const Vec& p, double* out) const
 {
-    const std::size_t n = hitMs_.size();
+    const std::size_t n = hitCount_;
     std::size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx) {
+        // The hit arrays are padded to whole groups of four.
+        TravelTimesAvx(hitX_.data(), hitY_.data(), hitZ_.data(), hitX_.size(), p.data(), velocityMs_, out);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     // Two hits at a time: the divisions and square roots were nearly all of the search's time.
     const __m128d sign = _mm_set1_pd(-0.0), px = _mm_set1_pd(p[0]), py = _mm_set1_pd(p[1]), pz = _mm_set1_pd(p[2]);
@@ -106,14 +215,52 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
         out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
 }
 
+bool CLocVolume::ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && hitCount_ <= 8) {
+        TripleAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(), m.data(),
+                     velocityMs_, out);
+        const Vec* points[3] = {&p, &q, &m};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!InBox(*points[k], kBoxMargin))
+                out[k] = kOutsideBox;
+        return true;
+    }
+#endif
+    return ObjectivePair(p, q, out);
+}
+
+bool CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && hitCount_ <= 8) {
+        // Both points are computed; one outside the box then takes the constant.
+        PairAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(),
+                   velocityMs_, out);
+        if (!InBox(p, kBoxMargin))
+            out[0] = kOutsideBox;
+        if (!InBox(q, kBoxMargin))
+            out[1] = kOutsideBox;
+        return true;
+    }
+#endif
+    // Where one point's value takes as long as two's, the second waits until it is needed.
+    out[0] = Objective(p);
+    return false;
+}
+
 double CLocVolume::Objective(const Vec& p) const
 {
     if (!InBox(p, kBoxMargin))
         return kOutsideBox;
-    const std::size_t n = hitMs_.size();
+    const std::size_t n = hitCount_;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && n <= 8)
+        return ObjectiveAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), n, p.data(), velocityMs_);
+#endif
     double mean = 0;
     std::vector<double>& r = residuals_;
-    r.resize(n);
     TravelTimes(p, r.data());
     for (std::size_t i = 0; i < n; ++i) {
         r[i] -= hitMs_[i];
@@ -121,27 +268,40 @@ double CLocVolume::Objective(const Vec& p) const
     }
     mean /= double(n);
     double sum = 0;
-    for (double v : r) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = r[i];
         const double us = (v - mean) * 1000.0;
         sum += us * us;
     }
     return sum;
 }
 
-bool CLocVolume::Search(Vec start, Vec* best)
+bool CLocVolume::Search(Vec start, double fStart, Vec* best)
 {
     const double root2 = std::sqrt(2.0);
     const double p = edge_ * (std::sqrt(4.0) + 3 - 1) / (3 * root2);
     const double q = edge_ * (std::sqrt(4.0) - 1) / (3 * root2);
     std::array<Vec, 4> X;
     std::array<double, 4> f;
+    // Each vertex's coordinates divided by 3, as every centroid sums them: divided once when
+    // the vertex moves rather than at each iteration.
+    std::array<Vec, 4> thirds;
+    auto moved = [&](std::size_t k) {
+        for (std::size_t a = 0; a < 3; ++a)
+            thirds[k][a] = X[k][a] / 3;
+    };
     X[0] = start;
     for (int k = 1; k <= 3; ++k)
         for (int a = 0; a < 3; ++a)
             X[std::size_t(k)][std::size_t(a)] = start[std::size_t(a)] + (a == k - 1 ? p : q);
     for (std::size_t k = 0; k < 4; ++k)
-        f[k] = Objective(X[k]);
-    const double n = double(hitMs_.size());
+        moved(k);
+    // The start's value is known: the objective is a function of the point alone.
+    f[0] = fStart;
+    if (!ObjectivePair(X[1], X[2], &f[1]))
+        f[2] = Objective(X[2]);
+    f[3] = Objective(X[3]);
+    const double n = double(hitCount_);
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         std::size_t h = 0, t = 0;
         for (std::size_t k = 1; k < 4; ++k) {
@@ -155,11 +315,23 @@ bool CLocVolume::Search(Vec start, Vec* best)
         for (std::size_t k = 0; k < 4; ++k)
             if (k != h)
                 for (std::size_t a = 0; a < 3; ++a)
-                    M[a] += X[k][a] / 3;
-        Vec R;
-        for (std::size_t a = 0; a < 3; ++a)
+                    M[a] += thirds[k][a];
+        Vec R, inner;
+        for (std::size_t a = 0; a < 3; ++a) {
             R[a] = 2 * M[a] - X[h][a];
-        const double fR = Objective(R);
+            inner[a] = (M[a] + X[h][a]) / 2;
+        }
+        // The contraction from the worst vertex is the commonest next step: its value comes
+        // with the reflection's at little more than the time of one, where one after the
+        // other it would wait for the decision.
+        // Near the end the centroid's value is asked for at every iteration: it comes with
+        // them.
+        const auto [fLowBefore, fHighBefore] = std::minmax_element(f.begin(), f.end());
+        const bool nearEnd = *fHighBefore - *fLowBefore < kConverged * 12;
+        double pair[3];
+        const bool haveInner = nearEnd ? ObjectiveTriple(R, inner, M, pair) : ObjectivePair(R, inner, pair);
+        const bool haveCentroid = nearEnd && haveInner;
+        const double fR = pair[0];
         const double worst = f[h];
         if (fR < f[t]) {
             Vec E;
@@ -168,9 +340,11 @@ bool CLocVolume::Search(Vec start, Vec* best)
             const double fE = Objective(E);
             if (fE < f[t]) {
                 X[h] = E;
+                moved(h);
                 f[h] = fE;
             } else {
                 X[h] = R;
+                moved(h);
                 f[h] = fR;
             }
         } else {
@@ -179,32 +353,51 @@ bool CLocVolume::Search(Vec start, Vec* best)
                 if (k != h)
                     f2 = std::max(f2, f[k]);
             if (fR > f2) {
-                if (fR <= f[h])
+                const bool fromReflection = fR <= f[h];
+                if (fromReflection) {
                     X[h] = R; // its value stays that of the worst vertex
+                    moved(h);
+                }
                 Vec K;
                 for (std::size_t a = 0; a < 3; ++a)
                     K[a] = (M[a] + X[h][a]) / 2;
-                const double fK = Objective(K);
+                // From the worst vertex it is the point evaluated with the reflection.
+                const double fK = fromReflection || !haveInner ? Objective(K) : pair[1];
                 if (fK < worst) {
                     X[h] = K;
+                    moved(h);
                     f[h] = fK;
                 } else {
                     for (std::size_t k = 0; k < 4; ++k) {
+                        const Vec before = X[k];
                         for (std::size_t a = 0; a < 3; ++a)
                             X[k][a] = (X[k][a] + X[t][a]) / 2;
-                        f[k] = Objective(X[k]);
+                        moved(k);
+                        // The best vertex stays where it is (unless a coordinate overflows).
+                        if (X[k] != before)
+                            f[k] = Objective(X[k]);
                     }
                 }
             } else {
                 X[h] = R;
+                moved(h);
                 f[h] = fR;
             }
         }
-        const double fM = Objective(M);
-        double spread = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            spread += (f[k] - fM) * (f[k] - fM);
-        spread = std::sqrt(spread) / 3;
+        // Whatever the centroid's value, one vertex's value lies at least half their range
+        // from it, so a range of 12 × kConverged or more leaves the spread at 2 × kConverged
+        // at least, far beyond its rounding: the search cannot end here, and the centroid's
+        // value, needed only for that test, is not computed.
+        const auto [fLow, fHigh] = std::minmax_element(f.begin(), f.end());
+        const bool mayConverge = *fHigh - *fLow < kConverged * 12;
+        double spread = kConverged;
+        if (mayConverge) {
+            const double fM = haveCentroid ? pair[2] : Objective(M);
+            spread = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                spread += (f[k] - fM) * (f[k] - fM);
+            spread = std::sqrt(spread) / 3;
+        }
         std::size_t b = 0;
         for (std::size_t k = 1; k < 4; ++k)
             if (f[k] < f[b])
@@ -231,10 +424,15 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     const std::size_t n = sensors.size();
     if (n < std::size_t(kMinHits) || arrivalsUs.size() != n || !(velocityMs_ > 0))
         return false;
+    // Whole groups of four hits for the vector form of TravelTimes; the last hit fills the
+    // rest, whose travel times are never read.
+    const std::size_t padded = (n + 3) / 4 * 4;
+    hitCount_ = n;
     hitMs_.resize(n);
-    hitX_.resize(n);
-    hitY_.resize(n);
-    hitZ_.resize(n);
+    hitX_.resize(padded);
+    hitY_.resize(padded);
+    hitZ_.resize(padded);
+    residuals_.resize(padded);
     Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     double earliest = arrivalsUs[0];
     for (std::size_t i = 0; i < n; ++i) {
@@ -249,30 +447,40 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
         }
         earliest = std::min(earliest, arrivalsUs[i]);
     }
+    for (std::size_t i = n; i < padded; ++i) {
+        hitX_[i] = hitX_[n - 1];
+        hitY_[i] = hitY_[n - 1];
+        hitZ_[i] = hitZ_[n - 1];
+    }
     for (std::size_t i = 0; i < n; ++i)
         hitMs_[i] = (arrivalsUs[i] - earliest) * 0.001;
-    Vec start{};
-    double fStart = 0;
-    bool first = true;
+    // The eight points at a third and two thirds of the extent on each axis, evaluated two
+    // at a time before any is compared; the first of the least value starts the search.
+    std::array<Vec, 8> grid;
+    std::array<double, 8> values;
+    std::size_t g = 0;
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j)
-            for (int k = 1; k <= 2; ++k) {
-                const Vec p{lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
-                            lo[2] + (hi[2] - lo[2]) * k / 3};
-                const double f = Objective(p);
-                if (first || f < fStart) {
-                    start = p;
-                    fStart = f;
-                    first = false;
-                }
-            }
+            for (int k = 1; k <= 2; ++k)
+                grid[g++] = {lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
+                             lo[2] + (hi[2] - lo[2]) * k / 3};
+    for (g = 0; g < 8; g += 2)
+        if (!ObjectivePair(grid[g], grid[g + 1], &values[g]))
+            values[g + 1] = Objective(grid[g + 1]);
+    Vec start = grid[0];
+    double fStart = values[0];
+    for (g = 1; g < 8; ++g)
+        if (values[g] < fStart) {
+            start = grid[g];
+            fStart = values[g];
+        }
     // Sensors all at one height leave no z extent; the largest extent keeps the simplex
     // from collapsing onto its start point.
     edge_ = (hi[2] - lo[2]) / 4;
     if (edge_ == 0)
         edge_ = std::max({hi[0] - lo[0], hi[1] - lo[1]}) / 4;
     Vec best{};
-    if (!Search(start, &best) || !InBox(best, kBoxMargin))
+    if (!Search(start, fStart, &best) || !InBox(best, kBoxMargin))
         return false;
     *solution = {best[0], best[1], best[2]};
     return true;
@@ -281,7 +489,10 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
 bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
 {
     const std::size_t n = eventSensor_.size();
-    std::vector<double> d(n), a(n);
+    std::vector<double>& d = distances_;
+    std::vector<double>& a = amplitudes_;
+    d.resize(n);
+    a.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_[std::size_t(eventSensor_[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z);
@@ -298,7 +509,12 @@ bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
 void CLocVolume::SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const
 {
     const std::size_t n = eventSensor_.size();
-    std::vector<double> d(n), a(n), att(n, settings_.AttenuationDbM);
+    std::vector<double>& d = distances_;
+    std::vector<double>& a = amplitudes_;
+    std::vector<double>& att = attenuations_;
+    d.resize(n);
+    a.resize(n);
+    att.assign(n, settings_.AttenuationDbM);
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_[std::size_t(eventSensor_[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z) * 0.001;
@@ -363,24 +579,25 @@ bool CLocVolume::CloseEvent(int gate)
     const std::size_t n = eventSensor_.size();
     if (n < std::size_t(kMinHits) || !gate)
         return false;
-    std::vector<int> sensors(eventSensor_.begin(), eventSensor_.end());
     Point3 p{};
-    if (!Locate(sensors, eventArrival_, &p))
+    if (!Locate(eventSensor_, eventArrival_, &p))
         return false;
     if (settings_.AmpCheckOn && !CheckAmplitudeOrder3D(p))
         return false;
-    std::vector<int> amps, atten;
+    std::vector<int>& amps = sourceAmps_;
+    std::vector<int>& atten = attenTenths_;
     SourceAmplitudes3D(p, &amps, &atten);
     if (settings_.SpreadCheckOn) {
-        std::vector<std::uint16_t> values(amps.begin(), amps.end());
-        if (!CheckAmplitudeSpread(values.data(), int(n)))
+        spreadValues_.assign(amps.begin(), amps.end());
+        if (!CheckAmplitudeSpread(spreadValues_.data(), int(n)))
             return false;
     }
     if (!AcceptPoint3D(p))
         return false;
     const double earliest = *std::min_element(eventArrival_.begin(), eventArrival_.end());
     const std::int32_t x = RoundToInt(p.x), y = RoundToInt(p.y), z = RoundToInt(p.z);
-    std::vector<TAG_EV_DATA_OUT*> hits(n);
+    std::vector<TAG_EV_DATA_OUT*>& hits = eventHits_;
+    hits.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
         LocHit::SetMark(h, LocHit::kMarkLocated);

@@ -34,17 +34,28 @@ public:
 private:
     using Vec = std::array<double, 3>;
     double Objective(const Vec& p) const;
+    // The objective at p in out[0] and, where the processor evaluates two points in little
+    // more time than one (then true), at q in out[1].
+    bool ObjectivePair(const Vec& p, const Vec& q, double* out) const;
+    // The same with a third point m in out[2], true when both q and m are evaluated.
+    bool ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const;
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
-    bool InBox(const Vec& p, double margin) const;
-    bool Search(Vec start, Vec* best);
+    bool InBox(const Vec& p, double margin) const
+    {
+        return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
+               p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
+    }
+    // A simplex search from `start`, whose objective value is `fStart`.
+    bool Search(Vec start, double fStart, Vec* best);
     bool CloseEvent(int gate) override;
     bool CheckAmplitudeOrder3D(const Point3& p) const;
     void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
     // The solver's per-hit view, ms and mm: the sensors' coordinates one axis after another,
-    // for the vector form of TravelTimes.
+    // for the vector form of TravelTimes (which may pad them beyond the hits).
+    std::size_t hitCount_ = 0;
     std::vector<double> hitMs_;
     std::vector<double> hitX_, hitY_, hitZ_;
     // The residuals of the point being tried: the search tries hundreds a pack.
@@ -54,4 +65,9 @@ private:
     double coordinateLimit_ = 10000;
     double differenceLimit_ = 10000;
     std::vector<Point3> located_;
+    // An accepted event's working space, kept from one event to the next.
+    mutable std::vector<double> distances_, amplitudes_, attenuations_;
+    std::vector<int> sourceAmps_, attenTenths_;
+    std::vector<std::uint16_t> spreadValues_;
+    std::vector<TAG_EV_DATA_OUT*> eventHits_;
 };

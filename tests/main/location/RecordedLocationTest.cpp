@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,12 +153,108 @@ std::vector<std::string> Volume(std::size_t heard = 8)
     return out;
 }
 
+// A kernel that folds every byte of each hit handed on as located into a digest (FNV-1a).
+class DigestKernel : public FakeLocKernel {
+public:
+    using FakeLocKernel::FakeLocKernel;
+    int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override
+    {
+        Fold(hit, sizeof *hit);
+        Fold(&located, sizeof located);
+        return FakeLocKernel::H_AlarmProcessing(hit, located);
+    }
+    void Fold(const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t b = 0; b < size; ++b)
+            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
+    }
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+};
+
+// Random sources in and around a box of ten irregularly placed sensors, each heard by most of
+// them a few µs early or late, with noise hits between the events: besides the searches that
+// succeed, those that fail, leave the box or end outside the sensors' hull are held too. The
+// amplitudes fall with the distance, so the amplitude order check and the fitted attenuation
+// see each event. The digest covers every bit of each unrounded source and every located hit.
+std::vector<std::string> VolumeRandomSources()
+{
+    const int sensors[10][3] = {{300, 200, 0},      {3700, 400, 100},    {500, 2800, 200},   {3500, 2600, 0},
+                                {200, 300, 2300},   {3800, 200, 2400},   {400, 2700, 2500},  {3600, 2900, 2200},
+                                {2000, 1500, 1200}, {1000, 2000, 600}};
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_3DIM;
+    g.LengthMm = 4000;
+    g.WidthMm = 3000;
+    g.HeightMm = 2500;
+    g.VelocityMs = 3000;
+    g.TypeScale = 10000;
+    g.AmpCheckOn = 1;
+    g.AmpCheckDb = 6;
+    g.AttenuationMode = 1;
+    for (int i = 0; i < 10; ++i)
+        g.Sensors3D.push_back({i, 0, sensors[i][0], sensors[i][1], sensors[i][2], 0});
+    g.SensorCount = 10;
+
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto next = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    auto uniform = [&next](double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) * 0x1p-53; };
+    std::vector<std::vector<TAG_EV_DATA_OUT>> hits(10);
+    auto hit = [&hits](int s, std::uint64_t t, double amplitude) {
+        hits[std::size_t(s)].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + t / 1000000),
+                                               std::uint32_t(t % 1000000), std::uint16_t(std::lround(amplitude))));
+    };
+    constexpr int kSources = 3000;
+    constexpr std::uint64_t kSpacingUs = 20000;
+    for (int n = 0; n < kSources; ++n) {
+        // Three sources in five inside the box, the others up to 1.5 m beyond it.
+        const bool inside = next() % 5 < 3;
+        const double margin = inside ? 0 : 1500;
+        const double x = uniform(-margin, 4000 + margin), y = uniform(-margin, 3000 + margin),
+                     z = uniform(-margin, 2500 + margin);
+        const std::uint64_t emitted = kSpacingUs * std::uint64_t(n) + 3000;
+        for (int s = 0; s < 10; ++s) {
+            if (next() % 100 < 15)
+                continue; // this sensor misses the event
+            const double d = std::hypot(x - sensors[s][0], y - sensors[s][1], z - sensors[s][2]);
+            const auto t = std::uint64_t(std::llround(double(emitted) + d / 3.0 + uniform(-3, 3)));
+            hit(s, t, std::max(20.0, 95 - d / 100 + uniform(-3, 3)));
+        }
+        if (next() % 2 == 0)
+            hit(int(next() % 10), kSpacingUs * std::uint64_t(n) + next() % kSpacingUs, uniform(30, 80));
+    }
+    DigestKernel kernel(10);
+    for (std::uint32_t s = 0; s < 10; ++s) {
+        std::sort(hits[s].begin(), hits[s].end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
+            return std::uint64_t(a.sec) * 1000000 + a.usec < std::uint64_t(b.sec) * 1000000 + b.usec;
+        });
+        kernel.SetBlock(s, hits[s]);
+    }
+    CLocVolume scheme(kernel, nullptr);
+    scheme.Configure(g);
+    scheme.CalculateAll();
+    scheme.ProcessData(0, 1, 0);
+    for (const auto& event : scheme.Located()) {
+        const double xyz[3] = {event.x, event.y, event.z};
+        kernel.Fold(xyz, sizeof xyz);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%zu %016llx", scheme.Located().size(), static_cast<unsigned long long>(kernel.digest));
+    return {line};
+}
+
 std::map<std::string, std::vector<std::string>> Located()
 {
     using namespace loc_scenes;
     return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0)},
             {"volume", Volume()},
             {"volume-seven-sensors", Volume(7)},
+            {"volume-random-hits", VolumeRandomSources()},
             {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE)},
             {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE)},
             {"plane-triangles-random-hits", RandomHitsDigest<CLocPlane>(kTriangles, LOC_PLANE)},
