@@ -177,8 +177,15 @@ __attribute__((target("avx512f"))) void TripleAvx512(const double* hx, const dou
     out[2] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, m, velocity);
 }
 
-const bool kHasAvx = __builtin_cpu_supports("avx2");
-const bool kHasAvx512 = __builtin_cpu_supports("avx512f");
+// Asked while the program's statics are made: the processor's description is read first, as
+// it may not have been yet.
+bool Supports(bool (*ask)())
+{
+    __builtin_cpu_init();
+    return ask();
+}
+const bool kHasAvx = Supports([] { return bool(__builtin_cpu_supports("avx2")); });
+const bool kHasAvx512 = Supports([] { return bool(__builtin_cpu_supports("avx512f")); });
 
 } // namespace
 #endif
