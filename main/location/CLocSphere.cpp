@@ -308,14 +308,18 @@ std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
 }
 
 namespace {
-// `k` brought into 0 … count − 1 round the belt; `k` is never more than one turn out.
+// `k` brought into 0 … count − 1 round the belt. A neighbour is mostly at most one cell out,
+// which needs no division; a belt of few cells, or a step rounded past the turn, may be
+// further.
 int Wrap(int k, int count)
 {
-    if (k < 0)
-        k += count;
-    else if (k >= count)
-        k -= count;
-    return k;
+    if (k >= 0 && k < count)
+        return k;
+    if (k < 0 && k >= -count)
+        return k + count;
+    if (k >= count && k < 2 * count)
+        return k - count;
+    return ((k % count) + count) % count;
 }
 } // namespace
 
@@ -339,13 +343,6 @@ void CLocSphere::GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& 
             const int j = int(std::floor(index * own.step / o.step));
             from = j - 1;
             to = j + 2;
-        }
-        // A belt of fewer than four cells, or a step rounded past the turn, may be more than
-        // one turn out.
-        if (o.count < 4 || from < -1 || to > o.count + 2) {
-            for (int k = from; k <= to; ++k)
-                out.push_back(std::uint32_t(other) << 16 | std::uint32_t(((k % o.count) + o.count) % o.count));
-            return;
         }
         for (int k = from; k <= to; ++k)
             out.push_back(std::uint32_t(other) << 16 | std::uint32_t(Wrap(k, o.count)));
@@ -395,13 +392,6 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
 
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
 {
-    return GridCostBelow(cell, items, std::numeric_limits<double>::infinity());
-}
-
-// Every pair adds a gap that is not negative, and adding such a double never lowers a sum, so
-// once the sum reaches `bound` it cannot end below it: the rest of the pairs are left out.
-double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& items, double bound) const
-{
     const std::pair<double, double>* cached = CellWindows(cell);
     windows_.clear();
     for (const Item& it : items)
@@ -415,8 +405,6 @@ double CLocSphere::GridCostBelow(std::uint32_t cell, const std::vector<Item>& it
             const double gap = std::max(open, windows_[j].first) - std::min(close, windows_[j].second);
             cost += gap > 0 ? gap : 0.0;
         }
-        if (cost >= bound)
-            return cost;
     }
     return cost;
 }
@@ -441,7 +429,7 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     return GridCost(cell, items) == 0;
 }
 
-// Up to kLanes cells' costs at once, each summed pair by pair in the order GridCostBelow sums
+// Up to kLanes cells' costs at once, each summed pair by pair in the order GridCost sums
 // them, so that every cost has the same bits. One cell's sum is a chain of additions, each
 // waiting for the one before: the cells' chains are interleaved so that they run side by side.
 void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,

@@ -36,8 +36,6 @@ public:
     };
     std::uint32_t GridCellOf(double theta, double phi) const;
     double GridCost(std::uint32_t cell, const std::vector<Item>& items) const;
-    // GridCost, or a partial sum at least `bound` when the cost cannot be below it.
-    double GridCostBelow(std::uint32_t cell, const std::vector<Item>& items, double bound) const;
     // GridCost(cell, items) == 0, found without summing every pair's gap.
     bool GridFits(std::uint32_t cell, const std::vector<Item>& items) const;
     // (longitude arc, latitude arc, region radius) in mm; false when no region fits.

@@ -151,30 +151,15 @@ ObjectiveAvx512Inline(const double* hx, const double* hy, const double* hz, cons
     return total;
 }
 
-__attribute__((target("avx512f"))) double ObjectiveAvx512(const double* hx, const double* hy, const double* hz,
-                                                         const double* ms, std::size_t count, const double* p,
-                                                         double velocity)
+// Points one after the other with no decision between them, so that the processor overlaps
+// their chains of divisions and sums.
+__attribute__((target("avx512f"))) void ObjectivesAvx512(const double* hx, const double* hy, const double* hz,
+                                                        const double* ms, std::size_t count,
+                                                        const double* const* points, std::size_t n,
+                                                        double velocity, double* out)
 {
-    return ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
-}
-
-// Two points one after the other with no decision between them, so that the processor
-// overlaps their chains of divisions and sums.
-__attribute__((target("avx512f"))) void PairAvx512(const double* hx, const double* hy, const double* hz,
-                                                  const double* ms, std::size_t count, const double* p,
-                                                  const double* q, double velocity, double* out)
-{
-    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
-    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
-}
-
-__attribute__((target("avx512f"))) void TripleAvx512(const double* hx, const double* hy, const double* hz,
-                                                    const double* ms, std::size_t count, const double* p,
-                                                    const double* q, const double* m, double velocity, double* out)
-{
-    out[0] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, p, velocity);
-    out[1] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, q, velocity);
-    out[2] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, m, velocity);
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = ObjectiveAvx512Inline(hx, hy, hz, ms, count, points[k], velocity);
 }
 
 // Asked while the program's statics are made: the processor's description is read first, as
@@ -222,39 +207,29 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
         out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
 }
 
-bool CLocVolume::ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const
+std::size_t CLocVolume::Objectives(std::initializer_list<const Vec*> points, double* out) const
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx512 && hitCount_ <= 8) {
-        TripleAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(), m.data(),
-                     velocityMs_, out);
-        const Vec* points[3] = {&p, &q, &m};
-        for (std::size_t k = 0; k < 3; ++k)
-            if (!InBox(*points[k], kBoxMargin))
-                out[k] = kOutsideBox;
-        return true;
+    if (kHasAvx512 && hitCount_ <= 8 && points.size() <= 3) {
+        // Every point is computed; one outside the box then takes the constant.
+        const double* coordinates[3] = {};
+        std::size_t n = 0;
+        for (const Vec* p : points)
+            coordinates[n++] = p->data();
+        ObjectivesAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, coordinates, n,
+                         velocityMs_, out);
+        n = 0;
+        for (const Vec* p : points) {
+            if (!InBox(*p, kBoxMargin))
+                out[n] = kOutsideBox;
+            ++n;
+        }
+        return n;
     }
 #endif
-    return ObjectivePair(p, q, out);
-}
-
-bool CLocVolume::ObjectivePair(const Vec& p, const Vec& q, double* out) const
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx512 && hitCount_ <= 8) {
-        // Both points are computed; one outside the box then takes the constant.
-        PairAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, p.data(), q.data(),
-                   velocityMs_, out);
-        if (!InBox(p, kBoxMargin))
-            out[0] = kOutsideBox;
-        if (!InBox(q, kBoxMargin))
-            out[1] = kOutsideBox;
-        return true;
-    }
-#endif
-    // Where one point's value takes as long as two's, the second waits until it is needed.
-    out[0] = Objective(p);
-    return false;
+    // Where one point's value takes as long as two's, the others wait until they are needed.
+    out[0] = Objective(**points.begin());
+    return 1;
 }
 
 double CLocVolume::Objective(const Vec& p) const
@@ -263,8 +238,13 @@ double CLocVolume::Objective(const Vec& p) const
         return kOutsideBox;
     const std::size_t n = hitCount_;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx512 && n <= 8)
-        return ObjectiveAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), n, p.data(), velocityMs_);
+    if (kHasAvx512 && n <= 8) {
+        const double* coordinates[1] = {p.data()};
+        double value = 0;
+        ObjectivesAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), n, coordinates, 1, velocityMs_,
+                         &value);
+        return value;
+    }
 #endif
     double mean = 0;
     std::vector<double>& r = residuals_;
@@ -305,7 +285,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         moved(k);
     // The start's value is known: the objective is a function of the point alone.
     f[0] = fStart;
-    if (!ObjectivePair(X[1], X[2], &f[1]))
+    if (Objectives({&X[1], &X[2]}, &f[1]) < 2)
         f[2] = Objective(X[2]);
     f[3] = Objective(X[3]);
     const double n = double(hitCount_);
@@ -336,8 +316,8 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         const auto [fLowBefore, fHighBefore] = std::minmax_element(f.begin(), f.end());
         const bool nearEnd = *fHighBefore - *fLowBefore < kConverged * 12;
         double pair[3];
-        const bool haveInner = nearEnd ? ObjectiveTriple(R, inner, M, pair) : ObjectivePair(R, inner, pair);
-        const bool haveCentroid = nearEnd && haveInner;
+        const std::size_t evaluated = nearEnd ? Objectives({&R, &inner, &M}, pair) : Objectives({&R, &inner}, pair);
+        const bool haveInner = evaluated >= 2, haveCentroid = evaluated >= 3;
         const double fR = pair[0];
         const double worst = f[h];
         if (fR < f[t]) {
@@ -472,7 +452,7 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
                 grid[g++] = {lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
                              lo[2] + (hi[2] - lo[2]) * k / 3};
     for (g = 0; g < 8; g += 2)
-        if (!ObjectivePair(grid[g], grid[g + 1], &values[g]))
+        if (Objectives({&grid[g], &grid[g + 1]}, &values[g]) < 2)
             values[g + 1] = Objective(grid[g + 1]);
     Vec start = grid[0];
     double fStart = values[0];

@@ -3,6 +3,7 @@
 #include "main/location/CLoc3DBase.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,10 @@ public:
 private:
     using Vec = std::array<double, 3>;
     double Objective(const Vec& p) const;
-    // The objective at p in out[0] and, where the processor evaluates two points in little
-    // more time than one (then true), at q in out[1].
-    bool ObjectivePair(const Vec& p, const Vec& q, double* out) const;
-    // The same with a third point m in out[2], true when both q and m are evaluated.
-    bool ObjectiveTriple(const Vec& p, const Vec& q, const Vec& m, double* out) const;
+    // The objective at the first point (at most three) in out[0] and, where the processor
+    // evaluates several points in little more time than one, at the others after it: how
+    // many were evaluated.
+    std::size_t Objectives(std::initializer_list<const Vec*> points, double* out) const;
     // Each hit's travel time in ms from p.
     void TravelTimes(const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const
