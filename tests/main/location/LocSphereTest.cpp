@@ -1,12 +1,12 @@
 #include "BeltSphere.h"
 #include "FakeLocKernel.h"
+#include "LocationDigest.h"
 
 #include "main/location/CLocSphere.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -38,18 +38,7 @@ struct SphereRig {
     }
 };
 
-// A fixed generator, so that a block is the same on every platform.
-struct SplitMix {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double Unit() { return double(Next() >> 11) * 0x1p-53; }
-};
+using loc_test::SplitMix;
 
 // The count of a belt-mode block's results and an FNV-1a digest of all their bytes.
 std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, const TAG_LOC_GROUP& group = BeltSphere())
@@ -58,16 +47,10 @@ std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, c
     for (std::size_t c = 0; c < block.size(); ++c)
         rig.kernel.SetBlock(std::uint32_t(c), block[c]);
     rig.scheme.ProcessData(0, 1, 0);
-    std::uint64_t digest = 0xCBF29CE484222325ull;
-    for (int i = 0; i < rig.scheme.ResultCount(); ++i) {
-        const TAG_LOC_RESULT& r = rig.scheme.Result(i);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
-        for (std::size_t b = 0; b < sizeof r; ++b)
-            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "%d %016llx", rig.scheme.ResultCount(), static_cast<unsigned long long>(digest));
-    return line;
+    loc_test::Digest digest;
+    for (int i = 0; i < rig.scheme.ResultCount(); ++i)
+        digest.Fold(&rig.scheme.Result(i), sizeof(TAG_LOC_RESULT));
+    return digest.Line(std::size_t(rig.scheme.ResultCount()));
 }
 
 TAG_EV_DATA_OUT StampedHit(std::uint16_t channel, std::uint64_t us, std::uint16_t amplitude = 60)

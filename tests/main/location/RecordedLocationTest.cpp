@@ -2,6 +2,7 @@
 // data/recorded-located.txt made before the schemes were reworked for speed: a faster search
 // must find exactly the same events. AE_RECORD_LOCATED=1 writes the file anew.
 #include "FakeLocKernel.h"
+#include "LocationDigest.h"
 #include "LocationScenes.h"
 
 #include "main/location/CLocBottom.h"
@@ -58,13 +59,8 @@ void FeedEvents(FakeLocKernel& kernel, const loc_scenes::Scene& scene, int event
 void FeedRandomHits(FakeLocKernel& kernel, std::size_t sensors, int hits)
 {
     kernel.ClearBlock();
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    auto next = [&state] {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
+    loc_test::SplitMix random;
+    auto next = [&random] { return random.Next(); };
     std::vector<std::vector<TAG_EV_DATA_OUT>> block(sensors);
     std::vector<std::uint64_t> time(sensors, 0);
     const std::uint64_t meanGapUs = 1000000 * sensors / 100000;
@@ -104,15 +100,10 @@ std::vector<std::string> RandomHitsDigest(int kind, Args... args)
     const std::vector<TAG_LOC_RESULT> results = LocateScene<Scheme>(
         kind, [](FakeLocKernel& kernel, const loc_scenes::Scene& scene) { FeedRandomHits(kernel, scene.sensors.size(), 5000); },
         args...);
-    std::uint64_t digest = 0xCBF29CE484222325ull; // FNV-1a
-    for (const TAG_LOC_RESULT& r : results) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
-        for (std::size_t b = 0; b < sizeof r; ++b)
-            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "%zu %016llx", results.size(), static_cast<unsigned long long>(digest));
-    return {line};
+    loc_test::Digest digest;
+    for (const TAG_LOC_RESULT& r : results)
+        digest.Fold(&r, sizeof r);
+    return {digest.Line(results.size())};
 }
 
 // The slow searches are held on more events than the cell schemes, whose every event yields a
@@ -153,23 +144,17 @@ std::vector<std::string> Volume(std::size_t heard = 8)
     return out;
 }
 
-// A kernel that folds every byte of each hit handed on as located into a digest (FNV-1a).
+// A kernel that folds every byte of each hit handed on as located into a digest.
 class DigestKernel : public FakeLocKernel {
 public:
     using FakeLocKernel::FakeLocKernel;
     int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override
     {
-        Fold(hit, sizeof *hit);
-        Fold(&located, sizeof located);
+        digest.Fold(hit, sizeof *hit);
+        digest.Fold(&located, sizeof located);
         return FakeLocKernel::H_AlarmProcessing(hit, located);
     }
-    void Fold(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t b = 0; b < size; ++b)
-            digest = (digest ^ bytes[b]) * 0x100000001B3ull;
-    }
-    std::uint64_t digest = 0xCBF29CE484222325ull;
+    loc_test::Digest digest;
 };
 
 // Random sources in and around a box of ten irregularly placed sensors, each heard by most of
@@ -196,14 +181,9 @@ std::vector<std::string> VolumeRandomSources()
         g.Sensors3D.push_back({i, 0, sensors[i][0], sensors[i][1], sensors[i][2], 0});
     g.SensorCount = 10;
 
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    auto next = [&state] {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    };
-    auto uniform = [&next](double lo, double hi) { return lo + (hi - lo) * double(next() >> 11) * 0x1p-53; };
+    loc_test::SplitMix random{0x2545F4914F6CDD1Dull};
+    auto next = [&random] { return random.Next(); };
+    auto uniform = [&random](double lo, double hi) { return lo + (hi - lo) * random.Unit(); };
     std::vector<std::vector<TAG_EV_DATA_OUT>> hits(10);
     auto hit = [&hits](int s, std::uint64_t t, double amplitude) {
         hits[std::size_t(s)].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + t / 1000000),
@@ -241,11 +221,9 @@ std::vector<std::string> VolumeRandomSources()
     scheme.ProcessData(0, 1, 0);
     for (const auto& event : scheme.Located()) {
         const double xyz[3] = {event.x, event.y, event.z};
-        kernel.Fold(xyz, sizeof xyz);
+        kernel.digest.Fold(xyz, sizeof xyz);
     }
-    char line[64];
-    std::snprintf(line, sizeof line, "%zu %016llx", scheme.Located().size(), static_cast<unsigned long long>(kernel.digest));
-    return {line};
+    return {kernel.digest.Line(scheme.Located().size())};
 }
 
 std::map<std::string, std::vector<std::string>> Located()
