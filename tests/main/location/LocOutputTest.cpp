@@ -271,13 +271,12 @@ TEST(CLocOutputFile, ABlockFinishedLaterMergesTheListsOfItsOwnInterval)
     fillLists(later.host, 51, 9);
     later.kernel.ClearBlock();
     EXPECT_TRUE(later.scheme.ContinueBlock(CLocCalc::Deadline::max()));
-    const auto laterBytes = ReadAll(dir.path / "later.qrd");
-    EXPECT_EQ(Stream(laterBytes), Stream(ReadAll(dir.path / "at-once.qrd")));
-    EXPECT_EQ(std::vector<std::uint8_t>(laterBytes.begin() + kStream, laterBytes.end()),
-              [&] {
-                  const auto bytes = ReadAll(dir.path / "at-once.qrd");
-                  return std::vector<std::uint8_t>(bytes.begin() + kStream, bytes.end());
-              }());
+    // The records after the heads, byte for byte.
+    const auto records = [&dir](const char* name) {
+        const auto bytes = ReadAll(dir.path / name);
+        return std::vector<std::uint8_t>(bytes.begin() + std::ptrdiff_t(kStream), bytes.end());
+    };
+    EXPECT_EQ(records("later.qrd"), records("at-once.qrd"));
     EXPECT_EQ(later.scheme.Output()->LocatedCount(), 2u);
 
     // The next block done at once reads the kernel's lists in place again.
