@@ -668,9 +668,12 @@ void CLocSphere::CompleteWindowCache(plat::WorkerPool& pool)
 {
     if (cacheComplete_)
         return;
-    for (std::size_t sector = 0; sector < kSectors; ++sector)
+    // Each sector has memory of its own, and the system's first touch of it is most of the
+    // marking's time.
+    pool.Run(kSectors, [this](std::size_t sector, std::size_t) {
         if (!sectorFilled_[sector])
             MarkSector(sector);
+    });
     // Each belt's cells have slots of their own.
     pool.Run(belts_.size(), [this](std::size_t belt, std::size_t) {
         for (std::uint32_t index = 0; index < std::uint32_t(belts_[belt].count); ++index) {
