@@ -582,6 +582,17 @@ void CLocScheme::LocateQueuedPacks()
 {
     if (queuedPacks_.empty())
         return;
+    // The queue is let go even when a search fails (memory refused): its hit indices hold
+    // for this block only.
+    struct Release {
+        CLocScheme& scheme;
+        ~Release()
+        {
+            scheme.queuedPacks_.clear();
+            scheme.queuedChannels_.clear();
+            scheme.queuedHits_.clear();
+        }
+    } release{*this};
     PrepareSearches(queuedPacks_.size(), *pool_);
     pool_->Run(queuedPacks_.size(), [this](std::size_t pack, std::size_t worker) {
         const QueuedPack& p = queuedPacks_[pack];
@@ -589,9 +600,6 @@ void CLocScheme::LocateQueuedPacks()
     });
     for (std::size_t pack = 0; pack < queuedPacks_.size(); ++pack)
         PublishPack(pack);
-    queuedPacks_.clear();
-    queuedChannels_.clear();
-    queuedHits_.clear();
 }
 
 int CLocScheme::SearchPackPairs()
