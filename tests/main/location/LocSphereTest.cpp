@@ -22,6 +22,19 @@ using belt_sphere::LonLat;
 
 TAG_LOC_GROUP BeltSphere() { return belt_sphere::Group(); }
 
+// The test sphere `scale` times as large, its sensors where they were, on the same 10 mm grid.
+TAG_LOC_GROUP ScaledSphere(double scale)
+{
+    TAG_LOC_GROUP group = BeltSphere();
+    group.WidthMm = std::int32_t(2 * kR * scale);
+    group.MaxAreaSize = 100000;
+    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
+        s.x = std::int32_t(s.x * scale);
+        s.y = std::int32_t(s.y * scale);
+    }
+    return group;
+}
+
 struct SphereRig {
     FakeLocKernel kernel{8};
     RecordingSink sink;
@@ -144,18 +157,12 @@ std::string SplitBlockDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& bl
 
 // The packs of a block are searched side by side on the workers and published in their order:
 // exactly what one thread locates, pack after pack, on a sphere whose grid is partly beyond
-// the windows' cache, with a block that holds back its last half second for the next. With
+// the windows' cache (yet small enough for a grid of flags per worker), with a block that holds back its last half second for the next. With
 // a dead time the packs are located one by one, as a located pack may hide the hits after it.
 TEST(CLocSphere, PacksSearchedSideBySideLocateAsOneThreadDoes)
 {
     constexpr double kScale = 4;
-    TAG_LOC_GROUP group = BeltSphere();
-    group.WidthMm = std::int32_t(2 * kR * kScale);
-    group.MaxAreaSize = 100000;
-    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
-        s.x = std::int32_t(s.x * kScale);
-        s.y = std::int32_t(s.y * kScale);
-    }
+    TAG_LOC_GROUP group = ScaledSphere(kScale);
     SplitMix random;
     const int events = 80;
     const std::uint64_t spacingUs = 50000;
@@ -182,13 +189,7 @@ TEST(CLocSphere, PacksSearchedSideBySideLocateAsOneThreadDoes)
 TEST(CLocSphere, BeltModeBeyondTheCacheLocatesAsRecorded)
 {
     constexpr double kScale = 5;
-    TAG_LOC_GROUP group = BeltSphere();
-    group.WidthMm = std::int32_t(2 * kR * kScale);
-    group.MaxAreaSize = 100000;
-    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
-        s.x = std::int32_t(s.x * kScale);
-        s.y = std::int32_t(s.y * kScale);
-    }
+    TAG_LOC_GROUP group = ScaledSphere(kScale);
     SplitMix random;
     const int events = 60;
     const std::string located = BeltDigest(RandomSources(random, {events, kScale, 100000}), group);
