@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +97,57 @@ struct RunResult {
     double cpuSeconds = 0;     // the driver's and the kernel's (the process less the emulator)
     std::int32_t ringHighWater = 0;
     std::uint64_t dataFileBytes = 0;
+    int pathProcessors = 0;    // the processors the path was held to (0: all)
+};
+
+// The processors named by AE_BENCH_PATH_CPUS ("0,1" or "0-1"), or none: the driver and the
+// kernel then run on those alone and the emulator on the others, as on a machine of that many
+// cores whose modules send from outside it.
+bool PathProcessors(cpu_set_t& path, cpu_set_t& others)
+{
+    const char* value = std::getenv("AE_BENCH_PATH_CPUS");
+    if (value == nullptr || *value == 0)
+        return false;
+    CPU_ZERO(&path);
+    std::istringstream list(value);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const std::size_t dash = item.find('-');
+        const int first = std::atoi(item.substr(0, dash).c_str());
+        const int last = dash == std::string::npos ? first : std::atoi(item.substr(dash + 1).c_str());
+        for (int cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu)
+            if (cpu >= 0)
+                CPU_SET(cpu, &path);
+    }
+    CPU_ZERO(&others);
+    for (int cpu = 0; cpu < int(std::thread::hardware_concurrency()) && cpu < CPU_SETSIZE; ++cpu)
+        if (!CPU_ISSET(cpu, &path))
+            CPU_SET(cpu, &others);
+    return CPU_COUNT(&path) > 0 && CPU_COUNT(&others) > 0;
+}
+
+// Threads take the processors of the thread that makes them: the emulator's are made on the
+// other processors, the driver's and the kernel's after the caller moved to the path's.
+class PinnedPath {
+public:
+    PinnedPath() : pinned_(PathProcessors(path_, others_))
+    {
+        ::pthread_getaffinity_np(::pthread_self(), sizeof saved_, &saved_);
+        if (pinned_)
+            ::pthread_setaffinity_np(::pthread_self(), sizeof others_, &others_);
+    }
+    // Called once the emulator's thread is made.
+    void EmulatorStarted()
+    {
+        if (pinned_)
+            ::pthread_setaffinity_np(::pthread_self(), sizeof path_, &path_);
+    }
+    ~PinnedPath() { ::pthread_setaffinity_np(::pthread_self(), sizeof saved_, &saved_); }
+    int PathCount() const { return pinned_ ? CPU_COUNT(&path_) : 0; }
+
+private:
+    cpu_set_t path_{}, others_{}, saved_{};
+    bool pinned_;
 };
 
 // One measurement: four modules offering ratePerChannel hits a second each (0: as fast as
@@ -111,9 +163,12 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
     options.respondAsBoards = true;
     // The emulated boards answer the kernel's question for the time quantum with
     // microsecond ticks.
+    PinnedPath pinned;
     emu::ModuleEmulator emulator(options);
     if (!emulator.start(&result.error))
         return result;
+    pinned.EmulatorStarted();
+    result.pathProcessors = pinned.PathCount();
 
     AcquisitionHarness::Options harness;
     harness.address = options.address;
@@ -241,6 +296,7 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         state.counters["hits_sent"] = static_cast<double>(r.sent);
         state.counters["hits_in_file"] = written;
         state.counters["busy_threads"] = busyThreads;
+        state.counters["path_processors"] = r.pathProcessors;
         state.counters["hits_lost"] = static_cast<double>(r.lost);
         state.counters["hits_decoded"] = static_cast<double>(r.decoded);
         state.counters["hit_refusals"] = static_cast<double>(r.refused);
