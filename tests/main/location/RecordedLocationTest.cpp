@@ -175,6 +175,14 @@ constexpr int kSearchEvents = 200, kCellEvents = 50;
 // In place of a count of events: a block of random hits.
 constexpr int kRandomBlock = 0, kRandomHits = 5000;
 
+void FeedBlock(FakeLocKernel& kernel, const loc_scenes::Scene& scene, int events)
+{
+    if (events != kRandomBlock)
+        FeedEvents(kernel, scene, events);
+    else
+        FeedRandomHits(kernel, scene.sensors.size(), kRandomHits);
+}
+
 // The results a scheme keeps from one block of a scene: every byte of each, or, from a block
 // of random hits, their count and one digest of all their bytes.
 template <class Scheme, class... Args>
@@ -185,12 +193,7 @@ Outcome Results(int kind, int events, Args... args)
     Scheme scheme(kernel, nullptr, args...);
     return Locate(
         scheme, kernel, scene.group,
-        [&](FakeLocKernel& k) {
-            if (events != kRandomBlock)
-                FeedEvents(k, scene, events);
-            else
-                FeedRandomHits(k, scene.sensors.size(), kRandomHits);
-        },
+        [&](FakeLocKernel& k) { FeedBlock(k, scene, events); },
         [&](Outcome& out) {
             loc_test::Digest digest;
             for (int i = 0; i < scheme.ResultCount(); ++i) {
@@ -255,12 +258,7 @@ Outcome Zonal(int events)
     CLocZonal scheme(kernel, nullptr, &packs);
     return Locate(
         scheme, kernel, scene.group,
-        [&](FakeLocKernel& k) {
-            if (events != kRandomBlock)
-                FeedEvents(k, scene, events);
-            else
-                FeedRandomHits(k, scene.sensors.size(), kRandomHits);
-        },
+        [&](FakeLocKernel& k) { FeedBlock(k, scene, events); },
         [&](Outcome& out) {
             out.count = packs.packs;
             out.events = {packs.digest.Line(packs.packs)};
