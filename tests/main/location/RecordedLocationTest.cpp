@@ -1,6 +1,7 @@
-// The events a scheme locates from a fixed block of hits, byte for byte, against the records in
-// data/recorded-located.txt made before the schemes were reworked for speed: a faster search
-// must find exactly the same events. AE_RECORD_LOCATED=1 writes the file anew.
+// The events a scheme locates from a fixed block of hits, and the located-event file it writes
+// of them, byte for byte, against the records in data/recorded-located.txt made before the
+// schemes were reworked for speed: a faster search must find exactly the same events and write
+// exactly the same file. AE_RECORD_LOCATED=1 writes the records anew.
 #include "FakeLocKernel.h"
 #include "LocationDigest.h"
 #include "LocationScenes.h"
@@ -11,6 +12,12 @@
 #include "main/location/CLocPlane.h"
 #include "main/location/CLocSphere.h"
 #include "main/location/CLocVolume.h"
+#include "main/location/CLocZonal.h"
+#include "main/location/ILocOutputHost.h"
+#include "main/location/ILocTableSink.h"
+
+#include "common/TagMeasHeader.h"
+#include "platform/BinaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +25,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -75,73 +85,184 @@ void FeedRandomHits(FakeLocKernel& kernel, std::size_t sensors, int hits)
         kernel.SetBlock(std::uint32_t(s), block[s]);
 }
 
-// The results a scheme keeps from one block of a scene, fed by `feed`.
-template <class Scheme, class Feed, class... Args>
-std::vector<TAG_LOC_RESULT> LocateScene(int kind, Feed feed, Args... args)
-{
-    const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
-    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
-    Scheme scheme(kernel, nullptr, args...);
-    scheme.Configure(scene.group);
-    scheme.CalculateAll();
-    feed(kernel, scene);
-    scheme.ProcessData(0, 1, 0);
-    std::vector<TAG_LOC_RESULT> results;
-    for (int i = 0; i < scheme.ResultCount(); ++i)
-        results.push_back(scheme.Result(i));
-    return results;
-}
+// A scheme's located-event file, written into a folder of its own. The host gives the file a
+// fixed configuration image and no interval records, so that it holds the scheme's hits alone.
+class LocatedFile : public ILocOutputHost {
+public:
+    LocatedFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "recorded-located-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            dir_ = pattern;
+    }
+    ~LocatedFile() override
+    {
+        if (!dir_.empty())
+            std::filesystem::remove_all(dir_);
+    }
+    LocatedFile(const LocatedFile&) = delete;
+    LocatedFile& operator=(const LocatedFile&) = delete;
 
-// A cell scheme's results from a block of random hits, as their count and one digest of all
-// their bytes (there are thousands).
-template <class Scheme, class... Args>
-std::vector<std::string> RandomHitsDigest(int kind, Args... args)
+    // Configures the scheme to write its located events into the folder's file and creates it.
+    void Attach(CLocCalc& scheme, TAG_LOC_GROUP group)
+    {
+        group.WriteFile = 1;
+        group.OutputFile = (dir_ / "located.qrd").string();
+        scheme.Configure(group);
+        scheme.SetOutputHost(this);
+        scheme.CalculateAll();
+        scheme.CreateOutputFile(TAG_MEAS_HEADER{}, LocFileGeometry{}, {});
+    }
+    // Completes the file and digests every byte of it: "size digest".
+    std::string Finish(CLocCalc& scheme)
+    {
+        scheme.RewriteOutputHeader(TAG_MEAS_HEADER{});
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+        std::ifstream in(dir_ / "located.qrd", std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        loc_test::Digest digest;
+        digest.Fold(bytes.data(), bytes.size());
+        return digest.Line(bytes.size());
+    }
+
+    std::uint32_t GetContrVersion() override { return 7; }
+    int DoSaveConfigData(BinaryFile& file) override
+    {
+        const std::vector<std::uint8_t> image(100, 0x5A);
+        file.write(image.data(), image.size());
+        return 1;
+    }
+    void ShowFileError(const std::string& path, const FileError&) override { errors_.push_back(path); }
+    void SaveState() override {}
+    void SetOscWriteFailed() override {}
+    LocIntervalLists IntervalLists() override { return {}; }
+    std::vector<std::u16string> MarkerTexts() override { return {}; }
+    void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
+    std::vector<std::filesystem::path> RunSources() override { return {}; }
+    bool RecordGain() override { return true; }
+
+private:
+    std::filesystem::path dir_;
+    std::vector<std::string> errors_;
+};
+
+// What one block of hits gave: the located events (a line each, or one line "count digest"
+// where there are thousands) and the located-event file's "size digest".
+struct Outcome {
+    std::size_t count = 0;
+    std::vector<std::string> events;
+    std::string file;
+};
+
+// Locates one block through a scheme that writes its located-event file; `feed` fills the
+// kernel's block, `collect` reads what the scheme kept into the outcome.
+template <class Feed, class Collect>
+Outcome Locate(CLocCalc& scheme, FakeLocKernel& kernel, const TAG_LOC_GROUP& group, Feed feed, Collect collect)
 {
-    const std::vector<TAG_LOC_RESULT> results = LocateScene<Scheme>(
-        kind, [](FakeLocKernel& kernel, const loc_scenes::Scene& scene) { FeedRandomHits(kernel, scene.sensors.size(), 5000); },
-        args...);
-    loc_test::Digest digest;
-    for (const TAG_LOC_RESULT& r : results)
-        digest.Fold(&r, sizeof r);
-    return {digest.Line(results.size())};
+    LocatedFile file;
+    file.Attach(scheme, group);
+    feed(kernel);
+    scheme.ProcessData(0, 1, 0);
+    Outcome out;
+    collect(out);
+    out.file = file.Finish(scheme);
+    return out;
 }
 
 // The slow searches are held on more events than the cell schemes, whose every event yields a
 // result per cell that takes it (the bottom's up to eighteen).
 constexpr int kSearchEvents = 200, kCellEvents = 50;
+// In place of a count of events: a block of random hits.
+constexpr int kRandomBlock = 0, kRandomHits = 5000;
 
-// Every byte of every result a cell scheme (or the belt-mode sphere) keeps from one block.
-template <class Scheme, class... Args>
-std::vector<std::string> Results(int kind, int events, Args... args)
+void FeedBlock(FakeLocKernel& kernel, const loc_scenes::Scene& scene, int events)
 {
-    std::vector<std::string> out;
-    for (const TAG_LOC_RESULT& r : LocateScene<Scheme>(
-             kind, [events](FakeLocKernel& kernel, const loc_scenes::Scene& scene) { FeedEvents(kernel, scene, events); },
-             args...))
-        out.push_back(Hex(r));
-    return out;
+    if (events != kRandomBlock)
+        FeedEvents(kernel, scene, events);
+    else
+        FeedRandomHits(kernel, scene.sensors.size(), kRandomHits);
+}
+
+// The results a scheme keeps from one block of a scene: every byte of each, or, from a block
+// of random hits, their count and one digest of all their bytes.
+template <class Scheme, class... Args>
+Outcome Results(int kind, int events, Args... args)
+{
+    const loc_scenes::Scene scene = loc_scenes::MakeScene(kind);
+    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
+    Scheme scheme(kernel, nullptr, args...);
+    return Locate(
+        scheme, kernel, scene.group,
+        [&](FakeLocKernel& k) { FeedBlock(k, scene, events); },
+        [&](Outcome& out) {
+            loc_test::Digest digest;
+            for (int i = 0; i < scheme.ResultCount(); ++i) {
+                const TAG_LOC_RESULT& r = scheme.Result(i);
+                if (events != kRandomBlock)
+                    out.events.push_back(Hex(r));
+                digest.Fold(&r, sizeof r);
+            }
+            out.count = std::size_t(scheme.ResultCount());
+            if (events == kRandomBlock)
+                out.events = {digest.Line(out.count)};
+        });
 }
 
 // The volume's events from all eight sensors, or from the first `heard` only.
-std::vector<std::string> Volume(std::size_t heard = 8)
+Outcome Volume(std::size_t heard = 8)
 {
     const loc_scenes::Scene scene = loc_scenes::MakeScene(loc_scenes::kVolume);
     FakeLocKernel kernel(8);
     CLocVolume scheme(kernel, nullptr);
-    scheme.Configure(scene.group);
-    scheme.CalculateAll();
-    FeedEvents(kernel, scene, kSearchEvents);
-    for (std::size_t s = heard; s < 8; ++s)
-        kernel.SetBlock(std::uint32_t(s), {});
-    scheme.ProcessData(0, 1, 0);
-    std::vector<std::string> out;
-    for (const auto& event : scheme.Located()) {
-        // Hexadecimal floats: every bit of the unrounded source.
-        char line[128];
-        std::snprintf(line, sizeof line, "%a %a %a", event.x, event.y, event.z);
-        out.push_back(line);
+    return Locate(
+        scheme, kernel, scene.group,
+        [&](FakeLocKernel& k) {
+            FeedEvents(k, scene, kSearchEvents);
+            for (std::size_t s = heard; s < 8; ++s)
+                k.SetBlock(std::uint32_t(s), {});
+        },
+        [&](Outcome& out) {
+            for (const auto& event : scheme.Located()) {
+                // Hexadecimal floats: every bit of the unrounded source.
+                char line[128];
+                std::snprintf(line, sizeof line, "%a %a %a", event.x, event.y, event.z);
+                out.events.push_back(line);
+            }
+            out.count = out.events.size();
+        });
+}
+
+// Folds every pack a zonal group counts, with its sensors in arrival order, into a digest.
+struct PackDigest : ILocTableSink {
+    bool PrepareStorages(std::uint32_t, const std::vector<std::int32_t>&, bool) override { return true; }
+    void CountHit(const std::vector<int>& members) override
+    {
+        ++packs;
+        const std::size_t size = members.size();
+        digest.Fold(&size, sizeof size);
+        digest.Fold(members.data(), size * sizeof(int));
     }
-    return out;
+    void FillChannelNames(int) override {}
+    bool RefreshChannels() override { return true; }
+    std::size_t packs = 0;
+    loc_test::Digest digest;
+};
+
+// The packs a zonal group counts from the scene's events, or from random hits; its file holds
+// every member hit, marked with its pack's number.
+Outcome Zonal(int events)
+{
+    const loc_scenes::Scene scene = loc_scenes::MakeScene(loc_scenes::kZonal);
+    FakeLocKernel kernel(std::uint32_t(scene.sensors.size()));
+    PackDigest packs;
+    CLocZonal scheme(kernel, nullptr, &packs);
+    return Locate(
+        scheme, kernel, scene.group,
+        [&](FakeLocKernel& k) { FeedBlock(k, scene, events); },
+        [&](Outcome& out) {
+            out.count = packs.packs;
+            out.events = {packs.digest.Line(packs.packs)};
+        });
 }
 
 // A kernel that folds every byte of each hit handed on as located into a digest.
@@ -162,7 +283,7 @@ public:
 // succeed, those that fail, leave the box or end outside the sensors' hull are held too. The
 // amplitudes fall with the distance, so the amplitude order check and the fitted attenuation
 // see each event. The digest covers every bit of each unrounded source and every located hit.
-std::vector<std::string> VolumeRandomSources()
+Outcome VolumeRandomSources()
 {
     const int sensors[10][3] = {{300, 200, 0},      {3700, 400, 100},    {500, 2800, 200},   {3500, 2600, 0},
                                 {200, 300, 2300},   {3800, 200, 2400},   {400, 2700, 2500},  {3600, 2900, 2200},
@@ -216,38 +337,57 @@ std::vector<std::string> VolumeRandomSources()
         kernel.SetBlock(s, hits[s]);
     }
     CLocVolume scheme(kernel, nullptr);
-    scheme.Configure(g);
-    scheme.CalculateAll();
-    scheme.ProcessData(0, 1, 0);
-    for (const auto& event : scheme.Located()) {
-        const double xyz[3] = {event.x, event.y, event.z};
-        kernel.digest.Fold(xyz, sizeof xyz);
-    }
-    return {kernel.digest.Line(scheme.Located().size())};
+    return Locate(
+        scheme, kernel, g, [](FakeLocKernel&) {},
+        [&](Outcome& out) {
+            for (const auto& event : scheme.Located()) {
+                const double xyz[3] = {event.x, event.y, event.z};
+                kernel.digest.Fold(xyz, sizeof xyz);
+            }
+            out.count = scheme.Located().size();
+            out.events = {kernel.digest.Line(out.count)};
+        });
 }
 
-std::map<std::string, std::vector<std::string>> Located()
+// Each case: its name, what it gave, and the fewest events (or packs) it must give.
+struct Case {
+    std::string name;
+    Outcome outcome;
+    int least;
+};
+
+std::vector<Case> Located()
 {
     using namespace loc_scenes;
-    return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0)},
-            {"volume", Volume()},
-            {"volume-seven-sensors", Volume(7)},
-            {"volume-random-hits", VolumeRandomSources()},
-            {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE)},
-            {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE)},
-            {"plane-triangles-random-hits", RandomHitsDigest<CLocPlane>(kTriangles, LOC_PLANE)},
-            {"plane-quadrangles-random-hits", RandomHitsDigest<CLocPlane>(kQuadrangles, LOC_PLANE)},
-            {"sphere-cells", Results<CLocSphere>(kSphereCells, kCellEvents, 1)},
-            {"cylinder", Results<CLocCylinder>(kCylinder, kCellEvents, 0)},
-            {"cone", Results<CLocCone>(kCone, kCellEvents, 0)},
-            {"bottom", Results<CLocBottom>(kBottom, kCellEvents)}};
+    constexpr int kMany = 1000;
+    return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0), kSearchEvents / 2},
+            {"volume", Volume(), kSearchEvents / 2},
+            {"volume-seven-sensors", Volume(7), kSearchEvents / 2},
+            {"volume-random-hits", VolumeRandomSources(), kMany},
+            {"plane-triangles", Results<CLocPlane>(kTriangles, kCellEvents, LOC_PLANE), kCellEvents / 2},
+            {"plane-quadrangles", Results<CLocPlane>(kQuadrangles, kCellEvents, LOC_PLANE), kCellEvents / 2},
+            {"plane-triangles-random-hits", Results<CLocPlane>(kTriangles, kRandomBlock, LOC_PLANE), kMany},
+            {"plane-quadrangles-random-hits", Results<CLocPlane>(kQuadrangles, kRandomBlock, LOC_PLANE), kMany},
+            {"sphere-cells", Results<CLocSphere>(kSphereCells, kCellEvents, 1), kCellEvents / 2},
+            {"cylinder", Results<CLocCylinder>(kCylinder, kCellEvents, 0), kCellEvents / 2},
+            {"cone", Results<CLocCone>(kCone, kCellEvents, 0), kCellEvents / 2},
+            {"bottom", Results<CLocBottom>(kBottom, kCellEvents), kCellEvents / 2},
+            {"zonal", Zonal(kSearchEvents), kSearchEvents / 2},
+            // Random hits seldom fall three to a pack within the zonal window.
+            {"zonal-random-hits", Zonal(kRandomBlock), 20}};
 }
 
 } // namespace
 
-TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsByteForByte)
+TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsAndWritesTheRecordedFileByteForByte)
 {
-    const auto located = Located();
+    // Each case's events under its name, its located-event file under the name and "-file".
+    std::map<std::string, std::vector<std::string>> located;
+    const std::vector<Case> cases = Located();
+    for (const Case& c : cases) {
+        located[c.name] = c.outcome.events;
+        located[c.name + "-file"] = {c.outcome.file};
+    }
     if (std::getenv("AE_RECORD_LOCATED") != nullptr) {
         std::ofstream file(kFile);
         for (const auto& [scheme, lines] : located)
@@ -262,13 +402,10 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsByteForByte)
         const auto blank = line.find(' ');
         recorded[line.substr(0, blank)].push_back(line.substr(blank + 1));
     }
-    for (const auto& [scheme, lines] : located) {
-        SCOPED_TRACE(scheme);
-        if (scheme.ends_with("random-hits"))
-            EXPECT_GT(std::stoi(lines.at(0)), 1000) << "random hits make many events";
-        else
-            EXPECT_GT(lines.size(), std::size_t(scheme == "sphere-belt" || scheme.starts_with("volume") ? kSearchEvents : kCellEvents) / 2)
-                << "most events are located";
-        EXPECT_EQ(lines, recorded[scheme]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(c.outcome.count, std::size_t(c.least)) << "most events are located";
+        EXPECT_EQ(c.outcome.events, recorded[c.name]);
+        EXPECT_EQ(std::vector<std::string>{c.outcome.file}, recorded[c.name + "-file"]);
     }
 }
