@@ -169,6 +169,65 @@ bool IsRoot(int mode, double x, double F, double R)
     return std::fabs(Residual(mode, x, F, R) - 1.0) < kRootAcceptance;
 }
 
+// One vertical wavenumber r (r^2 = w, in units of the shear wavenumber) as the multiplied-out
+// equations use it: cos(Fr), r*sin(Fr) and sin(Fr)/r. An imaginary r turns them hyperbolic;
+// they are then divided by cosh(F|r|), a positive factor that keeps the sign and keeps them
+// finite however large F|r| grows.
+struct WaveTerms {
+    double cosine;
+    double timesSine;
+    double sineOver;
+};
+
+WaveTerms Terms(double w, double F)
+{
+    if (w >= 0.0) {
+        const double r = std::sqrt(w);
+        const double sine = std::sin(F * r);
+        return {std::cos(F * r), r * sine, r == 0.0 ? F : sine / r};
+    }
+    const double a = std::sqrt(-w);
+    const double t = std::tanh(F * a);
+    return {1.0, -a * t, t / a};
+}
+
+// The Rayleigh-Lamb equation of the mode family multiplied out so that it has no poles:
+// (q^2-k^2)^2 cos(ph) sin(qh)/q + 4k^2 p sin(ph) cos(qh) (symmetric) and
+// (q^2-k^2)^2 cos(qh) sin(ph)/p + 4k^2 q sin(qh) cos(ph) (antisymmetric), up to a positive
+// factor. Where the residual only jumps across a pole this form keeps its sign, so a root of
+// the residual is a root of the plate only where this changes sign.
+double PoleFreeForm(bool symmetric, double x, double F, double R)
+{
+    // As x falls to 0 both wavenumbers turn imaginary and the form tends to the Rayleigh
+    // function of a vanishing velocity, which is negative wherever cL exceeds cT. Just above
+    // 0 its two terms cancel to rounding noise, which once passed a residual of 1 for a root.
+    if (x == 0.0)
+        return -1.0;
+    const double S = 1.0 / (x * x);
+    const double a = (1.0 - 2.0 * S) * (1.0 - 2.0 * S);
+    const WaveTerms p = Terms(R * R - S, F);
+    const WaveTerms q = Terms(1.0 - S, F);
+    if (symmetric)
+        return a * p.cosine * q.sineOver + 4.0 * S * p.timesSine * q.cosine;
+    return a * q.cosine * p.sineOver + 4.0 * S * q.timesSine * p.cosine;
+}
+
+bool ChangesSign(int mode, double lo, double hi, double F, double R)
+{
+    const bool symmetric = mode == DispersionCalculator::kSymmetric;
+    const double glo = PoleFreeForm(symmetric, lo, F, R);
+    const double ghi = PoleFreeForm(symmetric, hi, F, R);
+    return (glo <= 0.0 && ghi >= 0.0) || (glo >= 0.0 && ghi <= 0.0);
+}
+
+// A bisection's result over lo..hi is a root only where the equation changes sign over that
+// interval: one that closed in on a pole of the tangents (a bracket that a pole fell into)
+// is dropped.
+bool KeepRoot(int mode, double x, double lo, double hi, double F, double R)
+{
+    return ChangesSign(mode, lo, hi, F, R) && IsRoot(mode, x, F, R);
+}
+
 // A root of a margin between a break point and the bracket proper: taken only where the
 // residual crosses 1 there and the bisection ends on a root, not on the pole.
 void MarginRoot(int mode, double lo, double hi, double F, double R, std::vector<double>& roots)
@@ -180,7 +239,7 @@ void MarginRoot(int mode, double lo, double hi, double F, double R, std::vector<
     if ((rlo < 1.0) == (rhi < 1.0))
         return;
     const double x = Bisect(rlo < 1.0, mode, 1.0, lo, hi, F, R);
-    if (IsRoot(mode, x, F, R))
+    if (KeepRoot(mode, x, lo, hi, F, R))
         roots.push_back(x);
 }
 
@@ -190,25 +249,25 @@ void BracketRoots(int mode, double lo, double hi, double F, double R, std::vecto
 {
     const double rlo = Residual(mode, lo, F, R);
     const double rhi = Residual(mode, hi, F, R);
-    const auto keep = [&](double x) {
-        if (IsRoot(mode, x, F, R))
+    const auto keep = [&](double x, double from, double to) {
+        if (KeepRoot(mode, x, from, to, F, R))
             roots.push_back(x);
     };
     if (rlo >= 1.0 && rhi < 1.0) {
-        keep(Bisect(false, mode, 1.0, lo, hi, F, R));
+        keep(Bisect(false, mode, 1.0, lo, hi, F, R), lo, hi);
     } else if (rlo <= 1.0 && rhi > 1.0) {
-        keep(Bisect(true, mode, 1.0, lo, hi, F, R));
+        keep(Bisect(true, mode, 1.0, lo, hi, F, R), lo, hi);
     } else if (rlo > 1.0 && rhi > 1.0) {
         const double m = FindExtremum(true, mode, lo, hi, F, R);
         if (Residual(mode, m, F, R) < 1.0) {
-            keep(Bisect(false, mode, 1.0, lo, m, F, R));
-            keep(Bisect(true, mode, 1.0, m, hi, F, R));
+            keep(Bisect(false, mode, 1.0, lo, m, F, R), lo, m);
+            keep(Bisect(true, mode, 1.0, m, hi, F, R), m, hi);
         }
     } else if (rlo < 1.0 && rhi < 1.0) {
         const double m = FindExtremum(false, mode, lo, hi, F, R);
         if (Residual(mode, m, F, R) > 1.0) {
-            keep(Bisect(true, mode, 1.0, lo, m, F, R));
-            keep(Bisect(false, mode, 1.0, m, hi, F, R));
+            keep(Bisect(true, mode, 1.0, lo, m, F, R), lo, m);
+            keep(Bisect(false, mode, 1.0, m, hi, F, R), m, hi);
         }
     }
 }

@@ -1,10 +1,11 @@
 #include "wave/analysis/DispersionCalculator.h"
 
+#include "LambTestEquations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
+#include <string>
 #include <vector>
 
 // Steel 5900/3260 m/s, 10 mm thick, over the calculator's whole frequency grid: the modes
@@ -12,29 +13,21 @@
 // tangents instead of on a zero of the equation.
 namespace {
 
-using Complex = std::complex<double>;
-
 constexpr double kCL = 5900.0, kCT = 3260.0, kThickness = 10.0;
-
-// The Rayleigh-Lamb equations multiplied out, with k the wavenumber, p and q the vertical
-// wavenumbers and h the half thickness, all in the calculator's units (x the phase velocity
-// over cT, F the frequency parameter): finite everywhere, so a root is a change of sign.
-double PoleFree(bool symmetric, double x, double F, double R)
-{
-    const double S = 1.0 / (x * x);
-    const Complex p = std::sqrt(Complex(R * R - S, 0.0));
-    const Complex q = std::sqrt(Complex(1.0 - S, 0.0));
-    const double k2 = S;
-    const double a = (1.0 - 2.0 * k2) * (1.0 - 2.0 * k2);  // (q^2 - k^2)^2 in units of the shear wavenumber
-    const auto sinOver = [F](Complex z) { return std::abs(z) < 1e-300 ? Complex(F, 0.0) : std::sin(F * z) / z; };
-    if (symmetric)
-        return std::real(a * std::cos(F * p) * sinOver(q) + 4.0 * k2 * p * std::sin(F * p) * std::cos(F * q));
-    return std::real(a * std::cos(F * q) * sinOver(p) + 4.0 * k2 * q * std::sin(F * q) * std::cos(F * p));
-}
 
 double FrequencyParameter(int entry)
 {
-    return entry * (kThickness / kCT * static_cast<double>(static_cast<float>(2.0 * std::numbers::pi)));
+    return lambtest::EntryFrequencyParameter(entry, kThickness, kCT);
+}
+
+std::vector<double> Roots(bool symmetric, double F)
+{
+    std::vector<double> roots;
+    if (symmetric)
+        DispersionCalculator::CalcSymmetricModes(F, kCT / kCL, roots, DispersionCalculator::kModes);
+    else
+        DispersionCalculator::CalcAntisymmetricModes(F, kCT / kCL, roots, DispersionCalculator::kModes);
+    return roots;
 }
 
 DispersionCalculator Steel()
@@ -53,6 +46,8 @@ struct ModeRange {
     int mode;
     int presentFromKHz;  // a value at every grid frequency from here to the top
     int absentBelowKHz;  // no value below the mode's lowest frequency
+    int rootAtKHz = 0;   // where given, the mode's phase velocity (as x) there
+    double rootX = 0.0;
 };
 
 class SteelModeRange : public ::testing::TestWithParam<ModeRange> {};
@@ -70,12 +65,20 @@ TEST_P(SteelModeRange, ModeExistsFromItsCutOffWithoutGaps)
             EXPECT_EQ(v, 0) << c.name << " at " << 2 * entry << " kHz";
         }
     }
+    if (c.rootAtKHz > 0) {
+        const std::vector<double> roots = Roots(c.symmetric, FrequencyParameter(c.rootAtKHz / 2));
+        ASSERT_GT(roots.size(), static_cast<std::size_t>(c.mode)) << c.name;
+        EXPECT_NEAR(roots[static_cast<std::size_t>(c.mode)], c.rootX, 5e-7) << c.name << " at " << c.rootAtKHz << " kHz";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steel10mm, SteelModeRange,
                          ::testing::Values(ModeRange{"S0", true, 0, 20, 0}, ModeRange{"A0", false, 0, 20, 0},
                                            ModeRange{"A1 (cut-off 163 kHz)", false, 1, 180, 163},
-                                           ModeRange{"S1 (lowest frequency 276.4 kHz)", true, 1, 280, 276}),
+                                           ModeRange{"S1 (lowest frequency 276.4 kHz)", true, 1, 280, 276},
+                                           // Its root at 922 kHz lies next to sqrt(2), where the
+                                           // antisymmetric residual has a pole, yet is a true root.
+                                           ModeRange{"A2 (cut-off 489 kHz)", false, 2, 490, 488, 922, 1.414317}),
                          [](const auto& info) {
                              return std::string(info.param.symmetric ? "S" : "A") + std::to_string(info.param.mode);
                          });
@@ -90,29 +93,29 @@ TEST(SteelDispersion, NoModeReadsThePoleVelocityAt816kHz)
         }
 }
 
+// Both solutions each entry is made of, at F and 0.1 % above it, are checked.
 TEST(SteelDispersion, EveryReportedRootIsASignChangeOfTheEquation)
 {
     const double R = kCT / kCL;
     int checked = 0;
     for (int entry = 1; entry < DispersionCalculator::kEntries; ++entry) {
-        const double F = FrequencyParameter(entry);
-        for (const bool symmetric : {true, false}) {
-            std::vector<double> roots;
-            if (symmetric)
-                DispersionCalculator::CalcSymmetricModes(F, R, roots, DispersionCalculator::kModes);
-            else
-                DispersionCalculator::CalcAntisymmetricModes(F, R, roots, DispersionCalculator::kModes);
-            for (const double x : roots) {
-                const double h = 1e-7 * x;
-                const double below = PoleFree(symmetric, x - h, F, R);
-                const double above = PoleFree(symmetric, x + h, F, R);
-                EXPECT_TRUE((below <= 0.0) != (above <= 0.0) || below == 0.0 || above == 0.0)
-                    << (symmetric ? "S" : "A") << " root x=" << x << " at " << 2 * entry << " kHz";
-                ++checked;
+        for (const double F : {FrequencyParameter(entry), 1.001 * FrequencyParameter(entry)}) {
+            for (const bool symmetric : {true, false}) {
+                for (const double x : Roots(symmetric, F)) {
+                    const double h = 1e-7 * x;
+                    const double below = lambtest::PoleFree(symmetric, x - h, F, R);
+                    const double above = lambtest::PoleFree(symmetric, x + h, F, R);
+                    // Far below every mode's velocity the equation is not even finite.
+                    ASSERT_TRUE(std::isfinite(below) && std::isfinite(above))
+                        << (symmetric ? "S" : "A") << " root x=" << x << " at " << 2 * entry << " kHz";
+                    EXPECT_TRUE((below <= 0.0) != (above <= 0.0) || below == 0.0 || above == 0.0)
+                        << (symmetric ? "S" : "A") << " root x=" << x << " at " << 2 * entry << " kHz";
+                    ++checked;
+                }
             }
         }
     }
-    EXPECT_GT(checked, 2000);
+    EXPECT_GT(checked, 4000);
 }
 
 } // namespace

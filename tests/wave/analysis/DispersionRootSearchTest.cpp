@@ -1,10 +1,9 @@
 #include "wave/analysis/DispersionCalculator.h"
 
+#include "LambTestEquations.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <complex>
-#include <numbers>
 #include <vector>
 
 // The calculator's roots checked against a search of its own kind: the Rayleigh-Lamb
@@ -13,23 +12,7 @@
 // just above a cut-off) the bracketing of the calculator must still find every root.
 namespace {
 
-using Complex = std::complex<double>;
-
-// tan(FQ)(2S-1)^2 = -4SQP tan(FP) (symmetric) and tan(FQ)(-4SQP) = tan(FP)(2S-1)^2
-// (antisymmetric), with the tangents written as sine over cosine and the equation divided
-// by Q (symmetric) or P (antisymmetric): real for real and imaginary P and Q, without poles,
-// and without the spurious zero where Q or P vanishes.
-double PoleFree(bool symmetric, double x, double F, double R)
-{
-    const double S = 1.0 / (x * x);
-    const Complex P = std::sqrt(Complex(R * R - S, 0.0));
-    const Complex Q = std::sqrt(Complex(1.0 - S, 0.0));
-    const double k = (2.0 * S - 1.0) * (2.0 * S - 1.0);
-    auto sinc = [F](Complex z) { return std::abs(z) < 1e-300 ? Complex(F, 0.0) : std::sin(F * z) / z; };
-    if (symmetric)
-        return std::real(sinc(Q) * std::cos(F * P) * k + 4.0 * S * P * P * sinc(P) * std::cos(F * Q));
-    return std::real(4.0 * S * Q * Q * sinc(Q) * std::cos(F * P) + k * sinc(P) * std::cos(F * Q));
-}
+using lambtest::PoleFree;
 
 // The first `count` roots x in ascending order, from a scan in steps of 1e-5. The scan starts
 // at x = 0.2, below every root of these cases and above the range where the hyperbolic
@@ -87,7 +70,7 @@ TEST_P(DispersionRootSearch, ModeVelocityMatchesAFineGridSearch)
     calc.Settings().d = c.d;
     const double R = c.cT / c.cL;
     // The calculator's frequency parameter of entry i, as it steps it.
-    const double F = c.entry * (c.d / c.cT * static_cast<double>(static_cast<float>(2.0 * std::numbers::pi)));
+    const double F = lambtest::EntryFrequencyParameter(c.entry, c.d, c.cT);
     DispersionCalculator::CurveSet curves{};
     if (c.symmetric)
         calc.StoreSymmetricVelocities(F, R, curves, c.entry);
