@@ -53,11 +53,10 @@ bool CDataStream::Flush(FlushFailure* failure)
     if (!file_ || bytes == 0)
         return true;
     int osError = 0;
-    if (sink()->Write(buffer_.get(), bytes, &osError)) {
+    if (writeOut(buffer_.get(), bytes, hits, &osError)) {
         failureReported_ = false;
         return true;
     }
-    hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
     if (failure) {
         failure->osError = osError;
         failure->report = !failureReported_;
@@ -69,6 +68,16 @@ bool CDataStream::Flush(FlushFailure* failure)
 IStreamFile* CDataStream::sink() const
 {
     return background_ && file_ ? queued_.get() : file_;
+}
+
+bool CDataStream::writeOut(const void* data, std::size_t bytes, std::uint64_t hits, int* osError)
+{
+    IStreamFile* to = sink();
+    const bool written =
+        to == queued_.get() ? queued_->Write(data, bytes, hits, osError) : to->Write(data, bytes, osError);
+    if (!written)
+        hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+    return written;
 }
 
 void CDataStream::SetFile(IStreamFile* file)
@@ -84,8 +93,7 @@ void CDataStream::SetFile(IStreamFile* file)
         return;
     // The measurement's first records, flushed before the file came, precede everything else.
     int osError = 0;
-    if (!sink()->Write(held_.data(), held_.size() * 4, &osError))
-        hitsDropped_.fetch_add(hitsHeld_, std::memory_order_relaxed);
+    writeOut(held_.data(), held_.size() * 4, hitsHeld_, &osError);
     held_.clear();
     held_.shrink_to_fit();
     hitsHeld_ = 0;
@@ -108,7 +116,7 @@ void CDataStream::SetBackgroundWriting(bool on)
     if (on == background_)
         return;
     if (on && !queued_)
-        queued_ = std::make_unique<QueuedStreamFile>();
+        queued_ = std::make_unique<QueuedStreamFile>(&hitsDropped_);
     // Words queued while it was on reach the file before it is written directly again.
     if (queued_)
         queued_->Attach(on ? file_ : nullptr);

@@ -83,7 +83,12 @@ public:
 private:
     // Where flushed words go: the file itself, or the queue that writes it.
     IStreamFile* sink() const;
+    // Writes words carrying `hits` hits to the sink; hits refused at once are counted here,
+    // those of a failed background write by the queue.
+    bool writeOut(const void* data, std::size_t bytes, std::uint64_t hits, int* osError);
 
+    // Declared before the queue, which counts into it until its writer thread has ended.
+    std::atomic<std::uint64_t> hitsDropped_{0};
     std::unique_ptr<std::uint32_t[]> buffer_;
     std::unique_ptr<QueuedStreamFile> queued_;
     bool background_ = false;
@@ -92,7 +97,6 @@ private:
     std::uint64_t dataStart_ = 0;
     bool failureReported_ = false;
     std::size_t hitsBuffered_ = 0;
-    std::atomic<std::uint64_t> hitsDropped_{0};
     bool holding_ = false;
     std::vector<std::uint32_t> held_;
     std::uint64_t hitsHeld_ = 0;

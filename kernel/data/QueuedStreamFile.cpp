@@ -48,6 +48,11 @@ IStreamFile* QueuedStreamFile::Target() const
 
 bool QueuedStreamFile::Write(const void* data, std::size_t size, int* osError)
 {
+    return Write(data, size, 0, osError);
+}
+
+bool QueuedStreamFile::Write(const void* data, std::size_t size, std::uint64_t hits, int* osError)
+{
     std::unique_lock held(mutex_);
     if (file_ == nullptr) {
         if (osError)
@@ -62,6 +67,7 @@ bool QueuedStreamFile::Write(const void* data, std::size_t size, int* osError)
         taken_.wait_for(held, kWaitSlice);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     filling_.insert(filling_.end(), bytes, bytes + size);
+    hitsFilling_ += hits;
     length_ += size;
     held.unlock();
     wake_.notify_one();
@@ -145,6 +151,8 @@ void QueuedStreamFile::run()
         // in the other buffer (whose storage is kept, so that steady writing allocates nothing).
         writing_.swap(filling_);
         filling_.clear();
+        const std::uint64_t hits = hitsFilling_;
+        hitsFilling_ = 0;
         const bool flush = flushAsked_;
         flushAsked_ = false;
         busy_ = true;
@@ -158,6 +166,8 @@ void QueuedStreamFile::run()
         held.lock();
         if (!written) {
             length_ -= writing_.size();
+            if (hitsLost_ != nullptr)
+                hitsLost_->fetch_add(hits, std::memory_order_relaxed);
             if (failure_ == 0)
                 failure_ = osError != 0 ? osError : EIO;
         }

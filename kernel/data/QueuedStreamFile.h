@@ -2,6 +2,7 @@
 
 #include "kernel/data/IStreamFile.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,10 @@
 // same order as with direct writes.
 //
 // A background write that fails drops its bytes (as a direct write that failed drops the
-// stream's buffer) and the next Write reports the failure. The length counts every byte
-// accepted and not dropped, as the file will have once the queue is written: the kernel is
-// the only writer while it holds the file.
+// stream's buffer) and the next Write reports the failure; the hits those bytes carried are
+// counted lost there and then, since the caller that meets the failure later knows only its
+// own buffer. The length counts every byte accepted and not dropped, as the file will have
+// once the queue is written: the kernel is the only writer while it holds the file.
 class QueuedStreamFile : public IStreamFile {
 public:
     // Bytes queued at most (about a second of a million hits a second); a Write beyond that
@@ -27,7 +29,9 @@ public:
     // What each of the two buffers holds before it grows: 70 ms of a million hits a second.
     static constexpr std::size_t kInitialRoom = std::size_t{4} << 20;
 
-    QueuedStreamFile() = default;
+    // `hitsLost` (not owned, may be null) counts the hits of every block whose write failed;
+    // it must outlive the queue.
+    explicit QueuedStreamFile(std::atomic<std::uint64_t>* hitsLost = nullptr) : hitsLost_(hitsLost) {}
     // Writes what is queued, then ends the writer thread.
     ~QueuedStreamFile() override;
     QueuedStreamFile(const QueuedStreamFile&) = delete;
@@ -39,6 +43,9 @@ public:
     IStreamFile* Target() const;
 
     bool Write(const void* data, std::size_t size, int* osError) override;
+    // Queues bytes that carry `hits` hit records: counted lost should their write fail. False,
+    // with nothing queued, when an earlier failure is reported now.
+    bool Write(const void* data, std::size_t size, std::uint64_t hits, int* osError);
     bool Length(std::uint64_t* length, int* osError) const override;
     // Waits until the queue is written, then pushes the file to the disk.
     bool FlushToDisk(int* osError) override;
@@ -64,6 +71,8 @@ private:
     std::condition_variable taken_; // to callers: the writer took or wrote a block
     std::vector<std::uint8_t> filling_;
     std::vector<std::uint8_t> writing_;
+    std::uint64_t hitsFilling_ = 0; // hits in the bytes queued in filling_
+    std::atomic<std::uint64_t>* hitsLost_ = nullptr;
     bool busy_ = false;    // the writer is writing its block (without the lock)
     bool flushAsked_ = false; // push the file to the disk after the bytes queued before
     bool ending_ = false;

@@ -231,3 +231,51 @@ TEST(QueuedStreamFile, TheDataStreamWritesTheSameBytesWithAndWithoutBackgroundWr
     ASSERT_EQ(files[0].size(), 4u + 294u * 56u);
     EXPECT_EQ(files[1], files[0]);
 }
+
+// A write that fails beside the data thread loses the hits of every buffer it carried: each
+// of them is counted once, whether the failure is met by the next flush (whose own buffer is
+// then dropped too) or by a push to the disk, so that hits in the file plus hits counted lost
+// always make the hits appended.
+TEST(QueuedStreamFile, EveryHitOfAFailedBackgroundWriteIsCountedLostOnce)
+{
+    MemoryStreamFile file;
+    CDataStream stream;
+    ASSERT_TRUE(stream.Allocate());
+    stream.SetBackgroundWriting(true);
+    file.failWrites = true;
+    stream.SetFile(&file);
+    CDataStream::FlushFailure failure;
+    std::uint64_t appended = 0;
+    // 293 hits fill the buffer past 4,096 words: the 293rd flushes.
+    auto appendBuffer = [&] {
+        for (std::uint16_t i = 0; i < 293; ++i) {
+            const TAG_EV_DATA_OUT hit = StreamHit(i % 4, i);
+            stream.Append(KIND_EV_DATA, &hit, &failure);
+        }
+        appended += 293;
+        stream.WaitWritten();
+    };
+    auto hitsInFile = [&] { return file.bytes.size() / 56; };
+
+    appendBuffer(); // queued, then its write failed
+    EXPECT_EQ(stream.HitsDropped(), 293u) << "the failed block's hits";
+    file.failWrites = false;
+    appendBuffer(); // the next flush meets the failure and drops its own buffer
+    EXPECT_EQ(stream.HitsDropped(), 2 * 293u);
+    appendBuffer(); // the disk takes data again
+    EXPECT_EQ(hitsInFile(), 293u);
+    EXPECT_EQ(stream.HitsDropped() + hitsInFile(), appended);
+
+    // A failure met by a push to the disk rather than by a write.
+    file.failWrites = true;
+    appendBuffer();
+    int osError = 0;
+    EXPECT_FALSE(stream.SyncFile(&osError));
+    EXPECT_EQ(osError, ENOSPC);
+    file.failWrites = false;
+    appendBuffer();
+    EXPECT_EQ(hitsInFile(), 2 * 293u);
+    EXPECT_EQ(stream.HitsDropped() + hitsInFile(), appended);
+    stream.SetFile(nullptr);
+    stream.SetBackgroundWriting(false);
+}

@@ -4,6 +4,7 @@
 // intervals still end, one per period the modules averaged; the storages grow no further
 // than the hits of a cycle ask; and every hit sent is in the data file and in the storages.
 #include "EmulatorWiringTest.h"
+#include "driver/RingQueue.h"
 
 #include <unistd.h>
 
@@ -81,6 +82,53 @@ protected:
         return hits;
     }
 
+    // The driver's hit refusals so far, per channel and in all: a test counts from here.
+    struct Refusals {
+        std::map<std::uint32_t, std::uint64_t> byChannel;
+        std::uint64_t all = 0;
+    };
+    static Refusals RefusalsNow()
+    {
+        Refusals now;
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+            now.byChannel[ch] = HitsRefused(DeviceOf(ch));
+        now.all = HitsRefused(0);
+        return now;
+    }
+
+    // Stops the modules' hits and waits until each hit sent is decoded or refused; false, with
+    // the failure recorded, when they are not all accounted for within two minutes.
+    bool StopAndAwaitEveryHit(emu::ModuleEmulator& emulator, const Refusals& before,
+                              emu::ModuleEmulator::SentCounts& sent)
+    {
+        if (!StopHits(emulator)) {
+            ADD_FAILURE() << "the emulator's hits did not stop";
+            return false;
+        }
+        sent = emulator.sentCounts();
+        const std::uint64_t hitsSent = sent.byCode.at(acqenc::CODE_HIT);
+        if (WaitUntil([&] { return HitsDecoded() + HitsRefused(0) - before.all >= hitsSent; }, 120))
+            return true;
+        ADD_FAILURE() << HitsDecoded() << " decoded and " << HitsRefused(0) - before.all << " refused of "
+                      << hitsSent;
+        return false;
+    }
+
+    // Every hit sent is in the data file and was handed over by the storages, channel by
+    // channel, but for those the driver refused since `before`.
+    void ExpectEveryHitStored(const emu::ModuleEmulator::SentCounts& sent, const Refusals& before)
+    {
+        const auto written = FileHitsPerChannel();
+        for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+            const std::uint64_t sentHits = sent.hitsByDevice.at(DeviceOf(ch));
+            const std::uint64_t refused = HitsRefused(DeviceOf(ch)) - before.byChannel.at(ch);
+            const auto inFile = written.find(ch);
+            EXPECT_EQ((inFile == written.end() ? 0 : inFile->second) + refused, sentHits) << "channel " << ch;
+            EXPECT_EQ(stored[ch] + refused, sentHits) << "channel " << ch;
+        }
+        EXPECT_EQ(orderMismatches, 0);
+    }
+
     std::map<std::uint32_t, std::uint64_t> stored;
     std::map<std::uint32_t, std::uint32_t> mostInACycle;
     std::map<std::uint32_t, std::uint32_t> largestCapacity;
@@ -91,10 +139,7 @@ protected:
 
 TEST_F(SaturationTest, BeyondWhatTheMachineHoldsTheModulesWaitCyclesEndStoragesStayBoundedAndEveryHitIsStored)
 {
-    std::map<std::uint32_t, std::uint64_t> refusedBefore;
-    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
-        refusedBefore[ch] = HitsRefused(DeviceOf(ch));
-    const std::uint64_t allRefusedBefore = HitsRefused(0);
+    const Refusals refusedBefore = RefusalsNow();
     const std::uint64_t averagesRefusedBefore = pelkor::Gateway::instance().dataRecordsRefused(
         0, acqenc::GATEWAY_TYPE_DEVICE_RECORD, acqenc::CODE_AVG_AE);
     emu::ModuleEmulator emulator(OneBoard(kChannels));
@@ -118,11 +163,8 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsTheModulesWaitCyclesEndStoragesS
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(StopHits(emulator));
-    const emu::ModuleEmulator::SentCounts sent = emulator.sentCounts();
-    const std::uint64_t hitsSent = sent.byCode.at(acqenc::CODE_HIT);
-    ASSERT_TRUE(WaitUntil([&] { return HitsDecoded() + HitsRefused(0) - allRefusedBefore >= hitsSent; }, 120))
-        << HitsDecoded() << " decoded and " << HitsRefused(0) - allRefusedBefore << " refused of " << hitsSent;
+    emu::ModuleEmulator::SentCounts sent;
+    ASSERT_TRUE(StopAndAwaitEveryHit(emulator, refusedBefore, sent));
     // The first period's averaged records open the interval; every later period's end one.
     const std::uint64_t periodsSent = sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels;
     EXPECT_TRUE(WaitUntil([&] { return NoticesOf(KN_READYNEW).size() + 1 >= periodsSent; }, 30));
@@ -134,28 +176,61 @@ TEST_F(SaturationTest, BeyondWhatTheMachineHoldsTheModulesWaitCyclesEndStoragesS
 
     // The full ring refused nothing: the modules waited, and every period the modules
     // averaged ended an interval.
-    EXPECT_EQ(HitsRefused(0) - allRefusedBefore, 0u);
+    EXPECT_EQ(HitsRefused(0) - refusedBefore.all, 0u);
     EXPECT_EQ(pelkor::Gateway::instance().dataRecordsRefused(0, acqenc::GATEWAY_TYPE_DEVICE_RECORD, acqenc::CODE_AVG_AE),
               averagesRefusedBefore);
     const std::uint64_t periods = sent.byCode.at(acqenc::CODE_AVG_AE) / kChannels;
     ASSERT_GE(periods, 10u);
     EXPECT_EQ(NoticesOf(KN_READYNEW).size() + 1, periods);
 
-    // Every hit sent: in the file and handed over by the storages, channel by channel.
-    const auto written = FileHitsPerChannel();
-    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
-        const std::uint64_t sentHits = sent.hitsByDevice.at(DeviceOf(ch));
-        const std::uint64_t refused = HitsRefused(DeviceOf(ch)) - refusedBefore[ch];
-        const auto inFile = written.find(ch);
-        EXPECT_EQ((inFile == written.end() ? 0 : inFile->second) + refused, sentHits) << "channel " << ch;
-        EXPECT_EQ(stored[ch] + refused, sentHits) << "channel " << ch;
-        // A storage doubles only when a cycle's hits fill it: never beyond twice the most a
-        // cycle held (or its first 1,024 places).
+    ExpectEveryHitStored(sent, refusedBefore);
+    // A storage doubles only when a cycle's hits fill it: never beyond twice the most a cycle
+    // held (or its first 1,024 places).
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
         EXPECT_LE(largestCapacity[ch], std::max<std::uint32_t>(1024, 2 * mostInACycle[ch])) << "channel " << ch;
-    }
-    EXPECT_EQ(orderMismatches, 0);
     // Memory stays bounded: the ring, a cycle's hits and the file queue, far below half a
     // gigabyte (the sanitizers' own bookkeeping included).
     EXPECT_LT(residentGrowth, std::uint64_t{512} << 20);
+    emulator.stop();
+}
+
+// At a rate the machine holds, the data thread stalls for two seconds in the middle of the
+// run, as a busy machine may stall it: the driver's ring takes up what arrives meanwhile,
+// the thread catches up, and at the stop nothing was refused or lost on the way to the file.
+TEST_F(SaturationTest, AReaderStalledForTwoSecondsAt50000HitsASecondLosesNothing)
+{
+    constexpr double kHitsPerSecond = 50000;
+    const Refusals refusedBefore = RefusalsNow();
+    emu::ModuleEmulator emulator(OneBoard(kChannels));
+    StartAndConnect(emulator, kChannels, kPeriodMs);
+    WatchCycles();
+
+    emulator.startHits(Hits(kChannels, kPeriodMs, kHitsPerSecond / kChannels, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::uint64_t sentDuringStall = 0;
+    {
+        // The data thread stalls on the data manager's lock, bounded by this scope.
+        pelkor::Gateway::instance().resetDataRingHighWater();
+        std::lock_guard stall(link->DataMan().Lock());
+        const std::uint64_t sentBefore = emulator.hitsSent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        sentDuringStall = emulator.hitsSent() - sentBefore;
+    }
+    // What arrived while the thread stalled waited in the ring: at least a record head each
+    // for most of the hits sent meanwhile (a few may still have been on their way). The modules
+    // went on sending (a tenth of the rate at least, should a slow build hold them back).
+    EXPECT_GE(sentDuringStall, std::uint64_t(kHitsPerSecond) / 5);
+    EXPECT_GE(std::uint64_t(pelkor::Gateway::instance().dataRingHighWater()),
+              sentDuringStall / 2 * pelkor::RingQueue::kHeaderSize);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    emu::ModuleEmulator::SentCounts sent;
+    ASSERT_TRUE(StopAndAwaitEveryHit(emulator, refusedBefore, sent));
+    // The stop hands the last cycle to the main frame and lets go of the file.
+    link->EndCycle();
+    kernel->D_SetDataFilePtr(nullptr);
+
+    EXPECT_EQ(HitsRefused(0) - refusedBefore.all, 0u);
+    EXPECT_EQ(link->HitsLost(), 0u);
+    ExpectEveryHitStored(sent, refusedBefore);
     emulator.stop();
 }
