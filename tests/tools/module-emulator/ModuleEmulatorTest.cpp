@@ -206,17 +206,24 @@ TEST(ModuleEmulatorTest, OversizedFrameFromThePeerEndsTheSession) {
     while (f.code != 255);
 }
 
-TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
+// An emulator sending `maxHits` hits on `channels` as fast as its connection takes them,
+// from the handshake on (no driver here to start the acquisition).
+std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, std::uint64_t maxHits) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
     auto emulator = start(options);
     emu::HitOptions hits;
-    hits.channels = 3;
+    hits.channels = channels;
     hits.ratePerChannel = 0;
-    hits.maxHits = 500;
-    hits.holdUntilStart = false; // no driver here to start the acquisition
+    hits.maxHits = maxHits;
+    hits.holdUntilStart = false;
     emulator->startHits(hits);
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
+    auto emulator = startFreeRunning(3, 500);
     Client client(*emulator);
     int data = 0;
     for (;;) {
@@ -272,16 +279,8 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
 constexpr std::uint64_t kStalledHits = 300000;
 
 std::unique_ptr<emu::ModuleEmulator> startStalled(std::unique_ptr<Client>& client) {
-    EmulatorOptions options;
-    options.handshake = EmulatorOptions::Handshake::Burst;
-    options.keepAliveMs = 0;
-    auto emulator = start(options);
-    emu::HitOptions hits;
-    hits.channels = 4;
-    hits.ratePerChannel = 0;
-    hits.maxHits = kStalledHits; // 12.6 MB on the wire: more than both sockets hold
-    hits.holdUntilStart = false;
-    emulator->startHits(hits);
+    // 12.6 MB on the wire: more than both sockets hold.
+    auto emulator = startFreeRunning(4, kStalledHits);
     client = std::make_unique<Client>(*emulator, 65536);
     EXPECT_TRUE(WaitUntil([&] { return emulator->secondsWaitedOnFullSockets() > 0; }, 20));
     return emulator;
