@@ -5,6 +5,8 @@
 // refusals before the measurement stops. Every count comes from what happened: the hits the
 // emulator sent, the hit records the driver's data ring refused and the hit records read back
 // from the closed data file. A sustained rate is one with no refusal and nothing unaccounted.
+// The seconds the emulator's hits waited on a full connection tell how long the reader held
+// the modules back.
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 #include "tools/module-emulator/ModuleEmulator.h"
 #include "driver/Gateway.h"
@@ -89,6 +91,7 @@ struct RunResult {
     double seconds = 0;       // from the first hit offered to the last one sent
     double drainSeconds = 0;  // from then until the last hit reached the file
     std::uint64_t sent = 0;   // hits the emulator sent
+    double waitedOnFull = 0;  // seconds the emulator's hits waited on a full connection
     std::uint64_t written = 0; // hit records in the closed data file
     std::uint64_t refused = 0; // hit records the driver's data ring refused
     std::uint64_t lost = 0;    // hits the data manager counted lost
@@ -200,6 +203,7 @@ RunResult RunOffer(const std::filesystem::path& dir, double ratePerChannel, std:
             10000);
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         result.sent = emulator.hitsSent();
+        result.waitedOnFull = emulator.secondsWaitedOnFullSockets();
         // What is still on its way is taken in before the stop: as long as it keeps coming
         // (a backlog on a busy machine drains slowly), until 10 s pass without one more hit.
         std::uint64_t seen = 0;
@@ -294,6 +298,8 @@ void Measure(benchmark::State& state, double ratePerChannel, std::chrono::second
         state.counters["offered_hits_per_s"] = offered;
         state.counters["written_hits_per_s"] = written / r.seconds;
         state.counters["hits_sent"] = static_cast<double>(r.sent);
+        // The time the modules' output waited on a full connection: the reader held them back.
+        state.counters["s_waited_on_full_sockets"] = r.waitedOnFull;
         state.counters["hits_in_file"] = written;
         state.counters["busy_threads"] = busyThreads;
         state.counters["path_processors"] = r.pathProcessors;

@@ -9,7 +9,8 @@
 // end of the Stop (which waits for the window's last period, up to a second after the last
 // hit), and its resident memory's high-water mark. Besides: the hits decoded, the hits the
 // hits per channel window counts, the hits the program counted lost, the pulses sum of the
-// file's header, and the seconds from Start until every hit was decoded.
+// file's header, the seconds from Start until every hit was decoded, and the seconds the
+// emulator's hits waited on a full connection (the program not reading fast enough).
 //
 // The location run: the same program with a plane group of the 16 sensors on a 4 × 4 grid
 // (1 m apart, 18 triangles) opened from the command line, so that its map window is shown
@@ -180,6 +181,15 @@ public:
         const int at = m_output.indexOf("module-emulator: ");
         return at < 0 ? 0 : m_output.mid(at + 17).split(' ').value(0).toULongLong();
     }
+    // Once stopped: the seconds its hits waited on a full connection, as it reports them.
+    double SecondsWaitedOnFullSockets() const
+    {
+        const int end = m_output.indexOf(" s waited on full sockets");
+        if (end < 0)
+            return 0;
+        const int from = m_output.lastIndexOf(' ', end - 1) + 1;
+        return m_output.mid(from, end - from).toDouble();
+    }
     ~EmulatorProcess() { Stop(); }
 
 private:
@@ -190,6 +200,8 @@ private:
 
 struct Figures {
     std::uint64_t sent = 0, inFile = 0, lost = 0, decoded = 0;
+    // Seconds the emulator's hits waited on a full connection (the program held them back).
+    double waitedOnFull = 0;
     // The hits the hits per channel window counts (the modules' averaged records).
     std::uint64_t shown = 0;
     // The pulses sum the data file's header holds.
@@ -272,6 +284,7 @@ public:
             CMainApp program(std::move(options));
             Measure(program, hits, seconds, f);
             f.sent = emulator.Stop();
+            f.waitedOnFull = emulator.SecondsWaitedOnFullSockets();
             if (CMainFrame* frame = program.MainFrame())
                 frame->EndSession();
         }
@@ -479,6 +492,7 @@ void MeasureRun(benchmark::State& state, bool locating)
         state.counters["shown"] = static_cast<double>(f.shown);
     }
     state.counters["sent"] = static_cast<double>(f.sent);
+    state.counters["s_waited_on_full_sockets"] = f.waitedOnFull;
     state.counters["in_file"] = static_cast<double>(f.inFile);
     state.counters["decoded"] = static_cast<double>(f.decoded);
     state.counters["arrival_s"] = f.arrivalSeconds;

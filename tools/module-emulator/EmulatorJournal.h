@@ -15,6 +15,8 @@ namespace emu {
 
 // One thing the emulator saw or did. Hits and averages are counted, not journalled.
 struct JournalEntry {
+    // Sent: once the frame's last byte is written to the socket (what waits in the
+    // emulator's own buffer is not sent yet).
     enum class Kind { Accepted, Received, Sent, Closed, Broken };
 
     Kind kind = Kind::Received;

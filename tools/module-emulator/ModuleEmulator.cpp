@@ -52,11 +52,30 @@ struct ModuleEmulator::Session {
     WireFrameReader reader;
     std::vector<std::uint8_t> out;
     std::size_t outStart = 0;
+    // Bytes written to the socket since the connection began.
+    std::uint64_t written = 0;
+    // Queued items and journal entries, each with the stream position of its frame's end:
+    // they count as sent once the bytes up to there are written.
+    struct CountedMark {
+        std::uint64_t end;
+        std::uint64_t item;
+    };
+    struct JournalMark {
+        std::uint64_t end;
+        JournalEntry entry;
+    };
+    std::deque<CountedMark> counted;
+    std::deque<JournalMark> journalled;
     Stage stage = Stage::AwaitParameters;
     bool closed = false;
     Clock::time_point lastSent = Clock::now();
 
     std::size_t waiting() const { return out.size() - outStart; }
+    // Where the last byte queued so far lies in the stream.
+    std::uint64_t queuedEnd() const { return written + waiting(); }
+    void journalWhenWritten(std::uint8_t code, std::vector<std::uint8_t> payload) {
+        journalled.push_back({queuedEnd(), {JournalEntry::Kind::Sent, serial, code, std::move(payload), {}, std::nullopt}});
+    }
 };
 
 ModuleEmulator::ModuleEmulator(EmulatorOptions options)
@@ -98,6 +117,8 @@ void ModuleEmulator::stop() {
     wake_.signal();
     thread_.join(-1);
     sessions_.clear();
+    firstUnsent_ += unsent_.size();
+    unsent_.clear();
     live_ = 0;
     listener_.close();
 }
@@ -121,7 +142,7 @@ void ModuleEmulator::sendRaw(std::vector<std::uint8_t> bytes) {
     post([this, bytes = std::move(bytes)] {
         for (auto& s : sessions_) {
             s->out.insert(s->out.end(), bytes.begin(), bytes.end());
-            journal_.add({JournalEntry::Kind::Sent, s->serial, 0xFF, bytes, Clock::now(), std::nullopt});
+            s->journalWhenWritten(0xFF, bytes);
         }
     });
 }
@@ -165,6 +186,14 @@ ModuleEmulator::SentCounts ModuleEmulator::sentCounts() const {
     return sent_;
 }
 
+double ModuleEmulator::secondsWaitedOnFullSockets() const {
+    std::lock_guard lock(sentMutex_);
+    Clock::duration waited = waitedOnFull_;
+    if (fullSince_)
+        waited += Clock::now() - *fullSince_;
+    return std::chrono::duration<double>(waited).count();
+}
+
 void ModuleEmulator::stopHits() {
     post([this] {
         hitOptions_.reset();
@@ -189,7 +218,45 @@ void ModuleEmulator::queueFrame(Session& s, std::uint8_t code, const std::vector
                                 bool journal) {
     WireFrame::encode(s.out, code, payload.data(), payload.size());
     if (journal)
-        journal_.add({JournalEntry::Kind::Sent, s.serial, code, payload, Clock::now(), std::nullopt});
+        s.journalWhenWritten(code, payload);
+}
+
+void ModuleEmulator::queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
+                                  std::uint16_t code, std::uint32_t device, bool waveform) {
+    const std::uint64_t item = firstUnsent_ + unsent_.size();
+    unsent_.push_back({code, waveform, false, device, static_cast<std::uint32_t>(running.size())});
+    for (Session* s : running) {
+        queueFrame(*s, kCodeDeviceData, payload, false);
+        s->counted.push_back({s->queuedEnd(), item});
+    }
+}
+
+void ModuleEmulator::release(std::uint64_t item, bool written) {
+    Unsent& u = unsent_[item - firstUnsent_];
+    --u.claims;
+    u.written = u.written || written;
+}
+
+void ModuleEmulator::settle() {
+    if (unsent_.empty() || unsent_.front().claims != 0)
+        return;
+    std::lock_guard lock(sentMutex_);
+    while (!unsent_.empty() && unsent_.front().claims == 0) {
+        const Unsent& u = unsent_.front();
+        if (u.written && u.waveform) {
+            ++sent_.waveformsByDevice[u.device];
+            waveformsSent_.fetch_add(1);
+        } else if (u.written) {
+            ++sent_.byCode[u.code];
+            recordsSent_.fetch_add(1);
+            if (u.code == acqenc::CODE_HIT) {
+                ++sent_.hitsByDevice[u.device];
+                hitsSent_.fetch_add(1);
+            }
+        }
+        unsent_.pop_front();
+        ++firstUnsent_;
+    }
 }
 
 void ModuleEmulator::runActions() {
@@ -319,8 +386,11 @@ void ModuleEmulator::readSession(Session& s) {
             break;
     }
     WireFrame frame;
-    while (s.reader.next(frame))
+    while (s.reader.next(frame)) {
         onFrame(s, frame);
+        // Answers go out before the next frame is taken, as a module answers in turn.
+        flush(s);
+    }
     if (s.reader.broken()) {
         journal_.add({JournalEntry::Kind::Broken, s.serial, 0, {}, Clock::now(), std::nullopt});
         s.closed = true;
@@ -337,7 +407,21 @@ void ModuleEmulator::flush(Session& s) {
             break;
         }
         s.outStart += r.bytes;
+        s.written += r.bytes;
         s.lastSent = Clock::now();
+    }
+    // The counts first: whoever waits for a journalled frame finds everything before it
+    // counted.
+    while (!s.counted.empty() && s.counted.front().end <= s.written) {
+        release(s.counted.front().item, true);
+        s.counted.pop_front();
+    }
+    settle();
+    while (!s.journalled.empty() && s.journalled.front().end <= s.written) {
+        JournalEntry& entry = s.journalled.front().entry;
+        entry.time = Clock::now();
+        journal_.add(std::move(entry));
+        s.journalled.pop_front();
     }
     if (s.outStart == s.out.size()) {
         s.out.clear();
@@ -454,23 +538,35 @@ void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const 
         storeBe16(payload.data() + 2, hit.group);
         storeBe16(payload.data() + 4, hit.module);
         std::copy(data.begin(), data.end(), payload.begin() + 6);
-        for (Session* s : running)
-            queueFrame(*s, kCodeDeviceData, payload, false);
-        waveformsSent_.fetch_add(1);
-        std::lock_guard lock(sentMutex_);
-        ++sent_.waveformsByDevice[device];
+        queueCounted(running, payload, 0, device, true);
     }
 }
 
-void ModuleEmulator::produceHits() {
-    if (!hitOptions_ || (hitOptions_->holdUntilStart && (!acquiring_ || heldSince_)))
+void ModuleEmulator::produceHits() { noteHeldBack(generateHits()); }
+
+// A module's buffer fills while its connection is full, and it waits: the time adds up.
+void ModuleEmulator::noteHeldBack(bool held) {
+    if (held == fullSince_.has_value())
         return;
+    const auto now = Clock::now();
+    std::lock_guard lock(sentMutex_);
+    if (held) {
+        fullSince_ = now;
+    } else {
+        waitedOnFull_ += now - *fullSince_;
+        fullSince_.reset();
+    }
+}
+
+bool ModuleEmulator::generateHits() {
+    if (!hitOptions_ || (hitOptions_->holdUntilStart && (!acquiring_ || heldSince_)))
+        return false;
     std::vector<Session*> running;
     for (auto& s : sessions_)
         if (s->stage == Session::Stage::Running && !s->closed)
             running.push_back(s.get());
     if (running.empty())
-        return;
+        return false;
     const auto now = Clock::now();
     if (!hits_) {
         hits_.emplace(*hitOptions_, now);
@@ -486,9 +582,9 @@ void ModuleEmulator::produceHits() {
         // Hold back while any connection is full: records wait, they are not dropped.
         for (Session* s : running)
             if (s->waiting() >= kOutputHighWater)
-                return;
+                return true;
         if (pending_.empty() && hits_->generate(now, 4096, pending_) == 0)
-            return;
+            return false;
         std::vector<std::uint8_t> payload(6 + DeviceRecord::kSize);
         for (DeviceRecord& r : pending_) {
             // A hit whose oscillogram follows carries the captured flag, as a module marks it.
@@ -501,18 +597,7 @@ void ModuleEmulator::produceHits() {
             storeBe16(payload.data() + 2, r.group);
             storeBe16(payload.data() + 4, r.module);
             std::copy(r.data.begin(), r.data.end(), payload.begin() + 6);
-            for (Session* s : running)
-                queueFrame(*s, kCodeDeviceData, payload, false);
-            recordsSent_.fetch_add(1);
-            const std::uint16_t code = loadBe16(r.data.data());
-            if (code == acqenc::CODE_HIT)
-                hitsSent_.fetch_add(1);
-            {
-                std::lock_guard lock(sentMutex_);
-                ++sent_.byCode[code];
-                if (code == acqenc::CODE_HIT)
-                    ++sent_.hitsByDevice[std::uint32_t{r.group} << 16 | r.module];
-            }
+            queueCounted(running, payload, loadBe16(r.data.data()), std::uint32_t{r.group} << 16 | r.module, false);
             if (withWaveform)
                 queueWaveforms(running, r);
         }
@@ -520,6 +605,7 @@ void ModuleEmulator::produceHits() {
         for (Session* s : running)
             flush(*s);
     }
+    return false;
 }
 
 void ModuleEmulator::keepAlive() {
@@ -542,6 +628,12 @@ void ModuleEmulator::dropClosed() {
         }
     if (closed.empty())
         return;
+    // What a closed connection never wrote was not sent on it.
+    for (auto& s : sessions_)
+        if (s->closed)
+            for (const Session::CountedMark& mark : s->counted)
+                release(mark.item, false);
+    settle();
     sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s->closed; }),
                     sessions_.end());
     // The count is right before anyone waiting on the journal hears of the close.

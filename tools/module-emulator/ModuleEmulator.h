@@ -87,8 +87,10 @@ public:
     void startHits(const HitOptions& options);
     void stopHits();
 
-    // The acquisition records queued for sending so far: records per code, and hits per
-    // device (group << 16 | module), so that a test can compare what arrived.
+    // The acquisition records sent so far: records per code, and hits per device (group << 16 |
+    // module), so that a test can compare what arrived. A record counts once its last byte is
+    // written to every connection it went to; what still waits in the emulator's own buffers
+    // is not sent (a connection that closes first takes its share with it).
     struct SentCounts {
         std::map<std::uint16_t, std::uint64_t> byCode;
         std::map<std::uint32_t, std::uint64_t> hitsByDevice;
@@ -101,6 +103,9 @@ public:
     std::uint64_t recordsSent() const { return recordsSent_.load(); }
     std::uint64_t waveformsSent() const { return waveformsSent_.load(); }
     std::size_t liveConnections() const { return live_.load(); }
+    // How long, in all, the hits waited because a connection's output was full (its reader
+    // lagging): the wait under way included.
+    double secondsWaitedOnFullSockets() const;
     // Waits until `count` connections have finished the handshake (the device list sent).
     bool waitRunning(int timeoutMs, std::size_t count = 1);
 
@@ -120,6 +125,16 @@ private:
                     bool journal = true);
     void flush(Session& s);
     void produceHits();
+    // Generates and queues a share of hits; true when held back by a full connection.
+    bool generateHits();
+    void noteHeldBack(bool held);
+    // Queues a counted record (or oscillogram) on every running connection.
+    void queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
+                      std::uint16_t code, std::uint32_t device, bool waveform);
+    // A connection wrote (or, closing, gave up) its copy of an item.
+    void release(std::uint64_t item, bool written);
+    // Counts the items every connection is done with, in the order they were generated.
+    void settle();
     void onAcquisitionCommand(const DecodedCommand& command);
     void onCalibratorCommand(const DecodedCommand& command);
     // Counts the module's hit; true when it completes the count of waveformEveryHits and the
@@ -167,8 +182,23 @@ private:
     // Hits per device since its last oscillograms.
     std::map<std::uint32_t, std::uint32_t> hitsSinceWave_;
 
+    // Generated records and oscillograms not yet written by every connection they went to.
+    struct Unsent {
+        std::uint16_t code = 0;
+        bool waveform = false;
+        bool written = false; // by at least one connection
+        std::uint32_t device = 0;
+        std::uint32_t claims = 0; // connections still to write it
+    };
+    std::deque<Unsent> unsent_;
+    // The number of the item at unsent_'s front.
+    std::uint64_t firstUnsent_ = 0;
+
     mutable std::mutex sentMutex_;
     SentCounts sent_;
+    // Guarded by sentMutex_: the waits on full connections, ended and under way.
+    std::chrono::steady_clock::duration waitedOnFull_{};
+    std::optional<std::chrono::steady_clock::time_point> fullSince_;
     std::atomic<std::uint64_t> hitsSent_{0};
     std::atomic<std::uint64_t> recordsSent_{0};
     std::atomic<std::uint64_t> waveformsSent_{0};

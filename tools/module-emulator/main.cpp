@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     emulator.stop();
-    std::printf("module-emulator: %llu hits, %llu records, %llu waveforms sent\n",
+    std::printf("module-emulator: %llu hits, %llu records, %llu waveforms sent, %.3f s waited on full sockets\n",
                 static_cast<unsigned long long>(emulator.hitsSent()),
                 static_cast<unsigned long long>(emulator.recordsSent()),
-                static_cast<unsigned long long>(emulator.waveformsSent()));
+                static_cast<unsigned long long>(emulator.waveformsSent()), emulator.secondsWaitedOnFullSockets());
     return 0;
 }

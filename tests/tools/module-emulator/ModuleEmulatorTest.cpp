@@ -1,7 +1,10 @@
 #include "tools/module-emulator/ModuleEmulator.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,8 +26,12 @@ std::string uniqueAddress() {
 // A plain TCP client that plays the driver's side by hand.
 class Client {
 public:
-    explicit Client(const emu::ModuleEmulator& emulator) {
+    // receiveBuffer above 0: the socket's receive buffer, fixed at that size.
+    explicit Client(const emu::ModuleEmulator& emulator, int receiveBuffer = 0) {
         EXPECT_TRUE(socket_.open());
+        if (receiveBuffer > 0) {
+            EXPECT_EQ(::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer), 0);
+        }
         socket_.connect(emulator.ipv4(), emulator.port());
         std::vector<pollfd> fds{{socket_.fd(), POLLOUT, 0}};
         EXPECT_EQ(plat::pollFds(fds, 5000), 1);
@@ -69,8 +76,12 @@ public:
     // Counts data frames until `most` of them came or the line fell silent.
     int countDataFrames(int most, int silenceMs = 3000) {
         int data = 0;
-        for (WireFrame f = next(silenceMs); f.code != 255 && data < most; f = next(silenceMs))
+        while (data < most) {
+            const WireFrame f = next(silenceMs);
+            if (f.code == 255)
+                break;
             data += f.code == 49;
+        }
         return data;
     }
 
@@ -195,17 +206,24 @@ TEST(ModuleEmulatorTest, OversizedFrameFromThePeerEndsTheSession) {
     while (f.code != 255);
 }
 
-TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
+// An emulator sending `maxHits` hits on `channels` as fast as its connection takes them,
+// from the handshake on (no driver here to start the acquisition).
+std::unique_ptr<emu::ModuleEmulator> startFreeRunning(std::uint32_t channels, std::uint64_t maxHits) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
     auto emulator = start(options);
     emu::HitOptions hits;
-    hits.channels = 3;
+    hits.channels = channels;
     hits.ratePerChannel = 0;
-    hits.maxHits = 500;
-    hits.holdUntilStart = false; // no driver here to start the acquisition
+    hits.maxHits = maxHits;
+    hits.holdUntilStart = false;
     emulator->startHits(hits);
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
+    auto emulator = startFreeRunning(3, 500);
     Client client(*emulator);
     int data = 0;
     for (;;) {
@@ -222,7 +240,8 @@ TEST(ModuleEmulatorTest, SyntheticHitsGoToRunningConnections) {
             break;
     }
     EXPECT_EQ(data, 500);
-    EXPECT_EQ(emulator->hitsSent(), 500u);
+    // Counted once the write returned, which the reader may see first.
+    EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == 500u; }, 5)) << emulator->hitsSent();
 }
 
 TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
@@ -252,7 +271,59 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     EXPECT_EQ(emulator->hitsSent(), 50u);
     client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
     EXPECT_EQ(client.countDataFrames(50), 50);
-    EXPECT_EQ(emulator->hitsSent(), 100u);
+    EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == 100u; }, 5)) << emulator->hitsSent();
+}
+
+// A reader that takes nothing: the hits fill its socket and then the emulator's own buffer,
+// where the generator waits. Returns once it has waited a while.
+constexpr std::uint64_t kStalledHits = 300000;
+
+std::unique_ptr<emu::ModuleEmulator> startStalled(std::unique_ptr<Client>& client) {
+    // 12.6 MB on the wire: more than both sockets hold.
+    auto emulator = startFreeRunning(4, kStalledHits);
+    client = std::make_unique<Client>(*emulator, 65536);
+    EXPECT_TRUE(WaitUntil([&] { return emulator->secondsWaitedOnFullSockets() > 0; }, 20));
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, HitsCountAsSentOnlyOnceWrittenAndTheWaitOnAFullSocketIsTimed) {
+    std::unique_ptr<Client> client;
+    auto emulator = startStalled(client);
+    const std::uint64_t stalledAt = emulator->hitsSent();
+    const double waited = emulator->secondsWaitedOnFullSockets();
+    ASSERT_TRUE(WaitUntil([&] { return emulator->secondsWaitedOnFullSockets() >= waited + 0.05; }, 5));
+    EXPECT_EQ(emulator->hitsSent(), stalledAt) << "nothing more is written while the reader stalls";
+    EXPECT_LT(stalledAt, kStalledHits);
+
+    // The reader takes everything: every hit arrives, and the count follows it exactly.
+    const int received = client->countDataFrames(static_cast<int>(kStalledHits));
+    EXPECT_EQ(static_cast<std::uint64_t>(received), kStalledHits);
+    EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == kStalledHits; }, 5)) << emulator->hitsSent();
+    std::uint64_t perDevice = 0;
+    for (const auto& [device, count] : emulator->sentCounts().hitsByDevice)
+        perDevice += count;
+    EXPECT_EQ(perDevice, kStalledHits);
+    EXPECT_EQ(emulator->recordsSent(), kStalledHits);
+    // Once the generator finished, the wait is over and its total stands.
+    EXPECT_GE(emulator->secondsWaitedOnFullSockets(), waited + 0.05);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const double total = emulator->secondsWaitedOnFullSockets();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return emulator->secondsWaitedOnFullSockets() == total;
+        },
+        5));
+}
+
+TEST(ModuleEmulatorTest, AConnectionClosedWhileFullCountsOnlyWhatItsSocketTook) {
+    std::unique_ptr<Client> client;
+    auto emulator = startStalled(client);
+    emulator->closeConnections();
+    ASSERT_TRUE(WaitUntil([&] { return emulator->liveConnections() == 0; }, 5));
+    // What the emulator still held when the connection closed never went out.
+    const int received = client->countDataFrames(static_cast<int>(kStalledHits));
+    EXPECT_EQ(static_cast<std::uint64_t>(received), emulator->hitsSent());
+    EXPECT_LT(emulator->hitsSent(), kStalledHits);
 }
 
 // The driver pauses by stopping the modules and continues by starting them again: a stopped
