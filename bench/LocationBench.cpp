@@ -210,6 +210,9 @@ void ManagerBlock(benchmark::State& state)
     state.counters["hits/s"] =
         benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ManagerBlock)->ArgsProduct({{kTriangles, kQuadrangles, kVolume, kSphereBelt, kSphereCells, kCylinder, kCone, kBottom, kZonal}, {1000}});
+// Rates by the clock: a scheme may locate a block's events on several threads.
+BENCHMARK(ManagerBlock)
+    ->ArgsProduct({{kTriangles, kQuadrangles, kVolume, kSphereBelt, kSphereCells, kCylinder, kCone, kBottom, kZonal}, {1000}})
+    ->UseRealTime();
 
 } // namespace

@@ -20,8 +20,9 @@ constexpr double kOutsideBox = 1000000.0;
 constexpr double kBoxMargin = 5.0;
 constexpr double kConverged = 0.0001;
 constexpr double kMaxRmsUs = 1000.0;
-// Events waiting to be located at most: bounds the memory they hold within a long block.
-constexpr std::size_t kBatchEvents = 256;
+// Events waiting to be located at most: bounds the memory they hold within a long block,
+// while a batch this large spends little of its time waking the pool's threads.
+constexpr std::size_t kBatchEvents = 1024;
 }
 
 CLocVolume::CLocVolume(ILocKernel& kernel, ILocGroupSink* sink, plat::WorkerPool* pool)

@@ -122,7 +122,7 @@ inline const std::vector<RandomVolumeCase>& RandomVolumeCases()
     return cases;
 }
 
-// Locates 1,000 random sources of a case with the scheme `make(kernel, sink)` returns. One
+// Locates 1,500 random sources of a case with the scheme `make(kernel, sink)` returns. One
 // digest of everything the block leaves: each located hit as handed on, every bit of each
 // unrounded source, the model's points and the last simplex's edge.
 template <class Make>
@@ -139,7 +139,8 @@ std::string LocateRandomVolume(const RandomVolumeCase& c, Make make)
         g.FilterXMax = 3000;
         g.FilterKeep = 1;
     }
-    const auto hits = RandomVolumeHits(g, 1000, c.noiseRiseUs);
+    // More events than the volume locates at once.
+    const auto hits = RandomVolumeHits(g, 1500, c.noiseRiseUs);
     DigestKernel kernel(10);
     RecordingSink sink;
     const auto scheme = make(kernel, &sink);
