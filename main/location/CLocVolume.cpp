@@ -620,23 +620,33 @@ void CLocVolume::FinishEvents()
                          std::span<const int>(pendingHit_).subspan(from, n),
                          std::span<const double>(pendingArrival_).subspan(from, n)};
     };
+    auto clear = [this] {
+        pendingStart_.clear();
+        pendingSensor_.clear();
+        pendingHit_.clear();
+        pendingArrival_.clear();
+    };
     outcomes_.assign(count, Outcome{});
-    pool_.Run(count, [&](std::size_t e, std::size_t worker) {
-        Workspace& w = workspaces_[worker];
-        const EventHits hits = event(e);
-        Outcome& out = outcomes_[e];
-        out.found = Solve(w, hits.sensors, hits.arrivals, &out.point);
-        out.edge = w.edge;
-    });
+    try {
+        pool_.Run(count, [&](std::size_t e, std::size_t worker) {
+            Workspace& w = workspaces_[worker];
+            const EventHits hits = event(e);
+            Outcome& out = outcomes_[e];
+            out.found = Solve(w, hits.sensors, hits.arrivals, &out.point);
+            out.edge = w.edge;
+        });
+    } catch (...) {
+        // A search refused memory: the block is lost as it would have been with one thread,
+        // and its events must not reach the next one's.
+        clear();
+        throw;
+    }
     for (std::size_t e = 0; e < count; ++e) {
         edge_ = outcomes_[e].edge;
         if (outcomes_[e].found)
             Accept(event(e), outcomes_[e].point);
     }
-    pendingStart_.clear();
-    pendingSensor_.clear();
-    pendingHit_.clear();
-    pendingArrival_.clear();
+    clear();
 }
 
 bool CLocVolume::Accept(const EventHits& event, const Point3& p)
