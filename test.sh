@@ -4,7 +4,7 @@
 # faults only the optimiser brings out (an uninitialised value, undefined behaviour it relies
 # on) fail here as they would in the program users run, and the sanitizers say where. Extra arguments go to ctest (-R NAME …).
 # With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
-# wiring, hardware start-up) with ThreadSanitizer in build/tsan and runs only those.
+# wiring, hardware start-up, worker pool, location) with ThreadSanitizer in build/tsan and runs only those.
 # With --release first it builds everything optimised as the program users run is built
 # (Release, as ./run.sh builds it, with the tests) in build/test-release and runs every test
 # there: faults that only the optimiser brings out (an uninitialised value, undefined
@@ -49,7 +49,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 
 start=$(date +%s)
 if [ "$tsan" = 1 ]; then
-  tsan_targets=(driver_tests lumbra_data_tests lumbra_datawiring_tests lumbra_startup_tests)
+  tsan_targets=(driver_tests lumbra_data_tests lumbra_datawiring_tests lumbra_startup_tests platform_tests location_tests)
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_TSAN=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs" --target "${tsan_targets[@]}"
   set -- -L tsan "$@"

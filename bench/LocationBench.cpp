@@ -7,6 +7,7 @@
 #include "main/location/CellSolver.h"
 
 #include "platform/UserPrompt.h"
+#include "platform/WorkerPool.h"
 #include "tests/main/location/LocationScenes.h"
 
 #include <benchmark/benchmark.h>
@@ -168,7 +169,7 @@ std::uint64_t VolumeChecksum(const CLocVolume& volume)
 // manager's new-data notification: a plane group of triangles (0) or quadrangles (1), a 3-D
 // group (2), a sphere in belt mode (3), a sphere developed into a cube net with cells (4), a
 // cylinder (5), a cone (6), a bottom (7) and a zonal group (8).
-void ManagerBlock(benchmark::State& state)
+void LocateBlocks(benchmark::State& state, plat::WorkerPool* pool)
 {
     const int kind = int(state.range(0)), events = int(state.range(1));
     const Scene scene = MakeScene(kind);
@@ -187,6 +188,10 @@ void ManagerBlock(benchmark::State& state)
     std::uint64_t checksum = 0;
     auto* cells = dynamic_cast<CLocScheme*>(manager.Group(0));
     auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0));
+    if (pool != nullptr && cells != nullptr)
+        cells->SetWorkerPool(*pool);
+    if (pool != nullptr && volume != nullptr)
+        volume->SetWorkerPool(*pool);
     for (auto _ : state) {
         const std::int64_t packsBefore = windows.zones.packs;
         manager.OnNewData(-1, 0, 1);
@@ -210,9 +215,21 @@ void ManagerBlock(benchmark::State& state)
     state.counters["hits/s"] =
         benchmark::Counter(double(blocks) * events * double(sensors.size()), benchmark::Counter::kIsRate);
 }
-// Rates by the clock: a scheme may locate a block's events on several threads.
+void ManagerBlock(benchmark::State& state)
+{
+    LocateBlocks(state, nullptr);
+}
+// Rates by the wall clock: a block's packs or events may be searched on several threads.
 BENCHMARK(ManagerBlock)
     ->ArgsProduct({{kTriangles, kQuadrangles, kVolume, kSphereBelt, kSphereCells, kCylinder, kCone, kBottom, kZonal}, {1000}})
     ->UseRealTime();
+
+// The schemes that search packs or events side by side, on the block's thread alone.
+void ManagerBlockOneThread(benchmark::State& state)
+{
+    plat::WorkerPool alone(0);
+    LocateBlocks(state, &alone);
+}
+BENCHMARK(ManagerBlockOneThread)->ArgsProduct({{kVolume, kSphereBelt}, {1000}})->UseRealTime();
 
 } // namespace

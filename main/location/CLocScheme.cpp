@@ -7,6 +7,8 @@
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
 
+#include "platform/WorkerPool.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,7 +18,10 @@
 #include <new>
 #include <sstream>
 
-CLocScheme::CLocScheme(ILocKernel& kernel, ILocGroupSink* sink) : CLocCalc(kernel, sink) {}
+CLocScheme::CLocScheme(ILocKernel& kernel, ILocGroupSink* sink)
+    : CLocCalc(kernel, sink), pool_(&plat::WorkerPool::Shared())
+{
+}
 
 // ---- preparation -----------------------------------------------------------------------
 
@@ -434,6 +439,9 @@ void CLocScheme::ProcessPackMode(int gate, int flush, int relocate)
     }
     const TAG_PULSE_PACK& pack = settings_.PackParams;
     const std::int64_t deadUs = settings_.DeadTimeOn ? std::int64_t(settings_.DeadTimeUs) : 0;
+    // A closed pack is located or not before the next hit is taken only for the dead time
+    // that may follow it.
+    queueingPacks_ = deadUs == 0 && SearchesPacksApart();
     int state = 0, distinct = 0;
     std::size_t opener = 0;
     std::int64_t packStart = 0;
@@ -457,6 +465,7 @@ void CLocScheme::ProcessPackMode(int gate, int flush, int relocate)
         if (state == 0) {
             if (!flush && std::llabs(tf - newest) <= kHoldBackUs) {
                 const std::vector<int> keepFrom = HoldBack(current, tf);
+                LocateQueuedPacks();
                 PublishResults(Deadline::max());
                 EndOfBlock(flush, relocate, false);
                 MoveHeldToFront(keepFrom);
@@ -515,6 +524,7 @@ void CLocScheme::ProcessPackMode(int gate, int flush, int relocate)
     }
     if (state == 1)
         ClosePack(distinct, gate, relocate);
+    LocateQueuedPacks();
     PublishResults(Deadline::max());
     EndOfBlock(flush, relocate, true);
 }
@@ -553,6 +563,43 @@ int CLocScheme::ClosePack(int distinct, int gate, int relocate)
     packChannels_.clear();
     packHits_.clear();
     return located;
+}
+
+void CLocScheme::QueuePack()
+{
+    queuedPacks_.push_back({queuedChannels_.size(), packSize_});
+    queuedChannels_.insert(queuedChannels_.end(), packChannels_.begin(), packChannels_.begin() + packSize_);
+    queuedHits_.insert(queuedHits_.end(), packHits_.begin(), packHits_.begin() + packSize_);
+    // A bounded batch: enough to keep every worker busy, little to hold.
+    constexpr std::size_t kBatch = 1024;
+    if (queuedPacks_.size() >= kBatch)
+        LocateQueuedPacks();
+}
+
+// The searches run side by side; what they found is published in the packs' order, so the
+// results, their hits' marks and the alarms come as they would pack by pack.
+void CLocScheme::LocateQueuedPacks()
+{
+    if (queuedPacks_.empty())
+        return;
+    // The queue is let go even when a search fails (memory refused): its hit indices hold
+    // for this block only.
+    struct Release {
+        CLocScheme& scheme;
+        ~Release()
+        {
+            scheme.queuedPacks_.clear();
+            scheme.queuedChannels_.clear();
+            scheme.queuedHits_.clear();
+        }
+    } release{*this};
+    PrepareSearches(queuedPacks_.size(), *pool_);
+    pool_->Run(queuedPacks_.size(), [this](std::size_t pack, std::size_t worker) {
+        const QueuedPack& p = queuedPacks_[pack];
+        SearchPack(pack, worker, &queuedChannels_[p.first], &queuedHits_[p.first], p.count);
+    });
+    for (std::size_t pack = 0; pack < queuedPacks_.size(); ++pack)
+        PublishPack(pack);
 }
 
 int CLocScheme::SearchPackPairs()
@@ -594,8 +641,11 @@ int CLocScheme::SearchPackPairs()
 int CLocScheme::SearchPackCells(int relocate)
 {
     if (settings_.CellKind == 2) {
-        if (packSize_ >= settings_.MinPackHits || relocate)
+        if (!(packSize_ >= settings_.MinPackHits || relocate))
+            return 0;
+        if (!queueingPacks_)
             return LocatePack(relocate, packChannels_.data(), packHits_.data(), packSize_);
+        QueuePack();
         return 0;
     }
     const bool quad = settings_.CellKind == 0;

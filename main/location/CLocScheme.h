@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace plat {
+class WorkerPool;
+}
+
 // One location attempt handed to a scheme's ComputeLocation. For cells: the differences
 // reference − other of the second to fourth hit, the hits in reference order, their buffer
 // indices, the cell's sensors in that order and the cell. For the linear scheme: dt[0] is
@@ -49,6 +53,8 @@ public:
         return channel < packChannelMask_.size() && packChannelMask_[channel] != 0;
     }
     const std::vector<std::uint64_t>& CellAreas() const { return cellAreas_; }
+    // The threads that search a block's packs side by side (the process's pool unless set).
+    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
     virtual bool PointInCell(PlanePoint point, int cell) const;
     // Whether PointInCell tests the cells as placed (so a cell's box bounds what it holds);
@@ -60,6 +66,15 @@ public:
 protected:
     virtual void PrepareBeltModel() {}
     virtual int LocatePack(int, const std::uint32_t*, const std::uint32_t*, int) { return 0; }
+    // A scheme whose pack search reads only the block's hits and its own set-up may search a
+    // block's packs side by side: it answers true here, and its LocatePack is SearchPack (on
+    // any thread, in the given worker's own space) followed by PublishPack (on the block's
+    // thread, pack after pack in their order).
+    virtual bool SearchesPacksApart() const { return false; }
+    // Room for `packs` searches on the pool's workers.
+    virtual void PrepareSearches(std::size_t, plat::WorkerPool&) {}
+    virtual void SearchPack(std::size_t, std::size_t, const std::uint32_t*, const std::uint32_t*, int) {}
+    virtual int PublishPack(std::size_t) { return 0; }
     virtual void ProcessPair(int index) = 0;
     virtual LocMapLayout MapLayout() const = 0;
     virtual bool SetupMapWindow(ILocGroupSink::Window window, int reset, int isAmplitude, int value);
@@ -154,6 +169,10 @@ private:
     int ClosePack(int distinct, int gate, int relocate);
     int SearchPackPairs();
     int SearchPackCells(int relocate);
+    // Packs closed while the dead time is off wait here to be searched together: no later
+    // pack's forming reads whether one was located.
+    void QueuePack();
+    void LocateQueuedPacks();
     int PackCellMatch(int cell, bool quad, const std::uint32_t* channels, const std::uint32_t* indices);
     // From the next unpublished result on; true when every result was published.
     bool PublishResults(Deadline deadline);
@@ -184,4 +203,12 @@ private:
     std::vector<std::uint32_t> packHits_;
     int packSize_ = 0;
     std::vector<std::int32_t> activeChannels_;
+    plat::WorkerPool* pool_;
+    bool queueingPacks_ = false;
+    struct QueuedPack {
+        std::size_t first;
+        int count;
+    };
+    std::vector<QueuedPack> queuedPacks_;
+    std::vector<std::uint32_t> queuedChannels_, queuedHits_;
 };

@@ -5,6 +5,8 @@
 #include "common/Avx2Clones.h"
 #include "common/RoundToInt.h"
 
+#include "platform/WorkerPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -250,8 +252,9 @@ void CLocSphere::BuildGrid()
         belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count, std::sin(kPi - theta), std::cos(kPi - theta)};
     }
     maxBeltCells_ = belts_[std::size_t(m)].count;
-    visited_.assign(std::size_t(maxBeltCells_) * belts_.size(), 0);
-    visitedList_.clear();
+    // The workers' flags are sized to the grid as they are next used.
+    searches_.clear();
+    cacheComplete_ = false;
     // The cells are stored sector by sector of longitude, within a sector belt after belt: a
     // step of the walk then finds its neighbours' windows a few kilobytes apart rather than a
     // whole belt apart, in the same few memory pages.
@@ -288,11 +291,23 @@ void CLocSphere::BuildGrid()
         windowCapacity_ = 0;
 }
 
-void CLocSphere::ClearVisited()
+void CLocSphere::ClearVisited(GridSearch& search)
 {
-    for (std::size_t i : visitedList_)
-        visited_[i] = 0;
-    visitedList_.clear();
+    for (std::size_t i : search.visitedList)
+        search.visited[i] = 0;
+    search.visitedList.clear();
+}
+
+CLocSphere::GridSearch& CLocSphere::SearchSpace(std::size_t worker)
+{
+    if (searches_.size() <= worker)
+        searches_.resize(worker + 1);
+    GridSearch& search = searches_[worker];
+    if (search.visited.size() != FlagCount()) {
+        search.visited.assign(FlagCount(), 0);
+        search.visitedList.clear();
+    }
+    return search;
 }
 
 std::uint32_t CLocSphere::GridCellOf(double theta, double phi) const
@@ -374,7 +389,9 @@ void CLocSphere::MarkSector(std::size_t sector) const
 {
     const std::size_t sensors = sensorAngles_.size();
     auto* block = static_cast<std::pair<double, double>*>(windowBlock_.get());
-    const std::size_t from = sectorStart_[sector] * sensors, to = std::min(sectorStart_[sector + 1] * sensors, windowCapacity_);
+    // A sector beyond the cache's end holds nothing.
+    const std::size_t to = std::min(sectorStart_[sector + 1] * sensors, windowCapacity_);
+    const std::size_t from = std::min(sectorStart_[sector] * sensors, to);
     std::uninitialized_fill(block + from, block + to, std::pair<double, double>{std::numeric_limits<double>::quiet_NaN(), 0.0});
     sectorFilled_[sector] = 1;
 }
@@ -390,19 +407,20 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
     return Computed(cell, StoredWindows(cell));
 }
 
-double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) const
+double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items, GridSearch& search) const
 {
     const std::pair<double, double>* cached = CellWindows(cell);
-    windows_.clear();
+    std::vector<std::pair<double, double>>& windows = search.windows;
+    windows.clear();
     for (const Item& it : items)
-        windows_.push_back(EmissionWindow(cell, cached, it));
+        windows.push_back(EmissionWindow(cell, cached, it));
     double cost = 0;
-    const std::size_t n = windows_.size();
+    const std::size_t n = windows.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const double open = windows_[i].first, close = windows_[i].second;
+        const double open = windows[i].first, close = windows[i].second;
         // A pair that overlaps adds +0, which leaves the sum as it is: no branch to mispredict.
         for (std::size_t j = i + 1; j < n; ++j) {
-            const double gap = std::max(open, windows_[j].first) - std::min(close, windows_[j].second);
+            const double gap = std::max(open, windows[j].first) - std::min(close, windows[j].second);
             cost += gap > 0 ? gap : 0.0;
         }
     }
@@ -412,7 +430,7 @@ double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items) 
 // The cost is a sum of pairwise gaps between arrival windows, so it is 0 exactly when no two
 // windows are apart. When the latest opening and the earliest closing belong to two different
 // windows, that pair alone decides it: its gap is the largest; otherwise every pair is summed.
-bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) const
+bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items, GridSearch& search) const
 {
     const std::pair<double, double>* cached = CellWindows(cell);
     double latestOpen = -std::numeric_limits<double>::infinity(), earliestClose = std::numeric_limits<double>::infinity();
@@ -426,20 +444,21 @@ bool CLocSphere::GridFits(std::uint32_t cell, const std::vector<Item>& items) co
     }
     if (opener != closer)
         return !(latestOpen - earliestClose > 0);
-    return GridCost(cell, items) == 0;
+    return GridCost(cell, items, search) == 0;
 }
 
 // Up to kLanes cells' costs at once, each summed pair by pair in the order GridCost sums
 // them, so that every cost has the same bits. One cell's sum is a chain of additions, each
 // waiting for the one before: the cells' chains are interleaved so that they run side by side.
 void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
-                           const std::vector<Item>& items, double* costs) const
+                           const std::vector<Item>& items, double* costs, GridSearch& search) const
 {
     const std::size_t n = items.size(), sensors = sensorAngles_.size();
     // Per lane the windows of every sensor: cached, computed here for the items' sensors when
     // the cache is full, or, for a lane without a cell, windows that never meet.
     const std::pair<double, double>* lanes[kLanes];
-    uncached_.resize(kLanes * sensors);
+    std::vector<std::pair<double, double>>& uncached = search.uncached;
+    uncached.resize(kLanes * sensors);
     for (std::size_t k = 0; k < kLanes; ++k) {
         if (k >= count) {
             lanes[k] = neverMeet_.data();
@@ -447,19 +466,21 @@ void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>
         }
         lanes[k] = Computed(cells[k], stored[k]);
         if (lanes[k] == nullptr) {
-            std::pair<double, double>* own = &uncached_[k * sensors];
+            std::pair<double, double>* own = &uncached[k * sensors];
             for (const Item& it : items)
                 own[it.sensor] = SensorWindow(cells[k], sensorAngles_[std::size_t(it.sensor)]);
             lanes[k] = own;
         }
     }
-    opens_.resize(n * kLanes);
-    closes_.resize(n * kLanes);
+    std::vector<double>& opens = search.opens;
+    std::vector<double>& closes = search.closes;
+    opens.resize(n * kLanes);
+    closes.resize(n * kLanes);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t sensor = std::size_t(items[i].sensor);
         const double time = items[i].time;
-        double* open = &opens_[i * kLanes];
-        double* close = &closes_[i * kLanes];
+        double* open = &opens[i * kLanes];
+        double* close = &closes[i * kLanes];
         for (std::size_t k = 0; k < kLanes; ++k) {
             const std::pair<double, double> window = lanes[k][sensor];
             open[k] = time - window.first;
@@ -467,50 +488,51 @@ void CLocSphere::GridCosts(const std::uint32_t* cells, std::pair<double, double>
         }
     }
     double cost[kLanes];
-    PairGapSums(opens_.data(), closes_.data(), n, cost);
+    PairGapSums(opens.data(), closes.data(), n, cost);
     std::copy(cost, cost + count, costs);
 }
 
 // A walk downhill from the first sensor's cell. Each step moves to a cell costing less than
 // every cell costed before it, so a cell costed once in the walk can never be the best of a
 // later step: it is costed once.
-std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost)
+std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& cost, GridSearch& search) const
 {
-    ClearVisited();
+    ClearVisited(search);
     const Angles& s = sensorAngles_[std::size_t(items[0].sensor)];
     std::uint32_t cell = GridCellOf(s.theta, s.phi);
-    cost = GridCost(cell, items);
-    visited_[FlagIndex(cell)] = 1;
-    visitedList_.push_back(FlagIndex(cell));
+    cost = GridCost(cell, items, search);
+    MarkVisited(search, FlagIndex(cell));
+    std::vector<std::uint32_t>& candidates = search.candidates;
+    std::vector<std::pair<double, double>*>& candidateWindows = search.candidateWindows;
+    std::vector<double>& candidateCosts = search.candidateCosts;
     // Each step lowers the cost strictly, so the walk ends; the bound only guards it.
-    for (std::size_t steps = 0; steps < visited_.size() && cost > 0; ++steps) {
-        GridNeighbours(cell, neighbours_);
-        candidates_.clear();
-        for (std::uint32_t n : neighbours_) {
-            char& seen = visited_[FlagIndex(n)];
-            if (seen)
+    for (std::size_t steps = 0; steps < search.visited.size() && cost > 0; ++steps) {
+        GridNeighbours(cell, search.neighbours);
+        candidates.clear();
+        for (std::uint32_t n : search.neighbours) {
+            if (search.visited[FlagIndex(n)])
                 continue;
-            seen = 1;
-            visitedList_.push_back(FlagIndex(n));
-            candidates_.push_back(n);
+            MarkVisited(search, FlagIndex(n));
+            candidates.push_back(n);
         }
         // The windows of the whole sphere far exceed the caches: the candidates' are asked for
         // all at once rather than waited for one after another.
-        candidateWindows_.resize(candidates_.size());
-        for (std::size_t k = 0; k < candidates_.size(); ++k) {
-            candidateWindows_[k] = StoredWindows(candidates_[k]);
-            PrefetchWindows(candidateWindows_[k]);
+        candidateWindows.resize(candidates.size());
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            candidateWindows[k] = StoredWindows(candidates[k]);
+            PrefetchWindows(candidateWindows[k]);
         }
         // The first cell costing least, and less than the cell the walk stands on, is taken.
-        candidateCosts_.resize(candidates_.size());
-        for (std::size_t k = 0; k < candidates_.size(); k += kLanes)
-            GridCosts(&candidates_[k], &candidateWindows_[k], std::min(kLanes, candidates_.size() - k), items, &candidateCosts_[k]);
+        candidateCosts.resize(candidates.size());
+        for (std::size_t k = 0; k < candidates.size(); k += kLanes)
+            GridCosts(&candidates[k], &candidateWindows[k], std::min(kLanes, candidates.size() - k), items,
+                      &candidateCosts[k], search);
         std::uint32_t best = cell;
         double bestCost = cost;
-        for (std::size_t k = 0; k < candidates_.size(); ++k)
-            if (candidateCosts_[k] < bestCost) {
-                best = candidates_[k];
-                bestCost = candidateCosts_[k];
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            if (candidateCosts[k] < bestCost) {
+                best = candidates[k];
+                bestCost = candidateCosts[k];
             }
         if (best == cell)
             break;
@@ -520,38 +542,38 @@ std::uint32_t CLocSphere::FindStartCell(const std::vector<Item>& items, double& 
     return cell;
 }
 
-bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
+bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3], GridSearch& search) const
 {
     if (belts_.empty() || items.size() < 3)
         return false;
     double cost = 0;
-    const std::uint32_t start = FindStartCell(items, cost);
+    const std::uint32_t start = FindStartCell(items, cost, search);
     if (cost > 0)
         return false;
-    ClearVisited();
-    region_.clear();
-    std::vector<std::uint32_t> stack{start};
-    visited_[FlagIndex(start)] = 1;
-    visitedList_.push_back(FlagIndex(start));
+    ClearVisited(search);
+    std::vector<std::uint32_t>& region = search.region;
+    std::vector<std::uint32_t>& stack = search.stack;
+    region.clear();
+    stack.assign(1, start);
+    MarkVisited(search, FlagIndex(start));
     const std::size_t limit = std::size_t(std::max(0, settings_.MaxAreaSize));
     while (!stack.empty()) {
         const std::uint32_t c = stack.back();
         stack.pop_back();
-        if (region_.size() >= limit)
+        if (region.size() >= limit)
             return false;
-        region_.push_back(c);
-        GridNeighbours(c, neighbours_);
-        for (std::uint32_t n : neighbours_) {
-            if (visited_[FlagIndex(n)])
+        region.push_back(c);
+        GridNeighbours(c, search.neighbours);
+        for (std::uint32_t n : search.neighbours) {
+            if (search.visited[FlagIndex(n)])
                 continue;
-            visited_[FlagIndex(n)] = 1;
-            visitedList_.push_back(FlagIndex(n));
-            if (GridFits(n, items))
+            MarkVisited(search, FlagIndex(n));
+            if (GridFits(n, items, search))
                 stack.push_back(n);
         }
     }
     double x = 0, y = 0, z = 0;
-    for (std::uint32_t c : region_) {
+    for (std::uint32_t c : region) {
         const double t = CellTheta(c), p = CellPhi(c);
         x += std::sin(t) * std::cos(p);
         y += std::sin(t) * std::sin(p);
@@ -563,7 +585,7 @@ bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
         return std::acos(std::clamp(std::cos(pc - p) * std::sin(t) * std::sin(tc) + std::cos(t) * std::cos(tc), -1.0, 1.0));
     };
     double radius = 0;
-    for (std::uint32_t c : region_)
+    for (std::uint32_t c : region)
         radius = std::max(radius, angle(CellTheta(c), CellPhi(c)));
     for (Item& it : items) {
         const Angles& s = sensorAngles_[std::size_t(it.sensor)];
@@ -577,31 +599,100 @@ bool CLocSphere::LocateOnGrid(std::vector<Item>& items, std::int32_t out[3])
     return true;
 }
 
-int CLocSphere::LocatePack(int, const std::uint32_t* channels, const std::uint32_t* indices, int count)
+void CLocSphere::FitPack(const std::uint32_t* channels, const std::uint32_t* indices, int count, GridSearch& search,
+                         PackFit& fit) const
 {
+    fit.items.clear();
+    fit.memberChannel.clear();
+    fit.memberIndex.clear();
+    fit.found = false;
     if (belts_.empty() || count < 3)
-        return 0;
-    std::vector<Item> items;
-    std::vector<TAG_EV_DATA_OUT*> records;
-    std::vector<std::uint32_t> memberIndex;
+        return;
     const std::int64_t first = Arrival(hitBuffers_[channels[0]][indices[0]]);
     const std::size_t most = std::size_t(std::max(3, int(settings_.MaxHitsUsed)));
-    for (int m = 0; m < count && items.size() < most; ++m) {
-        TAG_EV_DATA_OUT& h = hitBuffers_[channels[m]][indices[m]];
+    for (int m = 0; m < count && fit.items.size() < most; ++m) {
+        const TAG_EV_DATA_OUT& h = hitBuffers_[channels[m]][indices[m]];
         if (h.amplitude == 0)
             continue;
         for (std::size_t s = 0; s < sensorAngles_.size(); ++s)
             if (std::uint32_t(sensorChannels_[s]) == channels[m]) {
-                items.push_back({int(s), double(Arrival(h) - first), 0});
-                records.push_back(&h);
-                memberIndex.push_back(indices[m]);
+                fit.items.push_back({int(s), double(Arrival(h) - first), 0});
+                fit.memberChannel.push_back(channels[m]);
+                fit.memberIndex.push_back(indices[m]);
                 break;
             }
     }
-    std::int32_t out[3] = {};
-    if (items.size() < 3 || !LocateOnGrid(items, out))
+    fit.found = fit.items.size() >= 3 && LocateOnGrid(fit.items, fit.out, search);
+    if (fit.found)
+        std::swap(fit.region, search.region);
+}
+
+int CLocSphere::LocatePack(int, const std::uint32_t* channels, const std::uint32_t* indices, int count)
+{
+    FitPack(channels, indices, count, SearchSpace(0), fit_);
+    return PublishFit(fit_);
+}
+
+// A grid of more cells than this is searched on one thread: each searcher keeps a flag per
+// cell, and a copy per processor would outweigh what the pool gains.
+constexpr std::size_t kMostFlagsApart = std::size_t{4} << 20;
+
+bool CLocSphere::SearchesPacksApart() const
+{
+    return !belts_.empty() && FlagCount() <= kMostFlagsApart;
+}
+
+void CLocSphere::PrepareSearches(std::size_t packs, plat::WorkerPool& pool)
+{
+    // Sized before the workers start: none may grow what another reads.
+    if (searches_.size() < pool.Size())
+        searches_.resize(pool.Size());
+    if (fits_.size() < packs)
+        fits_.resize(packs);
+    if (packs > 1)
+        CompleteWindowCache(pool);
+}
+
+void CLocSphere::SearchPack(std::size_t pack, std::size_t worker, const std::uint32_t* channels, const std::uint32_t* indices,
+                            int count)
+{
+    FitPack(channels, indices, count, SearchSpace(worker), fits_[pack]);
+}
+
+int CLocSphere::PublishPack(std::size_t pack)
+{
+    return PublishFit(fits_[pack]);
+}
+
+void CLocSphere::CompleteWindowCache(plat::WorkerPool& pool)
+{
+    if (cacheComplete_)
+        return;
+    // Each sector has memory of its own, and the system's first touch of it is most of the
+    // marking's time.
+    pool.Run(kSectors, [this](std::size_t sector, std::size_t) {
+        if (!sectorFilled_[sector])
+            MarkSector(sector);
+    });
+    // Each belt's cells have slots of their own.
+    pool.Run(belts_.size(), [this](std::size_t belt, std::size_t) {
+        for (std::uint32_t index = 0; index < std::uint32_t(belts_[belt].count); ++index) {
+            const std::uint32_t cell = std::uint32_t(belt) << 16 | index;
+            Computed(cell, StoredWindows(cell));
+        }
+    });
+    cacheComplete_ = true;
+}
+
+int CLocSphere::PublishFit(PackFit& fit)
+{
+    if (!fit.found)
         return 0;
+    const std::vector<Item>& items = fit.items;
     const std::size_t n = items.size();
+    std::vector<TAG_EV_DATA_OUT*> records(n);
+    for (std::size_t i = 0; i < n; ++i)
+        records[i] = &hitBuffers_[fit.memberChannel[i]][fit.memberIndex[i]];
     std::vector<double> amp(n);
     for (std::size_t i = 0; i < n; ++i)
         amp[i] = RoundToInt(AmpDb(*records[i]));
@@ -629,12 +720,12 @@ int CLocSphere::LocatePack(int, const std::uint32_t* channels, const std::uint32
         return 0;
     std::vector<PackMember> members;
     for (std::size_t i = 0; i < n; ++i)
-        members.push_back({items[i].sensor, records[i], memberIndex[i], items[i].time});
+        members.push_back({items[i].sensor, records[i], fit.memberIndex[i], items[i].time});
     // The third value is the radius of the region of fitting cells.
-    AddPackEvent(members, {out[0], out[1]}, out[2], amps, attens);
+    AddPackEvent(members, {fit.out[0], fit.out[1]}, fit.out[2], amps, attens);
     if (sink_ && settings_.Show3DWindow)
-        for (std::size_t i = 0; i < region_.size(); ++i)
-            sink_->AddModelPoint(RoundToInt(R_ * CellPhi(region_[i])), RoundToInt((kPi / 2 - CellTheta(region_[i])) * R_), 0,
-                                 i + 1 == region_.size() ? 1 : 0);
+        for (std::size_t i = 0; i < fit.region.size(); ++i)
+            sink_->AddModelPoint(RoundToInt(R_ * CellPhi(fit.region[i])), RoundToInt((kPi / 2 - CellTheta(fit.region[i])) * R_), 0,
+                                 i + 1 == fit.region.size() ? 1 : 0);
     return 1;
 }

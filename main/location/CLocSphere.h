@@ -35,11 +35,6 @@ public:
         double distance;
     };
     std::uint32_t GridCellOf(double theta, double phi) const;
-    double GridCost(std::uint32_t cell, const std::vector<Item>& items) const;
-    // GridCost(cell, items) == 0, found without summing every pair's gap.
-    bool GridFits(std::uint32_t cell, const std::vector<Item>& items) const;
-    // (longitude arc, latitude arc, region radius) in mm; false when no region fits.
-    bool LocateOnGrid(std::vector<Item>& items, std::int32_t out[3]);
     int BeltCount() const { return int(belts_.size()); }
 
 protected:
@@ -47,6 +42,11 @@ protected:
     bool Setup3DWindow() override;
     void PrepareBeltModel() override;
     int LocatePack(int relocate, const std::uint32_t* channels, const std::uint32_t* indices, int count) override;
+    bool SearchesPacksApart() const override;
+    void PrepareSearches(std::size_t packs, plat::WorkerPool& pool) override;
+    void SearchPack(std::size_t pack, std::size_t worker, const std::uint32_t* channels, const std::uint32_t* indices,
+                    int count) override;
+    int PublishPack(std::size_t pack) override;
     bool AcceptPoint(PlanePoint& point, int cell) override;
 
 private:
@@ -62,6 +62,47 @@ private:
         // The sensor's extent with the 10 mm every sensor is allowed, as an angle.
         double margin;
     };
+    // One thread's working space for a pack's search on the grid.
+    struct GridSearch {
+        // Per cell, whether this search has reached it, and the cells marked.
+        std::vector<char> visited;
+        std::vector<std::size_t> visitedList;
+        std::vector<std::uint32_t> region, stack, neighbours, candidates;
+        std::vector<std::pair<double, double>*> candidateWindows;
+        std::vector<double> candidateCosts;
+        std::vector<std::pair<double, double>> windows;
+        // Per item, per cell costed at once: its window moved to the item's time.
+        std::vector<double> opens, closes;
+        // Windows for the lanes the cache does not hold.
+        std::vector<std::pair<double, double>> uncached;
+    };
+    // A pack's members and what the search of its source found.
+    struct PackFit {
+        std::vector<Item> items;
+        std::vector<std::uint32_t> memberChannel, memberIndex;
+        bool found = false;
+        // (longitude arc, latitude arc, region radius) in mm.
+        std::int32_t out[3] = {};
+        // The fitting cells, for the 3-D window.
+        std::vector<std::uint32_t> region;
+    };
+    // The search of a pack's source: reads the hits and the grid, writes only `search` and `fit`.
+    void FitPack(const std::uint32_t* channels, const std::uint32_t* indices, int count, GridSearch& search,
+                 PackFit& fit) const;
+    // The checks and the result of a pack whose source was found.
+    int PublishFit(PackFit& fit);
+    // A worker's space, its flags sized to the grid.
+    GridSearch& SearchSpace(std::size_t worker);
+    std::size_t FlagCount() const { return std::size_t(maxBeltCells_) * belts_.size(); }
+    // Every window the cache holds, computed on the pool: searches side by side then only
+    // read the cache.
+    void CompleteWindowCache(plat::WorkerPool& pool);
+    double GridCost(std::uint32_t cell, const std::vector<Item>& items, GridSearch& search) const;
+    // GridCost(cell, items) == 0, found without summing every pair's gap.
+    bool GridFits(std::uint32_t cell, const std::vector<Item>& items, GridSearch& search) const;
+    // (longitude arc, latitude arc, region radius) in mm; false when no region fits. The
+    // region's cells are left in search.region.
+    bool LocateOnGrid(std::vector<Item>& items, std::int32_t out[3], GridSearch& search) const;
     void ComputeDevelopment();
     void BuildGrid();
     // The cells next to `cell` into `out` (emptied first).
@@ -117,11 +158,16 @@ private:
     }
     // The costs of `count` (at most kLanes) cells, as GridCost gives them.
     void GridCosts(const std::uint32_t* cells, std::pair<double, double>* const* stored, std::size_t count,
-                   const std::vector<Item>& items, double* costs) const;
+                   const std::vector<Item>& items, double* costs, GridSearch& search) const;
     // Clears the cells marked visited by the last search.
-    void ClearVisited();
+    static void ClearVisited(GridSearch& search);
+    static void MarkVisited(GridSearch& search, std::size_t flag)
+    {
+        search.visited[flag] = 1;
+        search.visitedList.push_back(flag);
+    }
     // The cell a downhill walk ends in, and its cost into `cost`.
-    std::uint32_t FindStartCell(const std::vector<Item>& items, double& cost);
+    std::uint32_t FindStartCell(const std::vector<Item>& items, double& cost, GridSearch& search) const;
     double CellTheta(std::uint32_t cell) const { return belts_[cell >> 16].theta; }
     double CellPhi(std::uint32_t cell) const { return (cell & 0xFFFF) * belts_[cell >> 16].step; }
     std::size_t FlagIndex(std::uint32_t cell) const { return (cell >> 16) * std::size_t(maxBeltCells_) + (cell & 0xFFFF); }
@@ -137,9 +183,11 @@ private:
     std::vector<Angles> sensorAngles_;
     std::vector<Belt> belts_;
     int maxBeltCells_ = 0;
-    std::vector<char> visited_;
-    std::vector<std::size_t> visitedList_;
-    std::vector<std::uint32_t> region_;
+    // Per worker of the pool (the block's own thread first).
+    std::vector<GridSearch> searches_;
+    // Per pack of the batch in hand; the pack located alone uses its own.
+    std::vector<PackFit> fits_;
+    PackFit fit_;
     // Per cell, per sensor its window; a cell whose windows are not computed yet holds NaN in
     // its first. A grid too large for the cache keeps the sectors that fit.
     static constexpr std::size_t kMaxCachedWindows = std::size_t{4} << 20;
@@ -157,14 +205,8 @@ private:
     std::vector<std::size_t> sectorStart_;
     // Whether a sector's windows are marked not computed yet.
     mutable std::vector<char> sectorFilled_;
-    mutable std::vector<std::pair<double, double>> windows_;
-    std::vector<std::uint32_t> neighbours_;
-    std::vector<std::uint32_t> candidates_;
-    std::vector<std::pair<double, double>*> candidateWindows_;
-    std::vector<double> candidateCosts_;
-    // Per item, per cell costed at once: its window moved to the item's time.
-    mutable std::vector<double> opens_, closes_;
-    // Windows for the lanes the cache does not hold, and for lanes without a cell.
-    mutable std::vector<std::pair<double, double>> uncached_;
+    // Whether every window the cache holds is computed.
+    bool cacheComplete_ = false;
+    // Windows for lanes without a cell.
     std::vector<std::pair<double, double>> neverMeet_;
 };

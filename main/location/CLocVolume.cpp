@@ -25,9 +25,8 @@ constexpr double kMaxRmsUs = 1000.0;
 constexpr std::size_t kBatchEvents = 1024;
 }
 
-CLocVolume::CLocVolume(ILocKernel& kernel, ILocGroupSink* sink, plat::WorkerPool* pool)
-    : CLoc3DBase(kernel, sink), pool_(pool != nullptr ? *pool : plat::WorkerPool::Shared()),
-      workspaces_(pool_.Size())
+CLocVolume::CLocVolume(ILocKernel& kernel, ILocGroupSink* sink)
+    : CLoc3DBase(kernel, sink), pool_(&plat::WorkerPool::Shared()), workspaces_(1)
 {
 }
 
@@ -627,8 +626,10 @@ void CLocVolume::FinishEvents()
         pendingArrival_.clear();
     };
     outcomes_.assign(count, Outcome{});
+    if (workspaces_.size() < pool_->Size())
+        workspaces_.resize(pool_->Size());
     try {
-        pool_.Run(count, [&](std::size_t e, std::size_t worker) {
+        pool_->Run(count, [&](std::size_t e, std::size_t worker) {
             Workspace& w = workspaces_[worker];
             const EventHits hits = event(e);
             Outcome& out = outcomes_[e];

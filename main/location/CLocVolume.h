@@ -20,9 +20,7 @@ public:
     static constexpr int kMinHits = 5;
     static constexpr int kMaxIterations = 500;
 
-    // Events whose outcome cannot steer the merge are located on `pool`'s threads together;
-    // none is the process's shared pool.
-    CLocVolume(ILocKernel& kernel, ILocGroupSink* sink, plat::WorkerPool* pool = nullptr);
+    CLocVolume(ILocKernel& kernel, ILocGroupSink* sink);
 
     static std::string ModelTitle(int number, const std::string& name);
 
@@ -35,6 +33,9 @@ public:
     const std::vector<Point3>& Located() const { return located_; }
     // The simplex's edge of the last event searched (a test view).
     double SimplexEdge() const { return edge_; }
+    // The threads that locate together the events the merge does not wait for (the
+    // process's pool unless set).
+    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
     // One event's hits: sensor index and arrival in µs after any common origin. False when
     // the search fails or ends outside the box.
@@ -84,7 +85,7 @@ private:
     void SourceAmplitudes3D(const EventHits& event, const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
-    plat::WorkerPool& pool_;
+    plat::WorkerPool* pool_;
     // One per worker index of the pool; the block's own thread is worker 0.
     std::vector<Workspace> workspaces_;
     // Events closed and not yet located, their members one after another.

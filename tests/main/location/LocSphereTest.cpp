@@ -4,6 +4,8 @@
 
 #include "main/location/CLocSphere.h"
 
+#include "platform/WorkerPool.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,19 @@ using belt_sphere::kSensors;
 using belt_sphere::LonLat;
 
 TAG_LOC_GROUP BeltSphere() { return belt_sphere::Group(); }
+
+// The test sphere `scale` times as large, its sensors where they were, on the same 10 mm grid.
+TAG_LOC_GROUP ScaledSphere(double scale)
+{
+    TAG_LOC_GROUP group = BeltSphere();
+    group.WidthMm = std::int32_t(2 * kR * scale);
+    group.MaxAreaSize = 100000;
+    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
+        s.x = std::int32_t(s.x * scale);
+        s.y = std::int32_t(s.y * scale);
+    }
+    return group;
+}
 
 struct SphereRig {
     FakeLocKernel kernel{8};
@@ -108,18 +123,73 @@ TEST(CLocSphere, BeltModeLocatesRandomSourcesAsRecorded)
     EXPECT_EQ(fromJittered, "1259 a7ab7efa7493b3e0");
 }
 
+namespace {
+
+// What a block of packs searched on `pool` gives when it comes in two blocks, the first
+// holding back its last half second for the second: the count of results and model points
+// and a digest of the results after each block.
+std::string SplitBlockDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, TAG_LOC_GROUP group,
+                             plat::WorkerPool& pool, std::uint64_t splitUs)
+{
+    group.Show3DWindow = 1;
+    SphereRig rig(group);
+    rig.scheme.SetWorkerPool(pool);
+    std::string line;
+    for (const bool second : {false, true}) {
+        rig.kernel.ClearBlock();
+        for (std::size_t c = 0; c < block.size(); ++c) {
+            std::vector<TAG_EV_DATA_OUT> part;
+            for (const TAG_EV_DATA_OUT& h : block[c])
+                if ((std::uint64_t(h.sec - 100) * 1000000 + h.usec >= splitUs) == second)
+                    part.push_back(h);
+            rig.kernel.SetBlock(std::uint32_t(c), part);
+        }
+        rig.scheme.ProcessData(0, second ? 1 : 0, 0);
+        loc_test::Digest digest;
+        for (int i = 0; i < rig.scheme.ResultCount(); ++i)
+            digest.Fold(&rig.scheme.Result(i), sizeof(TAG_LOC_RESULT));
+        line += digest.Line(std::size_t(rig.scheme.ResultCount())) + " " + std::to_string(rig.sink.modelPoints) + "; ";
+    }
+    return line;
+}
+
+} // namespace
+
+// The packs of a block are searched side by side on the workers and published in their order:
+// exactly what one thread locates, pack after pack, on a sphere whose grid is partly beyond
+// the windows' cache (yet small enough for a grid of flags per worker), with a block that holds back its last half second for the next. With
+// a dead time the packs are located one by one, as a located pack may hide the hits after it.
+TEST(CLocSphere, PacksSearchedSideBySideLocateAsOneThreadDoes)
+{
+    constexpr double kScale = 4;
+    TAG_LOC_GROUP group = ScaledSphere(kScale);
+    SplitMix random;
+    const int events = 80;
+    const std::uint64_t spacingUs = 50000;
+    const auto block = RandomSources(random, {events, kScale, spacingUs});
+    const std::uint64_t splitUs = spacingUs * events / 2;
+    plat::WorkerPool alone(0), three(3);
+    const std::string oneThread = SplitBlockDigest(block, group, alone, splitUs);
+    EXPECT_EQ(SplitBlockDigest(block, group, three, splitUs), oneThread);
+    // The first block locates its sources but the last half second's, which the second
+    // locates with its own: nearly every source once.
+    const int first = std::stoi(oneThread), second = std::stoi(oneThread.substr(oneThread.find("; ") + 2));
+    EXPECT_LE(first, events / 2 - 9) << oneThread;
+    EXPECT_GE(first + second, events * 9 / 10) << oneThread;
+    EXPECT_LE(first + second, events) << oneThread;
+
+    // A dead time of 1 µs changes no pack 50 ms apart, yet locates them one by one.
+    group.DeadTimeOn = 1;
+    group.DeadTimeUs = 1;
+    EXPECT_EQ(SplitBlockDigest(block, group, three, splitUs), oneThread);
+}
+
 // A sphere five times as large on the same 10 mm grid has more cells than the windows' cache
 // holds: the cells beyond it are costed from their angles every time, and locate the same.
 TEST(CLocSphere, BeltModeBeyondTheCacheLocatesAsRecorded)
 {
     constexpr double kScale = 5;
-    TAG_LOC_GROUP group = BeltSphere();
-    group.WidthMm = std::int32_t(2 * kR * kScale);
-    group.MaxAreaSize = 100000;
-    for (TAG_LOC_SENSOR3D& s : group.Sensors3D) {
-        s.x = std::int32_t(s.x * kScale);
-        s.y = std::int32_t(s.y * kScale);
-    }
+    TAG_LOC_GROUP group = ScaledSphere(kScale);
     SplitMix random;
     const int events = 60;
     const std::string located = BeltDigest(RandomSources(random, {events, kScale, 100000}), group);

@@ -239,7 +239,11 @@ TEST(CLocVolume, WorkerThreadsLocateExactlyAsOneThread)
 {
     plat::WorkerPool alone(0), several(3);
     auto on = [](plat::WorkerPool& pool) {
-        return [&pool](ILocKernel& kernel, ILocGroupSink* sink) { return std::make_unique<CLocVolume>(kernel, sink, &pool); };
+        return [&pool](ILocKernel& kernel, ILocGroupSink* sink) {
+            auto scheme = std::make_unique<CLocVolume>(kernel, sink);
+            scheme->SetWorkerPool(pool);
+            return scheme;
+        };
     };
     for (const loc_test::RandomVolumeCase& c : loc_test::RandomVolumeCases()) {
         SCOPED_TRACE(c.name);
