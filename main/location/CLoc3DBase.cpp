@@ -183,9 +183,10 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
                 advance(X);
                 continue;
             }
-            // The outcome matters only where the dead time after an accepted event would
-            // skip the hit at hand (without a dead time, a hit stamped before the event's
-            // first by more than the window may still be skipped).
+            // An accepted event skips the hits stamped up to its window and dead time after
+            // its first: its outcome matters only when the hit at hand is one of them (even
+            // without a dead time, a hit that rose long enough may be stamped before the
+            // event's first).
             const bool steers = eventSensor_.size() > 1 && K - eventStart <= timeWindowUs_ + deadTime;
             const bool located = steers ? CloseEvent(gate) : (closeUnread(), false);
             resetEvent();
