@@ -190,6 +190,8 @@ void LocateBlocks(benchmark::State& state, plat::WorkerPool* pool)
     auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0));
     if (pool != nullptr && cells != nullptr)
         cells->SetWorkerPool(*pool);
+    if (pool != nullptr && volume != nullptr)
+        volume->SetWorkerPool(*pool);
     for (auto _ : state) {
         const std::int64_t packsBefore = windows.zones.packs;
         manager.OnNewData(-1, 0, 1);
@@ -217,17 +219,17 @@ void ManagerBlock(benchmark::State& state)
 {
     LocateBlocks(state, nullptr);
 }
-// Rates by the wall clock: a block's packs may be searched on several threads.
+// Rates by the wall clock: a block's packs or events may be searched on several threads.
 BENCHMARK(ManagerBlock)
     ->ArgsProduct({{kTriangles, kQuadrangles, kVolume, kSphereBelt, kSphereCells, kCylinder, kCone, kBottom, kZonal}, {1000}})
     ->UseRealTime();
 
-// The schemes that search packs side by side, on the block's thread alone.
+// The schemes that search packs or events side by side, on the block's thread alone.
 void ManagerBlockOneThread(benchmark::State& state)
 {
     plat::WorkerPool alone(0);
     LocateBlocks(state, &alone);
 }
-BENCHMARK(ManagerBlockOneThread)->Args({kSphereBelt, 1000})->UseRealTime();
+BENCHMARK(ManagerBlockOneThread)->ArgsProduct({{kVolume, kSphereBelt}, {1000}})->UseRealTime();
 
 } // namespace

@@ -102,8 +102,6 @@ std::int64_t CLoc3DBase::EventTime(const TAG_EV_DATA_OUT& hit) const
     return windowOnArrival_ ? Arrival(hit) : Stamp(hit);
 }
 
-
-
 void CLoc3DBase::MergeEvents(int gate, int flush)
 {
     const std::int64_t deadTime = settings_.DeadTimeOn ? std::int64_t(settings_.DeadTimeUs) : 0;
@@ -150,6 +148,14 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
         if (current[s] >= 0)
             arrival[s] = Arrival(hitOf(s));
     };
+    // Without a dead time, events the merge does not wait for may be located later, several
+    // at once; with one, each is closed on its own as before.
+    auto closeUnread = [&] {
+        if (deadTime == 0)
+            DeferEvent(gate);
+        else
+            CloseEvent(gate);
+    };
     resetEvent();
     for (;;) {
         std::size_t X = S;
@@ -161,6 +167,7 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
         const std::int64_t K = EventTime(hitOf(X));
         if (state == 0) {
             if (!flush && newest - K <= kHoldBackUs) {
+                FinishEvents();
                 CarryOver(current, K);
                 return;
             }
@@ -176,12 +183,14 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
                 advance(X);
                 continue;
             }
-            const bool single = eventSensor_.size() == 1;
-            const bool located = CloseEvent(gate);
+            // An accepted event skips the hits stamped up to its window and dead time after
+            // its first: its outcome matters only when the hit at hand is one of them (even
+            // without a dead time, a hit that rose long enough may be stamped before the
+            // event's first).
+            const bool steers = eventSensor_.size() > 1 && K - eventStart <= timeWindowUs_ + deadTime;
+            const bool located = steers ? CloseEvent(gate) : (closeUnread(), false);
             resetEvent();
-            if (single || K - eventStart > timeWindowUs_ + deadTime) {
-                state = 0;
-            } else if (located) {
+            if (located) {
                 state = 2;
                 advance(X);
             } else {
@@ -195,7 +204,8 @@ void CLoc3DBase::MergeEvents(int gate, int flush)
         }
     }
     if (state == 1)
-        CloseEvent(gate);
+        closeUnread();
+    FinishEvents();
     resetEvent();
     EndOfBlock(flush);
     std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);

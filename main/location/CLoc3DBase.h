@@ -44,6 +44,10 @@ protected:
     void MergeEvents(int gate, int flush);
     // True when the open event was accepted.
     virtual bool CloseEvent(int gate) = 0;
+    // Closes the open event, whose outcome the merge does not read, now or at the latest by
+    // the next FinishEvents or CloseEvent, in the events' order.
+    virtual void DeferEvent(int gate) { CloseEvent(gate); }
+    virtual void FinishEvents() {}
     // The time that windows events: the stamp, or the arrival with its rise time.
     std::int64_t EventTime(const TAG_EV_DATA_OUT& hit) const;
 

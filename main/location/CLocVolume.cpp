@@ -4,6 +4,7 @@
 
 #include "common/InterpolateTable.h"
 #include "common/RoundToInt.h"
+#include "platform/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,14 @@ constexpr double kOutsideBox = 1000000.0;
 constexpr double kBoxMargin = 5.0;
 constexpr double kConverged = 0.0001;
 constexpr double kMaxRmsUs = 1000.0;
+// Events waiting to be located at most: bounds the memory they hold within a long block,
+// while a batch this large spends little of its time waking the pool's threads.
+constexpr std::size_t kBatchEvents = 1024;
+}
+
+CLocVolume::CLocVolume(ILocKernel& kernel, ILocGroupSink* sink)
+    : CLoc3DBase(kernel, sink), pool_(&plat::WorkerPool::Shared()), workspaces_(1)
+{
 }
 
 std::string CLocVolume::ModelTitle(int number, const std::string& name)
@@ -175,14 +184,14 @@ const bool kHasAvx512 = Supports([] { return bool(__builtin_cpu_supports("avx512
 } // namespace
 #endif
 
-void CLocVolume::TravelTimes(const Vec& p, double* out) const
+void CLocVolume::TravelTimes(const Workspace& w, const Vec& p, double* out) const
 {
-    const std::size_t n = hitCount_;
+    const std::size_t n = w.hitCount;
     std::size_t i = 0;
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasAvx) {
         // The hit arrays are padded to whole groups of four.
-        TravelTimesAvx(hitX_.data(), hitY_.data(), hitZ_.data(), hitX_.size(), p.data(), velocityMs_, out);
+        TravelTimesAvx(w.hitX.data(), w.hitY.data(), w.hitZ.data(), w.hitX.size(), p.data(), velocityMs_, out);
         return;
     }
 #endif
@@ -191,9 +200,9 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
     const __m128d sign = _mm_set1_pd(-0.0), px = _mm_set1_pd(p[0]), py = _mm_set1_pd(p[1]), pz = _mm_set1_pd(p[2]);
     const __m128d velocity = _mm_set1_pd(velocityMs_), zero = _mm_setzero_pd();
     for (; i + 2 <= n; i += 2) {
-        const __m128d x = _mm_andnot_pd(sign, _mm_sub_pd(px, _mm_loadu_pd(&hitX_[i])));
-        const __m128d y = _mm_andnot_pd(sign, _mm_sub_pd(py, _mm_loadu_pd(&hitY_[i])));
-        const __m128d z = _mm_andnot_pd(sign, _mm_sub_pd(pz, _mm_loadu_pd(&hitZ_[i])));
+        const __m128d x = _mm_andnot_pd(sign, _mm_sub_pd(px, _mm_loadu_pd(&w.hitX[i])));
+        const __m128d y = _mm_andnot_pd(sign, _mm_sub_pd(py, _mm_loadu_pd(&w.hitY[i])));
+        const __m128d z = _mm_andnot_pd(sign, _mm_sub_pd(pz, _mm_loadu_pd(&w.hitZ[i])));
         // No coordinate is NaN (the box test has passed), so the largest is the maximum.
         const __m128d a = _mm_max_pd(_mm_max_pd(x, y), z);
         const __m128d qx = _mm_div_pd(x, a), qy = _mm_div_pd(y, a), qz = _mm_div_pd(z, a);
@@ -204,19 +213,19 @@ void CLocVolume::TravelTimes(const Vec& p, double* out) const
     }
 #endif
     for (; i < n; ++i)
-        out[i] = ScaledNorm(p[0] - hitX_[i], p[1] - hitY_[i], p[2] - hitZ_[i]) / velocityMs_;
+        out[i] = ScaledNorm(p[0] - w.hitX[i], p[1] - w.hitY[i], p[2] - w.hitZ[i]) / velocityMs_;
 }
 
-std::size_t CLocVolume::Objectives(std::initializer_list<const Vec*> points, double* out) const
+std::size_t CLocVolume::Objectives(Workspace& w, std::initializer_list<const Vec*> points, double* out) const
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx512 && hitCount_ <= 8 && points.size() <= 3) {
+    if (kHasAvx512 && w.hitCount <= 8 && points.size() <= 3) {
         // Every point is computed; one outside the box then takes the constant.
         const double* coordinates[3] = {};
         std::size_t n = 0;
         for (const Vec* p : points)
             coordinates[n++] = p->data();
-        ObjectivesAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), hitCount_, coordinates, n,
+        ObjectivesAvx512(w.hitX.data(), w.hitY.data(), w.hitZ.data(), w.hitMs.data(), w.hitCount, coordinates, n,
                          velocityMs_, out);
         n = 0;
         for (const Vec* p : points) {
@@ -228,29 +237,29 @@ std::size_t CLocVolume::Objectives(std::initializer_list<const Vec*> points, dou
     }
 #endif
     // Where one point's value takes as long as two's, the others wait until they are needed.
-    out[0] = Objective(**points.begin());
+    out[0] = Objective(w, **points.begin());
     return 1;
 }
 
-double CLocVolume::Objective(const Vec& p) const
+double CLocVolume::Objective(Workspace& w, const Vec& p) const
 {
     if (!InBox(p, kBoxMargin))
         return kOutsideBox;
-    const std::size_t n = hitCount_;
+    const std::size_t n = w.hitCount;
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasAvx512 && n <= 8) {
         const double* coordinates[1] = {p.data()};
         double value = 0;
-        ObjectivesAvx512(hitX_.data(), hitY_.data(), hitZ_.data(), hitMs_.data(), n, coordinates, 1, velocityMs_,
+        ObjectivesAvx512(w.hitX.data(), w.hitY.data(), w.hitZ.data(), w.hitMs.data(), n, coordinates, 1, velocityMs_,
                          &value);
         return value;
     }
 #endif
     double mean = 0;
-    std::vector<double>& r = residuals_;
-    TravelTimes(p, r.data());
+    std::vector<double>& r = w.residuals;
+    TravelTimes(w, p, r.data());
     for (std::size_t i = 0; i < n; ++i) {
-        r[i] -= hitMs_[i];
+        r[i] -= w.hitMs[i];
         mean += r[i];
     }
     mean /= double(n);
@@ -263,11 +272,11 @@ double CLocVolume::Objective(const Vec& p) const
     return sum;
 }
 
-bool CLocVolume::Search(Vec start, double fStart, Vec* best)
+bool CLocVolume::Search(Workspace& w, Vec start, double fStart, Vec* best) const
 {
     const double root2 = std::sqrt(2.0);
-    const double p = edge_ * (std::sqrt(4.0) + 3 - 1) / (3 * root2);
-    const double q = edge_ * (std::sqrt(4.0) - 1) / (3 * root2);
+    const double p = w.edge * (std::sqrt(4.0) + 3 - 1) / (3 * root2);
+    const double q = w.edge * (std::sqrt(4.0) - 1) / (3 * root2);
     std::array<Vec, 4> X;
     std::array<double, 4> f;
     // Each vertex's coordinates divided by 3, as every centroid sums them: divided once when
@@ -285,10 +294,10 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         moved(k);
     // The start's value is known: the objective is a function of the point alone.
     f[0] = fStart;
-    if (Objectives({&X[1], &X[2]}, &f[1]) < 2)
-        f[2] = Objective(X[2]);
-    f[3] = Objective(X[3]);
-    const double n = double(hitCount_);
+    if (Objectives(w, {&X[1], &X[2]}, &f[1]) < 2)
+        f[2] = Objective(w, X[2]);
+    f[3] = Objective(w, X[3]);
+    const double n = double(w.hitCount);
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         std::size_t h = 0, t = 0;
         for (std::size_t k = 1; k < 4; ++k) {
@@ -316,7 +325,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         const auto [fLowBefore, fHighBefore] = std::minmax_element(f.begin(), f.end());
         const bool nearEnd = *fHighBefore - *fLowBefore < kConverged * 12;
         double pair[3];
-        const std::size_t evaluated = nearEnd ? Objectives({&R, &inner, &M}, pair) : Objectives({&R, &inner}, pair);
+        const std::size_t evaluated = nearEnd ? Objectives(w, {&R, &inner, &M}, pair) : Objectives(w, {&R, &inner}, pair);
         const bool haveInner = evaluated >= 2, haveCentroid = evaluated >= 3;
         const double fR = pair[0];
         const double worst = f[h];
@@ -324,7 +333,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
             Vec E;
             for (std::size_t a = 0; a < 3; ++a)
                 E[a] = 2 * R[a] - M[a];
-            const double fE = Objective(E);
+            const double fE = Objective(w, E);
             if (fE < f[t]) {
                 X[h] = E;
                 moved(h);
@@ -349,7 +358,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                 for (std::size_t a = 0; a < 3; ++a)
                     K[a] = (M[a] + X[h][a]) / 2;
                 // From the worst vertex it is the point evaluated with the reflection.
-                const double fK = fromReflection || !haveInner ? Objective(K) : pair[1];
+                const double fK = fromReflection || !haveInner ? Objective(w, K) : pair[1];
                 if (fK < worst) {
                     X[h] = K;
                     moved(h);
@@ -362,7 +371,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
                         moved(k);
                         // The best vertex stays where it is (unless a coordinate overflows).
                         if (X[k] != before)
-                            f[k] = Objective(X[k]);
+                            f[k] = Objective(w, X[k]);
                     }
                 }
             } else {
@@ -379,7 +388,7 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
         const bool mayConverge = *fHigh - *fLow < kConverged * 12;
         double spread = kConverged;
         if (mayConverge) {
-            const double fM = haveCentroid ? pair[2] : Objective(M);
+            const double fM = haveCentroid ? pair[2] : Objective(w, M);
             spread = 0;
             for (std::size_t k = 0; k < 4; ++k)
                 spread += (f[k] - fM) * (f[k] - fM);
@@ -406,7 +415,16 @@ bool CLocVolume::Search(Vec start, double fStart, Vec* best)
     return false;
 }
 
-bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<double>& arrivalsUs, Point3* solution)
+bool CLocVolume::Locate(std::span<const int> sensors, std::span<const double> arrivalsUs, Point3* solution)
+{
+    Workspace& w = workspaces_[0];
+    const bool found = Solve(w, sensors, arrivalsUs, solution);
+    edge_ = w.edge;
+    return found;
+}
+
+bool CLocVolume::Solve(Workspace& w, std::span<const int> sensors, std::span<const double> arrivalsUs,
+                       Point3* solution) const
 {
     const std::size_t n = sensors.size();
     if (n < std::size_t(kMinHits) || arrivalsUs.size() != n || !(velocityMs_ > 0))
@@ -414,19 +432,19 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
     // Whole groups of four hits for the vector form of TravelTimes; the last hit fills the
     // rest, whose travel times are never read.
     const std::size_t padded = (n + 3) / 4 * 4;
-    hitCount_ = n;
-    hitMs_.resize(n);
-    hitX_.resize(padded);
-    hitY_.resize(padded);
-    hitZ_.resize(padded);
-    residuals_.resize(padded);
+    w.hitCount = n;
+    w.hitMs.resize(n);
+    w.hitX.resize(padded);
+    w.hitY.resize(padded);
+    w.hitZ.resize(padded);
+    w.residuals.resize(padded);
     Vec lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     double earliest = arrivalsUs[0];
     for (std::size_t i = 0; i < n; ++i) {
         const Point3& s = positions_.at(std::size_t(sensors[i]));
-        hitX_[i] = s.x;
-        hitY_[i] = s.y;
-        hitZ_[i] = s.z;
+        w.hitX[i] = s.x;
+        w.hitY[i] = s.y;
+        w.hitZ[i] = s.z;
         const Vec at{s.x, s.y, s.z};
         for (std::size_t a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], at[a]);
@@ -435,12 +453,12 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
         earliest = std::min(earliest, arrivalsUs[i]);
     }
     for (std::size_t i = n; i < padded; ++i) {
-        hitX_[i] = hitX_[n - 1];
-        hitY_[i] = hitY_[n - 1];
-        hitZ_[i] = hitZ_[n - 1];
+        w.hitX[i] = w.hitX[n - 1];
+        w.hitY[i] = w.hitY[n - 1];
+        w.hitZ[i] = w.hitZ[n - 1];
     }
     for (std::size_t i = 0; i < n; ++i)
-        hitMs_[i] = (arrivalsUs[i] - earliest) * 0.001;
+        w.hitMs[i] = (arrivalsUs[i] - earliest) * 0.001;
     // The eight points at a third and two thirds of the extent on each axis, evaluated two
     // at a time before any is compared; the first of the least value starts the search.
     std::array<Vec, 8> grid;
@@ -452,8 +470,8 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
                 grid[g++] = {lo[0] + (hi[0] - lo[0]) * i / 3, lo[1] + (hi[1] - lo[1]) * j / 3,
                              lo[2] + (hi[2] - lo[2]) * k / 3};
     for (g = 0; g < 8; g += 2)
-        if (Objectives({&grid[g], &grid[g + 1]}, &values[g]) < 2)
-            values[g + 1] = Objective(grid[g + 1]);
+        if (Objectives(w, {&grid[g], &grid[g + 1]}, &values[g]) < 2)
+            values[g + 1] = Objective(w, grid[g + 1]);
     Vec start = grid[0];
     double fStart = values[0];
     for (g = 1; g < 8; ++g)
@@ -463,27 +481,27 @@ bool CLocVolume::Locate(const std::vector<int>& sensors, const std::vector<doubl
         }
     // Sensors all at one height leave no z extent; the largest extent keeps the simplex
     // from collapsing onto its start point.
-    edge_ = (hi[2] - lo[2]) / 4;
-    if (edge_ == 0)
-        edge_ = std::max({hi[0] - lo[0], hi[1] - lo[1]}) / 4;
+    w.edge = (hi[2] - lo[2]) / 4;
+    if (w.edge == 0)
+        w.edge = std::max({hi[0] - lo[0], hi[1] - lo[1]}) / 4;
     Vec best{};
-    if (!Search(start, fStart, &best) || !InBox(best, kBoxMargin))
+    if (!Search(w, start, fStart, &best) || !InBox(best, kBoxMargin))
         return false;
     *solution = {best[0], best[1], best[2]};
     return true;
 }
 
-bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
+bool CLocVolume::CheckAmplitudeOrder3D(const EventHits& event, const Point3& p) const
 {
-    const std::size_t n = eventSensor_.size();
+    const std::size_t n = event.sensors.size();
     std::vector<double>& d = distances_;
     std::vector<double>& a = amplitudes_;
     d.resize(n);
     a.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Point3& s = positions_[std::size_t(eventSensor_[i])];
+        const Point3& s = positions_[std::size_t(event.sensors[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z);
-        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(event.sensors[i])])][std::size_t(event.hits[i])];
         a[i] = kernel_.Calc_Exact_Amp_dB(h.amplitude, h.channel, h.gain);
     }
     for (std::size_t i = 0; i < n; ++i)
@@ -493,9 +511,10 @@ bool CLocVolume::CheckAmplitudeOrder3D(const Point3& p) const
     return true;
 }
 
-void CLocVolume::SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const
+void CLocVolume::SourceAmplitudes3D(const EventHits& event, const Point3& p, std::vector<int>* amps,
+                                    std::vector<int>* atten) const
 {
-    const std::size_t n = eventSensor_.size();
+    const std::size_t n = event.sensors.size();
     std::vector<double>& d = distances_;
     std::vector<double>& a = amplitudes_;
     std::vector<double>& att = attenuations_;
@@ -503,9 +522,9 @@ void CLocVolume::SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std
     a.resize(n);
     att.assign(n, settings_.AttenuationDbM);
     for (std::size_t i = 0; i < n; ++i) {
-        const Point3& s = positions_[std::size_t(eventSensor_[i])];
+        const Point3& s = positions_[std::size_t(event.sensors[i])];
         d[i] = std::hypot(p.x - s.x, p.y - s.y, p.z - s.z) * 0.001;
-        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        const TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(event.sensors[i])])][std::size_t(event.hits[i])];
         a[i] = kernel_.Calc_Exact_Amp_dB(h.amplitude, h.channel, h.gain);
     }
     if (settings_.AttenuationMode == 1) {
@@ -563,17 +582,82 @@ bool CLocVolume::AcceptPoint3D(const Point3& p)
 
 bool CLocVolume::CloseEvent(int gate)
 {
-    const std::size_t n = eventSensor_.size();
-    if (n < std::size_t(kMinHits) || !gate)
+    // The events closed before this one come first.
+    FinishEvents();
+    if (eventSensor_.size() < std::size_t(kMinHits) || !gate)
         return false;
     Point3 p{};
     if (!Locate(eventSensor_, eventArrival_, &p))
         return false;
-    if (settings_.AmpCheckOn && !CheckAmplitudeOrder3D(p))
+    return Accept({eventSensor_, eventHit_, eventArrival_}, p);
+}
+
+void CLocVolume::DeferEvent(int gate)
+{
+    // An event that cannot be located changes nothing.
+    if (eventSensor_.size() < std::size_t(kMinHits) || !gate)
+        return;
+    pendingStart_.push_back(pendingSensor_.size());
+    pendingSensor_.insert(pendingSensor_.end(), eventSensor_.begin(), eventSensor_.end());
+    pendingHit_.insert(pendingHit_.end(), eventHit_.begin(), eventHit_.end());
+    pendingArrival_.insert(pendingArrival_.end(), eventArrival_.begin(), eventArrival_.end());
+    if (pendingStart_.size() >= kBatchEvents)
+        FinishEvents();
+}
+
+// The searches run on the pool, each on its worker's space, reading only the group's
+// geometry; what they found is applied here, on the block's thread, in the events' order.
+void CLocVolume::FinishEvents()
+{
+    const std::size_t count = pendingStart_.size();
+    if (count == 0)
+        return;
+    pendingStart_.push_back(pendingSensor_.size());
+    auto event = [this](std::size_t e) {
+        const std::size_t from = pendingStart_[e], n = pendingStart_[e + 1] - from;
+        return EventHits{std::span<const int>(pendingSensor_).subspan(from, n),
+                         std::span<const int>(pendingHit_).subspan(from, n),
+                         std::span<const double>(pendingArrival_).subspan(from, n)};
+    };
+    auto clear = [this] {
+        pendingStart_.clear();
+        pendingSensor_.clear();
+        pendingHit_.clear();
+        pendingArrival_.clear();
+    };
+    outcomes_.assign(count, Outcome{});
+    if (workspaces_.size() < pool_->Size())
+        workspaces_.resize(pool_->Size());
+    try {
+        pool_->Run(count, [&](std::size_t e, std::size_t worker) {
+            Workspace& w = workspaces_[worker];
+            const EventHits hits = event(e);
+            Outcome& out = outcomes_[e];
+            out.found = Solve(w, hits.sensors, hits.arrivals, &out.point);
+            out.edge = w.edge;
+        });
+    } catch (...) {
+        // A search refused memory: the block is lost as it would have been with one thread,
+        // and its events must not reach the next one's.
+        clear();
+        throw;
+    }
+    for (std::size_t e = 0; e < count; ++e) {
+        edge_ = outcomes_[e].edge;
+        if (outcomes_[e].found)
+            Accept(event(e), outcomes_[e].point);
+    }
+    clear();
+}
+
+bool CLocVolume::Accept(const EventHits& event, const Point3& p)
+{
+    const std::size_t n = event.sensors.size();
+    if (settings_.AmpCheckOn && !CheckAmplitudeOrder3D(event, p))
         return false;
     std::vector<int>& amps = sourceAmps_;
     std::vector<int>& atten = attenTenths_;
-    SourceAmplitudes3D(p, &amps, &atten);
+    SourceAmplitudes3D(event, p, &amps, &atten);
     if (settings_.SpreadCheckOn) {
         spreadValues_.assign(amps.begin(), amps.end());
         if (!CheckAmplitudeSpread(spreadValues_.data(), int(n)))
@@ -581,17 +665,17 @@ bool CLocVolume::CloseEvent(int gate)
     }
     if (!AcceptPoint3D(p))
         return false;
-    const double earliest = *std::min_element(eventArrival_.begin(), eventArrival_.end());
+    const double earliest = *std::min_element(event.arrivals.begin(), event.arrivals.end());
     const std::int32_t x = RoundToInt(p.x), y = RoundToInt(p.y), z = RoundToInt(p.z);
     std::vector<TAG_EV_DATA_OUT*>& hits = eventHits_;
     hits.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(eventSensor_[i])])][std::size_t(eventHit_[i])];
+        TAG_EV_DATA_OUT& h = hitBuffers_[std::size_t(sensorChannels_[std::size_t(event.sensors[i])])][std::size_t(event.hits[i])];
         LocHit::SetMark(h, LocHit::kMarkLocated);
         LocHit::SetCoordBits(h, std::uint32_t(x), std::uint32_t(y), std::uint32_t(z), true);
         LocHit::SetSourceAmp(h, amps[i]);
         h.reserved1 = std::uint16_t(atten[i]);
-        h.reserved2 = LocHit::SaturatedDelay(std::uint32_t(eventArrival_[i] - earliest));
+        h.reserved2 = LocHit::SaturatedDelay(std::uint32_t(event.arrivals[i] - earliest));
         hits[i] = &h;
     }
     for (TAG_EV_DATA_OUT* h : hits)

@@ -4,8 +4,13 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
+
+namespace plat {
+class WorkerPool;
+}
 
 // Locates sources in space inside a box of L × W × H mm from at least five hits per event:
 // the hits of all sensors are merged in time order into events, and each event's source is
@@ -15,7 +20,7 @@ public:
     static constexpr int kMinHits = 5;
     static constexpr int kMaxIterations = 500;
 
-    using CLoc3DBase::CLoc3DBase;
+    CLocVolume(ILocKernel& kernel, ILocGroupSink* sink);
 
     static std::string ModelTitle(int number, const std::string& name);
 
@@ -26,40 +31,74 @@ public:
 
     // The unrounded sources of the events located so far (a test and benchmark view).
     const std::vector<Point3>& Located() const { return located_; }
+    // The simplex's edge of the last event searched (a test view).
     double SimplexEdge() const { return edge_; }
+    // The threads that locate together the events the merge does not wait for (the
+    // process's pool unless set).
+    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
     // One event's hits: sensor index and arrival in µs after any common origin. False when
     // the search fails or ends outside the box.
-    bool Locate(const std::vector<int>& sensors, const std::vector<double>& arrivalsUs, Point3* solution);
+    bool Locate(std::span<const int> sensors, std::span<const double> arrivalsUs, Point3* solution);
 
 private:
     using Vec = std::array<double, 3>;
-    double Objective(const Vec& p) const;
+    // What one search works on: its event's hits in ms and mm, the sensors' coordinates one
+    // axis after another for the vector form of TravelTimes (which may pad them beyond the
+    // hits), and the simplex's size. Every thread that locates has its own.
+    struct Workspace {
+        std::size_t hitCount = 0;
+        std::vector<double> hitMs;
+        std::vector<double> hitX, hitY, hitZ;
+        // The residuals of the point being tried: the search tries hundreds an event.
+        std::vector<double> residuals;
+        double edge = 0;
+    };
+    // One closed event: each member's sensor, buffer index and arrival.
+    struct EventHits {
+        std::span<const int> sensors, hits;
+        std::span<const double> arrivals;
+    };
+    // The search alone: reads only the group's geometry, so that several run at once.
+    bool Solve(Workspace& w, std::span<const int> sensors, std::span<const double> arrivalsUs, Point3* solution) const;
+    double Objective(Workspace& w, const Vec& p) const;
     // The objective at the first point (at most three) in out[0] and, where the processor
     // evaluates several points in little more time than one, at the others after it: how
     // many were evaluated.
-    std::size_t Objectives(std::initializer_list<const Vec*> points, double* out) const;
+    std::size_t Objectives(Workspace& w, std::initializer_list<const Vec*> points, double* out) const;
     // Each hit's travel time in ms from p.
-    void TravelTimes(const Vec& p, double* out) const;
+    void TravelTimes(const Workspace& w, const Vec& p, double* out) const;
     bool InBox(const Vec& p, double margin) const
     {
         return p[0] >= -margin && p[0] <= settings_.LengthMm + margin && p[1] >= -margin &&
                p[1] <= settings_.WidthMm + margin && p[2] >= -margin && p[2] <= settings_.HeightMm + margin;
     }
     // A simplex search from `start`, whose objective value is `fStart`.
-    bool Search(Vec start, double fStart, Vec* best);
+    bool Search(Workspace& w, Vec start, double fStart, Vec* best) const;
     bool CloseEvent(int gate) override;
-    bool CheckAmplitudeOrder3D(const Point3& p) const;
-    void SourceAmplitudes3D(const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
+    void DeferEvent(int gate) override;
+    void FinishEvents() override;
+    // Everything after the search, in the events' order: the checks, the areas, the hits'
+    // marks, the alarms and the model.
+    bool Accept(const EventHits& event, const Point3& p);
+    bool CheckAmplitudeOrder3D(const EventHits& event, const Point3& p) const;
+    void SourceAmplitudes3D(const EventHits& event, const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
-    // The solver's per-hit view, ms and mm: the sensors' coordinates one axis after another,
-    // for the vector form of TravelTimes (which may pad them beyond the hits).
-    std::size_t hitCount_ = 0;
-    std::vector<double> hitMs_;
-    std::vector<double> hitX_, hitY_, hitZ_;
-    // The residuals of the point being tried: the search tries hundreds a pack.
-    mutable std::vector<double> residuals_;
+    plat::WorkerPool* pool_;
+    // One per worker index of the pool; the block's own thread is worker 0.
+    std::vector<Workspace> workspaces_;
+    // Events closed and not yet located, their members one after another.
+    std::vector<std::size_t> pendingStart_;
+    std::vector<int> pendingSensor_, pendingHit_;
+    std::vector<double> pendingArrival_;
+    // A pending event's search: its source, and the simplex's edge it began with.
+    struct Outcome {
+        bool found = false;
+        Point3 point{};
+        double edge = 0;
+    };
+    std::vector<Outcome> outcomes_;
     double velocityMs_ = 0; // mm per ms
     double edge_ = 0;
     double coordinateLimit_ = 10000;

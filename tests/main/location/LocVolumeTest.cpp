@@ -1,13 +1,17 @@
 #include "FakeLocKernel.h"
+#include "VolumeRandomBlock.h"
 
 #include "main/location/CLocVolume.h"
 #include "main/location/LocHitFields.h"
+#include "platform/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -200,4 +204,51 @@ TEST(CLocVolume, LongDelaysSaturateInTheirWord)
     ASSERT_EQ(delays.size(), 6u);
     EXPECT_EQ(*std::max_element(delays.begin(), delays.end()), 0xFFFF);
     EXPECT_EQ(*std::min_element(delays.begin(), delays.end()), 0);
+}
+
+// With the rise time in the arrival, a source's hits may be stamped before a located event's
+// first hit while they arrive after its last: the merge skips them as it skips the hits within
+// an accepted event's window, so the located event must be known before it goes on.
+TEST(CLocVolume, HitsStampedBeforeALocatedEventAreSkipped)
+{
+    TAG_LOC_GROUP g = VolumeGroup(kBoxSensors, 2000, 1500, 1000);
+    g.TimeReference = 1;
+    const auto first = Arrivals(kBoxSensors, {800, 600, 400}), early = Arrivals(kBoxSensors, {1500, 1000, 700});
+    for (const bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "the first event is located" : "the first event is not");
+        VolumeRig rig(g);
+        rig.kernel.ClearBlock();
+        for (std::uint16_t c = 0; c < 6; ++c) {
+            // 15 ms before the first event (beyond its 10 ms window), rising for 20 ms.
+            std::vector<TAG_EV_DATA_OUT> hits{MakeHit(c, 0, 85000 + early[c], 60, 20000)};
+            if (heard || c < 4)
+                hits.insert(hits.begin(), MakeHit(c, 0, 100000 + first[c]));
+            rig.kernel.SetBlock(c, hits);
+        }
+        rig.scheme.ProcessData(0, 1, 0);
+        ASSERT_EQ(rig.scheme.Located().size(), 1u);
+        const auto& p = rig.scheme.Located()[0];
+        // Near the first source when it is located, else near the early one.
+        EXPECT_LT(std::hypot(p.x - (heard ? 800 : 1500), p.y - (heard ? 600 : 1000), p.z - (heard ? 400 : 700)), 50);
+    }
+}
+
+// Events located several at a time on the pool's threads leave exactly what one thread
+// leaves, whether the merge may wait for them or not.
+TEST(CLocVolume, WorkerThreadsLocateExactlyAsOneThread)
+{
+    plat::WorkerPool alone(0), several(3);
+    auto on = [](plat::WorkerPool& pool) {
+        return [&pool](ILocKernel& kernel, ILocGroupSink* sink) {
+            auto scheme = std::make_unique<CLocVolume>(kernel, sink);
+            scheme->SetWorkerPool(pool);
+            return scheme;
+        };
+    };
+    for (const loc_test::RandomVolumeCase& c : loc_test::RandomVolumeCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string one = loc_test::LocateRandomVolume(c, on(alone));
+        EXPECT_GT(std::stoi(one), 300) << "most sources are located";
+        EXPECT_EQ(loc_test::LocateRandomVolume(c, on(several)), one);
+    }
 }

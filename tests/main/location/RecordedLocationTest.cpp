@@ -5,6 +5,7 @@
 #include "FakeLocKernel.h"
 #include "LocationDigest.h"
 #include "LocationScenes.h"
+#include "VolumeRandomBlock.h"
 
 #include "main/location/CLocBottom.h"
 #include "main/location/CLocCone.h"
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -265,19 +267,6 @@ Outcome Zonal(int events)
         });
 }
 
-// A kernel that folds every byte of each hit handed on as located into a digest.
-class DigestKernel : public FakeLocKernel {
-public:
-    using FakeLocKernel::FakeLocKernel;
-    int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override
-    {
-        digest.Fold(hit, sizeof *hit);
-        digest.Fold(&located, sizeof located);
-        return FakeLocKernel::H_AlarmProcessing(hit, located);
-    }
-    loc_test::Digest digest;
-};
-
 // Random sources in and around a box of ten irregularly placed sensors, each heard by most of
 // them a few µs early or late, with noise hits between the events: besides the searches that
 // succeed, those that fail, leave the box or end outside the sensors' hull are held too. The
@@ -285,57 +274,11 @@ public:
 // see each event. The digest covers every bit of each unrounded source and every located hit.
 Outcome VolumeRandomSources()
 {
-    const int sensors[10][3] = {{300, 200, 0},      {3700, 400, 100},    {500, 2800, 200},   {3500, 2600, 0},
-                                {200, 300, 2300},   {3800, 200, 2400},   {400, 2700, 2500},  {3600, 2900, 2200},
-                                {2000, 1500, 1200}, {1000, 2000, 600}};
-    TAG_LOC_GROUP g;
-    g.SchemeType = LOC_3DIM;
-    g.LengthMm = 4000;
-    g.WidthMm = 3000;
-    g.HeightMm = 2500;
-    g.VelocityMs = 3000;
-    g.TypeScale = 10000;
-    g.AmpCheckOn = 1;
-    g.AmpCheckDb = 6;
-    g.AttenuationMode = 1;
-    for (int i = 0; i < 10; ++i)
-        g.Sensors3D.push_back({i, 0, sensors[i][0], sensors[i][1], sensors[i][2], 0});
-    g.SensorCount = 10;
-
-    loc_test::SplitMix random{0x2545F4914F6CDD1Dull};
-    auto next = [&random] { return random.Next(); };
-    auto uniform = [&random](double lo, double hi) { return lo + (hi - lo) * random.Unit(); };
-    std::vector<std::vector<TAG_EV_DATA_OUT>> hits(10);
-    auto hit = [&hits](int s, std::uint64_t t, double amplitude) {
-        hits[std::size_t(s)].push_back(MakeHit(std::uint16_t(s), std::uint32_t(100 + t / 1000000),
-                                               std::uint32_t(t % 1000000), std::uint16_t(std::lround(amplitude))));
-    };
-    constexpr int kSources = 3000;
-    constexpr std::uint64_t kSpacingUs = 20000;
-    for (int n = 0; n < kSources; ++n) {
-        // Three sources in five inside the box, the others up to 1.5 m beyond it.
-        const bool inside = next() % 5 < 3;
-        const double margin = inside ? 0 : 1500;
-        const double x = uniform(-margin, 4000 + margin), y = uniform(-margin, 3000 + margin),
-                     z = uniform(-margin, 2500 + margin);
-        const std::uint64_t emitted = kSpacingUs * std::uint64_t(n) + 3000;
-        for (int s = 0; s < 10; ++s) {
-            if (next() % 100 < 15)
-                continue; // this sensor misses the event
-            const double d = std::hypot(x - sensors[s][0], y - sensors[s][1], z - sensors[s][2]);
-            const auto t = std::uint64_t(std::llround(double(emitted) + d / 3.0 + uniform(-3, 3)));
-            hit(s, t, std::max(20.0, 95 - d / 100 + uniform(-3, 3)));
-        }
-        if (next() % 2 == 0)
-            hit(int(next() % 10), kSpacingUs * std::uint64_t(n) + next() % kSpacingUs, uniform(30, 80));
-    }
-    DigestKernel kernel(10);
-    for (std::uint32_t s = 0; s < 10; ++s) {
-        std::sort(hits[s].begin(), hits[s].end(), [](const TAG_EV_DATA_OUT& a, const TAG_EV_DATA_OUT& b) {
-            return std::uint64_t(a.sec) * 1000000 + a.usec < std::uint64_t(b.sec) * 1000000 + b.usec;
-        });
+    const TAG_LOC_GROUP g = loc_test::RandomVolumeGroup();
+    const auto hits = loc_test::RandomVolumeHits(g, 3000);
+    loc_test::DigestKernel kernel(10);
+    for (std::uint32_t s = 0; s < 10; ++s)
         kernel.SetBlock(s, hits[s]);
-    }
     CLocVolume scheme(kernel, nullptr);
     return Locate(
         scheme, kernel, g, [](FakeLocKernel&) {},
@@ -360,7 +303,7 @@ std::vector<Case> Located()
 {
     using namespace loc_scenes;
     constexpr int kMany = 1000;
-    return {{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0), kSearchEvents / 2},
+    std::vector<Case> cases{{"sphere-belt", Results<CLocSphere>(kSphereBelt, kSearchEvents, 0), kSearchEvents / 2},
             {"volume", Volume(), kSearchEvents / 2},
             {"volume-seven-sensors", Volume(7), kSearchEvents / 2},
             {"volume-random-hits", VolumeRandomSources(), kMany},
@@ -375,6 +318,17 @@ std::vector<Case> Located()
             {"zonal", Zonal(kSearchEvents), kSearchEvents / 2},
             // Random hits seldom fall three to a pack within the zonal window.
             {"zonal-random-hits", Zonal(kRandomBlock), 20}};
+    // The volume's settings that change how its events are merged and checked: the events
+    // alone (the file is held by the cases above).
+    for (const loc_test::RandomVolumeCase& c : loc_test::RandomVolumeCases()) {
+        Outcome out;
+        out.events = {loc_test::LocateRandomVolume(
+            c, [](ILocKernel& kernel, ILocGroupSink* sink) { return std::make_unique<CLocVolume>(kernel, sink); })};
+        out.count = std::size_t(std::stoi(out.events.front()));
+        // Most sources in the box are located.
+        cases.push_back({std::string("volume-random-") + c.name, out, 300});
+    }
+    return cases;
 }
 
 } // namespace
@@ -386,7 +340,8 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsAndWritesTheRecord
     const std::vector<Case> cases = Located();
     for (const Case& c : cases) {
         located[c.name] = c.outcome.events;
-        located[c.name + "-file"] = {c.outcome.file};
+        if (!c.outcome.file.empty())
+            located[c.name + "-file"] = {c.outcome.file};
     }
     if (std::getenv("AE_RECORD_LOCATED") != nullptr) {
         std::ofstream file(kFile);
@@ -406,6 +361,8 @@ TEST(RecordedLocationTest, EverySchemeLocatesTheRecordedEventsAndWritesTheRecord
         SCOPED_TRACE(c.name);
         EXPECT_GE(c.outcome.count, std::size_t(c.least)) << "most events are located";
         EXPECT_EQ(c.outcome.events, recorded[c.name]);
-        EXPECT_EQ(std::vector<std::string>{c.outcome.file}, recorded[c.name + "-file"]);
+        if (!c.outcome.file.empty()) {
+            EXPECT_EQ(std::vector<std::string>{c.outcome.file}, recorded[c.name + "-file"]);
+        }
     }
 }
