@@ -1,0 +1,58 @@
+#pragma once
+
+#include "main/frame/app/CMainFrame.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/COnlineParamWnd.h"
+
+#include <QAction>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// The page of windows an operator keeps open while measuring or reviewing a recording, so that
+// every benchmark of the main window measures the same drawing work: hits and amplitude
+// against time, the amplitude distribution, channel 1's oscilloscope and the hits per channel.
+namespace operator_page {
+
+constexpr int kHitsPerChannel = 7;
+constexpr int kPage[] = {6, 4, 32, 101, kHitsPerChannel};
+
+inline void Show(CMainFrame& frame)
+{
+    for (int type : kPage)
+        frame.ToggleGraphWindow(type, 1);
+}
+
+// The hits per channel window's bars: what the operator reads as the hits that arrived.
+inline std::vector<std::uint64_t> ShownPerChannel(CMainFrame& frame)
+{
+    std::vector<std::uint64_t> shown;
+    if (auto* window = dynamic_cast<COnlineParamWnd*>(frame.FindWindowByType(kHitsPerChannel)))
+        for (const GraphBar& bar : window->Graph()->Model().Bars())
+            shown.push_back(static_cast<std::uint64_t>(bar.value));
+    return shown;
+}
+
+inline std::uint64_t Shown(CMainFrame& frame)
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t n : ShownPerChannel(frame))
+        total += n;
+    return total;
+}
+
+// The command as the operator meets it on opening its menu, which brings every command's
+// enabled state up to date; null when the frame has no such command.
+inline QAction* MenuAction(QWidget& frame, const QString& text)
+{
+    if (auto* menu = frame.findChild<CMainMenu*>())
+        menu->UpdateActions();
+    for (QAction* action : frame.findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace operator_page
