@@ -21,6 +21,7 @@
 #include "main/frame/heads/CMeasurementHeads.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MenuAction.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 
 #include <QAction>
@@ -212,7 +213,7 @@ void BM_OpenTenMillionHitsResultOnly(benchmark::State& state)
         return path;
     }();
     CMainFrame& frame = *rig.program->MainFrame();
-    QAction* open = operator_page::MenuAction(frame, "&Open...");
+    QAction* open = FindMenuAction(frame, "&Open...");
     if (open == nullptr) {
         state.SkipWithError("the frame has no File > Open");
         return;

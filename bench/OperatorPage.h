@@ -1,12 +1,8 @@
 #pragma once
 
 #include "main/frame/app/CMainFrame.h"
-#include "main/frame/bars/CMainMenu.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
-
-#include <QAction>
-#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -41,18 +37,6 @@ inline std::uint64_t Shown(CMainFrame& frame)
     for (std::uint64_t n : ShownPerChannel(frame))
         total += n;
     return total;
-}
-
-// The command as the operator meets it on opening its menu, which brings every command's
-// enabled state up to date; null when the frame has no such command.
-inline QAction* MenuAction(QWidget& frame, const QString& text)
-{
-    if (auto* menu = frame.findChild<CMainMenu*>())
-        menu->UpdateActions();
-    for (QAction* action : frame.findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 } // namespace operator_page

@@ -46,6 +46,7 @@
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MenuAction.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 #include "tests/main/location/LocationScenes.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
@@ -397,7 +398,7 @@ private:
 
     static QAction* Action(QWidget& frame, const QString& text)
     {
-        if (QAction* action = operator_page::MenuAction(frame, text))
+        if (QAction* action = FindMenuAction(frame, text))
             return action;
         std::abort();
     }
