@@ -3,6 +3,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
+#include "tests/main/frame/MenuAction.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,10 +16,14 @@ namespace operator_page {
 constexpr int kHitsPerChannel = 7;
 constexpr int kPage[] = {6, 4, 32, 101, kHitsPerChannel};
 
+// The page's windows open and tiled by the frame's Window > Tile, as the operator arranges
+// them: windows stacked on one another would leave all but the top one undrawn.
 inline void Show(CMainFrame& frame)
 {
     for (int type : kPage)
         frame.ToggleGraphWindow(type, 1);
+    if (QAction* tile = FindMenuAction(frame, "&Tile"))
+        tile->trigger();
 }
 
 // The hits per channel window's bars: what the operator reads as the hits that arrived.
