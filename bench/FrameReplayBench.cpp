@@ -1,11 +1,12 @@
 // What the operator waits for when a recorded data file is reviewed in the main window: the
 // program's own opening (header dialog confirmed, the file's image made the configuration)
-// and the reading through the kernel into the on-line windows that are open, in records per
+// and the reading through the kernel into the operator's page of windows, in records per
 // second: a file of 200,000 hits, and one of 10,000,000 hits read with "Show result diagrams
 // only" (the default), whose opening should take less than 3 s. The files are written once
 // with the program's own heads.
 #include "bench/BenchApplication.h"
 #include "bench/LoopbackConfiguration.h"
+#include "bench/OperatorPage.h"
 #include "bench/ProcessFigures.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
@@ -18,11 +19,12 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/heads/CMeasurementHeads.h"
-#include "main/graphs/CGraphWnd.h"
-#include "main/graphs/COnlineParamWnd.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MenuAction.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QThread>
 
@@ -44,16 +46,14 @@ constexpr std::uint32_t kHits = 200000;
 constexpr std::uint32_t kHitsPerSecond = 50000;
 constexpr std::int32_t kFastestSpeed = 9;
 constexpr std::int32_t kStart = 1700000000;
-// The AE activity, hits summary, amplitude and counts windows.
-constexpr int kOnlineWindows[] = {6, 7, 4, 5};
-
-// The program off line in a folder of its own, its on-line windows open, and a data file of
-// kHits hits recorded with its heads.
+// The program off line in a folder of its own, the operator's page of windows open, and a data
+// file of kHits hits recorded with its heads.
 struct Rig {
     QApplication& app = BenchApplication("FrameReplayBench");
     std::filesystem::path dir;
     std::filesystem::path file;
     plat::ScriptedPrompt prompt{plat::IDYES};
+    ScriptedFileChooser chooser;
     std::unique_ptr<emu::ModuleEmulator> emulator;
     std::unique_ptr<CMainApp> program;
     std::unique_ptr<DialogRunner::ScopedScript> confirm;
@@ -70,6 +70,7 @@ struct Rig {
         options.commandLine = (dir / "sorvik.cfg").string();
         options.prompt = &prompt;
         options.currentFolder = dir;
+        options.chooser = &chooser;
         program = std::make_unique<CMainApp>(std::move(options));
         if (!program->InitInstance())
             std::abort();
@@ -81,8 +82,7 @@ struct Rig {
         program->Kernel().NewMeas(0, 0);
         for (int i = 0; i < 300 && program->Kernel().H_GetMaxChannel() == 0; ++i)
             QThread::msleep(100), QCoreApplication::processEvents();
-        for (int type : kOnlineWindows)
-            program->MainFrame()->ToggleGraphWindow(type, 1);
+        operator_page::Show(*program->MainFrame());
         file = dir / "replay.qrd";
         WriteDataFile(file, kHits, kHitsPerSecond);
         program->Kernel().m_nReadSpeed = kFastestSpeed;
@@ -199,7 +199,10 @@ void BM_ReplayWithOnlineWindows(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayWithOnlineWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Ten million hits of four channels over 1,000 s, opened with the default options.
+// Ten million hits of four channels over 1,000 s, opened as the operator does: File > Open,
+// the file chosen in the dialog and the header dialog confirmed with its default options. Each
+// repetition is timed from the command to the last record shown: the hits per channel window
+// holding the file's hits and the windows drawn. The high-water mark is the run's own.
 void BM_OpenTenMillionHitsResultOnly(benchmark::State& state)
 {
     constexpr std::uint32_t kManyHits = 10000000;
@@ -209,25 +212,49 @@ void BM_OpenTenMillionHitsResultOnly(benchmark::State& state)
         SharedRig().WriteDataFile(path, kManyHits, kManyHits / 1000);
         return path;
     }();
+    CMainFrame& frame = *rig.program->MainFrame();
+    QAction* open = FindMenuAction(frame, "&Open...");
+    if (open == nullptr) {
+        state.SkipWithError("the frame has no File > Open");
+        return;
+    }
+    for (int type : operator_page::kPage)
+        if (frame.FindWindowByType(type) == nullptr) {
+            state.SkipWithError(("window " + std::to_string(type) + " of the page is not open").c_str());
+            return;
+        }
+    CKernel& kernel = rig.program->Kernel();
     // The goal for memory: below the file's size plus 200 MB, measured from here (the writing
     // of the file is not the opening's).
     const bool peakReset = ResetPeakResident();
-    for (auto _ : state)
-        rig.program->Frame()->LoadDataFile(file, 0, 0);
+    for (auto _ : state) {
+        rig.chooser.answers.push_back(file);
+        open->trigger();
+        const bool shown = ServeUntil(
+            [&] { return kernel.m_bLoading.load() == 0 && operator_page::Shown(frame) == kManyHits; }, 120000);
+        // The repaints the last records asked for.
+        QCoreApplication::processEvents();
+        // An opening refused before reading would leave the previous opening's count shown.
+        if (!rig.chooser.answers.empty() || kernel.m_bDataLoaded.load() == 0) {
+            rig.chooser.answers.clear();
+            state.SkipWithError("File > Open did not read the file");
+            break;
+        }
+        if (!shown) {
+            state.SkipWithError(("the windows show " + std::to_string(operator_page::Shown(frame)) + " hits").c_str());
+            break;
+        }
+    }
+    if (kernel.m_bResultOnlyK == 0)
+        state.SkipWithError("the file was read with every diagram, not the result only");
     std::error_code ec;
     state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(file, ec)) / (1024.0 * 1024.0);
     state.counters["peakRssMB"] = PeakResidentMb();
     state.counters["peakSinceOpen"] = peakReset ? 1 : 0;
-    // The hits per channel window holds the file's total.
-    std::int64_t shown = 0;
-    if (auto* window = dynamic_cast<COnlineParamWnd*>(rig.program->MainFrame()->FindWindowByType(7)))
-        for (const GraphBar& bar : window->Graph()->Model().Bars())
-            shown += bar.value;
-    if (shown != kManyHits)
-        state.SkipWithError(("the windows show " + std::to_string(shown) + " hits").c_str());
     state.counters["records/s"] = benchmark::Counter(static_cast<double>(kManyHits),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kIsIterationInvariant);
 }
-BENCHMARK(BM_OpenTenMillionHitsResultOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Three openings, each its own run, so that their median is reported beside them.
+BENCHMARK(BM_OpenTenMillionHitsResultOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 } // namespace

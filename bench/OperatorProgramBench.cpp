@@ -26,6 +26,7 @@
 // cannot reset it.
 #include "bench/BenchApplication.h"
 #include "bench/LoopbackConfiguration.h"
+#include "bench/OperatorPage.h"
 #include "bench/ProcessFigures.h"
 #include "common/ui/DialogRunner.h"
 #include "driver/Pelkor.h"
@@ -46,6 +47,7 @@
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/MenuAction.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 #include "tests/main/location/LocationScenes.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
@@ -73,10 +75,6 @@
 namespace {
 
 constexpr std::uint32_t kChannels = 16;
-// Hits and amplitude against time, amplitude distribution, channel 1's oscilloscope, hits
-// per channel.
-constexpr int kHitsPerChannel = 7;
-constexpr int kPage[] = {6, 4, 32, 101, kHitsPerChannel};
 constexpr int kTimerMs = 10;
 
 int RunSeconds()
@@ -84,23 +82,6 @@ int RunSeconds()
     const QByteArray value = qgetenv("AE_BENCH_SECONDS");
     const int seconds = value.isEmpty() ? 30 : value.toInt();
     return seconds > 0 ? seconds : 30;
-}
-
-// Serves the user-interface thread's events until `done` holds or `timeoutMs` passed.
-bool ServeUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() >= timeoutMs)
-            loop.quit();
-    });
-    poll.start(20);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 // The 10 ms timer on the user-interface thread: how late each tick came.
@@ -355,8 +336,7 @@ private:
                 return;
             }
         } else {
-            for (int type : kPage)
-                frame.ToggleGraphWindow(type, 1);
+            operator_page::Show(frame);
         }
         if (!Prepare(frame)) {
             f.error = "the measurement was not prepared: " + Console(kernel);
@@ -376,7 +356,7 @@ private:
         // The modules' last period closes once its second is over: its averaged records bring
         // the window its last hits.
         if (!m_locating)
-            ServeUntil([&] { return Shown(frame) >= f.decoded; }, 3000);
+            ServeUntil([&] { return operator_page::Shown(frame) >= f.decoded; }, 3000);
         // The interface while the hits come; the stop's own wait is the operator's choice.
         probe.Stop();
         m_prompt.queueAnswer(plat::IDYES);
@@ -393,7 +373,7 @@ private:
         if (location != nullptr)
             if (const CLocCalc* group = location->Manager().Group(0); group != nullptr && group->Output() != nullptr)
                 f.located = group->Output()->LocatedCount();
-        f.shownPerChannel = ShownPerChannel(frame);
+        f.shownPerChannel = operator_page::ShownPerChannel(frame);
         for (std::uint64_t n : f.shownPerChannel)
             f.shown += n;
     }
@@ -429,29 +409,10 @@ private:
             30000);
     }
 
-    // The hits per channel window's bars.
-    static std::vector<std::uint64_t> ShownPerChannel(CMainFrame& frame)
-    {
-        std::vector<std::uint64_t> shown;
-        if (auto* window = dynamic_cast<COnlineParamWnd*>(frame.FindWindowByType(kHitsPerChannel)))
-            for (const GraphBar& bar : window->Graph()->Model().Bars())
-                shown.push_back(static_cast<std::uint64_t>(bar.value));
-        return shown;
-    }
-
-    static std::uint64_t Shown(CMainFrame& frame)
-    {
-        std::uint64_t total = 0;
-        for (std::uint64_t n : ShownPerChannel(frame))
-            total += n;
-        return total;
-    }
-
     static QAction* Action(QWidget& frame, const QString& text)
     {
-        for (QAction* action : frame.findChildren<QAction*>())
-            if (action->text() == text)
-                return action;
+        if (QAction* action = FindMenuAction(frame, text))
+            return action;
         std::abort();
     }
 

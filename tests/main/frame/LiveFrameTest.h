@@ -7,6 +7,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "tests/main/frame/MenuAction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,18 +67,7 @@ protected:
         return options;
     }
 
-    // The action as the operator meets it on opening its menu, which brings every command's
-    // enabled state up to date: without that, a command enabled a moment ago may still read
-    // disabled, and triggering it would do nothing.
-    static QAction* FindAction(QWidget& frame, const QString& text)
-    {
-        if (auto* menu = frame.findChild<CMainMenu*>())
-            menu->UpdateActions();
-        for (QAction* action : frame.findChildren<QAction*>())
-            if (action->text() == text)
-                return action;
-        return nullptr;
-    }
+    static QAction* FindAction(QWidget& frame, const QString& text) { return FindMenuAction(frame, text); }
 
     // Starts the program and waits until its main window shows and the emulator's boards have
     // come in. Null, with the failure recorded, when either does not happen.

@@ -99,9 +99,14 @@ void MeasurementReadBack::readData(const std::filesystem::path& path)
         TAG_EV_DATA_OUT hit{};
         std::memcpy(&hit, record.body, std::min<std::size_t>(sizeof hit, record.length));
         ++hitRecords;
-        if (hitsPerChannel.size() <= hit.channel)
+        if (hitsPerChannel.size() <= hit.channel) {
             hitsPerChannel.resize(std::size_t{hit.channel} + 1);
+            maxAmplitudePerChannel.resize(hitsPerChannel.size());
+            maxCountsPerChannel.resize(hitsPerChannel.size());
+        }
         ++hitsPerChannel[hit.channel];
+        maxAmplitudePerChannel[hit.channel] = std::max<std::uint32_t>(maxAmplitudePerChannel[hit.channel], hit.amplitude);
+        maxCountsPerChannel[hit.channel] = std::max<std::uint32_t>(maxCountsPerChannel[hit.channel], hit.counts);
         if (hit.flags & HIT_FLAG_WAVEFORM)
             markedHits_.push_back({hit.channel, hit.sec, hit.usec});
     }

@@ -19,6 +19,10 @@ public:
     static MeasurementReadBack Read(const std::filesystem::path& dataFile, const std::filesystem::path& oscFile);
 
     std::vector<std::uint64_t> hitsPerChannel;
+    // The largest amplitude (in the converter's units) and the largest counts of any hit on
+    // each channel.
+    std::vector<std::uint32_t> maxAmplitudePerChannel;
+    std::vector<std::uint32_t> maxCountsPerChannel;
     std::uint64_t hitRecords = 0;
     std::uint64_t averagedRecords = 0;
     std::uint64_t waveforms = 0;

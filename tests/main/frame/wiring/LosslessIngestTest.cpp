@@ -1,6 +1,9 @@
 // The operator's program, with its hit windows open, measuring a steady stream of hits from
 // the module emulator: every hit the emulator sent is in the data file, none is counted lost,
-// and the hits per channel window shows the file's count on each channel.
+// the hits per channel window shows the file's count on each channel, the AE activity window's
+// rates over the run add up to the file's hits, and the maximum counts against maximum
+// amplitude window reaches each channel's largest counts and amplitude in the file (it shows
+// each interval's extreme hits, not every hit, so its points cannot add up to the file).
 //
 // 50,000 hits/s on four channels for 5 s. The rate is one a two-core machine running the
 // sanitized build keeps up with; where it does not, the driver leaves the module's frames in
@@ -10,12 +13,15 @@
 
 #include "kernel/managers/IDataManager.h"
 #include "main/frame/bars/CMainStatusBar.h"
+#include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -24,7 +30,7 @@ constexpr double kHitsPerSecond = 50000;
 constexpr std::uint64_t kHits = 250000;
 constexpr int kHitsAgainstTime = 6;
 constexpr int kHitsPerChannel = 7;
-constexpr int kAmplitudeDistribution = 32;
+constexpr int kMaxCountsAgainstMaxAmplitude = 32;
 // Far above the run's 5 s, for a loaded machine.
 constexpr int kArrivalMs = 120000;
 
@@ -39,6 +45,36 @@ protected:
             total += static_cast<std::uint64_t>(bar.value);
         return total;
     }
+
+    // The hits the activity window's traces stand for: each point is an interval's rate, in
+    // the axis's units, so the interval's hits are the rate times the interval's length.
+    static std::uint64_t HitsOfRates(const COnlineParamWnd& window, CKernel& kernel)
+    {
+        std::uint32_t cycles = 0, mantissa = 0, measTime = 0, exponent = 0;
+        kernel.D_GetAvgParam(&cycles, &mantissa, &measTime, &exponent);
+        const double intervalSeconds = std::max<std::uint32_t>(mantissa, 1) * window.XAxis()->TimeFactor();
+        std::int64_t sum = 0;
+        for (const GraphLine& line : window.Graph()->Model().Lines())
+            for (std::uint32_t i = 0; i < line.numValues && i < line.values.size(); ++i)
+                sum += line.values[i];
+        return static_cast<std::uint64_t>(
+            std::llround(static_cast<double>(sum) * window.YAxis()->ValueFactor() * intervalSeconds));
+    }
+
+    // The largest x (amplitude, dB) and y (counts) of a channel's points.
+    static PointXY Extremes(const COnlineParamWnd& window, std::size_t channel)
+    {
+        PointXY top{};
+        const auto& series = window.Graph()->Model().Series();
+        if (channel >= series.size())
+            return top;
+        const GraphSeries& s = series[channel];
+        for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i) {
+            top.x = std::max(top.x, s.points[i].x);
+            top.y = std::max(top.y, s.points[i].y);
+        }
+        return top;
+    }
 };
 
 TEST_F(LosslessIngestTest, EveryHitSentIsInTheFileAndInTheWindows)
@@ -47,10 +83,12 @@ TEST_F(LosslessIngestTest, EveryHitSentIsInTheFileAndInTheWindows)
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     CKernel& kernel = program.Kernel();
-    for (int type : {kHitsAgainstTime, kHitsPerChannel, kAmplitudeDistribution})
+    for (int type : {kHitsAgainstTime, kHitsPerChannel, kMaxCountsAgainstMaxAmplitude})
         frame->ToggleGraphWindow(type, 1);
     auto* perChannel = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kHitsPerChannel));
-    ASSERT_NE(perChannel, nullptr);
+    auto* activity = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kHitsAgainstTime));
+    auto* extremes = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kMaxCountsAgainstMaxAmplitude));
+    ASSERT_TRUE(perChannel && activity && extremes);
     ASSERT_NO_FATAL_FAILURE(PrepareAndStart(*frame, kernel, {"Ingest.qrd", {}, 0}));
 
     // A fixed number of hits; the modules go on closing their one-second periods after the
@@ -69,6 +107,9 @@ TEST_F(LosslessIngestTest, EveryHitSentIsInTheFileAndInTheWindows)
         << kernel.H_GetSumEvents() << " decoded of " << kHits;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(*perChannel) >= kHits; }, kArrivalMs))
         << Shown(*perChannel) << " shown of " << kHits;
+    // The windows take the same intervals each from its own posted message.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HitsOfRates(*activity, kernel) >= kHits; }, kArrivalMs))
+        << HitsOfRates(*activity, kernel) << " in the activity window of " << kHits;
     ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, kernel));
     emulator->stopHits();
 
@@ -88,6 +129,13 @@ TEST_F(LosslessIngestTest, EveryHitSentIsInTheFileAndInTheWindows)
     for (std::size_t ch = 0; ch < bars.size(); ++ch)
         EXPECT_EQ(static_cast<std::uint64_t>(bars[ch].value), file.hitsPerChannel[ch]) << "channel " << ch + 1;
     EXPECT_EQ(std::accumulate(file.hitsPerChannel.begin(), file.hitsPerChannel.end(), std::uint64_t{0}), kHits);
+    EXPECT_EQ(HitsOfRates(*activity, kernel), file.hitRecords);
+    ASSERT_EQ(file.maxCountsPerChannel.size(), kChannels);
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
+        const PointXY top = Extremes(*extremes, ch);
+        EXPECT_EQ(top.y, file.maxCountsPerChannel[ch]) << "channel " << ch + 1;
+        EXPECT_DOUBLE_EQ(top.x, kernel.Calc_Amp_dB(file.maxAmplitudePerChannel[ch], ch, 0, 0)) << "channel " << ch + 1;
+    }
     frame->EndSession();
 }
 
