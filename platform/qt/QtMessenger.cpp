@@ -139,8 +139,10 @@ Messenger::LResult QtMessenger::send(Handle target, std::uint32_t msg, WParam wP
             return 0;
         std::erase_if(tickets_, [](const std::weak_ptr<SendTicket>& t) { return t.expired(); });
         tickets_.push_back(ticket);
+        // Posted before the lock is let go: a send counted pending is already ahead of every
+        // message posted after it (posting only queues the event, it runs no handler).
+        QCoreApplication::postEvent(receiver_.get(), new SendEvent(ticket), Qt::HighEventPriority);
     }
-    QCoreApplication::postEvent(receiver_.get(), new SendEvent(ticket), Qt::HighEventPriority);
     return ticket->wait();
 }
 
