@@ -188,10 +188,8 @@ void LocateBlocks(benchmark::State& state, plat::WorkerPool* pool)
     std::uint64_t checksum = 0;
     auto* cells = dynamic_cast<CLocScheme*>(manager.Group(0));
     auto* volume = dynamic_cast<CLocVolume*>(manager.Group(0));
-    if (pool != nullptr && cells != nullptr)
-        cells->SetWorkerPool(*pool);
-    if (pool != nullptr && volume != nullptr)
-        volume->SetWorkerPool(*pool);
+    if (pool != nullptr)
+        manager.Group(0)->SetWorkerPool(*pool);
     for (auto _ : state) {
         const std::int64_t packsBefore = windows.zones.packs;
         manager.OnNewData(-1, 0, 1);

@@ -7,12 +7,17 @@
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
 
+#include "platform/WorkerPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
-CLocCalc::CLocCalc(ILocKernel& kernel, ILocGroupSink* sink) : kernel_(kernel), sink_(sink) {}
+CLocCalc::CLocCalc(ILocKernel& kernel, ILocGroupSink* sink)
+    : kernel_(kernel), sink_(sink), pool_(&plat::WorkerPool::Shared())
+{
+}
 
 void CLocCalc::Configure(const TAG_LOC_GROUP& group)
 {

@@ -27,6 +27,10 @@ class CLocOutputFile;
 // group's settings, the per-channel buffers of hits waiting for location, the parametric
 // gate, the arrival-gap filter and the sorting of hits. The kernel is reached through a
 // view and the group's windows through a sink, so the engine runs without any window.
+namespace plat {
+class WorkerPool;
+}
+
 class CLocCalc {
 public:
     static constexpr std::uint32_t kInitialCapacity = 1536;
@@ -123,6 +127,9 @@ public:
     void PassRunOnBoundaries(std::int64_t timeUs);
 
     std::uint32_t IntervalCount(std::uint32_t channel) const { return intervalCounts_.at(channel); }
+    // The threads a scheme may locate a block's independent packs or events on (the
+    // process's pool unless set).
+    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
 protected:
     // Whether the block's output merges a copy of the kernel's interval lists taken now (a
@@ -155,6 +162,7 @@ protected:
 
     ILocKernel& kernel_;
     ILocGroupSink* sink_;
+    plat::WorkerPool* pool_;
     TAG_LOC_GROUP settings_;
 
     int ready_ = 0;

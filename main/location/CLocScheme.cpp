@@ -18,10 +18,7 @@
 #include <new>
 #include <sstream>
 
-CLocScheme::CLocScheme(ILocKernel& kernel, ILocGroupSink* sink)
-    : CLocCalc(kernel, sink), pool_(&plat::WorkerPool::Shared())
-{
-}
+CLocScheme::CLocScheme(ILocKernel& kernel, ILocGroupSink* sink) : CLocCalc(kernel, sink) {}
 
 // ---- preparation -----------------------------------------------------------------------
 

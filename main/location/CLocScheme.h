@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace plat {
-class WorkerPool;
-}
-
 // One location attempt handed to a scheme's ComputeLocation. For cells: the differences
 // reference − other of the second to fourth hit, the hits in reference order, their buffer
 // indices, the cell's sensors in that order and the cell. For the linear scheme: dt[0] is
@@ -53,8 +49,6 @@ public:
         return channel < packChannelMask_.size() && packChannelMask_[channel] != 0;
     }
     const std::vector<std::uint64_t>& CellAreas() const { return cellAreas_; }
-    // The threads that search a block's packs side by side (the process's pool unless set).
-    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
     virtual bool PointInCell(PlanePoint point, int cell) const;
     // Whether PointInCell tests the cells as placed (so a cell's box bounds what it holds);
@@ -203,7 +197,6 @@ private:
     std::vector<std::uint32_t> packHits_;
     int packSize_ = 0;
     std::vector<std::int32_t> activeChannels_;
-    plat::WorkerPool* pool_;
     bool queueingPacks_ = false;
     struct QueuedPack {
         std::size_t first;

@@ -407,23 +407,12 @@ const std::pair<double, double>* CLocSphere::CellWindows(std::uint32_t cell) con
     return Computed(cell, StoredWindows(cell));
 }
 
+// One lane of GridCosts: the same sum, pair by pair, as every cell of a step gets.
 double CLocSphere::GridCost(std::uint32_t cell, const std::vector<Item>& items, GridSearch& search) const
 {
-    const std::pair<double, double>* cached = CellWindows(cell);
-    std::vector<std::pair<double, double>>& windows = search.windows;
-    windows.clear();
-    for (const Item& it : items)
-        windows.push_back(EmissionWindow(cell, cached, it));
+    std::pair<double, double>* stored = StoredWindows(cell);
     double cost = 0;
-    const std::size_t n = windows.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const double open = windows[i].first, close = windows[i].second;
-        // A pair that overlaps adds +0, which leaves the sum as it is: no branch to mispredict.
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const double gap = std::max(open, windows[j].first) - std::min(close, windows[j].second);
-            cost += gap > 0 ? gap : 0.0;
-        }
-    }
+    GridCosts(&cell, &stored, 1, items, &cost, search);
     return cost;
 }
 

@@ -70,7 +70,6 @@ private:
         std::vector<std::uint32_t> region, stack, neighbours, candidates;
         std::vector<std::pair<double, double>*> candidateWindows;
         std::vector<double> candidateCosts;
-        std::vector<std::pair<double, double>> windows;
         // Per item, per cell costed at once: its window moved to the item's time.
         std::vector<double> opens, closes;
         // Windows for the lanes the cache does not hold.

@@ -26,7 +26,7 @@ constexpr std::size_t kBatchEvents = 1024;
 }
 
 CLocVolume::CLocVolume(ILocKernel& kernel, ILocGroupSink* sink)
-    : CLoc3DBase(kernel, sink), pool_(&plat::WorkerPool::Shared()), workspaces_(1)
+    : CLoc3DBase(kernel, sink), workspaces_(1)
 {
 }
 

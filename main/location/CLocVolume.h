@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace plat {
-class WorkerPool;
-}
-
 // Locates sources in space inside a box of L × W × H mm from at least five hits per event:
 // the hits of all sensors are merged in time order into events, and each event's source is
 // the point of least squared arrival-time residual found by a simplex search.
@@ -33,9 +29,6 @@ public:
     const std::vector<Point3>& Located() const { return located_; }
     // The simplex's edge of the last event searched (a test view).
     double SimplexEdge() const { return edge_; }
-    // The threads that locate together the events the merge does not wait for (the
-    // process's pool unless set).
-    void SetWorkerPool(plat::WorkerPool& pool) { pool_ = &pool; }
 
     // One event's hits: sensor index and arrival in µs after any common origin. False when
     // the search fails or ends outside the box.
@@ -85,7 +78,6 @@ private:
     void SourceAmplitudes3D(const EventHits& event, const Point3& p, std::vector<int>* amps, std::vector<int>* atten) const;
     bool AcceptPoint3D(const Point3& p);
 
-    plat::WorkerPool* pool_;
     // One per worker index of the pool; the block's own thread is worker 0.
     std::vector<Workspace> workspaces_;
     // Events closed and not yet located, their members one after another.
