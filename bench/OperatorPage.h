@@ -10,11 +10,14 @@
 
 // The page of windows an operator keeps open while measuring or reviewing a recording, so that
 // every benchmark of the main window measures the same drawing work: hits and amplitude
-// against time, the amplitude distribution, channel 1's oscilloscope and the hits per channel.
+// against time, each interval's largest counts against its largest amplitude, channel 1's
+// oscilloscope and the hits per channel.
 namespace operator_page {
 
-constexpr int kHitsPerChannel = 7;
-constexpr int kPage[] = {6, 4, 32, 101, kHitsPerChannel};
+constexpr int kHitsAgainstTime = 6, kAmplitudeAgainstTime = 4, kMaxCountsAgainstMaxAmplitude = 32,
+              kOscilloscope = 101, kHitsPerChannel = 7;
+constexpr int kPage[] = {kHitsAgainstTime, kAmplitudeAgainstTime, kMaxCountsAgainstMaxAmplitude, kOscilloscope,
+                         kHitsPerChannel};
 
 // The page's windows open and tiled by the frame's Window > Tile, as the operator arranges
 // them: windows stacked on one another would leave all but the top one undrawn.

@@ -43,9 +43,7 @@
 #include "main/location/TagLocGroup.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
-#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
-#include "main/graphs/COnlineParamWnd.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MenuAction.h"
 #include "tests/main/location/LinearSchemeFiles.h"
@@ -56,7 +54,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -67,7 +64,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -642,11 +642,10 @@ void CLocVolume::FinishEvents()
         clear();
         throw;
     }
-    for (std::size_t e = 0; e < count; ++e) {
-        edge_ = outcomes_[e].edge;
+    for (std::size_t e = 0; e < count; ++e)
         if (outcomes_[e].found)
             Accept(event(e), outcomes_[e].point);
-    }
+    edge_ = outcomes_[count - 1].edge;
     clear();
 }
 

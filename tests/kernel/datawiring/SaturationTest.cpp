@@ -214,12 +214,13 @@ TEST_F(SaturationTest, AReaderStalledForTwoSecondsAt50000HitsASecondLosesNothing
         std::lock_guard stall(link->DataMan().Lock());
         const std::uint64_t sentBefore = emulator.hitsSent();
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        // A slow build may have sent fewer meanwhile: the stall lasts until the modules sent a
+        // fifth of a second's hits, so that the ring has something to hold.
+        ASSERT_TRUE(WaitUntil([&] { return emulator.hitsSent() - sentBefore >= std::uint64_t(kHitsPerSecond) / 5; }, 60));
         sentDuringStall = emulator.hitsSent() - sentBefore;
     }
     // What arrived while the thread stalled waited in the ring: at least a record head each
-    // for most of the hits sent meanwhile (a few may still have been on their way). The modules
-    // went on sending (a tenth of the rate at least, should a slow build hold them back).
-    EXPECT_GE(sentDuringStall, std::uint64_t(kHitsPerSecond) / 5);
+    // for most of the hits sent meanwhile (a few may still have been on their way).
     EXPECT_GE(std::uint64_t(pelkor::Gateway::instance().dataRingHighWater()),
               sentDuringStall / 2 * pelkor::RingQueue::kHeaderSize);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));

@@ -160,6 +160,25 @@ protected:
         return stopped;
     }
 
+    // New Measurement as the operator asks for it: the details filled by FillDetails into the
+    // data folder under `name`; false (with the program's questions) when Start is not offered
+    // in time.
+    ::testing::AssertionResult PrepareMeasurement(CMainFrame& frame, const QString& name, std::int32_t pulseLimit)
+    {
+        QAction* newMeasurement = FindAction(frame, "&New Measurement");
+        QAction* start = FindAction(frame, "&Start");
+        if (newMeasurement == nullptr || start == nullptr)
+            return ::testing::AssertionFailure() << "no New Measurement or Start command";
+        const std::filesystem::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return FillDetails(d, data, name, pulseLimit);
+        });
+        newMeasurement->trigger();
+        if (!QTest::qWaitFor([&] { return Enabled(frame, start); }, kTimeoutMs))
+            return ::testing::AssertionFailure() << "Start is not offered\n" << Questions();
+        return ::testing::AssertionSuccess();
+    }
+
     // The details dialog as the operator fills it: data only, into `folder` under `name`,
     // stopping after `pulseLimit` pulses.
     static int FillDetails(QDialog& dialog, const std::filesystem::path& folder, const QString& name,

@@ -55,6 +55,15 @@ struct SphereRig {
 
 using loc_test::SplitMix;
 
+// The count of a scheme's results and a digest of all their bytes.
+std::string ResultsLine(const CLocSphere& scheme)
+{
+    loc_test::Digest digest;
+    for (int i = 0; i < scheme.ResultCount(); ++i)
+        digest.Fold(&scheme.Result(i), sizeof(TAG_LOC_RESULT));
+    return digest.Line(std::size_t(scheme.ResultCount()));
+}
+
 // The count of a belt-mode block's results and an FNV-1a digest of all their bytes.
 std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, const TAG_LOC_GROUP& group = BeltSphere())
 {
@@ -62,10 +71,7 @@ std::string BeltDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& block, c
     for (std::size_t c = 0; c < block.size(); ++c)
         rig.kernel.SetBlock(std::uint32_t(c), block[c]);
     rig.scheme.ProcessData(0, 1, 0);
-    loc_test::Digest digest;
-    for (int i = 0; i < rig.scheme.ResultCount(); ++i)
-        digest.Fold(&rig.scheme.Result(i), sizeof(TAG_LOC_RESULT));
-    return digest.Line(std::size_t(rig.scheme.ResultCount()));
+    return ResultsLine(rig.scheme);
 }
 
 TAG_EV_DATA_OUT StampedHit(std::uint16_t channel, std::uint64_t us, std::uint16_t amplitude = 60)
@@ -145,10 +151,7 @@ std::string SplitBlockDigest(const std::vector<std::vector<TAG_EV_DATA_OUT>>& bl
             rig.kernel.SetBlock(std::uint32_t(c), part);
         }
         rig.scheme.ProcessData(0, second ? 1 : 0, 0);
-        loc_test::Digest digest;
-        for (int i = 0; i < rig.scheme.ResultCount(); ++i)
-            digest.Fold(&rig.scheme.Result(i), sizeof(TAG_LOC_RESULT));
-        line += digest.Line(std::size_t(rig.scheme.ResultCount())) + " " + std::to_string(rig.sink.modelPoints) + "; ";
+        line += ResultsLine(rig.scheme) + " " + std::to_string(rig.sink.modelPoints) + "; ";
     }
     return line;
 }

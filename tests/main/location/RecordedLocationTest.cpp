@@ -5,6 +5,7 @@
 #include "FakeLocKernel.h"
 #include "LocationDigest.h"
 #include "LocationScenes.h"
+#include "TempDir.h"
 #include "VolumeRandomBlock.h"
 
 #include "main/location/CLocBottom.h"
@@ -28,11 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -91,20 +90,6 @@ void FeedRandomHits(FakeLocKernel& kernel, std::size_t sensors, int hits)
 // fixed configuration image and no interval records, so that it holds the scheme's hits alone.
 class LocatedFile : public ILocOutputHost {
 public:
-    LocatedFile()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "recorded-located-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            dir_ = pattern;
-    }
-    ~LocatedFile() override
-    {
-        if (!dir_.empty())
-            std::filesystem::remove_all(dir_);
-    }
-    LocatedFile(const LocatedFile&) = delete;
-    LocatedFile& operator=(const LocatedFile&) = delete;
-
     // Configures the scheme to write its located events into the folder's file and creates it.
     void Attach(CLocCalc& scheme, TAG_LOC_GROUP group)
     {
@@ -120,8 +105,7 @@ public:
     {
         scheme.RewriteOutputHeader(TAG_MEAS_HEADER{});
         EXPECT_TRUE(errors_.empty()) << errors_.front();
-        std::ifstream in(dir_ / "located.qrd", std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::vector<std::uint8_t> bytes = TempDir::ReadAll(dir_ / "located.qrd");
         loc_test::Digest digest;
         digest.Fold(bytes.data(), bytes.size());
         return digest.Line(bytes.size());
@@ -144,7 +128,7 @@ public:
     bool RecordGain() override { return true; }
 
 private:
-    std::filesystem::path dir_;
+    TempDir dir_;
     std::vector<std::string> errors_;
 };
 

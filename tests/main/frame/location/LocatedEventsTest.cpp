@@ -71,15 +71,8 @@ protected:
     // New Measurement into the data folder, then Start, until the pulse limit stops it.
     void Measure(std::int32_t pulseLimit = kPulseLimit)
     {
-        QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+        ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", pulseLimit));
         QAction* start = FindAction(*frame, "&Start");
-        ASSERT_TRUE(newMeasurement && start);
-        const fs::path data = DataFolder();
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            return FillDetails(d, data, "Tank.qrd", pulseLimit);
-        });
-        newMeasurement->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
         hits.averagePeriodMs = 500;
         ASSERT_TRUE(MeasureToPulseLimit(program->Kernel(), *start, hits)) << Questions();

@@ -140,15 +140,8 @@ TEST_F(RunOnWindowTest, TheRunOnPlotCountsTheLocatedHitsOfAMeasurementAndOfItsRe
 
     // A measurement: the plot starts with the kernel's channels and shows, at its end, the
     // located hits of each channel as the group's file holds them.
-    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", kPulseLimit));
     QAction* start = FindAction(*frame, "&Start");
-    ASSERT_TRUE(newMeasurement && start);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript measDetails("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Tank.qrd", kPulseLimit);
-    });
-    newMeasurement->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
     const auto began = std::chrono::steady_clock::now();
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 11);
     hits.averagePeriodMs = 500;
@@ -176,7 +169,7 @@ TEST_F(RunOnWindowTest, TheRunOnPlotCountsTheLocatedHitsOfAMeasurementAndOfItsRe
     // The recorded file read to its end: the plot starts again and shows the same counts.
     QAction* openData = FindAction(*frame, "&Open...");
     ASSERT_NE(openData, nullptr);
-    chooser.answers.push_back(data / "Tank.qrd");
+    chooser.answers.push_back(DataFolder() / "Tank.qrd");
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     openData->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().m_bLoading.load() == 0; }, kTimeoutMs));

@@ -60,17 +60,11 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     ASSERT_NE(host, nullptr);
     FrameLocation& location = *host->Location();
 
-    QAction* newMeasurement = FindAction(*frame, "&New Measurement");
     QAction* start = FindAction(*frame, "&Start");
     QAction* open = FindAction(*frame, "Open ve&locity");
     QAction* close = FindAction(*frame, "Clo&se current velocity");
-    ASSERT_TRUE(newMeasurement && start && open && close);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Pipe.qrd", kPulseLimit);
-    });
-    newMeasurement->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    ASSERT_TRUE(start && open && close);
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", kPulseLimit));
 
     // Sensors 1.5 m apart: a velocity from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
     VelocityScheme scheme;
