@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils
   locales
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
 )
 
 missing=()
