@@ -218,11 +218,33 @@ bool CLocSphere::Setup3DWindow()
 
 // ---- belt mode --------------------------------------------------------------------------
 
+double CLocSphere::HalfBelts(double cellAngle)
+{
+    return std::ceil((kPi / 2) / cellAngle);
+}
+
+double CLocSphere::BeltCells(double sinTheta, double cellAngle)
+{
+    return std::max(1.0, std::ceil(sinTheta / cellAngle * 2 * kPi));
+}
+
+bool CLocSphere::GridWithinBound(std::int32_t widthMm, std::int32_t minCellSizeMm)
+{
+    const double R = widthMm * 0.5;
+    if (!(R > 0) || minCellSizeMm <= 0)
+        return true;
+    const double cellAngle = minCellSizeMm / R;
+    // Counted in doubles: a grid far beyond the bound has counts no integer holds.
+    const double belts = 2 * HalfBelts(cellAngle) + 1;
+    return BeltCells(1.0, cellAngle) * belts <= double(kMaxGridFlags);
+}
+
 void CLocSphere::PrepareBeltModel()
 {
     belts_.clear();
     R_ = settings_.WidthMm * 0.5;
-    if (!(R_ > 0) || settings_.MinCellSizeMm <= 0 || !(velocity_ > 0) || settings_.TypeScale <= 0)
+    if (!(R_ > 0) || settings_.MinCellSizeMm <= 0 || !(velocity_ > 0) || settings_.TypeScale <= 0 ||
+        !GridWithinBound(settings_.WidthMm, settings_.MinCellSizeMm))
         return;
     cellAngle_ = settings_.MinCellSizeMm / R_;
     wFar_ = velocity_ / R_;
@@ -242,12 +264,13 @@ void CLocSphere::PrepareBeltModel()
 
 void CLocSphere::BuildGrid()
 {
-    const int m = int(std::ceil((kPi / 2) / cellAngle_));
+    // Within the bound (PrepareBeltModel): every count below fits an int.
+    const int m = int(HalfBelts(cellAngle_));
     const double dTheta = (kPi / 2) / m;
     belts_.assign(std::size_t(2 * m + 1), Belt{});
     for (int i = 0; i <= m; ++i) {
         const double theta = i * dTheta;
-        const int count = std::max(1, int(std::ceil(std::sin(theta) / cellAngle_ * 2 * kPi)));
+        const int count = int(BeltCells(std::sin(theta), cellAngle_));
         belts_[std::size_t(i)] = {theta, count, 2 * kPi / count, std::sin(theta), std::cos(theta)};
         belts_[std::size_t(2 * m - i)] = {kPi - theta, count, 2 * kPi / count, std::sin(kPi - theta), std::cos(kPi - theta)};
     }

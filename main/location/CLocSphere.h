@@ -37,6 +37,14 @@ public:
     std::uint32_t GridCellOf(double theta, double phi) const;
     int BeltCount() const { return int(belts_.size()); }
 
+    // The belt-mode grid's flags (the cells of its widest belt times its belts) are bounded:
+    // a search keeps one flag per cell, and the grid is walked whole when it is built. A
+    // grid of more is never built; its group stays not ready.
+    static constexpr std::uint64_t kMaxGridFlags = std::uint64_t{1} << 25;
+    // Whether a belt-mode sphere of that diameter and smallest cell has a grid within the
+    // bound; true when it has none to build (no diameter or no cell size).
+    static bool GridWithinBound(std::int32_t widthMm, std::int32_t minCellSizeMm);
+
 protected:
     LocMapLayout MapLayout() const override;
     bool Setup3DWindow() override;
@@ -103,6 +111,9 @@ private:
     // region's cells are left in search.region.
     bool LocateOnGrid(std::vector<Item>& items, std::int32_t out[3], GridSearch& search) const;
     void ComputeDevelopment();
+    // The grid's belts 0 … m (the equator) as BuildGrid lays them out, from the cell's angle.
+    static double HalfBelts(double cellAngle);
+    static double BeltCells(double sinTheta, double cellAngle);
     void BuildGrid();
     // The cells next to `cell` into `out` (emptied first).
     void GridNeighbours(std::uint32_t cell, std::vector<std::uint32_t>& out) const;

@@ -11,6 +11,7 @@
 #include "main/location/CLocVolume.h"
 #include "main/location/CLocOutputFile.h"
 #include "main/location/CLocZonal.h"
+#include "main/location/LocGroupLimits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,7 +104,7 @@ std::unique_ptr<CLocCalc> CLocalMan::MakeScheme(const TAG_LOC_GROUP& record, std
 
 bool CLocalMan::CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index)
 {
-    if (std::uint32_t(record.SchemeType) > 9)
+    if (std::uint32_t(record.SchemeType) > 9 || !LocGroupLimits::Buildable(record))
         return false;
     FinishBlocks();
     std::unique_ptr<CLocCalc> group = MakeScheme(record, index);

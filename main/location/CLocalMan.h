@@ -26,7 +26,8 @@ public:
     CLocalMan(const CLocalMan&) = delete;
     CLocalMan& operator=(const CLocalMan&) = delete;
 
-    // Builds one group; false (and nothing built) for a type above 9.
+    // Builds one group; false (and nothing built) for a type above 9 or a record the engine
+    // cannot take (LocGroupLimits).
     bool CreateNewGroup(const TAG_LOC_GROUP& record, std::uint32_t index);
     void DeleteGroups();
     void OnCloseLocation();

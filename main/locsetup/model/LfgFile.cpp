@@ -1,6 +1,7 @@
 #include "main/locsetup/model/LfgFile.h"
 
 #include "main/frame/pages/SensorCell.h"
+#include "main/location/LocGroupLimits.h"
 
 #include "common/CfgText.h"
 #include "common/RoundToInt.h"
@@ -510,6 +511,9 @@ bool LfgFile::ParseBody(const std::uint8_t* body, std::size_t size, std::uint32_
         if (!in.Ok())
             break;
         UpgradeGroup(g, layout);
+        // A group the engine cannot build refuses the file before the open groups go.
+        if (!LocGroupLimits::Buildable(g))
+            return false;
         if (g.Page >= options.pageCount)
             g.Page = options.newGroupPage;
         if (AnyChannelFrom(g.Sensors, options.channelCount) || AnyChannelFrom(g.Sensors3D, options.channelCount))

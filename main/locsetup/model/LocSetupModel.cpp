@@ -1,6 +1,7 @@
 #include "main/locsetup/model/LocSetupModel.h"
 
 #include "main/locsetup/model/LocSetupStrings.h"
+#include "main/location/LocGroupLimits.h"
 
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -246,8 +247,10 @@ bool LocSetupModel::CheckGroupGeometry(std::size_t index) const
 
 LocSetupModel::OkResult LocSetupModel::CheckForOk()
 {
+    // A group the engine cannot build (positions or a sphere grid beyond its bounds) is
+    // refused here, while the running groups are still whole.
     for (std::size_t i = 0; i < groups_.size(); ++i)
-        if (!CheckGroupGeometry(i))
+        if (!CheckGroupGeometry(i) || !LocGroupLimits::Buildable(groups_[i].group))
             return {OkCheck::InvalidParameters, i};
     if (groups_.empty())
         return {OkCheck::NoGroups, 0};

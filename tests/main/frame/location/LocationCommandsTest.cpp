@@ -228,6 +228,57 @@ TEST_F(LocationCommandsTest, ASchemeSavedFromTheSetUpBringsItsZoomedMapBackAtThe
     EXPECT_EQ(location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum, fullMaximum);
 }
 
+// A file with a group the location cannot build (sensors beyond its reach, a sphere's grid of
+// more cells than it is located on) is refused with the file's message before the set-up
+// shows it: the groups open stay as they were.
+TEST_F(LocationCommandsTest, AFileWithAGroupTheLocationCannotBuildIsRefusedAndTheOpenGroupsStay)
+{
+    const fs::path lfg = Scheme();
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions({lfg});
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    const CLocalMan& manager = Location(program).Manager();
+    ASSERT_EQ(manager.GroupCount(), 2u) << Questions();
+
+    TAG_LOC_GROUP far = LinearGroup("Far", 0);
+    far.Sensors[0].x = -2147483647 - 1;
+    far.Sensors[1].x = 2147483647;
+    TAG_LOC_GROUP sphere = LinearGroup("Sphere", 0);
+    sphere.SchemeType = LOC_SPHERE;
+    sphere.CellKind = 2;
+    sphere.BeltCount = 1;
+    sphere.WidthMm = 10000;
+    sphere.MinCellSizeMm = 1;
+    sphere.Sensors.clear();
+    sphere.Sensors3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 2000, 0, 0, 0}};
+    sphere.SensorCount = 2;
+    int setups = 0;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        ++setups;
+        return DialogRunner::pressOk(d);
+    });
+    for (const auto& [name, group] : {std::pair{"far.lfg", far}, std::pair{"sphere.lfg", sphere}}) {
+        SCOPED_TRACE(name);
+        const fs::path bad = dir / name;
+        WriteLfg(bad, {LinearGroup("Near", 2), group});
+        const std::size_t asked = prompt.count();
+        chooser.answers.push_back(bad);
+        FindAction(*frame, "O&pen location")->trigger();
+        ASSERT_EQ(prompt.count(), asked + 1) << Questions();
+        EXPECT_EQ(prompt.questions().back().text, "Error in location .lfg file");
+        EXPECT_EQ(setups, 0) << "the set-up never showed the file";
+        EXPECT_EQ(manager.GroupCount(), 2u);
+        EXPECT_EQ(manager.ConfigName(), lfg.string());
+        EXPECT_EQ(MapTitles(*frame), (std::vector<std::string>{"1. West - Location/Size,[mm] [Linear]",
+                                                               "2. East - Location/Size,[mm] [Linear]"}));
+    }
+    const std::string report = KernelConsole(program.Kernel());
+    EXPECT_NE(report.find("Location file  loading failed."), std::string::npos) << report;
+}
+
 TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)
 {
     ScriptedFileChooser chooser;

@@ -400,6 +400,57 @@ TEST(LfgFile, ABeltSphereWithoutBeltsIsRefused)
     EXPECT_FALSE(Parse(f.data, 8, &read));
 }
 
+// A belt-mode sphere of the diameter and smallest cell, its sensors as the test gives them.
+TAG_LOC_GROUP BeltSphere(std::int32_t widthMm, std::int32_t cellMm)
+{
+    TAG_LOC_GROUP g = GroupOf(LOC_SPHERE);
+    g.CellKind = 2;
+    g.BeltCount = 1;
+    g.WidthMm = widthMm;
+    g.MinCellSizeMm = cellMm;
+    g.Sensors.clear();
+    g.Sensors3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 2000, 500, 0, 0}, {3, 0, 3000, -500, 0, 0}};
+    g.SensorCount = 4;
+    EXPECT_TRUE(LfgFile::CompleteLists(g, true));
+    return g;
+}
+
+TEST(LfgFile, AGroupTheLocationCannotBuildRefusesTheFile)
+{
+    TAG_LOC_GROUP farApart = GroupOf(LOC_PLANE);
+    farApart.Sensors[0].x = 2147483647;
+    farApart.Sensors[1].x = -2147483647 - 1;
+    TAG_LOC_GROUP deep = GroupOf(LOC_3DIM);
+    deep.Sensors3D[2].z = 1 << 30;
+    TAG_LOC_GROUP atTheEnds = GroupOf(LOC_PLANE);
+    atTheEnds.Sensors[0].x = (1 << 30) - 1;
+    atTheEnds.Sensors[1].x = -(1 << 30) + 1;
+    const struct {
+        const char* what;
+        TAG_LOC_GROUP group;
+        bool read;
+    } cases[] = {
+        {"sensors at the ends of 32 bits", farApart, false},
+        {"a sensor deeper than the location reaches", deep, false},
+        {"sensors at the ends of the location's reach", atTheEnds, true},
+        {"a sphere 2000 km across on 1 mm cells", BeltSphere(2000000000, 1), false},
+        {"a sphere 10 m across on 1 mm cells", BeltSphere(10000, 1), false},
+        {"a sphere 10 m across on 10 mm cells", BeltSphere(10000, 10), true},
+        {"a sphere 25 m across on 10 mm cells", BeltSphere(25000, 10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> body = LfgFile::BuildBody({}, {GroupOf(LOC_LINEAR), c.group}, 16);
+        LfgFile::Content read;
+        read.legend.cellWidth = 7;
+        EXPECT_EQ(Parse(body, 8, &read), c.read);
+        EXPECT_EQ(read.groups.size(), c.read ? 2u : 0u);
+        if (!c.read) {
+            EXPECT_EQ(read.legend.cellWidth, 7) << "nothing of a refused file is taken";
+        }
+    }
+}
+
 TEST(LfgFile, ACylinderRingOfOneSensorGetsItsOwnWrapPoint)
 {
     // Two belts: a ring of two sensors with its wrap point, and a ring of one.

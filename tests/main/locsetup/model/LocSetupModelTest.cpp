@@ -195,6 +195,31 @@ TEST(LocSetupModel, OkChecksComeInTheirOrder)
     EXPECT_EQ(r.group, 1u);
 }
 
+TEST(LocSetupModel, OkRefusesAGroupTheLocationCannotBuild)
+{
+    LocSetupModel m = MakeModel();
+    m.AddGroup();
+    m.Group(0).LengthMm = 1000;
+    m.AddGroup();
+    TAG_LOC_GROUP& sphere = m.Group(1);
+    sphere.SchemeType = LOC_SPHERE;
+    sphere.CellKind = 2;
+    sphere.WidthMm = 10000;
+    sphere.MinCellSizeMm = 10;
+    ASSERT_EQ(m.CheckForOk().check, LocSetupModel::OkCheck::Ok);
+    // Its grid of cells: far beyond what a sphere is located on.
+    sphere.MinCellSizeMm = 1;
+    LocSetupModel::OkResult r = m.CheckForOk();
+    EXPECT_EQ(r.check, LocSetupModel::OkCheck::InvalidParameters);
+    EXPECT_EQ(r.group, 1u);
+    sphere.MinCellSizeMm = 10;
+    // A sensor of the linear group beyond the location's reach.
+    m.Group(0).Sensors.push_back({0, 0, 2147483647, 0, 0});
+    r = m.CheckForOk();
+    EXPECT_EQ(r.check, LocSetupModel::OkCheck::InvalidParameters);
+    EXPECT_EQ(r.group, 0u);
+}
+
 TEST(LocSetupModel, ARenameSinceTheSnapshotMarksTheGroupChanged)
 {
     LocSetupModel m = MakeModel();
