@@ -269,7 +269,7 @@ void CLocalMan::CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink
 {
     velocity_ = std::make_unique<CVelocityMeas>(kernel_, sink, scheme);
     // The channel count below which the scheme loses a channel.
-    velocityChannelBound_ = std::uint32_t(std::max(scheme.channelA, scheme.channelB) + 1);
+    velocityChannelBound_ = std::uint32_t(std::max<std::int64_t>(std::max(scheme.channelA, scheme.channelB), -1) + 1);
 }
 
 void CLocalMan::DeleteVelGroup() { velocity_.reset(); }

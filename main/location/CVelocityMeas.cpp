@@ -5,6 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+std::int32_t Clamped32(std::int64_t value)
+{
+    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
 
 CVelocityMeas::CVelocityMeas(ILocKernel& kernel, IVelocitySink* sink, const VelocityScheme& scheme)
     : kernel_(kernel), sink_(sink), scheme_(scheme)
@@ -34,8 +45,10 @@ int CVelocityMeas::UpdateResult(int reset)
         windowUs_ = scheme_.mode == 0 ? RoundToInt(1000.0 * scheme_.d / scheme_.lowerBound)
                                       : RoundToInt(1000.0 * scheme_.upperBound / scheme_.d);
     if (sink_) {
-        const IVelocitySink::Layout histogram{scheme_.upperBound - scheme_.lowerBound, -scheme_.lowerBound,
-                                              scheme_.bars, 0, scheme_.channelA, scheme_.channelB};
+        // Bounds far apart, or at the ends of the range, give the widest histogram there is.
+        const IVelocitySink::Layout histogram{Clamped32(std::int64_t(scheme_.upperBound) - scheme_.lowerBound),
+                                              Clamped32(-std::int64_t(scheme_.lowerBound)), scheme_.bars, 0,
+                                              scheme_.channelA, scheme_.channelB};
         if (!sink_->SetupHistogram(IVelocitySink::kHistogram, histogram, reset))
             return 0;
         if (scheme_.attenuationWindowOn) {
@@ -109,9 +122,12 @@ void CVelocityMeas::MatchHits(const TAG_EV_DATA_OUT* first, std::uint32_t firstC
                 break;
             const double v = scheme_.mode == 0 ? double(scheme_.d) * 1000.0 / double(dt)
                                                : double(scheme_.d) * double(dt) * 0.001;
-            const std::int32_t value = std::int32_t(std::trunc(v));
-            if (value < scheme_.lowerBound || value > scheme_.upperBound)
+            // Compared before it is made an integer: a far distance over a short time gives a
+            // value no integer holds, and it lies beyond the bounds anyway.
+            const double whole = std::trunc(v);
+            if (!(whole >= scheme_.lowerBound && whole <= scheme_.upperBound))
                 break;
+            const std::int32_t value = std::int32_t(whole);
             const TAG_EV_DATA_OUT& A = order == 1 ? F : S;
             const TAG_EV_DATA_OUT& B = order == 1 ? S : F;
             std::uint32_t positions[2] = {};
@@ -158,8 +174,10 @@ void CVelocityMeas::UpdateOscVelocity(const TAG_AETIME& a, const TAG_AETIME& b)
     const std::int64_t dt = (std::int64_t(std::int32_t(b.sec)) * 1000000 + b.usec) -
                             (std::int64_t(std::int32_t(a.sec)) * 1000000 + a.usec);
     std::uint32_t value = 0;
+    // The readout shows a signed velocity: one beyond it shows its largest.
     if (scheme_.mode == 0 && dt > 0)
-        value = std::uint32_t(std::trunc(double(scheme_.d) * 1000.0 / double(dt)));
+        value = std::uint32_t(std::min(std::trunc(double(scheme_.d) * 1000.0 / double(dt)),
+                                       double(std::numeric_limits<std::int32_t>::max())));
     if (sink_)
         sink_->ShowOscVelocity(value);
 }

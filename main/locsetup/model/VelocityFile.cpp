@@ -91,6 +91,10 @@ VelocityFile::Result VelocityFile::Parse(const std::vector<std::uint8_t>& bytes,
         std::int32_t(std::min<std::uint32_t>(body.deadTimeUs, std::numeric_limits<std::int32_t>::max()));
     s.timeReference = body.timeKind;
     s.ampCheckDb = body.ampRangeDb;
+    if (!Acceptable(s)) {
+        messages.ErrMsg(sorvik_ids::LOCATION_FILE_ERROR);
+        return Result::Refused;
+    }
     *scheme = s;
     return Result::Ok;
 }
@@ -110,6 +114,18 @@ void VelocityFile::Write(const std::filesystem::path& path, const VelocityScheme
     BinaryFile file(path, BinaryFile::Mode::Create);
     file.write(bytes.data(), bytes.size());
     file.close();
+}
+
+bool VelocityFile::Acceptable(const VelocityScheme& s)
+{
+    const auto channelOk = [](std::int32_t channel) { return channel >= -1 && channel < kChannelLimit; };
+    if (!channelOk(s.channelA) || !channelOk(s.channelB))
+        return false;
+    const std::int32_t lowest = s.mode == 0 ? 1 : 0;
+    if (s.lowerBound < lowest || s.lowerBound >= s.upperBound)
+        return false;
+    const bool noChannels = s.channelA == -1 && s.channelB == -1;
+    return s.d <= std::uint32_t(std::numeric_limits<std::int32_t>::max()) && (s.d != 0 || noChannels);
 }
 
 bool VelocityFile::HasInaccessibleChannels(const VelocityScheme& scheme, std::uint32_t channelCount)

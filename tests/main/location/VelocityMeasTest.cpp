@@ -14,6 +14,7 @@ public:
     bool SetupHistogram(Window w, const Layout& l, int) override
     {
         layouts.push_back({w, l.extent});
+        offsets.push_back(l.offset);
         return true;
     }
     void AddValue(Window w, std::int32_t value, const std::uint32_t* positions) override
@@ -25,6 +26,7 @@ public:
     void ShowOscVelocity(std::uint32_t v) override { osc.push_back(v); }
 
     std::vector<std::pair<Window, std::int32_t>> layouts;
+    std::vector<std::int32_t> offsets;
     std::vector<std::int32_t> values, attenuations;
     std::vector<std::uint32_t> osc;
     bool withPositions = false;
@@ -119,6 +121,31 @@ TEST(CVelocityMeas, ZeroDivisorsCountNothing)
         rig.Block({1000}, {1500});
         EXPECT_TRUE(rig.sink.values.empty());
     }
+}
+
+// A scheme the dialog passes may hold bounds and a distance at the ends of their words: the
+// histogram is as wide as one can be, a value beyond the bounds is not counted, and the
+// oscilloscopes show the largest velocity they can.
+TEST(CVelocityMeas, BoundsAndDistancesAtTheEndsOfTheirWordsAreHeldWithinThem)
+{
+    VelocityScheme wide = Scheme();
+    wide.mode = 1;
+    wide.lowerBound = -2147483647 - 1;
+    wide.upperBound = 0;
+    VelocityRig bounds(wide);
+    ASSERT_EQ(bounds.sink.layouts.size(), 1u);
+    EXPECT_EQ(bounds.sink.layouts[0].second, 2147483647);
+    EXPECT_EQ(bounds.sink.offsets[0], 2147483647);
+
+    VelocityScheme far = Scheme();
+    far.d = 0x7FFFFFFF; // mm: the sensors 2147 km apart
+    far.upperBound = 2147483647;
+    VelocityRig rig(far);
+    // 1 µs gives a velocity no integer holds; 1 ms the largest one.
+    rig.Block({1000, 5000}, {1001, 6000});
+    EXPECT_EQ(rig.sink.values, (std::vector<std::int32_t>{2147483647}));
+    rig.meas.UpdateOscVelocity({5, 100}, {5, 101});
+    EXPECT_EQ(rig.sink.osc, (std::vector<std::uint32_t>{2147483647}));
 }
 
 TEST(CVelocityMeas, DistanceModeMeasuresMillimetres)
@@ -234,5 +261,17 @@ TEST(CVelocityMeas, ManagerCommandsBuildReplaceAndKeepTheMeasurement)
     EXPECT_EQ(rig.windows.sink.values, (std::vector<std::int32_t>{2000}));
     rig.manager.OnChannelsChanged(1);
     EXPECT_EQ(rig.prompt.count(), 1u);
+    EXPECT_EQ(rig.manager.Velocity(), nullptr);
+}
+
+TEST(CVelocityMeas, AChannelAtTheEndOfItsWordAsksWhenTheChannelsChange)
+{
+    VelocityManagerRig rig;
+    VelocityScheme s = Scheme();
+    s.channelA = 2147483647;
+    rig.editor.stored = s;
+    ASSERT_TRUE(rig.manager.OpenVelScheme(rig.editor, "/cfg/far.vfg", false));
+    rig.manager.OnChannelsChanged(4);
+    EXPECT_EQ(rig.prompt.count(), 1u) << "the scheme lost a channel";
     EXPECT_EQ(rig.manager.Velocity(), nullptr);
 }

@@ -21,6 +21,7 @@
 #include "main/locsetup/model/VelocityFile.h"
 
 #include <fstream>
+#include <functional>
 
 #include <QApplication>
 #include <QImage>
@@ -55,6 +56,22 @@ protected:
         EXPECT_NE(host, nullptr);
         EXPECT_NE(host->Location(), nullptr);
         return *host->Location();
+    }
+
+    // Channels 0 and 1, 1500 mm apart.
+    static VelocityScheme PipeVelocity()
+    {
+        VelocityScheme scheme;
+        scheme.channelA = 0;
+        scheme.channelB = 1;
+        scheme.d = 1500;
+        return scheme;
+    }
+    fs::path PipeScheme()
+    {
+        const fs::path path = dir / "pipe.vfg";
+        loc_test::WriteVfg(path, PipeVelocity());
+        return path;
     }
 
     static std::vector<std::string> MapTitles(CMainFrame& frame)
@@ -288,19 +305,8 @@ TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCl
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
     // The channels are known once a measurement is prepared.
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Pipe.qrd", 100);
-    });
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
-
-    VelocityScheme scheme;
-    scheme.channelA = 0;
-    scheme.channelB = 1;
-    scheme.d = 1500;
-    const fs::path vfg = dir / "pipe.vfg";
-    loc_test::WriteVfg(vfg, scheme);
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", 100));
+    const fs::path vfg = PipeScheme();
     QAction* open = FindAction(*frame, "Open ve&locity");
     QAction* edit = FindAction(*frame, "E&dit current velocity");
     QAction* close = FindAction(*frame, "Clo&se current velocity");
@@ -323,6 +329,71 @@ TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCl
     close->trigger();
     EXPECT_EQ(manager.Velocity(), nullptr);
     EXPECT_FALSE(Enabled(*frame, edit));
+}
+
+// A velocity file no measurement can run is refused by its reader with the file's message,
+// opened from the menu or, without the dialog, from a project; the running measurement stays.
+TEST_F(LocationCommandsTest, AVelocityFileNoMeasurementCanRunIsRefusedAndTheRunningOneStays)
+{
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // The channels are known once a measurement is prepared.
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", 100));
+    const fs::path good = PipeScheme();
+    int dialogs = 0;
+    DialogRunner::ScopedScript dialog("CVelocityDlg", [&](QDialog& d) {
+        ++dialogs;
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(good);
+    FindAction(*frame, "Open ve&locity")->trigger();
+    const CLocalMan& manager = Location(program).Manager();
+    const CVelocityMeas* running = manager.Velocity();
+    ASSERT_NE(running, nullptr) << Questions();
+    ASSERT_EQ(dialogs, 1);
+
+    VelocityScheme wide = PipeVelocity();
+    wide.lowerBound = -2147483647 - 1;
+    wide.upperBound = 2147483647;
+    const fs::path bounds = dir / "bounds.vfg";
+    loc_test::WriteVfg(bounds, wide);
+    VelocityScheme far = PipeVelocity();
+    far.channelA = 2147483647;
+    const fs::path channel = dir / "channel.vfg";
+    loc_test::WriteVfg(channel, far);
+
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    CProjectMan& projects = host->Projects()->Projects();
+    NewProjectValues values;
+    values.name = "Pipe";
+    values.path = dir / "Pipe";
+    projects.CreateProject(values);
+    ASSERT_TRUE(projects.IsOpen()) << Questions();
+    projects.AddItem(channel.string(), "Orvane velocity configuration ");
+    const CProjectTree::Item* item = projects.Tree().FindItem(channel.string());
+    ASSERT_NE(item, nullptr);
+
+    const std::function<void()> opens[] = {
+        [&] {
+            chooser.answers.push_back(bounds);
+            FindAction(*frame, "Open ve&locity")->trigger();
+        },
+        [&] { projects.OpenItem(item, false); },
+    };
+    for (const auto& open : opens) {
+        const std::size_t asked = prompt.count();
+        open();
+        ASSERT_EQ(prompt.count(), asked + 1) << Questions();
+        EXPECT_EQ(prompt.questions().back().text, "Error in location .lfg file");
+        EXPECT_EQ(dialogs, 1) << "the dialog never showed the file";
+        EXPECT_EQ(manager.Velocity(), running);
+        EXPECT_EQ(manager.VelocityFile(), good.string());
+    }
 }
 
 } // namespace

@@ -124,6 +124,53 @@ TEST_F(VelocityFileTest, RefusedFilesShowOneMessageAndLeaveTheSchemeAlone)
     }
 }
 
+// Opened from a project the scheme runs without its dialog: the reader refuses what no
+// measurement can run, and takes what the program writes, a new scheme's file among them.
+TEST_F(VelocityFileTest, SchemesNoMeasurementCanRunAreRefusedWithTheFilesMessage)
+{
+    const auto with = [](auto change) {
+        VelocityScheme s = ExampleVelocityScheme();
+        change(s);
+        return s;
+    };
+    const struct {
+        const char* what;
+        VelocityScheme scheme;
+        bool read;
+    } cases[] = {
+        {"a channel of the largest signed word", with([](VelocityScheme& s) { s.channelA = 2147483647; }), false},
+        {"a channel no hit can name", with([](VelocityScheme& s) { s.channelB = 65536; }), false},
+        {"a channel below none", with([](VelocityScheme& s) { s.channelB = -2; }), false},
+        {"the last channel a hit names", with([](VelocityScheme& s) { s.channelB = 65535; }), true},
+        {"bounds the wrong way round", with([](VelocityScheme& s) { s.lowerBound = 6000; }), false},
+        {"bounds at the ends of 32 bits",
+         with([](VelocityScheme& s) { s.lowerBound = -2147483647 - 1, s.upperBound = 2147483647; }), false},
+        {"a velocity from 0", with([](VelocityScheme& s) { s.lowerBound = 0; }), false},
+        {"a distance from 0", with([](VelocityScheme& s) { s.mode = 1, s.lowerBound = 0; }), true},
+        {"a distance from below 0", with([](VelocityScheme& s) { s.mode = 1, s.lowerBound = -5; }), false},
+        {"sensors no distance apart", with([](VelocityScheme& s) { s.d = 0; }), false},
+        {"sensors the largest word apart", with([](VelocityScheme& s) { s.d = 0xFFFFFFFFu; }), false},
+        {"sensors the largest signed word apart", with([](VelocityScheme& s) { s.d = 0x7FFFFFFFu; }), true},
+        {"a new scheme's file", VelocityScheme{}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VelocityScheme scheme = ExampleVelocityScheme();
+        scheme.bars = 7;
+        const std::size_t asked = prompt.count();
+        const VelocityFile::Result result = VelocityFile::Parse(VelocityFile::Build(c.scheme, 0), messages, &scheme);
+        EXPECT_EQ(result, c.read ? VelocityFile::Result::Ok : VelocityFile::Result::Refused);
+        if (c.read) {
+            EXPECT_TRUE(Same(scheme, c.scheme));
+            EXPECT_EQ(prompt.count(), asked);
+            continue;
+        }
+        EXPECT_EQ(scheme.bars, 7) << "a refused file leaves the scheme alone";
+        ASSERT_EQ(prompt.count(), asked + 1);
+        EXPECT_EQ(Asked().back(), "Error in location .lfg file");
+    }
+}
+
 TEST_F(VelocityFileTest, ChannelsBeyondTheConfigurationAreInaccessible)
 {
     VelocityScheme s;
