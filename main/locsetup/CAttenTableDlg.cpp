@@ -13,6 +13,7 @@
 #include "main/locsetup/model/AttenTableFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
+#include "platform/UserPrompt.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -34,6 +35,7 @@ constexpr std::uint32_t kDistanceColumn = 20003;
 constexpr std::uint32_t kFileHeader = 20004;
 constexpr std::uint32_t kFileExtension = 10650;
 constexpr std::uint32_t kFileFilter = 10651;
+constexpr std::uint32_t kNumberOutOfRange = 26470;
 
 constexpr COLORREF kFrameColour = RGB(0, 64, 64);
 constexpr COLORREF kPlotColour = RGB(230, 230, 230);
@@ -213,6 +215,9 @@ void CAttenTableDlg::OnOpen()
             m_Table.Append(p);
     } catch (const FileError& error) {
         m_Kernel.ShowFileError(path->string(), error);
+    } catch (const AttenTableFile::BadLine& bad) {
+        prompt().messageBox(plat::format(text(kNumberOutOfRange), path->string().c_str(), int(bad.line)), {},
+                            plat::MB_OK | plat::MB_ICONERROR);
     }
     Refresh();
 }

@@ -9,8 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,9 +37,19 @@ void AppendUnits(std::vector<std::uint8_t>& bytes, const std::u16string& text)
     }
 }
 
-float ReadNumber(const char16_t* text)
+// The number as a float; the line is refused when a float cannot hold it.
+float ReadNumber(const char16_t* text, std::size_t line)
 {
-    return float(ReadDecimal(plat::toUtf8(text)));
+    const double value = ReadDecimal(plat::toUtf8(text));
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        throw AttenTableFile::BadLine(line);
+    return float(value);
+}
+
+// The read ended its line: the field had no "|" after it.
+bool EndsLine(const char16_t* text)
+{
+    return std::u16string_view(text).find(u'\n') != std::u16string_view::npos;
 }
 
 struct FileCloser {
@@ -43,6 +57,11 @@ struct FileCloser {
 };
 
 } // namespace
+
+AttenTableFile::BadLine::BadLine(std::size_t number)
+    : std::runtime_error("line " + std::to_string(number) + " holds a number out of range"), line(number)
+{
+}
 
 std::vector<std::uint8_t> AttenTableFile::Build(const std::string& header, const std::vector<AttenPoint>& points)
 {
@@ -74,10 +93,15 @@ std::vector<AttenPoint> AttenTableFile::Read(const std::filesystem::path& path)
     // The first line is the header, whatever it holds.
     if (!ReadTextLine(file.get(), distance, kLineUnits))
         return points;
+    std::size_t line = 1;
     while (ReadTextToken(file.get(), distance, kLineUnits, u'|')) {
+        const std::size_t distanceLine = ++line;
+        // A line without "|" is a distance alone: the amplitude is the next line's.
+        if (EndsLine(distance))
+            ++line;
         if (!ReadTextLine(file.get(), amplitude, kLineUnits))
             amplitude[0] = 0;
-        points.push_back({ReadNumber(distance), ReadNumber(amplitude)});
+        points.push_back({ReadNumber(distance, distanceLine), ReadNumber(amplitude, line)});
     }
     if (std::ferror(file.get()))
         throw FileError::FromErrno(errno, path);

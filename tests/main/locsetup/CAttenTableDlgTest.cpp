@@ -154,6 +154,35 @@ TEST_F(CAttenTableDlgTest, AFileThatCannotBeOpenedShowsTheErrorAndChangesNothing
     EXPECT_EQ(fakes.kernel.fileErrors.size(), 1u);
 }
 
+// A number a float cannot hold would be kept as infinity, saved as "inf" and read back as 0:
+// the file is refused, naming its line, and the table stays as it was.
+TEST_F(CAttenTableDlgTest, ANumberBeyondTheTablesRangeRefusesTheFileNamingItsLine)
+{
+    TempDir dir;
+    Open({1.0f, 80.0f});
+    const struct {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        int line;
+    } cases[] = {
+        {"far.txt", Utf16Bytes("Distance, m | Amplitude, dB\r\n2.00 | 70.00\r\n1e39 | 1\r\n"), 3},
+        {"loud.txt", Utf16Bytes("Distance, m | Amplitude, dB\r\n2.00 | -4e38\r\n"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir::WriteAll(dir / c.file, c.bytes);
+        const std::size_t asked = fakes.prompt.count();
+        fakes.host.files = {dir / c.file};
+        Press(A::IDC_OPEN);
+        ASSERT_EQ(fakes.prompt.count(), asked + 1);
+        EXPECT_EQ(fakes.prompt.questions().back().text, "The attenuation table " + (dir / c.file).string() +
+                                                            " was not opened: line " + std::to_string(c.line) +
+                                                            " holds a number out of range.");
+        EXPECT_EQ(dialog.Table().Pairs(), (std::vector<float>{1, 80}));
+        EXPECT_EQ(dialog.List().rowCount(), 1);
+    }
+}
+
 TEST_F(CAttenTableDlgTest, EditsInTheListAreSortedAndOkHandsTheTableBack)
 {
     Open({1.0f, 80.0f, 3.0f, 60.0f});

@@ -75,6 +75,39 @@ TEST(AttenTableFile, TheFirstLineIsAlwaysSkippedAndBadNumbersReadAsZero)
     EXPECT_TRUE(AttenTableFile::Read(dir / "empty.txt").empty());
 }
 
+// A number a float cannot hold would open as infinity and be saved as "inf", which reads back
+// as 0: the file is refused, naming the line (the header is line 1) where the number stands.
+TEST(AttenTableFile, ANumberAFloatCannotHoldRefusesTheFileNamingItsLine)
+{
+    TempDir dir;
+    const struct {
+        const char* text;
+        std::size_t line;
+    } cases[] = {
+        {"1.00 | 80.00\r\n1e39 | 1\r\n", 3},
+        {"1.00 | 80.00\r\n2 | -1e39\r\n", 3},
+        {"1e400 | 1\r\n", 2},
+        // A line without "|" is a distance whose amplitude is the next line.
+        {"5\r\n1e39\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir::WriteAll(dir / "t.txt", Utf16Bytes(kHeader + "\r\n" + c.text));
+        try {
+            AttenTableFile::Read(dir / "t.txt");
+            ADD_FAILURE() << "read a number a float cannot hold";
+        } catch (const AttenTableFile::BadLine& bad) {
+            EXPECT_EQ(bad.line, c.line);
+        }
+    }
+    // The largest a float holds opens, and saved it opens as it was.
+    TempDir::WriteAll(dir / "largest.txt", Utf16Bytes(kHeader + "\r\n3.4e38 | -3.4e38\r\n"));
+    const std::vector<AttenPoint> largest = AttenTableFile::Read(dir / "largest.txt");
+    ASSERT_EQ(largest.size(), 1u);
+    AttenTableFile::Write(dir / "saved.txt", kHeader, largest);
+    EXPECT_EQ(AttenTableFile::Read(dir / "saved.txt"), largest);
+}
+
 TEST(AttenTableFile, AMissingFileOrFolderIsAFileError)
 {
     TempDir dir;
