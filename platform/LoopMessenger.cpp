@@ -34,9 +34,16 @@ LoopMessenger::LoopMessenger()
 
 LoopMessenger::~LoopMessenger()
 {
+    stop();
+}
+
+void LoopMessenger::stop()
+{
     shutdown();
+    if (!thread_.joinable())
+        return;
     if (std::this_thread::get_id() == thread_.get_id()) {
-        std::fputs("LoopMessenger destroyed on its own thread\n", stderr);
+        std::fputs("LoopMessenger stopped on its own thread\n", stderr);
         std::terminate();
     }
     thread_.join();

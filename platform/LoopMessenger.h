@@ -34,6 +34,11 @@ public:
     void wake() override;
     bool isUiThread() const override;
     void shutdown() override;
+    // Shuts down and waits for the loop's thread to end; from another thread. Once it returns
+    // nothing queued runs any more, while the messenger still answers (sends return 0 at
+    // once, waits off the loop's thread still wait), so whatever its handlers reached may go
+    // before the messenger does.
+    void stop();
 
     // Sends queued and not yet started (for tests that must know a sender is waiting).
     std::size_t pendingSends() const;

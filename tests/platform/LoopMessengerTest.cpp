@@ -326,4 +326,38 @@ TEST(LoopMessenger, WaitPumpingOnTheUiThreadTimesOutWhenTheConditionStaysFalse)
     EXPECT_EQ(servedPosts, 1);
 }
 
+// What the loop's calls reach may go once stop() returns: a call running then has finished,
+// the calls queued behind it never run, and the messenger still answers without its thread.
+TEST(LoopMessenger, StopAwaitsTheRunningCallAndDropsTheQueuedOnes)
+{
+    LoopMessenger messenger;
+    Gate running;
+    Gate release;
+    std::atomic<int> finished{0};
+    ASSERT_TRUE(messenger.postCall([&] {
+        running.open();
+        release.wait();
+        ++finished;
+    }));
+    ASSERT_TRUE(messenger.postCall([&] { finished += 10; }));
+    running.wait();
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        messenger.stop();
+        stopped = true;
+    });
+    // The loop is held inside the first call: stop() waits for it.
+    waitUntil([&] { return !messenger.postCall([] {}); });
+    EXPECT_FALSE(stopped);
+    release.open();
+    stopper.join();
+    EXPECT_EQ(finished, 1);
+    const auto target = messenger.createTarget([](std::uint32_t, Messenger::WParam, Messenger::LParam) {
+        return Messenger::LResult{7};
+    });
+    EXPECT_EQ(messenger.send(target, 1, 0, 0), 0);
+    EXPECT_TRUE(messenger.waitPumping([] { return true; }, 0));
+    messenger.stop(); // a second stop, and the destructor's, do nothing more
+}
+
 } // namespace

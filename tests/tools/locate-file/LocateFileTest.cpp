@@ -124,4 +124,25 @@ TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
+// The kernel tells of a configuration image it cannot read in a box, from the replay's
+// messenger thread, while the replay gives up: every run ends with its one line, and the
+// box never reaches a prompt that is gone (AddressSanitizer would stop the test).
+TEST_F(LocateFileTest, ADataFileWithADamagedImageAlwaysEndsWithItsOneLine)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path lfg = dir->path / "image.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0)});
+    std::vector<char> bytes = Bytes(recorded);
+    ASSERT_GT(bytes.size(), 3964u);
+    for (std::size_t at = 3960; at < 3964; ++at)
+        bytes[at] = char(~bytes[at]); // the image's signature
+    const fs::path damaged = dir->path / "damaged-image.qrd";
+    std::ofstream(damaged, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    for (int run = 0; run < 400; ++run) {
+        const LocateFile::Report report = LocateFile::Run({lfg, damaged, dir->path / "image"});
+        ASSERT_FALSE(report.ok) << run;
+        EXPECT_EQ(report.error, damaged.string() + ": its configuration image cannot be read") << run;
+    }
+}
+
 } // namespace

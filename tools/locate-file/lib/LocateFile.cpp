@@ -193,6 +193,12 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     ko.prompt = &prompt;
     ko.currentFolder = options.out;
     KernelFactory factory(ko);
+    // The kernel's boxes reach the prompt on the messenger's thread: it stops before the
+    // kernel and the prompt go, however the replay ends, so no box comes after them.
+    const struct StopMessenger {
+        plat::LoopMessenger& messenger;
+        ~StopMessenger() { messenger.stop(); }
+    } stopMessenger{messenger};
     CKernel& kernel = factory.Kernel();
     if (kernel.InitKernel(1, options.out / "locate-file.cfg", "") != 1)
         throw Failure{"the kernel did not start"};
