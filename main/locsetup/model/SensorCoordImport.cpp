@@ -1,6 +1,6 @@
 #include "main/locsetup/model/SensorCoordImport.h"
 
-#include "common/TextLineReader.h"
+#include "common/TextFileReader.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -80,28 +80,30 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return lines;
+    // Read through a window of the file: a long table is read in time linear in its length.
+    TextFileReader text(file.get());
     char16_t field[kFieldUnits];
     char16_t x[kFieldUnits];
     char16_t y[kFieldUnits];
     char16_t rest[kFieldUnits];
-    if (!ReadTextLine(file.get(), field, kFieldUnits))
+    if (!text.ReadLine(field, kFieldUnits))
         return lines; // the header, whatever it holds
-    while (ReadTextToken(file.get(), field, kFieldUnits, u'|')) {
+    while (text.ReadToken(field, kFieldUnits, u'|')) {
         if (EndsLine(field))
             continue; // no "|": not a sensor line
         bool whole = true;
         if (coordinates >= 2) {
-            if (!ReadTextToken(file.get(), x, kFieldUnits, u'|'))
+            if (!text.ReadToken(x, kFieldUnits, u'|'))
                 break;
             whole = !EndsLine(x); // a line without its Y is left out
         }
         if (whole && coordinates == 3) {
-            if (!ReadTextToken(file.get(), y, kFieldUnits, u'|'))
+            if (!text.ReadToken(y, kFieldUnits, u'|'))
                 break;
             whole = !EndsLine(y); // nor one without its Z
         }
         // The rest of the line; a field with nothing after it names no position.
-        if (whole && !ReadTextLine(file.get(), rest, kFieldUnits))
+        if (whole && !text.ReadLine(rest, kFieldUnits))
             whole = false;
         const std::u16string_view sensor = Trimmed(field);
         if (!whole || sensor.empty())
