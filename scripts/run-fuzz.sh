@@ -33,7 +33,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_odr_v
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
 targets=(driver_receive record_decode config_store data_load file_heads osc_reader osc_browse
-         ase_mesh metafile_read metafile_play spectrum_file text_tables frame_files data_export kembra_profile)
+         ase_mesh metafile_read metafile_play spectrum_file text_tables frame_files data_export kembra_profile
+         location_config velocity_config atten_table sensor_import calibration_config filter_join)
 
 run_target() {
   local t=$1

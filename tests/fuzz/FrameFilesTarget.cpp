@@ -2,12 +2,10 @@
 
 #include "FuzzInputFile.h"
 #include "QuietFrameFiles.h"
-#include "QuietPrompt.h"
+#include "QuietChecker.h"
 
-#include "common/CMsgMan.h"
 #include "common/CfgText.h"
 #include "main/frame/alarms/AlarmFile.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
@@ -42,9 +40,7 @@ void Project(const std::vector<TAG_PROJECT_ENTRY>& entries, const TAG_PROJECT& r
 // entries), an alarm file, a filter-set file and a location criterion file.
 int FrameFiles(const std::uint8_t* data, std::size_t size)
 {
-    static QuietPrompt prompt;
-    static const CMsgMan messages(sorvikStrings(), &prompt);
-    static const CFileHeaderChecker checker(messages);
+    const CFileHeaderChecker& checker = QuietChecker();
     static QuietFrameFiles host;
     const auto path = WriteInputFile("frame_files", data, size);
     try {

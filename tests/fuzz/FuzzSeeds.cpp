@@ -25,7 +25,13 @@
 #include "wave/files/FftFileWriter.h"
 #include "wave/shell/FrameListFile.h"
 #include "wave/shell/KembraSettings.h"
+#include "main/calibration/CalibrFile.h"
+#include "main/calibration/TagClbSettings.h"
 #include "main/frame/heads/CMeasurementHeads.h"
+#include "main/locsetup/model/AttenTableFile.h"
+#include "main/locsetup/model/LfgFile.h"
+#include "main/locsetup/model/VelocityFile.h"
+#include "tests/main/location/LocationScenes.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
 #include "platform/BinaryFile.h"
 #include "tools/module-emulator/AcqRecordEncoder.h"
@@ -70,6 +76,17 @@ Bytes ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ASCII text as 16-bit little-endian units.
+Bytes Wide(const std::string& text)
+{
+    Bytes bytes;
+    for (char c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(0);
+    }
+    return bytes;
 }
 
 // A record as the data manager stores it: the tag of its kind, then the body.
@@ -269,6 +286,7 @@ void ExportSeeds(const Bytes& dataHead, const Bytes& oscFile)
     const Bytes records = DataRecords();
     data.insert(data.end(), records.begin(), records.end());
     Write("data_export", "data-file", data);
+    const Bytes dataFile = data;
     const std::uint32_t located = 7, scheme = 5;
     std::memcpy(data.data() + 96 + offsetof(TAG_MEAS_HEADER, locContentFlags), &located, 4);
     std::memcpy(data.data() + 96 + offsetof(TAG_MEAS_HEADER, locSchemeType), &scheme, 4);
@@ -281,6 +299,8 @@ void ExportSeeds(const Bytes& dataHead, const Bytes& oscFile)
     Record(data, KIND_EV_DATA, Hit(2, 1004, 0));
     Write("data_export", "located-damaged", data);
     Write("data_export", "osc-file", oscFile);
+    Write("filter_join", "data-file", dataFile);
+    Write("filter_join", "located-damaged", data);
 }
 
 // Pictures as the readers' tests build them.
@@ -440,12 +460,94 @@ void MeshSeeds()
                        "\t\t*MESH_VERTEX    2\t10.0\t10.0\t5.5\r\n\t\t*MESH_VERTEX    3\t-10.0\t10.0\t5.5\r\n"
                        "\t\t*MESH_FACE    0:    A:    0 B:    1 C:    2 AB:    1 BC:    1 CA:    0\r\n"
                        "\t\t*MESH_FACE    1:    A:    0 B:    2 C:    3 AB:    0 BC:    1 CA:    1\r\n\t}\r\n}\r\n";
-    Bytes bytes;
-    for (const char* c = text; *c; ++c) {
-        bytes.push_back(static_cast<std::uint8_t>(*c));
-        bytes.push_back(0);
+    Write("ase_mesh", "square", Wide(text));
+}
+
+// The location configuration of the groups, as the set-up saves it for 16 channels.
+Bytes LocationFile(const std::vector<TAG_LOC_GROUP>& groups)
+{
+    Bytes file;
+    Append(file, LfgFile::MakeHeader(0x01006202, 0x00040500));
+    const Bytes body = LfgFile::BuildBody(ClusterMapSettings{}, groups, 16);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+// Location configurations as the set-up saves them: one of each scheme, and all of them in
+// one file.
+void LocationSeeds()
+{
+    const char* names[] = {"triangles", "quadrangles", "volume", "sphere-belts", "sphere-cells",
+                           "cylinder", "cone", "bottom", "zonal"};
+    std::vector<TAG_LOC_GROUP> all;
+    for (int kind = loc_scenes::kTriangles; kind <= loc_scenes::kZonal; ++kind) {
+        TAG_LOC_GROUP g = loc_scenes::MakeScene(kind).group;
+        g.Name = names[kind];
+        LfgFile::SetExtraSensors(g);
+        LfgFile::CompleteLists(g, true);
+        all.push_back(g);
+        Write("location_config", names[kind], LocationFile({g}));
     }
-    Write("ase_mesh", "square", bytes);
+    Write("location_config", "every-scheme", LocationFile(all));
+}
+
+// Velocity schemes as the dialog saves them, and a new scheme's file as a project makes it.
+void VelocitySeeds()
+{
+    VelocityScheme velocity;
+    velocity.channelA = 0;
+    velocity.channelB = 1;
+    velocity.d = 1500;
+    velocity.attenuationWindowOn = 1;
+    velocity.ampCheckOn = 1;
+    velocity.ampCheckDb = 6;
+    velocity.deadTimeOn = 1;
+    velocity.deadTimeUs = 2000;
+    Write("velocity_config", "velocity", ::VelocityFile::Build(velocity, 0x01006202));
+    VelocityScheme distance = velocity;
+    distance.mode = 1;
+    distance.d = 3000;
+    distance.lowerBound = 0;
+    distance.upperBound = 5000;
+    distance.timeReference = 1;
+    Write("velocity_config", "distance", ::VelocityFile::Build(distance, 0x01006202));
+    Write("velocity_config", "new-scheme", ::VelocityFile::Build(VelocityScheme{}, 0x01006202));
+}
+
+// An attenuation table as its dialog saves it.
+void AttenuationSeeds()
+{
+    Write("atten_table", "table",
+          AttenTableFile::Build("Distance, m | Amplitude, dB", {{0.5f, 82.0f}, {1.0f, 80.0f}, {3.0f, 60.25f}, {7.5f, 41.0f}}));
+}
+
+// Coordinate tables as a spreadsheet exports them, 8-bit and 16-bit: channels counted from 1,
+// copies with their kind, full names in the module form.
+void SensorImportSeeds()
+{
+    Write("sensor_import", "plane", std::string("Sensor|X|Y\r\n1|100|-250\r\n2|1500|0\r\n5(1)|20|30\r\n2.03|-40|7\r\n"));
+    Write("sensor_import", "space", std::string("Sensor|X|Y|Z\r\n1|100|-250|30\r\n3.01|5|6|7\r\n12|1|2|3\r\n"));
+    Write("sensor_import", "line-wide", Wide("Sensor|X\r\n1|250\r\n4|-1000\r\n1.02|77\r\n"));
+}
+
+// A calibration scheme as its options dialog saves it.
+void CalibrationSeeds()
+{
+    CalibrConfig config;
+    config.channels = 8;
+    TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
+    settings.noiseDuration = 4;
+    settings.noiseCountedTime = 2;
+    settings.testPulses = 2;
+    settings.emitCount = 2;
+    config.settings = settings.ToBytes();
+    config.lists[0] = {0, 1, 2, 3};
+    config.lists[1] = {0, 2};
+    config.lists[2] = {5};
+    config.text = "stat.clb";
+    config.testingProfile = "Testing";
+    config.blocks[0] = Bytes(16, 1);
+    Write("calibration_config", "scheme", CalibrFile::Build(config, 0x01006202));
 }
 
 } // namespace
@@ -469,6 +571,11 @@ int main(int argc, char** argv)
     TextSeeds(work);
     FrameFileSeeds(work);
     ProfileSeeds(work);
+    LocationSeeds();
+    VelocitySeeds();
+    AttenuationSeeds();
+    SensorImportSeeds();
+    CalibrationSeeds();
     fs::remove_all(work);
     return 0;
 }

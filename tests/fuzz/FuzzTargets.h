@@ -42,6 +42,19 @@ int FrameFiles(const std::uint8_t* data, std::size_t size);
 int DataExport(const std::uint8_t* data, std::size_t size);
 // The waveform program's profile.
 int KembraProfile(const std::uint8_t* data, std::size_t size);
+// A location configuration file read, written and read back, its groups built and a few
+// intervals of hits located.
+int LocationConfig(const std::uint8_t* data, std::size_t size);
+// A velocity configuration file read and its measurement run on a few hits.
+int VelocityConfig(const std::uint8_t* data, std::size_t size);
+// An attenuation table read, read between its points, saved and opened again.
+int AttenuationTable(const std::uint8_t* data, std::size_t size);
+// A sensor-coordinate table imported on a line, on a plane and in space.
+int SensorImport(const std::uint8_t* data, std::size_t size);
+// A calibration configuration file read and its scheme run for a few seconds.
+int CalibrationConfig(const std::uint8_t* data, std::size_t size);
+// A data file opened in the data-file view, filtered, and joined with the filter's output.
+int FilterJoin(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     std::string_view name;
@@ -54,6 +67,9 @@ inline constexpr Target kTargets[] = {
     {"osc_browse", OscBrowse},         {"ase_mesh", AseMesh},           {"metafile_read", MetafileRead},
     {"metafile_play", MetafilePlay},   {"spectrum_file", SpectrumFile}, {"text_tables", TextTables},
     {"frame_files", FrameFiles},       {"data_export", DataExport},     {"kembra_profile", KembraProfile},
+    {"location_config", LocationConfig}, {"velocity_config", VelocityConfig},
+    {"atten_table", AttenuationTable},   {"sensor_import", SensorImport},
+    {"calibration_config", CalibrationConfig}, {"filter_join", FilterJoin},
 };
 
 } // namespace fuzz
