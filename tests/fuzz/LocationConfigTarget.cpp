@@ -5,12 +5,15 @@
 
 #include "main/locsetup/model/LfgFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace fuzz {
 
 namespace {
+
+constexpr std::int32_t kMostAreaCells = 1000;
 
 // What the body of the groups reads back as, written again: the writer's own file must read
 // back to the same bytes, or saving a configuration would change it.
@@ -45,6 +48,11 @@ int LocationConfig(const std::uint8_t* data, std::size_t size)
     if (!LfgFile::ParseBody(data + sizeof header, size - sizeof header, header.subVersion, options, &content))
         return 0;
     RoundTrip(content, options);
+    // A belt sphere's search grows a region up to its bound, each cell costed against every
+    // hit: at the default bound a pack costs a second under the fuzzer's instrumentation. A
+    // smaller bound reaches the same paths, its own refusal included, in a tenth of the time.
+    for (TAG_LOC_GROUP& g : content.groups)
+        g.MaxAreaSize = std::min(g.MaxAreaSize, kMostAreaCells);
     FuzzLocation location;
     location.Open(content.groups);
     location.LocateIntervals(FuzzLocation::Seed(data, size));
