@@ -1,5 +1,6 @@
 #include "main/location/CLocCellScheme.h"
 
+#include "main/location/LocGroupLimits.h"
 #include "main/location/LocHitFields.h"
 
 #include "common/AeTimeCompare.h"
@@ -321,6 +322,11 @@ int CLocCellScheme::ComputeLocation(const LocAttempt& a)
     if (!(quad ? solver_.SolveQuadrangle(t1, t2, t3) : solver_.SolveTriangle(t1, t2)))
         return 0;
     const double x = solver_.X, y = solver_.Y;
+    // A solution farther from its reference sensor than any sensor may lie is no source on
+    // the object (hits far apart in time, let into one cell by a wide scale, give such);
+    // refusing it here also keeps the point's sum within its integers.
+    if (!(std::fabs(x) <= LocGroupLimits::kMaxCoordinateMm && std::fabs(y) <= LocGroupLimits::kMaxCoordinateMm))
+        return 0;
     // The cell's own test first: it turns away most attempts (a source seen by a cell's
     // sensors mostly lies in another cell), and every test here only accepts or refuses.
     const PlanePoint origin = SensorPoint(a.order[0]);
