@@ -593,7 +593,8 @@ void CLocScheme::LocateQueuedPacks()
     PrepareSearches(queuedPacks_.size(), *pool_);
     pool_->Run(queuedPacks_.size(), [this](std::size_t pack, std::size_t worker) {
         const QueuedPack& p = queuedPacks_[pack];
-        SearchPack(pack, worker, &queuedChannels_[p.first], &queuedHits_[p.first], p.count);
+        // By pointer: a relocated pack may hold no hits, and then the queue none at all.
+        SearchPack(pack, worker, queuedChannels_.data() + p.first, queuedHits_.data() + p.first, p.count);
     });
     for (std::size_t pack = 0; pack < queuedPacks_.size(); ++pack)
         PublishPack(pack);
