@@ -166,6 +166,38 @@ TEST_F(SetupDialog, AShorterLengthMovesSensorsOntoItAndAsksForDetails)
     EXPECT_EQ(LastMessage(), "Need to update \"Details\" of group 1!");
 }
 
+// A sphere located on its grid of cells: a diameter typed ten times larger makes a grid of
+// cells no location is built on (a hundred metres on 10 mm cells), refused at OK while the
+// dialog stays; the diameter typed back leaves only the usual request for details.
+TEST_F(SetupDialog, ABeltSphereWhoseGridIsBeyondTheLocationsBoundIsRefused)
+{
+    LocSetupGroup ball;
+    TAG_LOC_GROUP& g = ball.group;
+    g.Name = "Ball";
+    g.OutputFile = "Ball.qrd";
+    g.SchemeType = LOC_SPHERE;
+    g.CellKind = 2;
+    g.BeltCount = 1;
+    g.WidthMm = 10000;
+    g.MinCellSizeMm = 10;
+    g.Sensors3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 4000, 0, 0, 0}, {2, 0, 0, 4000, 0, 0}};
+    g.SensorCount = 3;
+    Open({ball});
+    ASSERT_TRUE(ActivateForTest(*dialog));
+    SelectRow(0);
+    QLineEdit* diameter = Edit(CLinearLocSetupDlg::IDC_WIDTH);
+    ASSERT_TRUE(diameter->isEnabled());
+    Type(diameter, "100000");
+    QTest::keyClick(diameter, Qt::Key_Tab);
+    EXPECT_EQ(dialog->Model().Group(0).WidthMm, 100000);
+    EXPECT_NE(PressOk(), plat::IDOK);
+    EXPECT_EQ(LastMessage(), "Invalid parameters specified for Ball");
+    EXPECT_TRUE(dialog->isVisible());
+    Type(diameter, "10000");
+    QTest::keyClick(diameter, Qt::Key_Tab);
+    EXPECT_NE(PressOk(), plat::IDOK);
+    EXPECT_EQ(LastMessage(), "Need to update \"Details\" of group 1!");
+}
 TEST_F(SetupDialog, ALargeClusterOnASmallPlaneIsQuestionedAfterItsDetails)
 {
     Open();
