@@ -74,6 +74,14 @@ protected:
         return path;
     }
 
+    // The program shown with a measurement prepared: its channels are known from then on, as
+    // a velocity scheme needs them.
+    CMainFrame* ShowPrepared(CMainApp& program)
+    {
+        CMainFrame* frame = ShowProgram(program);
+        return frame != nullptr && PrepareMeasurement(*frame, "Pipe.qrd", 100) ? frame : nullptr;
+    }
+
     static std::vector<std::string> MapTitles(CMainFrame& frame)
     {
         std::vector<std::string> titles;
@@ -302,10 +310,8 @@ TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCl
     CMainApp::Options options = ProgramOptions();
     options.chooser = &chooser;
     CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
+    CMainFrame* frame = ShowPrepared(program);
     ASSERT_NE(frame, nullptr);
-    // The channels are known once a measurement is prepared.
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", 100));
     const fs::path vfg = PipeScheme();
     QAction* open = FindAction(*frame, "Open ve&locity");
     QAction* edit = FindAction(*frame, "E&dit current velocity");
@@ -339,10 +345,8 @@ TEST_F(LocationCommandsTest, AVelocityFileNoMeasurementCanRunIsRefusedAndTheRunn
     CMainApp::Options options = ProgramOptions();
     options.chooser = &chooser;
     CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
+    CMainFrame* frame = ShowPrepared(program);
     ASSERT_NE(frame, nullptr);
-    // The channels are known once a measurement is prepared.
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", 100));
     const fs::path good = PipeScheme();
     int dialogs = 0;
     DialogRunner::ScopedScript dialog("CVelocityDlg", [&](QDialog& d) {
