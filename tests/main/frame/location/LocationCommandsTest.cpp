@@ -74,6 +74,29 @@ protected:
         return path;
     }
 
+    // A new project of that name in the test folder, holding the file as an item of its kind:
+    // the item, or none when the project or the item could not be made.
+    const CProjectTree::Item* AddToNewProject(CMainApp& program, const std::string& name, const fs::path& file,
+                                              const std::string& kind)
+    {
+        auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+        if (host == nullptr)
+            return nullptr;
+        CProjectMan& projects = host->Projects()->Projects();
+        NewProjectValues values;
+        values.name = name;
+        values.path = dir / name;
+        projects.CreateProject(values);
+        if (!projects.IsOpen())
+            return nullptr;
+        projects.AddItem(file.string(), kind);
+        return projects.Tree().FindItem(file.string());
+    }
+    static CProjectMan& Projects(CMainApp& program)
+    {
+        return dynamic_cast<MainFrameHost&>(*program.Frame()).Projects()->Projects();
+    }
+
     // The program shown with a measurement prepared: its channels are known from then on, as
     // a velocity scheme needs them.
     CMainFrame* ShowPrepared(CMainApp& program)
@@ -172,17 +195,9 @@ TEST_F(LocationCommandsTest, AProjectsLocationItemOpensTheScheme)
     CMainApp program(ProgramOptions({}));
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    CProjectMan& projects = host->Projects()->Projects();
-    NewProjectValues values;
-    values.name = "Plant";
-    values.path = dir / "Plant";
-    projects.CreateProject(values);
-    ASSERT_TRUE(projects.IsOpen()) << Questions();
-    projects.AddItem(lfg.string(), "Orvane location configuration ");
-    const CProjectTree::Item* item = projects.Tree().FindItem(lfg.string());
-    ASSERT_NE(item, nullptr);
+    const CProjectTree::Item* item = AddToNewProject(program, "Plant", lfg, "Orvane location configuration ");
+    ASSERT_NE(item, nullptr) << Questions();
+    CProjectMan& projects = Projects(program);
     EXPECT_TRUE(projects.MenuFor(item).open);
     projects.OpenItem(item, false);
     EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
@@ -370,17 +385,9 @@ TEST_F(LocationCommandsTest, AVelocityFileNoMeasurementCanRunIsRefusedAndTheRunn
     const fs::path channel = dir / "channel.vfg";
     loc_test::WriteVfg(channel, far);
 
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    CProjectMan& projects = host->Projects()->Projects();
-    NewProjectValues values;
-    values.name = "Pipe";
-    values.path = dir / "Pipe";
-    projects.CreateProject(values);
-    ASSERT_TRUE(projects.IsOpen()) << Questions();
-    projects.AddItem(channel.string(), "Orvane velocity configuration ");
-    const CProjectTree::Item* item = projects.Tree().FindItem(channel.string());
-    ASSERT_NE(item, nullptr);
+    const CProjectTree::Item* item = AddToNewProject(program, "Pipe", channel, "Orvane velocity configuration ");
+    ASSERT_NE(item, nullptr) << Questions();
+    CProjectMan& projects = Projects(program);
 
     const std::function<void()> opens[] = {
         [&] {
