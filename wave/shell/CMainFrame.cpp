@@ -668,8 +668,10 @@ void CMainFrame::OnViewBarCommand(int id)
             if (type != pm.m_nMapType[s]) {
                 pm.m_nMapType[s] = type;
                 pm.CalcMap(s, pm.m_nState[s] == CProcMan::StateFrame, true, true, type);
-                if (type != TfSettings::MapWavelet)
+                if (type != TfSettings::MapWavelet) {
+                    ClearFilterWork(s);
                     FreeOutlineBuffers(s);
+                }
             }
         } else {
             continue;
@@ -856,6 +858,7 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
     m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
     FreeOutlineBuffers(s);
+    ClearFilterWork(s);
     UpdateViewBar();
 }
 
@@ -1120,7 +1123,10 @@ void CMainFrame::ShowFrame(int s, std::uint32_t frame)
     m_ProcMan.m_nCurFrame[s] = frame;
     // The map window exists before the frame is processed, so that its map is computed.
     m_pDataWindows->CreateDataWindows(s);
-    if (!m_ProcMan.ProcessFrame(&file, s))
+    const bool processed = m_ProcMan.ProcessFrame(&file, s);
+    // The filtered signal of the frame shown before is not this frame's.
+    ClearFilterWork(s);
+    if (!processed)
         ShowSlotError(m_ProcMan.lastError());
     else
         m_pDataWindows->FrameShown(s);
@@ -1215,6 +1221,14 @@ void CMainFrame::FreeOutlineBuffers(int s)
     UpdateOutlineMarks();
 }
 
+void CMainFrame::ClearFilterWork(int s)
+{
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->InvalidateFiltered(s);
+    else
+        m_ProcMan.m_FilterPage[s].Invalidate();
+}
+
 void CMainFrame::UpdateOutlineMarks()
 {
     for (int s = 0; s < 2; ++s)
@@ -1239,7 +1253,7 @@ void CMainFrame::CloseFile()
         m_pDataWindows->Context().setPane(pane, {});
     // The file's dispersion overlay and filtered signal go with it.
     m_ProcMan.m_bOverlayShown[s] = 0;
-    m_ProcMan.m_FilterPage[s].Invalidate();
+    ClearFilterWork(s);
     if (m_pWaveletDlg)
         m_pWaveletDlg->RefreshPages();
     slot.navigator.Close();

@@ -1,0 +1,116 @@
+// What a slot shows once its frame, its file or its view changes: the new frame's or the new
+// file's own data, never what was worked out for the one before.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "DataWindowsSupport.h"
+#include "common/ui/DialogRunner.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/CWaveHeaderDlg.h"
+#include "wave/shell/CWaveletDlg.h"
+#include "wave/shell/CWaveletFilePage.h"
+#include "wave/shell/FrameCommands.h"
+#include "SaveRendering.h"
+
+namespace {
+
+using data_windows::Mouse;
+using data_windows::Tone;
+using data_windows::Windows;
+
+// The samples the oscillogram draws, as many as the frame has.
+std::vector<std::int32_t> Drawn(COscWnd* osc, std::size_t n)
+{
+    const auto& y = osc->Plot()->m_pSeriesY;
+    return {y.begin(), y.begin() + static_cast<std::ptrdiff_t>(std::min(n, y.size()))};
+}
+
+std::vector<std::int32_t> Widened(const std::vector<std::int16_t>& samples)
+{
+    return {samples.begin(), samples.end()};
+}
+
+void Click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    // Near the left edge: a check box takes clicks on its box and its text only.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// A strong tone with a weak one of another frequency: the filter keeps the strong one.
+std::vector<std::int16_t> TwoTones(std::size_t n, double strongKHz, double weakKHz)
+{
+    std::vector<std::int16_t> s = Tone(n, strongKHz, 2000, 6000);
+    const std::vector<std::int16_t> weak = Tone(n, weakKHz, 2000, 1500);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<std::int16_t>(s[i] + weak[i]);
+    return s;
+}
+
+// Frames filtered on the spectrogram settings as the operator does it: a threshold, then
+// "Calculation" and "Filtered signal".
+struct FilteredFrames : Windows {
+    void Filter()
+    {
+        CWaveletFilePage& page = frame->WaveletSheet()->FilePage(0);
+        auto* threshold = page.item<QLineEdit>(page.ControlIds().threshold);
+        ASSERT_NE(threshold, nullptr);
+        threshold->setText("50");
+        threshold->setModified(true);
+        emit threshold->editingFinished();
+        Click(page.item<QPushButton>(page.ControlIds().calculate));
+        Click(page.item<QCheckBox>(page.ControlIds().filtered));
+    }
+    bool FilteredShown() const
+    {
+        const CWaveletFilePage& page = frame->WaveletSheet()->FilePage(0);
+        return page.isItemChecked(page.ControlIds().filtered);
+    }
+    void Page(const int (&ids)[2])
+    {
+        Click(frame->ViewBar()->item<QToolButton>(ids[0]));
+    }
+
+    static constexpr std::size_t kSamples = 2000;
+    const std::vector<std::vector<std::int16_t>> frames{TwoTones(kSamples, 100, 400), TwoTones(kSamples, 50, 300),
+                                                        TwoTones(kSamples, 200, 30)};
+};
+
+TEST(SlotChangesTest, FilteredSignalOfAFrameIsNeverShownOnAnother)
+{
+    FilteredFrames w;
+    w.OpenFrames(w.frames);
+    CViewBar& bar = *w.frame->ViewBar();
+    QTest::keyClick(bar.item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    ASSERT_EQ(w.frame->ProcMan().m_nMapType[0], TfSettings::MapWavelet);
+    w.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    ASSERT_TRUE(w.frame->WaveletSheet()->isVisible());
+
+    w.Filter();
+    const std::vector<std::int32_t> filtered1 = Drawn(w.osc, w.kSamples);
+    ASSERT_NE(filtered1, Widened(w.frames[0])) << "the oscillogram shows frame 1 filtered";
+
+    w.Page(CViewBar::IDC_NEXT);
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), "2");
+    EXPECT_EQ(Drawn(w.osc, w.kSamples), Widened(w.frames[1])) << "frame 2 as recorded, not frame 1 filtered";
+    EXPECT_FALSE(w.FilteredShown());
+    w.frame->grab().save(RenderPath("kembra-filtered-paged.png"));
+
+    // Frame 2 filtered in its turn is its own; the next frame and the way back show raw samples.
+    w.Filter();
+    const std::vector<std::int32_t> filtered2 = Drawn(w.osc, w.kSamples);
+    EXPECT_NE(filtered2, Widened(w.frames[1]));
+    EXPECT_NE(filtered2, filtered1);
+    w.Page(CViewBar::IDC_LAST);
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), "3");
+    EXPECT_EQ(Drawn(w.osc, w.kSamples), Widened(w.frames[2]));
+    w.Page(CViewBar::IDC_PREVIOUS);
+    EXPECT_EQ(Drawn(w.osc, w.kSamples), Widened(w.frames[1]));
+    EXPECT_FALSE(w.FilteredShown());
+}
+
+} // namespace
