@@ -844,6 +844,11 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     const auto count = static_cast<std::uint32_t>(slot.records.size());
     slot.navigator.Open(count, &m_ProcMan.m_pFrameMarks[s], [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
     slot.navigator.order() = session.order;
+    // Each file starts with its spectrum over the first half of its first frame's samples: an
+    // interval set on the file before is no measure of this one.
+    m_ProcMan.m_nIntervalBegin[s] = 0;
+    const std::uint32_t samples = slot.records.empty() ? 0 : slot.records.front().wave.samples;
+    m_ProcMan.m_nIntervalEnd[s] = static_cast<std::int32_t>(samples / 2);
     if (session.averaged) {
         ShowAveraged(s, session.selected, session.averagedMaps);
     } else if (count > 0) {

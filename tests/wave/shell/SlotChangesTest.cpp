@@ -113,4 +113,54 @@ TEST(SlotChangesTest, FilteredSignalOfAFrameIsNeverShownOnAnother)
     EXPECT_FALSE(w.FilteredShown());
 }
 
+TEST(SlotChangesTest, SpectralIntervalOfAClosedFileIsNotCarriedToTheNext)
+{
+    // The next file: 1000 samples at 2000 kHz, its spectrum over its first half when it is
+    // the first file opened.
+    const std::vector<std::int16_t> next = Tone(1000, 150, 2000, 3000);
+    std::vector<std::int32_t> firstHalf;
+    {
+        Windows fresh;
+        fresh.Open(next);
+        Click(fresh.frame->ViewBar()->item<QCheckBox>(CViewBar::IDC_FULLWIN[0]));
+        ASSERT_EQ(fresh.frame->ProcMan().m_bWholeWindow[0], 0);
+        firstHalf = fresh.frame->ProcMan().m_pSpectrum[0];
+    }
+
+    Windows w;
+    w.Open(Tone(4000, 100, 2000, 1000));
+    CViewBar& bar = *w.frame->ViewBar();
+    CProcMan& pm = w.frame->ProcMan();
+    Click(bar.item<QCheckBox>(CViewBar::IDC_FULLWIN[0]));
+    // The interval dragged to 300 .. 1000 µs (samples 600 .. 2000) on the oscillogram.
+    CPlotWnd* plot = w.osc->Plot();
+    const auto pixel = [&](int sample) { return static_cast<int>(std::lround(sample * plot->width() / 4000.0)); };
+    const int y = plot->height() / 2;
+    const auto drag = [&](int from, int to) {
+        Mouse(plot, QEvent::MouseMove, QPoint(pixel(from), y), Qt::NoButton);
+        Mouse(plot, QEvent::MouseButtonPress, QPoint(pixel(from), y), Qt::LeftButton);
+        Mouse(plot, QEvent::MouseMove, QPoint(pixel(to), y), Qt::LeftButton);
+        Mouse(plot, QEvent::MouseButtonRelease, QPoint(pixel(to), y), Qt::NoButton);
+    };
+    drag(pm.m_nIntervalEnd[0], 2000);
+    drag(pm.m_nIntervalBegin[0], 600);
+    ASSERT_NEAR(pm.m_nIntervalBegin[0], 600, 10);
+    ASSERT_NEAR(pm.m_nIntervalEnd[0], 2000, 10);
+
+    w.frame->OnCommand(FrameCommands::Close1);
+    w.frame->OnCommand(FrameCommands::Close2);
+    OscFixture fx;
+    fx.frames.push_back(FixtureFrame{0, 2000, next});
+    fx.write(w.dir / "next.osc");
+    w.names.push_back(w.dir / "next.osc");
+    w.frame->OnCommand(FrameCommands::OpenOsc1);
+    ASSERT_EQ(w.frame->Slot(0).path, w.dir / "next.osc");
+    ASSERT_EQ(pm.m_bWholeWindow[0], 0) << "full win stays off";
+    EXPECT_EQ(pm.m_nIntervalBegin[0], 0);
+    EXPECT_EQ(pm.m_nIntervalEnd[0], 500);
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_SI_BEGIN[0]), "0.0");
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_SI_END[0]), "250.0");
+    EXPECT_EQ(pm.m_pSpectrum[0], firstHalf) << "the spectrum over the new file's own interval";
+}
+
 } // namespace
