@@ -31,6 +31,9 @@ QString Q(const std::string& s)
 CMyWnd::CMyWnd(DataWindowContext* context) : m_pContext(context)
 {
     m_crBack = context && context->scaleBack != 0 ? context->scaleBack : RGB(153, 180, 209);
+    // The window takes the keyboard when it is activated or clicked anywhere (its plot and
+    // scales take none of their own), so that Ctrl+C reaches it.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CMyWnd::~CMyWnd()

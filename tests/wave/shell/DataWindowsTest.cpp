@@ -43,6 +43,18 @@ using namespace data_windows;
 
 namespace {
 
+// A data window drawn as printing and copying draw it: into area of a white picture of the
+// given size; a null picture when the window draws nothing.
+QImage Rendered(CMyWnd& window, QSize picture, const QRect& area)
+{
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const bool drawn = window.RenderImage(&painter, &area);
+    painter.end();
+    return drawn ? image : QImage();
+}
+
 TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -179,6 +191,27 @@ TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
     image.save(RenderPath("kembraplot-copy.png"));
 }
 
+TEST(DataWindowsTest, CtrlCCopiesTheDataWindowTheOperatorClicked)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    w.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame.get()));
+    for (CMyWnd* window : {static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.osc)}) {
+        CPlotWnd* plot = window->Plot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, plot->height() / 2));
+        ASSERT_EQ(w.frame->MdiArea()->activeSubWindow(), window->SubWindow());
+        QApplication::clipboard()->clear();
+        // The key goes where the keyboard is, as a key pressed on the desktop does.
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QApplication::clipboard()->image();
+        ASSERT_FALSE(copied.isNull()) << window->CaptionText();
+        const QImage expected = plot->CopyImage();
+        EXPECT_EQ(copied.size(), expected.size());
+        EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
 {
     Windows w;
@@ -205,12 +238,9 @@ TEST(DataWindowsTest, RenderImagePlacesItsPartsApartAndKeepsTheScreenLayout)
     const QRect plotBefore = w.osc->Plot()->geometry();
     const QRect xBefore = w.osc->XScale()->geometry();
     const QRect yBefore = w.osc->YScale()->geometry();
-    QImage image(640, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
     const QRect area(20, 10, 600, 380);
-    ASSERT_TRUE(w.osc->RenderImage(&painter, &area));
-    painter.end();
+    const QImage image = Rendered(*w.osc, QSize(640, 400), area);
+    ASSERT_FALSE(image.isNull());
     const CMyWnd::RenderLayout& r = w.osc->LastRender();
     const QRect parts[4] = {r.caption, r.xStrip, r.yStrip, r.plot};
     for (int i = 0; i < 4; ++i) {
