@@ -873,6 +873,8 @@ void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
     SlotData& slot = *m_Slots[s];
     m_ProcMan.m_nState[s] = CProcMan::StateAveraged;
     m_ProcMan.m_bWholeWindow[s] = 1;
+    slot.navigator.Rewind();
+    ClearFilterWork(s);
     BinaryFile file;
     try {
         file.open(slot.path, BinaryFile::Mode::Read);

@@ -163,4 +163,34 @@ TEST(SlotChangesTest, SpectralIntervalOfAClosedFileIsNotCarriedToTheNext)
     EXPECT_EQ(pm.m_pSpectrum[0], firstHalf) << "the spectrum over the new file's own interval";
 }
 
+TEST(SlotChangesTest, AveragedSlotGoesNeitherBackNorForward)
+{
+    ShellFixture f;
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+    ASSERT_TRUE(f.frame->DataFileOpen(f.WriteOsc("four.osc", 4)));
+    CViewBar& bar = *f.frame->ViewBar();
+    Click(bar.item<QToolButton>(CViewBar::IDC_NEXT[0]));
+    ASSERT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), "2");
+    // The table averages every frame.
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+        dlg.OnSelectAll();
+        dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+        return DialogRunner::pressOk(d);
+    });
+    f.frame->OnCommand(FrameCommands::ShowHeader1);
+    CProcMan& pm = f.frame->ProcMan();
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    for (const int* ids : {CViewBar::IDC_FIRST, CViewBar::IDC_PREVIOUS, CViewBar::IDC_NEXT, CViewBar::IDC_LAST})
+        EXPECT_FALSE(bar.item(ids[0])->isEnabled()) << ids[0];
+    const std::vector<std::int32_t> averaged = pm.m_pSpectrum[0];
+    for (const int* ids : {CViewBar::IDC_NEXT, CViewBar::IDC_LAST, CViewBar::IDC_FIRST, CViewBar::IDC_PREVIOUS}) {
+        f.frame->OnCommand(ids[0]);
+        EXPECT_EQ(pm.m_nState[0], CProcMan::StateAveraged) << ids[0];
+        EXPECT_EQ(pm.m_pSpectrum[0], averaged) << ids[0];
+    }
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), " ");
+}
+
 } // namespace
