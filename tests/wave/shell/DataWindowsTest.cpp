@@ -482,6 +482,44 @@ TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTime
 
 namespace {
 
+// A map drawn for print or copy, zoomed so that its dispersion overlay runs past the times
+// shown: the curves stay inside the plot, off the caption and the scales.
+TEST(DataWindowsTest, PrintedMapKeepsItsDispersionOverlayInsideThePlot)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    const COLORREF green = RGB(0, 200, 0);
+    disp.Settings().showA[0] = 1;
+    disp.Settings().showS[0] = 1;
+    disp.Settings().colorA[0] = green;
+    disp.Settings().colorS[0] = green;
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    CPlotWnd* map = w.map->Plot();
+    // The first quarter of the times and 20 to 60 % of the frequencies: the A0 curve comes in
+    // over the top and leaves below the bottom.
+    const GdiRect r = map->Range();
+    const int rows = r.top - r.bottom;
+    w.map->SetRange(r.left, r.bottom + rows * 3 / 5, r.left + (r.right - r.left) / 4, r.bottom + rows / 5, false);
+    const QImage image = Rendered(*w.map, QSize(640, 400), QRect(20, 10, 600, 380));
+    ASSERT_FALSE(image.isNull());
+    image.save(RenderPath("kembraplot-overlay-print.png"));
+    const QRect plot = w.map->LastRender().plot;
+    const QRgb overlay = qRgb(0, 200, 0);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (overlay & 0xFFFFFF))
+                ++(plot.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 20) << "the overlay is printed";
+    EXPECT_EQ(outside, 0) << "nothing of it outside the plot";
+}
+
 TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
 {
     Windows w;
