@@ -212,6 +212,45 @@ TEST(DataWindowsTest, CtrlCCopiesTheDataWindowTheOperatorClicked)
     }
 }
 
+// The frequency scale of a spectrum up to 500 kHz: its last label, the end of the range, is
+// drawn however narrow the window, on screen and in print, and no two labels overlap.
+TEST(DataWindowsTest, EndLabelOfAScaleStaysInNarrowWindowsAndInPrint)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    CWaveAxisWnd* x = w.spectrum->XScale();
+    ASSERT_FALSE(x->Ticks().empty());
+    EXPECT_EQ(x->Ticks().back().label, "500.0");
+    const auto apart = [](const std::vector<QRect>& places) {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (std::size_t j = i + 1; j < places.size(); ++j)
+                if (!places[i].isNull() && !places[j].isNull() && places[i].intersects(places[j]))
+                    return false;
+        return true;
+    };
+    for (const int width : {520, 360, 260, 200, 160}) {
+        w.spectrum->SubWindow()->resize(width, 220);
+        QApplication::processEvents();
+        x->grab();
+        const std::vector<QRect> places = x->LabelPlaces();
+        ASSERT_EQ(places.size(), x->Ticks().size()) << width;
+        EXPECT_FALSE(places.back().isNull()) << width;
+        EXPECT_TRUE(x->rect().contains(places.back())) << width;
+        EXPECT_TRUE(apart(places)) << width;
+        if (width == 200)
+            w.spectrum->SubWindow()->grab().save(RenderPath("kembraplot-narrow-scale.png"));
+    }
+    const QRect area(10, 10, 460, 280);
+    const QImage image = Rendered(*w.spectrum, QSize(480, 300), area);
+    ASSERT_FALSE(image.isNull());
+    const std::vector<QRect> printed = x->PrintedLabelPlaces();
+    ASSERT_EQ(printed.size(), x->Ticks().size());
+    EXPECT_FALSE(printed.back().isNull());
+    EXPECT_TRUE(QRect(QPoint(0, 0), area.size()).contains(printed.back()));
+    EXPECT_TRUE(apart(printed));
+    image.save(RenderPath("kembraplot-printed-scale.png"));
+}
+
 TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
 {
     Windows w;
