@@ -41,6 +41,35 @@ void Click(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
+// The frame table's answer: every frame selected, their spectra averaged (not their maps).
+int AverageEveryFrame(QDialog& d)
+{
+    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+    dlg.OnSelectAll();
+    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+    return DialogRunner::pressOk(d);
+}
+
+// The texts a plot draws on the screen.
+std::vector<std::string> DrawnTexts(CPlotWnd* plot)
+{
+    RecordingCanvas rec;
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+    std::vector<std::string> texts;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        texts.push_back(t.text);
+    return texts;
+}
+
+bool ReadsOutAMap(CPlotWnd* plot)
+{
+    for (const std::string& t : DrawnTexts(plot))
+        if (t.rfind("Max_WT", 0) == 0)
+            return true;
+    return false;
+}
+
 // A strong tone with a weak one of another frequency: the filter keeps the strong one.
 std::vector<std::int16_t> TwoTones(std::size_t n, double strongKHz, double weakKHz)
 {
@@ -172,13 +201,7 @@ TEST(SlotChangesTest, AveragedSlotGoesNeitherBackNorForward)
     CViewBar& bar = *f.frame->ViewBar();
     Click(bar.item<QToolButton>(CViewBar::IDC_NEXT[0]));
     ASSERT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), "2");
-    // The table averages every frame.
-    DialogRunner::ScopedScript average("CWaveHeaderDlg", [](QDialog& d) {
-        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-        dlg.OnSelectAll();
-        dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-        return DialogRunner::pressOk(d);
-    });
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageEveryFrame);
     f.frame->OnCommand(FrameCommands::ShowHeader1);
     CProcMan& pm = f.frame->ProcMan();
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
@@ -191,6 +214,21 @@ TEST(SlotChangesTest, AveragedSlotGoesNeitherBackNorForward)
         EXPECT_EQ(pm.m_pSpectrum[0], averaged) << ids[0];
     }
     EXPECT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), " ");
+}
+
+// The map of the frame shown before is cleared when the slot shows an average taken without
+// maps, and so is its read-out.
+TEST(SlotChangesTest, AverageTakenWithoutMapsReadsOutNoMapOfTheFrameBefore)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000), 3);
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    ASSERT_TRUE(ReadsOutAMap(w.map->Plot()));
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageEveryFrame);
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_EQ(w.frame->ProcMan().m_nState[0], CProcMan::StateAveraged);
+    EXPECT_FALSE(ReadsOutAMap(w.map->Plot()));
+    w.frame->grab().save(RenderPath("kembra-averaged.png"));
 }
 
 } // namespace
