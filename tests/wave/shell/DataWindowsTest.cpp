@@ -708,17 +708,6 @@ TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepai
 
 namespace {
 
-std::vector<std::string> Texts(CPlotWnd* plot)
-{
-    RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
-    std::vector<std::string> texts;
-    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
-        texts.push_back(t.text);
-    return texts;
-}
-
 bool HasText(const std::vector<std::string>& texts, const std::string& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();

@@ -50,21 +50,9 @@ int AverageEveryFrame(QDialog& d)
     return DialogRunner::pressOk(d);
 }
 
-// The texts a plot draws on the screen.
-std::vector<std::string> DrawnTexts(CPlotWnd* plot)
-{
-    RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
-    std::vector<std::string> texts;
-    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
-        texts.push_back(t.text);
-    return texts;
-}
-
 bool ReadsOutAMap(CPlotWnd* plot)
 {
-    for (const std::string& t : DrawnTexts(plot))
+    for (const std::string& t : data_windows::Texts(plot))
         if (t.rfind("Max_WT", 0) == 0)
             return true;
     return false;
