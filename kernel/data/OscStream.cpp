@@ -111,9 +111,12 @@ void OscStream::OnOscData(std::uint32_t source, std::uint32_t length, const std:
         dm_.hardware_->RestartOscCapture(source, static_cast<std::int32_t>(input + 1));
     const TAG_AETIME time = dm_.hardware_->ConvertOscTime(channel, record.Ticks(), record.Fraction());
 
-    // The descriptor tells the samples that follow it, whatever the settings expected.
+    // The descriptor tells the samples that follow it, whatever the settings expected: their
+    // count, and the time they span at the settings' rate.
     TAG_SDO_WAVE wave = block;
     wave.samples = record.Samples();
+    if (wave.rateKHz != 0)
+        wave.durationUs = static_cast<std::uint32_t>(std::uint64_t{wave.samples} * 1000 / wave.rateKHz);
     pendingWave_ = wave;
     // The buffer no longer holds the waveform that may have been waiting to be written.
     wavePending_ = false;

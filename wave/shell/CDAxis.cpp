@@ -12,10 +12,15 @@ constexpr std::uint32_t kDivisions = 5;
 
 CDAxis::CDAxis(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), m_orientation(orientation)
 {
-    if (orientation == Qt::Horizontal)
-        setMinimumHeight(fontMetrics().height() + 8);
-    else
-        setMinimumWidth(fontMetrics().horizontalAdvance("000000") + 8);
+    // An axis is as thick as its labels and as long as the plot beside it: the plot takes
+    // the rest of the room.
+    if (orientation == Qt::Horizontal) {
+        setFixedHeight(fontMetrics().height() + 8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        setFixedWidth(fontMetrics().horizontalAdvance("000000") + 8);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
 }
 
 void CDAxis::setRange(std::int32_t low, std::int32_t high)

@@ -107,12 +107,15 @@ CDispertionCurveDlg::CDispertionCurveDlg(const plat::StringTable& strings, plat:
     m_pAxisX = new CDAxis(Qt::Horizontal);
     m_pPlot = addItem(IDC_PLOT, new QWidget);
     m_pPlot->setMinimumSize(360, 300);
+    m_pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pPlot->setMouseTracking(true);
     m_pPlot->installEventFilter(this);
     plotGrid->addWidget(m_pAxisY, 0, 0);
     plotGrid->addWidget(m_pPlot, 0, 1);
     plotGrid->addWidget(m_pAxisX, 1, 1);
     plotGrid->setSpacing(0);
+    plotGrid->setRowStretch(0, 1);
+    plotGrid->setColumnStretch(1, 1);
     root->addLayout(plotGrid, 1);
     connect(item<QComboBox>(IDC_SUBSTANCE), &QComboBox::activated, this, &CDispertionCurveDlg::OnSubstanceChosen);
     connect(item<QComboBox>(IDC_LIQUID), &QComboBox::activated, this, &CDispertionCurveDlg::OnLiquidChosen);

@@ -668,8 +668,10 @@ void CMainFrame::OnViewBarCommand(int id)
             if (type != pm.m_nMapType[s]) {
                 pm.m_nMapType[s] = type;
                 pm.CalcMap(s, pm.m_nState[s] == CProcMan::StateFrame, true, true, type);
-                if (type != TfSettings::MapWavelet)
+                if (type != TfSettings::MapWavelet) {
+                    ClearFilterWork(s);
                     FreeOutlineBuffers(s);
+                }
             }
         } else {
             continue;
@@ -842,6 +844,11 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     const auto count = static_cast<std::uint32_t>(slot.records.size());
     slot.navigator.Open(count, &m_ProcMan.m_pFrameMarks[s], [this, s](std::uint32_t frame) { ShowFrame(s, frame); });
     slot.navigator.order() = session.order;
+    // Each file starts with its spectrum over the first half of its first frame's samples: an
+    // interval set on the file before is no measure of this one.
+    m_ProcMan.m_nIntervalBegin[s] = 0;
+    const std::uint32_t samples = slot.records.empty() ? 0 : slot.records.front().wave.samples;
+    m_ProcMan.m_nIntervalEnd[s] = static_cast<std::int32_t>(samples / 2);
     if (session.averaged) {
         ShowAveraged(s, session.selected, session.averagedMaps);
     } else if (count > 0) {
@@ -856,6 +863,7 @@ void CMainFrame::InstallOpenedFile(int s, HeaderSession& session, std::vector<TA
     m_pViewBar->SetIntervalRange(s, m_ProcMan.m_nIntervalBegin[s], m_ProcMan.m_nIntervalEnd[s]);
     m_pViewBar->SetCorrelRange(m_ProcMan.m_nCorrBegin, m_ProcMan.m_nCorrEnd);
     FreeOutlineBuffers(s);
+    ClearFilterWork(s);
     UpdateViewBar();
 }
 
@@ -865,6 +873,8 @@ void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
     SlotData& slot = *m_Slots[s];
     m_ProcMan.m_nState[s] = CProcMan::StateAveraged;
     m_ProcMan.m_bWholeWindow[s] = 1;
+    slot.navigator.Rewind();
+    ClearFilterWork(s);
     BinaryFile file;
     try {
         file.open(slot.path, BinaryFile::Mode::Read);
@@ -1120,7 +1130,10 @@ void CMainFrame::ShowFrame(int s, std::uint32_t frame)
     m_ProcMan.m_nCurFrame[s] = frame;
     // The map window exists before the frame is processed, so that its map is computed.
     m_pDataWindows->CreateDataWindows(s);
-    if (!m_ProcMan.ProcessFrame(&file, s))
+    const bool processed = m_ProcMan.ProcessFrame(&file, s);
+    // The filtered signal of the frame shown before is not this frame's.
+    ClearFilterWork(s);
+    if (!processed)
         ShowSlotError(m_ProcMan.lastError());
     else
         m_pDataWindows->FrameShown(s);
@@ -1215,6 +1228,14 @@ void CMainFrame::FreeOutlineBuffers(int s)
     UpdateOutlineMarks();
 }
 
+void CMainFrame::ClearFilterWork(int s)
+{
+    if (m_pWaveletDlg)
+        m_pWaveletDlg->InvalidateFiltered(s);
+    else
+        m_ProcMan.m_FilterPage[s].Invalidate();
+}
+
 void CMainFrame::UpdateOutlineMarks()
 {
     for (int s = 0; s < 2; ++s)
@@ -1239,7 +1260,7 @@ void CMainFrame::CloseFile()
         m_pDataWindows->Context().setPane(pane, {});
     // The file's dispersion overlay and filtered signal go with it.
     m_ProcMan.m_bOverlayShown[s] = 0;
-    m_ProcMan.m_FilterPage[s].Invalidate();
+    ClearFilterWork(s);
     if (m_pWaveletDlg)
         m_pWaveletDlg->RefreshPages();
     slot.navigator.Close();

@@ -65,6 +65,9 @@ public:
     // whenever the map it was made on goes (frame change, opening, closing, map type).
     bool OutlineOn(int slot) const;
     void FreeOutlineBuffers(int slot);
+    // The slot's filtered signal belongs to the frame it was calculated on: it is zeroed and,
+    // when the oscillogram showed it, "Filtered signal" goes off and the raw samples return.
+    void ClearFilterWork(int slot);
 
     // Navigation commands of the target slot and the typed frame number of a slot.
     void ShowFrame(int slot, std::uint32_t frame);

@@ -31,6 +31,9 @@ QString Q(const std::string& s)
 CMyWnd::CMyWnd(DataWindowContext* context) : m_pContext(context)
 {
     m_crBack = context && context->scaleBack != 0 ? context->scaleBack : RGB(153, 180, 209);
+    // The window takes the keyboard when it is activated or clicked anywhere (its plot and
+    // scales take none of their own), so that Ctrl+C reaches it.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 CMyWnd::~CMyWnd()
@@ -242,7 +245,15 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
     }
     const QRect plot(QPoint(b.left(), a.top()), QPoint(b.right(), a.bottom()));
     m_lastRender.plot = plot;
-    m_pPlot->Print(canvas, plot);
+    // The plot is drawn on a picture of its own size, as though clipped to its rectangle: a
+    // curve or an overlay that runs past the range stays off the caption and the scales.
+    if (plot.isValid()) {
+        ImageCanvas plotCanvas(plot.size(), RGB(255, 255, 255));
+        plotCanvas.SetBkMode(TRANSPARENT);
+        plotCanvas.SelectFont(m_pPlot->CanvasFont());
+        m_pPlot->Print(plotCanvas, QRect(QPoint(0, 0), plot.size()));
+        canvas.drawImage(plot.topLeft(), plotCanvas.image());
+    }
     painter->drawImage(area->topLeft(), canvas.image());
     m_lastRender.caption.translate(area->topLeft());
     m_lastRender.xStrip.translate(area->topLeft());

@@ -504,8 +504,9 @@ void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
         return;
     const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
-    // A closed file's map window keeps no read-out of the map it showed.
-    if (pm.m_nState[f] == CProcMan::StateEmpty)
+    // A cleared map window (its file closed, or an average taken without the maps) keeps no
+    // read-out of the map it showed before.
+    if (pm.m_nState[f] == CProcMan::StateEmpty || !m_bMapShown)
         return;
     const bool grey = c->settings && c->settings->colorWavelet;
     const COLORREF textColour = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);

@@ -89,6 +89,8 @@ public:
     std::vector<std::int32_t> m_pSections;
     int m_nPoints = 0;
     int m_nMapColumns = 65536;
+    // A map window holds a map drawn from the processing manager (not one cleared since).
+    bool m_bMapShown = false;
 
     // Hover and drag state.
     bool m_bOverFirst = false;

@@ -184,34 +184,51 @@ int CWaveAxisWnd::PixelOf(std::int32_t value, const QRect& strip) const
     return strip.top() + static_cast<int>((1.0 - t) * strip.height());
 }
 
+QRect CWaveAxisWnd::LabelPlace(std::size_t i, const QRect& strip, int axis, int tick, const QFontMetrics& m) const
+{
+    // An X label starts half a character right of its tick, a Y label ends beside the ticks
+    // at its tick's height; a label that would leave the strip is moved back inside it.
+    const QString text = QString::fromStdString(m_ticks[i].label);
+    const QSize size(m.horizontalAdvance(text), m.height());
+    const int at = PixelOf(m_ticks[i].value, strip);
+    if (m_bIsX) {
+        const int left = std::min(at + m.averageCharWidth() / 2, strip.right() + 1 - size.width());
+        return {QPoint(std::max(strip.left(), left), axis + LabelOffset(m.height())), size};
+    }
+    const int top = std::min(at - size.height() / 2, strip.bottom() + 1 - size.height());
+    return {QPoint(std::max(strip.left(), axis - tick - 1 - size.width()), std::max(strip.top(), top)), size};
+}
+
 std::vector<QRect> CWaveAxisWnd::LabelPlaces(const QRect& strip, std::size_t count, int axis, int tick,
                                              const QFontMetrics& m) const
 {
-    // An X label starts half a character right of its tick, a Y label ends beside the ticks
-    // at its tick's height. A label that would leave the strip is moved back inside it; one
-    // that would cover the label placed before it is left out (an empty place; its tick
-    // stays), so that a narrow window keeps readable labels.
+    // A label that would cover the one placed before it is left out (an empty place; its
+    // tick stays), so that a narrow window keeps readable labels. The end of the range is
+    // the label a reader looks for: when it fits the strip it stays, and the labels it
+    // would cover go instead.
     std::vector<QRect> places(count);
+    const int gap = m_bIsX ? m.averageCharWidth() / 2 : 0;
+    const auto clash = [gap](const QRect& place, const QRect& other) {
+        return !other.isNull() && place.adjusted(-gap, 0, 0, 0).intersects(other);
+    };
     QRect last;
     for (std::size_t i = 0; i < count; ++i) {
-        const QString text = QString::fromStdString(m_ticks[i].label);
-        const QSize size(m.horizontalAdvance(text), m.height());
-        const int at = PixelOf(m_ticks[i].value, strip);
-        QPoint topLeft;
-        if (m_bIsX) {
-            const int left = std::min(at + m.averageCharWidth() / 2, strip.right() + 1 - size.width());
-            topLeft = QPoint(std::max(strip.left(), left), axis + LabelOffset(m.height()));
-        } else {
-            const int top = std::min(at - size.height() / 2, strip.bottom() + 1 - size.height());
-            topLeft = QPoint(std::max(strip.left(), axis - tick - 1 - size.width()), std::max(strip.top(), top));
-        }
-        const QRect place(topLeft, size);
-        const QRect spaced = m_bIsX ? place.adjusted(-m.averageCharWidth() / 2, 0, 0, 0) : place;
-        if (!last.isNull() && spaced.intersects(last))
+        const QRect place = LabelPlace(i, strip, axis, tick, m);
+        if (clash(place, last))
             continue;
         places[i] = place;
         last = place;
     }
+    if (count < 2 || !places[count - 1].isNull())
+        return places;
+    const QRect end = LabelPlace(count - 1, strip, axis, tick, m);
+    if (m_bIsX ? end.width() > strip.width() : end.height() > strip.height())
+        return places;
+    for (std::size_t i = count - 1; i-- > 0;) {
+        if (clash(end, places[i]))
+            places[i] = QRect();
+    }
+    places[count - 1] = end;
     return places;
 }
 
@@ -223,10 +240,9 @@ void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool print
     canvas.SetTextColor(colour);
     canvas.SetBkMode(TRANSPARENT);
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
-    std::size_t count = m_ticks.size();
-    // A printed X scale leaves its last label off the page's edge.
-    if (printing && m_bIsX && count > 0)
-        --count;
+    // Every tick is drawn, printed or not: a label that would leave the strip is moved back
+    // inside it, so the last one no longer runs off the page's edge.
+    const std::size_t count = m_ticks.size();
     const int axis = m_bIsX ? strip.top() + (printing ? 1 : kAxisOffset) : strip.right() - (printing ? 1 : kAxisOffset);
     if (!printing) {
         canvas.MoveTo(m_bIsX ? strip.left() : axis, m_bIsX ? axis : strip.top());
@@ -241,8 +257,7 @@ void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool print
         if (!places[i].isNull())
             canvas.TextOut(places[i].left(), places[i].top(), m_ticks[i].label);
     }
-    if (!printing)
-        m_labelPlaces = places;
+    (printing ? m_printedLabelPlaces : m_labelPlaces) = places;
 }
 
 void CWaveAxisWnd::RenderScreen(ImageCanvas& canvas)

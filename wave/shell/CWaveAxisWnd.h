@@ -62,6 +62,8 @@ public:
     // Where the screen drew each tick's label, in the scale's pixels; an empty rectangle
     // for a label left out because it would have covered its neighbour.
     const std::vector<QRect>& LabelPlaces() const { return m_labelPlaces; }
+    // The same for the last drawing into a picture (print or copy), in its pixels.
+    const std::vector<QRect>& PrintedLabelPlaces() const { return m_printedLabelPlaces; }
 
     void ToggleVisible();
     bool IsShown() const { return m_state.visible != 0; }
@@ -85,6 +87,7 @@ private:
     // The X labels' line below the axis line: a quarter of the font's height.
     static int LabelOffset(int fontHeight) { return fontHeight / 4; }
     void DrawTicks(ImageCanvas& canvas, const QRect& strip, bool printing);
+    QRect LabelPlace(std::size_t i, const QRect& strip, int axis, int tick, const QFontMetrics& m) const;
     std::vector<QRect> LabelPlaces(const QRect& strip, std::size_t count, int axis, int tick,
                                    const QFontMetrics& m) const;
     int PixelOf(std::int32_t value, const QRect& strip) const;
@@ -100,4 +103,5 @@ private:
     CWaveAxisWnd* m_pPartner = nullptr;
     std::vector<AxisTickBuilder::Tick> m_ticks;
     std::vector<QRect> m_labelPlaces;
+    std::vector<QRect> m_printedLabelPlaces;
 };

@@ -1427,11 +1427,15 @@ void CWaveHeaderDlg::BuildColumnsWidths()
     m_Ctx.paramsReady = m_bParamsReady;
     m_Ctx.intervalShown = m_bParamsReady && anyStat;
     // A shown column is never narrower than its title: the stored widths were set for a
-    // smaller font than the one the table may be drawn with.
+    // smaller font than the one the table may be drawn with. A hidden section has no size
+    // hint, so a column that appears (its parameters just calculated) is shown first and
+    // measured then.
     const QHeaderView* header = m_pList->horizontalHeader();
     for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c) {
         const int width = RuleWidth(c);
-        SetColumnWidth(c, width == 0 ? 0 : std::max(width, header->sectionSizeHint(c)));
+        m_pList->setColumnHidden(c, width == 0);
+        if (width != 0)
+            m_pList->setColumnWidth(c, std::max(width, header->sectionSizeHint(c)));
     }
 }
 

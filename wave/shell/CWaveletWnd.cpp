@@ -140,6 +140,7 @@ void CWaveletWnd::Redraw()
         }
     }
     m_pPlot->MapChanged();
+    m_pPlot->m_bMapShown = true;
     if (pm.m_bOverlayShown[f])
         pm.SetMapMarkers(FileIndex());
     const WaveAxisState xs = m_pXScale->GetState();
@@ -159,6 +160,7 @@ void CWaveletWnd::Clear()
             SetCaption(caption);
     }
     m_pPlot->m_fEntropy = 0.0f;
+    m_pPlot->m_bMapShown = false;
     m_pPlot->ResetSeries(static_cast<int>(MapBackground()));
     m_pPlot->update();
 }

@@ -48,6 +48,13 @@ void FrameNavigator::Close()
     firstVisible_ = lastVisible_ = NotComputed;
 }
 
+void FrameNavigator::Rewind()
+{
+    position_ = 0;
+    firstVisible_ = lastVisible_ = NotComputed;
+    canBack_ = canForward_ = false;
+}
+
 bool FrameNavigator::IsHidden(std::uint32_t p) const
 {
     if (!marks_ || p >= order_.size())

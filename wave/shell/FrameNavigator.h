@@ -25,6 +25,9 @@ public:
     // A newly opened file: identity order, position 0, range not yet computed.
     void Open(std::uint32_t frameCount, std::vector<std::uint8_t>* marks, ShowFn show);
     void Close();
+    // A slot showing an average: back at position 0 with the visible range not yet
+    // computed, it goes neither back nor forward.
+    void Rewind();
 
     void ShowCurrentFrame();
     void ShowPreviousFrame();

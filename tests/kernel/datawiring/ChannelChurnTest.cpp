@@ -46,7 +46,7 @@ protected:
             w.samples = kSamples;
             w.useChannelColor = 0;
             w.thresholdFollows = 0;
-            w.durationUs = g;
+            w.recognizedStartUs = g;
             w.color = g;
             w.marker1Us = g;
             w.marker2Us = g;
@@ -165,10 +165,12 @@ TEST_F(ChannelChurnTest, SettingsProfilesAndWaveformInputsChangeWhileHitsAndWave
     std::set<std::uint32_t> generations;
     for (const TAG_SDO_WAVE& w : waves) {
         EXPECT_EQ(w.samples, kSamples);
-        EXPECT_EQ(w.color, w.durationUs);
-        EXPECT_EQ(w.marker1Us, w.durationUs);
-        EXPECT_EQ(w.marker2Us, w.durationUs);
-        generations.insert(w.durationUs);
+        // The duration is the samples' own, whatever the settings said.
+        EXPECT_EQ(w.durationUs, kSamples * 1000 / w.rateKHz);
+        EXPECT_EQ(w.color, w.recognizedStartUs);
+        EXPECT_EQ(w.marker1Us, w.recognizedStartUs);
+        EXPECT_EQ(w.marker2Us, w.recognizedStartUs);
+        generations.insert(w.recognizedStartUs);
     }
 
     EXPECT_GT(generations.size(), 10u) << waves.size() << " waveforms";

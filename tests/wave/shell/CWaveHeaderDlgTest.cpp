@@ -427,20 +427,33 @@ TEST(CWaveHeaderDlgRecognitionTest, AFrameLongerThanTheBufferEndsTheRunWithTheRe
 
 namespace {
 
+// A table over three frames whose parameters a processing manager calculates (Ctrl+R), the
+// fit error among the columns shown, and with the given spectral intervals.
+struct CalculatingTable {
+    explicit CalculatingTable(const TAG_SPECTRAL_INTERVALS& intervals = {})
+    {
+        s.columns[19].shown = 1;
+        s.intervals = intervals;
+        CWaveHeaderDlg::Host host;
+        host.columns = s.columns.data();
+        host.intervals = &s.intervals;
+        host.procMan = &pm;
+        dlg = std::make_unique<CWaveHeaderDlg>(kembraStrings(), &s.prompt, host);
+        dlg->m_strPath = s.path;
+        dlg->SetHeader(s.header);
+        dlg->SetFrames(&s.records, 3);
+        dlg->Paginate(&s.marks);
+    }
+    HeaderDlgSupport s{3};
+    CProcMan pm;
+    std::unique_ptr<CWaveHeaderDlg> dlg;
+};
+
 TEST(CWaveHeaderDlgRecognitionTest, CtrlRComputesTheParametersAndShowsTheirColumns)
 {
-    HeaderDlgSupport s(3);
-    s.columns[19].shown = 1;
-    CProcMan pm;
-    CWaveHeaderDlg::Host host;
-    host.columns = s.columns.data();
-    host.intervals = &s.intervals;
-    host.procMan = &pm;
-    CWaveHeaderDlg dlg(kembraStrings(), &s.prompt, host);
-    dlg.m_strPath = s.path;
-    dlg.SetHeader(s.header);
-    dlg.SetFrames(&s.records, 3);
-    dlg.Paginate(&s.marks);
+    CalculatingTable t;
+    HeaderDlgSupport& s = t.s;
+    CWaveHeaderDlg& dlg = *t.dlg;
     ASSERT_TRUE(dlg.initDialog());
     EXPECT_TRUE(dlg.List()->isColumnHidden(19)) << "the fit error waits for the parameters";
     EXPECT_FALSE(dlg.List()->isColumnHidden(11));
@@ -449,6 +462,34 @@ TEST(CWaveHeaderDlgRecognitionTest, CtrlRComputesTheParametersAndShowsTheirColum
     EXPECT_FALSE(dlg.List()->isColumnHidden(19));
     EXPECT_NE(s.records[2].nAmax, 0);
     EXPECT_EQ(dlg.List()->item(2, 11)->text().toStdString().find("0.00"), std::string::npos);
+}
+
+// Columns that appear once the parameters are calculated (a statistic of each spectral
+// interval among them) show their whole titles as well, at the first width they get.
+TEST(CWaveHeaderDlgRecognitionTest, ColumnsThatAppearWithTheParametersShowTheirWholeTitles)
+{
+    CalculatingTable t(KembraSettings::DefaultIntervals());
+    CWaveHeaderDlg& dlg = *t.dlg;
+    ASSERT_TRUE(dlg.initDialog());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const QHeaderView* header = dlg.List()->horizontalHeader();
+    std::vector<int> hiddenBefore;
+    for (int c = 0; c < header->count(); ++c)
+        if (header->isSectionHidden(c))
+            hiddenBefore.push_back(c);
+    QTest::keyClick(dlg.List(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(dlg.m_bParamsReady);
+    int appeared = 0;
+    for (int c : hiddenBefore) {
+        if (header->isSectionHidden(c))
+            continue;
+        ++appeared;
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
+    EXPECT_GE(appeared, 3) << "the fit error and the interval statistics";
+    dlg.grab().save(RenderPath("kembratable-calculated.png"));
 }
 
 } // namespace

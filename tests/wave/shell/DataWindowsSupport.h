@@ -107,6 +107,18 @@ inline std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
     return segments;
 }
 
+// The texts a plot draws on the screen.
+inline std::vector<std::string> Texts(CPlotWnd* plot)
+{
+    RecordingCanvas rec;
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+    std::vector<std::string> texts;
+    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
+        texts.push_back(t.text);
+    return texts;
+}
+
 inline std::vector<std::uint8_t> SectionRecords(const std::vector<std::array<std::int32_t, 3>>& sections)
 {
     std::vector<std::uint8_t> bytes(sections.size() * 92, 0);

@@ -43,6 +43,18 @@ using namespace data_windows;
 
 namespace {
 
+// A data window drawn as printing and copying draw it: into area of a white picture of the
+// given size; a null picture when the window draws nothing.
+QImage Rendered(CMyWnd& window, QSize picture, const QRect& area)
+{
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const bool drawn = window.RenderImage(&painter, &area);
+    painter.end();
+    return drawn ? image : QImage();
+}
+
 TEST(DataWindowsTest, OpeningAFileShowsItsThreeWindowsOnTheTopRow)
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -179,6 +191,66 @@ TEST(DataWindowsTest, CopyOfA101PixelPlotIs104PixelsWideAndWhiteOnTheRight)
     image.save(RenderPath("kembraplot-copy.png"));
 }
 
+TEST(DataWindowsTest, CtrlCCopiesTheDataWindowTheOperatorClicked)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    w.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame.get()));
+    for (CMyWnd* window : {static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.osc)}) {
+        CPlotWnd* plot = window->Plot();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, plot->height() / 2));
+        ASSERT_EQ(w.frame->MdiArea()->activeSubWindow(), window->SubWindow());
+        QApplication::clipboard()->clear();
+        // The key goes where the keyboard is, as a key pressed on the desktop does.
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QApplication::clipboard()->image();
+        ASSERT_FALSE(copied.isNull()) << window->CaptionText();
+        const QImage expected = plot->CopyImage();
+        EXPECT_EQ(copied.size(), expected.size());
+        EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// The frequency scale of a spectrum up to 500 kHz: its last label, the end of the range, is
+// drawn however narrow the window, on screen and in print, and no two labels overlap.
+TEST(DataWindowsTest, EndLabelOfAScaleStaysInNarrowWindowsAndInPrint)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    CWaveAxisWnd* x = w.spectrum->XScale();
+    ASSERT_FALSE(x->Ticks().empty());
+    EXPECT_EQ(x->Ticks().back().label, "500.0");
+    const auto apart = [](const std::vector<QRect>& places) {
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (std::size_t j = i + 1; j < places.size(); ++j)
+                if (!places[i].isNull() && !places[j].isNull() && places[i].intersects(places[j]))
+                    return false;
+        return true;
+    };
+    for (const int width : {520, 360, 260, 200, 160}) {
+        w.spectrum->SubWindow()->resize(width, 220);
+        QApplication::processEvents();
+        x->grab();
+        const std::vector<QRect> places = x->LabelPlaces();
+        ASSERT_EQ(places.size(), x->Ticks().size()) << width;
+        EXPECT_FALSE(places.back().isNull()) << width;
+        EXPECT_TRUE(x->rect().contains(places.back())) << width;
+        EXPECT_TRUE(apart(places)) << width;
+        if (width == 200)
+            w.spectrum->SubWindow()->grab().save(RenderPath("kembraplot-narrow-scale.png"));
+    }
+    const QRect area(10, 10, 460, 280);
+    const QImage image = Rendered(*w.spectrum, QSize(480, 300), area);
+    ASSERT_FALSE(image.isNull());
+    const std::vector<QRect> printed = x->PrintedLabelPlaces();
+    ASSERT_EQ(printed.size(), x->Ticks().size());
+    EXPECT_FALSE(printed.back().isNull());
+    EXPECT_TRUE(QRect(QPoint(0, 0), area.size()).contains(printed.back()));
+    EXPECT_TRUE(apart(printed));
+    image.save(RenderPath("kembraplot-printed-scale.png"));
+}
+
 TEST(DataWindowsTest, CloseFromTheSystemMenuLeavesTheWindow)
 {
     Windows w;
@@ -205,12 +277,9 @@ TEST(DataWindowsTest, RenderImagePlacesItsPartsApartAndKeepsTheScreenLayout)
     const QRect plotBefore = w.osc->Plot()->geometry();
     const QRect xBefore = w.osc->XScale()->geometry();
     const QRect yBefore = w.osc->YScale()->geometry();
-    QImage image(640, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
     const QRect area(20, 10, 600, 380);
-    ASSERT_TRUE(w.osc->RenderImage(&painter, &area));
-    painter.end();
+    const QImage image = Rendered(*w.osc, QSize(640, 400), area);
+    ASSERT_FALSE(image.isNull());
     const CMyWnd::RenderLayout& r = w.osc->LastRender();
     const QRect parts[4] = {r.caption, r.xStrip, r.yStrip, r.plot};
     for (int i = 0; i < 4; ++i) {
@@ -452,6 +521,44 @@ TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTime
 
 namespace {
 
+// A map drawn for print or copy, zoomed so that its dispersion overlay runs past the times
+// shown: the curves stay inside the plot, off the caption and the scales.
+TEST(DataWindowsTest, PrintedMapKeepsItsDispersionOverlayInsideThePlot)
+{
+    Windows w;
+    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
+    CProcMan& pm = w.frame->ProcMan();
+    DispersionCalculator& disp = pm.Dispersion();
+    const COLORREF green = RGB(0, 200, 0);
+    disp.Settings().showA[0] = 1;
+    disp.Settings().showS[0] = 1;
+    disp.Settings().colorA[0] = green;
+    disp.Settings().colorS[0] = green;
+    pm.m_bOverlayShown[0] = 1;
+    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    CPlotWnd* map = w.map->Plot();
+    // The first quarter of the times and 20 to 60 % of the frequencies: the A0 curve comes in
+    // over the top and leaves below the bottom.
+    const GdiRect r = map->Range();
+    const int rows = r.top - r.bottom;
+    w.map->SetRange(r.left, r.bottom + rows * 3 / 5, r.left + (r.right - r.left) / 4, r.bottom + rows / 5, false);
+    const QImage image = Rendered(*w.map, QSize(640, 400), QRect(20, 10, 600, 380));
+    ASSERT_FALSE(image.isNull());
+    image.save(RenderPath("kembraplot-overlay-print.png"));
+    const QRect plot = w.map->LastRender().plot;
+    const QRgb overlay = qRgb(0, 200, 0);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (overlay & 0xFFFFFF))
+                ++(plot.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 20) << "the overlay is printed";
+    EXPECT_EQ(outside, 0) << "nothing of it outside the plot";
+}
+
 TEST(DataWindowsTest, CorrelationOfTwoFilesIsShownOverAllLags)
 {
     Windows w;
@@ -600,17 +707,6 @@ TEST(DataWindowsTest, DraggingAnOverlayAnchorInvertsTheGuideOnScreenWithoutRepai
 } // namespace
 
 namespace {
-
-std::vector<std::string> Texts(CPlotWnd* plot)
-{
-    RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
-    std::vector<std::string> texts;
-    for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
-        texts.push_back(t.text);
-    return texts;
-}
 
 bool HasText(const std::vector<std::string>& texts, const std::string& text)
 {

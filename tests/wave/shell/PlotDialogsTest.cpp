@@ -21,6 +21,7 @@
 #include "wave/shell/CWaveletWnd.h"
 #include "wave/shell/ColourPicker.h"
 #include "wave/shell/DataWindowSet.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/analysis/KembraStrings.h"
 #include "SaveRendering.h"
 
@@ -297,6 +298,34 @@ TEST_F(DispersionDialog, SettingsSurviveARestart)
     ASSERT_TRUE(third.Create());
     EXPECT_DOUBLE_EQ(third.Calculator().Settings().cL, 7000.0);
     EXPECT_DOUBLE_EQ(third.Calculator().Settings().d, DefaultDispersionSettings().d);
+}
+
+// The dialog as the Dispersion curves command shows it, made larger: the plot takes its whole
+// column down to the frequency axis, which stays as thick as its labels.
+TEST(DispersionDialogTest, PlotFillsItsColumnAtEverySize)
+{
+    ShellFixture f;
+    f.frame->show();
+    f.frame->OnCommand(FrameCommands::DispersionCurves);
+    CDispertionCurveDlg* dlg = f.frame->DispersionDialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->isVisible());
+    for (const QSize size : {QSize(900, 600), QSize(1200, 900), dlg->minimumSizeHint()}) {
+        dlg->resize(size);
+        QApplication::processEvents();
+        const QRect plot = dlg->PlotArea()->geometry();
+        const QRect axisX = dlg->HorizontalAxis()->geometry();
+        const QRect axisY = dlg->VerticalAxis()->geometry();
+        EXPECT_EQ(axisX.top(), plot.bottom() + 1) << size.width();
+        EXPECT_EQ(axisX.height(), dlg->HorizontalAxis()->fontMetrics().height() + 8) << size.width();
+        EXPECT_EQ(axisY.top(), plot.top());
+        EXPECT_EQ(axisY.bottom(), plot.bottom());
+        // The column spans the dialog's height but for its margins.
+        EXPECT_GE(plot.height() + axisX.height(), dlg->height() - 40) << size.width();
+    }
+    dlg->resize(1000, 700);
+    QApplication::processEvents();
+    dlg->grab().save(RenderPath("kembra-dispersion-dialog.png"));
 }
 
 TEST_F(DispersionDialog, MouseReadOutsInsideThePlotOnly)

@@ -56,6 +56,40 @@ TEST(AxisTickBuilderTest, LabelsOfATimeScaleAndMillions)
     EXPECT_EQ(AxisTickBuilder::Label(-2.25, 1), "-2.2");
 }
 
+// Labels of a scale in units of an uneven internal step: a spectrum's bins of 2000/16384 kHz
+// and a time scale of 0.5 µs samples.
+TEST(AxisTickBuilderTest, LabelsReadRoundStepsWhereTheTicksStandWithinAUnitOfThem)
+{
+    struct Case {
+        std::int32_t minimum, maximum;
+        std::uint32_t divisions;
+        double factor;
+        int decimals;
+        std::vector<std::string> labels;
+    } cases[] = {
+        // 819 bins a step are 99.98 kHz: the labels count hundreds.
+        {0, 4096, 5, 2000.0 / 16384, 1, {"0.0", "100.0", "200.0", "300.0", "400.0", "500.0"}},
+        {0, 8192, 5, 2000.0 / 16384, 1, {"0.0", "200.0", "400.0", "600.0", "800.0", "1000.0"}},
+        {-3276, 3276, 4, 2000.0 / 16384, 1, {"-400.0", "-200.0", "0.0", "200.0", "400.0"}},
+        // A start off the steps keeps its own value when rounding would move it by a unit.
+        {1, 4097, 5, 2000.0 / 16384, 1, {"0.1", "100.1", "200.1", "300.1", "400.1", "500.1"}},
+        {1, 4097, 5, 2000.0 / 163840, 2, {"0.01", "10.01", "20.01", "30.01", "40.01", "50.01"}},
+        // No round figure within a unit: the values as they are.
+        {-4000, 4000, 4, 2000.0 / 16384, 1, {"-488.3", "-244.1", "0.0", "244.1", "488.3"}},
+        // A step that no coarser figure meets within a unit keeps its own value.
+        {0, 1000, 3, 1.0, 0, {"0", "333", "666", "999"}},
+        {0, 1000, 4, 0.5, 1, {"0.0", "125.0", "250.0", "375.0", "500.0"}},
+        {0, 2997, 3, 1.0, 0, {"0", "999", "1998", "2997"}},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t divisions = c.divisions;
+        std::vector<std::string> labels;
+        for (const auto& t : AxisTickBuilder::Build(c.minimum, c.maximum, divisions, 1.0, c.factor, c.decimals))
+            labels.push_back(t.label);
+        EXPECT_EQ(labels, c.labels) << c.minimum << ".." << c.maximum << " x " << c.factor;
+    }
+}
+
 TEST(PlotRulesTest, AutomaticAmplitudeRange)
 {
     const std::pair<std::uint32_t, std::int32_t> cases[] = {

@@ -99,13 +99,15 @@ TEST(ViewBarTest, FullWinOffTakesTheSpectrumOverTheIntervalAndMarksIt)
     CViewBar& bar = *w.frame->ViewBar();
     const QImage signal = Picture(w.osc->Plot());
     const std::int32_t whole = ShownPeak(*w.spectrum);
-    ASSERT_EQ(w.frame->ProcMan().m_nIntervalEnd[0], 1000);
+    // A file opens with its interval over the first half of its samples.
+    ASSERT_EQ(w.frame->ProcMan().m_nIntervalBegin[0], 0);
+    ASSERT_EQ(w.frame->ProcMan().m_nIntervalEnd[0], 2000);
 
     Click(bar, CViewBar::IDC_FULLWIN[0]);
     EXPECT_EQ(w.frame->ProcMan().m_bWholeWindow[0], 0);
     EXPECT_TRUE(bar.item(CViewBar::IDC_SI_END_SPIN[0])->isEnabled());
-    // 1001 of the 4000 samples: about a quarter of the amplitude.
-    EXPECT_NEAR(double(ShownPeak(*w.spectrum)) / whole, 1001.0 / 4000.0, 0.03);
+    // 2001 of the 4000 samples: about half the amplitude.
+    EXPECT_NEAR(double(ShownPeak(*w.spectrum)) / whole, 2001.0 / 4000.0, 0.03);
     EXPECT_NE(Picture(w.osc->Plot()), signal) << "the interval's ends are marked on the signal";
 
     Click(bar, CViewBar::IDC_FULLWIN[0]);

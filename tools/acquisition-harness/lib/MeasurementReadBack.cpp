@@ -143,6 +143,9 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
             break;
         }
         ++waveforms;
+        // A waveform spans its samples at its rate: the waveform program shows that span.
+        if (wave.rateKHz != 0 && wave.durationUs != std::uint64_t{wave.samples} * 1000 / wave.rateKHz)
+            ++waveformsWithWrongDuration;
         const auto channel = static_cast<std::uint32_t>(wave.channel);
         if (channel < 0x10000) {
             if (waveformsPerChannel.size() <= channel)
@@ -179,4 +182,7 @@ void MeasurementReadBack::checkHeads(const std::filesystem::path& dataFile, cons
                          std::to_string(waveforms));
     if (waveformsWithMarkedHit != waveforms)
         faults.push_back(std::to_string(waveforms - waveformsWithMarkedHit) + " waveforms have no marked hit");
+    if (waveformsWithWrongDuration != 0)
+        faults.push_back(std::to_string(waveformsWithWrongDuration) +
+                         " waveforms have a duration other than their samples take at their rate");
 }

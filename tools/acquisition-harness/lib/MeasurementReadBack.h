@@ -12,7 +12,8 @@
 // alone, and whether their heads say what a measurement's heads must: both heads accepted,
 // a start time and a stop time not before it, the pulses sum equal to the hit records, both full names, the waveform
 // count of the oscilloscope block equal to the waveforms, the measurement header (block 25)
-// and the build information (block 27) in both images, and every waveform's hit marked.
+// and the build information (block 27) in both images, every waveform's hit marked and its
+// duration the time its samples take.
 class MeasurementReadBack {
 public:
     // Reads both files; a file that cannot be read gives a fault, never an exception.
@@ -30,6 +31,8 @@ public:
     std::vector<std::uint64_t> waveformsPerChannel;
     // Waveforms whose hit (same channel and time) is in the data file and marked.
     std::uint64_t waveformsWithMarkedHit = 0;
+    // Waveforms whose descriptor's duration is not the time their samples take at its rate.
+    std::uint64_t waveformsWithWrongDuration = 0;
     TAG_MEAS_HEADER dataHeader{};
     TAG_MEAS_HEADER oscHeader{};
     TAG_SDO_HDR sdoHeader{};
