@@ -156,6 +156,38 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
     EXPECT_DOUBLE_EQ(shown.attenuationDbM, 2.5);
 }
 
+// The set-up of a configuration saved by the program offers its Information each time the
+// current location is edited again; the file dialog of the next Open starts in the folder of
+// the file last opened or saved.
+TEST_F(LocationDetailsTest, EditingAgainKeepsInformationAndOpenStartsWhereTheLastSchemeWas)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path schemes = dir / "schemes";
+    fs::create_directories(schemes);
+    const fs::path lfg = schemes / "line.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("Pipe", 0)});
+
+    std::vector<bool> information;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        information.push_back(static_cast<DialogBase&>(d).item(CLinearLocSetupDlg::IDC_INFORMATION)->isEnabled());
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(lfg);
+    FindAction(*frame, "O&pen location")->trigger();
+    ASSERT_EQ(Manager().GroupCount(), 1u) << Questions();
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    edit->trigger();
+    edit->trigger();
+    EXPECT_EQ(information, (std::vector<bool>{true, true, true})) << "at Open, and at each edit after it";
+
+    // The next Open starts among the schemes, not in the data folder.
+    const std::size_t asked = chooser.calls.size();
+    FindAction(*frame, "O&pen location")->trigger();
+    ASSERT_EQ(chooser.calls.size(), asked + 1);
+    const fs::path start = chooser.calls.back().start;
+    EXPECT_TRUE(start == schemes || start.parent_path() == schemes) << start;
+}
+
 TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
