@@ -21,6 +21,8 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/location/CCalibrFacet.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
 
 #include <QComboBox>
@@ -412,19 +414,26 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "Chosen impulse count made.") << "the stop's box comes after the answer";
     EXPECT_NE(underQuestion, atQuestion) << "the elapsed time stood still under the question";
-    // After the stop the time shown is the measurement's whole length.
+    // After the stop the time shown is the measurement's whole length (the header keeps whole
+    // seconds and the counter is written at the second's tick: each may round a second off).
     const TAG_MEAS_HEADER& header = frame->MeasHeader();
     const std::int64_t length = std::int64_t(header.stopTime) - std::int64_t(header.startTime);
     const QString shown = viewBar.TimeText();
-    EXPECT_NEAR(shown.left(shown.indexOf("''")).toInt(), double(length), 1.0) << shown.toStdString();
+    EXPECT_NEAR(shown.left(shown.indexOf("''")).toInt(), double(length), 2.0)
+        << shown.toStdString() << " after " << length << " s";
 
-    // The results list the four channels.
+    // The results window shows a column for each of the four channels.
     CCalibrWnd* results = host->Calibration()->ResultsWindow();
     ASSERT_NE(results, nullptr);
-    const CalibrTable::Texts cells = results->Table().Cells(false);
-    ASSERT_FALSE(cells.empty());
+    CGridCtrl& grid = results->GridDialog().Grid();
+    std::vector<std::string> columns;
+    grid.SetRow(0);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.SetCol(c);
+        columns.push_back(grid.GetText());
+    }
     for (std::uint32_t c = 0; c < kChannels; ++c)
-        EXPECT_NE(std::find(cells[0].begin(), cells[0].end(), kernel.H_GetChanString(c, 0, 1, -1)), cells[0].end())
+        EXPECT_NE(std::find(columns.begin(), columns.end(), kernel.H_GetChanString(c, 0, 1, -1)), columns.end())
             << "channel " << c + 1;
     SaveRendering(*results, RenderPath("calibr_noise_results.png"));
 }
