@@ -100,7 +100,7 @@ TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolde
     const fs::path lfg = dir->path / "plant.lfg";
     WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
     const fs::path out = dir->path / "located";
-    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out});
+    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out, {}});
     ASSERT_TRUE(report.ok) << report.error;
     ASSERT_EQ(report.groups.size(), 2u);
     std::uint64_t hits = 0;
@@ -142,7 +142,7 @@ TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
         {good, good, "not a data file"},
     };
     for (const auto& c : cases) {
-        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad"});
+        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad", {}});
         EXPECT_FALSE(report.ok) << c.lfg << " " << c.data;
         EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
         EXPECT_EQ(report.error.find('\n'), std::string::npos) << report.error;
