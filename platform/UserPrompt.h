@@ -31,6 +31,9 @@ public:
     virtual ~IUserPrompt() = default;
     virtual int messageBox(const std::string& textUtf8, const std::string& captionUtf8,
                            unsigned type) = 0;
+    // Whether a box of this prompt waits for the operator now: a caller that can show its own
+    // box later does so rather than stack a second box on the first.
+    virtual bool asking() const { return false; }
 };
 
 // The process-wide prompt that code without a prompt of its own uses. Never null: until a

@@ -395,9 +395,9 @@ void COrvaneHard::DeleteChannels()
 }
 
 // The network devices as a configuration keeps them: without the state of this run's
-// connections (connection keys, line numbers and device keys, which the next start clears
-// anyway, and the connection state), so that a configuration saved after a run equals the one
-// it was opened from when nothing but the connections changed.
+// connections (connection keys, line numbers and device keys with the lowest of them, which the
+// next start clears anyway, and the connection state), so that a configuration saved after a
+// run equals the one it was opened from when nothing but the connections changed.
 std::vector<std::uint8_t> COrvaneHard::StoredNetDevices(const std::vector<std::uint8_t>& table)
 {
     std::vector<std::uint8_t> stored = table;
@@ -406,6 +406,7 @@ std::vector<std::uint8_t> COrvaneHard::StoredNetDevices(const std::vector<std::u
         std::memcpy(&record, stored.data() + at, sizeof record);
         record.connectionKey = 0;
         record.state = kNetDeviceClosed;
+        record.lowestDeviceKey = 0;
         record.reserved14 = 0;
         std::memset(record.lineNumbers, 0, sizeof record.lineNumbers);
         std::memset(record.deviceKeys, 0, sizeof record.deviceKeys);

@@ -6,6 +6,7 @@
 #include "main/graphs/CViewWnd.h"
 #include "main/graphs/IAxisSetupTarget.h"
 
+#include <string>
 #include <vector>
 
 class CGraphWnd;
@@ -58,6 +59,9 @@ public:
     // Lengths (stored in millimetres) are labelled in the system's length unit.
     void SetShowsLengths(bool on) { m_lengths = on; }
     bool ShowsLengths() const override { return m_lengths; }
+    // The unit of values that are not lengths, for texts that name it; empty when unnamed.
+    void SetUnitText(std::string unit) { m_unit = std::move(unit); }
+    const std::string& UnitText() const { return m_unit; }
     void SetValueFactor(double f) override { m_valueFactor = f; }
     double ValueFactor() const override { return m_valueFactor; }
     void SetTimeFactor(double f) { m_timeFactor = f; }
@@ -133,6 +137,7 @@ private:
     bool m_isX;
     bool m_channelLabels = false;
     bool m_lengths = false;
+    std::string m_unit;
     bool m_locationAxis = false;
     CLengthUnits m_lengthUnits;
     int m_valueKind = 0;

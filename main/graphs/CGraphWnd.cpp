@@ -746,6 +746,7 @@ void CGraphWnd::ShowReadout(QPoint point)
         ReadoutAxis r;
         if (w->ShowsLengths())
             r.lengths = &m_lengthUnits;
+        r.unit = w->UnitText();
         r.state = w->State();
         r.valueFactor = w->ValueFactor();
         r.timeFactor = w->TimeFactor();
@@ -773,7 +774,7 @@ void CGraphWnd::ShowReadout(QPoint point)
         if (!cell.empty())
             pane3 = cell;
     } else if (m_model.Kind() == graph_kind::LINEAR) {
-        const std::string bar = GraphReadout::BarText(x, location.Bars(), mode, m_lengthUnits);
+        const std::string bar = GraphReadout::BarText(x, location.Bars(), mode, ax, m_lengthUnits);
         if (!bar.empty())
             pane3 = bar;
     } else if (const CAxisWnd* second = SecondYAxis()) {

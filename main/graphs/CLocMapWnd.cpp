@@ -33,6 +33,17 @@ bool CLocMapWnd::Create(const std::string& title)
     return CGraphFrameWnd::Create(title, 0);
 }
 
+// "Y name/X name, unit": the text after the X name's last comma.
+std::string CLocMapWnd::TitleUnit(const std::string& title)
+{
+    const std::size_t slash = title.find('/');
+    const std::size_t comma = title.rfind(',');
+    if (slash == std::string::npos || comma == std::string::npos || comma < slash)
+        return {};
+    const std::size_t from = title.find_first_not_of(' ', comma + 1);
+    return from == std::string::npos ? std::string() : title.substr(from);
+}
+
 bool CLocMapWnd::IsBarScheme() const
 {
     return m_geometry.schemeType == kLinear || m_geometry.schemeType == kMeasurementHistogram;
@@ -64,6 +75,8 @@ bool CLocMapWnd::SetupLayout(bool resetAxes, std::int32_t mapMode, std::int32_t 
     Geometry& g = m_geometry;
     switch (g.schemeType) {
     case kMeasurementHistogram:
+        // The values are the title's (a velocity, a distance, an attenuation), not the map's lengths.
+        XAxis()->SetUnitText(TitleUnit(TitleText()));
         if (g.thousandths) {
             XAxis()->SetValueFactor(0.001);
             if (g.width < static_cast<std::int32_t>(g.barCount))

@@ -47,6 +47,8 @@ public:
     // Keeps the two axis values (before Create).
     void SetScaleDivisors(std::int32_t a, std::int32_t b) { m_axisValues[0] = a, m_axisValues[1] = b; }
     bool Create(const std::string& title);
+    // The unit a title "Y name/X name, unit" gives its X values; empty when it names none.
+    static std::string TitleUnit(const std::string& title);
 
     Geometry& Scheme() { return m_geometry; }
     const Geometry& Scheme() const { return m_geometry; }

@@ -6,6 +6,7 @@
 #include "main/graphs/model/LocationBars.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,11 +102,17 @@ std::string GraphReadout::MapCellText(double x, double y, const ClusterMap& map,
 }
 
 std::string GraphReadout::BarText(double x, const LocationBars& bars, const LocationMode& mode,
-                                  const CLengthUnits& units)
+                                  const ReadoutAxis& xAxis, const CLengthUnits& units)
 {
-    for (const LocalBar& bar : bars.Bars())
-        if (bar.left <= x && x < bar.right)
-            return CountOrValue(static_cast<std::uint32_t>(bar.value), mode) + " " +
-                   Span(units, bar.left, bar.right) + " " + units.GetUnitText();
+    for (const LocalBar& bar : bars.Bars()) {
+        if (!(bar.left <= x && x < bar.right))
+            continue;
+        const std::string count = CountOrValue(static_cast<std::uint32_t>(bar.value), mode) + " ";
+        if (xAxis.lengths != nullptr || xAxis.unit.empty())
+            return count + Span(units, bar.left, bar.right) + " " + units.GetUnitText();
+        const std::string format = plat::format("(%%.%uf-%%.%uf) [%%s]", unsigned(std::max(xAxis.decimals, 0)),
+                                                unsigned(std::max(xAxis.decimals, 0)));
+        return count + plat::format(format, bar.left * xAxis.valueFactor, bar.right * xAxis.valueFactor, xAxis.unit);
+    }
     return {};
 }

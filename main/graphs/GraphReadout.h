@@ -20,6 +20,8 @@ struct ReadoutAxis {
     bool channels = false;
     // Set when the axis shows lengths (millimetres), written in this unit.
     const CLengthUnits* lengths = nullptr;
+    // The unit of an axis whose values are no lengths (a velocity, an attenuation), when named.
+    std::string unit;
 };
 
 // The status-bar texts for a data position under the mouse.
@@ -44,7 +46,8 @@ public:
     // the map.
     static std::string MapCellText(double x, double y, const ClusterMap& map, const LocationMode& mode,
                                    const CLengthUnits& units);
-    // Pane 3 over linear location: the bar's count or value and its ends; empty off the bars.
-    static std::string BarText(double x, const LocationBars& bars, const LocationMode& mode,
+    // Pane 3 over linear location and the measurement histograms: the bar's count or value and
+    // its ends, in the X axis's own unit when it names one, else as lengths; empty off the bars.
+    static std::string BarText(double x, const LocationBars& bars, const LocationMode& mode, const ReadoutAxis& xAxis,
                                const CLengthUnits& units);
 };

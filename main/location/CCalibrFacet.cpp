@@ -198,8 +198,12 @@ void CCalibrFacet::CopyCalibrProfile(int toTesting)
 
 void CCalibrFacet::UpdateMaxChan(std::uint32_t channels)
 {
-    if (present_)
-        process_->UpdateMaxChan(channels);
+    if (!present_)
+        return;
+    process_->UpdateMaxChan(channels);
+    // The results window follows the new channel set: a scheme opened before the measurement
+    // brought its channels would otherwise list only the channels there were then.
+    process_->ResetStorages(0);
 }
 
 void CCalibrFacet::SetPages(std::uint32_t pageCount, std::int32_t currentPage)

@@ -101,11 +101,14 @@ bool LocSetupEditor::Edit(LocConfiguration& config)
         model.Legend() = loaded_->legend;
         model.SetSavedBy(loaded_->savedBy);
     }
-    loaded_.reset();
     if (DialogRunner::run(dialog) != plat::IDOK)
         return false;
     config.records = RecordsOf(model);
     config.fileName = model.FileName();
+    // The next edit of the same file finds its legend and saving version as this one left them.
+    loaded_.reset();
+    if (!config.fileName.empty())
+        loaded_ = Loaded{model.FileName(), model.Legend(), model.SavedBy()};
     return true;
 }
 

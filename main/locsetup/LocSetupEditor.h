@@ -45,8 +45,9 @@ public:
     bool WriteNew(const std::string& path, const LocConfiguration& config) override;
 
 private:
-    // What a file read by Load carries beyond its groups into the Edit that follows it: the
-    // legend (the program's only when the file was opened by name) and the saving version.
+    // What a file read by Load, or left by an Edit, carries beyond its groups into the next Edit
+    // of the same file: the legend (the program's only when the file was opened by name) and
+    // the saving version.
     struct Loaded {
         std::string fileName;
         ClusterMapSettings legend;

@@ -9,12 +9,14 @@ std::optional<std::filesystem::path> ProgramLocSetupHost::PromptFileName(bool op
                                                                          bool askOverwrite,
                                                                          const std::string& proposedName)
 {
+    std::filesystem::path& folder = lastFolders_[defaultExtension];
     std::filesystem::path chosen;
     const int picked =
-        askOverwrite ? prompts_.PromptFileName(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, {})
-                     : prompts_.ShowFileDialog(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, {});
+        askOverwrite ? prompts_.PromptFileName(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, folder)
+                     : prompts_.ShowFileDialog(chosen, open ? 1 : 0, filter, defaultExtension, proposedName, folder);
     if (picked == 0)
         return std::nullopt;
+    folder = chosen.parent_path();
     return chosen;
 }
 

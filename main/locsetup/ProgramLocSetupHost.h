@@ -2,11 +2,15 @@
 
 #include "main/locsetup/model/ILocSetupHost.h"
 
+#include <map>
+
 class FilePrompts;
 class QWidget;
 
-// The frame's side of the location set-up: the program's file prompts (which start in the
-// current folder and ask before overwriting) and the desktop's colour dialog over the frame.
+// The frame's side of the location set-up: the program's file prompts (which ask before
+// overwriting) and the desktop's colour dialog over the frame. A prompt for a kind of file (its
+// extension) starts in the folder where the last file of that kind was opened or saved; the
+// first starts in the current folder.
 class ProgramLocSetupHost final : public ILocSetupHost {
 public:
     ProgramLocSetupHost(FilePrompts& prompts, QWidget* parent) : prompts_(prompts), parent_(parent) {}
@@ -19,4 +23,5 @@ public:
 private:
     FilePrompts& prompts_;
     QWidget* parent_;
+    std::map<std::string, std::filesystem::path> lastFolders_; // by extension
 };

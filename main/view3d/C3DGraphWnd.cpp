@@ -16,6 +16,7 @@
 #include "main/view3d/RendererHeap.h"
 #include "main/view3d/OffscreenRenderer.h"
 #include "main/view3d/model/ImageSizes.h"
+#include "main/view3d/model/LabelLayout.h"
 #include "main/view3d/model/ModelKind.h"
 #include "main/view3d/model/ModelPicking.h"
 #include "main/view3d/model/PointExport.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -575,12 +577,23 @@ void C3DGraphWnd::paintGL()
     }
 }
 
-void C3DGraphWnd::DrawLabels(QPainter& painter, const std::vector<SceneRenderer::Label>& labels) const
+void C3DGraphWnd::DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels) const
 {
     painter.setFont(font());
+    const QFontMetricsF metrics(font());
+    std::vector<LabelLayout::Box> boxes;
+    boxes.reserve(labels.size());
     for (const SceneRenderer::Label& label : labels) {
-        painter.setPen(ToColor(label.colour));
-        painter.drawText(QPointF(label.x, label.y), QString::fromStdString(label.text));
+        const double width = metrics.horizontalAdvance(QString::fromStdString(label.text));
+        boxes.push_back({label.x, label.y - metrics.ascent(), label.x + width, label.y + metrics.descent(), label.axis});
+    }
+    const std::vector<bool> shown = LabelLayout::Shown(boxes);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i].written = shown[i];
+        if (!shown[i])
+            continue;
+        painter.setPen(ToColor(labels[i].colour));
+        painter.drawText(QPointF(labels[i].x, labels[i].y), QString::fromStdString(labels[i].text));
     }
 }
 

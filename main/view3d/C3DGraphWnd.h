@@ -184,7 +184,8 @@ private:
     void ShowReadout(QPoint point);
     std::string CellText(std::optional<std::uint32_t> cell) const;
     void SetZAxisMaximum();
-    void DrawLabels(QPainter& painter, const std::vector<SceneRenderer::Label>& labels) const;
+    // Writes the texts that stand apart (LabelLayout) and marks them written.
+    void DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels) const;
     int BarWidth() const;
 
     std::array<C3DAxis*, 3> m_axes{};

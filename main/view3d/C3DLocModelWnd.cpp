@@ -6,7 +6,9 @@
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "common/RoundToInt.h"
+#include "main/graphs/model/IGraphKernel.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -126,6 +128,15 @@ bool C3DLocModelWnd::SetupLayout()
     default: break;
     }
     p.schemeXMin = 0;
+    // The sensors show their channels' colours, as the group's details and maps show them,
+    // whatever colour the scheme's records keep.
+    const auto channelColour = [this](std::int32_t channel) {
+        return COLORREF(m_env.kernel.H_GetChannelColor(std::uint32_t(std::max(channel, 0))) & 0xFFFFFF);
+    };
+    for (TAG_LOC_SENSOR& s : p.sensors)
+        s.colour = channelColour(s.channel);
+    for (TAG_LOC_SENSOR3D& s : p.sensors3D)
+        s.colour = channelColour(s.channel);
     graph->ResetLocatedPoints(p.pointMode);
     const std::uint32_t count =
         std::uint32_t(std::min<std::size_t>(p.sensorCount, std::max(p.sensors.size(), p.sensors3D.size())));

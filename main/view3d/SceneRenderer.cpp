@@ -20,6 +20,8 @@ namespace {
 using namespace model_kind;
 
 constexpr int kMarkNameBytes = 100;
+// How much nearer than a sensor's front something must be drawn to hide it (depth buffer units).
+constexpr double kHiddenDepth = 1e-4;
 
 float Channel(COLORREF c, int shift)
 {
@@ -52,7 +54,7 @@ SceneRenderer::Record SceneRenderer::Render(const SceneContent& content, const V
     if (view.Kind() == NONE || !(content.geometryReady || (content.lines && content.lines->Exist())))
         return record_;
 
-    SetUp(view.Kind() != BOX);
+    SetUp();
     const COLORREF clear = offscreen ? RGB(255, 255, 255) : content.background;
     glClearColor(Channel(clear, 0), Channel(clear, 8), Channel(clear, 16), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -63,6 +65,7 @@ SceneRenderer::Record SceneRenderer::Render(const SceneContent& content, const V
     gluQuadricDrawStyle(quadric_, GLU_FILL);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(t_.ModelView().Data());
+    FaceTheViewer();
     if (view.Kind() == BOTTOM)
         BottomScales();
     if (view.Kind() == BOX)
@@ -76,6 +79,7 @@ SceneRenderer::Record SceneRenderer::Render(const SceneContent& content, const V
     gluDeleteQuadric(quadric_);
     quadric_ = nullptr;
     Marks();
+    SensorNames();
     TearDown();
     return record_;
 }
@@ -89,9 +93,10 @@ SceneRenderer::Record SceneRenderer::DrawNewPoints(const SceneContent& content, 
     record_ = {};
     if (content.view->Kind() != BOX || !content.lines || !content.lines->Exist() || content.lines->Bars())
         return record_;
-    SetUp(false);
+    SetUp();
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(t_.ModelView().Data());
+    FaceTheViewer();
     LinePoints(true);
     TearDown();
     return record_;
@@ -99,7 +104,7 @@ SceneRenderer::Record SceneRenderer::DrawNewPoints(const SceneContent& content, 
 
 // Every state this drawing relies on is set here and taken back afterwards, because the
 // framebuffer's other user (the text painter) leaves its own.
-void SceneRenderer::SetUp(bool lights)
+void SceneRenderer::SetUp()
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
@@ -122,18 +127,15 @@ void SceneRenderer::SetUp(bool lights)
     glEnable(GL_LIGHTING);
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    if (lights) {
-        // The default light: white, from the viewer's direction.
-        const GLfloat position[4] = {0, 0, 1, 0};
-        const GLfloat white[4] = {1, 1, 1, 1};
-        const GLfloat none[4] = {0, 0, 0, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, position);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, none);
-        glEnable(GL_LIGHT0);
-    } else {
-        glDisable(GL_LIGHT0);
-    }
+    // The default light: white, from the viewer's direction. The data box has it too: under the
+    // ambient light alone its sensors, points and texts kept a fifth of their colours.
+    const GLfloat position[4] = {0, 0, 1, 0};
+    const GLfloat white[4] = {1, 1, 1, 1};
+    const GLfloat none[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+    glEnable(GL_LIGHT0);
     glShadeModel(GL_FLAT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -167,15 +169,28 @@ void SceneRenderer::Begin(unsigned mode)
 }
 
 // The colour a text takes from the material, as OpenGL lights a raster position facing the
-// light: ambient and diffuse, or only the ambient fifth where the scene has no light.
+// light: ambient and diffuse.
 COLORREF SceneRenderer::Lit(COLORREF colour) const
 {
-    return Scaled(colour, c_->view->Kind() == BOX ? 0.2 : 1.2);
+    return Scaled(colour, 1.2);
+}
+
+// The data box's lines and faces without a normal of their own face the viewer, so that the
+// light shows them in their colours however the box is turned.
+void SceneRenderer::FaceTheViewer()
+{
+    if (c_->view->Kind() != BOX)
+        return;
+    const Matrix4& m = t_.ModelView();
+    const Vec3 toViewer{m.At(2, 0), m.At(2, 1), m.At(2, 2)};
+    const double length = std::sqrt(toViewer.x * toViewer.x + toViewer.y * toViewer.y + toViewer.z * toViewer.z);
+    if (length > 0)
+        glNormal3d(toViewer.x / length, toViewer.y / length, toViewer.z / length);
 }
 
 // A text at a model point, written where the point lies in the window, when it lies inside
 // the view as a raster position would.
-void SceneRenderer::AddLabel(const std::string& text, Vec3 at)
+void SceneRenderer::AddLabel(const std::string& text, Vec3 at, int axis)
 {
     GLdouble model[16], projection[16];
     GLint viewport[4];
@@ -188,7 +203,7 @@ void SceneRenderer::AddLabel(const std::string& text, Vec3 at)
     if (wx < viewport[0] || wx > viewport[0] + viewport[2] || wy < viewport[1] || wy > viewport[1] + viewport[3] ||
         wz < 0 || wz > 1)
         return;
-    record_.labels.push_back({text, wx, height_ - wy, Lit(material_)});
+    record_.labels.push_back({text, wx, height_ - wy, Lit(material_), axis});
 }
 
 // A text at a point given before the model's turn (eye coordinates).
@@ -286,7 +301,7 @@ void SceneRenderer::BottomScales()
             glVertex3d(-R, R, h);
             glEnd();
             if (i > 0)
-                AddLabel(plat::format("%ld", std::lround(double(i) * z.maximum / n)), {1.125 * R, 1.125 * R, h});
+                AddLabel(plat::format("%ld", std::lround(double(i) * z.maximum / n)), {1.125 * R, 1.125 * R, h}, 2);
         }
         if (z.scaleShown)
             AddLabel(c_->bottomTitles[0], {1.25 * R, 1.25 * R, s / 2 - 2 * R / 3});
@@ -310,7 +325,7 @@ void SceneRenderer::BottomScales()
             // The scheme coordinate of the line: Y runs with the model's y, X against its x.
             const double value = (axis == 1 ? 1 : -1) * p * mm / std::max(R, 1e-12);
             const std::string text = plat::format("%ld", std::lround(value));
-            AddLabel(text, axis == 1 ? Vec3{-1.1 * R, p, disc} : Vec3{p, -1.1 * R, disc});
+            AddLabel(text, axis == 1 ? Vec3{-1.1 * R, p, disc} : Vec3{p, -1.1 * R, disc}, axis);
         }
         if (a.scaleShown)
             AddLabel(c_->bottomTitles[axis == 1 ? 1 : 2], axis == 1 ? Vec3{-4 * R / 3, 0, disc} : Vec3{0, -4 * R / 3, disc});
@@ -385,7 +400,7 @@ void SceneRenderer::Division(const Vec3 (&corners)[4], int gridStyle, int axis, 
     }
     if (label && c_->axes[axis].scaleShown) {
         const double k = -0.005 * c_->view->modelSize;
-        AddLabel(ValueText(axis, value), corners[0] + Vec3{k, k, k});
+        AddLabel(ValueText(axis, value), corners[0] + Vec3{k, k, k}, axis);
     }
 }
 
@@ -465,10 +480,41 @@ void SceneRenderer::Sensors()
         gluSphere(quadric_, radius, 10, 10);
         glPopMatrix();
         Material(c_->modelColour);
-        if (c_->channelName)
-            AddLabel(c_->channelName(sensor.channel - 1), sensor.position * 1.06);
     }
     glDisable(GL_NORMALIZE);
+}
+
+// A sensor's name is written beside it when the sensor shows: one on the far side of a vessel,
+// hidden by its body, has its name left out, which would otherwise stand over the near side's.
+// Seen from the sensor's point nearest the viewer, something drawn nearer hides it.
+void SceneRenderer::SensorNames()
+{
+    if (!c_->sensors || !c_->geometryReady || !c_->channelName)
+        return;
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Vec3 toViewer{model[2], model[6], model[10]};
+    const double length = std::sqrt(toViewer.x * toViewer.x + toViewer.y * toViewer.y + toViewer.z * toViewer.z);
+    if (length > 0)
+        toViewer = toViewer * (1 / length);
+    const double radius = c_->geometry->sensorRadius * c_->view->zoom;
+    for (const ModelSensor& sensor : *c_->sensors) {
+        const Vec3 nearest = sensor.position + toViewer * radius;
+        GLdouble wx = 0, wy = 0, wz = 0;
+        if (gluProject(nearest.x, nearest.y, nearest.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+            continue;
+        const GLint px = GLint(std::lround(wx)), py = GLint(std::lround(wy));
+        if (px >= viewport[0] && px < viewport[0] + viewport[2] && py >= viewport[1] && py < viewport[1] + viewport[3]) {
+            GLfloat drawn = 1;
+            glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &drawn);
+            if (double(drawn) < wz - kHiddenDepth)
+                continue;
+        }
+        AddLabel(c_->channelName(sensor.channel - 1), sensor.position * 1.06);
+    }
 }
 
 // --- data ----------------------------------------------------------------------------------

@@ -20,6 +20,8 @@ public:
         double x = 0; // framebuffer pixels from the left
         double y = 0; // from the top: the text's baseline
         COLORREF colour = 0;
+        int axis = -1; // a scale value of axis 0, 1 or 2, in the order of its divisions; -1 other texts
+        bool written = false; // set by the caller that writes the texts (some may be left out)
     };
     // What one drawing did: how many primitives it started, how many data points it drew and
     // the labels to write.
@@ -36,11 +38,12 @@ public:
     Record DrawNewPoints(const SceneContent& content, const ViewTransform& transform, int framebufferHeight);
 
 private:
-    void SetUp(bool lights);
+    void SetUp();
+    void FaceTheViewer();
     void TearDown();
     void Material(COLORREF colour);
     void Begin(unsigned mode);
-    void AddLabel(const std::string& text, Vec3 at);
+    void AddLabel(const std::string& text, Vec3 at, int axis = -1);
     void AddLabelAtEye(const std::string& text, Vec3 at);
     COLORREF Lit(COLORREF colour) const;
     void Counter();
@@ -52,6 +55,7 @@ private:
     void CellGrid();
     void Mesh();
     void Sensors();
+    void SensorNames();
     void Data();
     void LinePoints(bool onlyNew);
     void LineBars();

@@ -70,8 +70,8 @@ int answerFor(int button, unsigned type)
 
 QtUserPrompt::QtUserPrompt(Messenger& messenger)
     : messenger_(messenger),
-      target_(messenger.createTarget([](std::uint32_t msg, Messenger::WParam wParam,
-                                        Messenger::LParam) -> Messenger::LResult {
+      target_(messenger.createTarget([this](std::uint32_t msg, Messenger::WParam wParam,
+                                            Messenger::LParam) -> Messenger::LResult {
           if (msg != kAsk)
               return 0;
           const auto* question = reinterpret_cast<const Question*>(wParam);
@@ -112,7 +112,10 @@ int QtUserPrompt::ask(const std::string& text, const std::string& caption, unsig
     QMessageBox box(iconFor(type), title, QString::fromStdString(text), buttonsFor(type),
                     QApplication::activeWindow());
     box.setDefaultButton(defaultButtonFor(type));
-    return answerFor(box.exec(), type);
+    ++open_;
+    const int button = box.exec();
+    --open_;
+    return answerFor(button, type);
 }
 
 } // namespace plat

@@ -19,16 +19,19 @@ public:
 
     int messageBox(const std::string& textUtf8, const std::string& captionUtf8,
                    unsigned type) override;
+    bool asking() const override { return open_ > 0; }
 
     // The answer given when nobody can be asked.
     static int cautiousAnswer(unsigned type);
 
 private:
     // Shows the box on the UI thread and waits for the operator.
-    static int ask(const std::string& text, const std::string& caption, unsigned type);
+    int ask(const std::string& text, const std::string& caption, unsigned type);
 
     Messenger& messenger_;
     Messenger::Handle target_;
+    // Boxes shown now (UI thread only).
+    int open_ = 0;
 };
 
 } // namespace plat

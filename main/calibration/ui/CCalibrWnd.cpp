@@ -178,11 +178,15 @@ void CCalibrWnd::FillTable(int rebuild)
         m_radio[s]->setEnabled(choose);
         m_radio[s]->setChecked(s == m_table.Statistic());
     }
+    CGridCtrl& grid = m_grid->Grid();
     if (rebuild != 0) {
         BuildTabs();
         BuildColumns();
+    } else if (grid.columnCount() != m_table.Cols()) {
+        // The run's channels came after the table was built (a scheme opened before the
+        // measurement brought them): its columns follow them.
+        BuildColumns();
     }
-    CGridCtrl& grid = m_grid->Grid();
     const CalibrTable::Texts texts = m_table.Cells(false);
     for (std::size_t r = 0; r < texts.size(); ++r)
         for (std::size_t c = 0; c < texts[r].size(); ++c) {

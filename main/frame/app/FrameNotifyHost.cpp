@@ -8,17 +8,28 @@
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/Messenger.h"
 
+#include <QObject>
+#include <QTimer>
+
 namespace {
 
 constexpr int kParametricBase = 200;
+// How soon a notification that had to wait is dispatched again.
+constexpr int kNotifyAgainMs = 200;
 
 } // namespace
 
 FrameNotifyHost::FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt,
                                  plat::Messenger& messenger)
-    : m_frame(frame), m_measurement(measurement), m_messenger(messenger), m_dispatcher(*this, prompt)
+    : m_frame(frame)
+    , m_measurement(measurement)
+    , m_messenger(messenger)
+    , m_dispatcher(*this, prompt)
+    , m_later(std::make_unique<QObject>())
 {
 }
+
+FrameNotifyHost::~FrameNotifyHost() = default;
 
 TAG_MEAS_HEADER& FrameNotifyHost::MeasHeader()
 {
@@ -108,4 +119,11 @@ void FrameNotifyHost::SelectFont(int index)
     for (CMyWnd* window : windows)
         if (GeneralSettingsChanges::IsOscilloscope(window->WindowType()) && window->MessageTarget() != 0)
             m_messenger.send(window->MessageTarget(), WM_QUERYOSC, SHOWCHANNEL, 0);
+}
+
+void FrameNotifyHost::NotifyLater(std::uintptr_t code, std::intptr_t argument)
+{
+    // Dropped with this object when the program ends first.
+    QTimer::singleShot(kNotifyAgainMs, m_later.get(),
+                       [this, code, argument] { m_dispatcher.OnKernelNotify(code, argument); });
 }

@@ -4,9 +4,11 @@
 #include "main/frame/measurement/IFrameNotifyHost.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class CMainFrame;
+class QObject;
 class FrameMeasurement;
 
 namespace plat {
@@ -21,6 +23,7 @@ class FrameNotifyHost final : private IFrameNotifyHost {
 public:
     FrameNotifyHost(CMainFrame& frame, FrameMeasurement& measurement, plat::IUserPrompt& prompt,
                     plat::Messenger& messenger);
+    ~FrameNotifyHost();
 
     // Connected to the frame's notification hook.
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument)
@@ -82,10 +85,13 @@ private:
             alarmPicture(words);
     }
     void SelectFont(int index) override;
+    void NotifyLater(std::uintptr_t code, std::intptr_t argument) override;
 
     CMainFrame& m_frame;
     FrameMeasurement& m_measurement;
     plat::Messenger& m_messenger;
     CKernelNotifyDispatcher m_dispatcher;
+    // The context of the notifications dispatched again later.
+    std::unique_ptr<QObject> m_later;
     std::uint64_t m_newDataNotices = 0;
 };

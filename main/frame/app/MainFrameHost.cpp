@@ -294,8 +294,11 @@ void MainFrameHost::WireLocation()
     m_calibration->redrawChannelBox = [this](std::uint32_t channel) {
         m_commands->Bars().ViewBar().Panel().RedrawChannelBoxes(static_cast<int>(channel));
     };
-    QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(),
-                     [this] { m_calibration->Facet().StepCalibration(); });
+    // Queued: a step's verdict question waits for the operator outside the second's tick, so
+    // that the tick goes on counting the elapsed time meanwhile.
+    QObject::connect(
+        m_frame.get(), &CMainFrame::secondTick, m_frame.get(), [this] { m_calibration->Facet().StepCalibration(); },
+        Qt::QueuedConnection);
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
     m_location->loadedDataFile = [this] {

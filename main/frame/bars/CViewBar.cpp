@@ -281,6 +281,11 @@ void CViewBar::SetTimeText(const QString& text)
     m_time->setText(text);
 }
 
+QString CViewBar::TimeText() const
+{
+    return m_time->text();
+}
+
 void CViewBar::SetOscFileCount(const QString& text)
 {
     m_fileWaves->setText(text);

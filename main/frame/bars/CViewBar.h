@@ -58,6 +58,7 @@ public:
     // Shows a group (from 0) in the group box as if the operator had chosen it.
     void SelectGroup(int index);
     void SetTimeText(const QString& text);
+    QString TimeText() const;
     void SetOscFileCount(const QString& text);
     // The waveform number: the waves recorded, or the wave shown while a waveform file is
     // reviewed.

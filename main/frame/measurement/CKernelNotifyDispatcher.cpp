@@ -56,6 +56,13 @@ std::intptr_t CKernelNotifyDispatcher::OnKernelNotify(std::uintptr_t code, std::
 
 void CKernelNotifyDispatcher::StopByLimit(std::intptr_t cause)
 {
+    // One box at a time: while the operator answers another question (a calibration verdict),
+    // the stop with its box waits for that answer, and the modules go on meanwhile as they do
+    // while the stop's own box is open.
+    if (prompt_.asking()) {
+        frame_.NotifyLater(KN_STOPSYSTEM, cause);
+        return;
+    }
     if (const auto reason = MeasStopRules::ReasonOfStop(cause))
         frame_.MeasHeader().stopReason = *reason;
     // The box comes before the stop, and the stop waits for it; the code was posted, so no

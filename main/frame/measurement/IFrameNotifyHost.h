@@ -42,4 +42,6 @@ public:
     virtual void AlarmMarker(const std::vector<std::uint32_t>& words) = 0;
     virtual void AlarmPicture(const std::vector<std::uint32_t>& words) = 0;
     virtual void SelectFont(int index) = 0;
+    // The notification handed to the dispatcher again a little later.
+    virtual void NotifyLater(std::uintptr_t code, std::intptr_t argument) = 0;
 };

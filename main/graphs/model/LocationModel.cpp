@@ -5,6 +5,9 @@
 #include "main/graphs/model/RangeStepTable.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr std::uint32_t SMOOTHING_CAPTION = 20221;
@@ -20,6 +23,11 @@ LocationModel::LocationModel(Services services, RangeWords& words, const GraphKi
 bool LocationModel::IsMapKind() const
 {
     return graph_kind::IsMap(kind_.kind);
+}
+
+std::int32_t LocationModel::MapMargin(std::int32_t extent)
+{
+    return std::int32_t(std::ceil(std::max(extent, 0) * kMapMarginShare));
 }
 
 bool LocationModel::IsLinear() const
@@ -217,16 +225,19 @@ bool LocationModel::PreparePixel(const LocationLayout::Input& input)
         return true;
     }
     layout_.Prepare(input);
-    words_.schemeLeft = layout_.Left();
-    words_.schemeRight = layout_.Right();
-    words_.schemeBottom = layout_.Bottom();
-    words_.yTop = layout_.Top();
+    // A map shows a margin round the scheme, so that a sensor on its edge is drawn whole.
+    const std::int32_t marginX = IsMapKind() ? MapMargin(layout_.Right() - layout_.Left()) : 0;
+    const std::int32_t marginY = IsMapKind() ? MapMargin(layout_.Top() - layout_.Bottom()) : 0;
+    words_.schemeLeft = layout_.Left() - marginX;
+    words_.schemeRight = layout_.Right() + marginX;
+    words_.schemeBottom = layout_.Bottom() - marginY;
+    words_.yTop = layout_.Top() + marginY;
     const GraphAxisInfo x = s_.frame.Axis(GraphAxis::X);
     const GraphAxisInfo y = s_.frame.Axis(GraphAxis::Y);
-    s_.frame.SetRange(x.autoRange ? layout_.Left() : x.minimum,
-                      y.autoRange ? layout_.Top() : y.maximum,
-                      x.autoRange ? layout_.Right() : x.maximum,
-                      y.autoRange ? layout_.Bottom() : y.minimum, false);
+    s_.frame.SetRange(x.autoRange ? words_.schemeLeft : x.minimum,
+                      y.autoRange ? words_.yTop : y.maximum,
+                      x.autoRange ? words_.schemeRight : x.maximum,
+                      y.autoRange ? words_.schemeBottom : y.minimum, false);
     if (IsLinear())
         return true;
     const ClusterMapSettings settings = s_.host.ClusterSettings();

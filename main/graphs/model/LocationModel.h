@@ -80,6 +80,10 @@ public:
 
 private:
     bool IsMapKind() const;
+    // The share of a map's extent shown beyond each of its edges: at a window's first size it
+    // holds a sensor's mark whole.
+    static constexpr double kMapMarginShare = 0.04;
+    static std::int32_t MapMargin(std::int32_t extent);
     bool IsLinear() const;
     void AddMapPointNow(std::int32_t x, std::int32_t y, std::uint32_t value, const WaveList& waves);
     void AddLocalPointNow(std::uint32_t bar, std::int32_t value, const WaveList& waves);

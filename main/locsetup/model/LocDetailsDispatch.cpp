@@ -30,6 +30,7 @@ void WindowFields(Group& g, Options& o, Move move)
     move(g.AmpWindowOn, o.ampWindowOn);
     move(g.AmpWindowAveraged, o.ampWindowAveraged);
     move(g.RunOnWindowOn, o.runOnWindowOn);
+    move(g.Show3DWindow, o.window3DOn);
     move(g.AttenuationDbM, o.attenuationDbM);
     move(g.AttenuationMode, o.attenuationMode);
     move(g.PackParams, o.packParams);
@@ -310,7 +311,7 @@ void LocDetailsDispatch::EditLinear(LocSetupModel& model, LocSetupGroup& entry)
     CommonOut(d.common, g, false);
 }
 
-// Plane and RVS wall, and the bottom with its 3-D window flag.
+// Plane and RVS wall, and the bottom.
 void LocDetailsDispatch::EditPlane(const LocSetupModel& model, LocSetupGroup& entry, IPlaneDetailsEditor* editor)
 {
     TAG_LOC_GROUP& g = entry.group;
@@ -330,7 +331,6 @@ void LocDetailsDispatch::EditPlane(const LocSetupModel& model, LocSetupGroup& en
     } else if (bottom) {
         d.extent1Mm = g.HeightMm;
         d.extent2Mm = g.WidthMm;
-        d.show3DWindow = g.Show3DWindow;
     } else {
         d.extent1Mm = g.LengthMm;
         d.extent2Mm = g.WidthMm;
@@ -351,8 +351,6 @@ void LocDetailsDispatch::EditPlane(const LocSetupModel& model, LocSetupGroup& en
     g.SensorImageSize = d.sensorImageSize;
     SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
-    if (bottom)
-        g.Show3DWindow = d.show3DWindow;
     CommonOut(d.common, g, false);
 }
 
@@ -376,7 +374,6 @@ void LocDetailsDispatch::EditVolume(const LocSetupModel& model, LocSetupGroup& e
     d.lengthMm = g.LengthMm;
     d.widthMm = g.WidthMm;
     d.heightMm = g.HeightMm;
-    d.show3DWindow = g.Show3DWindow;
     d.surface = SurfaceOptionsOf(g);
     d.orientation = g.Orientation;
     d.cellKind = g.CellKind;
@@ -392,7 +389,6 @@ void LocDetailsDispatch::EditVolume(const LocSetupModel& model, LocSetupGroup& e
     g.VelocityMs = d.velocityMs;
     g.SensorImageSize = d.sensorImageSize;
     g.TypeScale = d.typeScale;
-    g.Show3DWindow = d.show3DWindow;
     SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
     CommonOut(d.common, g, false);
@@ -425,7 +421,6 @@ void LocDetailsDispatch::EditSphere(const LocSetupModel& model, LocSetupGroup& e
     d.endBelts = g.EndBelts;
     d.typeScale = g.TypeScale;
     d.widthMm = g.WidthMm;
-    d.show3DWindow = g.Show3DWindow;
     d.surface = SurfaceOptionsOf(g);
     d.cellKind = g.CellKind;
     d.timeReference = g.TimeReference;
@@ -440,7 +435,6 @@ void LocDetailsDispatch::EditSphere(const LocSetupModel& model, LocSetupGroup& e
     g.VelocityMs = d.velocityMs;
     g.SensorImageSize = d.sensorImageSize;
     g.TypeScale = d.typeScale;
-    g.Show3DWindow = d.show3DWindow;
     SurfaceFields(g, d.surface, kIntoGroup);
     g.TimeReference = d.timeReference;
     CommonOut(d.common, g, false);
@@ -490,8 +484,8 @@ void LocDetailsDispatch::Edit3D(const LocSetupModel& model, LocSetupGroup& entry
     g.SensorImageSize = d.sensorImageSize;
     SearchFields(g, d.search, kIntoGroup);
     g.TimeReference = d.timeReference;
-    g.Show3DWindow = 1;
     CommonOut(d.common, g, true);
+    g.Show3DWindow = 1;
 }
 
 void LocDetailsDispatch::EditZone(const LocSetupModel& model, LocSetupGroup& entry)

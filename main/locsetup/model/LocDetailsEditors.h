@@ -46,7 +46,8 @@ struct LinearDetails {
     LocDetailsCommon common;
 };
 
-// Plane and RVS wall (scheme type 1 or 9), and the bottom, which adds its 3-D window flag.
+// Plane and RVS wall (scheme type 1 or 9), and the bottom, whose 3-D window flag comes with the
+// window options.
 // The extents are the plane's L and W; an RVS wall's L × (1 + 1/(n − 2)) and H; the bottom's
 // H and W. They are not taken back.
 struct PlaneDetails {
@@ -56,7 +57,6 @@ struct PlaneDetails {
     std::int32_t typeScale = 0;
     std::int32_t sensorImageSize = 0;
     std::int32_t extent1Mm = 0, extent2Mm = 0;    // in only
-    std::int32_t show3DWindow = 0;                // the bottom's only
     LocSurfaceOptions surface;
     std::int32_t cellKind = 1;
     std::int32_t timeReference = 0;
@@ -80,7 +80,6 @@ struct VolumeDetails {
     std::int32_t endCap2On = 0;                   // in only
     std::int32_t typeScale = 0;
     std::int32_t lengthMm = 0, widthMm = 0, heightMm = 0; // in only
-    std::int32_t show3DWindow = 0;
     LocSurfaceOptions surface;
     std::int32_t orientation = 0;                 // in only
     std::int32_t cellKind = 1;
@@ -103,7 +102,6 @@ struct SphereDetails {
     std::int32_t endBelts = 0;                    // in only
     std::int32_t typeScale = 0;
     std::int32_t widthMm = 0;                     // in only
-    std::int32_t show3DWindow = 0;
     LocSurfaceOptions surface;
     std::int32_t cellKind = 1;                    // in only: the cells come back of this kind
     std::int32_t timeReference = 0;

@@ -14,11 +14,13 @@
 
 // The window and attenuation options (the location options dialog edits them). The group's
 // attenuation table does not travel here: it goes through the program's table
-// (IAttenTableHost) for the run of the details dialog.
+// (IAttenTableHost) for the run of the details dialog. The 3-D window travels with the others
+// whether or not the opener offers it, so that an opener without it gives it back unchanged.
 struct LocWindowOptions {
     std::int32_t ampWindowOn = 0;
     std::int32_t ampWindowAveraged = 1;
     std::int32_t runOnWindowOn = 0;
+    std::int32_t window3DOn = 0;
     double attenuationDbM = 1.5;
     std::int32_t attenuationMode = 0;
     TAG_PULSE_PACK packParams{};

@@ -9,6 +9,7 @@ LocOptions SchemeAdvancedOptions::Of(const LocDetailsCommon& common, std::int32_
     LocOptions o;
     o.attenuationDbM = w.attenuationDbM;
     o.ampWindowOn = w.ampWindowOn;
+    o.window3DOn = w.window3DOn;
     o.runOnWindowOn = w.runOnWindowOn;
     o.pack = w.packParams;
     o.packFilteringOn = std::int32_t(w.packParams.processing);
@@ -29,6 +30,7 @@ void SchemeAdvancedOptions::Take(const LocOptions& o, LocDetailsCommon& common, 
     LocWindowOptions& w = common.window;
     w.attenuationDbM = o.attenuationDbM;
     w.ampWindowOn = o.ampWindowOn;
+    w.window3DOn = o.window3DOn;
     w.runOnWindowOn = o.runOnWindowOn;
     w.packParams = o.pack;
     w.packParams.processing = std::uint32_t(o.packFilteringOn);

@@ -46,6 +46,7 @@ constexpr std::uint32_t kJoiningData = 20155;
 constexpr std::uint32_t kJoiningWaves = 20156;
 constexpr std::uint32_t kConfirmRemoving = 20157;
 constexpr std::uint32_t kDeleteChosen = 20158;
+constexpr std::uint32_t kJoinFinished = 20159;
 
 std::string PathText(const std::filesystem::path& path)
 {
@@ -116,13 +117,12 @@ CConcaten::CConcaten(IFilterServices& services, const CFileHeaderChecker& checke
     auto* wantData = addItem(IDC_WANT_DATA, new QCheckBox);
     auto* wantOsc = addItem(IDC_WANT_OSC, new QCheckBox);
     results->addWidget(wantData, 0, 0, 1, 2);
+    // The result paths are typed or browsed for.
     auto* dataPath = addItem(IDC_RESULT_DATA, new QLineEdit);
-    dataPath->setReadOnly(true);
     results->addWidget(dataPath, 1, 0);
     results->addWidget(addItem(IDC_BROWSE_DATA, new QPushButton), 1, 1);
     results->addWidget(wantOsc, 2, 0, 1, 2);
     auto* oscPath = addItem(IDC_RESULT_OSC, new QLineEdit);
-    oscPath->setReadOnly(true);
     results->addWidget(oscPath, 3, 0);
     results->addWidget(addItem(IDC_BROWSE_OSC, new QPushButton), 3, 1);
     layout->addLayout(results);
@@ -144,6 +144,8 @@ CConcaten::CConcaten(IFilterServices& services, const CFileHeaderChecker& checke
     connect(item<QPushButton>(IDC_IN_TO_RESULT), &QPushButton::clicked, this, [this] { OnInToResult(); });
     connect(item<QPushButton>(IDC_BROWSE_DATA), &QPushButton::clicked, this, [this] { OnBrowseDataResult(); });
     connect(item<QPushButton>(IDC_BROWSE_OSC), &QPushButton::clicked, this, [this] { OnBrowseWaveResult(); });
+    connect(dataPath, &QLineEdit::textEdited, this, [this] { OnResultTyped(); });
+    connect(oscPath, &QLineEdit::textEdited, this, [this] { OnResultTyped(); });
     connect(wantData, &QCheckBox::clicked, this, [this] {
         UpdateControls();
         ToggleColumns();
@@ -248,13 +250,18 @@ void CConcaten::SelectRow(int row)
         item->setSelected(true);
 }
 
-void CConcaten::CountRows(int& dataRows, int& oscRows)
+void CConcaten::FilledRows(int& dataRows, int& oscRows) const
 {
     dataRows = oscRows = 0;
     for (int row = 0; row < Rows(); ++row) {
         dataRows += Cell(row, kDataPath).empty() ? 0 : 1;
         oscRows += Cell(row, kOscPath).empty() ? 0 : 1;
     }
+}
+
+void CConcaten::CountRows(int& dataRows, int& oscRows)
+{
+    FilledRows(dataRows, oscRows);
     // A list of waveform files only makes no data-file result.
     if (m_bWantData && dataRows == 0 && oscRows > 0) {
         m_bWantData = 0;
@@ -303,12 +310,26 @@ void CConcaten::UpdateControls()
     enableItem(IDC_IN_TO_LIST, add && folder);
     enableItem(IDC_REMOVE, remove && selected > 0);
     enableItem(IDC_CHANGE, change && selected == 1);
-    const bool ok = (m_bWantData && !m_strResultData.empty() && dataRows > 1 && !m_bWantOsc) ||
-                    (m_bWantOsc && !m_strResultOsc.empty() && oscRows > 1 && !m_bWantData) ||
-                    (m_bWantData && m_bWantOsc && !m_strResultData.empty() && !m_strResultOsc.empty() &&
-                     dataRows > 1 && oscRows >= 1);
-    enableItem(1, ok);
+    enableItem(1, JoinAllowed(dataRows, oscRows));
     m_list->setFocus();
+}
+
+bool CConcaten::JoinAllowed(int dataRows, int oscRows) const
+{
+    return (m_bWantData && !m_strResultData.empty() && dataRows > 1 && !m_bWantOsc) ||
+           (m_bWantOsc && !m_strResultOsc.empty() && oscRows > 1 && !m_bWantData) ||
+           (m_bWantData && m_bWantOsc && !m_strResultData.empty() && !m_strResultOsc.empty() && dataRows > 1 &&
+            oscRows >= 1);
+}
+
+// A result path typed letter by letter: OK follows it, and the field keeps its caret.
+void CConcaten::OnResultTyped()
+{
+    m_strResultData = itemText(IDC_RESULT_DATA);
+    m_strResultOsc = itemText(IDC_RESULT_OSC);
+    int dataRows = 0, oscRows = 0;
+    FilledRows(dataRows, oscRows);
+    enableItem(1, JoinAllowed(dataRows, oscRows));
 }
 
 void CConcaten::ToggleColumns()
@@ -739,6 +760,12 @@ void CConcaten::onOK()
     }
     if (result.status != JoinEngine::Status::Done)
         return;
+    std::string made;
+    if (request.wantData)
+        made += "\n" + m_strResultData;
+    if (request.wantOsc)
+        made += "\n" + m_strResultOsc;
+    prompt().messageBox(plat::format(text(kJoinFinished), made), {}, plat::MB_OK | plat::MB_ICONINFORMATION);
     endDialog(QDialog::Accepted);
 }
 

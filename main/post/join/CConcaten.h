@@ -65,6 +65,9 @@ public:
     void OnInToResult();
     void OnBrowseDataResult();
     void OnBrowseWaveResult();
+    void OnResultTyped();
+    // Whether OK may join: the results wanted have paths and the list has the files for them.
+    bool JoinAllowed(int dataRows, int oscRows) const;
     void UpdateControls();
     void ToggleColumns();
 
@@ -90,6 +93,9 @@ private:
     };
     enum class Source { Dialog, Folder };
 
+    // The rows holding a data file and a waveform file.
+    void FilledRows(int& dataRows, int& oscRows) const;
+    // The same, switching the data result off for a list of waveform files only.
     void CountRows(int& dataRows, int& oscRows);
     bool ReadInto(const std::filesystem::path& path, bool osc, WorkingRow& row);
     void FillTimes(WorkingRow& row) const;

@@ -17,12 +17,13 @@ public:
         std::string filter;
         std::string extension;
         bool multiple = false;
+        std::filesystem::path start; // where the dialog would start: a folder, or a file in it
     };
 
     bool chooseFile(bool open, const std::string& filter, const std::string& extension,
                     std::filesystem::path& path) override
     {
-        calls.push_back({open, filter, extension});
+        calls.push_back({open, filter, extension, false, path});
         if (answers.empty())
             return false;
         path = answers.front();
@@ -38,7 +39,7 @@ public:
             calls.back().multiple = true;
             return chosen;
         }
-        calls.push_back({true, filter, extension, true});
+        calls.push_back({true, filter, extension, true, start});
         paths = selections.front();
         selections.pop_front();
         return true;

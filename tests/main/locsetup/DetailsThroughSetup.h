@@ -11,17 +11,20 @@
 #include <QAbstractButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 
 // The operator's way to a group's details: Location > Edit over a configuration of this one
-// group, the group chosen in the list, Details, and OK in the scheme's dialog (named by its
-// class). What the set-up holds of the group afterwards, and how often the dialog showed.
+// group, the group chosen in the list, Details, what `inDetails` does in the scheme's dialog
+// (named by its class), and OK there. What the set-up holds of the group afterwards, and how
+// often the dialog showed.
 struct DetailsRun {
     TAG_LOC_GROUP group;
     int shown = 0;
 };
 
-inline DetailsRun EditThroughDetails(const TAG_LOC_GROUP& g, const std::string& dialogClass)
+inline DetailsRun EditThroughDetails(const TAG_LOC_GROUP& g, const std::string& dialogClass,
+                                     const std::function<void(QDialog&)>& inDetails = {})
 {
     SetupRig rig;
     plat::ScriptedPrompt managerPrompt;
@@ -31,6 +34,8 @@ inline DetailsRun EditThroughDetails(const TAG_LOC_GROUP& g, const std::string& 
     DetailsRun run;
     DialogRunner::ScopedScript details(dialogClass, [&](QDialog& d) {
         ++run.shown;
+        if (inDetails)
+            inDetails(d);
         return DialogRunner::pressOk(d);
     });
     DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {

@@ -52,12 +52,14 @@ TEST_F(ControlTest, KindZeroDrawsNothingAndWritesNoLabel)
     Grab();
     EXPECT_EQ(v.LastRecord().primitives, 0);
     EXPECT_TRUE(v.LastRecord().labels.empty());
-    // The same data on a vessel is drawn, sensor name and all.
+    // The same data on a vessel is drawn, sensor name and all: the name of a sensor on the near
+    // side (a quarter round from the start of the circumference); a sensor on the far side is
+    // hidden by the vessel and its name left out.
     C3DGraphWnd& vessel = Make(VESSEL, 0);
-    PrepareVessel(vessel, {{0, 0, 3000, 0, RGB(255, 0, 0)}});
+    PrepareVessel(vessel, {{0, 0, 3000, 1571, RGB(255, 0, 0)}, {1, 0, 3000, -1571, RGB(0, 255, 0)}});
     Grab();
     EXPECT_GT(vessel.LastRecord().primitives, 0);
-    ASSERT_FALSE(vessel.LastRecord().labels.empty());
+    ASSERT_EQ(vessel.LastRecord().labels.size(), 1u);
     EXPECT_EQ(vessel.LastRecord().labels[0].text, "Ch1");
 }
 

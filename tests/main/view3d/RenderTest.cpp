@@ -85,20 +85,22 @@ TEST_F(RenderTest, LitSensorKeepsTheProportionsOfItsColour)
     EXPECT_NEAR(label->y, at.y(), 2);
 }
 
-TEST_F(RenderTest, BoxHasNoLightAndShowsAFifthOfEachColour)
+// The box is lit as the models are: its sensor shows its colour, not a fifth of it.
+TEST_F(RenderTest, BoxIsLitAndShowsItsSensorInItsColour)
 {
     C3DGraphWnd& v = Make(BOX, 1, {420, 420});
     v.ResetLocatedPoints(1);
-    const std::vector<TAG_LOC_SENSOR3D> sensors{{0, 0, 500, 500, 500, RGB(250, 150, 50)}};
+    const std::vector<TAG_LOC_SENSOR3D> sensors{{0, 0, 500, 500, 500, RGB(150, 90, 30)}};
     std::int32_t origin[2] = {};
     ASSERT_TRUE(v.PreparePixel(1000, 1000, 1000, 1, nullptr, sensors.data(), 10, origin, 0, 0, 0, 0, RGB(32, 32, 32)));
     EXPECT_EQ(v.ModelColour(), 0x242424u);
     const QImage image = Grab();
     Keep(image, "picture-box-sensor");
     const QColor pixel = image.pixelColor(ClientPoint({500, 500, 500}));
-    EXPECT_NEAR(pixel.red(), 50, 2);
-    EXPECT_NEAR(pixel.green(), 30, 2);
-    EXPECT_NEAR(pixel.blue(), 10, 2);
+    const auto p = Proportions(pixel);
+    EXPECT_NEAR(p[1], 90.0 / 150, 0.04) << pixel.name().toStdString();
+    EXPECT_NEAR(p[2], 30.0 / 150, 0.04) << pixel.name().toStdString();
+    EXPECT_GT(pixel.red(), 120) << "lit well beyond the ambient fifth: " << pixel.name().toStdString();
     EXPECT_EQ(image.pixelColor(0, 0), QColor(32, 32, 32));
 }
 

@@ -154,4 +154,26 @@ TEST(QtUserPrompt, AfterShutdownAQuestionFromAnotherThreadGetsTheCautiousAnswer)
     EXPECT_EQ(answers[2], plat::IDOK);
 }
 
+// A caller that could stack a second box on the first sees that one waits for the operator.
+TEST(QtUserPrompt, SaysWhileItsBoxWaitsForTheOperator)
+{
+    plat::QtMessenger messenger;
+    QtUserPrompt prompt(messenger);
+    EXPECT_FALSE(prompt.asking());
+    bool askingUnderTheBox = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+                askingUnderTheBox = prompt.asking();
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    look.start();
+    EXPECT_EQ(prompt.messageBox("Measurement time is over", "", plat::MB_OK), plat::IDOK);
+    EXPECT_TRUE(askingUnderTheBox);
+    EXPECT_FALSE(prompt.asking());
+}
+
 } // namespace

@@ -1,16 +1,22 @@
 // The locate-file program's replay: a measurement recorded from a module emulator on a
 // loopback address of this process, located by a scheme of two linear groups; every group's
-// file holds two located hits for each event counted; bad input gives one line and status 2.
+// file holds two located hits for each event counted; a recording an hour long is located as
+// fast as its hits allow; bad input gives one line and status 2, --help the options.
 #include "tools/locate-file/lib/LocateFile.h"
 
 #include "tests/main/location/EmulatedRecording.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
+#include "common/TagEvDataOut.h"
+#include "kernel/data/DataRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +47,27 @@ std::vector<char> Bytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The program run as a user runs it, its standard output kept in `output`: the exit status, 124
+// when it was still running after four minutes, or -1 when it did not end by itself.
+int RunProgram(const std::string& arguments, std::string* output)
+{
+    const std::string command = "timeout 240 " + std::string(LOCATE_FILE_PROGRAM) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output->append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
 class LocateFileTest : public testing::Test {
 protected:
     // Records two seconds of four emulated channels.
@@ -52,17 +79,20 @@ protected:
         ASSERT_TRUE(report.ok) << report.error;
         recorded = report.dataFile;
         hitsWritten = report.hitsWritten;
+        headBytes = report.dataHeadBytes;
     }
     static void TearDownTestSuite() { delete dir; }
 
     static TempDir* dir;
     static fs::path recorded;
     static std::uint64_t hitsWritten;
+    static std::uint64_t headBytes;
 };
 
 TempDir* LocateFileTest::dir = nullptr;
 fs::path LocateFileTest::recorded;
 std::uint64_t LocateFileTest::hitsWritten = 0;
+std::uint64_t LocateFileTest::headBytes = 0;
 
 TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolder)
 {
@@ -70,7 +100,7 @@ TEST_F(LocateFileTest, EachGroupLocatesItsChannelsAndWritesItsEventsIntoTheFolde
     const fs::path lfg = dir->path / "plant.lfg";
     WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
     const fs::path out = dir->path / "located";
-    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out});
+    const LocateFile::Report report = LocateFile::Run({lfg, recorded, out, {}});
     ASSERT_TRUE(report.ok) << report.error;
     ASSERT_EQ(report.groups.size(), 2u);
     std::uint64_t hits = 0;
@@ -112,7 +142,7 @@ TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
         {good, good, "not a data file"},
     };
     for (const auto& c : cases) {
-        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad"});
+        const LocateFile::Report report = LocateFile::Run({c.lfg, c.data, dir->path / "bad", {}});
         EXPECT_FALSE(report.ok) << c.lfg << " " << c.data;
         EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
         EXPECT_EQ(report.error.find('\n'), std::string::npos) << report.error;
@@ -139,10 +169,69 @@ TEST_F(LocateFileTest, ADataFileWithADamagedImageAlwaysEndsWithItsOneLine)
     const fs::path damaged = dir->path / "damaged-image.qrd";
     std::ofstream(damaged, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     for (int run = 0; run < 400; ++run) {
-        const LocateFile::Report report = LocateFile::Run({lfg, damaged, dir->path / "image"});
+        const LocateFile::Report report = LocateFile::Run({lfg, damaged, dir->path / "image", {}});
         ASSERT_FALSE(report.ok) << run;
         EXPECT_EQ(report.error, damaged.string() + ": its configuration image cannot be read") << run;
     }
+}
+
+// The recording's head followed by an hour of one event a second on channels 1 and 2: the two
+// hits 100 µs apart. Read at the speed of the recording it would take the hour; the program
+// reads it at the speed of its location, long before the bound of the `timeout` it runs under.
+TEST_F(LocateFileTest, AnHourLongRecordingIsLocatedAtTheSpeedOfItsHitsNotOfItsClock)
+{
+    ASSERT_FALSE(recorded.empty());
+    const std::vector<char> original = Bytes(recorded);
+    ASSERT_GT(original.size(), headBytes + 4 + sizeof(TAG_EV_DATA_OUT));
+    // The first hit of the recording, as the template of the new ones.
+    std::size_t at = headBytes;
+    TAG_EV_DATA_OUT pattern{};
+    bool found = false;
+    while (!found && at + 4 <= original.size()) {
+        std::uint32_t tag = 0;
+        std::memcpy(&tag, original.data() + at, 4);
+        const std::uint16_t kind = std::uint16_t(tag & 0xFFFF);
+        const std::size_t length = tag >> 16;
+        if (kind == KIND_EV_DATA && length == sizeof pattern && at + 4 + length <= original.size()) {
+            std::memcpy(&pattern, original.data() + at + 4, sizeof pattern);
+            found = true;
+        }
+        at += 4 + length;
+    }
+    ASSERT_TRUE(found);
+    constexpr std::uint32_t kSeconds = 3600;
+    const fs::path hour = dir->path / "hour.qrd";
+    {
+        std::ofstream out(hour, std::ios::binary);
+        out.write(original.data(), std::streamsize(headBytes));
+        const std::uint32_t tag = RecordTag(KIND_EV_DATA);
+        for (std::uint32_t k = 0; k < kSeconds; ++k)
+            for (std::uint16_t channel = 0; channel < 2; ++channel) {
+                TAG_EV_DATA_OUT hit = pattern;
+                hit.sec = pattern.sec + k;
+                hit.usec = 1000 + 100 * std::uint32_t(channel);
+                hit.channel = channel;
+                out.write(reinterpret_cast<const char*>(&tag), 4);
+                out.write(reinterpret_cast<const char*>(&hit), sizeof hit);
+            }
+    }
+    const fs::path lfg = dir->path / "hour.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0)});
+    const fs::path out = dir->path / "hour-located";
+    std::string printed;
+    const int status = RunProgram("--lfg " + Quoted(lfg) + " --data " + Quoted(hour) + " --out " + Quoted(out),
+                                  &printed);
+    ASSERT_EQ(status, 0) << printed;
+    EXPECT_EQ(printed, "West: 7200 hits read, 3600 events located, " + (out / "West.qrd").string() + "\n");
+    EXPECT_EQ(LocatedHits(out / "West.qrd"), 2u * kSeconds);
+}
+
+TEST_F(LocateFileTest, HelpListsTheOptionsAndEndsWell)
+{
+    std::string printed;
+    EXPECT_EQ(RunProgram("--help", &printed), 0);
+    for (const char* option : {"usage: locate-file", "--lfg", "--data", "--out", "--config", "--help"})
+        EXPECT_NE(printed.find(option), std::string::npos) << option << " in\n" << printed;
 }
 
 } // namespace

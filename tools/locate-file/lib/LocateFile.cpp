@@ -7,6 +7,7 @@
 #include "kernel/core/KernelNotify.h"
 #include "kernel/lib/KernelFactory.h"
 #include "kernel/managers/IDataManager.h"
+#include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/heads/CKernelHeadHost.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -82,8 +83,11 @@ public:
 
 class Output final : public ILocOutputHost {
 public:
-    Output(CKernel& kernel, CKernelLocView& view, fs::path source)
-        : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); }), view_(view), source_(std::move(source))
+    Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain)
+        : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); })
+        , view_(view)
+        , source_(std::move(source))
+        , recordGain_(recordGain)
     {
     }
     std::vector<std::string> errors;
@@ -100,12 +104,14 @@ public:
     std::vector<std::u16string> MarkerTexts() override { return {}; }
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
     std::vector<fs::path> RunSources() override { return {source_}; }
-    bool RecordGain() override { return false; }
+    // As the recording says, as the main window takes it from the file it opens.
+    bool RecordGain() override { return recordGain_; }
 
 private:
     CKernelHeadHost heads_;
     CKernelLocView& view_;
     fs::path source_;
+    bool recordGain_;
 };
 
 // Hands the manager the groups read from the file, without a dialog.
@@ -180,18 +186,24 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     plat::LoopMessenger messenger;
     plat::ScriptedPrompt prompt(plat::IDNO);
     BinaryFile data(options.data, BinaryFile::Mode::Read);
-    const TAG_FILE_HDR dataHeader = ReadHeader(data, options.data);
     const CMsgMan messages(sorvikStrings(), &prompt);
-    if (CFileHeaderChecker(messages).CheckFileHeader(dataHeader, HeadedFileKind::Data) != 1)
-        throw Failure{options.data.string() + ": not a data file this program reads"};
-    TAG_MEAS_HEADER measurement{};
-    if (data.read(&measurement, sizeof measurement) != sizeof measurement)
-        throw Failure{options.data.string() + ": shorter than its measurement header"};
+    CFileHeadReader::DataFileHead head;
+    std::int32_t recordGain = 0;
+    switch (CFileHeadReader::ReadDataFileHead(data, CFileHeaderChecker(messages), head, &recordGain)) {
+    case CFileHeadReader::Result::Ok: break;
+    case CFileHeadReader::Result::Truncated: throw Failure{options.data.string() + ": shorter than its heads"};
+    case CFileHeadReader::Result::Refused: throw Failure{options.data.string() + ": not a data file this program reads"};
+    case CFileHeadReader::Result::BadImage:
+        throw Failure{options.data.string() + ": its configuration image cannot be read"};
+    }
+    const TAG_MEAS_HEADER measurement = head.measHeader;
 
+    // On the program's configuration, when given, the files carry its settings in their heads
+    // as the program's own replay writes them; else the recording's alone.
     KernelFactory::Options ko;
     ko.messenger = &messenger;
     ko.prompt = &prompt;
-    ko.currentFolder = options.out;
+    ko.currentFolder = options.config.empty() ? options.out : options.config.parent_path();
     KernelFactory factory(ko);
     // The kernel's boxes reach the prompt on the messenger's thread: it stops before the
     // kernel and the prompt go, however the replay ends, so no box comes after them.
@@ -200,10 +212,12 @@ LocateFile::Report Replay(const LocateFile::Options& options)
         ~StopMessenger() { messenger.stop(); }
     } stopMessenger{messenger};
     CKernel& kernel = factory.Kernel();
-    if (kernel.InitKernel(1, options.out / "locate-file.cfg", "") != 1)
+    if (kernel.InitKernel(1, options.config.empty() ? options.out / "locate-file.cfg" : options.config, "") != 1)
         throw Failure{"the kernel did not start"};
+    data.seek(head.image.offset);
     if (kernel.DoOpenConfigData(&data, 0, 0) != 1)
         throw Failure{options.data.string() + ": its configuration image cannot be read"};
+    data.seek(head.firstRecord);
     kernel.GetDataManPtr()->ResizeArrays();
     CKernelLocView view(kernel);
 
@@ -211,7 +225,7 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     DirectOutputs(groups, options.out);
     Windows windows;
     Host host;
-    Output output(kernel, view, options.data);
+    Output output(kernel, view, options.data, recordGain != 0);
     CLocalMan manager(view, windows, host, prompt);
     manager.SetOutputHost(&output);
     Records records(groups);
@@ -246,6 +260,9 @@ LocateFile::Report Replay(const LocateFile::Options& options)
         });
     kernel.SetNotifyWnd(target, WM_KERNEL_NOTIFY);
     kernel.m_bLoading = 1;
+    // Read whole, as the main window reads a file for its result only: no interval waits for
+    // the recording's own time, so the run lasts as long as the groups take to locate it.
+    kernel.m_bResultOnlyK = 1;
     std::vector<std::string> markers;
     const int loaded = kernel.D_LoadData(&data, 1, 0, &markers, measurement.locContentFlags);
     kernel.m_bLoading = 0;
@@ -276,7 +293,10 @@ std::string LocateFile::Report::Summary() const
 LocateFile::Report LocateFile::Run(const Options& options)
 {
     try {
-        for (const fs::path& p : {options.lfg, options.data})
+        std::vector<fs::path> inputs{options.lfg, options.data};
+        if (!options.config.empty())
+            inputs.push_back(options.config);
+        for (const fs::path& p : inputs)
             if (!fs::is_regular_file(p))
                 throw Failure{p.string() + ": no such file"};
         std::error_code ec;

@@ -7,14 +7,17 @@
 
 // A location configuration applied to a recorded data file without a window: the scheme read
 // by the .lfg reader, the data file's configuration image given to a kernel of its own, the
-// file replayed through the kernel into the location manager as the main window replays it,
-// and each group's located events written into the output folder.
+// file replayed through the kernel into the location manager as the main window replays it for
+// its result only (unpaced), and each group's located events written into the output folder.
 class LocateFile {
 public:
     struct Options {
         std::filesystem::path lfg;
         std::filesystem::path data;
         std::filesystem::path out;
+        // The configuration of the program whose replay the files are to match: its network
+        // devices and report settings go into their heads. Empty: the recording's own.
+        std::filesystem::path config;
     };
 
     struct Group {

@@ -2,12 +2,15 @@
 // emulator: a calibration scheme opened from the Location menu shows the panel, whose buttons
 // choose and start the stages while the modules measure, switch the hardware to the scheme's
 // testing profile and back, and ask before a calibration whose set-up test did not pass.
+#include "tests/main/frame/HeldPrompt.h"
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/support/SaveRendering.h"
 
 #include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/CalibrFile.h"
+#include "main/calibration/TagClbSettings.h"
+#include "main/calibration/ui/CCalibrWnd.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
@@ -18,12 +21,17 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/location/CCalibrFacet.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,16 +52,30 @@ protected:
         LiveFrameTest::TearDown();
     }
 
-    // The program shown, with a measurement prepared that stops after `pulseLimit` hits.
-    void ShowPrepared(std::int32_t pulseLimit)
+    // The program shown, with a measurement prepared that stops after `pulseLimit` hits; the
+    // operator answers at `boxes` (the rig's prompt when none).
+    void ShowPrepared(std::int32_t pulseLimit, plat::IUserPrompt* boxes = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(Show(boxes));
+        ASSERT_NO_FATAL_FAILURE(Prepare(pulseLimit));
+    }
+
+    void Show(plat::IUserPrompt* boxes = nullptr)
     {
         CMainApp::Options options = ProgramOptions();
         options.chooser = &chooser;
+        if (boxes != nullptr)
+            options.prompt = boxes;
         program = std::make_unique<CMainApp>(options);
         frame = ShowProgram(*program);
         ASSERT_NE(frame, nullptr);
         host = dynamic_cast<MainFrameHost*>(program->Frame());
         ASSERT_NE(host, nullptr);
+    }
+
+    // New Measurement, stopping after `pulseLimit` hits, until the kernel has the channels.
+    void Prepare(std::int32_t pulseLimit)
+    {
         const fs::path data = DataFolder();
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             return FillDetails(d, data, "Vessel.qrd", pulseLimit);
@@ -81,11 +103,17 @@ protected:
     // A scheme over every channel, each one emitting in turn, that runs on a testing profile
     // of its own, which the kernel makes when the scheme is opened; the panel's state as the
     // file keeps it (run state, kind, test kind, option).
-    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {})
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {},
+                         const std::function<void(TAG_CLB_SETTINGS&)>& tune = {})
     {
         CalibrConfig scheme;
         scheme.channels = kChannels;
         scheme.settings = MakeDefaultClbSettings();
+        if (tune) {
+            TAG_CLB_SETTINGS typed = TAG_CLB_SETTINGS::FromBytes(scheme.settings);
+            tune(typed);
+            scheme.settings = typed.ToBytes();
+        }
         const std::int32_t newProfile = 1;
         std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
         scheme.lists[0] = {0, 1, 2, 3};
@@ -310,6 +338,104 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
     Click(*frame, main_cmd::CalibrStop);
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+}
+
+// The noise test judges a channel whose noise stands far above the others' while the modules
+// go on measuring. Its question waits for the operator alone: the measurement's hit limit,
+// reached meanwhile, shows its box only after the answer; the elapsed time counts on under the
+// question and to the stop; one Cancel ends the test; the results list every channel.
+TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnToTheStop)
+{
+    HeldPrompt operatorBoxes(prompt);
+    constexpr std::int32_t kLimit = 400;
+    ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
+    CKernel& kernel = program->Kernel();
+    const fs::path clb = WriteScheme({}, [](TAG_CLB_SETTINGS& s) {
+        s.noiseTestOn = 1;
+        s.noiseDuration = 6;
+        s.noiseCountedTime = 3;
+        s.aslCheckOn = 1;
+        s.aslMinOn = s.aslMaxOn = 0;
+        s.aslDeltaOn = 1;
+        s.aslDelta = 3;
+        s.threeSigmaOn = s.chauvenetOn = 0;
+        s.stdCheckOn = 0;
+        s.autoStartTest = 0;
+    });
+    // The scheme is opened before the measurement brings the channels.
+    host->OpenCalibrFile(clb, 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Prepare(kLimit));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    // The fourth channel's noise stands 20 dB above the others'; one hit, then averages only.
+    emu::HitOptions quiet = HitsOnEveryChannel(kChannels, 10, 3);
+    quiet.maxHits = 1;
+    quiet.averagePeriodMs = 500;
+    quiet.noiseLevels = {20, 20, 20, 200};
+    emulator->startHits(quiet);
+    CViewBar& viewBar = host->Commands()->Bars().ViewBar();
+    QString atQuestion, underQuestion;
+    HeldPrompt::Hold verdict;
+    verdict.prefix = "Suspicious signal level obtained";
+    verdict.opened = [&] {
+        atQuestion = viewBar.TimeText();
+        // Hits pour in now: the measurement reaches its limit under the question.
+        emulator->stopHits();
+        emu::HitOptions busy = quiet;
+        busy.maxHits = 0;
+        busy.ratePerChannel = 400;
+        emulator->startHits(busy);
+    };
+    QElapsedTimer held;
+    verdict.released = [&] {
+        if (!held.isValid())
+            held.start();
+        underQuestion = viewBar.TimeText();
+        return operatorBoxes.Deepest() > 1 || held.elapsed() > 3500;
+    };
+    verdict.answer = plat::IDCANCEL;
+    operatorBoxes.Add(verdict);
+
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+
+    EXPECT_EQ(operatorBoxes.Deepest(), 1) << "a box on the question:\n" << Questions();
+    std::vector<std::string> asked;
+    for (const auto& q : prompt.questions())
+        asked.push_back(q.text.substr(0, q.text.find('\n')));
+    const auto verdicts = std::count_if(asked.begin(), asked.end(), [](const std::string& t) {
+        return t.rfind("Suspicious signal level obtained", 0) == 0;
+    });
+    EXPECT_EQ(verdicts, 1) << Questions();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Chosen impulse count made.") << "the stop's box comes after the answer";
+    EXPECT_NE(underQuestion, atQuestion) << "the elapsed time stood still under the question";
+    // After the stop the time shown is the measurement's whole length (the header keeps whole
+    // seconds and the counter is written at the second's tick: each may round a second off).
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    const std::int64_t length = std::int64_t(header.stopTime) - std::int64_t(header.startTime);
+    const QString shown = viewBar.TimeText();
+    EXPECT_NEAR(shown.left(shown.indexOf("''")).toInt(), double(length), 2.0)
+        << shown.toStdString() << " after " << length << " s";
+
+    // The results window shows a column for each of the four channels.
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    CGridCtrl& grid = results->GridDialog().Grid();
+    std::vector<std::string> columns;
+    grid.SetRow(0);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.SetCol(c);
+        columns.push_back(grid.GetText());
+    }
+    for (std::uint32_t c = 0; c < kChannels; ++c)
+        EXPECT_NE(std::find(columns.begin(), columns.end(), kernel.H_GetChanString(c, 0, 1, -1)), columns.end())
+            << "channel " << c + 1;
+    SaveRendering(*results, RenderPath("calibr_noise_results.png"));
 }
 
 } // namespace

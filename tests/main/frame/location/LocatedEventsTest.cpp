@@ -16,7 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sys/wait.h>
 
 
 namespace {
@@ -179,6 +184,37 @@ TEST_F(LocatedEventsTest, IntervalsLocatedInStepsShowAndWriteEveryEvent)
         EXPECT_EQ(std::uint64_t(Shown(*maps[g])) * 2, LocatedHits(files[g])) << "group " << g + 1;
     }
     EXPECT_FALSE(location->Manager().BlocksPending());
+}
+
+// The batch locator given the program's recording, its location file and the configuration the
+// program kept writes each group's file byte for byte as the program's own replay of the
+// recording wrote it.
+TEST_F(LocatedEventsTest, TheBatchLocatorWritesTheFilesTheProgramsReplayWrites)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    ASSERT_NO_FATAL_FAILURE(Replay());
+    // The operator ends the program, which keeps its configuration.
+    program.reset();
+    const fs::path batch = dir / "batch";
+    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "plant.lfg").string() +
+                                "' --data '" + (DataFolder() / "Tank.qrd").string() + "' --out '" + batch.string() +
+                                "' --config '" + ConfigPath().string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+    };
+    for (const fs::path& file : files) {
+        const std::vector<char> replayed = bytes(file);
+        const std::vector<char> located = bytes(batch / file.filename());
+        EXPECT_GT(LocatedHits(file), 0u) << file;
+        ASSERT_EQ(located.size(), replayed.size()) << file;
+        const auto differ = std::mismatch(located.begin(), located.end(), replayed.begin());
+        EXPECT_EQ(differ.first, located.end()) << file << " differs from byte " << (differ.first - located.begin());
+    }
 }
 
 } // namespace

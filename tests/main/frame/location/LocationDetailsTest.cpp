@@ -9,16 +9,22 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/location/CLocCalc.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/C3DSelectChanDlg.h"
 #include "main/locsetup/CAttenTableDlg.h"
+#include "main/locsetup/CCylinderVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLinearSchemeDlg.h"
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/CPlaneSchemeDlg.h"
+#include "main/locsetup/CSensorSelectDlg.h"
 #include "main/locsetup/CZoneListDlg.h"
 #include "main/locsetup/model/LfgFile.h"
 #include "main/locsetup/model/LocOptionsRules.h"
 #include "main/locsetup/model/PlanarZoneBuilder.h"
+#include "main/view3d/C3DLocModelWnd.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +72,22 @@ protected:
         list->setCurrentItem(list->topLevelItem(0));
         setup.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
         return DialogRunner::pressOk(setup);
+    }
+
+    // The groups of a saved configuration file, read as the program reads them.
+    static std::vector<TAG_LOC_GROUP> SavedGroups(const fs::path& path, std::uint32_t channels)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.size() <= sizeof(TAG_FILE_HDR))
+            return {};
+        LfgFile::Content content;
+        LfgFile::ReadOptions read;
+        read.channelCount = channels;
+        if (!LfgFile::ParseBody(bytes.data() + sizeof(TAG_FILE_HDR), bytes.size() - sizeof(TAG_FILE_HDR),
+                                LfgFile::kSubVersion, read, &content))
+            return {};
+        return content.groups;
     }
 
     ScriptedFileChooser chooser;
@@ -134,6 +156,38 @@ TEST_F(LocationDetailsTest, TheLinearDetailsAndTheirAdvancedOptionsOpenFromTheLo
     EXPECT_DOUBLE_EQ(shown.attenuationDbM, 2.5);
 }
 
+// The set-up of a configuration saved by the program offers its Information each time the
+// current location is edited again; the file dialog of the next Open starts in the folder of
+// the file last opened or saved.
+TEST_F(LocationDetailsTest, EditingAgainKeepsInformationAndOpenStartsWhereTheLastSchemeWas)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path schemes = dir / "schemes";
+    fs::create_directories(schemes);
+    const fs::path lfg = schemes / "line.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("Pipe", 0)});
+
+    std::vector<bool> information;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        information.push_back(static_cast<DialogBase&>(d).item(CLinearLocSetupDlg::IDC_INFORMATION)->isEnabled());
+        return DialogRunner::pressOk(d);
+    });
+    chooser.answers.push_back(lfg);
+    FindAction(*frame, "O&pen location")->trigger();
+    ASSERT_EQ(Manager().GroupCount(), 1u) << Questions();
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    edit->trigger();
+    edit->trigger();
+    EXPECT_EQ(information, (std::vector<bool>{true, true, true})) << "at Open, and at each edit after it";
+
+    // The next Open starts among the schemes, not in the data folder.
+    const std::size_t asked = chooser.calls.size();
+    FindAction(*frame, "O&pen location")->trigger();
+    ASSERT_EQ(chooser.calls.size(), asked + 1);
+    const fs::path start = chooser.calls.back().start;
+    EXPECT_TRUE(start == schemes || start.parent_path() == schemes) << start;
+}
+
 TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -196,19 +250,85 @@ TEST_F(LocationDetailsTest, ThePlanarZonesAndTheZoneListOpenFromTheLocationMenu)
     EXPECT_EQ(running.TypeScale, 1118) << "the bound region raised to the widest zone";
 
     // The saved file holds the same zones and bound.
-    std::ifstream in(saved, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_GT(bytes.size(), sizeof(TAG_FILE_HDR)) << Questions();
-    LfgFile::Content content;
-    LfgFile::ReadOptions read;
-    read.channelCount = 4;
-    ASSERT_TRUE(LfgFile::ParseBody(bytes.data() + sizeof(TAG_FILE_HDR), bytes.size() - sizeof(TAG_FILE_HDR),
-                                   LfgFile::kSubVersion, read, &content));
-    ASSERT_EQ(content.groups.size(), 1u);
-    EXPECT_EQ(content.groups[0].TypeScale, 1118);
-    ASSERT_EQ(content.groups[0].Triangles.size(), 2u);
+    const std::vector<TAG_LOC_GROUP> groups = SavedGroups(saved, 4);
+    ASSERT_EQ(groups.size(), 1u) << Questions();
+    EXPECT_EQ(groups[0].TypeScale, 1118);
+    ASSERT_EQ(groups[0].Triangles.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(std::memcmp(&content.groups[0].Triangles[i], &running.Triangles[i], sizeof(TAG_LOC_TRIANGLE)), 0) << i;
+        EXPECT_EQ(std::memcmp(&groups[0].Triangles[i], &running.Triangles[i], sizeof(TAG_LOC_TRIANGLE)), 0) << i;
+}
+
+// A new location's cylinder: its channels chosen, then Details > Advanced... with "Display 3D
+// location window" ticked; the running group, the saved file and the main window's windows
+// hold the 3-D model window.
+TEST_F(LocationDetailsTest, ANewCylindersModelWindowTickedInItsAdvancedOptionsIsMadeAndSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The channels are known once a measurement is prepared.
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Drum.qrd", 100));
+    const auto click = [](DialogBase& dialog, int id) { dialog.item<QAbstractButton>(id)->click(); };
+    DialogRunner::ScopedScript pick("CSensorSelectDlg", [&](QDialog& d) {
+        auto& select = static_cast<CSensorSelectDlg&>(d);
+        click(select, CSensorSelectDlg::IDC_ADD_ALL);
+        return DialogRunner::pressOk(select);
+    });
+    DialogRunner::ScopedScript shell("C3DSelectChanDlg", [&](QDialog& d) {
+        auto& vessel = static_cast<C3DSelectChanDlg&>(d);
+        click(vessel, C3DSelectChanDlg::IDC_SHELL_CHANGE);
+        vessel.item<QLineEdit>(C3DSelectChanDlg::IDC_BELTS)->setText("2");
+        return DialogRunner::pressOk(vessel);
+    });
+    bool ticked = false;
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* box = dialog.item<QCheckBox>(LocOptionsRules::IDC_3D_WINDOW);
+        box->click();
+        ticked = box->isChecked();
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript details("CCylinderVolumeDlg", [&](QDialog& d) {
+        auto& drum = static_cast<CCylinderVolumeDlg&>(d);
+        click(drum, CCylinderVolumeDlg::IDC_ADVANCED);
+        return DialogRunner::pressOk(drum);
+    });
+    const fs::path saved = dir / "drum.lfg";
+    TAG_LOC_GROUP detailed;
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        click(dialog, CLinearLocSetupDlg::IDC_ADD);
+        QTreeWidget* list = dialog.GroupList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        auto* type = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_TYPE);
+        type->setCurrentIndex(LOC_CYLINDER);
+        emit type->activated(LOC_CYLINDER);
+        dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_LENGTH)->setText("3000");
+        dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_WIDTH)->setText("1000");
+        click(dialog, CLinearLocSetupDlg::IDC_SELECT);
+        click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
+        detailed = dialog.Model().Group(0);
+        chooser.answers.push_back(saved);
+        dialog.SaveLfg();
+        return DialogRunner::pressOk(dialog);
+    });
+    QAction* newLocation = FindAction(*frame, "&New location");
+    ASSERT_NE(newLocation, nullptr);
+    newLocation->trigger();
+
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(detailed.SchemeType, LOC_CYLINDER) << Questions();
+    EXPECT_EQ(detailed.Show3DWindow, 1) << "the set-up's record";
+    CLocalMan& manager = Manager();
+    ASSERT_EQ(manager.GroupCount(), 1u) << Questions();
+    EXPECT_EQ(manager.Group(0)->Settings().Show3DWindow, 1) << "the running group";
+    const std::vector<TAG_LOC_GROUP> groups = SavedGroups(saved, 4);
+    ASSERT_EQ(groups.size(), 1u) << Questions();
+    EXPECT_EQ(groups[0].Show3DWindow, 1) << "the saved file";
+    std::vector<std::string> models;
+    for (CMyWnd* window : frame->Windows())
+        if (dynamic_cast<C3DLocModelWnd*>(window) != nullptr)
+            models.push_back(window->windowTitle().toStdString());
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0], "1. " + detailed.Name + " - 3D Model of location [Cylinder]");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // broadcasts), the location's Clear and Restore act on it, and the engine's volume group draws
 // a located source into it.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
@@ -17,11 +18,16 @@
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/C3DLocModelWnd.h"
+#include "main/view3d/SceneRenderer.h"
+#include "main/view3d/model/ModelSensor.h"
 #include "main/view3d/model/View3DPageConfig.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMdiArea>
 #include <QTest>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -154,6 +160,109 @@ TEST_F(LocationModelTest, AVolumeSchemeShowsItsModelWindowWhichTheFrameServes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->Cleared(); }, kTimeoutMs));
     Location(program).OnRestoreLocations();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->Cleared(); }, kTimeoutMs));
+}
+
+// A horizontal cylinder 2 m long and 1 m across with four shell sensors in two triangles on the
+// side that first faces the viewer (a quarter round, 785 mm, from the start), its 3-D model
+// window asked for.
+TAG_LOC_GROUP CylinderGroup()
+{
+    TAG_LOC_GROUP g;
+    g.Valid = 1;
+    g.SchemeType = LOC_CYLINDER;
+    g.Name = "Drum";
+    g.LengthMm = 2000;
+    g.WidthMm = 1000;
+    g.CellKind = 1;
+    g.Sensors = {{0, 0, 500, 485, 0}, {1, 0, 1500, 485, 0}, {2, 0, 1500, 1085, 0}, {3, 0, 500, 1085, 0}};
+    g.SensorCount = 4;
+    g.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
+    g.CellCount = 2;
+    g.VelocityMs = 3000;
+    g.TypeScale = 10000;
+    g.SensorImageSize = 10;
+    g.Show3DWindow = 1;
+    return g;
+}
+
+// Whether two colours are alike: each part within a fifth of the range once the brighter is
+// scaled to the other's brightness (light and shade change the brightness, not the hue).
+bool AlikeColours(QColor a, QColor b)
+{
+    const double k = double(std::max({a.red(), a.green(), a.blue(), 1})) /
+                     double(std::max({b.red(), b.green(), b.blue(), 1}));
+    return std::abs(a.red() - b.red() * k) < 51 && std::abs(a.green() - b.green() * k) < 51 &&
+           std::abs(a.blue() - b.blue() * k) < 51;
+}
+
+// The model windows of a volume and of a vessel as they first show: their sensors in their
+// channels' colours (the group's records say red), and no two of their texts running into each
+// other, each scale keeping some of its values.
+TEST_F(LocationModelTest, AModelWindowAtItsFirstSizeShowsSensorsInChannelColoursAndTextsApart)
+{
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {VolumeGroup(), CylinderGroup()}, kChannels);
+    ScriptedFileChooser chooser;
+    CMainApp::Options options = ProgramOptions();
+    options.chooser = &chooser;
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // The channels, with their names and colours, come with a prepared measurement.
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Plant.qrd", 1000));
+    chooser.answers.push_back(lfg);
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "O&pen location")->trigger();
+    ASSERT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
+    for (std::uint32_t g = 0; g < 2; ++g) {
+        C3DLocModelWnd* model = Location(program).GroupWindows(g)->Model();
+        ASSERT_NE(model, nullptr) << g;
+        SCOPED_TRACE(model->TitleText());
+        C3DGraphWnd* view = model->Graph();
+        model->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        const QImage image = view->grabFramebuffer();
+        if (const char* out = std::getenv("AE_PNG_DIR"))
+            image.save(QString::fromStdString((fs::path(out) / ("location-model-" + std::to_string(g) + ".png")).string()));
+
+        // The sensors take their channels' colours and show them: some pixel of each ball (its
+        // name, written near its middle, covers part of it).
+        ASSERT_FALSE(view->Sensors().empty());
+        for (const ModelSensor& sensor : view->Sensors()) {
+            const COLORREF channel = program.Kernel().H_GetChannelColor(std::uint32_t(sensor.channel - 1)) & 0xFFFFFF;
+            EXPECT_EQ(sensor.colour, channel) << "channel " << sensor.channel;
+            const auto w = view->View().Screen().Project(sensor.position);
+            ASSERT_TRUE(w.has_value());
+            const QColor wanted(int(GetRValue(channel)), int(GetGValue(channel)), int(GetBValue(channel)));
+            std::string seen;
+            bool shows = false;
+            for (const QPoint d : {QPoint(0, 0), QPoint(-2, 2), QPoint(2, 2), QPoint(-2, -2), QPoint(2, -2)}) {
+                const QColor shown = image.pixelColor(int(w->x) + d.x(), int(view->height() - w->y) + d.y());
+                shows = shows || (AlikeColours(shown, wanted) && std::max({shown.red(), shown.green(), shown.blue()}) > 96);
+                seen += " " + shown.name().toStdString();
+            }
+            EXPECT_TRUE(shows) << "channel " << sensor.channel << " shows" << seen << " for " << wanted.name().toStdString();
+        }
+
+        // The texts written stand apart; every scale keeps a value (those that would run into a
+        // sensor's name are left out).
+        const QFontMetricsF metrics(view->font());
+        std::vector<QRectF> written;
+        int values[3] = {};
+        for (const SceneRenderer::Label& label : view->LastRecord().labels) {
+            if (!label.written)
+                continue;
+            const QString text = QString::fromStdString(label.text);
+            const QRectF box(label.x, label.y - metrics.ascent(), metrics.horizontalAdvance(text), metrics.height());
+            for (const QRectF& other : written)
+                EXPECT_FALSE(box.intersects(other)) << label.text << " runs into another text";
+            written.push_back(box);
+            if (label.axis >= 0)
+                ++values[label.axis];
+        }
+        for (int axis = 0; axis < (model->Params().schemeType == LOC_3DIM ? 3 : 0); ++axis)
+            EXPECT_GE(values[axis], 1) << "axis " << axis;
+    }
 }
 
 } // namespace

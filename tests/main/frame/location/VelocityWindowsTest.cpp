@@ -9,12 +9,14 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/VelocityWindows.h"
+#include "main/frame/bars/CMainStatusBar.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
 
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -36,6 +38,26 @@ protected:
         const fs::path vfg = dir / "pipe.vfg";
         loc_test::WriteVfg(vfg, scheme);
         return vfg;
+    }
+
+    // The status bar's read-out with the mouse over the middle of the histogram's first bar
+    // that counts something.
+    static std::string ReadoutOfCountedBar(CMainFrame& frame, CLocMapWnd& histogram)
+    {
+        CGraphWnd* graph = histogram.Graph();
+        double x = 0;
+        for (const LocalBar& bar : graph->Model().Location().Bars().Bars())
+            if (bar.value != bar.baseline) {
+                x = (bar.left + bar.right) / 2.0;
+                break;
+            }
+        const AxisState axis = histogram.XAxis()->GetState(false);
+        const int px = int((x - axis.minimum) / double(axis.maximum - axis.minimum) * graph->width());
+        const QPointF at(px, graph->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(graph, &move);
+        auto* status = frame.findChild<CMainStatusBar*>();
+        return status != nullptr ? status->PaneText(3).toStdString() : std::string();
     }
 
     static std::vector<CLocMapWnd*> Histograms(CMainFrame& frame)
@@ -102,6 +124,11 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     EXPECT_EQ(bars.front().value - bars.front().baseline, 1);
     EXPECT_EQ(bars.back().value - bars.back().baseline, 1);
     EXPECT_EQ(BarsCounted(*attenuation), 1);
+    // Under the mouse, a bar reads in its histogram's own unit.
+    EXPECT_EQ(ReadoutOfCountedBar(*frame, *values), "N = 1 (1000-1100) [m/s]");
+    const std::string read = ReadoutOfCountedBar(*frame, *attenuation);
+    EXPECT_EQ(read.rfind("N = 1 (", 0), 0u) << read;
+    EXPECT_NE(read.find(") [dB/m]"), std::string::npos) << read;
 
     // A measurement starts the histograms afresh.
     ASSERT_TRUE(MeasureToPulseLimit(program.Kernel(), *start, HitsOnEveryChannel(kChannels, 400, 11)))

@@ -54,6 +54,10 @@ public:
     }
     void AlarmPicture(const std::vector<std::uint32_t>&) override { calls.push_back("alarm picture"); }
     void SelectFont(int i) override { calls.push_back("font " + std::to_string(i)); }
+    void NotifyLater(std::uintptr_t code, std::intptr_t a) override
+    {
+        calls.push_back("later " + std::to_string(code) + " " + std::to_string(a));
+    }
 };
 
 struct Dispatch : testing::Test {
@@ -72,6 +76,34 @@ TEST_F(Dispatch, AKernelStopAtALimitStoresItsReasonShowsItsBoxAndStops)
     ASSERT_EQ(frame.calls, std::vector<std::string>{"stop"});
     EXPECT_TRUE(frame.kernelStopDuringStop[0]);
     EXPECT_FALSE(frame.kernelStop);
+}
+
+// A prompt whose box is open while the test says so.
+class OpenBoxPrompt final : public plat::IUserPrompt {
+public:
+    bool open = true;
+    int boxes = 0;
+    int messageBox(const std::string&, const std::string&, unsigned) override
+    {
+        ++boxes;
+        return plat::IDOK;
+    }
+    bool asking() const override { return open; }
+};
+
+TEST(DispatchWhileAsking, AStopAtALimitWaitsForTheOpenQuestionThenShowsItsBoxAndStops)
+{
+    RecordingFrame frame;
+    OpenBoxPrompt prompt;
+    CKernelNotifyDispatcher dispatcher{frame, prompt};
+    EXPECT_EQ(dispatcher.OnKernelNotify(KN_STOPSYSTEM, 0), 1);
+    EXPECT_EQ(prompt.boxes, 0) << "no box on the open one";
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"later " + std::to_string(KN_STOPSYSTEM) + " 0"});
+    prompt.open = false;
+    dispatcher.OnKernelNotify(KN_STOPSYSTEM, 0);
+    EXPECT_EQ(prompt.boxes, 1);
+    EXPECT_EQ(frame.header.stopReason, MEAS_STOP_TIME);
+    EXPECT_EQ(frame.calls.back(), "stop");
 }
 
 TEST_F(Dispatch, CausesWithoutAReasonKeepTheStoredOneWithoutABox)

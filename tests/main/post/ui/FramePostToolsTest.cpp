@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace post_files;
@@ -90,6 +92,41 @@ TEST_F(FramePostToolsTest, TheJoinCommandJoinsTheFilesChosenInItsDialog)
     ASSERT_FALSE(joined.empty());
     EXPECT_EQ(At<std::int32_t>(joined, 96 + 3820), 2);
     EXPECT_EQ(At<std::uint32_t>(joined, 96 + 1780), MEAS_SOURCE_CONCATENATED);
+}
+
+// The result's path typed into its field, letter by letter; the join says what it made.
+TEST_F(FramePostToolsTest, TheJoinTakesATypedResultPathAndSaysWhenItHasFinished)
+{
+    QrdWriter first(2, Times(1000, 2000));
+    first.Add(Hit(1001, 0, 0));
+    QrdWriter second(2, Times(3000, 4000));
+    second.Add(Hit(3001, 0, 1));
+    chooser.selections.push_back({first.Save(home / "a.qrd"), second.Save(home / "b.qrd")});
+    const std::filesystem::path typed = home / "typed.qrd";
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
+        DialogRunner::ScopedScript join("CConcaten", [&](QDialog& dialog) {
+            auto& concaten = static_cast<CConcaten&>(dialog);
+            concaten.item<QPushButton>(CConcaten::IDC_ADD)->click();
+            auto* result = concaten.item<QLineEdit>(CConcaten::IDC_RESULT_DATA);
+            EXPECT_FALSE(result->isReadOnly());
+            EXPECT_FALSE(concaten.item(1)->isEnabled()) << "no result yet";
+            result->setFocus();
+            QTest::keyClicks(result, QString::fromStdString(typed.string()));
+            EXPECT_EQ(result->text().toStdString(), typed.string()) << "the caret stays at the end";
+            EXPECT_TRUE(concaten.item(1)->isEnabled());
+            return DialogRunner::pressOk(dialog);
+        });
+        auto* menu = frame.findChild<CMainMenu*>();
+        ASSERT_NE(menu, nullptr);
+        main_frame_run::Trigger(*menu, FramePostTools::kConcatenate);
+    }), 0);
+    const auto joined = TempDir::ReadAll(typed);
+    ASSERT_FALSE(joined.empty());
+    EXPECT_EQ(At<std::int32_t>(joined, 96 + 3820), 2);
+    const std::string finished = "Concatenation finished. Resulting files:\n" + typed.string();
+    const auto asked = prompt.questions();
+    EXPECT_NE(std::find_if(asked.begin(), asked.end(), [&](const auto& q) { return q.text == finished; }), asked.end())
+        << "the operator is told what was made";
 }
 
 TEST_F(FramePostToolsTest, AViewsDoubleClickShowsTheWaveInTheMainWindowAndItsOutputJoinsTheProject)
