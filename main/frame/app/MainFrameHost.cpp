@@ -47,6 +47,7 @@
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
+#include "main/frame/desktop/PageTable.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/managers/IDataManager.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -551,6 +552,11 @@ void MainFrameHost::WirePost()
     });
     m_postWindows->SetLocationExtent([this] { return LocationExtent(*m_location); });
     m_postWindows->setWndManValue = [this](std::int32_t value) { m_events->SetWndManValue(value); };
+    // Pages the page manager changed: the managers place the windows they make by them.
+    m_pages->setManagersPages = [this](const PageTable& pages) {
+        m_location->Manager().SetPageNames(pages.Utf8Names());
+        m_postWindows->PostMan().SetPageCount(pages.Count());
+    };
     m_postWindows->reloadDataFile = [this] {
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);
