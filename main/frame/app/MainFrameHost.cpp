@@ -206,6 +206,7 @@ void MainFrameHost::WireMeasurement()
             return;
         m_measurement->Tick();
         viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+        viewBar.Panel().BlinkCalibrated();
     });
 }
 
