@@ -345,14 +345,18 @@ TEST_F(HeaderCommandsTest, ShowPreFilterViewsThePreFilterTheHeaderStores)
     EXPECT_TRUE(shown.actionLocked);
     ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << "the file opened";
 
+    QAction* showHeader = Action("Show &Header");
+    ASSERT_TRUE(Enabled(showHeader));
+    enabled = false;
     {
         DialogRunner::ScopedScript view("CFileHeaderDlg", [&](QDialog& d) { return pressShow(d, false); });
-        Action("Show &Header")->trigger();
+        showHeader->trigger();
     }
     EXPECT_TRUE(enabled) << "from Show Header";
     EXPECT_EQ(shown.count, 2);
 
     const std::filesystem::path plain = WriteDataFile(nullptr, "Tank#04.qrd");
+    enabled = true;
     {
         DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) { return pressShow(d, false); });
         program->Frame()->LoadDataFile(plain, 0, 0);
