@@ -379,6 +379,8 @@ public:
     double H_GetSkValue(std::uint32_t n);
     std::uint64_t H_GetSumEvents();
     std::uint32_t D_GetOSCData(void** buffer);
+    // 1 after freeing a block the kernel handed a caller to keep (C heap); 0 for none, and for
+    // the waveform buffer, which stays the kernel's.
     int D_FreeMem(void* block);
 
     // --- handler lists and broadcasts ----------------------------------------------------

@@ -10,6 +10,8 @@
 #include "kernel/managers/ServiceSettingsTable.h"
 #include "kernel/hardware/COrvaneHard.h"
 
+#include <cstdlib>
+
 
 namespace {
 
@@ -422,9 +424,19 @@ std::uint32_t CKernel::D_GetOSCData(void** buffer)
     return exports_->D_GetOSCData(buffer);
 }
 
+// A block the kernel hands a caller to keep comes from the C heap and is given back here. The
+// waveform buffer stays the data manager's: freeing it for a caller would pull it from under
+// the data thread.
 int CKernel::D_FreeMem(void* block)
 {
-    return exports_ && block != nullptr ? exports_->D_FreeMem(block) : 0;
+    if (block == nullptr)
+        return 0;
+    void* waveBuffer = nullptr;
+    D_GetOSCData(&waveBuffer);
+    if (block == waveBuffer)
+        return 0;
+    std::free(block);
+    return 1;
 }
 
 // --- handler lists and broadcasts -----------------------------------------------------------

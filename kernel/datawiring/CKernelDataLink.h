@@ -142,7 +142,6 @@ public:
     double H_GetSkValue(std::uint32_t n) override;
     std::uint64_t H_GetSumEvents() override;
     std::uint32_t D_GetOSCData(void** buffer) override;
-    int D_FreeMem(void* block) override;
     int InitServ(std::uint32_t boards, int reset) override;
     std::uint16_t GetMaxServ() const override;
     void GetServiceSettings(std::vector<std::uint8_t>& out) const override;

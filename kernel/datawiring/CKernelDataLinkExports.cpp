@@ -230,9 +230,6 @@ std::uint32_t CKernelDataLink::D_GetOSCData(void** buffer)
     return size;
 }
 
-// Nothing the data manager hands out is the caller's to free.
-int CKernelDataLink::D_FreeMem(void*) { return 0; }
-
 // ---- service settings -------------------------------------------------------------------------
 
 int CKernelDataLink::InitServ(std::uint32_t boards, int reset)

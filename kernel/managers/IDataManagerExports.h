@@ -85,7 +85,6 @@ public:
     virtual double H_GetSkValue(std::uint32_t n) = 0;
     virtual std::uint64_t H_GetSumEvents() = 0;
     virtual std::uint32_t D_GetOSCData(void** buffer) = 0;
-    virtual int D_FreeMem(void* block) = 0;
 
     // --- service settings (40 bytes per service value, 24 values per board) -----------------
     virtual int InitServ(std::uint32_t boards, int reset) = 0;

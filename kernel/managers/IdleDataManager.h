@@ -69,7 +69,6 @@ public:
     double H_GetSkValue(std::uint32_t) override { return 0.0; }
     std::uint64_t H_GetSumEvents() override { return 0; }
     std::uint32_t D_GetOSCData(void** buffer) override;
-    int D_FreeMem(void*) override { return 0; }
 
     int InitServ(std::uint32_t boards, int reset) override { return m_service.InitServ(boards, reset); }
     std::uint16_t GetMaxServ() const override { return m_service.GetMaxServ(); }

@@ -2,6 +2,7 @@
 
 #include "platform/StringTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -10,10 +11,14 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-CConsoleWnd::CConsoleWnd(const plat::StringTable& strings, std::size_t limit)
-    : QWidget(nullptr), strings_(strings), log_(limit)
+CConsoleWnd::CConsoleWnd(const plat::StringTable& strings, std::size_t limit, bool withTray)
+    : QWidget(nullptr), strings_(strings), log_(limit), hasTray_(withTray)
 {
     setWindowTitle(QStringLiteral("AE Console."));
+    // The program ends with its main window: a console left open neither keeps it running nor
+    // refuses to close when the program then closes its windows.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] { programEnding_ = true; });
     setWindowIcon(StateIcon(-1));
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QString::number(CONSOLE_EDIT_ID));
@@ -28,7 +33,8 @@ CConsoleWnd::CConsoleWnd(const plat::StringTable& strings, std::size_t limit)
     tray_->setObjectName(QString::number(TRAY_ICON_ID));
     connect(tray_, &QSystemTrayIcon::activated, this, &CConsoleWnd::OnTrayActivated);
     ChangeTray(TRAY_STOPPED, 2);
-    tray_->show();
+    if (hasTray_)
+        tray_->show();
 }
 
 CConsoleWnd::~CConsoleWnd()
@@ -74,7 +80,7 @@ void CConsoleWnd::ChangeTray(int state, int show)
                     QString::fromStdString(strings_.get(CConsoleLog::TipStringFor(state))));
             }
             if (show == 0)
-                hide();
+                Conceal();
             else if (show == 1)
                 ShowConsole();
         },
@@ -115,17 +121,27 @@ void CConsoleWnd::OnTrayActivated(QSystemTrayIcon::ActivationReason reason)
         ShowConsole();
 }
 
+void CConsoleWnd::Conceal()
+{
+    if (hasTray_)
+        hide();
+    else
+        showMinimized();
+}
+
 void CConsoleWnd::closeEvent(QCloseEvent* event)
 {
-    // Closing only hides: the console lives as long as the kernel.
+    if (programEnding_)
+        return;
+    // Closing only conceals: the console lives as long as the kernel.
     event->ignore();
-    hide();
+    Conceal();
 }
 
 void CConsoleWnd::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    if (hasTray_ && event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         QMetaObject::invokeMethod(this, [this] { hide(); }, Qt::QueuedConnection);
     }
 }

@@ -16,8 +16,9 @@ class StringTable;
 
 // The kernel's log window, "AE Console.", with its tray icon. It is hidden at start; the
 // operator opens it by double-clicking the tray icon, and minimising or closing hides it
-// again. Lines may come from any thread: they go into the log at once and the window catches
-// up on its own thread.
+// again. A desktop without a system tray has no icon to bring a hidden window back: there the
+// window stands alone, and what would hide it minimises it instead. Lines may come from any
+// thread: they go into the log at once and the window catches up on its own thread.
 class CConsoleWnd : public QWidget, public IConsole {
     Q_OBJECT
 public:
@@ -25,8 +26,10 @@ public:
     static constexpr int CONSOLE_EDIT_ID = 4864;
     static constexpr int TRAY_ICON_ID = 234;
 
+    // withTray: the desktop has a system tray for the icon.
     explicit CConsoleWnd(const plat::StringTable& strings,
-                         std::size_t limit = CConsoleLog::DEFAULT_LIMIT);
+                         std::size_t limit = CConsoleLog::DEFAULT_LIMIT,
+                         bool withTray = QSystemTrayIcon::isSystemTrayAvailable());
     ~CConsoleWnd() override;
 
     void DirectMsg(std::string_view textUtf8, bool endLine, bool keep) override;
@@ -35,6 +38,8 @@ public:
     const CConsoleLog& Log() const { return log_; }
     QPlainTextEdit* Editor() const { return editor_; }
     QSystemTrayIcon* TrayIcon() const { return tray_; }
+    // Whether the tray icon is there to bring the window back.
+    bool HasTray() const { return hasTray_; }
 
 public slots:
     void ShowConsole();
@@ -44,6 +49,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Out of the operator's way: hidden behind the tray icon, else minimised.
+    void Conceal();
     void ScheduleRefresh();
     void Refresh();
     void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
@@ -54,4 +61,7 @@ private:
     QPlainTextEdit* editor_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::atomic<bool> refreshPending_{false};
+    bool hasTray_ = false;
+    // The program's last window closed: the program ends, and the console closes with it.
+    bool programEnding_ = false;
 };

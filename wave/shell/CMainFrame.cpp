@@ -1,6 +1,7 @@
 #include "wave/shell/CMainFrame.h"
 
 #include "common/ui/FileDialogFilter.h"
+#include "common/ui/MdiIcons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -564,6 +565,7 @@ void CMainFrame::OnCommand(int id)
     case C::XAxis: case C::YAxis: ActiveDataWindow()->OnToggleScale(id == C::XAxis); break;
     case C::Cascade: m_pMdi->cascadeSubWindows(); break;
     case C::Tile: m_pMdi->tileSubWindows(); break;
+    case C::ArrangeIcons: mdi_icons::Arrange(*m_pMdi); break;
     case C::About:
         m_Services.prompt->messageBox(Text(57344), Text(57344), plat::MB_OK | plat::MB_ICONINFORMATION);
         break;

@@ -1,7 +1,9 @@
 #include "main/frame/app/CMainApp.h"
 
 #include "kernel/core/CKernel.h"
+#include "kernel/core/LumbraStrings.h"
 #include "kernel/lib/KernelFactory.h"
+#include "kernel/ui/CConsoleWnd.h"
 #include "kernel/ui/QtFileChooser.h"
 #include "main/frame/app/CAboutDlg.h"
 #include "main/frame/app/CMainFrame.h"
@@ -91,6 +93,8 @@ CMainApp::CMainApp(Options options)
     kernel.settingsUi = &m_settingsUi;
     kernel.soundPlayer = m_soundPlayer;
     kernel.currentFolder = m_folders->GetCurFolder();
+    // The kernel's log window, which the operator opens from its tray icon.
+    kernel.createConsole = [] { return std::make_unique<CConsoleWnd>(lumbraStrings()); };
     m_kernel = std::make_unique<KernelFactory>(kernel);
     gCurrent = this;
 }

@@ -9,6 +9,7 @@
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -82,6 +83,7 @@ bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)
     dialog.m_nFileSize = request.fileSize;
     dialog.m_bNoFileOptions = request.noFileOptions;
     dialog.showFileError = [this](const std::string& path, const FileError& error) { ShowFileError(path, error); };
+    PreFilterSetup::OfferView(dialog, sorvikStrings(), &m_app.Prompt());
     const DataOpenOptions& in = request.options;
     dialog.m_bShowOnline = in.showOnline;
     dialog.m_bResultOnly = in.resultOnly;

@@ -15,6 +15,7 @@
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
@@ -114,6 +115,7 @@ void FrameHeaderViews::OnShowHeader()
     dialog.showFileError = [this](const std::string& file, const FileError& error) {
         m_kernel.ShowFileError(file, error);
     };
+    PreFilterSetup::OfferView(dialog, sorvikStrings(), &m_app.Prompt());
     DialogRunner::run(dialog);
     // The copy differs from the header only after a save.
     dialog.GetHeader(header);

@@ -1,5 +1,6 @@
 #include "main/frame/app/FrameLocation.h"
 
+#include "common/CMsgMan.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/app/CMainApp.h"
@@ -10,7 +11,9 @@
 #include "main/frame/desktop/PageTable.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
+#include "main/frame/services/FolderMemory.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/location/CCalibrFacet.h"
@@ -38,6 +41,10 @@ constexpr int kOpenVelocity = 32887;
 constexpr int kEditVelocity = 32888;
 constexpr int kCloseVelocity = 32889;
 constexpr int kSyncView = 32805;
+// "Do you want to load result file?"
+constexpr std::uint32_t kLoadResultText = 10002;
+// The longest full path the result file may have to be opened.
+constexpr std::size_t kMaxResultPath = 260;
 
 // "Location file %s loaded." and "Location file %s loading failed."
 constexpr std::uint32_t kLocLoadedText = 10510;
@@ -109,6 +116,7 @@ void FrameLocation::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(kEditVelocity, [this] { OnEditVelScheme(); });
     handlers.Set(kCloseVelocity, [this] { OnCloseVelScheme(); });
     handlers.Set(kSyncView, [this] { OnSyncView(); });
+    handlers.Set(main_cmd::GroupFilter, [this] { OnGroupFilter(shownGroup ? shownGroup() : -1); });
 }
 
 void FrameLocation::FillConditions(MenuConditions& c) const
@@ -486,6 +494,23 @@ void FrameLocation::RememberActiveLocationView()
     const AxisState y = map->YAxis()->GetState(false);
     m_savedViewGroup = group + 1;
     m_savedView = LocSelection{x.minimum, x.maximum, y.minimum, y.maximum};
+}
+
+void FrameLocation::OnGroupFilter(int group)
+{
+    if (group < 0)
+        return;
+    RememberActiveLocationView();
+    std::string output;
+    if (m_manager->FilterGroup(m_setup.FilterEditor(), std::uint32_t(group), &output) == 0)
+        return;
+    if (m_app.Messages().YesNoMsg(kLoadResultText) == 0)
+        return;
+    const std::filesystem::path result = m_app.Folders().Resolve(std::filesystem::path(plat::toUtf16(output)));
+    // A result whose full path is too long to open is left where it is.
+    if (result.native().size() > kMaxResultPath || !loadDataFile)
+        return;
+    loadDataFile(result);
 }
 
 bool FrameLocation::Selection(int groupNumber, LocSelection* rect) const

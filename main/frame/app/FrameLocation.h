@@ -105,6 +105,13 @@ public:
     // Remembers the active map's group and visible range: editing the location takes them as
     // that group's filter limits.
     void RememberActiveLocationView();
+    // The view bar's Filter: the group's location filter is edited and applied; a result file
+    // it wrote is opened when the operator wants it.
+    void OnGroupFilter(int group);
+    // Opens a data file for review; may be empty.
+    std::function<void(const std::filesystem::path&)> loadDataFile;
+    // Hands a display action to every group's windows and the velocity measurement's.
+    void ApplyToWindows(int action);
     // Every group's maps mark the hits at these file positions (two words a hit).
     void ShowImpulses(std::uint32_t count, const std::uint32_t* words);
     // Locates the hits with a group; false for no group or when they could not be located.
@@ -155,7 +162,6 @@ private:
     void OnVelocityWave();
     // Closes the windows of groups (and of a velocity measurement) the manager no longer holds.
     void DropStaleWindows();
-    void ApplyToWindows(int action);
     // Goes on locating the interval the manager left pending, a step per turn of the event
     // loop, so that the operator's windows are served in between.
     void ContinueLocating();

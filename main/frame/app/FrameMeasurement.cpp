@@ -404,7 +404,15 @@ void FrameMeasurement::SetNewMeasFlag(int value)
     m_kernel.m_bNewMeas = value;
 }
 
-void FrameMeasurement::ClearLoaded() {}
+// A file opened for review set the live channels aside and shows its own: the new files and
+// the modules take the live ones again.
+void FrameMeasurement::ClearLoaded()
+{
+    if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
+        m_kernel.H_RestoreChannels();
+    m_kernel.m_bDataLoaded = 0;
+    m_kernel.m_bOscLoaded = 0;
+}
 
 std::uint32_t FrameMeasurement::OscBufferSize()
 {

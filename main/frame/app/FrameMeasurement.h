@@ -53,7 +53,9 @@ public:
     void Tick();
     // The elapsed time as the dialog bar shows it, with the replay speed while reading a file.
     std::string TimeText() const;
-    bool timeHms = false;
+    // The elapsed time in hours, minutes and seconds rather than seconds; the view bar's time
+    // button switches it.
+    bool timeHms = true;
 
     CMarkerList& Markers() { return m_markers; }
     CMeasurementControl& Control() { return m_control; }

@@ -72,6 +72,12 @@ void FramePages::ReplaceTable(PageTable table)
     m_frame.Pages() = std::move(table);
 }
 
+void FramePages::SetManagersPages()
+{
+    if (setManagersPages)
+        setManagersPages(m_frame.Pages());
+}
+
 void FramePages::ShowPage(int page, bool noStore)
 {
     m_frame.ShowPage(page, noStore);

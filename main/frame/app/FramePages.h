@@ -3,6 +3,7 @@
 #include "main/frame/pages/CPageMan.h"
 #include "main/frame/pages/IPageManHost.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ class CMainFrame;
 class CPageBar;
 class CommandHandlers;
 class IPageWindow;
+class PageTable;
 
 // The frame's side of the page manager: the graph windows and page table of the desktop and
 // the page bar.
@@ -24,6 +26,9 @@ public:
 
     // The bar whose tabs name the pages; may be null.
     CPageBar* pageBar = nullptr;
+    // Tells the location and post-processing managers the pages the page manager left; may be
+    // empty.
+    std::function<void(const PageTable& pages)> setManagersPages;
 
 private:
     // IPageManHost
@@ -34,7 +39,7 @@ private:
     void SaveState() override;
     bool RunPageManDialog(CPageManModel& model) override;
     void RefillPageBar() override;
-    void SetManagersPages() override {}
+    void SetManagersPages() override;
 
     class PageWindow;
 

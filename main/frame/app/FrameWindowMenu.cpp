@@ -1,5 +1,6 @@
 #include "main/frame/app/FrameWindowMenu.h"
 
+#include "common/ui/MdiIcons.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -170,25 +171,7 @@ void FrameWindowMenu::OnCascade()
 
 void FrameWindowMenu::OnArrangeIcons()
 {
-    QMdiArea& area = m_frame.MdiArea();
-    const int width = area.viewport()->width();
-    // Rows from the bottom left, each row above the last.
-    int x = 0;
-    int bottom = area.viewport()->height();
-    int rowHeight = 0;
-    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!window->isVisible() || !window->isMinimized())
-            continue;
-        const QSize size = window->size();
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        rowHeight = std::max(rowHeight, size.height());
-        window->move(x, bottom - size.height());
-        x += size.width();
-    }
+    mdi_icons::Arrange(m_frame.MdiArea());
 }
 
 void FrameWindowMenu::OnHelp(bool topics)

@@ -38,6 +38,7 @@
 #include "main/frame/app/FrameWindowMenu.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/graphs/CLocMapWnd.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/bars/CCalibrPanel.h"
 #include "main/frame/bars/CChannelPanelView.h"
@@ -47,6 +48,7 @@
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CReadPanel.h"
 #include "main/frame/bars/CViewBar.h"
+#include "main/frame/desktop/PageTable.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/managers/IDataManager.h"
 #include "main/frame/heads/SorvikStrings.h"
@@ -70,6 +72,8 @@
 namespace {
 
 constexpr const char* kConfigFolderType = "CFG";
+// The location windows' display action that recolours their sensors by the channels.
+constexpr int kSensorColoursAction = 3;
 
 int ScreenDpiY()
 {
@@ -157,9 +161,18 @@ void MainFrameHost::WireMeasurement()
         viewBar.RefreshViewBar();
         viewBar.Panel().RedrawChannelBoxes(-1);
     };
+    const auto updateTimeText = [this, &viewBar] {
+        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+    };
     m_measurement->updateViewBar = refreshViewBar;
     m_notify->updateViewBar = refreshViewBar;
     m_notify->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
+    // The time button switches between seconds and hours, minutes and seconds.
+    m_commands->Handlers().Set(main_cmd::ElapsedTime, [this, updateTimeText] {
+        m_measurement->timeHms = !m_measurement->timeHms;
+        updateTimeText();
+    });
+    viewBar.onTimeButton = [this] { m_commands->Handlers().OnCommand(main_cmd::ElapsedTime); };
     m_onlineHost.showCount = [&viewBar](std::int32_t count) {
         viewBar.SetOscFileCount(count < 0 ? QStringLiteral(" ") : QString::number(count));
     };
@@ -174,9 +187,7 @@ void MainFrameHost::WireMeasurement()
     m_dataFiles->RegisterCommands(m_commands->Handlers());
     m_dataFiles->refreshBars = refreshViewBar;
     m_dataFiles->showReadPanel = [this](bool shown) { m_commands->Bars().ReadPanel().setVisible(shown); };
-    m_dataFiles->updateTimeText = [this, &viewBar] {
-        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
-    };
+    m_dataFiles->updateTimeText = updateTimeText;
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
@@ -200,11 +211,12 @@ void MainFrameHost::WireMeasurement()
     m_frame->SetNotifyHandler([this](std::uint32_t code, plat::Messenger::LParam argument) {
         m_notify->OnKernelNotify(code, static_cast<std::intptr_t>(argument));
     });
-    QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(), [this, &viewBar] {
+    QObject::connect(m_frame.get(), &CMainFrame::secondTick, m_frame.get(), [this, &viewBar, updateTimeText] {
         if (m_app.Kernel().GetSystemState() == 0)
             return;
         m_measurement->Tick();
-        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+        updateTimeText();
+        viewBar.Panel().BlinkCalibrated();
     });
 }
 
@@ -327,6 +339,11 @@ void MainFrameHost::WireLocation()
         m_location->OnKernelNotify(code, argument);
     };
     m_options->rebuildSyncColumns = [this] { m_location->SyncView().BuildColumns(); };
+    // Another profile has other channel colours: the location windows' sensors take them.
+    m_commands->Bars().ProfileBox().onProfileChanged = [this] {
+        m_location->ApplyToWindows(kSensorColoursAction);
+        m_measurement->updateViewBar();
+    };
     WireSelectedHits();
     WireCalibrPanel();
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {
@@ -373,6 +390,8 @@ void MainFrameHost::WireSelectedHits()
         viewBar.FillGroupCombo(groups, calibration);
     };
     m_location->shownGroup = [&viewBar] { return viewBar.LocGroup(); };
+    viewBar.onFilter = [this] { m_commands->Handlers().OnCommand(main_cmd::GroupFilter); };
+    m_location->loadDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
     viewBar.onGroupSelected = [this, &viewBar](int group) {
         viewBar.EnableGroupView(m_location->GroupChannels(group));
         m_location->OnGroupSelected(group);
@@ -554,6 +573,11 @@ void MainFrameHost::WirePost()
     });
     m_postWindows->SetLocationExtent([this] { return LocationExtent(*m_location); });
     m_postWindows->setWndManValue = [this](std::int32_t value) { m_events->SetWndManValue(value); };
+    // Pages the page manager changed: the managers place the windows they make by them.
+    m_pages->setManagersPages = [this](const PageTable& pages) {
+        m_location->Manager().SetPageNames(pages.Utf8Names());
+        m_postWindows->PostMan().SetPageCount(pages.Count());
+    };
     m_postWindows->reloadDataFile = [this] {
         if (m_app.Kernel().m_bDataLoaded != 0)
             LoadDataFile(std::filesystem::path(plat::toUtf16(m_dataFiles->DataFileName())), 0, 0);

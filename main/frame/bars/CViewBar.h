@@ -34,8 +34,8 @@ public:
     // The frame's services the bar calls.
     std::function<void(int group)> onGroupSelected;  // a location group was chosen (from 0)
     std::function<void()> onGroupReset;              // no location group applies any more
-    std::function<void()> onFilter;                  // the group filter button
-    std::function<void()> onTimeButton;              // the elapsed-time button
+    std::function<void()> onFilter;                  // the group filter button (1423)
+    std::function<void()> onTimeButton;              // the elapsed-time button (1221)
 
     CChannelPanelView& Panel() { return *m_pChannelPanel; }
 
@@ -75,6 +75,8 @@ public:
     QComboBox& GroupBox() { return *m_groups; }
     QLineEdit& WaveNumber() { return *m_waveNo; }
     QLineEdit& CountField() { return *m_fileWaves; }
+    QPushButton& FilterButton() { return *m_filter; }
+    QPushButton& TimeButton() { return *m_time; }
 
 private:
     QWidget* BuildContents();

@@ -89,6 +89,9 @@ void CKernelFrameLink::MemFailed(const std::string& label, std::size_t bytes)
 
 bool CKernelFrameLink::QueryExit()
 {
+    // A file under review shows its own channels; the configuration kept is the live one.
+    if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
+        m_kernel.H_RestoreChannels();
     return m_kernel.QueryExit() != 0;
 }
 

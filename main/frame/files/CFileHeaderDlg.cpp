@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -124,6 +125,7 @@ void CFileHeaderDlg::build()
 
     item<QLineEdit>(IDC_ORIGIN)->setMaxLength(80);
     connectCommonButtons();
+    connect(item<QPushButton>(IDC_SHOW_PREFILTER), &QPushButton::clicked, this, &CFileHeaderDlg::onShowPreFilter);
     connect(scroll, &QCheckBox::clicked, this, [this] {
         m_nScroll = m_nScroll == 1 ? 0 : 1;
         item<QCheckBox>(IDC_SCROLL)->setCheckState(m_nScroll ? Qt::Checked : Qt::Unchecked);
@@ -203,13 +205,21 @@ bool CFileHeaderDlg::onInitDialog()
         m_bOpenOscFile = 0;
         enableItem(IDC_OPEN_OSC, false);
     }
-    // The pre-filter view belongs to the data-file filter, which the header does not carry.
-    enableItem(IDC_SHOW_PREFILTER, false);
+    enableItem(IDC_SHOW_PREFILTER, h.usePreFilter != 0 && showPreFilter);
     updateData(false);
     checkItem(IDC_SHOW_ONLINE, m_bShowOnline && noisePresent());
     enableItem(IDC_SHOW_ONLINE, noisePresent() && !locked);
     enableItem(IDC_HARD_DETAILS, !m_strHardInfo.empty());
     return true;
+}
+
+void CFileHeaderDlg::onShowPreFilter()
+{
+    TAGPreFilterData record{};
+    static_assert(sizeof record <= sizeof header_.preFilter);
+    std::memcpy(&record, header_.preFilter, sizeof record);
+    if (showPreFilter)
+        showPreFilter(record);
 }
 
 void CFileHeaderDlg::doDataExchange(DataExchange& dx)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TagPreFilterData.h"
 #include "main/frame/files/CHeaderDlgBase.h"
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     std::int32_t m_nScroll = -1;
     std::int32_t m_bShowOnline = 0, m_bResultOnly = 0, m_bShowThreshWnd = 0, m_bShowGainWnd = 0,
                  m_bReadColors = 0, m_bReadSettings = 0, m_bOpenOscFile = 0;
+    // Shows the pre-filter the header stores (offset 3112) in the filter settings dialog, for
+    // viewing; without it "Show pre-filter" stays disabled.
+    std::function<void(const TAGPreFilterData& record)> showPreFilter;
     // Finds the waveform file of the measurement given the data file, the data file name and
     // the waveform file name of the header; empty when none. Without one the file is looked
     // for next to the data file, then as named.
@@ -51,4 +55,5 @@ private:
     void build();
     std::string locateOscFile() const;
     bool noisePresent() const { return header_.noNoiseData == 0; }
+    void onShowPreFilter();
 };

@@ -18,7 +18,8 @@ public:
     virtual void ClearTimeMarkersAll() = 0;
     virtual void NewMeas(int restart, int osc) = 0;
     virtual void SetNewMeasFlag(int value) = 0;
-    // No data or waveform file is held for review any more.
+    // No data or waveform file is held for review any more: the live channels a review set
+    // aside are the kernel's again.
     virtual void ClearLoaded() = 0;
     virtual std::uint32_t OscBufferSize() = 0;
     virtual std::uint32_t Din() = 0;

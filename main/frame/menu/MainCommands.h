@@ -17,6 +17,10 @@ inline constexpr int ReadBar = 32970;
 inline constexpr int ToolBar = 59392;
 inline constexpr int StatusBar = 59393;
 
+// The view bar's buttons: the location group's filter and the elapsed time's format.
+inline constexpr int GroupFilter = 1423;
+inline constexpr int ElapsedTime = 1221;
+
 inline constexpr int ReadFaster = 32964;
 inline constexpr int ReadSlower = 32965;
 inline constexpr int ReadCancel = 32966;

@@ -18,6 +18,7 @@
 #include "main/post/filter/engine/FilterStrings.h"
 #include "main/post/filter/engine/IFilterServices.h"
 #include "main/post/filter/engine/SaveAsRun.h"
+#include "main/post/filter/PreFilterSetup.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -525,6 +526,7 @@ void CFilterView::OnOpenInMain()
 void CFilterView::OnShowHeader()
 {
     CFileHeaderDlg header(strings(), &prompt(), this);
+    PreFilterSetup::OfferView(header, strings(), &prompt());
     TAG_MEAS_HEADER copy = m_source->MeasHeader();
     header.SetHeader(copy);
     header.m_strPath = PathText(m_strDataFile);

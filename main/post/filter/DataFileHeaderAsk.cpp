@@ -6,6 +6,7 @@
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/FileHeadLayout.h"
 #include "main/post/filter/engine/IFilterServices.h"
+#include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
@@ -17,6 +18,7 @@ bool AskDataFileHeader(const std::filesystem::path& file, IFilterServices& servi
 {
     const std::string path = plat::toUtf8(file.u16string());
     CFileHeaderDlg header(strings, prompt, parent);
+    PreFilterSetup::OfferView(header, strings, prompt);
     try {
         BinaryFile input(file, BinaryFile::Mode::Read);
         TAG_FILE_HDR fileHeader{};

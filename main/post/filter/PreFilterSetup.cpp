@@ -1,6 +1,7 @@
 #include "main/post/filter/PreFilterSetup.h"
 
 #include "common/ui/DialogRunner.h"
+#include "main/frame/files/CFileHeaderDlg.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "platform/UserPrompt.h"
 
@@ -8,8 +9,9 @@
 
 namespace {
 
-// The pre-filter editor of the filter settings dialog.
+// The pre-filter editor and viewer of the filter settings dialog.
 constexpr int kEditorMode = 0;
+constexpr int kViewerMode = 1;
 
 } // namespace
 
@@ -22,8 +24,15 @@ std::string PreFilterSetup::BoundText(double value)
 
 void PreFilterSetup::Preset(CFilterSetupDlg& dialog, const TAGPreFilterData& record)
 {
-    dialog.SetData(kEditorMode, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Load(dialog, record, kEditorMode);
+}
+
+void PreFilterSetup::Load(CFilterSetupDlg& dialog, const TAGPreFilterData& record, int mode)
+{
+    dialog.SetData(mode, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // The viewer keeps the editor's layout and locks what only the editor would change.
     dialog.m_bEditorLayout = true;
+    dialog.m_bViewerLayout = mode == kViewerMode;
     dialog.m_bKeep = record.passMode != 0;
     // The join of conditions k and k + 1 is kept with condition k + 1.
     for (int row = 0; row < 3; ++row)
@@ -67,4 +76,19 @@ bool PreFilterSetup::Edit(TAGPreFilterData& record, const plat::StringTable& str
         return false;
     Take(dialog, record);
     return true;
+}
+
+void PreFilterSetup::View(const TAGPreFilterData& record, const plat::StringTable& strings, plat::IUserPrompt* prompt,
+                          QWidget* parent)
+{
+    CFilterSetupDlg dialog(strings, prompt, parent);
+    Load(dialog, record, kViewerMode);
+    DialogRunner::run(dialog);
+}
+
+void PreFilterSetup::OfferView(CFileHeaderDlg& header, const plat::StringTable& strings, plat::IUserPrompt* prompt)
+{
+    header.showPreFilter = [&header, &strings, prompt](const TAGPreFilterData& record) {
+        View(record, strings, prompt, &header);
+    };
 }

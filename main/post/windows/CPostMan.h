@@ -64,7 +64,9 @@ public:
     void Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors,
                  const std::vector<TAG_HIST_WND_DESC>& histograms);
 
+    // The pages the windows it makes are placed on.
     void SetPageCount(int count) { m_pageCount = count < 1 ? 1 : count; }
+    int PageCount() const { return m_pageCount; }
     void SetCurPage(int page) { m_curPage = page; }
     void RecalcWindows(std::uint32_t startTime);
     void SetStartTime(std::uint32_t startTime);

@@ -5,11 +5,14 @@
 
 #include "kernel/data/DataManCodes.h"
 
+#include <cstdlib>
+
 using namespace wiring;
 
 namespace {
 
 constexpr std::uint32_t kSamples = 8;
+const std::vector<std::int16_t> kWave = {5, -3, 100, -100, 7, 0, 32767, -32768};
 
 // A module's oscillogram (gateway record type 31): sample count, flags, input from 1, fraction,
 // ticks, then the samples, all big-endian.
@@ -63,6 +66,22 @@ protected:
         StartGateway();
     }
 
+    // A waveform of input 1 of channel 0, then the hit the module marks as having captured it;
+    // waits until the data thread has stored the hit, so that it is done with the waveform.
+    void SendWaveformAndItsHit()
+    {
+        const auto payload = OscPayload(1, kWave, 2500);
+        pelkor::Gateway::instance().queueRecord(GW_OSC_DATA, 0, acqenc::DeviceId(1, 1), payload.data(),
+                                                static_cast<std::uint32_t>(payload.size()));
+        acqenc::Hit hit;
+        hit.ticks = 2500;
+        hit.amplitude = 200;
+        hit.duration = 50;
+        hit.flags = 0x0800;
+        Inject(acqenc::EncodeHit(hit), 1);
+        ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 1; }));
+    }
+
     std::unique_ptr<BinaryFile> waveFile;
 };
 
@@ -70,18 +89,7 @@ protected:
 
 TEST_F(OscWiringTest, AWaveformIsTimedMarkedWrittenAndBrowsedBack)
 {
-    const std::vector<std::int16_t> samples = {5, -3, 100, -100, 7, 0, 32767, -32768};
-    const auto payload = OscPayload(1, samples, 2500);
-    pelkor::Gateway::instance().queueRecord(GW_OSC_DATA, 0, acqenc::DeviceId(1, 1), payload.data(),
-                                            static_cast<std::uint32_t>(payload.size()));
-    // The module marks the hit whose waveform it captured.
-    acqenc::Hit hit;
-    hit.ticks = 2500;
-    hit.amplitude = 200;
-    hit.duration = 50;
-    hit.flags = 0x0800;
-    Inject(acqenc::EncodeHit(hit), 1);
-    ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(SendWaveformAndItsHit());
     EXPECT_NE(Stored(0)[0].flags & HIT_FLAG_WAVEFORM, 0);
     EXPECT_EQ(kernel->D_IsUnsavedSDO(), 1);
 
@@ -103,7 +111,24 @@ TEST_F(OscWiringTest, AWaveformIsTimedMarkedWrittenAndBrowsedBack)
     ASSERT_GE(kernel->D_GetOSCData(&buffer), kSamples);
     ASSERT_NE(buffer, nullptr);
     const auto* shown = static_cast<const std::int16_t*>(buffer);
-    EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), samples);
+    EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), kWave);
+}
+
+// A block the caller was given to keep goes back through D_FreeMem; the waveform buffer the
+// kernel lends for showing stays the kernel's and goes on holding the last waveform.
+TEST_F(OscWiringTest, FreeMemGivesBackACallersBlockAndKeepsTheWaveformBuffer)
+{
+    EXPECT_EQ(kernel->D_FreeMem(nullptr), 0);
+    // LeakSanitizer reports the block should it stay allocated.
+    EXPECT_EQ(kernel->D_FreeMem(std::malloc(64)), 1);
+
+    ASSERT_NO_FATAL_FAILURE(SendWaveformAndItsHit());
+    void* buffer = nullptr;
+    ASSERT_GE(kernel->D_GetOSCData(&buffer), kSamples);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(kernel->D_FreeMem(buffer), 0);
+    const auto* shown = static_cast<const std::int16_t*>(buffer);
+    EXPECT_EQ(std::vector<std::int16_t>(shown, shown + kSamples), kWave);
 }
 
 TEST_F(OscWiringTest, TheKernelBrowsesAWaveformFileBackAndForth)

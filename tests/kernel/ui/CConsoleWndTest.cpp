@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(ConsoleWnd, LinesFromAWorkerThreadAppearInTheWindow)
 
 TEST(ConsoleWnd, ClosingHidesAndTheTrayBringsItBack)
 {
-    CConsoleWnd wnd(lumbraStrings());
+    CConsoleWnd wnd(lumbraStrings(), CConsoleLog::DEFAULT_LIMIT, true);
     wnd.ShowConsole();
     ProcessEvents();
     ASSERT_TRUE(wnd.isVisible());
@@ -63,7 +64,7 @@ TEST(ConsoleWnd, ClosingHidesAndTheTrayBringsItBack)
 
 TEST(ConsoleWnd, ChangeTrayTakesKnownStatesAndShowValues)
 {
-    CConsoleWnd wnd(lumbraStrings());
+    CConsoleWnd wnd(lumbraStrings(), CConsoleLog::DEFAULT_LIMIT, true);
     wnd.ChangeTray(1, 2);
     EXPECT_EQ(wnd.TrayIcon()->toolTip(), "System running");
     EXPECT_FALSE(wnd.isVisible());
@@ -83,6 +84,47 @@ TEST(ConsoleWnd, ChangeTrayTakesKnownStatesAndShowValues)
     ProcessEvents();
     EXPECT_EQ(wnd.TrayIcon()->toolTip(), "System running");
     EXPECT_TRUE(wnd.isVisible());
+}
+
+// Without a system tray nothing could bring a hidden console back: it stands alone, and what
+// would hide it minimises it.
+TEST(ConsoleWnd, WithoutATrayClosingAndHidingMinimise)
+{
+    CConsoleWnd wnd(lumbraStrings(), CConsoleLog::DEFAULT_LIMIT, false);
+    EXPECT_FALSE(wnd.HasTray());
+    EXPECT_FALSE(wnd.TrayIcon()->isVisible());
+    EXPECT_FALSE(wnd.isVisible()) << "nothing shows until the program asks";
+    wnd.ChangeTray(0, 0);
+    ProcessEvents();
+    EXPECT_TRUE(wnd.isVisible());
+    EXPECT_TRUE(wnd.isMinimized());
+    wnd.ChangeTray(1, 1);
+    ProcessEvents();
+    EXPECT_TRUE(wnd.isVisible());
+    EXPECT_FALSE(wnd.isMinimized());
+    EXPECT_FALSE(wnd.close());
+    ProcessEvents();
+    EXPECT_TRUE(wnd.isVisible());
+    EXPECT_TRUE(wnd.isMinimized());
+    wnd.ShowConsole();
+    wnd.setWindowState(Qt::WindowMinimized);
+    ProcessEvents();
+    EXPECT_TRUE(wnd.isVisible()) << "minimised, not hidden";
+}
+
+// A console standing open beside the program's main window: closing the main window ends the
+// program all the same.
+TEST(ConsoleWnd, AShownConsoleLetsTheProgramEndWithItsMainWindow)
+{
+    CConsoleWnd wnd(lumbraStrings(), CConsoleLog::DEFAULT_LIMIT, false);
+    wnd.ChangeTray(0, 1);
+    QWidget main;
+    main.show();
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    // Should the program go on running, the test ends it with another code.
+    QTimer::singleShot(10000, &wnd, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(wnd.isVisible()) << "closed with the program";
 }
 
 TEST(ConsoleWnd, FullLogKeepsTheKeptLinesInTheWindow)

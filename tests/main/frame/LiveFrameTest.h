@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/kernel/settings/live/LiveKernelTest.h"
+#include "tests/main/frame/KernelConsoleLog.h"
 
 #include "common/ui/DialogRunner.h"
 #include "main/frame/app/CMainApp.h"
@@ -100,7 +101,7 @@ protected:
     static std::string KernelConsole(CKernel& kernel)
     {
         std::string all;
-        if (auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole()))
+        if (const CConsoleLog* log = KernelConsoleLog(kernel))
             for (const auto& line : log->Lines())
                 all += line + "\n";
         return all;

@@ -1,4 +1,5 @@
 // What a slot's windows show when a spectrum file is opened into it and when it is closed.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -147,6 +148,32 @@ TEST(SlotWindowsTest, CascadedAndTiledGraphsStayReadable)
             EXPECT_FALSE(window->XScale()->LabelPlaces().empty());
         }
     }
+}
+
+// Window > Arrange Icons, chosen from the menu: the minimised windows lie side by side along
+// the bottom of the area, from its left edge.
+TEST(SlotWindowsTest, ArrangeIconsLaysTheMinimisedWindowsAlongTheBottom)
+{
+    Windows w;
+    w.Open(Tone(2000, 100, 2000, 8000));
+    QMdiSubWindow* osc = w.osc->SubWindow();
+    QMdiSubWindow* map = w.map->SubWindow();
+    osc->showMinimized();
+    map->showMinimized();
+    osc->move(300, 10);
+    map->move(20, 40);
+    QAction* arrange = w.frame->findChild<QAction*>("action57649");
+    ASSERT_NE(arrange, nullptr);
+    ASSERT_TRUE(arrange->isEnabled());
+    arrange->trigger();
+    const int bottom = w.frame->MdiArea()->viewport()->height();
+    EXPECT_EQ(osc->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(map->geometry().bottom() + 1, bottom);
+    QMdiSubWindow* left = osc->x() < map->x() ? osc : map;
+    QMdiSubWindow* right = left == osc ? map : osc;
+    EXPECT_EQ(left->x(), 0);
+    EXPECT_EQ(right->x(), left->width());
+    EXPECT_FALSE(w.spectrum->SubWindow()->isMinimized()) << "the open window stays as it was";
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The page manager and the data-file recovery as the operator reaches them: from the main
 // window's menu of the running program, the dialogs answered by scripts, the file dialogs by
 // a chooser of the test's own.
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/FramePostWindows.h"
+#include "main/frame/app/MainFrameHost.h"
 #include "main/frame/pages/CPageManDlg.h"
+#include "main/location/CLocalMan.h"
+#include "main/post/windows/CPostMan.h"
 #include "tests/main/frame/exports/FrameFilesFixture.h"
 #include "tests/main/frame/files/DataFileBuilder.h"
 #include "SaveRendering.h"
@@ -14,6 +19,21 @@ namespace {
 
 using FramePagesTest = FrameFilesTest;
 
+// The page manager's command that names a page (rename or add) with the name typed into the
+// tree's editor; false when no editor opened.
+bool NamePage(CPageManDlg& dialog, int command, const QString& name)
+{
+    dialog.OnCommand(command);
+    QApplication::processEvents();
+    auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>();
+    if (editor == nullptr)
+        return false;
+    editor->setText(name);
+    DialogRunner::pressOk(dialog); // ends the edit
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
 {
     RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
@@ -23,22 +43,9 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
         DialogRunner::ScopedScript script("CPageManDlg", [](QDialog& d) {
             auto& dialog = static_cast<CPageManDlg&>(d);
             dialog.SelectPage(0);
-            dialog.OnCommand(CPageManDlg::ID_PAGE_RENAME);
-            QApplication::processEvents();
-            auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>();
-            if (editor == nullptr)
+            if (!NamePage(dialog, CPageManDlg::ID_PAGE_RENAME, "Vessel") ||
+                !NamePage(dialog, CPageManDlg::ID_PAGE_ADD, "Nozzles"))
                 return DialogRunner::pressCancel(d);
-            editor->setText("Vessel");
-            DialogRunner::pressOk(d);  // ends the edit
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            dialog.OnCommand(CPageManDlg::ID_PAGE_ADD);
-            QApplication::processEvents();
-            editor = dialog.Tree()->viewport()->findChild<QLineEdit*>();
-            if (editor == nullptr)
-                return DialogRunner::pressCancel(d);
-            editor->setText("Nozzles");
-            DialogRunner::pressOk(d);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             SaveRendering(d, RenderPath("w24-pageman.png"));
             return DialogRunner::pressOk(d);
         });
@@ -53,6 +60,28 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
         EXPECT_GT(tabs->width(), frame.width() / 2) << "the strip spans the bar";
         EXPECT_LE(tabs->tabRect(1).right(), tabs->width()) << "every tab shows";
         frame.grab().save(RenderPath("w24-pagebar.png"));
+    });
+}
+
+// The location groups and the post-processing windows made after the page manager ran are
+// placed among the pages it left.
+TEST_F(FramePagesTest, ThePagesLeftByThePageManagerReachTheLocationAndPostProcessingManagers)
+{
+    RunProgram([&](CMainApp& program, CMainFrame& frame, CMainMenu& menu) {
+        auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+        ASSERT_NE(host, nullptr);
+        DialogRunner::ScopedScript script("CPageManDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CPageManDlg&>(d);
+            dialog.SelectPage(0);
+            if (!NamePage(dialog, CPageManDlg::ID_PAGE_ADD, "Nozzles") ||
+                !NamePage(dialog, CPageManDlg::ID_PAGE_ADD, "Valves"))
+                return DialogRunner::pressCancel(d);
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, 32926);
+        ASSERT_EQ(frame.Pages().Count(), 3);
+        EXPECT_EQ(host->Location()->Manager().PageCount(), 3u);
+        EXPECT_EQ(host->PostWindows()->PostMan().PageCount(), 3);
     });
 }
 

@@ -21,11 +21,16 @@
 #include "main/frame/files/CHardInfoDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/graphs/CKeyComboBox.h"
+#include "main/post/filter/CFilterSetupDlg.h"
+#include "main/post/filter/engine/FilterKeys.h"
+#include "common/TagPreFilterData.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/files/ImageBytes.h"
 #include "tests/main/frame/files/WaveFileFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -155,12 +160,18 @@ protected:
                           {27, BuildInfo(kBuildInfo)}});
     }
 
-    std::filesystem::path WriteDataFile()
+    // A recorded data file; with a pre-filter, its header says the pre-filter was used and
+    // stores it.
+    std::filesystem::path WriteDataFile(const TAGPreFilterData* preFilter = nullptr, const char* name = "Tank#03.qrd")
     {
-        const std::filesystem::path path = home / "Tank#03.qrd";
+        const std::filesystem::path path = home / name;
         BinaryFile file(path, BinaryFile::Mode::Create);
         const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
-        const TAG_MEAS_HEADER header = Header(u"Tank farm");
+        TAG_MEAS_HEADER header = Header(u"Tank farm");
+        if (preFilter != nullptr) {
+            header.usePreFilter = 1;
+            std::memcpy(header.preFilter, preFilter, sizeof *preFilter);
+        }
         const auto image = Image();
         file.write(&fileHeader, sizeof fileHeader);
         file.write(&header, sizeof header);
@@ -250,6 +261,108 @@ TEST_F(HeaderCommandsTest, ShowHeaderViewsTheLoadedDataFileWithoutTouchingTheCon
     EXPECT_TRUE(optionsLocked) << "viewing: no opening options";
     EXPECT_EQ(details.toStdString(), kBuildInfoShown);
     EXPECT_EQ(SavedConfiguration("after.cfg"), before) << "the kernel's configuration is untouched";
+}
+
+// A file whose header says the hardware pre-filter was used: "Show pre-filter" shows the
+// stored record in the filter settings dialog, locked for viewing, both before the file opens
+// and from Show Header; a file recorded without one leaves the button disabled.
+TEST_F(HeaderCommandsTest, ShowPreFilterViewsThePreFilterTheHeaderStores)
+{
+    TAGPreFilterData record{};
+    record.dropFromFile = 1;
+    record.passMode = 1;
+    record.link[1] = 1; // conditions 1 and 2 joined by OR
+    record.cond[0].key = filter_key::kAmplitudeDb;
+    record.cond[0].enabled = 1;
+    record.cond[0].low[0] = 40;
+    record.cond[0].high[0] = 80;
+    record.cond[0].bounds[0] = COND_LOW_BOUND | COND_HIGH_BOUND;
+    record.cond[1].key = filter_key::kChannel;
+    record.cond[1].enabled = 1;
+    record.cond[1].low[1] = 3;
+    record.cond[1].bounds[1] = COND_LOW_BOUND;
+
+    struct Shown {
+        int count = 0;
+        int firstKey = -1, secondKey = -1;
+        QString low, high, secondLow, secondHighOfFirst;
+        bool keep = false, dontSave = false, orJoin = false;
+        bool firstRowLocked = false, actionLocked = false;
+    } shown;
+    DialogRunner::ScopedScript filter("CFilterSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CFilterSetupDlg&>(d);
+        ++shown.count;
+        const auto key = [&dialog](int row) {
+            auto* list = dialog.item<CKeyComboBox>(CFilterSetupDlg::RowListId(row));
+            return list->currentIndex() < 0 ? -1 : list->GetKeyAt(list->currentIndex());
+        };
+        const auto bound = [&dialog](int row, int interval, bool upper) {
+            return dialog.item<QLineEdit>(CFilterSetupDlg::BoundId(row, interval, upper))->text();
+        };
+        shown.firstKey = key(0);
+        shown.secondKey = key(1);
+        shown.low = bound(0, 0, false);
+        shown.high = bound(0, 0, true);
+        shown.secondLow = bound(1, 1, false);
+        shown.secondHighOfFirst = bound(1, 0, true);
+        shown.keep = dialog.item<QAbstractButton>(CFilterSetupDlg::IDC_KEEP)->isChecked();
+        shown.dontSave = dialog.item<QAbstractButton>(CFilterSetupDlg::IDC_PRE_DONT_SAVE)->isChecked();
+        shown.orJoin = dialog.item<QAbstractButton>(CFilterSetupDlg::RowJoinId(0, true))->isChecked();
+        shown.firstRowLocked = !dialog.item<QWidget>(CFilterSetupDlg::RowListId(0))->isEnabled();
+        shown.actionLocked = !dialog.item<QWidget>(CFilterSetupDlg::IDC_KEEP)->isEnabled() &&
+                             !dialog.item<QWidget>(CFilterSetupDlg::IDC_PRE_DONT_SAVE)->isEnabled();
+        dialog.adjustSize();
+        dialog.grab().save(RenderPath("r22-show-prefilter.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    // Presses "Show pre-filter" in the header dialog when it is enabled; whether it was.
+    bool enabled = false;
+    const auto pressShow = [&enabled](QDialog& d, bool open) {
+        auto* button = static_cast<CFileHeaderDlg&>(d).item<QPushButton>(CFileHeaderDlg::IDC_SHOW_PREFILTER);
+        enabled = button->isEnabled();
+        if (enabled)
+            button->click();
+        return open ? DialogRunner::pressOk(d) : DialogRunner::pressCancel(d);
+    };
+
+    const std::filesystem::path file = WriteDataFile(&record);
+    {
+        DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) { return pressShow(d, true); });
+        program->Frame()->LoadDataFile(file, 0, 0);
+    }
+    EXPECT_TRUE(enabled) << "before the file opens";
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.firstKey, filter_key::kAmplitudeDb);
+    EXPECT_EQ(shown.secondKey, filter_key::kChannel);
+    EXPECT_EQ(shown.low, "40");
+    EXPECT_EQ(shown.high, "80");
+    EXPECT_EQ(shown.secondLow, "3");
+    EXPECT_EQ(shown.secondHighOfFirst, "") << "a bound the record does not give stays empty";
+    EXPECT_TRUE(shown.keep);
+    EXPECT_TRUE(shown.dontSave);
+    EXPECT_TRUE(shown.orJoin);
+    EXPECT_TRUE(shown.firstRowLocked) << "the viewer's layout";
+    EXPECT_TRUE(shown.actionLocked);
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << "the file opened";
+
+    QAction* showHeader = Action("Show &Header");
+    ASSERT_TRUE(Enabled(showHeader));
+    enabled = false;
+    {
+        DialogRunner::ScopedScript view("CFileHeaderDlg", [&](QDialog& d) { return pressShow(d, false); });
+        showHeader->trigger();
+    }
+    EXPECT_TRUE(enabled) << "from Show Header";
+    EXPECT_EQ(shown.count, 2);
+
+    const std::filesystem::path plain = WriteDataFile(nullptr, "Tank#04.qrd");
+    enabled = true;
+    {
+        DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) { return pressShow(d, false); });
+        program->Frame()->LoadDataFile(plain, 0, 0);
+    }
+    EXPECT_FALSE(enabled) << "recorded without a pre-filter";
+    EXPECT_EQ(shown.count, 2);
 }
 
 TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)

@@ -6,9 +6,11 @@
 
 #include "TempDir.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/KernelConsoleLog.h"
 #include "tests/main/frame/MainFrameRun.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -159,7 +161,7 @@ TEST_F(SorvikProgramTest, StartFilesThatNothingCouldOpenAreReported)
     options.commandLine = "/p scheme.lfg cal.clb picture.wmf vessel.ase";
     options.currentFolder = home.path();
     EXPECT_EQ(main_frame_run::Run(std::move(options), prompt, [](CMainApp& app, CMainFrame&, MainFrameHost&) {
-        auto* console = dynamic_cast<CConsoleLog*>(app.Kernel().GetConsole());
+        const CConsoleLog* console = KernelConsoleLog(app.Kernel());
         ASSERT_NE(console, nullptr);
         std::string lines;
         for (const auto& line : console->Lines())
@@ -177,6 +179,38 @@ TEST_F(SorvikProgramTest, StartFilesThatNothingCouldOpenAreReported)
     for (const auto& q : prompt.questions())
         calibrationError = calibrationError || q.text.find("cal.clb") != std::string::npos;
     EXPECT_TRUE(calibrationError);
+}
+
+// The kernel's console is a window of the program, "AE Console.", holding the kernel's log:
+// behind its tray icon, or on a desktop without a tray minimised beside the main window.
+TEST_F(SorvikProgramTest, TheKernelsConsoleWindowHoldsItsLogAndCanBeOpened)
+{
+    plat::ScriptedPrompt prompt(plat::IDNO);
+    CMainApp::Options options;
+    options.commandLine = "/p";
+    options.currentFolder = home.path();
+    EXPECT_EQ(main_frame_run::Run(std::move(options), prompt, [](CMainApp& app, CMainFrame& frame, MainFrameHost&) {
+        auto* console = dynamic_cast<CConsoleWnd*>(app.Kernel().GetConsole());
+        ASSERT_NE(console, nullptr);
+        EXPECT_EQ(console->windowTitle(), "AE Console.");
+        if (console->HasTray()) {
+            EXPECT_TRUE(console->TrayIcon()->isVisible());
+            EXPECT_FALSE(console->isVisible());
+            emit console->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        } else {
+            EXPECT_TRUE(console->isVisible());
+            EXPECT_TRUE(console->isMinimized());
+            console->showNormal();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(console->isVisible());
+        EXPECT_FALSE(console->isMinimized());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [console] { return console->Editor()->toPlainText().contains("Kernel initialization sequence started."); }, 5000))
+            << console->Editor()->toPlainText().toStdString();
+        SaveRendering(*console, RenderPath("sorvik-console.png"));
+        EXPECT_TRUE(frame.isVisible());
+    }), 0);
 }
 
 TEST_F(SorvikProgramTest, TheCommandShowsItsWindowAndExitsWithZero)

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int kStart = 32771;
-constexpr int kStop = 32773;
 constexpr int kNewMeasurement = 32810;
 constexpr int kRelogin = 32948;
 constexpr int kClearLocations = 32953;
@@ -47,19 +46,6 @@ std::vector<char> Bytes(const std::filesystem::path& path)
 class MeasurementCommandsTest : public OperatorTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4401)); }
-
-    // A short measurement into the named files: prepared, started, some hits, stopped.
-    void Measure(const QString& dataName, const QString& oscName)
-    {
-        ASSERT_NO_FATAL_FAILURE(Prepare(dataName, oscName));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
-        Trigger(kStart);
-        StartHits(200);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
-        emulator->stopHits();
-        Trigger(kStop);
-        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
-    }
 };
 
 TEST_F(MeasurementCommandsTest, ReloginWhileAcquiringStopsAndStartWaitsForANewMeasurement)

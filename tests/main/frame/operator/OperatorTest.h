@@ -46,6 +46,7 @@ class OperatorTest : public LiveFrameTest {
 public:
     static constexpr std::uint32_t kChannels = 4;
     static constexpr int kStartCommand = 32771;
+    static constexpr int kStopCommand = 32773;
     static constexpr int kNewMeasurementCommand = 32810;
     static constexpr int kOscCommand = 32936;
 
@@ -120,6 +121,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kNewMeasurementCommand); }, kTimeoutMs))
             << KernelConsole(program->Kernel());
         Trigger(kNewMeasurementCommand);
+    }
+
+    // A short measurement into the named files: prepared, started, some hits, stopped.
+    void Measure(const QString& dataName, const QString& oscName)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(dataName, oscName));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
+        Trigger(kStartCommand);
+        StartHits(200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
+        emulator->stopHits();
+        Trigger(kStopCommand);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     }
 
     // A new measurement prepared by the kernel: its modules have logged in, their channels

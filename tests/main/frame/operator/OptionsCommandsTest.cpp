@@ -19,6 +19,7 @@
 #include "kernel/settings/system/CProfileDlg.h"
 #include "kernel/settings/system/CServSetup.h"
 #include "main/frame/app/FrameOptions.h"
+#include "main/frame/bars/CChannelColorBox.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CProfileBox.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QImage>
 #include <QTreeWidget>
 
 namespace {
@@ -212,6 +214,37 @@ TEST_F(OptionsTest, ProfilesCancelKeepsThemAndAnAddedOneReachesTheProfileBox)
     kernel.GetHardPtr()->H_GetProfileNames(names);
     EXPECT_EQ(names.size(), before.size() + 1);
     EXPECT_EQ(box->count(), std::max(items, 1) + 1) << "the profile box is filled again";
+}
+
+// A channel given the calibrator on its settings page: while the measurement runs, the sign
+// on its colour box in the channel panel blinks with the program's one-second clock.
+TEST_F(OptionsTest, TheCalibratorsSignBlinksWhileTheMeasurementRuns)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_TRUE(WhileShown(
+        "CGenChanSetupMod",
+        [](QWidget& window) {
+            auto& sheet = static_cast<CGenChanSetupMod&>(window);
+            ClickRow(sheet.Page(3), 0);
+            auto* on = sheet.Page(3)->item<QCheckBox>(CCalibrSetupMod::IDC_ON);
+            if (on->checkState() != Qt::Checked)
+                on->click();
+            QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
+        },
+        [&] { Trigger(kCalibratorsCommand); }));
+    ASSERT_NE(kernel.H_IsChannelCalibrated(0), 0);
+    CChannelColorBox* box = frame->findChild<CChannelPanelView*>()->ColorBox(0);
+    ASSERT_NE(box, nullptr);
+    const auto drawn = [box] { return box->grab().toImage(); };
+
+    Trigger(kStartCommand);
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    const QImage first = drawn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn() != first; }, 5000)) << "the sign changes";
+    const QImage second = drawn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn() == first; }, 5000)) << "and changes back";
+    SaveRendering(*box, RenderPath("operator-calibrator-sign.png"));
+    EXPECT_NE(second, first);
 }
 
 TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)
