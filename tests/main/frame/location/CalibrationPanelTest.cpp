@@ -17,10 +17,16 @@
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocPlotWnd.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CLocFilterDlg.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <array>
 #include <cstring>
@@ -71,6 +77,28 @@ protected:
         ASSERT_EQ(program->Kernel().GetSystemState(), 1u);
     }
 
+    // The modules' hits until the measurement started stops at its pulse limit.
+    void MeasureToLimit(std::uint32_t seed)
+    {
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, seed);
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                    kTimeoutMs))
+            << Questions();
+        emulator->stopHits();
+    }
+
+    // File > Open of the recorded measurement, read to its end.
+    void Review()
+    {
+        chooser.answers.push_back(DataFolder() / "Vessel.qrd");
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "&Open...")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+        ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << Questions();
+    }
+
     // The scheme's run, once a scheme is open.
     CCalibrProcess* Run()
     {
@@ -81,13 +109,15 @@ protected:
     // A scheme over every channel, each one emitting in turn, that runs on a testing profile
     // of its own, which the kernel makes when the scheme is opened; the panel's state as the
     // file keeps it (run state, kind, test kind, option).
-    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {})
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {}, bool packRunOn = false)
     {
         CalibrConfig scheme;
         scheme.channels = kChannels;
         scheme.settings = MakeDefaultClbSettings();
         const std::int32_t newProfile = 1;
         std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
+        const std::int32_t runOn = packRunOn ? 1 : 0;
+        std::memcpy(scheme.settings.data() + 20, &runOn, sizeof runOn);
         scheme.lists[0] = {0, 1, 2, 3};
         scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
         scheme.testingProfile = kTestingProfile;
@@ -287,12 +317,7 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
     EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 1);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(1));
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
     EXPECT_EQ(CurrentProfile(kernel), original);
     ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
@@ -300,16 +325,97 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     // A test stage chosen: the file's hits cannot run it, the calibration takes them.
     Click(*frame, main_cmd::CalibrPrelim);
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
-    chooser.answers.push_back(DataFolder() / "Vessel.qrd");
-    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    FindAction(*frame, "&Open...")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading.load() == 0; }, kTimeoutMs));
-    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Review());
     EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
     EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
     Click(*frame, main_cmd::CalibrStop);
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+}
+
+// The hit records of a data file.
+std::uint64_t HitRecords(const fs::path& path)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&hits](const TAG_EV_DATA_OUT&) { ++hits; });
+    return hits;
+}
+
+// The fewest values a line of the plot holds.
+std::uint32_t PlottedPoints(const CLocPlotWnd& plot)
+{
+    std::uint32_t points = UINT32_MAX;
+    for (const GraphLine& line : plot.Graph()->Model().Lines())
+        points = std::min(points, line.numValues);
+    return points == UINT32_MAX ? 0 : points;
+}
+
+// A recorded file under review is evaluated again by each scheme built on it: one that shows
+// its pack run-on window counts the file there, and the file the location filter asks for
+// is written with the hits the run was given.
+TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoItsRunOnAndItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(3));
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::uint64_t recordedHits = HitRecords(DataFolder() / "Vessel.qrd");
+    ASSERT_GT(recordedHits, 0u);
+
+    // Opened with the calibration armed, the scheme shows its pack run-on window, which the
+    // file fills at once.
+    host->OpenCalibrFile(WriteScheme({1, 0, 1, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_EQ(runOn->TitleText().rfind("Calibrated AE pack run-on / Time, ", 0), 0u) << runOn->TitleText();
+    EXPECT_TRUE(runOn->isVisible());
+    EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), runOn), frame->Windows().end());
+    EXPECT_EQ(runOn->LineCount(), kChannels);
+    EXPECT_GT(PlottedPoints(*runOn), 0u) << "the reviewed file was evaluated";
+    SaveRendering(*runOn, RenderPath("calibr_pack_runon.png"));
+
+    // The location filter on the calibration, past the location groups: its hits to a file.
+    const fs::path out = dir / "calibrated.qrd";
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [&out](QDialog& d) {
+        auto& dialog = static_cast<CLocFilterDlg&>(d);
+        for (int id : {CLocFilterDlg::IDC_SAVE, CLocFilterDlg::IDC_KEEP_UNLOCATED})
+            if (!dialog.item<QCheckBox>(id)->isChecked())
+                dialog.item<QCheckBox>(id)->click();
+        dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(out.string()));
+        return DialogRunner::pressOk(dialog);
+    });
+    FrameLocation& location = *host->Location();
+    std::string name;
+    EXPECT_EQ(location.Manager().FilterGroup(location.SetUp().FilterEditor(), location.Manager().GroupCount(), &name),
+              1);
+    EXPECT_EQ(name, out.string());
+    ASSERT_TRUE(fs::exists(out)) << Questions();
+    EXPECT_EQ(HitRecords(out), recordedHits);
+    TAG_MEAS_HEADER written{};
+    {
+        BinaryFile file(out, BinaryFile::Mode::Read);
+        file.seek(sizeof(TAG_FILE_HDR));
+        file.read(&written, sizeof written);
+    }
+    EXPECT_EQ(written.dataSource, MEAS_SOURCE_CALIBRATION);
+
+    // Location > Edit current calibration builds a new run, which evaluates the file again
+    // into the file its options name, and shows its run-on window afresh.
+    fs::remove(out);
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "Edit current calibration")->trigger();
+    ASSERT_NE(Run(), nullptr) << Questions();
+    ASSERT_TRUE(fs::exists(out)) << Questions();
+    EXPECT_EQ(HitRecords(out), recordedHits);
+    ASSERT_NE(host->Calibration()->RunOnWindow(), nullptr);
+
+    // Closed, the scheme takes its run-on window out of the frame.
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_EQ(host->Calibration()->RunOnWindow(), nullptr);
+    EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
+                            [](const CMyWnd* w) { return qobject_cast<const CLocPlotWnd*>(w) != nullptr; }),
+              0);
 }
 
 } // namespace
