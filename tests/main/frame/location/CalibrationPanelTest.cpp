@@ -8,12 +8,14 @@
 
 #include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/CalibrFile.h"
+#include "main/calibration/TagClbSettings.h"
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/bars/CCalibrPanel.h"
+#include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
@@ -41,7 +43,7 @@ constexpr const char* kTestingProfile = "Calibration test";
 
 class CalibrationPanelTest : public LiveFrameTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5252)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5252)); }
 
     // The program gone before the emulator.
     void TearDown() override
@@ -65,7 +67,8 @@ protected:
             return FillDetails(d, data, "Vessel.qrd", pulseLimit);
         });
         FindAction(*frame, "&New Measurement")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == channels; }, kTimeoutMs))
+            << Questions() << KernelConsole(program->Kernel());
     }
 
     // Control > Start once the prepared measurement may start.
@@ -111,15 +114,21 @@ protected:
     // file keeps it (run state, kind, test kind, option).
     fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {}, bool packRunOn = false)
     {
+        return WriteScheme(panel, packRunOn, MakeDefaultClbSettings(), {0, 1, 2, 3});
+    }
+    // The same with the given settings, over the listed channels only, each emitting in turn.
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel, bool packRunOn, const ClbSettings& settings,
+                         const std::vector<std::uint32_t>& emitters)
+    {
         CalibrConfig scheme;
-        scheme.channels = kChannels;
-        scheme.settings = MakeDefaultClbSettings();
+        scheme.channels = channels;
+        scheme.settings = settings;
         const std::int32_t newProfile = 1;
         std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
         const std::int32_t runOn = packRunOn ? 1 : 0;
         std::memcpy(scheme.settings.data() + 20, &runOn, sizeof runOn);
-        scheme.lists[0] = {0, 1, 2, 3};
-        scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
+        scheme.lists[0] = emitters;
+        scheme.lists[1] = emitters; // every listed module's calibrator emits
         scheme.testingProfile = kTestingProfile;
         std::memcpy(scheme.settings.data() + 716, panel.data(), panel.size());
         const fs::path clb = dir / "vessel.clb";
@@ -162,6 +171,7 @@ protected:
         return button != nullptr && button->isEnabled();
     }
 
+    std::uint32_t channels = kChannels;
     ScriptedFileChooser chooser;
     std::unique_ptr<CMainApp> program;
     CMainFrame* frame = nullptr;
@@ -416,6 +426,58 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
                             [](const CMyWnd* w) { return qobject_cast<const CLocPlotWnd*>(w) != nullptr; }),
               0);
+}
+
+// More channels than the channel panel shows at once.
+class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {
+protected:
+    void SetUp() override
+    {
+        channels = 32;
+        ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5353));
+    }
+};
+
+// Whether the channel panel shows the whole of a channel's colour box.
+bool BoxInView(const CChannelPanelView& panel, const QWidget& box)
+{
+    const QRect shown(box.mapTo(panel.viewport(), QPoint(0, 0)), box.size());
+    return panel.viewport()->rect().contains(shown);
+}
+
+// The preliminary calibration's first emitter fires no pulse: asked, the operator leaves its
+// channel out, and the channel panel scrolls to that channel's box.
+TEST_F(CalibrationPanelManyChannelsTest, AnEmitterLeftOutByThePreliminaryCalibrationIsBroughtIntoTheChannelPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CChannelPanelView& channelPanel = host->Commands()->Bars().ViewBar().Panel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channelPanel.ChannelCount() == channels; }, kTimeoutMs));
+    const std::uint32_t silent = channels - 3;
+    CChannelColorBox* box = channelPanel.ColorBox(silent);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(BoxInView(channelPanel, *box)) << "the panel starts at the first channels";
+
+    TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
+    settings.testPulses = 2;
+    host->OpenCalibrFile(WriteScheme({}, false, settings.ToBytes(), {silent, silent + 1, silent + 2}), 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(channels, 1, 11);
+    hits.averagePeriodMs = 500;
+    hits.silentCalibrators = {silent};
+    emulator->startHits(hits);
+
+    // Every question is answered Yes: the silent emitter is left out.
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    const bool shown = QTest::qWaitFor([&] { return BoxInView(channelPanel, *box); }, 30000);
+    SaveRendering(*frame, RenderPath("calibr_channel_left_out.png"));
+    Click(*frame, main_cmd::CalibrStop);
+    emulator->stopHits();
+    ASSERT_TRUE(shown) << run->Caption() << "\n" << Questions();
+    const std::string name = program->Kernel().H_GetChanString(silent, 0, 1, -1);
+    EXPECT_NE(Questions().find(name), std::string::npos) << Questions();
 }
 
 } // namespace
