@@ -84,6 +84,7 @@ public:
     void RedrawAll() override;
     // The areas of other groups this picture draws.
     const std::vector<std::unique_ptr<LocAreaMark>>& AreaMarks() const { return marks_; }
+    // The engine writes the file itself and brings the run-on counts through RunOnValues.
     void WriteLocatedEvents(int) override {}
     void SaveWindows(TAG_LOC_GROUP& record) override;
 
