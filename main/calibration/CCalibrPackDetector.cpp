@@ -177,6 +177,12 @@ void CCalibrPackDetector::ProcessData(std::vector<std::vector<TAG_EV_DATA_OUT>>&
         }
     }
 
+    if (sink.stored) {
+        std::vector<std::size_t> keepFrom(n);
+        for (std::size_t m = 0; m < n; ++m)
+            keepFrom[m] = pending[m] == kNone ? storage[m].size() : pending[m];
+        sink.stored(storage, keepFrom);
+    }
     // What waits for the next call moves to the front; everything before it goes.
     for (std::size_t m = 0; m < n; ++m) {
         std::vector<TAG_EV_DATA_OUT>& hits = storage[m];

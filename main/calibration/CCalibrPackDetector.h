@@ -5,6 +5,7 @@
 #include "common/TagAeTime.h"
 #include "common/TagEvDataOut.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -31,9 +32,15 @@ public:
     static Params FromSettings(const TAG_CLB_SETTINGS& settings);
 
     // The results' side: files a pack (1 taken, 0 refused) and names the number it got.
+    // stored, when given, sees the members' stored hits with the call's packs marked, before
+    // what is done with goes: keepFrom is where each member's kept hits begin (its size when
+    // it keeps none).
     struct Sink {
         std::function<int(TAG_EV_DATA_OUT* hits, std::uint32_t count, int flush)> addPack;
         std::function<std::uint32_t()> packNumber;
+        std::function<void(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
+                           const std::vector<std::size_t>& keepFrom)>
+            stored;
     };
 
     static constexpr std::uint32_t kWaitForMore = 500000; // µs

@@ -4,6 +4,7 @@
 #include "main/calibration/ICalibrControl.h"
 #include "main/calibration/ICalibrKernel.h"
 #include "main/calibration/ICalibrView.h"
+#include "main/location/LocHitFields.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -54,7 +55,7 @@ bool Interrupted(int r) { return r == CCalibrJudge::kInterrupted || r == CCalibr
 } // namespace
 
 CCalibrProcess::CCalibrProcess(const Services& s)
-    : CLocCalc(s.hits, nullptr)
+    : CLocCalc(s.hits, s.runOn)
     , calKernel_(s.kernel)
     , control_(s.control)
     , results_(s.results)
@@ -80,20 +81,62 @@ void CCalibrProcess::Configure(const CalibrConfig& config)
 {
     config_ = config;
     run_.settings = TAG_CLB_SETTINGS::FromBytes(config.settings);
-    // The pack-forming options the group shares with the location groups.
     TAG_LOC_GROUP group = Settings();
+    group.SchemeType = LOC_CALIBR;
+    group.Name = captionBase_;
+    group.RunOnWindowOn = run_.settings.showPackRunOn != 0 ? 1 : 0;
+    // The output options are the dialog's: the scheme's file does not keep them.
+    group.WriteFile = std::uint8_t(config.writeFile != 0);
+    group.KeepUnlocated = std::uint8_t(config.keepUnlocated != 0);
+    group.OutputFile = config.outputFile;
+    CLocCalc::Configure(group);
+    SetConfigName(config.fileName);
+    LoadGroupOptions();
+}
+
+// The pack-forming options the group shares with the location groups, which the location
+// filter edits.
+void CCalibrProcess::LoadGroupOptions()
+{
+    TAG_LOC_GROUP& group = settings_;
     const TAG_CLB_SETTINGS& s = run_.settings;
+    group.AmpCheckOn = s.ampCriterionOn != 0 ? 1 : 0;
+    group.AmpCheckDb = s.ampTolerance;
+    group.MinGapOn = s.minDeltaTimeOn != 0 ? 1 : 0;
+    group.MinGapUs = s.minDeltaTime;
     group.TimeReference = s.timeOnMaximum != 0 ? 1 : 0;
     group.DeadTimeOn = (s.deadTime & 0x80000000u) != 0 ? 1 : 0;
     group.DeadTimeUs = s.deadTime & 0x7FFFFFFFu;
-    group.MinGapOn = 0; // the arrival-gap filter would drop the receivers of one pulse
     group.GateOn = std::int16_t(s.paramGateOn != 0);
     group.GateTrend = s.paramGateDir;
     group.GateFrom = s.paramGateFrom;
     group.GateTo = s.paramGateTo;
     group.GateInput = s.paramGateInput;
     group.GateChannel = s.paramGateChannel;
-    CLocCalc::Configure(group);
+    // A calibration pack spreads over the distance between emitter and receivers.
+    group.SpreadCheckOn = 0;
+    packParams_ = CCalibrPackDetector::FromSettings(s);
+}
+
+void CCalibrProcess::ApplyGroupOptions()
+{
+    const TAG_LOC_GROUP& group = settings_;
+    TAG_CLB_SETTINGS& s = run_.settings;
+    s.ampCriterionOn = group.AmpCheckOn != 0 ? 1 : 0;
+    s.ampTolerance = group.AmpCheckDb;
+    s.minDeltaTimeOn = group.MinGapOn != 0 ? 1 : 0;
+    s.minDeltaTime = group.MinGapUs;
+    s.timeOnMaximum = group.TimeReference == 1 ? 1 : 0;
+    s.deadTime = (group.DeadTimeUs & 0x7FFFFFFFu) | (group.DeadTimeOn != 0 ? 0x80000000u : 0u);
+    s.paramGateOn = group.GateOn != 0 ? 1 : 0;
+    s.paramGateDir = group.GateTrend;
+    s.paramGateFrom = group.GateFrom;
+    s.paramGateTo = group.GateTo;
+    s.paramGateInput = group.GateInput;
+    s.paramGateChannel = group.GateChannel;
+    config_.writeFile = group.WriteFile;
+    config_.keepUnlocated = group.KeepUnlocated;
+    config_.outputFile = group.OutputFile;
     packParams_ = CCalibrPackDetector::FromSettings(s);
 }
 
@@ -195,14 +238,30 @@ void CCalibrProcess::ResetStorages(int all)
     emitter_ = NextEmitter(-1);
 }
 
-void CCalibrProcess::CloseWindows() { host_.CloseWindows(); }
+void CCalibrProcess::CloseWindows()
+{
+    host_.CloseWindows();
+    // The run-on window went with them.
+    sink_ = nullptr;
+}
+
+void CCalibrProcess::RefreshWindow() { view_.FillTable(1); }
 
 std::vector<std::uint8_t> CCalibrProcess::ResultsConfig() const { return host_.ResultsConfig(); }
 
-void CCalibrProcess::PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
+std::vector<std::uint8_t> CCalibrProcess::RunOnConfig() const { return host_.RunOnConfig(); }
+
+void CCalibrProcess::PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>& runOn,
                                   std::uint32_t pageCount, std::int32_t page)
 {
     host_.PlaceResults(results, pageCount, page);
+    host_.PlaceRunOn(runOn, pageCount, page);
+}
+
+void CCalibrProcess::CreateOutputFile(const TAG_MEAS_HEADER& header)
+{
+    // No map or model describes the file's location: its head says calibration.
+    CLocCalc::CreateOutputFile(header, LocFileGeometry{}, {});
 }
 
 std::int32_t CCalibrProcess::NextEmitter(std::int32_t after) const
@@ -256,7 +315,35 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
         return results_.AddPack(hits, count, 0);
     };
     sink.packNumber = [this] { return results_.packCounter; };
+    sink.stored = [this, flush](const auto& storage, const auto& keepFrom) {
+        WriteStoredHits(storage, keepFrom, flush);
+    };
     detector.ProcessData(storage_, emits_, flush != 0, gate, viewOne, sink);
+}
+
+void CCalibrProcess::WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
+                                     const std::vector<std::size_t>& keepFrom, int last)
+{
+    if (!settings_.WriteFile && !settings_.RunOnWindowOn && !syncView_)
+        return;
+    std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
+    for (std::size_t m = 0; m < storage.size() && m < members_.size(); ++m) {
+        const std::uint32_t channel = members_[m];
+        const std::vector<TAG_EV_DATA_OUT>& hits = storage[m];
+        if (channel >= channelCount_ || !EnsureCapacity(channel, std::uint32_t(hits.size()), "CCalibrProcess"))
+            continue;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            TAG_EV_DATA_OUT hit = hits[i];
+            // Hits that wait for the next call are written with it.
+            if (i >= keepFrom[m])
+                LocHit::SetMark(hit, std::uint16_t(LocHit::Mark(hit) | LocHit::kMarkHeld));
+            hitBuffers_[channel][i] = hit;
+        }
+        hitCounts_[channel] = std::uint32_t(hits.size());
+    }
+    WriteLocatedEvents(last);
+    // The storage stays the run's own: the buffers lent it for the writing only.
+    std::fill(hitCounts_.begin(), hitCounts_.end(), 0u);
 }
 
 // --- kernel settings -----------------------------------------------------------------------

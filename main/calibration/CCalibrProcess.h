@@ -44,6 +44,8 @@ public:
         ICalibrRunHost& host;
         plat::IUserPrompt& prompt;
         const plat::StringTable& strings;
+        // The pack run-on window, when the scheme shows one.
+        ILocGroupSink* runOn = nullptr;
     };
 
     explicit CCalibrProcess(const Services& services);
@@ -59,19 +61,23 @@ public:
     void SetSyncView(int on) override { CLocCalc::SetSyncView(on); }
     void OnCalibrData(int more) override;
     void Step() override;
+    void RefreshWindow() override;
     void StartCalibration() override;
     void StartNoiseTest() override;
     void StartPrelimCalibr() override;
     int SetRunMode(int phase, int mode, int view, int flag) override;
     // Unlocated calibration hits are not written to a location output file.
-    int WriteFile() const override { return 0; }
-    void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
-    void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
-    // The results window is the frame's: its page records come and go through the host.
+    // The packs (and, when kept, the hits no pack took) go to the group's output file.
+    int WriteFile() const override { return Settings().WriteFile; }
+    void CreateOutputFile(const TAG_MEAS_HEADER& header) override;
+    void RewriteOutputHeader(const TAG_MEAS_HEADER& header) override { CLocCalc::RewriteOutputHeader(header); }
+    // The windows are the frame's: their page records come and go through the host.
     std::vector<std::uint8_t> ResultsConfig() const override;
-    std::vector<std::uint8_t> RunOnConfig() const override { return {}; }
-    void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>&,
+    std::vector<std::uint8_t> RunOnConfig() const override;
+    void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>& runOn,
                       std::uint32_t pageCount, std::int32_t page) override;
+    CLocCalc* LocGroup() override { return this; }
+    void ApplyGroupOptions() override;
 
     // --- CLocCalc ---
     void ProcessData(std::uint32_t interval, int flush, int relocate) override;
@@ -90,6 +96,13 @@ public:
     const std::vector<std::uint32_t>& Emitters() const { return emitters_; }
 
 private:
+    // The group's common location options from the settings, and back.
+    void LoadGroupOptions();
+    // The members' stored hits, the packs of this call marked, into the group's hit buffers,
+    // and out to the file, the run-on window and the synchronous view; the hits kept for the
+    // next call go with it.
+    void WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,
+                         const std::vector<std::size_t>& keepFrom, int last);
     bool RebuildChannelMaps();
     std::int32_t NextEmitter(std::int32_t after) const;
     void StartCalibr();

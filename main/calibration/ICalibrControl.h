@@ -62,4 +62,7 @@ public:
     // The results window's page records (empty without a window), and their placing.
     virtual std::vector<std::uint8_t> ResultsConfig() const { return {}; }
     virtual void PlaceResults(const std::vector<std::uint8_t>&, std::uint32_t, std::int32_t) {}
+    // The same for the pack run-on window.
+    virtual std::vector<std::uint8_t> RunOnConfig() const { return {}; }
+    virtual void PlaceRunOn(const std::vector<std::uint8_t>&, std::uint32_t, std::int32_t) {}
 };

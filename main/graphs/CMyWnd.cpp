@@ -5,6 +5,9 @@
 #include "main/graphs/IWindowHandlers.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
+
+#include <algorithm>
 
 CMyWnd::CMyWnd(IGraphFrameServices& services, QWidget* parent) : QMdiSubWindow(parent), m_services(services)
 {
@@ -214,6 +217,35 @@ void CMyWnd::SwitchPage(int page, bool noStore)
     if (!noStore)
         StoreCurrentPage();
     SetCurrentPage(page);
+}
+
+std::vector<std::uint8_t> CMyWnd::PageBlock(int page)
+{
+    std::vector<std::uint8_t> block(GetPageConfigSize());
+    if (block.empty() || !GetPageConfig(block.data(), block.size(), page))
+        block.clear();
+    return block;
+}
+
+bool CMyWnd::PlacePages(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page)
+{
+    SetPageCount(int(std::max(pageCount, 1u)));
+    page = std::clamp(page, 0, PageCount() - 1);
+    bool applied = !block.empty() && block.size() == GetPageConfigSize();
+    if (applied)
+        for (int p = 0; p < PageCount(); ++p)
+            applied = SetPageConfig(block.data(), block.size(), p, false) && applied;
+    ShowOnlyOnPage(page, applied);
+    return applied;
+}
+
+void CMyWnd::ShowOnlyOnPage(int page, bool restored)
+{
+    SwitchPage(page, restored);
+    HideOnAllPages();
+    ShowOnPage(page, !restored);
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
 }
 
 // The title bar's Close only takes the window off the current page; its owner destroys it.

@@ -90,6 +90,17 @@ public:
     void StoreCurrentPage();
     void SwitchPage(int page, bool noStore);
     const PagePlacement& Placement(int page) const { return m_pages.at(page); }
+    // Shows on `page` only, as the active window; restored: a state just taken for the page
+    // applies as it is shown, instead of the window storing its own there first.
+    void ShowOnlyOnPage(int page, bool restored);
+    // The window's state on the page (or the current one) as one block; empty when it hands
+    // out none.
+    std::vector<std::uint8_t> PageBlock(int page);
+    std::vector<std::uint8_t> PageBlock() { return PageBlock(CurrentPage()); }
+    // An owner's window (re)made: it takes the page count, a block of its own size on every
+    // page, and shows on `page` only as the active window (a taken block applies when the page
+    // is shown). True when the block was taken.
+    bool PlacePages(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -161,6 +161,18 @@ void CCalibrFacet::StepCalibration()
         process_->Step();
 }
 
+void CCalibrFacet::ApplyGroupOptions()
+{
+    if (present_)
+        process_->ApplyGroupOptions();
+}
+
+void CCalibrFacet::RefreshWindow()
+{
+    if (present_)
+        process_->RefreshWindow();
+}
+
 void CCalibrFacet::StartCalibration()
 {
     if (present_)

@@ -24,6 +24,8 @@ public:
     // index: the group the synchronous view shows; locationGroups: how many there are.
     void OnCalibrData(std::int32_t index, std::uint32_t locationGroups, int more);
     void StepCalibration();
+    // The run's table filled again.
+    void RefreshWindow();
     void StartCalibration();
     void StartNoiseTest();
     void StartPrelimCalibr();
@@ -36,6 +38,10 @@ public:
     const std::string& ClbName() const { return clbName_; }
     const std::string& SavedProfile() const { return savedProfile_; }
     ICalibrProcess* Process() const { return present_ ? process_.get() : nullptr; }
+    // The run as a location group, while it exists.
+    CLocCalc* Group() const { return present_ ? process_->LocGroup() : nullptr; }
+    // The group's options, as the location filter left them, into the scheme's settings.
+    void ApplyGroupOptions();
 
 private:
     void DestroyGroup();

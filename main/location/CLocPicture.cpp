@@ -68,10 +68,11 @@ int CLocPicture::SetupWindows(int resetMap, int)
 
 void CLocPicture::AddMark(TAG_LOC_AREA* area)
 {
-    if (area != nullptr && std::find(marks_.begin(), marks_.end(), area) == marks_.end())
-        marks_.push_back(area);
+    if (area == nullptr || std::find(marks_.begin(), marks_.end(), area) != marks_.end())
+        return;
+    marks_.push_back(area);
     if (sink_)
-        sink_->RedrawMaps();
+        sink_->AddAreaMark(area);
 }
 
 void CLocPicture::RemoveMark(const TAG_LOC_AREA* area)
@@ -81,5 +82,5 @@ void CLocPicture::RemoveMark(const TAG_LOC_AREA* area)
     else
         marks_.erase(std::remove(marks_.begin(), marks_.end(), area), marks_.end());
     if (sink_)
-        sink_->RedrawMaps();
+        sink_->RemoveAreaMark(area);
 }

@@ -131,10 +131,24 @@ void CLocalMan::HideImpulses()
         group->HideImpulses();
 }
 
+void CLocalMan::RedrawAll()
+{
+    FinishBlocks();
+    for (const auto& group : groups_)
+        if (ILocGroupSink* sink = group->Sink())
+            sink->RedrawAll();
+    if (calibration_)
+        calibration_->RefreshWindow();
+}
+
 void CLocalMan::DeleteGroups()
 {
     FinishBlocks();
     pendingGroup_ = kNoBlock;
+    // A picture draws areas of other groups: it lets them go before any group goes.
+    for (std::uint32_t i = 0; i < groups_.size(); ++i)
+        if (CLocPicture* picture = Picture(i))
+            picture->RemoveMark(nullptr);
     groups_.clear();
     groupNames_.clear();
     locationActive_ = 0;
@@ -151,6 +165,9 @@ void CLocalMan::OnStart(std::uint32_t startSeconds)
     FinishBlocks();
     for (auto& g : groups_)
         g->StartRunOn(startSeconds);
+    // The calibration's run-on window counts its packs alike.
+    if (CLocCalc* calibration = CalibrationGroup())
+        calibration->StartRunOn(startSeconds);
 }
 
 void CLocalMan::SetMeasurementStart(std::uint32_t startSeconds)
@@ -158,6 +175,13 @@ void CLocalMan::SetMeasurementStart(std::uint32_t startSeconds)
     FinishBlocks();
     for (auto& g : groups_)
         g->SetMeasurementStart({startSeconds, 0});
+    if (CLocCalc* calibration = CalibrationGroup())
+        calibration->SetMeasurementStart({startSeconds, 0});
+}
+
+CLocCalc* CLocalMan::CalibrationGroup() const
+{
+    return calibration_ != nullptr ? calibration_->Group() : nullptr;
 }
 
 void CLocalMan::OnNewData(std::int32_t syncIndex, std::uint32_t interval, int flush)
@@ -234,7 +258,7 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
         if (channels < velocityChannelBound_ &&
             !Ask("Created velocity/distance measurement scheme contains inaccessible channels!\n Do you want to "
                  "continue work with current scheme?")) {
-            DeleteVelGroup();
+            CloseVelScheme();
             return;
         }
         velocity_->ResizeChannels();
@@ -272,13 +296,61 @@ void CLocalMan::CreateVelGroup(const VelocityScheme& scheme, IVelocitySink* sink
     velocityChannelBound_ = std::uint32_t(std::max<std::int64_t>(std::max(scheme.channelA, scheme.channelB), -1) + 1);
 }
 
-void CLocalMan::DeleteVelGroup() { velocity_.reset(); }
+void CLocalMan::DeleteVelGroup()
+{
+    if (!velocity_)
+        return;
+    velocity_->CloseWindows();
+    velocity_.reset();
+}
+
+void CLocalMan::CloseVelScheme()
+{
+    SaveVelWindow();
+    DeleteVelGroup();
+}
+
+void CLocalMan::SaveVelWindow()
+{
+    const std::size_t size = velocity_ ? velocity_->PageConfigSize() : 0;
+    if (size == 0)
+        return;
+    const IVelocitySink::Window windows[2] = {IVelocitySink::kHistogram, IVelocitySink::kAttenuation};
+    const char* labels[2] = {"CLocalMan::GetVelCfgBlock", "CLocalMan::GetVelCfgBlock (Amp)"};
+    const int kept = velocity_->Scheme().attenuationWindowOn ? 2 : 1;
+    for (int w = 0; w < kept; ++w) {
+        std::vector<std::uint8_t> block = velocity_->PageConfig(windows[w], currentPage_);
+        if (block.size() != size) {
+            kernel_.MemFailed(labels[w], size);
+            continue;
+        }
+        velBlocks_[w] = std::move(block);
+    }
+}
+
+void CLocalMan::LayoutVelWindows()
+{
+    const std::size_t size = velocity_ ? velocity_->PageConfigSize() : 0;
+    if (size == 0)
+        return;
+    velocity_->SetPageCount(pageCount_);
+    const IVelocitySink::Window windows[2] = {IVelocitySink::kHistogram, IVelocitySink::kAttenuation};
+    const int shown = velocity_->Scheme().attenuationWindowOn ? 2 : 1;
+    for (int w = 0; w < shown; ++w) {
+        const bool restored = velBlocks_[w].size() == size;
+        if (restored)
+            for (std::uint32_t page = 0; page < pageCount_; ++page)
+                velocity_->SetPageConfig(windows[w], velBlocks_[w], std::int32_t(page));
+        velocity_->Layout(currentPage_, restored, windows[w]);
+    }
+}
 
 void CLocalMan::RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset)
 {
     DeleteVelGroup();
     velocityFile_ = fileName;
     CreateVelGroup(scheme, windows_.VelocitySink(scheme));
+    LayoutVelWindows();
     velocity_->UpdateResult(reset);
     host_.LoadLocData(0);
 }
@@ -291,6 +363,7 @@ bool CLocalMan::NewVelScheme(IVelocityEditor& editor, const std::string& name)
     std::string file;
     if (!editor.Edit(scheme, file))
         return false;
+    SaveVelWindow();
     RunVelScheme(scheme, file, 1);
     return true;
 }
@@ -305,12 +378,14 @@ bool CLocalMan::OpenVelScheme(IVelocityEditor& editor, const std::string& name, 
         return false;
     if ((name.empty() || interactive) && !editor.Edit(scheme, file))
         return false;
+    SaveVelWindow();
     RunVelScheme(scheme, file, 1);
     return true;
 }
 
 bool CLocalMan::EditVelScheme(IVelocityEditor& editor)
 {
+    SaveVelWindow();
     VelocityScheme scheme = velocity_ ? velocity_->Scheme() : VelocityScheme{};
     std::string file = velocityFile_;
     if (!editor.Edit(scheme, file))
@@ -345,10 +420,12 @@ int CLocalMan::LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DAT
 
 int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName)
 {
-    if (index >= groups_.size())
+    // Past the location groups, the calibration's: it writes its packs like a group.
+    CLocCalc* filtered = index < groups_.size() ? groups_[index].get() : CalibrationGroup();
+    if (filtered == nullptr)
         return 0;
     FinishBlocks();
-    CLocCalc& group = *groups_[index];
+    CLocCalc& group = *filtered;
     LocFilterOptions options = group.FilterOptions();
     LocSelection sel{};
     if (host_.Selection(int(index) + 1, &sel)) {
@@ -360,6 +437,8 @@ int CLocalMan::FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::s
     if (!editor.Edit(options))
         return 0;
     group.ApplyFilterOptions(options);
+    if (index >= groups_.size())
+        calibration_->ApplyGroupOptions();
     OnLocReady();
     locationActive_ = 1;
     if (host_.LoadLocData(group.Settings().GateOn) == 0)

@@ -50,9 +50,9 @@ public:
     void OnLocReady();
     void OnChannelsChanged(std::uint32_t channels);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
-    // The filter dialog on one group; on OK the group takes the options and the data file is
-    // read again. The group's WriteFile (with its output name) when the reading started,
-    // else 0.
+    // The filter dialog on one group (past the groups: the calibration's); on OK the group
+    // takes the options and the data file is read again. The group's WriteFile (with its
+    // output name) when the reading started, else 0.
     int FilterGroup(ILocFilterEditor& editor, std::uint32_t index, std::string* outputName);
 
     // Located-event output: the host is attached to every group built from now on.
@@ -74,9 +74,13 @@ public:
     bool NewVelScheme(IVelocityEditor& editor, const std::string& name);
     bool OpenVelScheme(IVelocityEditor& editor, const std::string& name, bool interactive);
     bool EditVelScheme(IVelocityEditor& editor);
-    void CloseVelScheme() { DeleteVelGroup(); }
+    void CloseVelScheme();
     const std::string& VelocityFile() const { return velocityFile_; }
     void DeleteVelGroup();
+    // The histograms' placement on the current page, kept for the windows made next.
+    void SaveVelWindow();
+    // The histograms take the pages and the kept placement, and show on the current page.
+    void LayoutVelWindows();
     void UpdateVelResult();
     // 0: the interval's hits; 1: the oscilloscope arrivals of the two channels.
     void OnVelData(int flag, const TAG_AETIME& oscA = {}, const TAG_AETIME& oscB = {});
@@ -109,6 +113,9 @@ public:
 
     // Every group's windows drop their impulse marks.
     void HideImpulses();
+    // Every group's windows and the calibration's table drawn anew (after the program's
+    // settings changed).
+    void RedrawAll();
 
     std::uint32_t GroupCount() const { return std::uint32_t(groups_.size()); }
     CLocCalc* Group(std::uint32_t index) const { return index < groups_.size() ? groups_[index].get() : nullptr; }
@@ -127,6 +134,8 @@ protected:
 private:
     std::unique_ptr<CLocCalc> MakeScheme(const TAG_LOC_GROUP& record, std::uint32_t index);
     CLocPicture* Picture(std::uint32_t index) const;
+    // The calibration run as a location group, when there is one.
+    CLocCalc* CalibrationGroup() const;
     // The records of the running groups, as the set-up dialog edits them.
     LocConfiguration CurrentConfiguration() const;
     void ApplyConfiguration(const LocConfiguration& config, const std::vector<std::uint32_t>& ampReset, bool takeName);
@@ -160,5 +169,7 @@ private:
     CCalibrFacet* calibration_ = nullptr;
     std::uint32_t velocityChannelBound_ = 0;
     std::string velocityFile_;
+    // The histogram's and the attenuation window's page state, kept across re-creation.
+    std::vector<std::uint8_t> velBlocks_[2];
     void RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset);
 };

@@ -33,6 +33,39 @@ std::string CVelocityMeas::HistogramTitle(int mode)
 
 void CVelocityMeas::ResizeChannels() { blockedUntil_.assign(kernel_.H_GetMaxChannel(), 0); }
 
+std::vector<std::uint8_t> CVelocityMeas::PageConfig(IVelocitySink::Window window, std::int32_t page) const
+{
+    return sink_ != nullptr ? sink_->PageConfig(window, page) : std::vector<std::uint8_t>{};
+}
+
+void CVelocityMeas::SetPageConfig(IVelocitySink::Window window, const std::vector<std::uint8_t>& state,
+                                  std::int32_t page)
+{
+    if (sink_ != nullptr)
+        sink_->SetPageConfig(window, state, page);
+}
+
+void CVelocityMeas::SetPageCount(std::uint32_t count)
+{
+    if (sink_ != nullptr)
+        sink_->SetPageCount(count);
+}
+
+void CVelocityMeas::Layout(std::int32_t page, bool restored, IVelocitySink::Window window)
+{
+    if (sink_ != nullptr)
+        sink_->ShowOnlyOnPage(window, page, restored);
+}
+
+void CVelocityMeas::CloseWindows()
+{
+    if (sink_ != nullptr)
+        sink_->CloseWindows();
+    // The windows are gone: nothing is shown or counted in them from now on.
+    sink_ = nullptr;
+    scheme_.attenuationWindowOn = 0;
+}
+
 bool CVelocityMeas::Usable() const
 {
     return scheme_.d != 0 && (scheme_.mode != 0 || scheme_.lowerBound != 0);

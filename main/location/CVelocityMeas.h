@@ -4,6 +4,7 @@
 
 #include "common/TagAeTime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ public:
     virtual void Repaint() = 0;
     // The velocity the oscilloscope windows of A and B show (0 for none).
     virtual void ShowOscVelocity(std::uint32_t value) = 0;
+
+    // The windows' pages, as the manager keeps their placement across re-creation. The size of
+    // one page's state; 0 without the histogram window.
+    virtual std::size_t PageConfigSize() const = 0;
+    // The window's state on the page; empty when it has no window or hands out none.
+    virtual std::vector<std::uint8_t> PageConfig(Window window, std::int32_t page) = 0;
+    virtual void SetPageConfig(Window window, const std::vector<std::uint8_t>& state, std::int32_t page) = 0;
+    virtual void SetPageCount(std::uint32_t count) = 0;
+    // The window shows on that page only (restored: it just took a saved state, which is
+    // applied when the page is shown) and becomes the active window.
+    virtual void ShowOnlyOnPage(Window window, std::int32_t page, bool restored) = 0;
+    // The oscilloscopes show no velocity and the windows go.
+    virtual void CloseWindows() = 0;
 };
 
 // The velocity scheme's dialog and file.
@@ -75,6 +89,13 @@ public:
     // The oscilloscope arrivals of A and B as the user set them; zero stamps are unset.
     void UpdateOscVelocity(const TAG_AETIME& a, const TAG_AETIME& b);
     void ResizeChannels();
+    // The windows' page bookkeeping, passed on to them; without windows nothing happens.
+    std::size_t PageConfigSize() const { return sink_ != nullptr ? sink_->PageConfigSize() : 0; }
+    std::vector<std::uint8_t> PageConfig(IVelocitySink::Window window, std::int32_t page) const;
+    void SetPageConfig(IVelocitySink::Window window, const std::vector<std::uint8_t>& state, std::int32_t page);
+    void SetPageCount(std::uint32_t count);
+    void Layout(std::int32_t page, bool restored, IVelocitySink::Window window);
+    void CloseWindows();
 
     const VelocityScheme& Scheme() const { return scheme_; }
     std::int32_t WindowUs() const { return windowUs_; }

@@ -27,6 +27,8 @@ struct CalibrConfig {
 // The calibration run as the location manager drives it. The run itself (its stages,
 // windows and data) is the calibration subsystem's; the manager only builds, feeds and
 // forwards.
+class CLocCalc;
+
 class ICalibrProcess {
 public:
     virtual ~ICalibrProcess() = default;
@@ -42,6 +44,8 @@ public:
     virtual void SetSyncView(int on) = 0;
     virtual void OnCalibrData(int more) = 0;
     virtual void Step() = 0;
+    // The results table filled again from what the run holds.
+    virtual void RefreshWindow() = 0;
     virtual void StartCalibration() = 0;
     virtual void StartNoiseTest() = 0;
     virtual void StartPrelimCalibr() = 0;
@@ -54,6 +58,11 @@ public:
     virtual std::vector<std::uint8_t> RunOnConfig() const = 0;
     virtual void PlaceWindows(const std::vector<std::uint8_t>& results, const std::vector<std::uint8_t>& runOn,
                               std::uint32_t pageCount, std::int32_t page) = 0;
+    // The run as a location group, for what the manager does to every group (the filter, the
+    // run-on intervals); null when the run is none.
+    virtual CLocCalc* LocGroup() = 0;
+    // The group's common options, as the location filter left them, back into the settings.
+    virtual void ApplyGroupOptions() = 0;
 };
 
 // What the calibration facet needs around it: the run's construction, the options dialog

@@ -81,6 +81,14 @@ public:
     virtual void RedrawMaps() = 0;
     // An area's counter passed its first integral level: light it in its picture group.
     virtual void LightPictureArea(std::int32_t visualGroup, std::uint32_t area) = 0;
+    // A picture group's windows draw another group's area, whose record stays that group's
+    // (and goes on counting), or no longer draw it (null: none of them). A sink without
+    // windows has nothing to draw.
+    virtual void AddAreaMark(TAG_LOC_AREA*) {}
+    virtual void RemoveAreaMark(const TAG_LOC_AREA*) {}
+    // Every window of the group drawn anew: the maps mark their largest bar, the model
+    // repaints whether or not its events changed.
+    virtual void RedrawAll() {}
     // The block's hits went to the group's output file and run-on counts.
     virtual void WriteLocatedEvents(int flush) = 0;
     // The maps drop the marks of the impulses the operator selected.

@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QMdiArea>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
@@ -261,29 +260,6 @@ int CCalibrWnd::AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set)
     if (taken != 0)
         FillTable(0);
     return taken;
-}
-
-std::vector<std::uint8_t> CCalibrWnd::PageBlock()
-{
-    std::vector<std::uint8_t> block(GetPageConfigSize());
-    if (!GetPageConfig(block.data(), block.size(), CurrentPage()))
-        block.clear();
-    return block;
-}
-
-void CCalibrWnd::PlacePages(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page)
-{
-    SetPageCount(int(std::max(pageCount, 1u)));
-    page = std::clamp(page, 0, PageCount() - 1);
-    bool applied = block.size() == GetPageConfigSize();
-    if (applied)
-        for (int p = 0; p < PageCount(); ++p)
-            applied = SetPageConfig(block.data(), block.size(), p, false) && applied;
-    SwitchPage(page, applied);
-    HideOnAllPages();
-    ShowOnPage(page, !applied);
-    if (QMdiArea* area = mdiArea())
-        area->setActiveSubWindow(this);
 }
 
 std::string CCalibrWnd::ChannelName(std::uint32_t channel) const { return m_tableKernel.ChannelName(channel); }

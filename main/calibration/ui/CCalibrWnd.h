@@ -69,13 +69,8 @@ public:
     CCalibrResults& Results() { return m_results; }
     const CalibrTable& Table() const { return m_table; }
 
-    // --- placement the facet keeps in the .clb file ----------------------------------------
-    // The page record of the current page (the normal rectangle and the show byte).
-    std::vector<std::uint8_t> PageBlock();
-    // The pages the frame has; a saved record of the window's own size goes to every page and
-    // the window stands as it says, otherwise it is shown where it is. Either way it is on the
-    // current page only, and the active window.
-    void PlacePages(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page);
+    // The placement the facet keeps in the .clb file is the window's page record (the normal
+    // rectangle and the show byte): CMyWnd::PageBlock and CMyWnd::PlacePages.
 
     // --- ICalibrView ---------------------------------------------------------------------
     std::string ChannelName(std::uint32_t channel) const override;

@@ -8,6 +8,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "common/ui/DialogRunner.h"
@@ -174,17 +175,44 @@ std::unique_ptr<ICalibrProcess> FrameCalibration::CreateProcess(bool runOn)
         });
     CCalibrResults& results = m_window ? m_window->Results() : m_results;
     ICalibrView& view = m_window ? static_cast<ICalibrView&>(*m_window) : m_resultsView;
-    return std::make_unique<CCalibrProcess>(CCalibrProcess::Services{
-        m_hits, m_calKernel, m_calKernel, results, view, *this, m_app.Prompt(), sorvikStrings()});
+    m_runOn.reset();
+    if (runOn && m_parent != nullptr)
+        m_runOn = MakeRunOnWindows();
+    CCalibrProcess::Services services{m_hits,         m_calKernel,    m_calKernel,      results, view, *this,
+                                      m_app.Prompt(), sorvikStrings(), m_runOn.get()};
+    auto process = std::make_unique<CCalibrProcess>(services);
+    process->SetOutputHost(&m_location.OutputHost());
+    return process;
+}
+
+// The pack run-on plot is a location group's run-on window of the calibration's own kind: it
+// shows the packs counted per channel and interval.
+std::unique_ptr<LocGroupWindows> FrameCalibration::MakeRunOnWindows()
+{
+    TAG_LOC_GROUP group;
+    group.SchemeType = LOC_CALIBR;
+    group.RunOnWindowOn = 1;
+    group.Page = std::uint16_t(std::max(m_parent->Pages().Current(), 0));
+    auto windows = std::make_unique<LocGroupWindows>(m_parent->Environment(), m_location.Diagram(),
+                                                     m_parent->MdiArea(), 0, group,
+                                                     [this](CMyWnd& window) { m_parent->AdoptWindow(&window); });
+    return windows->RunOn() != nullptr ? std::move(windows) : nullptr;
+}
+
+CMyWnd* FrameCalibration::RunOnWindow() const
+{
+    return m_runOn ? m_runOn->RunOn() : nullptr;
 }
 
 // The run is destroyed right after it closes its windows and still reports to its view
-// while it restores the channels: the window goes once the event loop runs again.
+// while it restores the channels: the window goes once the event loop runs again. The run-on
+// window it no longer feeds goes at once.
 void FrameCalibration::CloseWindows()
 {
     if (m_window)
         m_window->deleteLater();
     m_window = nullptr;
+    m_runOn.reset();
 }
 
 std::vector<std::uint8_t> FrameCalibration::ResultsConfig() const
@@ -196,6 +224,18 @@ void FrameCalibration::PlaceResults(const std::vector<std::uint8_t>& block, std:
 {
     if (m_window)
         m_window->PlacePages(block, pageCount, page);
+}
+
+std::vector<std::uint8_t> FrameCalibration::RunOnConfig() const
+{
+    CMyWnd* window = RunOnWindow();
+    return window != nullptr ? window->PageBlock() : std::vector<std::uint8_t>{};
+}
+
+void FrameCalibration::PlaceRunOn(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page)
+{
+    if (CMyWnd* window = RunOnWindow())
+        window->PlacePages(block, pageCount, page);
 }
 
 // A scheme's stored panel state, one byte a value: a byte out of its range leaves the value.
@@ -223,6 +263,9 @@ void FrameCalibration::FillProfileCombo(bool enabled)
         fillProfileBox();
     EnableProfileBox(enabled);
 }
+
+// The file under review is evaluated by the new run.
+void FrameCalibration::LoadLocData(int gate) { m_location.LoadLocData(gate); }
 
 bool FrameCalibration::DataLoaded() const { return m_app.Kernel().m_bDataLoaded.load() != 0; }
 

@@ -24,6 +24,8 @@
 
 class CCalibrWnd;
 class CMainApp;
+class CMyWnd;
+class LocGroupWindows;
 class CMainFrame;
 class CommandHandlers;
 class FrameLocation;
@@ -72,6 +74,10 @@ public:
     // corner, in the frame's window list (pages, printing) until the run closes it.
     CCalibrWnd* MakeResultsWindow(const ICalibrKernel& kernel);
     CCalibrWnd* ResultsWindow() const;
+    // The pack run-on window of a run that shows one, or null.
+    CMyWnd* RunOnWindow() const;
+    // Shows where a channel is in the channel panel; may be empty.
+    std::function<void(std::uint32_t)> showChannelInfo;
     // Makes the calibration run of a scheme in place of the program's own (tests).
     std::function<std::unique_ptr<ICalibrProcess>(bool runOn)> makeProcess;
 
@@ -90,7 +96,7 @@ private:
     void OnCalibrTick() override { m_panel.PassCalibrState(); }
     std::string CopyProfile(const std::string& name, int createNew, int makeCurrent) override;
     void FillProfileCombo(bool enabled) override;
-    void LoadLocData(int) override {}
+    void LoadLocData(int gate) override;
     bool SyncViewVisible() const override { return false; }
     std::uint32_t SystemState() const override;
     std::uint32_t MaxChannel() const override;
@@ -100,7 +106,11 @@ private:
     void RestoreProfile() override { m_facet.CopyCalibrProfile(0); }
     // The panel's start, as the operator's command runs it.
     void StartCalibrationCommand() override { m_panel.OnStart(); }
-    void ShowChannelInfo(std::uint32_t) override {}
+    void ShowChannelInfo(std::uint32_t channel) override
+    {
+        if (showChannelInfo)
+            showChannelInfo(channel);
+    }
     void CloseWindows() override;
     void RedrawChannelBox(std::uint32_t channel) override
     {
@@ -109,6 +119,8 @@ private:
     }
     std::vector<std::uint8_t> ResultsConfig() const override;
     void PlaceResults(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page) override;
+    std::vector<std::uint8_t> RunOnConfig() const override;
+    void PlaceRunOn(const std::vector<std::uint8_t>& block, std::uint32_t pageCount, std::int32_t page) override;
     // --- ICalibrPanelHost ---
     bool HasCalibration() const override { return m_facet.Present(); }
     void SetCalibrRunMode(int run, int kind, int testKind, int option) override
@@ -130,6 +142,7 @@ private:
             enableProfileBox(enabled);
     }
 
+    std::unique_ptr<LocGroupWindows> MakeRunOnWindows();
     // After a scheme was built: the group box refilled and the current page shown again.
     void ShowScheme();
     void ShowPanel(bool shown);
@@ -147,6 +160,9 @@ private:
     // Where the results go while no window can be made.
     CalibrResultsView m_resultsView;
     QPointer<CCalibrWnd> m_window;
+    // The pack run-on plot, as a location group's run-on window is made and fed. Declared
+    // before the facet, whose run feeds it: the run goes first.
+    std::unique_ptr<LocGroupWindows> m_runOn;
     std::string m_caption;
     CCalibrFacet m_facet;
     CalibrPanelCommands m_panel;

@@ -7,6 +7,7 @@
 #include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/files/CFileHeaderDlg.h"
+#include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/post/filter/PreFilterSetup.h"
@@ -22,6 +23,15 @@ constexpr int kDataOpen = 32817;
 constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 // "Opening file "
 constexpr const char* kOpeningText = "Opening file ";
+
+// The wait cursor while the kernel reads, taken back however the reading ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -52,6 +62,46 @@ void FrameDataFiles::OnDataOpen()
 int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)
 {
     return m_opener.LoadDataFile(plat::toUtf8(path.u16string()), continueReading, fromOscFile);
+}
+
+int FrameDataFiles::LoadLocData(int reloadAll)
+{
+    if (m_kernel.m_bDataLoaded.load() == 0 || m_opener.DataFileName().empty() || Busy())
+        return 0;
+    const std::string& name = m_opener.DataFileName();
+    if (reloadAll != 0) {
+        LoadDataFile(std::filesystem::path(plat::toUtf16(name)), 0, 0);
+        return 1;
+    }
+    try {
+        BinaryFile file(name, BinaryFile::Mode::Read);
+        CFileHeadReader::DataFileHead head;
+        if (CFileHeadReader::ReadDataFileHead(file, m_checker, head, nullptr) != CFileHeadReader::Result::Ok)
+            return 0;
+        SetHardVersion(head.fileHeader.controllerVersion);
+        file.seek(m_opener.DataPos());
+        const WaitCursor wait;
+        if (feedsLocationWindows)
+            feedsLocationWindows();
+        // The reading brings the file's time markers to the windows again, each with a new
+        // empty text: the texts the list held stay.
+        const std::vector<std::string> texts = m_measurement.Markers().Texts();
+        m_measurement.ClearWindowMarkers();
+        // A file is being read, not acquired: the windows take its records as such.
+        m_kernel.m_bLoading = 1;
+        const int read = m_kernel.D_LoadLocalData(&file, head.measHeader.locContentFlags);
+        m_kernel.m_bLoading = 0;
+        m_measurement.Markers().Texts() = texts;
+        if (read == 0)
+            return 0;
+        if (refreshBars)
+            refreshBars();
+        return 1;
+    } catch (const FileError& error) {
+        m_kernel.m_bLoading = 0;
+        ShowFileError(name, error);
+        return 0;
+    }
 }
 
 bool FrameDataFiles::Busy()

@@ -28,6 +28,10 @@ public:
     // The open-file prompt, then the file.
     void OnDataOpen();
     int LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile);
+    // The open data file's location data read again through the location windows (the whole
+    // file opened anew with reloadAll, as a parametric gate needs); 1 when it was read, 0 when
+    // no file is open, the reading is busy or the file cannot be read.
+    int LoadLocData(int reloadAll);
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
     // The graph windows' scrolling as the last opening chose it.
     std::int32_t ScrollMode() const { return m_opener.options.scroll; }
@@ -42,6 +46,7 @@ public:
     std::function<std::filesystem::path(const std::string& command)> projectFolder;
     // The replay feeds the location, post-processing or calibration windows too (a location
     // scheme, a velocity scheme or a calibration is open, or such windows exist); none: no.
+    // Called as each reading starts: the windows it feeds prepare for it.
     std::function<bool()> feedsLocationWindows;
     // Shows or hides the file reading panel; may be empty.
     std::function<void(bool shown)> showReadPanel;

@@ -277,30 +277,36 @@ void FrameLocation::OnCloseLocation()
         m_frame.setWindowTitle(QString::fromStdString(closedTitle()));
 }
 
+// The velocity commands keep the histograms' placement on the frame's current page.
 void FrameLocation::OnNewVelScheme()
 {
+    TellPages();
     m_manager->NewVelScheme(m_setup.VelocityEditor(), {});
 }
 
 void FrameLocation::OnOpenVelScheme()
 {
+    TellPages();
     EnterProjectFolder();
     m_manager->OpenVelScheme(m_setup.VelocityEditor(), {}, false);
 }
 
 void FrameLocation::OnEditVelScheme()
 {
+    TellPages();
     m_manager->EditVelScheme(m_setup.VelocityEditor());
 }
 
 void FrameLocation::OnCloseVelScheme()
 {
+    TellPages();
     m_manager->CloseVelScheme();
     DropStaleWindows();
 }
 
 void FrameLocation::OpenVelocity(const std::filesystem::path& path, bool edit)
 {
+    TellPages();
     m_manager->OpenVelScheme(m_setup.VelocityEditor(), plat::toUtf8(path.u16string()), edit);
 }
 
@@ -325,7 +331,8 @@ IVelocitySink* FrameLocation::VelocitySink(const VelocityScheme& scheme)
         [this](std::uint32_t value) {
             if (showOscVelocity)
                 showOscVelocity(value);
-        });
+        },
+        [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
     return m_velocity.get();
 }
 
@@ -373,6 +380,11 @@ void FrameLocation::OnSyncView()
         m_sync->setVisible(!m_sync->isVisible());
 }
 
+int FrameLocation::LoadLocData(int gate)
+{
+    return loadLocData ? loadLocData(gate) : 0;
+}
+
 bool FrameLocation::SyncViewVisible() const
 {
     return m_sync && m_sync->isVisible();
@@ -397,6 +409,9 @@ ILocGroupSink* FrameLocation::GroupSink(int index, const TAG_LOC_GROUP& group)
     m_windows[at].reset();
     m_windows[at] = std::make_unique<LocGroupWindows>(m_frame.Environment(), m_diagram, m_frame.MdiArea(), index,
                                                       group, [this](CMyWnd& window) { m_frame.AdoptWindow(&window); });
+    m_windows[at]->lightArea = [this, at](std::uint32_t area) {
+        m_manager->LightPictureArea(std::uint32_t(at), area);
+    };
     return m_windows[at].get();
 }
 

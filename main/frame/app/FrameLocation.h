@@ -69,6 +69,10 @@ public:
     FrameLocSetup& SetUp() { return m_setup; }
     // The project tree's location and velocity items run through here.
     IProjectSubsystems& ProjectActions() { return *this; }
+    // Where a group's located events are written; the calibration's packs go the same way.
+    ILocOutputHost& OutputHost() { return *this; }
+    // What a run-on plot reads of the kernel.
+    IDiagramKernel& Diagram() { return m_diagram; }
     // The windows of the group with that index, or null.
     LocGroupWindows* GroupWindows(std::uint32_t index) const;
     // The velocity measurement's windows, or null.
@@ -84,6 +88,12 @@ public:
 
     // Makes the open project's folder current; may be empty.
     std::function<void()> enterProjectFolder;
+    // Reads the open data file's location data again (all of it with a parametric gate);
+    // nonzero when it was read. May be empty: then nothing is read.
+    std::function<int(int gate)> loadLocData;
+    // After the groups, the velocity or the calibration were replaced, the file under review
+    // is located through them.
+    int LoadLocData(int gate) override;
     // The frame's marker texts and the data file being read (empty: none); may be empty.
     std::function<std::vector<std::string>()> markerTexts;
     std::function<std::string()> loadedDataFile;
@@ -127,7 +137,6 @@ public:
 private:
     // --- ILocHost ---
     void ClearLocatedSelection() override;
-    int LoadLocData(int) override { return 1; }
     bool Selection(int groupNumber, LocSelection* rect) const override;
     bool SyncViewVisible() const override;
     // --- ILocOutputHost ---

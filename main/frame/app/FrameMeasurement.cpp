@@ -475,6 +475,11 @@ void FrameMeasurement::InsertMarkerText(const std::string& textUtf8, std::uint32
 void FrameMeasurement::ClearMarkers()
 {
     m_markers.Clear();
+    ClearWindowMarkers();
+}
+
+void FrameMeasurement::ClearWindowMarkers()
+{
     for (CMyWnd* window : m_frame.Windows())
         if (auto* graph = qobject_cast<CGraphFrameWnd*>(window); graph != nullptr && graph->Graph() != nullptr)
             graph->Graph()->ClearTimeMarkers();

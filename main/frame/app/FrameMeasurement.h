@@ -58,6 +58,8 @@ public:
     bool timeHms = true;
 
     CMarkerList& Markers() { return m_markers; }
+    // The graph windows drop their time markers; the marker list keeps its texts.
+    void ClearWindowMarkers();
     CMeasurementControl& Control() { return m_control; }
     // A recorded file is opened for review: the last measurement's files are closed (empty
     // ones removed), no measurement stays prepared, the markers go.

@@ -89,10 +89,11 @@ void FrameOptions::ApplyChanges(std::uint32_t mask)
     const std::vector<CMyWnd*> windows = m_frame.Windows();
     for (CMyWnd* window : windows)
         ApplyToWindow(*window, changes);
-    // The synchronous pulse view takes bit 0x80 once it exists; the location windows are
-    // redrawn by the location manager.
+    // The synchronous pulse view takes bit 0x80 once it exists.
     if (changes.PagesAndPanel()) {
         m_frame.ShowCurrentPage();
+        if (redrawLocationWindows)
+            redrawLocationWindows();
         if (rebuildChannelPanel)
             rebuildChannelPanel();
     }

@@ -24,6 +24,8 @@ public:
     std::function<void()> refreshViewBar;
     // The profile box filled again; may be empty.
     std::function<void()> fillProfiles;
+    // Every location window drawn anew; may be empty.
+    std::function<void()> redrawLocationWindows;
     // The channel panel rebuilt for the kernel's channels and boards, its checks refreshed;
     // may be empty.
     std::function<void()> rebuildChannelPanel;

@@ -25,6 +25,8 @@ constexpr int kCascadeStep = 30;
 constexpr int kTableSize = 300;
 // "%d. %s - [Zonary]"
 constexpr std::uint32_t kTableTitle = 20253;
+// "Calibrated AE pack run-on / Time, s"
+constexpr std::uint32_t kCalibrRunOnTitle = 20075;
 
 // The bracketed scheme name of a map's title; null for the types without a map.
 const char* SchemeTag(std::int32_t type)
@@ -134,8 +136,9 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, IDiagramKernel& diagram,
     : env_(env), diagram_(diagram), area_(area), index_(index), group_(group), adopt_(std::move(adopt)),
       number_(index + 1)
 {
-    // The volume's main window is its model, which comes when the scheme lays it out.
-    if (group.SchemeType == LOC_3DIM) {
+    // The volume's main window is its model, which comes when the scheme lays it out; the
+    // calibration shows its packs' run-on alone.
+    if (group.SchemeType == LOC_3DIM || group.SchemeType == LOC_CALIBR) {
         if (group.RunOnWindowOn)
             runOn_ = MakeRunOn(kCascadeStep);
         return;
@@ -159,27 +162,26 @@ LocGroupWindows::LocGroupWindows(GraphEnvironment& env, IDiagramKernel& diagram,
         amplitude_ = MakeMap(AmplitudeTitle(index + 1, group), offset);
 }
 
+void LocGroupWindows::Adopt(CMyWnd& window, const std::vector<std::uint8_t>& state)
+{
+    if (adopt_)
+        adopt_(window);
+    PlaceOnGroupPage(window, state, group_.Page);
+}
+
 void LocGroupWindows::RestoreMap(CLocMapWnd& map, const std::vector<std::uint8_t>& page,
                                  const std::vector<std::uint8_t>& graph)
 {
     if (graph.size() >= map.GetGraphConfigSize())
         map.SetGraphConfig(graph.data(), graph.size());
-    if (page.size() < map.GetPageConfigSize())
-        return;
-    for (int p = 0; p < map.PageCount(); ++p)
-        map.SetPageConfig(page.data(), page.size(), p, false);
-    map.RestorePage(map.CurrentPage());
+    PlaceOnGroupPage(map, page, group_.Page);
 }
 
 std::vector<std::uint8_t> LocGroupWindows::PageState(CMyWnd* window) const
 {
-    if (window == nullptr || window->GetPageConfigSize() == 0 || window->PageCount() == 0)
+    if (window == nullptr || window->PageCount() == 0)
         return {};
-    std::vector<std::uint8_t> state(window->GetPageConfigSize());
-    const int page = std::min<int>(group_.Page, window->PageCount() - 1);
-    if (!window->GetPageConfig(state.data(), state.size(), page))
-        return {};
-    return state;
+    return window->PageBlock(std::min<int>(group_.Page, window->PageCount() - 1));
 }
 
 void LocGroupWindows::SaveWindows(TAG_LOC_GROUP& record)
@@ -228,6 +230,7 @@ CLocMapWnd* LocGroupWindows::MakeMap(const std::string& title, int offset)
     area_.addSubWindow(window);
     window->setGeometry(offset, offset, kMapWidth, kMapHeight);
     window->show();
+    Adopt(*window, {});
     return window;
 }
 
@@ -247,25 +250,26 @@ C3DLocModelWnd* LocGroupWindows::MakeModel()
     const int offset = group_.SchemeType == LOC_3DIM || group_.SchemeType == LOC_PICTURE ? 0 : 2 * kCascadeStep;
     window->setGeometry(offset, offset, kMapWidth, kMapHeight);
     window->show();
-    if (adopt_)
-        adopt_(*window);
-    PlaceOnGroupPage(*window, group_.ModelCfg, group_.Page);
+    Adopt(*window, group_.ModelCfg);
+    // Areas lit before the model was laid out.
+    for (const auto& mark : marks_)
+        window->AddMark(&mark->Refresh());
     return window;
 }
 
 CLocPlotWnd* LocGroupWindows::MakeRunOn(int offset)
 {
     auto* window = new CLocPlotWnd(env_, diagram_);
-    if (!window->Create(RunOnTitle(number_, group_))) {
+    const std::string title =
+        group_.SchemeType == LOC_CALIBR ? env_.strings.get(kCalibrRunOnTitle) : RunOnTitle(number_, group_);
+    if (!window->Create(title)) {
         delete window;
         return nullptr;
     }
     area_.addSubWindow(window);
     window->setGeometry(offset, offset, kMapWidth, kMapHeight);
     window->show();
-    if (adopt_)
-        adopt_(*window);
-    PlaceOnGroupPage(*window, group_.RunOnCfg, group_.Page);
+    Adopt(*window, group_.RunOnCfg);
     return window;
 }
 
@@ -327,6 +331,7 @@ CTableWnd* LocGroupWindows::MakeTable(CTableWnd::ChannelName channelName)
     area_.addSubWindow(window);
     window->setGeometry(0, 0, kTableSize, kTableSize);
     window->show();
+    Adopt(*window, group_.TableCfg);
     table_ = window;
     // A zonal group's run-on plot counts its selected packs; it comes only with the table.
     if (group_.RunOnWindowOn && runOn_ == nullptr)
@@ -399,8 +404,61 @@ void LocGroupWindows::RedrawMaps()
             w->Graph()->Model().Location().MarkMaxBar();
             w->Graph()->Invalidate();
         }
-    if (model_ != nullptr)
+    if (model_ == nullptr)
+        return;
+    // The model draws copies of the areas lit on it: they take the counts of this block.
+    for (const auto& mark : marks_)
+        mark->Refresh();
+    if (!marks_.empty() && model_->Graph() != nullptr)
+        model_->Graph()->RepaintView();
+    else
         model_->RedrawIfChanged();
+}
+
+void LocGroupWindows::RedrawAll()
+{
+    RedrawMaps();
+    if (model_ != nullptr && model_->Graph() != nullptr)
+        model_->Graph()->RepaintView();
+}
+
+void LocGroupWindows::LightPictureArea(std::int32_t, std::uint32_t area)
+{
+    // The manager finds the picture by the area's record, which is this group's.
+    if (lightArea)
+        lightArea(area);
+}
+
+void LocGroupWindows::AddAreaMark(TAG_LOC_AREA* area)
+{
+    if (area == nullptr)
+        return;
+    for (const auto& mark : marks_)
+        if (mark->Area() == area)
+            return;
+    marks_.push_back(std::make_unique<LocAreaMark>(*area));
+    LocAreaMark& mark = *marks_.back();
+    if (map_ != nullptr && map_->Graph() != nullptr)
+        map_->AddMark(&mark);
+    if (model_ != nullptr)
+        model_->AddMark(mark.Mark());
+    RedrawMaps();
+}
+
+void LocGroupWindows::RemoveAreaMark(const TAG_LOC_AREA* area)
+{
+    for (auto it = marks_.begin(); it != marks_.end();) {
+        if (area != nullptr && (*it)->Area() != area) {
+            ++it;
+            continue;
+        }
+        if (map_ != nullptr && map_->Graph() != nullptr)
+            map_->RemoveMark(it->get());
+        if (model_ != nullptr)
+            model_->RemoveMark((*it)->Mark());
+        it = marks_.erase(it);
+    }
+    RedrawMaps();
 }
 
 void LocGroupWindows::ApplySetting(int kind)
@@ -410,15 +468,6 @@ void LocGroupWindows::ApplySetting(int kind)
             w->ApplySetting(kind);
     if (model_ != nullptr)
         model_->ApplySetting(kind);
-}
-
-void LocGroupWindows::Redraw()
-{
-    for (CLocMapWnd* w : {map_.data(), amplitude_.data()})
-        if (w != nullptr)
-            w->Graph()->Invalidate();
-    if (model_ != nullptr && model_->Graph() != nullptr)
-        model_->Graph()->RepaintView();
 }
 
 void LocGroupWindows::ShowImpulses(std::uint32_t count, const std::uint32_t* words)

@@ -306,12 +306,20 @@ void MainFrameHost::WireLocation()
     m_calibration->redrawChannelBox = [this](std::uint32_t channel) {
         m_commands->Bars().ViewBar().Panel().RedrawChannelBoxes(static_cast<int>(channel));
     };
+    // A channel the run left out: the channel panel scrolls to it and draws its box again.
+    m_calibration->showChannelInfo = [this](std::uint32_t channel) {
+        CChannelPanelView& panel = m_commands->Bars().ViewBar().Panel();
+        if (CChannelColorBox* box = panel.ColorBox(channel))
+            panel.ensureWidgetVisible(box);
+        panel.RedrawChannelBoxes(static_cast<int>(channel));
+    };
     // Queued: a step's verdict question waits for the operator outside the second's tick, so
     // that the tick goes on counting the elapsed time meanwhile.
     QObject::connect(
         m_frame.get(), &CMainFrame::secondTick, m_frame.get(), [this] { m_calibration->Facet().StepCalibration(); },
         Qt::QueuedConnection);
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
+    m_location->loadLocData = [this](int gate) { return m_dataFiles->LoadLocData(gate); };
     m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
     m_location->loadedDataFile = [this] {
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
@@ -344,6 +352,7 @@ void MainFrameHost::WireLocation()
         m_location->ApplyToWindows(kSensorColoursAction);
         m_measurement->updateViewBar();
     };
+    m_options->redrawLocationWindows = [this] { m_location->Manager().RedrawAll(); };
     WireSelectedHits();
     WireCalibrPanel();
     m_commands->fillConditions = [this, others = std::move(m_commands->fillConditions)](MenuConditions& c) {

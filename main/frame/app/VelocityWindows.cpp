@@ -19,11 +19,13 @@ constexpr std::int32_t kInitialTop = 10;
 
 VelocityWindows::VelocityWindows(GraphEnvironment& env, QMdiArea& area, const VelocityScheme& scheme,
                                  std::function<COLORREF(std::int32_t)> channelColour,
-                                 std::function<void(std::uint32_t)> showOscVelocity)
+                                 std::function<void(std::uint32_t)> showOscVelocity,
+                                 std::function<void(CMyWnd&)> adopt)
     : area_(area)
     , env_(env)
     , channelColour_(std::move(channelColour))
     , showOscVelocity_(std::move(showOscVelocity))
+    , adopt_(std::move(adopt))
 {
     // A distance is shown in millimetres, a velocity as it is.
     histogram_ = Make(CVelocityMeas::HistogramTitle(scheme.mode), scheme.mode != 0 ? 1 : 0, 0);
@@ -34,14 +36,50 @@ VelocityWindows::VelocityWindows(GraphEnvironment& env, QMdiArea& area, const Ve
 
 VelocityWindows::~VelocityWindows()
 {
+    CloseWindows();
+}
+
+void VelocityWindows::CloseWindows()
+{
     // The oscilloscopes show no velocity of a measurement that is gone.
     ShowOscVelocity(0);
     for (CLocMapWnd* w : {attenuation_.data(), histogram_.data()}) {
         if (w == nullptr)
             continue;
+        // Deleted, the window leaves the frame's window list too.
         area_.removeSubWindow(w);
         delete w;
     }
+}
+
+std::size_t VelocityWindows::PageConfigSize() const
+{
+    return histogram_ != nullptr ? histogram_->GetPageConfigSize() : 0;
+}
+
+std::vector<std::uint8_t> VelocityWindows::PageConfig(Window window, std::int32_t page)
+{
+    CLocMapWnd* map = WindowOf(window);
+    return map != nullptr ? map->PageBlock(page) : std::vector<std::uint8_t>{};
+}
+
+void VelocityWindows::SetPageConfig(Window window, const std::vector<std::uint8_t>& state, std::int32_t page)
+{
+    if (CLocMapWnd* map = WindowOf(window); map != nullptr && state.size() == map->GetPageConfigSize())
+        map->SetPageConfig(state.data(), state.size(), page, false);
+}
+
+void VelocityWindows::SetPageCount(std::uint32_t count)
+{
+    for (CLocMapWnd* w : {histogram_.data(), attenuation_.data()})
+        if (w != nullptr)
+            w->SetPageCount(int(count));
+}
+
+void VelocityWindows::ShowOnlyOnPage(Window window, std::int32_t page, bool restored)
+{
+    if (CLocMapWnd* map = WindowOf(window))
+        map->ShowOnlyOnPage(page, restored);
 }
 
 CLocMapWnd* VelocityWindows::Make(const std::string& title, std::int32_t divisorA, int offset)
@@ -57,6 +95,8 @@ CLocMapWnd* VelocityWindows::Make(const std::string& title, std::int32_t divisor
     area_.addSubWindow(window);
     window->setGeometry(offset, offset, kWidth, kHeight);
     window->show();
+    if (adopt_)
+        adopt_(*window);
     return window;
 }
 

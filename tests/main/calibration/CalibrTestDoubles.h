@@ -44,6 +44,7 @@ public:
     void SetSyncView(int) override {}
     void OnCalibrData(int) override {}
     void Step() override {}
+    void RefreshWindow() override {}
     void StartCalibration() override {}
     void StartNoiseTest() override {}
     void StartPrelimCalibr() override {}
@@ -57,6 +58,8 @@ public:
                       std::int32_t) override
     {
     }
+    CLocCalc* LocGroup() override { return nullptr; }
+    void ApplyGroupOptions() override {}
 
     CalibrConfig configured;
 };

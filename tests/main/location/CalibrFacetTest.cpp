@@ -31,6 +31,7 @@ public:
     void SetSyncView(int on) override { syncView = on; }
     void OnCalibrData(int more) override { log_.calls.push_back("OnCalibrData " + std::to_string(more)); }
     void Step() override { log_.calls.push_back("Step"); }
+    void RefreshWindow() override { log_.calls.push_back("RefreshWindow"); }
     void StartCalibration() override { log_.calls.push_back("StartCalibration"); }
     void StartNoiseTest() override { log_.calls.push_back("StartNoiseTest"); }
     void StartPrelimCalibr() override { log_.calls.push_back("StartPrelimCalibr"); }
@@ -49,6 +50,9 @@ public:
         if (!r.empty())
             results = r;
     }
+
+    CLocCalc* LocGroup() override { return nullptr; }
+    void ApplyGroupOptions() override { log_.calls.push_back("ApplyGroupOptions"); }
 
     CalibrConfig config;
     int syncView = -1;

@@ -128,6 +128,12 @@ public:
     void AddModelPoint(double, double, double, int) override { ++modelPoints; }
     void RedrawMaps() override { ++redraws; }
     void LightPictureArea(std::int32_t group, std::uint32_t area) override { lit.push_back({group, area}); }
+    void AddAreaMark(TAG_LOC_AREA* area) override { marks.push_back(area); }
+    void RemoveAreaMark(const TAG_LOC_AREA* area) override
+    {
+        std::erase_if(marks, [area](const TAG_LOC_AREA* m) { return area == nullptr || m == area; });
+    }
+    void RedrawAll() override { ++redrawsAll; }
     void WriteLocatedEvents(int flush) override
     {
         writes.push_back(flush);
@@ -143,6 +149,8 @@ public:
     std::vector<std::vector<std::uint32_t>> runOn;
     int redraws = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> lit;
+    std::vector<TAG_LOC_AREA*> marks;
+    int redrawsAll = 0;
     std::vector<int> writes;
     std::function<void()> onWrite;
 };

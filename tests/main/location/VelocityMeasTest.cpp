@@ -24,6 +24,12 @@ public:
     }
     void Repaint() override { ++repaints; }
     void ShowOscVelocity(std::uint32_t v) override { osc.push_back(v); }
+    std::size_t PageConfigSize() const override { return 0; }
+    std::vector<std::uint8_t> PageConfig(Window, std::int32_t) override { return {}; }
+    void SetPageConfig(Window, const std::vector<std::uint8_t>&, std::int32_t) override {}
+    void SetPageCount(std::uint32_t) override {}
+    void ShowOnlyOnPage(Window, std::int32_t, bool) override {}
+    void CloseWindows() override { ++closes; }
 
     std::vector<std::pair<Window, std::int32_t>> layouts;
     std::vector<std::int32_t> offsets;
@@ -31,6 +37,7 @@ public:
     std::vector<std::uint32_t> osc;
     bool withPositions = false;
     int repaints = 0;
+    int closes = 0;
 };
 
 VelocityScheme Scheme()

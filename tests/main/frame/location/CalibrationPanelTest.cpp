@@ -17,16 +17,23 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/bars/CCalibrPanel.h"
+#include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocPlotWnd.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CLocFilterDlg.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <array>
@@ -43,7 +50,7 @@ constexpr const char* kTestingProfile = "Calibration test";
 
 class CalibrationPanelTest : public LiveFrameTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 5252)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5252)); }
 
     // The program gone before the emulator.
     void TearDown() override
@@ -81,7 +88,8 @@ protected:
             return FillDetails(d, data, "Vessel.qrd", pulseLimit);
         });
         FindAction(*frame, "&New Measurement")->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetMaxChannel() == channels; }, kTimeoutMs))
+            << Questions() << KernelConsole(program->Kernel());
     }
 
     // Control > Start once the prepared measurement may start.
@@ -91,6 +99,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
         start->trigger();
         ASSERT_EQ(program->Kernel().GetSystemState(), 1u);
+    }
+
+    // The modules' hits until the measurement started stops at its pulse limit.
+    void MeasureToLimit(std::uint32_t seed)
+    {
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, seed);
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0 && LimitBoxShown(); },
+                                    kTimeoutMs))
+            << Questions();
+        emulator->stopHits();
+    }
+
+    // File > Open of the recorded measurement, read to its end.
+    void Review()
+    {
+        chooser.answers.push_back(DataFolder() / "Vessel.qrd");
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "&Open...")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
+        ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << Questions();
     }
 
     // The scheme's run, once a scheme is open.
@@ -103,21 +133,30 @@ protected:
     // A scheme over every channel, each one emitting in turn, that runs on a testing profile
     // of its own, which the kernel makes when the scheme is opened; the panel's state as the
     // file keeps it (run state, kind, test kind, option).
-    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {},
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel = {}, bool packRunOn = false,
                          const std::function<void(TAG_CLB_SETTINGS&)>& tune = {})
     {
-        CalibrConfig scheme;
-        scheme.channels = kChannels;
-        scheme.settings = MakeDefaultClbSettings();
+        ClbSettings settings = MakeDefaultClbSettings();
         if (tune) {
-            TAG_CLB_SETTINGS typed = TAG_CLB_SETTINGS::FromBytes(scheme.settings);
+            TAG_CLB_SETTINGS typed = TAG_CLB_SETTINGS::FromBytes(settings);
             tune(typed);
-            scheme.settings = typed.ToBytes();
+            settings = typed.ToBytes();
         }
+        return WriteScheme(panel, packRunOn, settings, {0, 1, 2, 3});
+    }
+    // The same with the given settings, over the listed channels only, each emitting in turn.
+    fs::path WriteScheme(std::array<std::uint8_t, 4> panel, bool packRunOn, const ClbSettings& settings,
+                         const std::vector<std::uint32_t>& emitters)
+    {
+        CalibrConfig scheme;
+        scheme.channels = channels;
+        scheme.settings = settings;
         const std::int32_t newProfile = 1;
         std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
-        scheme.lists[0] = {0, 1, 2, 3};
-        scheme.lists[1] = {0, 1, 2, 3}; // every module's calibrator emits
+        const std::int32_t runOn = packRunOn ? 1 : 0;
+        std::memcpy(scheme.settings.data() + 20, &runOn, sizeof runOn);
+        scheme.lists[0] = emitters;
+        scheme.lists[1] = emitters; // every listed module's calibrator emits
         scheme.testingProfile = kTestingProfile;
         std::memcpy(scheme.settings.data() + 716, panel.data(), panel.size());
         const fs::path clb = dir / "vessel.clb";
@@ -160,6 +199,7 @@ protected:
         return button != nullptr && button->isEnabled();
     }
 
+    std::uint32_t channels = kChannels;
     ScriptedFileChooser chooser;
     std::unique_ptr<CMainApp> program;
     CMainFrame* frame = nullptr;
@@ -315,12 +355,7 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     ASSERT_NO_FATAL_FAILURE(StartMeasurement());
     EXPECT_EQ(run->Stage(), CCalibrProcess::kPrelimStarting);
     EXPECT_EQ(CurrentProfile(kernel), kTestingProfile);
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 1);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(1));
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
     EXPECT_EQ(CurrentProfile(kernel), original);
     ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
@@ -328,11 +363,7 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     // A test stage chosen: the file's hits cannot run it, the calibration takes them.
     Click(*frame, main_cmd::CalibrPrelim);
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
-    chooser.answers.push_back(DataFolder() / "Vessel.qrd");
-    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    FindAction(*frame, "&Open...")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading.load() == 0; }, kTimeoutMs));
-    EXPECT_EQ(kernel.m_bDataLoaded.load(), 1) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Review());
     EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
     EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
     EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
@@ -350,7 +381,7 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
     constexpr std::int32_t kLimit = 400;
     ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
     CKernel& kernel = program->Kernel();
-    const fs::path clb = WriteScheme({}, [](TAG_CLB_SETTINGS& s) {
+    const fs::path clb = WriteScheme({}, false, [](TAG_CLB_SETTINGS& s) {
         s.noiseTestOn = 1;
         s.noiseDuration = 6;
         s.noiseCountedTime = 3;
@@ -436,6 +467,143 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
         EXPECT_NE(std::find(columns.begin(), columns.end(), kernel.H_GetChanString(c, 0, 1, -1)), columns.end())
             << "channel " << c + 1;
     SaveRendering(*results, RenderPath("calibr_noise_results.png"));
+}
+
+// The hit records of a data file.
+std::uint64_t HitRecords(const fs::path& path)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&hits](const TAG_EV_DATA_OUT&) { ++hits; });
+    return hits;
+}
+
+// The fewest values a line of the plot holds.
+std::uint32_t PlottedPoints(const CLocPlotWnd& plot)
+{
+    std::uint32_t points = UINT32_MAX;
+    for (const GraphLine& line : plot.Graph()->Model().Lines())
+        points = std::min(points, line.numValues);
+    return points == UINT32_MAX ? 0 : points;
+}
+
+// A recorded file under review is evaluated again by each scheme built on it: one that shows
+// its pack run-on window counts the file there, and the file the location filter asks for
+// is written with the hits the run was given.
+TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoItsRunOnAndItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(3));
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::uint64_t recordedHits = HitRecords(DataFolder() / "Vessel.qrd");
+    ASSERT_GT(recordedHits, 0u);
+
+    // Opened with the calibration armed, the scheme shows its pack run-on window, which the
+    // file fills at once.
+    host->OpenCalibrFile(WriteScheme({1, 0, 1, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_EQ(runOn->TitleText().rfind("Calibrated AE pack run-on / Time, ", 0), 0u) << runOn->TitleText();
+    EXPECT_TRUE(runOn->isVisible());
+    EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), runOn), frame->Windows().end());
+    EXPECT_EQ(runOn->LineCount(), kChannels);
+    EXPECT_GT(PlottedPoints(*runOn), 0u) << "the reviewed file was evaluated";
+    SaveRendering(*runOn, RenderPath("calibr_pack_runon.png"));
+
+    // The location filter on the calibration, past the location groups: its hits to a file.
+    const fs::path out = dir / "calibrated.qrd";
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [&out](QDialog& d) {
+        auto& dialog = static_cast<CLocFilterDlg&>(d);
+        for (int id : {CLocFilterDlg::IDC_SAVE, CLocFilterDlg::IDC_KEEP_UNLOCATED})
+            if (!dialog.item<QCheckBox>(id)->isChecked())
+                dialog.item<QCheckBox>(id)->click();
+        dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(out.string()));
+        return DialogRunner::pressOk(dialog);
+    });
+    FrameLocation& location = *host->Location();
+    std::string name;
+    EXPECT_EQ(location.Manager().FilterGroup(location.SetUp().FilterEditor(), location.Manager().GroupCount(), &name),
+              1);
+    EXPECT_EQ(name, out.string());
+    ASSERT_TRUE(fs::exists(out)) << Questions();
+    EXPECT_EQ(HitRecords(out), recordedHits);
+    TAG_MEAS_HEADER written{};
+    {
+        BinaryFile file(out, BinaryFile::Mode::Read);
+        file.seek(sizeof(TAG_FILE_HDR));
+        file.read(&written, sizeof written);
+    }
+    EXPECT_EQ(written.dataSource, MEAS_SOURCE_CALIBRATION);
+
+    // Location > Edit current calibration builds a new run, which evaluates the file again
+    // into the file its options name, and shows its run-on window afresh.
+    fs::remove(out);
+    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "Edit current calibration")->trigger();
+    ASSERT_NE(Run(), nullptr) << Questions();
+    ASSERT_TRUE(fs::exists(out)) << Questions();
+    EXPECT_EQ(HitRecords(out), recordedHits);
+    ASSERT_NE(host->Calibration()->RunOnWindow(), nullptr);
+
+    // Closed, the scheme takes its run-on window out of the frame.
+    FindAction(*frame, "Close current calibration")->trigger();
+    EXPECT_EQ(host->Calibration()->RunOnWindow(), nullptr);
+    EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
+                            [](const CMyWnd* w) { return qobject_cast<const CLocPlotWnd*>(w) != nullptr; }),
+              0);
+}
+
+// More channels than the channel panel shows at once.
+class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {
+protected:
+    void SetUp() override
+    {
+        channels = 32;
+        ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5353));
+    }
+};
+
+// Whether the channel panel shows the whole of a channel's colour box.
+bool BoxInView(const CChannelPanelView& panel, const QWidget& box)
+{
+    const QRect shown(box.mapTo(panel.viewport(), QPoint(0, 0)), box.size());
+    return panel.viewport()->rect().contains(shown);
+}
+
+// The preliminary calibration's first emitter fires no pulse: asked, the operator leaves its
+// channel out, and the channel panel scrolls to that channel's box.
+TEST_F(CalibrationPanelManyChannelsTest, AnEmitterLeftOutByThePreliminaryCalibrationIsBroughtIntoTheChannelPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CChannelPanelView& channelPanel = host->Commands()->Bars().ViewBar().Panel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channelPanel.ChannelCount() == channels; }, kTimeoutMs));
+    const std::uint32_t silent = channels - 3;
+    CChannelColorBox* box = channelPanel.ColorBox(silent);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(BoxInView(channelPanel, *box)) << "the panel starts at the first channels";
+
+    TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
+    settings.testPulses = 2;
+    host->OpenCalibrFile(WriteScheme({}, false, settings.ToBytes(), {silent, silent + 1, silent + 2}), 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(channels, 1, 11);
+    hits.averagePeriodMs = 500;
+    hits.silentCalibrators = {silent};
+    emulator->startHits(hits);
+
+    // Every question is answered Yes: the silent emitter is left out.
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    const bool shown = QTest::qWaitFor([&] { return BoxInView(channelPanel, *box); }, 30000);
+    SaveRendering(*frame, RenderPath("calibr_channel_left_out.png"));
+    Click(*frame, main_cmd::CalibrStop);
+    emulator->stopHits();
+    ASSERT_TRUE(shown) << run->Caption() << "\n" << Questions();
+    const std::string name = program->Kernel().H_GetChanString(silent, 0, 1, -1);
+    EXPECT_NE(Questions().find(name), std::string::npos) << Questions();
 }
 
 } // namespace

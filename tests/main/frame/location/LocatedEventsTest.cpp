@@ -12,9 +12,12 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,6 +218,41 @@ TEST_F(LocatedEventsTest, TheBatchLocatorWritesTheFilesTheProgramsReplayWrites)
         const auto differ = std::mismatch(located.begin(), located.end(), replayed.begin());
         EXPECT_EQ(differ.first, located.end()) << file << " differs from byte " << (differ.first - located.begin());
     }
+}
+
+// The file under review is located again through the groups that Location > Edit location
+// built anew: the renamed group's new map shows its events, and its file holds them again.
+TEST_F(LocatedEventsTest, AReviewedFileIsLocatedAgainAfterItsGroupIsEdited)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    ASSERT_NO_FATAL_FAILURE(Replay());
+    const std::int64_t reviewed = Shown(*maps[0]);
+    ASSERT_GT(reviewed, 0);
+    fs::remove(files[0]);
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        auto* name = dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_NAME);
+        name->selectAll();
+        QTest::keyClicks(name, "West line");
+        return DialogRunner::pressOk(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_TRUE(Enabled(*frame, edit));
+    edit->trigger();
+    ASSERT_EQ(location->Manager().GroupCount(), 2u) << Questions();
+    EXPECT_EQ(location->Manager().GroupName(0), "West line");
+    CLocMapWnd* map = location->GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->TitleText(), "1. West line - Location/Size,[mm] [Linear]");
+    EXPECT_EQ(Shown(*map), reviewed);
+    EXPECT_EQ(std::uint64_t(reviewed) * 2, LocatedHits(files[0])) << "the group's file was written again";
+    EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
+    if (const char* out = std::getenv("AE_PNG_DIR"))
+        map->grab().save(QString::fromStdString((fs::path(out) / "located-after-edit.png").string()));
 }
 
 } // namespace

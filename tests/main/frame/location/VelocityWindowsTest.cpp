@@ -20,6 +20,9 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,9 +32,41 @@ constexpr std::int32_t kPulseLimit = 2000;
 
 using loc_test::BarsCounted;
 
+// Sensors 1.5 m apart on the first two channels, with the attenuation histogram: a velocity
+// from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
+VelocityScheme PipeScheme()
+{
+    VelocityScheme scheme;
+    scheme.channelA = 0;
+    scheme.channelB = 1;
+    scheme.d = 1500;
+    scheme.attenuationWindowOn = 1;
+    return scheme;
+}
+
 class VelocityWindowsTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4545)); }
+    void TearDown() override
+    {
+        program.reset();
+        LiveFrameTest::TearDown();
+    }
+
+    // The program shown with the test's file dialog answers and a measurement prepared: the
+    // kernel knows the modules' channels.
+    void ShowPrepared()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+        ASSERT_NE(host, nullptr);
+        location = host->Location();
+        ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", kPulseLimit));
+    }
 
     fs::path WriteScheme(const VelocityScheme& scheme)
     {
@@ -68,33 +103,25 @@ protected:
                 found.push_back(map);
         return found;
     }
+
+    ScriptedFileChooser chooser;
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+    FrameLocation* location = nullptr;
 };
 
 TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromTheMenu)
 {
-    ScriptedFileChooser chooser;
-    CMainApp::Options options = ProgramOptions();
-    options.chooser = &chooser;
-    CMainApp program(options);
-    CMainFrame* frame = ShowProgram(program);
-    ASSERT_NE(frame, nullptr);
-    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
-    ASSERT_NE(host, nullptr);
-    FrameLocation& location = *host->Location();
-
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared());
+    CMainApp& program = *this->program;
+    FrameLocation& location = *this->location;
     QAction* start = FindAction(*frame, "&Start");
     QAction* open = FindAction(*frame, "Open ve&locity");
     QAction* close = FindAction(*frame, "Clo&se current velocity");
     ASSERT_TRUE(start && open && close);
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Pipe.qrd", kPulseLimit));
 
-    // Sensors 1.5 m apart: a velocity from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
-    VelocityScheme scheme;
-    scheme.channelA = 0;
-    scheme.channelB = 1;
-    scheme.d = 1500;
+    VelocityScheme scheme = PipeScheme();
     scheme.bars = 50;
-    scheme.attenuationWindowOn = 1;
     chooser.answers.push_back(WriteScheme(scheme));
     DialogRunner::ScopedScript dialog("CVelocityDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     open->trigger();
@@ -161,6 +188,73 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     EXPECT_EQ(location.Manager().Velocity(), nullptr);
     EXPECT_EQ(location.VelWindows(), nullptr);
     EXPECT_TRUE(Histograms(*frame).empty());
+}
+
+TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWhenMadeAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared());
+    FrameLocation& location = *this->location;
+    CMainFrame* frame = this->frame;
+    // The operator's desktop has two pages, the first shown.
+    for (CMyWnd* window : frame->Windows())
+        window->RemapPages(2, {{0, 0}});
+    frame->Pages() = loc_test::TwoPages();
+    frame->ShowPage(0, true);
+
+    chooser.answers.push_back(WriteScheme(PipeScheme()));
+    DialogRunner::ScopedScript dialog("CVelocityDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* open = FindAction(*frame, "Open ve&locity");
+    QAction* edit = FindAction(*frame, "E&dit current velocity");
+    QAction* close = FindAction(*frame, "Clo&se current velocity");
+    ASSERT_TRUE(open && edit && close);
+    open->trigger();
+    ASSERT_NE(location.VelWindows(), nullptr) << Questions();
+    const auto windows = [&location] {
+        return std::vector<CLocMapWnd*>{location.VelWindows()->Histogram(), location.VelWindows()->Attenuation()};
+    };
+    const auto inFrame = [frame](const CMyWnd* w) {
+        return std::find(frame->Windows().begin(), frame->Windows().end(), w) != frame->Windows().end();
+    };
+    for (CLocMapWnd* w : windows()) {
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(inFrame(w)) << w->TitleText();
+        EXPECT_TRUE(w->isVisible()) << w->TitleText();
+    }
+    EXPECT_EQ(frame->MdiArea().activeSubWindow(), windows()[1]);
+    // Shown on the page they were made on only.
+    frame->ShowPage(1, false);
+    for (CLocMapWnd* w : windows())
+        EXPECT_FALSE(w->isVisible()) << w->TitleText();
+    frame->ShowPage(0, false);
+    for (CLocMapWnd* w : windows())
+        EXPECT_TRUE(w->isVisible()) << w->TitleText();
+
+    // Placed by the operator, they come back there when the scheme is edited.
+    const QRect placed[2] = {QRect(200, 20, 420, 280), QRect(40, 200, 380, 260)};
+    windows()[0]->setGeometry(placed[0]);
+    windows()[1]->setGeometry(placed[1]);
+    ASSERT_TRUE(Enabled(*frame, edit));
+    edit->trigger();
+    ASSERT_NE(location.VelWindows(), nullptr) << Questions();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(windows()[std::size_t(i)], nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windows()[std::size_t(i)]->geometry() == placed[i]; }, kTimeoutMs))
+            << i;
+        EXPECT_TRUE(inFrame(windows()[std::size_t(i)]));
+    }
+    if (const char* out = std::getenv("AE_PNG_DIR"))
+        frame->grab().save(QString::fromStdString((fs::path(out) / "velocity-placed.png").string()));
+
+    // Closed and opened again: the same places.
+    ASSERT_TRUE(Enabled(*frame, close));
+    close->trigger();
+    EXPECT_TRUE(Histograms(*frame).empty());
+    chooser.answers.push_back(dir / "pipe.vfg");
+    open->trigger();
+    ASSERT_NE(location.VelWindows(), nullptr) << Questions();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windows()[std::size_t(i)]->geometry() == placed[i]; }, kTimeoutMs))
+            << i;
 }
 
 } // namespace

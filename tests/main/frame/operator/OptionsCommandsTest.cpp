@@ -18,14 +18,20 @@
 #include "kernel/settings/system/CMainSetupDlg.h"
 #include "kernel/settings/system/CProfileDlg.h"
 #include "kernel/settings/system/CServSetup.h"
+#include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/FrameOptions.h"
+#include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/bars/CChannelColorBox.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/CMyWnd.h"
+#include "main/location/CLocalMan.h"
+#include "LinearSchemeFiles.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
@@ -339,6 +345,48 @@ TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
     EXPECT_NE(kernel.GetHardPtr()->SystemCopy().numbering, numberingBefore);
     EXPECT_NE(labels(), labelsBefore) << "the channel panel follows the numbering";
     SaveRendering(*frame, RenderPath("operator-after-general-settings.png"));
+}
+
+// A plate's map has shown events since it last marked the newest: a change of the channels'
+// numbering redraws the location windows, and the map marks them.
+TEST_F(OptionsTest, GeneralSettingsRedrawTheLocationWindows)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 50, 350, 0x00FF00}, {2, 0, 950, 600, 0xFF0000}};
+    plate.SensorCount = 3;
+    plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}};
+    plate.CellCount = 1;
+    plate.LengthMm = 1000;
+    plate.WidthMm = 1000;
+    plate.VelocityMs = 1000;
+    plate.TypeScale = 10000;
+    const std::filesystem::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+    FrameLocation& location = *host->Location();
+    location.OpenLocFile(lfg, 0);
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    LocGroupWindows& windows = *location.GroupWindows(0);
+    ASSERT_NE(windows.Map(), nullptr);
+    const LocatedPoints& shown = windows.Map()->Graph()->Model().Location().Located();
+    windows.AddLocatedPoint(ILocGroupSink::kMapWindow, 300, 200, 60, nullptr);
+    windows.AddLocatedPoint(ILocGroupSink::kMapWindow, 500, 400, 62, nullptr);
+    ASSERT_EQ(shown.Count(), 2u);
+    EXPECT_EQ(shown.CountAtMark(), 0u);
+
+    ASSERT_TRUE(WhileShown(
+        "CMainSetupDlg",
+        [](QWidget& window) {
+            auto& sheet = static_cast<CMainSetupDlg&>(window);
+            auto* dual = sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_DUAL);
+            (dual->isChecked() ? sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_THROUGH) : dual)->click();
+            DialogRunner::pressOk(sheet);
+        },
+        [&] { Trigger(kGeneralCommand); }));
+    EXPECT_EQ(shown.CountAtMark(), 2u);
+    EXPECT_TRUE(windows.Map()->isVisible());
 }
 
 } // namespace
