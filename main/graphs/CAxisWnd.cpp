@@ -85,6 +85,19 @@ void CAxisWnd::SetAutoRange(bool on)
 {
     m_state.autoRange = on;
     m_undo.clear();
+    PassAutoRange();
+}
+
+// The graph fits its ranges by its own copy of the flags: a refit after the flag changed
+// would otherwise keep a zoomed range.
+void CAxisWnd::PassAutoRange()
+{
+    if (!m_graph || (m_frame && this == m_frame->SecondYAxis()))
+        return;
+    if (m_isX)
+        m_graph->Model().SetAutoScaleX(m_state.autoRange != 0, m_state.scrolling != 0);
+    else
+        m_graph->Model().SetAutoScale(m_state.autoRange, m_state.side != 0);
 }
 
 void CAxisWnd::SetScrolling(bool on)
@@ -144,10 +157,7 @@ int CAxisWnd::SetState(const AxisState* given, bool fromDialog)
                 m_requested = m_defaultDivisions;
                 m_graph->Model().Refit(!m_isX, m_isX);
             }
-            if (m_isX)
-                m_graph->Model().SetAutoScaleX(m_state.autoRange != 0, m_state.scrolling != 0);
-            else
-                m_graph->Model().SetAutoScale(m_state.autoRange, m_state.side != 0);
+            PassAutoRange();
         } else if (m_graph && fromDialog && s.autoRange) {
             m_graph->Model().PassSecondAxisRange();
         }

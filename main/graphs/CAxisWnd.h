@@ -110,6 +110,8 @@ protected:
 
 private:
     void BuildTicks();
+    // Tells the graph the automatic-range and scrolling flags of the state.
+    void PassAutoRange();
     // An oscilloscope's automatic range: symmetric round 0.
     void MakeOscRangeSymmetric(AxisState& s) const;
     void DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print);
