@@ -448,6 +448,7 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
     if (dm_.firstAvgRecord_) {
         // The first timed record after a reset starts the intervals.
         dm_.firstAvgRecord_ = false;
+        dm_.firstIntervalStart_ = t;
         const std::int64_t length = dm_.settings_.IntervalUs();
         dm_.settings_.SetIntervalStart(t);
         dm_.settings_.SetBoundary(0, AeTimeAddMicros(t, length));
@@ -541,11 +542,12 @@ bool ReplayLoader::isOutsideMeasurement(TAG_AETIME t) const
 void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
 {
     const std::int64_t length = dm_.settings_.IntervalUs();
-    dm_.settings_.SetIntervalStart(AeTimeAddMicros(dm_.settings_.IntervalStart(), length));
+    const TAG_AETIME closing = dm_.settings_.IntervalStart();
+    dm_.settings_.SetIntervalStart(AeTimeAddMicros(closing, length));
     dm_.settings_.SetBoundary(0, AeTimeAddMicros(dm_.settings_.Boundary(0), length));
     dm_.settings_.SetBoundary(1, AeTimeAddMicros(dm_.settings_.Boundary(1), length));
     ++replay_.rows;
-    dm_.computeInterval();
+    dm_.computeInterval(closing);
     if (!pass.avgClock) {
         // Timed by hits, the next interval starts from nothing, not from the last one.
         for (ChannelState& channel : dm_.channels_)
@@ -601,7 +603,7 @@ void ReplayLoader::paceInterval(Pass& pass)
 void ReplayLoader::finishReplay(Pass& pass)
 {
     if (pass.avgClock) {
-        dm_.computeInterval();
+        dm_.computeInterval(dm_.settings_.IntervalStart());
         replay_.rows = std::min(replay_.rows + 1, kHistoryRows);
         // Without the history the windows hear of the last interval as of every other one.
         dm_.Broadcast(HLIST_GRAPH, 0, pass.history ? replay_.rows : 0);

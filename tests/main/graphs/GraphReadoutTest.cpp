@@ -167,6 +167,28 @@ TEST_F(GraphReadoutTest, ExportIsUtf16WithoutByteOrderMarkAndCrLf)
     EXPECT_EQ(bytes, expected);
 }
 
+TEST_F(GraphReadoutTest, AnExportedTimeDependenceHasNoRowsForAPause)
+{
+    MakeFrame();
+    QTemporaryDir dir;
+    services.saveTo = std::filesystem::path(dir.filePath("out.txt").toStdString());
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::TIME, 0);
+    ASSERT_TRUE(m.CreateLines(1, 10, 0, false));
+    m.SetAvgParams(1000, 10000);
+    const std::int32_t before = 5, after = 7;
+    ASSERT_TRUE(m.PutInterval(0, &before, true));
+    ASSERT_TRUE(m.PutInterval(3, &after, true));
+    X().SetDecimals(3);
+    ASSERT_TRUE(Graph().ExportText());
+    std::string expected;
+    for (char c : std::string("X\tY1\r\n1.000\t5\r\n4.000\t7\r\n")) {
+        expected += c;
+        expected += '\0';
+    }
+    EXPECT_EQ(ReadBytes(*services.saveTo), expected);
+}
+
 TEST_F(GraphReadoutTest, ScatterExportNamesColumnsInRowOrder)
 {
     MakeFrame();
