@@ -342,11 +342,12 @@ ReplayLoader::RecordResult ReplayLoader::replayAverage(Pass& pass, const Record&
     if (!state)
         return RecordResult::Done;
     ChannelAccumulator& acc = state->current;
+    ++acc.avgRecords;
+    pass.averagesSeen = true;
     acc.lostEvents += avg.lostEvents;
     acc.noiseSum += avg.noiseLevel;
     acc.noiseSamples += avg.noiseSamples;
     if (pass.avgClock) {
-        ++acc.avgRecords;
         acc.energy += avg.energy *
                       EnergyFactor(ctx_.Hardware().EnergyMode(avg.channel), avg.durationSum, avg.tigSum);
         acc.durationSum += avg.durationSum;
@@ -547,7 +548,10 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
     dm_.settings_.SetBoundary(0, AeTimeAddMicros(dm_.settings_.Boundary(0), length));
     dm_.settings_.SetBoundary(1, AeTimeAddMicros(dm_.settings_.Boundary(1), length));
     ++replay_.rows;
+    const bool recorded = isIntervalRecorded(pass);
     dm_.computeInterval(closing);
+    if (!recorded)
+        dm_.avg_.SetIntervalNo(INTERVAL_NOT_RECORDED);
     if (!pass.avgClock) {
         // Timed by hits, the next interval starts from nothing, not from the last one.
         for (ChannelState& channel : dm_.channels_)
@@ -565,6 +569,17 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
     dm_.Broadcast(HLIST_GRAPH, 0, 0);
     dm_.callKernel([&] { ctx_.Kernel().N_SendTime(seconds); });
     paceInterval(pass);
+}
+
+bool ReplayLoader::isIntervalRecorded(const Pass& pass) const
+{
+    // The modules send averaged records every interval, hits or not: once a file is known to
+    // hold them, an interval without any record or hit is time they recorded nothing (a pause).
+    if (!pass.averagesSeen)
+        return true;
+    return std::any_of(dm_.channels_.begin(), dm_.channels_.end(), [](const ChannelState& c) {
+        return c.current.avgRecords != 0 || c.current.auxRecords != 0 || c.current.events != 0;
+    });
 }
 
 void ReplayLoader::advanceHistoryRow()

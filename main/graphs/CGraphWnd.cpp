@@ -2,6 +2,7 @@
 
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
+#include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/GraphEnvironment.h"
@@ -186,6 +187,8 @@ void CGraphWnd::AddValues(std::uint32_t n, const std::int32_t* values, const std
     const std::uint32_t before = m_model.IntervalCount();
     std::optional<std::uint32_t> first;
     for (std::uint32_t k = 0; k < n; ++k) {
+        if (at && at[k] == INTERVAL_NOT_RECORDED)
+            continue;
         const std::optional<std::uint32_t> put = m_model.PutInterval(
             at ? at[k] : m_model.IntervalCount(), values + std::size_t{k} * lines.size(), at != nullptr);
         if (!first)

@@ -95,10 +95,14 @@ void CLocDynWnd::OnCycleEnd(std::uint32_t row, plat::Messenger::LParam lParam)
     for (std::uint32_t j = 0; j < intervals; ++j) {
         for (std::uint32_t c = 0; c < m_channels; ++c)
             m_events += events[std::size_t{j} * m_channels + c];
-        if (at)
+        // An interval in which nothing was recorded has no time of its own: it neither
+        // takes a load point nor shows (the graph leaves it out).
+        const bool recorded = !at || at[j] != INTERVAL_NOT_RECORDED;
+        if (at && recorded)
             m_t = at[j] * m_dt;
-        const std::int32_t value = IntervalValue();
-        m_t += m_dt;
+        const std::int32_t value = recorded ? IntervalValue() : 0;
+        if (recorded)
+            m_t += m_dt;
         if (lParam == 0)
             Graph()->AddValues(1, &value, at);
         else

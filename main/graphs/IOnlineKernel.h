@@ -38,7 +38,8 @@ public:
     virtual const std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, int parameter) = 0;
     virtual const std::int32_t* D_GetServData(std::uint32_t row) = 0;
     // One number per row: the place of the row's interval on the time axis, in intervals
-    // from the start (a pause leaves some out); null when the kernel keeps none.
+    // from the start (a pause leaves some out), or INTERVAL_NOT_RECORDED; null when the
+    // kernel keeps none.
     virtual const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) = 0;
 
     // --- conversions ------------------------------------------------------------------------

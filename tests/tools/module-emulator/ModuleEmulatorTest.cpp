@@ -378,19 +378,28 @@ TEST(ModuleEmulatorTest, AModuleStopHoldsItsHitsWhileItsClockRunsOn) {
     EXPECT_EQ(emulator->hitsSent(), ended);
 }
 
-TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {
+// An emulator that sends its handshake at once and no keep-alive, holding `maxHits` hits on
+// `channels` channels until the Start, a waveform of `samples` after every `every`-th hit of
+// a module whose capture was started.
+std::unique_ptr<emu::ModuleEmulator> startHeldWaveforms(std::uint32_t channels, std::uint32_t maxHits,
+                                                        std::uint32_t every, std::uint32_t samples) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
     auto emulator = start(options);
     emu::HitOptions hits;
-    hits.channels = 2;
+    hits.channels = channels;
     hits.ratePerChannel = 0;
-    hits.maxHits = 40;
+    hits.maxHits = maxHits;
     hits.holdUntilStart = true;
-    hits.waveformEveryHits = 5;
-    hits.waveformSamples = 12;
+    hits.waveformEveryHits = every;
+    hits.waveformSamples = samples;
     emulator->startHits(hits);
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {
+    auto emulator = startHeldWaveforms(2, 40, 5, 12);
     Client client(*emulator);
     client.expectNoDataUntilSilent();
     // Capture on input 2 of board 1's module 1, started and stopped again on input 1; then
@@ -441,18 +450,7 @@ TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasSta
 // the full scale is the largest amplitude's decibels, so that a hit of 66 counts (36 dB) rises
 // to 46 % of it rather than to less than 1 %.
 TEST(ModuleEmulatorTest, AWaveformRisesAsHighAsItsHitsAmplitudeInDecibels) {
-    EmulatorOptions options;
-    options.handshake = EmulatorOptions::Handshake::Burst;
-    options.keepAliveMs = 0;
-    auto emulator = start(options);
-    emu::HitOptions hits;
-    hits.channels = 1;
-    hits.ratePerChannel = 0;
-    hits.maxHits = 30;
-    hits.holdUntilStart = true;
-    hits.waveformEveryHits = 1;
-    hits.waveformSamples = 200;
-    emulator->startHits(hits);
+    auto emulator = startHeldWaveforms(1, 30, 1, 200);
     Client client(*emulator);
     client.expectNoDataUntilSilent();
     client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 1});

@@ -8,7 +8,6 @@
 #include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
-#include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
@@ -18,59 +17,45 @@
 
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kOpen = 32817;
 constexpr int kPause = 32772;
 constexpr int kStop = 32773;
-constexpr int kMarker = 32777;
 constexpr int kTimeMarkersView = 32831;
 constexpr int kLocDyn = FrameDiagramWindows::kLocDynCriterion;
 // AE activity, maximum amplitude and events run-on: three time windows.
 constexpr int kActivity = 6;
 constexpr int kMaxAmplitude = 20;
 constexpr int kRunOn = 8;
-// Short intervals, so that a pause of a few seconds spans many: a replay closes up a run of
-// more than ten empty ones at once, as the live measurement does.
+// Short intervals, so that a pause of a few seconds spans many. A replay steps over a short
+// pause interval by interval and jumps a long one (more than ten intervals): one of each.
 constexpr int kIntervalMs = 250;
-constexpr int kPauseMs = 4000;
+const std::vector<int> kPausesMs = {1500, 4000};
 
 class TimeWindowsTest : public OperatorTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4621)); }
 
+    std::vector<std::pair<double, double>> pauses;
+
     CGraphFrameWnd* Window(int type) const { return qobject_cast<CGraphFrameWnd*>(frame->FindWindowByType(type)); }
 
     // A measurement into Gap.qrd and Gap.osc with the interval of the emulator's averaged
-    // records: hits, a pause (none when 0), hits again, a marker with a text, hits, Stop.
-    // Channel 1's waveforms are recorded all along.
-    void MeasureWithPauseAndMarker(int intervalMs, int pauseMs)
+    // records: hits for 2 s, then each pause followed by 1.5 s of hits, a marker with a text,
+    // hits, Stop. Channel 1's waveforms are recorded all along. Where each pause began and
+    // ended, in seconds from the Start, go to `pauses`.
+    void MeasureWithPausesAndMarker(int intervalMs, const std::vector<int>& pausesMs)
     {
-        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
-            dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) {
-                auto* box = dialog.item<QCheckBox>(id);
-                if (box->isChecked() != on)
-                    box->click();
-            };
-            set(CMeasDetailsDlg::IDC_NO_DATA, false);
-            set(CMeasDetailsDlg::IDC_NO_OSC, false);
-            set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
-            set(CMeasDetailsDlg::IDC_STOP_TIME, false);
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_AVERAGE)->setText(QString::number(intervalMs / 1000.0));
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Gap.qrd");
-            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText("Gap.osc");
-            return DialogRunner::pressOk(d);
-        });
-        Trigger(kNewMeasurementCommand);
+        ASSERT_NO_FATAL_FAILURE(Prepare("Gap.qrd", "Gap.osc", QString::number(intervalMs / 1000.0)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
         auto* panel = frame->findChild<CChannelPanelView*>();
         ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
@@ -78,6 +63,10 @@ protected:
         // The read-out's clock differs from the program's launch by more than its second.
         QTest::qWait(1200);
         Trigger(kStartCommand);
+        const auto started = std::chrono::steady_clock::now();
+        const auto now = [started] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
         QAction* oscStart = FindAction(*frame, "OSC Start");
         QAction* oscRecord = FindAction(*frame, "OSC &Record");
         ASSERT_TRUE(LiveFrameTest::Enabled(*frame, oscStart));
@@ -89,20 +78,15 @@ protected:
         hits.waveformSamples = 200;
         emulator->startHits(hits);
         QTest::qWait(2000);
-        if (pauseMs > 0) {
+        for (int pauseMs : pausesMs) {
+            const double from = now();
             Trigger(kPause);
             QTest::qWait(pauseMs);
             Trigger(kPause);
+            pauses.emplace_back(from, now());
+            QTest::qWait(1500);
         }
-        QTest::qWait(1000);
-        ASSERT_TRUE(WhileShown(
-            "CMarkerTextDlg",
-            [](QWidget& window) {
-                auto& dialog = static_cast<CMarkerTextDlg&>(window);
-                QTest::keyClicks(dialog.item<QPlainTextEdit>(CMarkerTextDlg::IDC_TEXT), "after the pause");
-                DialogRunner::pressOk(dialog);
-            },
-            [&] { Trigger(kMarker); }));
+        ASSERT_TRUE(InsertMarker("after the pause"));
         QTest::qWait(1500);
         emulator->stopHits();
         Trigger(kStop);
@@ -135,11 +119,10 @@ protected:
         ASSERT_EQ(kernel.m_bOscLoaded.load(), 1);
     }
 
-    // Where a window's data, gap and marker lie on its time axis, in seconds from the start.
+    // Where a window's data, gaps and marker lie on its time axis, in seconds from its start.
     struct TimeAxis {
         double dataEnd = 0;
-        double gapStart = -1;
-        double gapEnd = -1;
+        std::vector<std::pair<double, double>> gaps;
         std::vector<double> markers;
         bool markerOnData = true;
     };
@@ -152,9 +135,9 @@ protected:
         for (std::uint32_t i = 0; i < model.IntervalCount(); ++i) {
             if (!model.IsGap(i))
                 continue;
-            if (axis.gapStart < 0)
-                axis.gapStart = i * interval;
-            axis.gapEnd = (i + 1) * interval;
+            if (i == 0 || !model.IsGap(i - 1))
+                axis.gaps.emplace_back(i * interval, i * interval);
+            axis.gaps.back().second = (i + 1) * interval;
         }
         for (std::uint32_t x : window.Graph()->TimeMarkers()) {
             const double t = x * window.XAxis()->TimeFactor();
@@ -174,13 +157,17 @@ protected:
         SCOPED_TRACE(std::string(when) + ", " + window.windowTitle().toStdString());
         // The stop is kept in whole seconds, the data end at their last interval.
         EXPECT_NEAR(axis.dataEnd, span, 1.25) << "the data reach the file's end";
-        // The pause, 2 s after the start, shows as a gap about as long as it lasted.
-        EXPECT_NEAR(axis.gapStart, 2.0, 0.75);
-        EXPECT_NEAR(axis.gapEnd - axis.gapStart, kPauseMs / 1000.0, 0.75);
+        // Each pause shows as a gap where it was and about as long as it lasted.
+        ASSERT_EQ(axis.gaps.size(), pauses.size()) << "a gap for each pause";
+        for (std::size_t i = 0; i < pauses.size(); ++i) {
+            EXPECT_NEAR(axis.gaps[i].first, pauses[i].first, 0.75) << "pause " << i + 1;
+            EXPECT_NEAR(axis.gaps[i].second - axis.gaps[i].first, pauses[i].second - pauses[i].first, 0.75)
+                << "pause " << i + 1;
+        }
         ASSERT_EQ(axis.markers.size(), 1u) << "the marker is shown";
-        // Set a second after Continue: after the gap (the marker keeps whole seconds), on data.
-        EXPECT_GE(axis.markers[0], axis.gapEnd - 0.5);
-        EXPECT_LE(axis.markers[0], axis.gapEnd + 2.0);
+        // Set 1.5 s after the last Continue: after the gap (the marker keeps whole seconds), on data.
+        EXPECT_GE(axis.markers[0], axis.gaps.back().second);
+        EXPECT_LE(axis.markers[0], axis.gaps.back().second + 2.5);
         EXPECT_TRUE(axis.markerOnData);
     }
 
@@ -215,7 +202,7 @@ TEST_F(TimeWindowsTest, APauseShowsAsAGapAndTheMarkerStandsOnItsDataLiveAndRepla
 {
     for (int type : {kActivity, kMaxAmplitude, kRunOn})
         frame->ToggleGraphWindow(type, 1);
-    ASSERT_NO_FATAL_FAILURE(MeasureWithPauseAndMarker(kIntervalMs, kPauseMs));
+    ASSERT_NO_FATAL_FAILURE(MeasureWithPausesAndMarker(kIntervalMs, kPausesMs));
     QTest::qWait(300);
     for (int type : {kActivity, kMaxAmplitude, kRunOn})
         ExpectAsTheFileHoldsIt(*Window(type), "live");
@@ -234,7 +221,7 @@ TEST_F(TimeWindowsTest, TimeMarkersOffHidesTheMarkerInTheLocallyDynamicCriterion
 {
     // Intervals of a second: the window's first time axis, which the measurement's time in
     // seconds spans in its own units, then reaches past the marker.
-    ASSERT_NO_FATAL_FAILURE(MeasureWithPauseAndMarker(1000, 0));
+    ASSERT_NO_FATAL_FAILURE(MeasureWithPausesAndMarker(1000, {}));
     Trigger(kLocDyn);
     CLocDynWnd* window = host->Diagrams()->LocDynWindow();
     ASSERT_NE(window, nullptr);
