@@ -1,7 +1,7 @@
 // The scales of every graph window kind as the operator first sees them: each window opened
 // from the program at the size it gets, its axes drawn. Every tick label reads whole: it lies
 // inside its axis window (an end label is moved in rather than cut), no two labels cover each
-// other, and no two labels of an axis read the same.
+// other, no two labels of an axis read the same, and none names a channel the system has not.
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameDiagramWindows.h"
@@ -91,8 +91,11 @@ TEST_F(AxisLabelsTest, EveryWindowKindsTickLabelsLieWholeInsideTheirAxesAndApart
             labels += boxes.size();
             std::set<std::string> texts;
             for (const AxisTick& tick : axis->Ticks())
-                if (!tick.label.empty())
+                if (!tick.label.empty()) {
                     EXPECT_TRUE(texts.insert(tick.label).second) << "\"" << tick.label << "\" twice";
+                    // A channel axis's end, past its last channel, names no unknown channel.
+                    EXPECT_NE(tick.label.front(), '?') << "\"" << tick.label << "\"";
+                }
             for (std::size_t i = 0; i < boxes.size(); ++i) {
                 const GdiRect& b = boxes[i];
                 EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= axis->width() && b.bottom <= axis->height())
