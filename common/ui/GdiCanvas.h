@@ -64,6 +64,7 @@ public:
     unsigned SetTextAlign(unsigned align);
     const GdiPen& pen() const { return state_.pen; }
     const GdiBrush& brush() const { return state_.brush; }
+    const GdiFont& font() const { return state_.font; }
 
     // Primitives, in logical units. Lines leave out their last point; rectangles and ellipses
     // cover left..right-1 and top..bottom-1 of the device pixels their corners map to.

@@ -361,6 +361,10 @@ public:
     int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
                              float* deviation, float* deviationDb);
     const std::int32_t* D_GetServData(std::uint32_t row);
+    // Where each row of the averages stands on the time axis, in intervals from the start:
+    // a pause leaves intervals out, which the time windows show as a gap
+    // (INTERVAL_NOT_RECORDED: the row's interval recorded nothing and is left out too).
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row);
     int InitServ(int boards, int reset);
     std::uint16_t GetMaxServ() const;
     // The service settings as block 253 stores them, and their replacement (at most the

@@ -338,6 +338,11 @@ const std::int32_t* CKernel::D_GetServData(std::uint32_t row)
     return exports_ ? exports_->D_GetServData(row) : nullptr;
 }
 
+const std::uint32_t* CKernel::D_GetAvgIntervalNo(std::uint32_t row)
+{
+    return exports_ ? exports_->D_GetAvgIntervalNo(row) : nullptr;
+}
+
 int CKernel::InitServ(int boards, int reset)
 {
     const std::uint32_t count = boards < 0 ? 0u : static_cast<std::uint32_t>(boards);

@@ -20,6 +20,7 @@ bool CAvgStorage::Create(std::uint32_t rows, std::uint32_t channels, std::uint32
         maxMaxAmp_.assign(cells, AvgPoint{0, 0});
         maxCount_.assign(cells, AvgPoint{0, 0});
         serv_.assign(std::size_t(rows) * serviceValues, 0);
+        intervalNo_.assign(rows, 0);
         alarm_.assign(channels, AlarmInputs{});
     } catch (const std::bad_alloc&) {
         Free();
@@ -48,6 +49,7 @@ void CAvgStorage::Free()
     maxMaxAmp_ = {};
     maxCount_ = {};
     serv_ = {};
+    intervalNo_ = {};
     alarm_ = {};
     rows_ = channels_ = serviceValues_ = fillRow_ = intervals_ = 0;
 }
@@ -125,6 +127,12 @@ void CAvgStorage::StoreService(const std::vector<TAG_MODULE_STATE_OUT>& slots)
             row[n++] = std::int32_t(value >> 16);
         }
     }
+}
+
+void CAvgStorage::SetIntervalNo(std::uint32_t number)
+{
+    if (rows_ != 0)
+        intervalNo_[fillRow_] = number;
 }
 
 void CAvgStorage::SetThreshold(std::uint32_t channel, std::uint32_t threshold)

@@ -32,6 +32,9 @@ public:
     void SetFillRow(std::uint32_t row) { fillRow_ = row < rows_ ? row : 0; }
     std::uint32_t IntervalCount() const { return intervals_; }
     void SetIntervalCount(std::uint32_t count) { intervals_ = count; }
+    // The fill row's place on the windows' time axis: the number of intervals from the
+    // measurement's start to the period the row holds.
+    void SetIntervalNo(std::uint32_t number);
 
     // One channel's interval into the fill row: averages when there were events, else 0;
     // the hit maxima and radio values always; the average noise level from the current
@@ -64,6 +67,11 @@ public:
     const AvgPoint* D_GetMaxMaxAmp(std::uint32_t row) const { return at(maxMaxAmp_, row); }
     const AvgPoint* D_GetMaxCount(std::uint32_t row) const { return at(maxCount_, row); }
     const std::int32_t* D_GetServData(std::uint32_t row) const;
+    // One number per row: where the row's interval stands on the time axis (SetIntervalNo).
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) const
+    {
+        return row < rows_ && !intervalNo_.empty() ? intervalNo_.data() + row : nullptr;
+    }
 
     // Inputs of the interval alarms, one per channel, written at every interval end.
     struct AlarmInputs {
@@ -100,5 +108,6 @@ private:
     std::vector<std::int16_t> maxAmp_;
     std::vector<AvgPoint> maxMaxAmp_, maxCount_;
     std::vector<std::int32_t> serv_;
+    std::vector<std::uint32_t> intervalNo_;
     std::vector<AlarmInputs> alarm_;
 };

@@ -550,7 +550,7 @@ void CDataMan::OnStop()
 
 void CDataMan::OnCycleEnd(int stopLoc)
 {
-    computeInterval();
+    computeInterval(settings_.IntervalStart());
     if (kernel_->GetSystemState() == SYSTEM_STOPPED)
         return;
     cycleEnding_ = true;
@@ -736,7 +736,18 @@ void CDataMan::clearChannelStates()
         channel = ChannelState{};
 }
 
-void CDataMan::computeInterval()
+std::uint32_t CDataMan::intervalNumber(TAG_AETIME intervalStart) const
+{
+    // No interval has begun yet (a stop before the first averaged record): the first place.
+    if (firstAvgRecord_)
+        return 0;
+    const std::int64_t length = std::max<std::int64_t>(settings_.IntervalUs(), 1);
+    const std::int64_t since = AeTimeToMicros(intervalStart) - AeTimeToMicros(firstIntervalStart_);
+    const std::int64_t number = since < 0 ? 0 : (since + length / 2) / length;
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(number, UINT32_MAX));
+}
+
+void CDataMan::computeInterval(TAG_AETIME intervalStart)
 {
     const std::uint32_t flags = kernel_->GetFlagWord();
     const bool restartCounts = (flags & (FLAG_COUNT_INTERVALS | FLAG_INTERVALS_COUNTED)) == 0;
@@ -748,6 +759,7 @@ void CDataMan::computeInterval()
             applyAutoThreshold(ch, &changed);
     }
     avg_.StoreService(service_.Slots());
+    avg_.SetIntervalNo(intervalNumber(intervalStart));
     if (restartCounts)
         kernel_->SetFlagWord(flags | FLAG_INTERVALS_COUNTED);
     avg_.SetIntervalCount(avg_.IntervalCount() + 1);

@@ -221,6 +221,7 @@ public:
     void BeginFirstInterval(TAG_AETIME t)
     {
         settings_.SetIntervalStart(t);
+        firstIntervalStart_ = t;
         firstAvgRecord_ = false;
     }
     // The interval in progress goes on from t (the modules' time moved on by a pause).
@@ -261,6 +262,7 @@ public:
     const AvgPoint* D_GetMaxMaxAmp(std::uint32_t row) const { return avg_.D_GetMaxMaxAmp(row); }
     const AvgPoint* D_GetMaxCount(std::uint32_t row) const { return avg_.D_GetMaxCount(row); }
     const std::int32_t* D_GetServData(std::uint32_t row) const { return avg_.D_GetServData(row); }
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) const { return avg_.D_GetAvgIntervalNo(row); }
     // Noise statistics of a channel over the first packs entries of its history; 0 for a
     // channel beyond the count or packs 0. Null outputs are skipped.
     int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
@@ -428,7 +430,11 @@ private:
 
     bool createChannelStorages(std::uint32_t channels);
     void clearChannelStates();
-    void computeInterval();
+    // Closes the interval that started at intervalStart into the averages' fill row.
+    void computeInterval(TAG_AETIME intervalStart);
+    // The place of an interval on the windows' time axis: intervals since the first one of
+    // the measurement, so that only a time without records (a pause) leaves some out.
+    std::uint32_t intervalNumber(TAG_AETIME intervalStart) const;
     void applyAutoThreshold(std::uint32_t channel, std::vector<std::uint32_t>* changed);
 
     // The waveform stream works on the lock, the storages and the windows as the data
@@ -483,6 +489,8 @@ private:
     std::atomic<bool> cycleEnding_{false};
     bool firstStart_ = false;
     bool firstAvgRecord_ = false;
+    // Where the measurement's first interval began, which the time axis counts from.
+    TAG_AETIME firstIntervalStart_{};
     std::uint32_t hitsWritten_ = 0;
     std::uint32_t countsWritten_ = 0;
     std::uint32_t cycles_ = 0;

@@ -39,6 +39,7 @@ public:
         bool location = false;
         bool history = false;
         bool avgClock = false;
+        bool averagesSeen = false; // an averaged record was replayed
         std::uint32_t coordFlags = 0;
         std::vector<std::string>* markerTexts = nullptr;
         std::unique_ptr<CReplayPacer> pacer;

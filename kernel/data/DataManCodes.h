@@ -18,6 +18,11 @@ inline constexpr std::uintptr_t COLORTOALL = 0x13131317;
 inline constexpr std::uintptr_t BACKCOLORTOALL = 0x13131318;
 inline constexpr std::uintptr_t DATALOADED = 1125;
 
+// The place on the time axis (CKernel::D_GetAvgIntervalNo) of an interval in which nothing
+// was recorded, which a replay steps over at a short pause: the time windows leave it out, so
+// that the pause shows as a gap, as a live measurement has no interval there.
+inline constexpr std::uint32_t INTERVAL_NOT_RECORDED = 0xFFFFFFFF;
+
 // Handler lists by number (1 to 8).
 inline constexpr int HLIST_FIRST = 1;
 inline constexpr int HLIST_LAST = 8;

@@ -342,11 +342,12 @@ ReplayLoader::RecordResult ReplayLoader::replayAverage(Pass& pass, const Record&
     if (!state)
         return RecordResult::Done;
     ChannelAccumulator& acc = state->current;
+    ++acc.avgRecords;
+    pass.averagesSeen = true;
     acc.lostEvents += avg.lostEvents;
     acc.noiseSum += avg.noiseLevel;
     acc.noiseSamples += avg.noiseSamples;
     if (pass.avgClock) {
-        ++acc.avgRecords;
         acc.energy += avg.energy *
                       EnergyFactor(ctx_.Hardware().EnergyMode(avg.channel), avg.durationSum, avg.tigSum);
         acc.durationSum += avg.durationSum;
@@ -448,6 +449,7 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
     if (dm_.firstAvgRecord_) {
         // The first timed record after a reset starts the intervals.
         dm_.firstAvgRecord_ = false;
+        dm_.firstIntervalStart_ = t;
         const std::int64_t length = dm_.settings_.IntervalUs();
         dm_.settings_.SetIntervalStart(t);
         dm_.settings_.SetBoundary(0, AeTimeAddMicros(t, length));
@@ -541,11 +543,15 @@ bool ReplayLoader::isOutsideMeasurement(TAG_AETIME t) const
 void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
 {
     const std::int64_t length = dm_.settings_.IntervalUs();
-    dm_.settings_.SetIntervalStart(AeTimeAddMicros(dm_.settings_.IntervalStart(), length));
+    const TAG_AETIME closing = dm_.settings_.IntervalStart();
+    dm_.settings_.SetIntervalStart(AeTimeAddMicros(closing, length));
     dm_.settings_.SetBoundary(0, AeTimeAddMicros(dm_.settings_.Boundary(0), length));
     dm_.settings_.SetBoundary(1, AeTimeAddMicros(dm_.settings_.Boundary(1), length));
     ++replay_.rows;
-    dm_.computeInterval();
+    const bool recorded = isIntervalRecorded(pass);
+    dm_.computeInterval(closing);
+    if (!recorded)
+        dm_.avg_.SetIntervalNo(INTERVAL_NOT_RECORDED);
     if (!pass.avgClock) {
         // Timed by hits, the next interval starts from nothing, not from the last one.
         for (ChannelState& channel : dm_.channels_)
@@ -563,6 +569,17 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
     dm_.Broadcast(HLIST_GRAPH, 0, 0);
     dm_.callKernel([&] { ctx_.Kernel().N_SendTime(seconds); });
     paceInterval(pass);
+}
+
+bool ReplayLoader::isIntervalRecorded(const Pass& pass) const
+{
+    // The modules send averaged records every interval, hits or not: once a file is known to
+    // hold them, an interval without any record or hit is time they recorded nothing (a pause).
+    if (!pass.averagesSeen)
+        return true;
+    return std::any_of(dm_.channels_.begin(), dm_.channels_.end(), [](const ChannelState& c) {
+        return c.current.avgRecords != 0 || c.current.auxRecords != 0 || c.current.events != 0;
+    });
 }
 
 void ReplayLoader::advanceHistoryRow()
@@ -601,7 +618,7 @@ void ReplayLoader::paceInterval(Pass& pass)
 void ReplayLoader::finishReplay(Pass& pass)
 {
     if (pass.avgClock) {
-        dm_.computeInterval();
+        dm_.computeInterval(dm_.settings_.IntervalStart());
         replay_.rows = std::min(replay_.rows + 1, kHistoryRows);
         // Without the history the windows hear of the last interval as of every other one.
         dm_.Broadcast(HLIST_GRAPH, 0, pass.history ? replay_.rows : 0);

@@ -89,6 +89,8 @@ private:
         return at >= quiet_.from && at < quiet_.until && quiet_.settles == ctx_.SettleCount();
     }
     void stepInterval(Pass& pass, std::uint32_t seconds);
+    // Whether the interval being closed holds anything the modules sent.
+    bool isIntervalRecorded(const Pass& pass) const;
     void advanceHistoryRow();
     void paceInterval(Pass& pass);
     void finishReplay(Pass& pass);

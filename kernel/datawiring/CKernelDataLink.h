@@ -138,6 +138,7 @@ public:
     int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean, float* meanDb,
                              float* deviation, float* deviationDb) override;
     const std::int32_t* D_GetServData(std::uint32_t row) override;
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) override;
     double H_GetSValue(std::uint32_t n) override;
     double H_GetSkValue(std::uint32_t n) override;
     std::uint64_t H_GetSumEvents() override;

@@ -217,6 +217,10 @@ int CKernelDataLink::D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t p
 }
 
 const std::int32_t* CKernelDataLink::D_GetServData(std::uint32_t row) { return dataMan_->D_GetServData(row); }
+const std::uint32_t* CKernelDataLink::D_GetAvgIntervalNo(std::uint32_t row)
+{
+    return dataMan_->D_GetAvgIntervalNo(row);
+}
 double CKernelDataLink::H_GetSValue(std::uint32_t n) { return dataMan_->H_GetSValue(n); }
 double CKernelDataLink::H_GetSkValue(std::uint32_t n) { return dataMan_->H_GetSkValue(n); }
 std::uint64_t CKernelDataLink::H_GetSumEvents() { return dataMan_->HitsWritten(); }

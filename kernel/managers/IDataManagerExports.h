@@ -81,6 +81,8 @@ public:
     virtual int D_GetNoiseStatistics(std::uint32_t channel, std::uint16_t packs, float* mean,
                                      float* meanDb, float* deviation, float* deviationDb) = 0;
     virtual const std::int32_t* D_GetServData(std::uint32_t row) = 0;
+    // Where each row's interval stands on the time axis, in intervals from the start.
+    virtual const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) = 0;
     virtual double H_GetSValue(std::uint32_t n) = 0;
     virtual double H_GetSkValue(std::uint32_t n) = 0;
     virtual std::uint64_t H_GetSumEvents() = 0;

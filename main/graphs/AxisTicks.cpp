@@ -39,12 +39,26 @@ bool InRange(const AxisState& state, double value)
     return rounded >= state.minimum && rounded <= state.maximum;
 }
 
-std::vector<AxisTick> LinearTicks(AxisState& state, const AxisTickInput& input)
+// The axis's decimals, or more where its step is finer than they show: labels a step apart
+// then differ ("0.00 0.02 0.04", not "0.0 0.0 0.0").
+int DecimalsToDiffer(const AxisTickInput& input, std::int64_t step)
+{
+    constexpr int kMostDecimals = 9;
+    const double shown = std::fabs(double(step) * input.valueFactor);
+    int decimals = std::max(input.decimals, 0);
+    while (decimals < kMostDecimals && shown > 0 && std::round(shown * std::pow(10.0, decimals)) < 1)
+        ++decimals;
+    return decimals;
+}
+
+std::vector<AxisTick> LinearTicks(AxisState& state, const AxisTickInput& given)
 {
     std::vector<AxisTick> ticks;
     const std::int64_t span = std::int64_t{state.maximum} - state.minimum;
-    const int requested = std::max(input.requestedDivisions, 1);
+    const int requested = std::max(given.requestedDivisions, 1);
     const std::int64_t step = std::max<std::int64_t>(span / requested, 1);
+    AxisTickInput input = given;
+    input.decimals = DecimalsToDiffer(given, step);
     state.divisions = static_cast<std::int32_t>(span / step);
     std::int64_t first = state.minimum;
     if (state.minimum == -std::int64_t{state.maximum} && state.divisions % 2 == 0)

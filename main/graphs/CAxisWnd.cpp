@@ -5,6 +5,7 @@
 #include "main/graphs/CAxisSetupDlg.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CanvasText.h"
 #include "main/graphs/GraphEnvironment.h"
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
@@ -85,6 +86,19 @@ void CAxisWnd::SetAutoRange(bool on)
 {
     m_state.autoRange = on;
     m_undo.clear();
+    PassAutoRange();
+}
+
+// The graph fits its ranges by its own copy of the flags: a refit after the flag changed
+// would otherwise keep a zoomed range.
+void CAxisWnd::PassAutoRange()
+{
+    if (!m_graph || (m_frame && this == m_frame->SecondYAxis()))
+        return;
+    if (m_isX)
+        m_graph->Model().SetAutoScaleX(m_state.autoRange != 0, m_state.scrolling != 0);
+    else
+        m_graph->Model().SetAutoScale(m_state.autoRange, m_state.side != 0);
 }
 
 void CAxisWnd::SetScrolling(bool on)
@@ -144,10 +158,7 @@ int CAxisWnd::SetState(const AxisState* given, bool fromDialog)
                 m_requested = m_defaultDivisions;
                 m_graph->Model().Refit(!m_isX, m_isX);
             }
-            if (m_isX)
-                m_graph->Model().SetAutoScaleX(m_state.autoRange != 0, m_state.scrolling != 0);
-            else
-                m_graph->Model().SetAutoScale(m_state.autoRange, m_state.side != 0);
+            PassAutoRange();
         } else if (m_graph && fromDialog && s.autoRange) {
             m_graph->Model().PassSecondAxisRange();
         }
@@ -483,13 +494,13 @@ void CAxisWnd::DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print)
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const auto px = [](int pixels, int extent) { return RoundToInt(pixels * 2047.0 / std::max(extent, 1)); };
     const bool side = m_state.side != 0;
+    std::vector<LabelPlace> labels;
     if (m_isX) {
         const int line = side ? 30 : 2047 - 1;
         dc.MoveTo(ToLogicalX(m_state.minimum, true), line);
         dc.LineTo(ToLogicalX(m_state.maximum, true), line);
         const int dir = side ? 1 : -1;
         const std::size_t count = print && !m_ticks.empty() ? m_ticks.size() - 1 : m_ticks.size();
-        const unsigned oldAlign = dc.SetTextAlign(TA_CENTER | (side ? TA_TOP : TA_BOTTOM));
         for (std::size_t i = 0; i < count; ++i) {
             const AxisTick& t = m_ticks[i];
             const bool major = !t.label.empty() || !IsLog();
@@ -497,9 +508,9 @@ void CAxisWnd::DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print)
             dc.MoveTo(t.position, line);
             dc.LineTo(t.position, line + dir * len);
             if (!t.label.empty())
-                dc.TextOut(t.position, line + dir * (px(m_halfText, bandH) + px(1, bandH)), t.label);
+                labels.push_back({t.label, {t.position, line + dir * (px(m_halfText, bandH) + px(1, bandH))}});
         }
-        dc.SetTextAlign(oldAlign);
+        DrawLabels(dc, labels, TA_CENTER | (side ? TA_TOP : TA_BOTTOM), bandW, bandH);
     } else {
         const int line = side ? 2047 - px(1, bandW) : 0;
         const int top = ToLogicalY(m_state.maximum, true);
@@ -507,7 +518,6 @@ void CAxisWnd::DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print)
         dc.MoveTo(line, top);
         dc.LineTo(line, bottom);
         const int dir = side ? -1 : 1;
-        const unsigned oldAlign = dc.SetTextAlign((side ? TA_RIGHT : TA_LEFT) | TA_TOP);
         const int rowOffset = RoundToInt(m_halfText * 2047.0 / std::max(bandH, 1));
         for (const AxisTick& t : m_ticks) {
             const bool major = !t.label.empty() || !IsLog();
@@ -515,13 +525,58 @@ void CAxisWnd::DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print)
             dc.MoveTo(line, t.position);
             dc.LineTo(line + dir * len, t.position);
             if (!t.label.empty())
-                dc.TextOut(line + dir * (px(m_charWidth, bandW) + px(2, bandW)), t.position + rowOffset, t.label);
+                labels.push_back({t.label, {line + dir * (px(m_charWidth, bandW) + px(2, bandW)), t.position + rowOffset}});
         }
-        dc.SetTextAlign(oldAlign);
+        DrawLabels(dc, labels, (side ? TA_RIGHT : TA_LEFT) | TA_TOP, bandW, bandH);
     }
     dc.SetBkMode(oldMode);
     dc.SetTextColor(oldText);
     dc.SelectPen(oldPen);
+}
+
+// Each label where its tick puts it, moved into the band where it would stand out of it (the
+// end labels of a band as long as the graph), and left out where it would cover the label
+// before it; the last label stays rather than the one before it, so that both ends read.
+// The labels are drawn in device pixels, where the band's edges are exact.
+void CAxisWnd::DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, unsigned align, int bandW,
+                          int bandH)
+{
+    // The band's pixels start at the viewport's origin (the screen's corner, or the printed
+    // rectangle's), whichever way the mapping turns the axes.
+    const GdiPoint origin = dc.GetViewportOrg();
+    const GdiRect band{origin.x, origin.y, origin.x + bandW, origin.y + bandH};
+    const auto fit = [](int& low, int& high, int bandLow, int bandHigh) {
+        const int shift = high > bandHigh ? bandHigh - high : 0;
+        low += shift, high += shift;
+        if (low < bandLow)
+            high += bandLow - low, low = bandLow;
+    };
+    std::vector<std::pair<GdiRect, const std::string*>> kept;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        GdiRect box = TextBox(dc, dc.font(), labels[i].at, align, labels[i].text);
+        fit(box.left, box.right, band.left, band.right);
+        fit(box.top, box.bottom, band.top, band.bottom);
+        const auto overlaps = [&box](const GdiRect& r) {
+            return box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom;
+        };
+        if (!kept.empty() && overlaps(kept.back().first)) {
+            const bool last = i + 1 == labels.size();
+            if (!last || kept.size() == 1 || overlaps(kept[kept.size() - 2].first))
+                continue;
+            kept.pop_back();
+        }
+        kept.emplace_back(box, &labels[i].text);
+    }
+    if (&dc == &canvas())
+        m_labelBoxes.clear();
+    DeviceUnitsScope device(dc);
+    const unsigned oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    for (const auto& [box, text] : kept) {
+        dc.TextOut(box.left, box.top, *text);
+        if (&dc == &canvas())
+            m_labelBoxes.push_back(box);
+    }
+    dc.SetTextAlign(oldAlign);
 }
 
 void CAxisWnd::DrawTo(GdiCanvas& dc, const GdiRect& target)

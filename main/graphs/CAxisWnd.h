@@ -102,6 +102,8 @@ public:
     // Draws the axis into a rectangle of another canvas (printing and copying).
     void DrawTo(GdiCanvas& dc, const GdiRect& target);
     const std::vector<AxisTick>& Ticks() const { return m_ticks; }
+    // Where the last repaint put the tick labels, in the axis's own pixels.
+    const std::vector<GdiRect>& LabelBoxes() const { return m_labelBoxes; }
     // Builds the context menu (not shown): for tests and the right button.
     class QMenu* BuildMenu(QWidget* parent);
 
@@ -114,9 +116,17 @@ protected:
 
 private:
     void BuildTicks();
+    // Tells the graph the automatic-range and scrolling flags of the state.
+    void PassAutoRange();
     // An oscilloscope's automatic range: symmetric round 0.
     void MakeOscRangeSymmetric(AxisState& s) const;
     void DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print);
+    // A label and the logical point its tick puts it at.
+    struct LabelPlace {
+        std::string text;
+        GdiPoint at;
+    };
+    void DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, unsigned align, int bandW, int bandH);
     void MapBand(GdiCanvas& dc, int w, int h);
     void ScrollTo(std::int64_t position);
     void OnScrollAction(int action);
@@ -124,6 +134,7 @@ private:
 
     AxisState m_state;
     std::vector<AxisTick> m_ticks;
+    std::vector<GdiRect> m_labelBoxes;
     QScrollBar* m_scroll = nullptr;
     CGraphWnd* m_graph = nullptr;
     CAxisWnd* m_partner = nullptr;

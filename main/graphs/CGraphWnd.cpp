@@ -2,6 +2,7 @@
 
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
+#include "kernel/data/DataManCodes.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/GraphEnvironment.h"
@@ -159,7 +160,7 @@ int CGraphWnd::AxisToLogical(bool alongX, double v) const
 
 // --- new data drawn at once ------------------------------------------------------------------
 
-void CGraphWnd::AddValues(std::uint32_t n, const std::int32_t* values)
+void CGraphWnd::AddValues(std::uint32_t n, const std::int32_t* values, const std::uint32_t* at)
 {
     const int kind = m_model.Kind();
     if (kind == graph_kind::OSCILLOGRAM || kind == graph_kind::SPECTRUM || n == 0 || !values)
@@ -180,29 +181,33 @@ void CGraphWnd::AddValues(std::uint32_t n, const std::int32_t* values)
             Invalidate();
         return;
     }
-    if (kind != graph_kind::TIME)
+    const auto& lines = m_model.Lines();
+    if (kind != graph_kind::TIME || lines.empty())
         return;
-    auto& lines = m_model.Lines();
-    std::vector<std::uint32_t> before(lines.size());
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-        GraphLine& line = lines[li];
-        before[li] = line.numValues;
-        if (line.values.size() < std::size_t{line.numValues} + n)
+    const std::uint32_t before = m_model.IntervalCount();
+    std::optional<std::uint32_t> first;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (at && at[k] == INTERVAL_NOT_RECORDED)
             continue;
-        for (std::uint32_t k = 0; k < n; ++k)
-            line.values[line.numValues + k] = values[std::size_t{k} * lines.size() + li];
-        line.numValues += n;
+        const std::optional<std::uint32_t> put = m_model.PutInterval(
+            at ? at[k] : m_model.IntervalCount(), values + std::size_t{k} * lines.size(), at != nullptr);
+        if (!first)
+            first = put;
     }
-    if (replay)
+    if (replay || !first)
         return;
-    if (!lines.empty())
-        m_model.GrowLinesForValues(before[0]);
+    m_model.GrowLinesForValues(*first);
     if (m_frame->isMinimized() || !XAxis() || !YAxis())
         return;
+    if (*first != before) {
+        // A gap opened: the step from the last value would bridge it.
+        Invalidate();
+        return;
+    }
     GdiCanvas& dc = canvas();
     for (std::size_t li = 0; li < lines.size(); ++li)
-        if (lines[li].shown && lines[li].numValues > before[li])
-            DrawStep(dc, lines[li], li, before[li], n);
+        if (lines[li].shown)
+            DrawStep(dc, lines[li], li, before, n);
     drawNow();
 }
 

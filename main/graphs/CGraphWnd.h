@@ -67,7 +67,10 @@ public:
     void DrawPicture(GdiCanvas& dc, const GdiRect& target) { m_picture.Draw(dc, target); }
 
     // --- new data drawn at once ------------------------------------------------------------
-    void AddValues(std::uint32_t n, const std::int32_t* values);
+    // n intervals of values, interval after interval with one value per line or bar. A time
+    // dependence puts interval k at place at[k] of its time axis (none: after the last one),
+    // so that a pause shows as a gap.
+    void AddValues(std::uint32_t n, const std::int32_t* values, const std::uint32_t* at = nullptr);
     void DrawNewPoints();
     void DrawNewPoint(int series, bool hasPrevious, double prevX, double prevY, double x,
                       double y) override;

@@ -44,7 +44,10 @@ plat::Messenger::LResult CLocDynWnd::OnKernelMessage(std::uint32_t msg, plat::Me
         QueryStart(lParam);
     else if (wParam == DATALOADED)
         Graph()->Model().FitTimeAxis();
-    else if (wParam != SHOWCHANNEL && !ApplyDisplayCode(*this, wParam))
+    else if (wParam == SHOWCHANNEL)
+        // The frame's marker switch changed, or the channels shown: the window draws again.
+        Graph()->Invalidate();
+    else if (!ApplyDisplayCode(*this, wParam))
         OnCycleEnd(static_cast<std::uint32_t>(wParam), lParam);
     return 1;
 }
@@ -86,18 +89,27 @@ void CLocDynWnd::OnCycleEnd(std::uint32_t row, plat::Messenger::LParam lParam)
     if (lParam < 0 || static_cast<std::uint64_t>(lParam) > kBulkIntervals || (lParam > 0 && m_bulk.empty()))
         return;
     const std::uint32_t intervals = lParam == 0 ? 1 : static_cast<std::uint32_t>(lParam);
+    // Each interval at its own time, so that a pause shows as a gap and the load line is
+    // read where the interval was measured.
+    const std::uint32_t* at = m_kernel.D_GetAvgIntervalNo(row);
     for (std::uint32_t j = 0; j < intervals; ++j) {
         for (std::uint32_t c = 0; c < m_channels; ++c)
             m_events += events[std::size_t{j} * m_channels + c];
-        const std::int32_t value = IntervalValue();
-        m_t += m_dt;
+        // An interval in which nothing was recorded has no time of its own: it neither
+        // takes a load point nor shows (the graph leaves it out).
+        const bool recorded = !at || at[j] != INTERVAL_NOT_RECORDED;
+        if (at && recorded)
+            m_t = at[j] * m_dt;
+        const std::int32_t value = recorded ? IntervalValue() : 0;
+        if (recorded)
+            m_t += m_dt;
         if (lParam == 0)
-            Graph()->AddValues(1, &value);
+            Graph()->AddValues(1, &value, at);
         else
             m_bulk[j] = value;
     }
     if (lParam != 0)
-        Graph()->AddValues(intervals, m_bulk.data());
+        Graph()->AddValues(intervals, m_bulk.data(), at);
 }
 
 std::int32_t CLocDynWnd::IntervalValue()

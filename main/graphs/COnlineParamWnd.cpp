@@ -291,7 +291,7 @@ void COnlineParamWnd::OnCycleEnd(std::uint32_t row, plat::Messenger::LParam lPar
     }
     std::int32_t* out = bulk ? m_bulk.data() : m_interval.data();
     ConvertRows(n, bulk, out);
-    Queue(out, n);
+    Queue(out, n, m_kernel.D_GetAvgIntervalNo(row));
     if (m_host && m_kind.source == ParamWindowKind::Source::Events && m_kind.accumulation == A::RunOn) {
         double total = 0;
         for (double s : m_sums)
@@ -418,7 +418,7 @@ void COnlineParamWnd::ConvertRows(std::uint32_t n, bool bulk, std::int32_t* out)
     }
 }
 
-void COnlineParamWnd::Queue(const std::int32_t* values, std::uint32_t n)
+void COnlineParamWnd::Queue(const std::int32_t* values, std::uint32_t n, const std::uint32_t* at)
 {
     const std::size_t count = std::size_t{n} * m_lineCount;
     if (m_kind.IsBars()) {
@@ -432,6 +432,8 @@ void COnlineParamWnd::Queue(const std::int32_t* values, std::uint32_t n)
             Drain();
         m_pending.insert(m_pending.end(), values, values + count);
         m_pendingIntervals += n;
+        if (at)
+            m_pendingAt.insert(m_pendingAt.end(), at, at + n);
     }
     if (!m_drainQueued) {
         m_drainQueued = true;
@@ -444,14 +446,16 @@ void COnlineParamWnd::Queue(const std::int32_t* values, std::uint32_t n)
 void COnlineParamWnd::Drain()
 {
     m_drainQueued = false;
+    const bool placed = m_pendingAt.size() == m_pendingIntervals;
     if (m_pendingIntervals != 0 && m_pending.size() >= std::size_t{m_pendingIntervals} * m_lineCount)
-        Graph()->AddValues(m_pendingIntervals, m_pending.data());
+        Graph()->AddValues(m_pendingIntervals, m_pending.data(), placed ? m_pendingAt.data() : nullptr);
     DropPending();
 }
 
 void COnlineParamWnd::DropPending()
 {
     m_pending.clear();
+    m_pendingAt.clear();
     m_pendingIntervals = 0;
 }
 

@@ -63,8 +63,9 @@ private:
     bool Fetch(std::uint32_t row, std::uint32_t n);
     void ConvertRows(std::uint32_t n, bool bulk, std::int32_t* out);
     // Keeps converted intervals for the graph, which takes them (and draws them) once the
-    // kernel's thread has been let go.
-    void Queue(const std::int32_t* values, std::uint32_t n);
+    // kernel's thread has been let go; `at` gives their places on the time axis (none: each
+    // follows the last).
+    void Queue(const std::int32_t* values, std::uint32_t n, const std::uint32_t* at = nullptr);
     void Drain();
     void DropPending();
     void AddScatterPoints(std::uint32_t n);
@@ -92,5 +93,7 @@ private:
     // Converted intervals the graph has not taken yet.
     std::vector<std::int32_t> m_pending;
     std::uint32_t m_pendingIntervals = 0;
+    // Their places on the time axis, when the kernel gave one for each.
+    std::vector<std::uint32_t> m_pendingAt;
     bool m_drainQueued = false;
 };

@@ -782,14 +782,24 @@ void GraphPainter::TimeDependence()
         if (start >= count)
             continue;
         std::int64_t px = start * interval;
-        std::int32_t py = first == 0 ? 0 : ClipY(line.values[start], y_);
+        std::int32_t py = first == 0 || m_.IsGap(std::uint32_t(start)) ? 0 : ClipY(line.values[start], y_);
         std::vector<GdiPoint> vertices{{Lx(double(px)), Ly(py)}};
         GdiPoint lastBlock{INT32_MIN, INT32_MIN};
         for (std::int64_t i = start; i <= last && i < count; ++i) {
             const std::int32_t v = ClipY(line.values[i], y_);
             const std::int64_t nx = (i + 1) * interval;
+            if (m_.IsGap(std::uint32_t(i))) {
+                // Nothing was measured here (a pause): the line stops and starts again after.
+                if (lines && vertices.size() > 1)
+                    DrawPolyline(vertices);
+                vertices.clear();
+                px = nx;
+                continue;
+            }
             if (lines) {
-                if (v != py)
+                if (vertices.empty())
+                    vertices.push_back({Lx(double(px)), Ly(v)});
+                else if (v != py)
                     vertices.push_back({Lx(double(px)), Ly(v)});
                 if (nx != px)
                     vertices.push_back({Lx(double(nx)), Ly(v)});

@@ -67,6 +67,9 @@ void Lines(const GraphModel& m, const GraphTextExport::Axes& a, std::string& out
     const double d = m.Words().Interval() * std::pow(10.0, 6 - a.xDecimals) * 0.000001;
     const std::string format = Decimals(a.xDecimals);
     for (std::uint32_t k = 1; k <= m.Lines()[0].numValues; ++k) {
+        // A pause measured nothing: its intervals have no rows, as the data file has none.
+        if (m.IsGap(k - 1))
+            continue;
         out += plat::format(format, k * d);
         for (const GraphLine& line : m.Lines())
             out += plat::format("\t%ld", k - 1 < line.values.size() ? line.values[k - 1] : 0);

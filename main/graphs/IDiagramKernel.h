@@ -23,6 +23,8 @@ public:
     // Rows of the averages storage from `row` on, one value per channel; null when none.
     virtual const std::uint32_t* D_GetAvgEvents(std::uint32_t row) = 0;
     virtual const double* D_GetAvgEnergy(std::uint32_t row) = 0;
+    // The rows' places on the time axis, in intervals from the start; null when none.
+    virtual const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) = 0;
     // A channel's energy in joules.
     virtual double Calc_Exact_Ener_J(double value, std::uint32_t channel) const = 0;
     // The energy statistics: the ten largest over n, and the newest n averaged.

@@ -10,7 +10,7 @@ class IGraphViewKernel {
 public:
     virtual ~IGraphViewKernel() = default;
 
-    // The channel's name as the kernel prints it.
+    // The channel's name as the kernel prints it; empty for a channel the system has not.
     virtual std::string ChannelName(int channel) const = 0;
     virtual void UpdateOSCThres(std::int32_t channel, std::int32_t input, std::int32_t threshold) = 0;
     virtual int LineThickness() const = 0;

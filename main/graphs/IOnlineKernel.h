@@ -37,6 +37,10 @@ public:
     virtual const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) = 0;
     virtual const std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, int parameter) = 0;
     virtual const std::int32_t* D_GetServData(std::uint32_t row) = 0;
+    // One number per row: the place of the row's interval on the time axis, in intervals
+    // from the start (a pause leaves some out), or INTERVAL_NOT_RECORDED; null when the
+    // kernel keeps none.
+    virtual const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) = 0;
 
     // --- conversions ------------------------------------------------------------------------
     virtual double Calc_Amp_dB(double value, std::uint32_t index, std::int32_t interval, int useHistory) const = 0;

@@ -24,6 +24,11 @@ const double* KernelDiagramAdapter::D_GetAvgEnergy(std::uint32_t row)
     return kernel_.D_GetAvgEnergy(row);
 }
 
+const std::uint32_t* KernelDiagramAdapter::D_GetAvgIntervalNo(std::uint32_t row)
+{
+    return kernel_.D_GetAvgIntervalNo(row);
+}
+
 double KernelDiagramAdapter::Calc_Exact_Ener_J(double value, std::uint32_t channel) const
 {
     return kernel_.Calc_Exact_Ener_J(value, channel, 0, 0);

@@ -13,6 +13,7 @@ public:
     std::uint32_t H_GetMaxChannel() const override;
     const std::uint32_t* D_GetAvgEvents(std::uint32_t row) override;
     const double* D_GetAvgEnergy(std::uint32_t row) override;
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) override;
     double Calc_Exact_Ener_J(double value, std::uint32_t channel) const override;
     double H_GetSValue(std::uint32_t n) override;
     double H_GetSkValue(std::uint32_t n) override;

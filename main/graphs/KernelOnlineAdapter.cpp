@@ -44,6 +44,11 @@ const std::uint32_t* KernelOnlineAdapter::D_GetAvgRadioPar(std::uint32_t row, in
 
 const std::int32_t* KernelOnlineAdapter::D_GetServData(std::uint32_t row) { return kernel_.D_GetServData(row); }
 
+const std::uint32_t* KernelOnlineAdapter::D_GetAvgIntervalNo(std::uint32_t row)
+{
+    return kernel_.D_GetAvgIntervalNo(row);
+}
+
 double KernelOnlineAdapter::Calc_Amp_dB(double value, std::uint32_t index, std::int32_t interval, int useHistory) const
 {
     return kernel_.Calc_Amp_dB(value, index, interval, useHistory);

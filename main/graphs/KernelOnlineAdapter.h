@@ -30,6 +30,7 @@ public:
     const double* D_GetAvgParamet(std::uint32_t row, std::uint32_t input) override;
     const std::uint32_t* D_GetAvgRadioPar(std::uint32_t row, int parameter) override;
     const std::int32_t* D_GetServData(std::uint32_t row) override;
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t row) override;
     double Calc_Amp_dB(double value, std::uint32_t index, std::int32_t interval, int useHistory) const override;
     double Calc_Ener_dB(double value, std::uint32_t index, std::int32_t interval, int useHistory) const override;
     double Calc_Param(double value, std::uint32_t index, std::uint32_t input) const override;

@@ -520,12 +520,12 @@ bool ModuleEmulator::waveformDue(const DeviceRecord& hit) {
     return false;
 }
 
-// An oscillogram on each armed input of the hit's module, timed as the hit and shaped by its
-// amplitude.
+// An oscillogram on each armed input of the hit's module, timed as the hit and as high as its
+// amplitude in decibels.
 void ModuleEmulator::queueWaveforms(const std::vector<Session*>& running, const DeviceRecord& hit) {
     const std::uint32_t device = std::uint32_t{hit.group} << 16 | hit.module;
     const HitValues values = HitGenerator::decodeHit(hit.data.data());
-    const auto peak = static_cast<std::int16_t>(std::min<std::uint32_t>(values.amplitude, 32767));
+    const std::int16_t peak = OscillogramRecord::peakForAmplitude(values.amplitude);
     const std::vector<std::int16_t> samples = OscillogramRecord::burst(hitOptions_->waveformSamples, peak, 20);
     for (std::uint32_t input = 1; input <= kOscInputs; ++input) {
         if (armedInputs_.count(std::uint64_t{device} << 8 | input) == 0)

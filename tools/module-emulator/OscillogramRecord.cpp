@@ -1,5 +1,6 @@
 #include "tools/module-emulator/OscillogramRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace emu {
@@ -33,6 +34,14 @@ std::vector<std::uint8_t> OscillogramRecord::payload(std::uint16_t inputFrom1,
     for (std::int16_t s : samples)
         putBe16(out, static_cast<std::uint16_t>(s));
     return out;
+}
+
+std::int16_t OscillogramRecord::peakForAmplitude(std::uint16_t amplitude)
+{
+    if (amplitude <= 1)
+        return 0;
+    const double share = std::log10(double(std::min(amplitude, kFullScale))) / std::log10(double(kFullScale));
+    return static_cast<std::int16_t>(std::lround(kFullScale * share));
 }
 
 std::vector<std::int16_t> OscillogramRecord::burst(std::uint32_t n, std::int16_t peak,

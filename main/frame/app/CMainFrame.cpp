@@ -54,6 +54,10 @@ CMainFrame::CMainFrame(const MainFrameParts& parts, const std::string& title)
     m_env.handlers = parts.handlers;
     m_services.SetWindows(&m_windows);
     m_services.SetShowCurrentPage([this] { m_desktop.ShowCurrentPage(); });
+    // The read-out's clock adds the cursor's time to the start of the measurement shown,
+    // live or recorded; its header holds it as 32-bit seconds.
+    m_services.SetStartTimeSource(
+        [this] { return static_cast<std::time_t>(static_cast<std::uint32_t>(m_MeasHeader.startTime)); });
     if (parts.gdi != nullptr) {
         DesktopState::Hooks hooks;
         hooks.saveFonts = [gdi = parts.gdi] { gdi->SaveFonts(); };
@@ -97,8 +101,6 @@ QLabel* CMainFrame::StatusPane(int pane) const
 
 bool CMainFrame::OnCreate()
 {
-    m_tStart = std::time(nullptr);
-    m_services.SetStartTime(m_tStart);
     m_timer.start(1000);
     if (m_parts.gdi != nullptr && m_parts.messenger != nullptr && m_parts.gdi->Handle() != 0)
         m_parts.messenger->post(m_parts.gdi->Handle(), WM_QUERYGDI, QUERYSTART, 0);

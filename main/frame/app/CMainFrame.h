@@ -156,7 +156,6 @@ private:
     std::function<void(const std::filesystem::path&, int)> m_setFolder;
 
     QTimer m_timer;
-    std::time_t m_tStart = 0;
     std::unique_ptr<BinaryFile> m_pDataFile;
     std::unique_ptr<BinaryFile> m_pSdoFile;
     bool m_bExitAllowed = true;

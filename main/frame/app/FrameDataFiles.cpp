@@ -163,7 +163,7 @@ bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)
 
 void FrameDataFiles::CloseMeasurementFiles()
 {
-    m_measurement.ReleaseForReview();
+    m_measurement.ReleaseForReview(true);
 }
 
 void FrameDataFiles::TakeHeader(const TAG_MEAS_HEADER& header, bool realTimeRange)

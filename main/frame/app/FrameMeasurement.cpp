@@ -186,11 +186,12 @@ std::string FrameMeasurement::TimeText() const
     return text;
 }
 
-void FrameMeasurement::ReleaseForReview()
+void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 {
     m_control.headerAvailable = false;
     SetNewMeasFlag(0);
-    ClearMarkers();
+    if (clearMarkers)
+        ClearMarkers();
     m_files.CloseEmptyFiles();
 }
 

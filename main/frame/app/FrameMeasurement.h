@@ -62,8 +62,10 @@ public:
     void ClearWindowMarkers();
     CMeasurementControl& Control() { return m_control; }
     // A recorded file is opened for review: the last measurement's files are closed (empty
-    // ones removed), no measurement stays prepared, the markers go.
-    void ReleaseForReview();
+    // ones removed) and no measurement stays prepared. A data file brings its own markers, so
+    // the last ones go; a waveform file holds none, and the markers of the data file it is
+    // opened with stay.
+    void ReleaseForReview(bool clearMarkers);
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
     // No recorded file may be opened: a measurement runs or its stop is still to be handled

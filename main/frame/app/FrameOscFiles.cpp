@@ -121,7 +121,7 @@ bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
 
 void FrameOscFiles::CloseMeasurementFiles()
 {
-    m_measurement.ReleaseForReview();
+    m_measurement.ReleaseForReview(false);
 }
 
 bool FrameOscFiles::DataLoaded()

@@ -4,7 +4,10 @@
 
 std::string CKernelViewLink::ChannelName(int channel) const
 {
-    return channel < 0 ? std::string() : m_kernel.H_GetChanString(static_cast<std::uint32_t>(channel), 0, 0, 0);
+    // A channel axis runs one place past its last channel: that place names none.
+    if (channel < 0 || static_cast<std::uint32_t>(channel) >= m_kernel.H_GetMaxChannel())
+        return {};
+    return m_kernel.H_GetChanString(static_cast<std::uint32_t>(channel), 0, 0, 0);
 }
 
 void CKernelViewLink::UpdateOSCThres(std::int32_t channel, std::int32_t input, std::int32_t threshold)

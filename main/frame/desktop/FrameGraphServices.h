@@ -36,7 +36,8 @@ public:
     using ReadDataAtHandler =
         std::function<void(std::uint32_t, const std::vector<std::uint32_t>&, const std::vector<PointI>&)>;
     void SetReadDataAt(ReadDataAtHandler handler) { m_readDataAt = std::move(handler); }
-    void SetStartTime(std::time_t start) { m_startTime = start; }
+    // Where the start of the measurement shown is read (the frame's measurement header).
+    void SetStartTimeSource(std::function<std::time_t()> source) { m_startTime = std::move(source); }
     void SetShowTimeMarkers(bool show) { m_showTimeMarkers = show; }
     std::vector<std::string>& MarkerTexts() { return m_markerTexts; }
     // The program's one cluster legend: the location set-up replaces it, the maps read it.
@@ -70,7 +71,7 @@ public:
     bool ShowTimeMarkers() const override { return m_showTimeMarkers; }
     std::string MarkerText(std::size_t index) const override;
     bool IsDataFileShown() const override { return m_dataFileShown; }
-    std::time_t StartTime() const override { return m_startTime; }
+    std::time_t StartTime() const override { return m_startTime ? m_startTime() : 0; }
     void ShowCurrentPage() override;
     std::string MainTitle() const override;
     void PublishAxisValues(const AppAxisValues& values, int code) override;
@@ -97,7 +98,7 @@ private:
     std::function<void(int, const std::string&)> m_statusSink;
     bool m_dataFileShown = false;
     bool m_showTimeMarkers = true;
-    std::time_t m_startTime = 0;
+    std::function<std::time_t()> m_startTime;
     std::vector<std::string> m_markerTexts;
     std::vector<GdiPoint> m_polygon;
     PolygonMapping m_mapping;

@@ -77,6 +77,11 @@ public:
     // onQueryStart: refits first; else the X axis labels its ticks with channel names.
     bool CreateBars(std::uint32_t count, bool onQueryStart);
     void SetLinesParamInput(std::int32_t input);
+    // One interval of a time dependence at its place on the time axis (LineStore).
+    std::optional<std::uint32_t> PutInterval(std::uint32_t index, const std::int32_t* values, bool makeRoom)
+    {
+        return lines_.PutInterval(index, values, makeRoom);
+    }
 
     // --- ranges ----------------------------------------------------------------------------
     void Refit(bool alongY, bool alongX) { ranges_.Refit(alongY, alongX); }
@@ -134,6 +139,9 @@ public:
     const std::vector<GraphBar>& Bars() const { return bars_.Bars(); }
     std::vector<GraphBar>& Bars() { return bars_.Bars(); }
     std::vector<GraphLine>& Lines() { return lines_.Lines(); }
+    // The intervals the lines hold, gaps included, and whether interval i is in a gap.
+    std::uint32_t IntervalCount() const { return lines_.IntervalCount(); }
+    bool IsGap(std::uint32_t i) const { return lines_.IsGap(i); }
     std::vector<GraphSeries>& Series() { return series_.Series(); }
     const std::vector<GraphBuffer>& Buffers() const { return buffers_.Buffers(); }
     std::uint32_t PointsPerLine() const { return pointsPerLine_; }

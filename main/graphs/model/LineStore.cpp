@@ -1,5 +1,7 @@
 #include "main/graphs/model/LineStore.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 bool LineStore::Create(std::uint32_t count, std::uint32_t pointsPerLine, std::int32_t value,
@@ -17,6 +19,7 @@ bool LineStore::Create(std::uint32_t count, std::uint32_t pointsPerLine, std::in
         }
         lines_ = std::move(lines);
         capacity_ = pointsPerLine;
+        gaps_.clear();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -42,4 +45,39 @@ void LineStore::Release()
 {
     lines_.clear();
     capacity_ = 0;
+    gaps_.clear();
+}
+
+std::optional<std::uint32_t> LineStore::PutInterval(std::uint32_t index, const std::int32_t* values,
+                                                    bool makeRoom)
+{
+    if (lines_.empty())
+        return std::nullopt;
+    const std::uint32_t end = IntervalCount();
+    if (index < end || index - end > kLongestGap)
+        index = end;
+    if (index >= capacity_ && !makeRoom)
+        return std::nullopt;
+    if (index >= capacity_) {
+        // Half again as much as there is, so that the intervals after a gap do not each
+        // copy every line.
+        const std::uint64_t more = std::max<std::uint64_t>(std::uint64_t{index} + 1 - capacity_, capacity_ / 2);
+        if (more > UINT32_MAX || !Append(static_cast<std::uint32_t>(more)))
+            return std::nullopt;
+    }
+    if (index > end)
+        gaps_.emplace_back(end, index);
+    for (std::size_t li = 0; li < lines_.size(); ++li) {
+        GraphLine& line = lines_[li];
+        line.values[index] = values[li];
+        line.numValues = index + 1;
+    }
+    return index;
+}
+
+bool LineStore::IsGap(std::uint32_t i) const
+{
+    const auto after = std::upper_bound(gaps_.begin(), gaps_.end(), i,
+                                        [](std::uint32_t v, const auto& gap) { return v < gap.first; });
+    return after != gaps_.begin() && i < std::prev(after)->second;
 }

@@ -3,8 +3,10 @@
 #include "LoadFixture.h"
 
 #include "common/NoValue.h"
+#include "kernel/data/DataManCodes.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using namespace datatest;
@@ -295,6 +297,55 @@ TEST_F(ReplayTest, AveragedRecordsTimeTheIntervalsWithTheirGain)
     EXPECT_DOUBLE_EQ(dm->D_GetNoiseEvents(0)[0], 10.0);
     EXPECT_EQ(kernel.counters.at(0), 4u);
 }
+
+// A file with a pause of two intervals (seconds 3 and 4 hold nothing), the intervals timed
+// by hits or by averaged records, the modules' averaged records written or not.
+struct PauseCase {
+    const char* name;
+    bool avgClock;
+    bool averages;
+    // Where each interval the windows hear of stands on the time axis.
+    std::vector<std::uint32_t> placed;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplayPauseTest : public ReplayTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(ReplayPauseTest, IntervalsInWhichTheModulesSentNothingAreNotPlaced)
+{
+    const PauseCase& c = GetParam();
+    kernel.avgClock = c.avgClock;
+    std::vector<std::uint32_t> placed;
+    watcher = messenger.createTarget([&](std::uint32_t, plat::Messenger::WParam w, plat::Messenger::LParam) {
+        if (const std::uint32_t* at = dm->D_GetAvgIntervalNo(0); w == 0 && at)
+            placed.push_back(at[0]);
+        return 1;
+    });
+    dm->RegisterHandler(HLIST_GRAPH, watcher, WM_QUERYDATA);
+    StreamBuilder s;
+    for (std::uint32_t k : {0u, 1u, 2u, 5u, 6u}) {
+        if (c.averages) {
+            TAG_EV_AVG_OUT avg{};
+            avg.sec = kStart + k;
+            avg.usec = 100;
+            avg.events = 1;
+            s.Add(KIND_EV_AVG, avg);
+        }
+        s.Hit(TimedHit(0, kStart + k, 200));
+    }
+    ASSERT_EQ(Load(OpenStream(s)), 1);
+    EXPECT_EQ(placed, c.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ReplayPauseTest,
+    ::testing::Values(PauseCase{"ByAveragedRecords", true, true, {0, 1, 2, INTERVAL_NOT_RECORDED, INTERVAL_NOT_RECORDED, 5, 6}},
+                      PauseCase{"ByHits", false, true, {0, 1, 2, INTERVAL_NOT_RECORDED, INTERVAL_NOT_RECORDED, 5, 6}},
+                      // Without the modules' records a quiet interval cannot be told from a
+                      // pause: every one is placed.
+                      PauseCase{"ByHitsWithoutAveragedRecords", false, false, {0, 1, 2, 3, 4, 5, 6}}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReplayTest, ChannelStatusRecordsSetThresholdAndGainFromTheCurrentRow)
 {

@@ -96,6 +96,30 @@ TEST_F(GraphPaintTest, TimeDependenceStartsOneIntervalBeforeTheMinimum)
     EXPECT_EQ(lines[0].points.front(), L(0, 0));
 }
 
+TEST_F(GraphPaintTest, TimeDependenceBreaksAtAGapAndGoesOnAfterIt)
+{
+    GraphModel& m = Graph().Model();
+    m.SetGraphType(graph_kind::TIME, 0);
+    ASSERT_TRUE(m.CreateLines(1, 100, 0, false));
+    m.SetAvgParams(10, 1000);
+    // Intervals 0 to 4, a pause, intervals 10 to 14.
+    for (std::uint32_t i : {0u, 1u, 2u, 3u, 4u, 10u, 11u, 12u, 13u, 14u}) {
+        const std::int32_t v = 3 + std::int32_t(i % 2);
+        ASSERT_TRUE(m.PutInterval(i, &v, true));
+    }
+    FixRange(0, 300, 0, 10);
+    const auto lines = Only(Record(), Shape::Polyline);
+    ASSERT_EQ(lines.size(), 2u) << "one stroke before the pause, one after";
+    EXPECT_EQ(lines[0].points.front(), L(0, 0));
+    EXPECT_EQ(lines[0].points.back(), L(50, 3));
+    // After the pause the line starts at its first value, not from the one before the gap.
+    EXPECT_EQ(lines[1].points.front(), L(100, 3));
+    EXPECT_EQ(lines[1].points.back(), L(150, 3));
+    for (const auto& stroke : lines)
+        for (const GdiPoint& p : stroke.points)
+            EXPECT_TRUE(p.x <= L(50, 0).x || p.x >= L(100, 0).x) << "nothing drawn in the gap";
+}
+
 TEST_F(GraphPaintTest, AreaNamesAreNeverFormatsOfTheirOwn)
 {
     GraphModel& m = Graph().Model();

@@ -24,6 +24,31 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    // A time dependence of that many lines, a value every 1000 units, three decimals shown,
+    // to be exported into the test's folder.
+    GraphModel& TimeLines(std::uint32_t lines)
+    {
+        MakeFrame();
+        services.saveTo = std::filesystem::path(exportDir.filePath("out.txt").toStdString());
+        GraphModel& m = Graph().Model();
+        m.SetGraphType(graph_kind::TIME, 0);
+        EXPECT_TRUE(m.CreateLines(lines, 10, 0, false));
+        m.SetAvgParams(1000, 10000);
+        X().SetDecimals(3);
+        return m;
+    }
+    // Text as the export writes it: 16-bit characters, low byte first.
+    static std::string Utf16(const std::string& text)
+    {
+        std::string bytes;
+        for (char c : text) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    }
+
+    QTemporaryDir exportDir;
 };
 
 TEST_F(GraphReadoutTest, TimeWindowReadsMinutesAndSecondsOrHours)
@@ -143,28 +168,25 @@ TEST(GraphReadoutTextTest, LargeYValuesUseTheEngineeringForm)
 
 TEST_F(GraphReadoutTest, ExportIsUtf16WithoutByteOrderMarkAndCrLf)
 {
-    MakeFrame();
-    QTemporaryDir dir;
-    services.saveTo = std::filesystem::path(dir.filePath("out.txt").toStdString());
-    GraphModel& m = Graph().Model();
-    m.SetGraphType(graph_kind::TIME, 0);
-    ASSERT_TRUE(m.CreateLines(2, 10, 0, false));
-    m.SetAvgParams(1000, 10000);
+    GraphModel& m = TimeLines(2);
     m.Lines()[0].values[0] = 5;
     m.Lines()[0].values[1] = 7;
     m.Lines()[1].values[0] = -1;
     m.Lines()[0].numValues = 2;
     m.Lines()[1].numValues = 2;
-    X().SetDecimals(3);
     ASSERT_TRUE(Graph().ExportText());
     EXPECT_EQ(services.lastFilter, "Text files (*.txt)|*.txt|All files ( *.* )|*.*||");
-    const std::string bytes = ReadBytes(*services.saveTo);
-    std::string expected;
-    for (char c : std::string("X\tY1\tY2\r\n1.000\t5\t-1\r\n2.000\t7\t0\r\n")) {
-        expected += c;
-        expected += '\0';
-    }
-    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(ReadBytes(*services.saveTo), Utf16("X\tY1\tY2\r\n1.000\t5\t-1\r\n2.000\t7\t0\r\n"));
+}
+
+TEST_F(GraphReadoutTest, AnExportedTimeDependenceHasNoRowsForAPause)
+{
+    GraphModel& m = TimeLines(1);
+    const std::int32_t before = 5, after = 7;
+    ASSERT_TRUE(m.PutInterval(0, &before, true));
+    ASSERT_TRUE(m.PutInterval(3, &after, true));
+    ASSERT_TRUE(Graph().ExportText());
+    EXPECT_EQ(ReadBytes(*services.saveTo), Utf16("X\tY1\r\n1.000\t5\r\n4.000\t7\r\n"));
 }
 
 TEST_F(GraphReadoutTest, ScatterExportNamesColumnsInRowOrder)

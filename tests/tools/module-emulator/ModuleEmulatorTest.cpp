@@ -7,7 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -375,19 +378,28 @@ TEST(ModuleEmulatorTest, AModuleStopHoldsItsHitsWhileItsClockRunsOn) {
     EXPECT_EQ(emulator->hitsSent(), ended);
 }
 
-TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {
+// An emulator that sends its handshake at once and no keep-alive, holding `maxHits` hits on
+// `channels` channels until the Start, a waveform of `samples` after every `every`-th hit of
+// a module whose capture was started.
+std::unique_ptr<emu::ModuleEmulator> startHeldWaveforms(std::uint32_t channels, std::uint32_t maxHits,
+                                                        std::uint32_t every, std::uint32_t samples) {
     EmulatorOptions options;
     options.handshake = EmulatorOptions::Handshake::Burst;
     options.keepAliveMs = 0;
     auto emulator = start(options);
     emu::HitOptions hits;
-    hits.channels = 2;
+    hits.channels = channels;
     hits.ratePerChannel = 0;
-    hits.maxHits = 40;
+    hits.maxHits = maxHits;
     hits.holdUntilStart = true;
-    hits.waveformEveryHits = 5;
-    hits.waveformSamples = 12;
+    hits.waveformEveryHits = every;
+    hits.waveformSamples = samples;
     emulator->startHits(hits);
+    return emulator;
+}
+
+TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasStarted) {
+    auto emulator = startHeldWaveforms(2, 40, 5, 12);
     Client client(*emulator);
     client.expectNoDataUntilSilent();
     // Capture on input 2 of board 1's module 1, started and stopped again on input 1; then
@@ -432,6 +444,41 @@ TEST(ModuleEmulatorTest, WaveformsFollowEveryNthHitOnTheInputsWhoseCaptureWasSta
     EXPECT_EQ(emulator->waveformsSent(), moduleHits / 5);
     EXPECT_EQ(emulator->sentCounts().waveformsByDevice[1u << 16 | 1], moduleHits / 5);
     EXPECT_EQ(emulator->sentCounts().waveformsByDevice.count(1u << 16 | 2), 0u);
+}
+
+// The scope shows each hit as a burst whose height follows the hit's amplitude in decibels:
+// the full scale is the largest amplitude's decibels, so that a hit of 66 counts (36 dB) rises
+// to 46 % of it rather than to less than 1 %.
+TEST(ModuleEmulatorTest, AWaveformRisesAsHighAsItsHitsAmplitudeInDecibels) {
+    auto emulator = startHeldWaveforms(1, 30, 1, 200);
+    Client client(*emulator);
+    client.expectNoDataUntilSilent();
+    client.send(48, {28, 2, 0, 1, 0, 1, 0, 0, 0, 26, 0, 0, 0, 1});
+    client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+    const double fullScaleDb = 20 * std::log10(8191.0);
+    int waves = 0;
+    std::uint16_t amplitude = 0;
+    for (WireFrame f = client.next(3000); f.code != 255; f = client.next(waves < 30 ? 3000 : 500)) {
+        if (f.code != 49)
+            continue;
+        if (f.payload[0] == 29) {
+            amplitude = emu::HitGenerator::decodeHit(f.payload.data() + 6).amplitude;
+            continue;
+        }
+        ASSERT_EQ(f.payload[0], 31);
+        ASSERT_EQ(f.payload.size(), 6u + 16 + 2 * 200);
+        ++waves;
+        int peak = 0;
+        for (std::size_t i = 6 + 16; i < f.payload.size(); i += 2)
+            peak = std::max(peak, std::abs(int(static_cast<std::int16_t>(emu::loadBe16(f.payload.data() + i)))));
+        // The burst decays from its first swing on: its highest sample lies within a tenth
+        // below the peak its amplitude asks for.
+        const double wanted = 8191 * 20 * std::log10(double(amplitude)) / fullScaleDb;
+        EXPECT_LE(peak, wanted + 1) << "amplitude " << amplitude;
+        EXPECT_GE(peak, 0.9 * wanted) << "amplitude " << amplitude;
+        EXPECT_GT(peak, 8191 / 4) << "a burst, not a flat line";
+    }
+    EXPECT_EQ(waves, 30);
 }
 
 TEST(ModuleEmulatorTest, DeviceDataOnRequest) {

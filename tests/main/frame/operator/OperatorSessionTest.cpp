@@ -6,7 +6,6 @@
 
 #include "common/TagMeasHeader.h"
 #include "main/frame/files/CFileImageView.h"
-#include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
@@ -16,7 +15,6 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +25,6 @@ namespace {
 constexpr int kOpen = 32817;
 constexpr int kStart = 32771;
 constexpr int kStop = 32773;
-constexpr int kMarker = 32777;
 constexpr int kNewMeasurement = 32810;
 constexpr int kTimeMarkersView = 32831;
 // Hits per interval and channel, and their sum per channel.
@@ -101,14 +98,7 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
     StartHits(50);
     const auto started = std::chrono::steady_clock::now();
     QTest::qWait(2000);
-    ASSERT_TRUE(WhileShown(
-        "CMarkerTextDlg",
-        [](QWidget& window) {
-            auto& dialog = static_cast<CMarkerTextDlg&>(window);
-            QTest::keyClicks(dialog.item<QPlainTextEdit>(CMarkerTextDlg::IDC_TEXT), "Valve opened");
-            DialogRunner::pressOk(dialog);
-        },
-        [&] { Trigger(kMarker); }));
+    ASSERT_TRUE(InsertMarker("Valve opened"));
     QTest::qWait(static_cast<int>(5000 - std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now() - started)
                                              .count()));

@@ -9,6 +9,7 @@
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "kernel/settings/channels/COSCSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"
+#include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CSDOWnd.h"
 #include "SaveRendering.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -49,6 +51,7 @@ public:
     static constexpr int kStopCommand = 32773;
     static constexpr int kNewMeasurementCommand = 32810;
     static constexpr int kOscCommand = 32936;
+    static constexpr int kMarkerCommand = 32777;
 
 protected:
 
@@ -97,8 +100,9 @@ protected:
     }
 
     // New Measurement with the details dialog filled as the operator does: a data file and,
-    // when named, a waveform file in the data folder; the limit far away.
-    void Prepare(const QString& dataName, const QString& oscName)
+    // when named, a waveform file in the data folder; the limit far away; the averaging
+    // interval in seconds when one is given.
+    void Prepare(const QString& dataName, const QString& oscName, const QString& averageSeconds = {})
     {
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             auto& dialog = static_cast<CMeasDetailsDlg&>(d);
@@ -114,6 +118,8 @@ protected:
             set(CMeasDetailsDlg::IDC_STOP_TIME, false);
             dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText("100000");
             dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(dataName);
+            if (!averageSeconds.isEmpty())
+                dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_AVERAGE)->setText(averageSeconds);
             if (!oscName.isEmpty())
                 dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(oscName);
             return DialogRunner::pressOk(d);
@@ -239,6 +245,20 @@ protected:
         command();
         poll.stop();
         return seen;
+    }
+
+    // Marker from the menu, its text typed into the dialog that opens and confirmed; false
+    // when no dialog showed.
+    bool InsertMarker(const char* text)
+    {
+        return WhileShown(
+            "CMarkerTextDlg",
+            [text](QWidget& window) {
+                auto& dialog = static_cast<CMarkerTextDlg&>(window);
+                QTest::keyClicks(dialog.item<QPlainTextEdit>(CMarkerTextDlg::IDC_TEXT), text);
+                DialogRunner::pressOk(dialog);
+            },
+            [&] { Trigger(kMarkerCommand); });
     }
 
     QueuedFileChooser chooser;

@@ -84,6 +84,34 @@ TEST_F(GraphStoresTest, CreateLinesRefusesEmptyStoresAndAppendingKeepsValues)
     EXPECT_EQ(model.Lines()[0].callerValue, 7);
 }
 
+TEST_F(GraphStoresTest, AnIntervalPastTheEndLeavesAGapAndTimeNeverRunsBack)
+{
+    model.SetGraphType(1, 0);
+    ASSERT_TRUE(model.CreateLines(2, 4, 0, false));
+    const std::int32_t first[] = {1, 2}, later[] = {3, 4}, stale[] = {5, 6};
+    EXPECT_EQ(model.PutInterval(0, first, true), 0u);
+    // Past the room the lines had: they grow for it, and the intervals between are a gap.
+    EXPECT_EQ(model.PutInterval(6, later, true), 6u);
+    EXPECT_EQ(model.IntervalCount(), 7u);
+    EXPECT_GE(model.Lines()[1].values.size(), 7u);
+    EXPECT_EQ(model.Lines()[1].values[6], 4);
+    EXPECT_FALSE(model.IsGap(0));
+    for (std::uint32_t i = 1; i < 6; ++i)
+        EXPECT_TRUE(model.IsGap(i)) << i;
+    EXPECT_FALSE(model.IsGap(6));
+    // An interval of a place already passed follows the last one.
+    EXPECT_EQ(model.PutInterval(3, stale, true), 7u);
+    EXPECT_EQ(model.Lines()[0].values[7], 5);
+    EXPECT_FALSE(model.IsGap(7));
+    // Appended without making room, an interval past the room is dropped.
+    ASSERT_TRUE(model.CreateLines(1, 2, 0, false));
+    EXPECT_FALSE(model.IsGap(3)) << "a new set of lines has no gaps";
+    EXPECT_EQ(model.PutInterval(0, first, false), 0u);
+    EXPECT_EQ(model.PutInterval(1, first, false), 1u);
+    EXPECT_EQ(model.PutInterval(2, first, false), std::nullopt);
+    EXPECT_EQ(model.IntervalCount(), 2u);
+}
+
 TEST_F(GraphStoresTest, FillBufferStoresStepOneForZero)
 {
     model.SetGraphType(0, 0);

@@ -62,6 +62,7 @@ public:
     }
     const std::uint32_t* D_GetAvgRadioPar(std::uint32_t r, int) override { return radio.data() + r * channels; }
     const std::int32_t* D_GetServData(std::uint32_t r) override { return gains.data() + r * 2; }
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t) override { return nullptr; }
     double Calc_Amp_dB(double v, std::uint32_t, std::int32_t interval, int history) const override
     {
         ampCalls.emplace_back(interval, history);

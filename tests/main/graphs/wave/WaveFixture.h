@@ -44,6 +44,7 @@ public:
     std::uint32_t H_GetMaxChannel() const override { return channels; }
     const std::uint32_t* D_GetAvgEvents(std::uint32_t) override { return events.empty() ? nullptr : events.data(); }
     const double* D_GetAvgEnergy(std::uint32_t) override { return energy.empty() ? nullptr : energy.data(); }
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t) override { return nullptr; }
     double Calc_Exact_Ener_J(double value, std::uint32_t) const override { return value; }
     double H_GetSValue(std::uint32_t n) override { return n == 0 ? 0 : 1000.0; }
     double H_GetSkValue(std::uint32_t n) override
