@@ -1,0 +1,39 @@
+# One CTest test per GoogleTest suite.
+#
+# A test program under the sanitizers and the X server takes most of a second to start
+# (loading, the sanitizer runtime, Qt and its X connection), longer than most of its tests
+# take to run. Each suite therefore runs in one process: `<Suite>` runs every test of that
+# suite (--gtest_filter=<Suite>.*), and a failure prints the suite's output, which names the
+# failing tests. Select with `ctest -R <Suite>`; run one test with the program itself and
+# --gtest_filter.
+#
+# The suites are listed when the program is built, as gtest_discover_tests lists its tests.
+
+set(_AE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAdd.cmake)
+
+# ae_discover_test_suites(<target> [TIMEOUT seconds] [LABELS labels...])
+function(ae_discover_test_suites target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 900)
+  endif()
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
+            -D "TEST_LABELS=${ARG_LABELS}"
+            -D "CTEST_FILE=${tests_file}"
+            -P "${_AE_TEST_SUITES_SCRIPT}"
+    VERBATIM)
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${tests_file}\")\n"
+    "  include(\"${tests_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
