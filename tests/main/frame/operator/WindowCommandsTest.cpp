@@ -3,6 +3,7 @@
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/app/HelpViewer.h"
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGridCtrl.h"
@@ -12,26 +13,14 @@
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
 
-#include <QDesktopServices>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QUrl>
+#include <QScrollBar>
+#include <QTextBrowser>
 
 namespace {
 
 constexpr int kAdditionalLines = 32943;
-
-// Takes the URLs the help commands hand to the desktop's viewer.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 class WindowCommandsTest : public OperatorTest {
 protected:
@@ -174,22 +163,42 @@ TEST_F(WindowCommandsTest, TheActiveWindowsScalesAndSetUp)
     EXPECT_FALSE(Enabled(main_cmd::CurrentWindow));
 }
 
-TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
+TEST_F(WindowCommandsTest, HelpShowsTheProgramsOwnPagesInItsViewerAndFollowsTheirLinks)
 {
-    UrlCatcher catcher;
     Trigger(main_cmd::HelpIndex);
+    auto* help = qobject_cast<HelpViewer*>(Shown("HelpViewer"));
+    ASSERT_NE(help, nullptr) << "a help window shows";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTextBrowser& browser = help->Browser();
+    EXPECT_TRUE(browser.source().isLocalFile());
+    EXPECT_TRUE(browser.source().toLocalFile().endsWith("help/sorvik.html"));
+    EXPECT_EQ(help->windowTitle(), "Orvane Zelto - Help");
+    EXPECT_TRUE(browser.toPlainText().contains("Running a measurement"));
+    EXPECT_EQ(browser.verticalScrollBar()->value(), 0) << "the index opens at the top";
+    SaveRendering(*help, RenderPath("operator-help-index.png"));
+
+    // A link of the page takes the viewer to its section.
+    const QTextCursor link = browser.document()->find("Reviewing recorded files");
+    ASSERT_FALSE(link.isNull());
+    ASSERT_TRUE(link.charFormat().isAnchor());
+    QTextCursor at(browser.document());
+    at.setPosition(link.selectionStart() + 2);
+    const QPoint point = browser.cursorRect(at).center();
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.source().fragment() == "review"; }, 2000))
+        << browser.source().toString().toStdString();
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+
+    // Help Topics opens the same window at the list of topics; the index again at the top.
     Trigger(main_cmd::HelpTopics);
-    ASSERT_EQ(catcher.urls.size(), 2u);
-    for (const QUrl& url : catcher.urls) {
-        EXPECT_TRUE(url.isLocalFile());
-        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
-        EXPECT_TRUE(url.toLocalFile().endsWith("help/sorvik.html"));
-    }
-    EXPECT_TRUE(catcher.urls[0].fragment().isEmpty());
-    EXPECT_EQ(catcher.urls[1].fragment(), "topics");
-    QFile page(catcher.urls[1].toLocalFile());
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(page.readAll().contains("id=\"topics\""));
+    EXPECT_EQ(Shown("HelpViewer"), help) << "one help window";
+    EXPECT_EQ(browser.source().fragment(), "topics");
+    const int topics = browser.verticalScrollBar()->value();
+    EXPECT_GT(topics, 0);
+    SaveRendering(*help, RenderPath("operator-help-topics.png"));
+    Trigger(main_cmd::HelpIndex);
+    EXPECT_EQ(browser.verticalScrollBar()->value(), 0);
+    help->close();
 }
 
 // "Additional lines": the load lines dialog shows; its applied table is reported with its range
@@ -232,4 +241,3 @@ TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTable
 
 } // namespace
 
-#include "WindowCommandsTest.moc"
