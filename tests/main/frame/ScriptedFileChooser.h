@@ -17,12 +17,13 @@ public:
         std::string filter;
         std::string extension;
         bool multiple = false;
+        std::filesystem::path proposed;  // the path the dialog opened with
     };
 
     bool chooseFile(bool open, const std::string& filter, const std::string& extension,
                     std::filesystem::path& path) override
     {
-        calls.push_back({open, filter, extension});
+        calls.push_back({open, filter, extension, false, path});
         if (answers.empty())
             return false;
         path = answers.front();
