@@ -6,6 +6,11 @@
 #include "main/frame/app/FrameDiagramWindows.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeView>
+
+#include <fstream>
 
 namespace {
 
@@ -62,6 +67,42 @@ TEST_F(ConfigCommandsTest, TheNameSavedAsIsTheConfigurationTheExitSavesInto)
                                                          << Questions();
     EXPECT_TRUE(ReadFileText(ConfigPath()) == started) << "the configuration the program started with stays";
     EXPECT_TRUE(ReadFileText(walk) != saved) << "the window's block went into walk.cfg";
+}
+
+// The file dialog lists each file's size and date whole and in sight, also for a file of megabytes.
+TEST_F(ConfigCommandsTest, TheFileDialogShowsSizesAndDatesWhole)
+{
+    std::ofstream(dir / "large.cfg").close();
+    std::filesystem::resize_file(dir / "large.cfg", 10'852'000);
+    std::vector<std::string> cut;
+    int checked = 0;
+    int widths = 0, view = 0;
+    ASSERT_TRUE(WhileShown(
+        "QFileDialog",
+        [&](QWidget& window) {
+            auto* details = window.findChild<QTreeView*>("treeView");
+            ASSERT_NE(details, nullptr);
+            QAbstractItemModel* model = details->model();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) >= 2; }, 5000));
+            QTest::qWait(100);
+            const QFontMetrics metrics(details->font());
+            const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+            for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
+                for (int column = 1; column < model->columnCount(details->rootIndex()); ++column) {
+                    const QString text = model->index(row, column, details->rootIndex()).data().toString();
+                    ++checked;
+                    if (metrics.horizontalAdvance(text) + 2 * margin > details->columnWidth(column))
+                        cut.push_back(text.toStdString());
+                }
+            widths = details->header()->length();
+            view = details->viewport()->width();
+            SaveRendering(window, RenderPath("operator-file-dialog.png"));
+            static_cast<QDialog&>(window).reject();
+        },
+        [&] { Trigger(kSaveConfig); }));
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_LE(widths, view) << "every column in sight without scrolling";
 }
 
 } // namespace

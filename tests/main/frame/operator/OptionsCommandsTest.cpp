@@ -31,9 +31,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -150,6 +152,36 @@ TEST_P(OptionsCommandsTest, CancelKeepsTheSettingAndOkStoresTheChange)
     EXPECT_EQ(c.setting(kernel), before) << "Cancel";
     ASSERT_TRUE(RunPage(c, true));
     EXPECT_NE(c.setting(kernel), before) << "OK";
+}
+
+// The headings of the page's channel list read whole at the sheet's first size: no heading is
+// cut to fit its column.
+TEST_P(OptionsCommandsTest, EveryColumnHeadingShowsWhole)
+{
+    const PageCase& c = GetParam();
+    std::vector<std::string> cut;
+    int columns = 0;
+    ASSERT_TRUE(WhileShown(
+        "CGenChanSetupMod",
+        [&](QWidget& window) {
+            auto& sheet = static_cast<CGenChanSetupMod&>(window);
+            if (ChannelList* list = sheet.Page(c.page)->List()) {
+                QHeaderView* header = list->header();
+                const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                const QFontMetrics metrics(header->font());
+                for (int column = 0; column < header->count(); ++column, ++columns) {
+                    const QString heading = list->headerItem()->text(column);
+                    if (metrics.horizontalAdvance(heading) + 2 * margin > header->sectionSize(column))
+                        cut.push_back(heading.toStdString());
+                }
+            }
+            SaveRendering(sheet, RenderPath(QString("operator-settings-%1.png").arg(c.name)));
+            QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+        },
+        [&] { Trigger(c.command); }));
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    if (c.page != 4)
+        EXPECT_GT(columns, 0) << "the page has its channel list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OptionsCommandsTest, ::testing::ValuesIn(kPages),
