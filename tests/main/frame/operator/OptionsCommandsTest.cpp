@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -244,6 +245,31 @@ TEST_F(OptionsTest, ProfilesCancelKeepsThemAndAnAddedOneReachesTheProfileBox)
     kernel.GetHardPtr()->H_GetProfileNames(names);
     EXPECT_EQ(names.size(), before.size() + 1);
     EXPECT_EQ(box->count(), std::max(items, 1) + 1) << "the profile box is filled again";
+}
+
+// The profiles dialog at its first size: the current profile's line at the top, the list
+// right below it, with no empty band between them.
+TEST_F(OptionsTest, TheProfilesDialogShowsItsListBelowTheCurrentProfileWithoutAGap)
+{
+    QRect label, list;
+    QSize labelNeeds;
+    int spacing = 0;
+    ASSERT_TRUE(WhileShown(
+        "CProfileDlg",
+        [&](QWidget& window) {
+            auto& dialog = static_cast<CProfileDlg&>(window);
+            label = dialog.item<QWidget>(26054)->geometry();
+            labelNeeds = dialog.item<QWidget>(26054)->sizeHint();
+            list = dialog.List()->geometry();
+            spacing = dialog.layout()->spacing() + dialog.layout()->contentsMargins().top();
+            SaveRendering(dialog, RenderPath("operator-profiles.png"));
+            DialogRunner::pressCancel(dialog);
+        },
+        [&] { Trigger(kProfilesCommand); }));
+    // A line higher than its text would show the text in the middle of an empty band.
+    EXPECT_LE(label.height(), labelNeeds.height()) << "the current profile's line takes its text's height";
+    EXPECT_LE(label.top(), spacing) << "nothing above the current profile";
+    EXPECT_LE(list.top() - label.bottom(), spacing) << "the list follows the current profile";
 }
 
 TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)
