@@ -15,6 +15,7 @@
 
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 
@@ -58,6 +59,30 @@ protected:
 
     std::vector<CMyWnd*> windows;
 };
+
+// Without a stored placement the program takes the whole screen; a stored one brings the
+// window back where the operator left it, and one stored on a larger screen is kept on this one.
+TEST_F(WindowCommandsTest, TheMainWindowOpensOnTheWholeScreenAndComesBackWhereTheOperatorLeftIt)
+{
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_EQ(frame->frameGeometry(), screen) << "no placement stored yet";
+    frame->grab().save(RenderPath("operator-frame-first-start.png"));
+
+    frame->showNormal();
+    const QRect left(screen.left() + 120, screen.top() + 90, 900, 640);
+    frame->setGeometry(left);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->SaveState());
+    frame->setGeometry(screen.left(), screen.top(), 500, 400);
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_EQ(frame->geometry(), left);
+
+    frame->setGeometry(screen.right() - 200, screen.top() + 50, screen.width() + 400, screen.height() + 300);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->SaveState());
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_TRUE(screen.contains(frame->geometry())) << "stored on a larger screen";
+}
 
 TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
 {
