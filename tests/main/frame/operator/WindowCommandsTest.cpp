@@ -6,6 +6,7 @@
 #include "main/frame/app/HelpViewer.h"
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/frame/pages/CPageManDlg.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CLoadLinesDlg.h"
 #include "main/graphs/CGraphWnd.h"
@@ -14,14 +15,18 @@
 #include "main/graphs/CMyWnd.h"
 
 #include <QMdiArea>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextBrowser>
 
 namespace {
 
 constexpr int kAdditionalLines = 32943;
+constexpr int kPageManager = 32926;
 
 class WindowCommandsTest : public OperatorTest {
 protected:
@@ -82,6 +87,49 @@ TEST_F(WindowCommandsTest, TheMainWindowOpensOnTheWholeScreenAndComesBackWhereTh
     ASSERT_TRUE(frame->SaveState());
     ASSERT_TRUE(frame->RestoreState());
     EXPECT_TRUE(screen.contains(frame->geometry())) << "stored on a larger screen";
+}
+
+// A window the operator left hanging out of the window area and then puts on a new page with
+// the Page Manager shows whole on that page.
+TEST_F(WindowCommandsTest, AWindowAddedToANewPageShowsWholeThere)
+{
+    CMyWnd& window = *windows[0];
+    const QRect area = frame->MdiArea().viewport()->rect();
+    window.setGeometry(area.right() - 150, area.bottom() - 100, 400, 300);
+    QApplication::processEvents();
+    ASSERT_FALSE(area.contains(window.geometry()));
+    const std::string title = window.windowTitle().toStdString();
+    bool added = false;
+    DialogRunner::ScopedScript script("CPageManDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CPageManDlg&>(d);
+        dialog.OnCommand(CPageManDlg::ID_PAGE_ADD);
+        QApplication::processEvents();
+        if (auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>()) {
+            editor->setText("Nozzles");
+            DialogRunner::pressOk(d);  // ends the edit
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        dialog.SelectPage(1);
+        for (int row = 0; row < dialog.List()->count(); ++row)
+            if (dialog.List()->item(row)->text().toStdString() == title) {
+                dialog.List()->item(row)->setSelected(true);
+                added = true;
+            }
+        dialog.OnCommand(CPageManDlg::ID_WINDOW_ADD);
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(kPageManager);
+    ASSERT_TRUE(added) << title;
+    ASSERT_EQ(frame->Pages().Count(), 2);
+    auto* tabs = frame->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->Pages().Current(), 1);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(frame->MdiArea().viewport()->rect().contains(window.geometry())) << "at " << window.geometry().x() << ","
+        << window.geometry().y() << " " << window.width() << "x" << window.height();
+    frame->grab().save(RenderPath("operator-new-page.png"));
 }
 
 TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
