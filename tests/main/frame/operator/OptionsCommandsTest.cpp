@@ -53,7 +53,9 @@ constexpr int kGeneralCommand = 32938;
 void ClickRow(ChannelPageBase* page, int row)
 {
     ChannelList* list = page->List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    // Where the operator sees the row: a list wider than its view shows only the row's start.
+    const QRect seen = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
 }
 
 const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
