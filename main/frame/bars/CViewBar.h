@@ -74,6 +74,7 @@ public:
     QComboBox& GroupBox() { return *m_groups; }
     QLineEdit& WaveNumber() { return *m_waveNo; }
     QLineEdit& CountField() { return *m_fileWaves; }
+    QPushButton& TimeButton() { return *m_time; }
 
 private:
     QWidget* BuildContents();
