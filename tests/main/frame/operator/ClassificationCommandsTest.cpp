@@ -175,7 +175,9 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionListsEveryChannelAfter
         auto* list = static_cast<CStatCriterionDlg&>(d).item<QListWidget>(CStatCriterionDlg::IDC_CHANNELS);
         for (int row = 0; list != nullptr && row < list->count(); ++row)
             lines.emplace_back(list->item(row)->text().toStdString(), list->item(row)->checkState() == Qt::Checked);
-        SaveRendering(d, RenderPath("operator-stat-criterion.png"));
+        d.show();
+        if (QTest::qWaitForWindowExposed(&d))
+            SaveRendering(d, RenderPath("operator-stat-criterion.png"));
         return DialogRunner::pressCancel(d);
     });
     Trigger(kStatCriterion);
