@@ -59,6 +59,18 @@ protected:
     std::filesystem::path config;
 };
 
+// The configuration is written off screen, where the program's window first took the whole
+// screen: on the operator's screen it opens maximised too.
+TEST_F(RunDesktopTest, TheProgramOpensMaximised)
+{
+    CMainApp program(RunOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    frame->EndSession();
+    program.ExitInstance();
+}
+
 TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileItMeasures)
 {
     CMainApp program(RunOptions());
