@@ -421,7 +421,12 @@ int CKernel::DoSaveConfig(const std::filesystem::path& path)
         return 0;
     if (hardware_)
         hardware_->SaveConfigBlocks();
-    return config_->Save(path) ? 1 : 0;
+    if (!config_->Save(path))
+        return 0;
+    // The file saved as is the configuration from now on: the exit question offers to save
+    // into it, not into the file the image was first read from.
+    config_->SetPath(path);
+    return 1;
 }
 
 // --- services -----------------------------------------------------------------------------

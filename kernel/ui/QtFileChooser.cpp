@@ -1,5 +1,6 @@
 #include "kernel/ui/QtFileChooser.h"
 
+#include "common/ui/FileDialogColumns.h"
 #include "common/ui/FileDialogFilter.h"
 
 #include <QFileDialog>
@@ -26,6 +27,7 @@ bool QtFileChooser::chooseFile(bool open, const std::string& filterUtf8,
     SetDefaultSuffix(dialog, defaultExtension);
     // The caller asks about overwriting itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    file_dialog_columns::Fit(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     path = dialog.selectedFiles().front().toStdString();
@@ -40,6 +42,7 @@ bool QtFileChooser::chooseFiles(const std::string& filterUtf8, const std::string
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     SetDefaultSuffix(dialog, defaultExtension);
+    file_dialog_columns::Fit(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     paths.clear();

@@ -4,6 +4,8 @@
 #include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IWindowHandlers.h"
 
+#include "common/ui/RectFit.h"
+
 #include <QCloseEvent>
 #include <QMdiArea>
 
@@ -123,7 +125,12 @@ void CMyWnd::ApplyPlacement(int page)
     if (p.normal.right > p.normal.left && p.normal.bottom > p.normal.top) {
         if (isMaximized() || isMinimized())
             showNormal();
-        setGeometry(p.normal.left, p.normal.top, p.normal.right - p.normal.left, p.normal.bottom - p.normal.top);
+        const QRect stored(p.normal.left, p.normal.top, p.normal.right - p.normal.left, p.normal.bottom - p.normal.top);
+        // A page made or stored while the window area was larger still shows the whole window;
+        // an area not yet shown has no size of its own to fit into.
+        const QMdiArea* area = mdiArea();
+        const bool shown = area != nullptr && area->isVisible();
+        setGeometry(shown ? rect_fit::Inside(stored, area->viewport()->rect()) : stored);
     }
     switch (p.showCmd) {
     case show_cmd::MAXIMIZED: showMaximized(); break;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QString>
+#include <QtEndian>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // A file's whole content as bytes in a string.
 inline std::string ReadFileText(const std::filesystem::path& path)
@@ -37,4 +41,60 @@ inline bool PdfLandscape(const std::filesystem::path& path)
 {
     const auto match = QRegularExpression("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]").match(QString::fromLatin1(ReadFileText(path)));
     return match.hasMatch() && match.captured(1).toDouble() > match.captured(2).toDouble();
+}
+
+// The stream of object `number` of a PDF file, inflated when it is compressed; empty when the
+// file has no such object.
+inline QByteArray PdfStream(const QByteArray& file, int number)
+{
+    const qsizetype at = file.indexOf(QByteArray::number(number) + " 0 obj");
+    const qsizetype begin = at < 0 ? -1 : file.indexOf("stream", at);
+    const qsizetype end = begin < 0 ? -1 : file.indexOf("endstream", begin);
+    if (end < 0)
+        return {};
+    const qsizetype start = begin + 6 + (file.at(begin + 6) == '\r' ? 2 : 1);
+    QByteArray stream = file.mid(start, end - start);
+    if (!file.mid(at, begin - at).contains("/FlateDecode"))
+        return stream;
+    // qUncompress takes the expected length first; it grows its buffer when that is short.
+    QByteArray sized(4, 0);
+    qToBigEndian<quint32>(static_cast<quint32>(stream.size() * 4), sized.data());
+    return qUncompress(sized + stream);
+}
+
+// The pictures drawn on each sheet of a PDF file, in sheet order: the print engine writes a
+// window drawn as a picture as an image of its own, compressed as a JPEG.
+inline std::vector<std::vector<QImage>> PdfPageImages(const std::filesystem::path& path)
+{
+    const QByteArray file = QByteArray::fromStdString(ReadFileText(path));
+    const QString text = QString::fromLatin1(file);
+    std::vector<std::vector<QImage>> pages;
+    static const QRegularExpression page("/Type\\s*/Page[^s][^>]*?/Contents\\s+(\\d+)\\s+0\\s+R",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression drawn("/Im(\\d+)\\s+Do");
+    for (auto sheets = page.globalMatch(text); sheets.hasNext();) {
+        const QString contents = QString::fromLatin1(PdfStream(file, sheets.next().captured(1).toInt()));
+        std::vector<QImage> images;
+        for (auto it = drawn.globalMatch(contents); it.hasNext();)
+            images.push_back(QImage::fromData(PdfStream(file, it.next().captured(1).toInt()), "JPG"));
+        pages.push_back(std::move(images));
+    }
+    return pages;
+}
+
+// The share of an image's pixels that are not white (light grey counts as white: the JPEG
+// compression leaves a haze around lines).
+inline double InkShare(const QImage& image)
+{
+    if (image.isNull())
+        return 0.0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    qint64 ink = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qGray(line[x]) < 200)
+                ++ink;
+    }
+    return static_cast<double>(ink) / (static_cast<double>(rgb.width()) * rgb.height());
 }

@@ -1,5 +1,6 @@
 #include "wave/shell/CMainFrame.h"
 
+#include "common/ui/FileDialogColumns.h"
 #include "common/ui/FileDialogFilter.h"
 #include "common/ui/MdiIcons.h"
 
@@ -500,6 +501,7 @@ bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, const std::s
             dialog.selectFile(Q(path.string()));
         // The question below is ours, asked as the program always asked it.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        file_dialog_columns::Fit(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         path = dialog.selectedFiles().front().toStdString();

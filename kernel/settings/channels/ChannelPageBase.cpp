@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ChannelPageBase::ChannelPageBase(CGenChanSetupMod& sheet, std::uint32_t captionId)
     : DialogBase(sheet.strings(), &sheet.prompt()), sheet_(sheet), captionId_(captionId)
 {
@@ -56,8 +58,11 @@ QHBoxLayout* ChannelPageBase::CreateListArea(int listId, const std::vector<Colum
         headings << QText(c.heading);
     list_->setHeaderLabels(headings);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        list_->headerItem()->setTextAlignment(static_cast<int>(i), columns[i].alignment | Qt::AlignVCenter);
-        list_->header()->resizeSection(static_cast<int>(i), columns[i].width);
+        const int column = static_cast<int>(i);
+        list_->headerItem()->setTextAlignment(column, columns[i].alignment | Qt::AlignVCenter);
+        // A column is at least as wide as its heading: the widths were made for another
+        // system's fonts, in which the headings were narrower.
+        list_->header()->resizeSection(column, std::max(columns[i].width, list_->header()->sectionSizeHint(column)));
     }
     // The strip stands beside the list and is as high as it; Select all goes below both.
     auto* listColumn = new QVBoxLayout;

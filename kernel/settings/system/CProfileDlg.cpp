@@ -40,7 +40,7 @@ void CProfileDlg::buildControls()
     list_->setColumnWidth(0, 180);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    grid->addWidget(list_, 1, 0, 6, 2);
+    grid->addWidget(list_, 1, 0, 7, 2);
     const struct {
         int id;
         std::uint32_t textId;
@@ -49,6 +49,9 @@ void CProfileDlg::buildControls()
     int row = 1;
     for (const auto& b : buttons)
         grid->addWidget(addItem(b.id, new QPushButton(QString::fromStdString(text(b.textId)), this)), row++, 2);
+    // The height the buttons leave goes to the list, in a row of its own below the last
+    // button, not to the line of the current profile above it.
+    grid->setRowStretch(row, 1);
     for (int id : {IDC_MAKE_CURRENT, IDC_REMOVE, IDC_SETUP})
         enableItem(id, false);
     item<QPushButton>(plat::IDOK)->setDefault(true);

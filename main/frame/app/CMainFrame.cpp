@@ -1,5 +1,6 @@
 #include "main/frame/app/CMainFrame.h"
 
+#include "common/ui/FileDialogColumns.h"
 #include "common/CMsgMan.h"
 #include "kernel/data/DataManCodes.h"
 #include "common/ui/FileDialogFilter.h"
@@ -190,11 +191,13 @@ std::optional<std::filesystem::path> CMainFrame::AskOpenConfig(const std::filesy
 {
     if (m_configHost != nullptr)
         return m_configHost->AskOpenConfig(initialFolder);
-    const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(initialFolder.string()),
-                                                        FileDialogFilter::ToQt(m_parts.strings.get(kConfigFilter)));
-    if (chosen.isEmpty())
+    QFileDialog dialog(this, QString(), QString::fromStdString(initialFolder.string()),
+                       FileDialogFilter::ToQt(m_parts.strings.get(kConfigFilter)));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    file_dialog_columns::Fit(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
 std::optional<std::filesystem::path> CMainFrame::AskSaveConfig(const std::filesystem::path& proposed)
@@ -207,6 +210,7 @@ std::optional<std::filesystem::path> CMainFrame::AskSaveConfig(const std::filesy
     dialog.setDefaultSuffix(QString::fromStdString(m_parts.strings.get(kConfigExtension)));
     // The command asks about overwriting itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    file_dialog_columns::Fit(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

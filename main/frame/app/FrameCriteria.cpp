@@ -98,7 +98,6 @@ void FrameCriteria::OnClassEntropy()
     CStatCriterionDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
     dialog.SetSettings(m_stat);
     CKernel& kernel = m_app.Kernel();
-    dialog.channelsOffered = m_frame.IsReplaying() || kernel.GetSystemState() != 0;
     dialog.channelLabel = [&kernel](std::uint32_t channel) { return kernel.H_GetChanString(channel, 0, 1, -1); };
     dialog.defaultName = defaultName;
     dialog.proposedName = proposed;

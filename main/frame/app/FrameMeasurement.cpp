@@ -116,7 +116,14 @@ int FrameMeasurement::OnNewMeasurement()
     ClearMarkers();
     // The measurement's windows draw every interval as it comes.
     m_kernel.m_bResultOnlyK = 0;
-    return m_files.PrepareFiles();
+    const int prepared = m_files.PrepareFiles();
+    if (prepared != 0) {
+        // The clock reads the new measurement's time, not the one before's.
+        RestartedClock();
+        if (countersCleared)
+            countersCleared();
+    }
+    return prepared;
 }
 
 // The details dialog's Browse: a save prompt with its overwrite question in the name's folder;
@@ -155,6 +162,13 @@ void FrameMeasurement::OnStop()
 {
     if (m_app.Messages().YesNoMsg(kAskStopText) == 1)
         StopSystem();
+}
+
+void FrameMeasurement::StopSystem()
+{
+    m_control.StopSystem();
+    if (stopped)
+        stopped();
 }
 
 void FrameMeasurement::OnOscStart()

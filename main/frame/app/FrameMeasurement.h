@@ -34,13 +34,18 @@ public:
     // Makes an open project's folder current before the details dialog, so that names typed
     // there without a folder land in the project.
     std::function<void()> enterProjectFolder;
+    // A new measurement is prepared: the counters of the one before no longer apply; may be
+    // empty.
+    std::function<void()> countersCleared;
+    // The measurement stopped, its files closed; may be empty.
+    std::function<void()> stopped;
 
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();
     void OnStart() { m_control.OnStart(); }
     // Asks first; StopSystem does not.
     void OnStop();
-    void StopSystem() { m_control.StopSystem(); }
+    void StopSystem();
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();

@@ -10,16 +10,19 @@
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/IGraphDrawObjects.h"
+#include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 namespace {
@@ -31,6 +34,8 @@ constexpr int kPrintProtocol = 32793;
 constexpr int kPictureWindowType = 33;
 // The print font: the fourth of the shared drawing objects' fonts.
 constexpr unsigned kPrintFontIndex = 3;
+constexpr std::uint32_t kPdfFilter = 29006;
+constexpr int kPdfResolution = 300;
 
 // The font's height is in screen pixels; in points it keeps its size on paper.
 QFont ToPrintFont(const GdiFont& font)
@@ -46,6 +51,15 @@ QFont ToPrintFont(const GdiFont& font)
     printFont.setUnderline(font.underline);
     printFont.setStrikeOut(font.strikeOut);
     return printFont;
+}
+
+// A printer of the system's default; without any printer on the machine, a PDF file.
+std::unique_ptr<QPrinter> MakePrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer->setOutputFormat(QPrinter::PdfFormat);
+    return printer;
 }
 
 } // namespace
@@ -121,7 +135,7 @@ void FramePrinting::RefreshSystem()
 QPrinter& FramePrinting::Printer()
 {
     if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer = MakePrinter();
     return *m_printer;
 }
 
@@ -130,7 +144,8 @@ bool FramePrinting::RunPrintDialog(QPrinter& printer, bool setupOnly)
     if (printDialog)
         return printDialog(printer, setupOnly);
     QPrintDialog dialog(&printer, &m_frame);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // A PDF file is one of the printers to choose, as on any desktop of this system.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -140,7 +155,7 @@ bool FramePrinting::RunPrintDialog(QPrinter& printer, bool setupOnly)
 
 QPrinter* FramePrinting::ProtocolPrinter()
 {
-    m_protocolPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_protocolPrinter = MakePrinter();
     return RunPrintDialog(*m_protocolPrinter, false) ? m_protocolPrinter.get() : nullptr;
 }
 
@@ -175,6 +190,26 @@ int FramePrinting::ChannelCount()
 std::string FramePrinting::ChannelName(int channel)
 {
     return m_app.Kernel().H_GetChanString(static_cast<std::uint32_t>(channel), 0, 1, -1);
+}
+
+int FramePrinting::JobCount(int copies)
+{
+    QPrinter& printer = Printer();
+    if (jobDevice || printer.outputFormat() != QPrinter::PdfFormat)
+        return copies;
+    // A file holds one copy. It is named at every print, as the desktop's print dialog asks,
+    // so that one print does not silently replace the last.
+    const std::string proposed = printer.outputFileName().isEmpty()
+                                     ? SystemName(m_app.Kernel().GetSystemType()) + "output.pdf"
+                                     : printer.outputFileName().toStdString();
+    std::filesystem::path file;
+    if (m_app.PromptFileName(file, 0, sorvikStrings().get(kPdfFilter), "pdf", proposed, {}) != plat::IDOK)
+        return 0;
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    // The windows go on the sheet as pictures: at a printer's full resolution each would take
+    // megabytes of the file.
+    printer.setResolution(kPdfResolution);
+    return 1;
 }
 
 QPrinter* FramePrinting::JobPrinter()

@@ -50,6 +50,7 @@ private:
     std::vector<Printable> PrintableWindows() override;
     int ChannelCount() override;
     std::string ChannelName(int channel) override;
+    int JobCount(int copies) override;
     QPrinter* JobPrinter() override;
     QWidget* DialogParent() override;
 

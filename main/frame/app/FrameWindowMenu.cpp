@@ -3,6 +3,7 @@
 #include "common/ui/MdiIcons.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/app/HelpViewer.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
@@ -15,12 +16,10 @@
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
-#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -181,8 +180,7 @@ void FrameWindowMenu::OnHelp(bool topics)
         m_app.Messages().ErrMsg(plat::format(sorvikStrings().get(app_ids::HELP_MISSING), page.string()));
         return;
     }
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(page.string()));
-    if (topics)
-        url.setFragment(QStringLiteral("topics"));
-    QDesktopServices::openUrl(url);
+    if (!m_help)
+        m_help = new HelpViewer(&m_frame);
+    m_help->ShowPage(page, topics ? QStringLiteral("topics") : QString());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "main/frame/app/HelpViewer.h"
 #include "main/frame/menu/MenuConditions.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -31,8 +34,10 @@ public:
     void OnCascade();
     // The minimised windows in a row along the bottom of the area.
     void OnArrangeIcons();
-    // Opens the program's help page with the desktop's viewer; topics jumps to their list.
+    // Shows the program's help page in its own viewer; topics jumps to their list.
     void OnHelp(bool topics);
+    // The help's window once a help command has opened it.
+    HelpViewer* Help() const { return m_help; }
 
 private:
     bool ShiftHeld() const;
@@ -42,4 +47,6 @@ private:
 
     CMainApp& m_app;
     CMainFrame& m_frame;
+    // A child of the frame: it closes with the program.
+    QPointer<HelpViewer> m_help;
 };

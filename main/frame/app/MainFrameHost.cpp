@@ -64,6 +64,7 @@
 #include "platform/Utf.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QScreen>
 
@@ -175,6 +176,17 @@ void MainFrameHost::WireMeasurement()
     viewBar.onTimeButton = [this] { m_commands->Handlers().OnCommand(main_cmd::ElapsedTime); };
     m_onlineHost.showCount = [&viewBar](std::int32_t count) {
         viewBar.SetOscFileCount(count < 0 ? QStringLiteral(" ") : QString::number(count));
+    };
+    // The counts start again with each new measurement, and the one that stopped ends with the
+    // count of hits its file holds: the last hits since the run-on window's last interval
+    // would otherwise be missing from it.
+    m_measurement->countersCleared = [&viewBar] {
+        viewBar.SetOscFileCount(QStringLiteral(" "));
+        viewBar.ResetOscCount();
+    };
+    m_measurement->stopped = [this, &viewBar] {
+        if (!viewBar.CountField().text().trimmed().isEmpty())
+            viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));
     };
     m_notify->newData = [this, &viewBar] {
         if (m_app.Kernel().GetSystemState() != 1)

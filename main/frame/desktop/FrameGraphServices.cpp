@@ -1,5 +1,6 @@
 #include "main/frame/desktop/FrameGraphServices.h"
 
+#include "common/ui/FileDialogColumns.h"
 #include "common/CMsgMan.h"
 #include "common/ui/FileDialogFilter.h"
 #include "main/frame/desktop/GraphWindowList.h"
@@ -62,6 +63,7 @@ std::optional<std::filesystem::path> FrameGraphServices::PromptSaveFile(const st
     dialog.setNameFilter(FileDialogFilter::ToQt(filter));
     dialog.setDefaultSuffix(QString::fromStdString(defaultExt));
     dialog.setDirectory(QString::fromStdString(CurrentFolder().string()));
+    file_dialog_columns::Fit(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

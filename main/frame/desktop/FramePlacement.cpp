@@ -1,14 +1,26 @@
 #include "main/frame/desktop/FramePlacement.h"
 
+#include "common/ui/RectFit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <cstring>
 
 namespace {
 
+constexpr std::int32_t kNoPlacement = 0;
 constexpr std::int32_t kShowNormal = 1;
 constexpr std::int32_t kShowMinimized = 2;
 constexpr std::int32_t kShowMaximized = 3;
+
+// The part of the window's screen that windows may take (the desktop's panels left out).
+QRect Available(const QWidget& frame)
+{
+    const QScreen* screen = frame.screen() != nullptr ? frame.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
 
 } // namespace
 
@@ -48,7 +60,9 @@ int FramePlacement::Apply(QWidget& frame, const FramePlacementBlock& b)
     if (width > 0 && height > 0) {
         if (frame.isMaximized() || frame.isMinimized())
             frame.showNormal();
-        frame.setGeometry(b.normalLeft, b.normalTop, width, height);
+        // A placement stored on a larger screen, or another arrangement of screens, still
+        // shows the whole window.
+        frame.setGeometry(rect_fit::Inside({b.normalLeft, b.normalTop, width, height}, Available(frame)));
     }
     const int showCmd = b.showCmd == kShowMaximized || b.showCmd == kShowMinimized ? b.showCmd : kShowNormal;
     if (frame.isVisible())
@@ -59,6 +73,11 @@ int FramePlacement::Apply(QWidget& frame, const FramePlacementBlock& b)
 void FramePlacement::Show(QWidget& frame, int showCmd)
 {
     switch (showCmd) {
+    case kNoPlacement:
+        // The whole screen, also where no window manager maximises the window.
+        frame.setGeometry(Available(frame));
+        frame.showMaximized();
+        break;
     case kShowMaximized: frame.showMaximized(); break;
     case kShowMinimized: frame.showMinimized(); break;
     default: frame.showNormal(); break;

@@ -30,9 +30,9 @@ public:
     static FramePlacementBlock Capture(const QWidget& frame);
     // The block's record, or none for a block of the wrong length.
     static std::optional<FramePlacementBlock> FromBlock(std::span<const std::uint8_t> block);
-    // Moves the window to the stored normal rectangle and, when it is shown, into the stored
-    // state; the show command is returned so a window not yet shown can be shown that way.
+    // Moves the window to the stored normal rectangle, kept on the screen, and, when it is
+    // shown, into the stored state; the show command is returned so a window not yet shown can be shown that way.
     static int Apply(QWidget& frame, const FramePlacementBlock& block);
-    // Shows the window with a stored show command.
+    // Shows the window with a stored show command; 0, no placement stored, maximised.
     static void Show(QWidget& frame, int showCmd);
 };

@@ -2,6 +2,7 @@
 
 #include "main/frame/pages/CGraphPrinter.h"
 #include "main/frame/pages/IPrintHost.h"
+#include "main/frame/pages/PrintFailure.h"
 #include "common/CMsgMan.h"
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
@@ -50,13 +51,20 @@ int CPrintCommand::OnPrint()
     if (std::none_of(windows.begin(), windows.end(), [](IPrintWindow* w) { return w != nullptr; }))
         return 0;
     int jobs = 0;
-    for (int copy = 0; copy < settings.copies; ++copy) {
+    const int count = host_.JobCount(settings.copies);
+    for (int copy = 0; copy < count; ++copy) {
         QPrinter* printer = host_.JobPrinter();
         if (!printer) {
             CMsgMan(strings_, prompt_).ErrMsg(kPrinterError);
             break;
         }
-        jobs += printer_.PrintGraphs({graphsPerPage, header, footer}, windows, *printer);
+        // A job that cannot start is said, not dropped without a sign; the next would fail
+        // the same way.
+        if (printer_.PrintGraphs({graphsPerPage, header, footer}, windows, *printer) == 0) {
+            PrintFailure::Tell(*printer, strings_, prompt_);
+            break;
+        }
+        ++jobs;
     }
     return jobs;
 }

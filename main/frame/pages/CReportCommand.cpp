@@ -4,6 +4,7 @@
 #include "main/frame/pages/CReportPrinter.h"
 #include "main/frame/pages/CTestReport.h"
 #include "main/frame/pages/IReportSources.h"
+#include "main/frame/pages/PrintFailure.h"
 #include "common/ui/DialogRunner.h"
 
 CReportCommand::CReportCommand(IReportSources& sources, CReportPrinter& printer, const plat::StringTable& strings,
@@ -24,5 +25,8 @@ int CReportCommand::PrintProtocol(const TAG_MEAS_HEADER& header, std::time_t now
     QPrinter* printer = printDialog_ ? printDialog_() : nullptr;
     if (!printer)
         return 0;
-    return printer_.PrintJob(fields, now, *printer);
+    const int pages = printer_.PrintJob(fields, now, *printer);
+    if (pages == 0)
+        PrintFailure::Tell(*printer, strings_, prompt_);
+    return pages;
 }

@@ -1,5 +1,7 @@
 #include "main/frame/pages/CSelectDirDlg.h"
 
+#include "common/ui/FileDialogColumns.h"
+
 #include "platform/StringTable.h"
 
 #include <QDialogButtonBox>
@@ -33,6 +35,7 @@ CSelectDirDlg::CSelectDirDlg(const plat::StringTable& strings, const std::string
         setDirectory(QString::fromStdString(initialFolder));
 
     HideFileControls();
+    file_dialog_columns::Fit(*this);
     if (auto* label = findChild<QLabel*>("fileNameLabel"))
         label->setText(QString::fromStdString(strings.get(kDirectoryLabel)));
 

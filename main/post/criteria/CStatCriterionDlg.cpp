@@ -224,14 +224,15 @@ void CStatCriterionDlg::FillChannelList()
 {
     const QSignalBlocker quiet(m_channels);
     m_channels->clear();
-    if (channelsOffered)
-        for (std::size_t c = 0; c < m_edit.channelSel.size(); ++c) {
-            auto* line = new QListWidgetItem(
-                QString::fromStdString(channelLabel ? channelLabel(static_cast<std::uint32_t>(c)) : std::to_string(c + 1)),
-                m_channels);
-            line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
-            line->setCheckState(m_edit.selectedCount == -1 || m_edit.channelSel[c] == 1 ? Qt::Checked : Qt::Unchecked);
-        }
+    // Every channel of the system, also before a measurement or a replay: the operator chooses
+    // the channels the next evaluation takes, and an empty list would leave none to choose.
+    for (std::size_t c = 0; c < m_edit.channelSel.size(); ++c) {
+        auto* line = new QListWidgetItem(
+            QString::fromStdString(channelLabel ? channelLabel(static_cast<std::uint32_t>(c)) : std::to_string(c + 1)),
+            m_channels);
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+        line->setCheckState(m_edit.selectedCount == -1 || m_edit.channelSel[c] == 1 ? Qt::Checked : Qt::Unchecked);
+    }
     const int state = m_edit.selectedCount == -1 ? 1 : m_edit.selectedCount == 0 ? 0 : 2;
     item<QCheckBox>(IDC_ALL)->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }

@@ -37,8 +37,6 @@ public:
 
     // The record to edit; its changed flag is cleared now, whatever the dialog ends with.
     void SetSettings(StatCriterionSettings& settings);
-    // The channel lines are offered only while a data file is read or acquisition runs.
-    bool channelsOffered = false;
     // The label of a channel line.
     std::function<std::string(std::uint32_t channel)> channelLabel;
     // The data file's path without its extension (the "Ditto name"), empty without a file.

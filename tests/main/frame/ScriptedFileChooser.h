@@ -17,7 +17,7 @@ public:
         std::string filter;
         std::string extension;
         bool multiple = false;
-        std::filesystem::path start; // where the dialog would start: a folder, or a file in it
+        std::filesystem::path start; // where the dialog opened: a folder, or a file in it
     };
 
     bool chooseFile(bool open, const std::string& filter, const std::string& extension,

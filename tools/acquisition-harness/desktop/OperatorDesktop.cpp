@@ -6,6 +6,7 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
+#include "main/frame/desktop/FramePlacement.h"
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/GraphWindowTypes.h"
@@ -28,6 +29,7 @@ constexpr int kHitsRunOn = 8;
 constexpr int kHitsPerChannel = 7;
 constexpr int kOscilloscopeOfChannel1 = 101;
 constexpr int kScreenDpi = 96;
+constexpr std::int32_t kShowMaximized = 3;
 
 } // namespace
 
@@ -78,6 +80,10 @@ bool OperatorDesktop::WriteInto(const std::filesystem::path& config, std::string
     CMainFrame frame(links.Parts(windowTypes, sorvikStrings(), prompt), sorvikStrings().get(CMainApp::kAppNameText));
     if (!frame.OnCreate())
         return fail("the main window could not be made");
+    // The layout is made for the program's first window; the screen here is no screen of the
+    // operator's.
+    frame.showNormal();
+    frame.setGeometry(0, 0, 1024, 768);
     for (const Place& place : Layout()) {
         frame.ToggleGraphWindow(place.type, 1);
         CMyWnd* window = frame.FindWindowByType(place.type);
@@ -87,6 +93,10 @@ bool OperatorDesktop::WriteInto(const std::filesystem::path& config, std::string
     }
     QApplication::processEvents();
     frame.SaveState();
+    // On the operator's screen the program opens maximised, 1024 x 768 its normal size.
+    FramePlacementBlock placement = FramePlacement::Capture(frame);
+    placement.showCmd = kShowMaximized;
+    kernel.UpdateConfigBlock(FramePlacement::CFG_BLOCK_FRAME, &placement, sizeof placement);
     if (kernel.DoSaveConfig(config) != 1)
         return fail("the configuration could not be saved to " + config.string());
     return true;

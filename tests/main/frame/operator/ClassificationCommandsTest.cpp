@@ -17,6 +17,8 @@
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "tests/main/post/PostFiles.h"
 
+#include <QListWidget>
+
 #include <algorithm>
 
 namespace {
@@ -152,6 +154,37 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionProposesTheResultBesid
     EXPECT_EQ(settings.channelSel[0], 1);
     EXPECT_EQ(settings.channelSel[1], 0);
     EXPECT_EQ(settings.selectedCount, static_cast<int>(channels - 1));
+}
+
+// Once a file's review is over, as before any measurement, the operator still chooses the
+// channels the next evaluation takes: the set-up lists every channel, each labelled, the
+// chosen ones checked.
+TEST_F(ClassificationCommandsTest, TheStatisticalCriterionListsEveryChannelAfterTheReview)
+{
+    Review("run6.qrd");
+    ASSERT_FALSE(frame->IsReplaying());
+    ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    const std::uint32_t channels = program->Kernel().H_GetMaxChannel();
+    ASSERT_GE(channels, 2u);
+    StatCriterionSettings& settings = host->Criteria()->StatSettings();
+    settings.channelSel.assign(channels, 1);
+    settings.channelSel[1] = 0;
+    settings.selectedCount = static_cast<int>(channels - 1);
+    std::vector<std::pair<std::string, bool>> lines;
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+        auto* list = static_cast<CStatCriterionDlg&>(d).item<QListWidget>(CStatCriterionDlg::IDC_CHANNELS);
+        for (int row = 0; list != nullptr && row < list->count(); ++row)
+            lines.emplace_back(list->item(row)->text().toStdString(), list->item(row)->checkState() == Qt::Checked);
+        d.show();
+        if (QTest::qWaitForWindowExposed(&d))
+            SaveRendering(d, RenderPath("operator-stat-criterion.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    Trigger(kStatCriterion);
+    ASSERT_EQ(lines.size(), channels);
+    EXPECT_EQ(lines[0].first, program->Kernel().H_GetChanString(0, 0, 1, -1));
+    EXPECT_TRUE(lines[0].second);
+    EXPECT_FALSE(lines[1].second);
 }
 
 TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenClearedWithoutAReport)

@@ -67,6 +67,40 @@ TEST_F(MeasurementCommandsTest, ReloginWhileAcquiringStopsAndStartWaitsForANewMe
     EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << KernelConsole(kernel);
 }
 
+// The view bar's counts belong to the measurement in front of the operator: at Stop the hit
+// count is the file's, however late its last hits came; a new measurement starts them again.
+TEST_F(MeasurementCommandsTest, TheViewBarsCountsEndWithTheFileAndStartAgainWithANewMeasurement)
+{
+    frame->ToggleGraphWindow(8, 1);
+    ASSERT_NE(frame->FindWindowByType(8), nullptr) << "the events run-on window counts the hits";
+    CViewBar& bar = host->Commands()->Bars().ViewBar();
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare("counted.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
+    Trigger(kStart);
+    StartHits(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CountField().text().trimmed().toLongLong() > 50; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.TimeButton().text() != "0''" && bar.TimeButton().text() != "1''"; },
+                                kTimeoutMs))
+        << bar.TimeButton().text().toStdString();
+    // Stopped while the hits still come.
+    Trigger(kStop);
+    emulator->stopHits();
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    EXPECT_EQ(bar.CountField().text().toStdString(), std::to_string(kernel.H_GetSumEvents()));
+    const QString stoppedTime = bar.TimeButton().text();
+
+    ASSERT_NO_FATAL_FAILURE(Prepare("next.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
+    QTest::qWait(1100);  // a tick of the clock
+    EXPECT_TRUE(bar.CountField().text().trimmed().isEmpty()) << bar.CountField().text().toStdString();
+    EXPECT_TRUE(bar.WaveNumber().text().trimmed().isEmpty() || bar.WaveNumber().text() == "0")
+        << bar.WaveNumber().text().toStdString();
+    const QString time = bar.TimeButton().text().trimmed();
+    EXPECT_TRUE(time.isEmpty() || time == "0''" || time == "1''" || time == "2''")
+        << time.toStdString() << " after " << stoppedTime.toStdString();
+}
+
 TEST_F(MeasurementCommandsTest, ANewMeasurementDecliningTheOverwriteLeavesTheEarlierFilesWhole)
 {
     ASSERT_NO_FATAL_FAILURE(Measure("a.qrd", "a.osc"));

@@ -162,8 +162,9 @@ protected:
             [](QWidget& window) {
                 auto& sheet = static_cast<CGenChanSetupMod&>(window);
                 ChannelList* list = sheet.Page(1)->List();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->topLevelItem(0)).center());
+                // The part of the row in sight: the list is wider than its view.
+                const QRect seen = list->visualItemRect(list->topLevelItem(0)).intersected(list->viewport()->rect());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
                 auto* on = sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_ON);
                 if (on->checkState() != Qt::Checked)
                     on->click();

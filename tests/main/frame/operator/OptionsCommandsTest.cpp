@@ -38,9 +38,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QImage>
 #include <QTreeWidget>
@@ -58,7 +61,9 @@ constexpr int kGeneralCommand = 32938;
 void ClickRow(ChannelPageBase* page, int row)
 {
     ChannelList* list = page->List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    // Where the operator sees the row: a list wider than its view shows only the row's start.
+    const QRect seen = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
 }
 
 const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
@@ -160,6 +165,36 @@ TEST_P(OptionsCommandsTest, CancelKeepsTheSettingAndOkStoresTheChange)
     EXPECT_NE(c.setting(kernel), before) << "OK";
 }
 
+// The headings of the page's channel list read whole at the sheet's first size: no heading is
+// cut to fit its column.
+TEST_P(OptionsCommandsTest, EveryColumnHeadingShowsWhole)
+{
+    const PageCase& c = GetParam();
+    std::vector<std::string> cut;
+    int columns = 0;
+    ASSERT_TRUE(WhileShown(
+        "CGenChanSetupMod",
+        [&](QWidget& window) {
+            auto& sheet = static_cast<CGenChanSetupMod&>(window);
+            if (ChannelList* list = sheet.Page(c.page)->List()) {
+                QHeaderView* header = list->header();
+                const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+                const QFontMetrics metrics(header->font());
+                for (int column = 0; column < header->count(); ++column, ++columns) {
+                    const QString heading = list->headerItem()->text(column);
+                    if (metrics.horizontalAdvance(heading) + 2 * margin > header->sectionSize(column))
+                        cut.push_back(heading.toStdString());
+                }
+            }
+            SaveRendering(sheet, RenderPath(QString("operator-settings-%1.png").arg(c.name)));
+            QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+        },
+        [&] { Trigger(c.command); }));
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    if (c.page != 4)
+        EXPECT_GT(columns, 0) << "the page has its channel list";
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, OptionsCommandsTest, ::testing::ValuesIn(kPages),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -251,6 +286,31 @@ TEST_F(OptionsTest, TheCalibratorsSignBlinksWhileTheMeasurementRuns)
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawn() == first; }, 5000)) << "and changes back";
     SaveRendering(*box, RenderPath("operator-calibrator-sign.png"));
     EXPECT_NE(second, first);
+}
+
+// The profiles dialog at its first size: the current profile's line at the top, the list
+// right below it, with no empty band between them.
+TEST_F(OptionsTest, TheProfilesDialogShowsItsListBelowTheCurrentProfileWithoutAGap)
+{
+    QRect label, list;
+    QSize labelNeeds;
+    int spacing = 0;
+    ASSERT_TRUE(WhileShown(
+        "CProfileDlg",
+        [&](QWidget& window) {
+            auto& dialog = static_cast<CProfileDlg&>(window);
+            label = dialog.item<QWidget>(26054)->geometry();
+            labelNeeds = dialog.item<QWidget>(26054)->sizeHint();
+            list = dialog.List()->geometry();
+            spacing = dialog.layout()->spacing() + dialog.layout()->contentsMargins().top();
+            SaveRendering(dialog, RenderPath("operator-profiles.png"));
+            DialogRunner::pressCancel(dialog);
+        },
+        [&] { Trigger(kProfilesCommand); }));
+    // A line higher than its text would show the text in the middle of an empty band.
+    EXPECT_LE(label.height(), labelNeeds.height()) << "the current profile's line takes its text's height";
+    EXPECT_LE(label.top(), spacing) << "nothing above the current profile";
+    EXPECT_LE(list.top() - label.bottom(), spacing) << "the list follows the current profile";
 }
 
 TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)

@@ -3,8 +3,10 @@
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameWindowMenu.h"
+#include "main/frame/app/HelpViewer.h"
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/frame/pages/CPageManDlg.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CLoadLinesDlg.h"
 #include "main/graphs/CGraphWnd.h"
@@ -12,26 +14,19 @@
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
 
-#include <QDesktopServices>
 #include <QMdiArea>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
-#include <QUrl>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextBrowser>
 
 namespace {
 
 constexpr int kAdditionalLines = 32943;
-
-// Takes the URLs the help commands hand to the desktop's viewer.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
+constexpr int kPageManager = 32926;
 
 class WindowCommandsTest : public OperatorTest {
 protected:
@@ -69,6 +64,73 @@ protected:
 
     std::vector<CMyWnd*> windows;
 };
+
+// Without a stored placement the program takes the whole screen; a stored one brings the
+// window back where the operator left it, and one stored on a larger screen is kept on this one.
+TEST_F(WindowCommandsTest, TheMainWindowOpensOnTheWholeScreenAndComesBackWhereTheOperatorLeftIt)
+{
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_EQ(frame->frameGeometry(), screen) << "no placement stored yet";
+    frame->grab().save(RenderPath("operator-frame-first-start.png"));
+
+    frame->showNormal();
+    const QRect left(screen.left() + 120, screen.top() + 90, 900, 640);
+    frame->setGeometry(left);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->SaveState());
+    frame->setGeometry(screen.left(), screen.top(), 500, 400);
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_EQ(frame->geometry(), left);
+
+    frame->setGeometry(screen.right() - 200, screen.top() + 50, screen.width() + 400, screen.height() + 300);
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->SaveState());
+    ASSERT_TRUE(frame->RestoreState());
+    EXPECT_TRUE(screen.contains(frame->geometry())) << "stored on a larger screen";
+}
+
+// A window the operator left hanging out of the window area and then puts on a new page with
+// the Page Manager shows whole on that page.
+TEST_F(WindowCommandsTest, AWindowAddedToANewPageShowsWholeThere)
+{
+    CMyWnd& window = *windows[0];
+    const QRect area = frame->MdiArea().viewport()->rect();
+    window.setGeometry(area.right() - 150, area.bottom() - 100, 400, 300);
+    QApplication::processEvents();
+    ASSERT_FALSE(area.contains(window.geometry()));
+    const std::string title = window.windowTitle().toStdString();
+    bool added = false;
+    DialogRunner::ScopedScript script("CPageManDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CPageManDlg&>(d);
+        dialog.OnCommand(CPageManDlg::ID_PAGE_ADD);
+        QApplication::processEvents();
+        if (auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>()) {
+            editor->setText("Nozzles");
+            DialogRunner::pressOk(d);  // ends the edit
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        dialog.SelectPage(1);
+        for (int row = 0; row < dialog.List()->count(); ++row)
+            if (dialog.List()->item(row)->text().toStdString() == title) {
+                dialog.List()->item(row)->setSelected(true);
+                added = true;
+            }
+        dialog.OnCommand(CPageManDlg::ID_WINDOW_ADD);
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(kPageManager);
+    ASSERT_TRUE(added) << title;
+    ASSERT_EQ(frame->Pages().Count(), 2);
+    auto* tabs = frame->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->Pages().Current(), 1);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(frame->MdiArea().viewport()->rect().contains(window.geometry())) << "at " << window.geometry().x() << ","
+        << window.geometry().y() << " " << window.width() << "x" << window.height();
+    frame->grab().save(RenderPath("operator-new-page.png"));
+}
 
 TEST_F(WindowCommandsTest, TileGivesThreeDisjointWindowsOneAboveTheOtherAndShiftSideBySide)
 {
@@ -174,22 +236,42 @@ TEST_F(WindowCommandsTest, TheActiveWindowsScalesAndSetUp)
     EXPECT_FALSE(Enabled(main_cmd::CurrentWindow));
 }
 
-TEST_F(WindowCommandsTest, HelpOpensTheProgramsOwnPage)
+TEST_F(WindowCommandsTest, HelpShowsTheProgramsOwnPagesInItsViewerAndFollowsTheirLinks)
 {
-    UrlCatcher catcher;
     Trigger(main_cmd::HelpIndex);
+    auto* help = qobject_cast<HelpViewer*>(Shown("HelpViewer"));
+    ASSERT_NE(help, nullptr) << "a help window shows";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    QTextBrowser& browser = help->Browser();
+    EXPECT_TRUE(browser.source().isLocalFile());
+    EXPECT_TRUE(browser.source().toLocalFile().endsWith("help/sorvik.html"));
+    EXPECT_EQ(help->windowTitle(), "Orvane Zelto - Help");
+    EXPECT_TRUE(browser.toPlainText().contains("Running a measurement"));
+    EXPECT_EQ(browser.verticalScrollBar()->value(), 0) << "the index opens at the top";
+    SaveRendering(*help, RenderPath("operator-help-index.png"));
+
+    // A link of the page takes the viewer to its section.
+    const QTextCursor link = browser.document()->find("Reviewing recorded files");
+    ASSERT_FALSE(link.isNull());
+    ASSERT_TRUE(link.charFormat().isAnchor());
+    QTextCursor at(browser.document());
+    at.setPosition(link.selectionStart() + 2);
+    const QPoint point = browser.cursorRect(at).center();
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.source().fragment() == "review"; }, 2000))
+        << browser.source().toString().toStdString();
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+
+    // Help Topics opens the same window at the list of topics; the index again at the top.
     Trigger(main_cmd::HelpTopics);
-    ASSERT_EQ(catcher.urls.size(), 2u);
-    for (const QUrl& url : catcher.urls) {
-        EXPECT_TRUE(url.isLocalFile());
-        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
-        EXPECT_TRUE(url.toLocalFile().endsWith("help/sorvik.html"));
-    }
-    EXPECT_TRUE(catcher.urls[0].fragment().isEmpty());
-    EXPECT_EQ(catcher.urls[1].fragment(), "topics");
-    QFile page(catcher.urls[1].toLocalFile());
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(page.readAll().contains("id=\"topics\""));
+    EXPECT_EQ(Shown("HelpViewer"), help) << "one help window";
+    EXPECT_EQ(browser.source().fragment(), "topics");
+    const int topics = browser.verticalScrollBar()->value();
+    EXPECT_GT(topics, 0);
+    SaveRendering(*help, RenderPath("operator-help-topics.png"));
+    Trigger(main_cmd::HelpIndex);
+    EXPECT_EQ(browser.verticalScrollBar()->value(), 0);
+    help->close();
 }
 
 // "Additional lines": the load lines dialog shows; its applied table is reported with its range
@@ -232,4 +314,3 @@ TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTable
 
 } // namespace
 
-#include "WindowCommandsTest.moc"

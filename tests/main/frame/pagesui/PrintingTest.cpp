@@ -173,6 +173,7 @@ struct PrintJobs : Printing, IPrintHost {
     std::vector<Printable> PrintableWindows() override { return printable; }
     int ChannelCount() override { return 4; }
     std::string ChannelName(int channel) override { return "Ch " + std::to_string(channel + 1); }
+    int JobCount(int copies) override { return copies; }
     QPrinter* JobPrinter() override
     {
         printers.push_back(Pdf("job" + std::to_string(printers.size() + 1) + ".pdf"));

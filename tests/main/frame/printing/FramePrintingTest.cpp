@@ -17,12 +17,16 @@
 #include "main/frame/pages/CPrintProtocolDlg.h"
 #include "main/graphs/CMyWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
+#include "tests/main/frame/ScriptedFileChooser.h"
 #include "SaveRendering.h"
 
 #include <QImage>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -73,6 +77,7 @@ protected:
         CMainApp::Options options;
         options.commandLine = "/p";
         options.currentFolder = home.path();
+        options.chooser = &chooser;
         main_frame_run::Run(std::move(options), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
             ASSERT_NE(host.Printing(), nullptr);
             auto* menu = frame.findChild<CMainMenu*>();
@@ -106,8 +111,45 @@ protected:
         dialog.MoveSelected(true);
     }
 
+    // The configuration's hot keys: F9 prints the test report, whose menu item stays disabled.
+    static std::map<std::uint32_t, std::vector<std::uint8_t>> ProtocolHotKey()
+    {
+        const TAG_HOTKEY key{0x78, 0, kPrintProtocol};
+        std::vector<std::uint8_t> block(sizeof key);
+        std::memcpy(block.data(), &key, sizeof key);
+        return {{kHotKeysBlock, block}};
+    }
+
+    // The desktop's print dialog as the operator answers it on a machine without a printer: a
+    // PDF file is the one printer offered, and the file's name is typed in. Shown, as the
+    // program's own run shows it: the dialog fills its choices then.
+    static int ChoosePdfFile(QDialog& dialog, const fs::path& file, const QString& rendering)
+    {
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        auto* name = dialog.findChild<QLineEdit*>("filename");
+        if (printers == nullptr || name == nullptr) {
+            ADD_FAILURE() << "no printer choice or file name";
+            return DialogRunner::pressCancel(dialog);
+        }
+        EXPECT_EQ(printers->count(), 1);
+        EXPECT_EQ(printers->currentText(), "Print to File (PDF)");
+        name->setText(QString::fromStdString(file.string()));
+        Render(dialog, RenderPath(rendering));
+        return DialogRunner::pressOk(dialog);
+    }
+
+    static void PressProtocolKey(CMainFrame& frame, MainFrameHost& host)
+    {
+        ASSERT_TRUE(ActivateForTest(frame));
+        ASSERT_NE(host.Alarms(), nullptr);
+        host.Alarms()->Alarms().OnActivateApp(true);
+        QTest::keyClick(&frame, Qt::Key_F9);
+    }
+
     TempDir home;
     plat::ScriptedPrompt prompt{plat::IDNO};
+    ScriptedFileChooser chooser;
 };
 
 TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwoLandscapeSheets)
@@ -138,6 +180,8 @@ TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwo
             Render(d, RenderPath("r24p-printsetup.png"));
             return DialogRunner::pressOk(d);
         });
+        // The printer set up writes a file: the operator confirms its name.
+        chooser.answers = {home / "sheets.pdf"};
         Trigger(menu, kPrint);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(dialogs.size(), 1u) << "Print asks for no printer";
@@ -240,12 +284,92 @@ TEST_F(FramePrintingTest, PrintWithoutAPrinterSaysPrinterError)
     });
 }
 
+TEST_F(FramePrintingTest, WithoutAPrinterPrintWritesTheChosenWindowsIntoAPdfFileTheOperatorNames)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting&, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {4, 5, 6});
+        ASSERT_EQ(titles.size(), 3u);
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            Choose(setup, titles);
+            setup.item<QRadioButton>(CPrintSetupDlg::IDC_TWO_PER_PAGE)->setChecked(true);
+            setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->setValue(2);
+            return DialogRunner::pressOk(d);
+        });
+        const fs::path file = home / "walk.pdf";
+        chooser.answers = {file};
+        const std::size_t asked = prompt.count();
+        Trigger(menu, kPrint);
+        ASSERT_EQ(chooser.calls.size(), 1u) << "the file is named once for all copies";
+        EXPECT_FALSE(chooser.calls[0].open);
+        EXPECT_NE(chooser.calls[0].filter.find("*.pdf"), std::string::npos);
+        EXPECT_EQ(prompt.count(), asked) << prompt.questions().back().text;
+        // Three windows at two a sheet: two sheets, the windows drawn on them.
+        ASSERT_EQ(PdfPages(file), 2);
+        const std::vector<std::vector<QImage>> sheets = PdfPageImages(file);
+        ASSERT_EQ(sheets.size(), 2u);
+        EXPECT_EQ(sheets[0].size(), 2u);
+        EXPECT_EQ(sheets[1].size(), 1u);
+        for (const auto& sheet : sheets)
+            for (const QImage& window : sheet) {
+                EXPECT_FALSE(window.isNull());
+                EXPECT_GT(InkShare(window), 0.001) << "a window drawn, not a blank";
+            }
+
+        // A file that cannot be written is said; nothing is left behind.
+        const fs::path unwritable = home / "gone" / "walk.pdf";
+        chooser.answers = {unwritable};
+        Trigger(menu, kPrint);
+        ASSERT_EQ(prompt.count(), asked + 1);
+        EXPECT_EQ(prompt.questions().back().text, "Cannot print to " + unwritable.string() + ".");
+        EXPECT_FALSE(fs::exists(unwritable));
+
+        // The file dialog cancelled: nothing printed, nothing said.
+        Trigger(menu, kPrint);
+        EXPECT_EQ(chooser.calls.size(), 3u);
+        EXPECT_EQ(prompt.count(), asked + 1);
+    });
+}
+
+TEST_F(FramePrintingTest, PrinterSetupOffersAPdfFileWhichPrintThenProposes)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting&, MainFrameHost&) {
+        const fs::path chosen = home / "setup.pdf";
+        int shown = 0;
+        {
+            // The desktop's print dialog: a PDF file is the one printer offered, its name
+            // changed by the operator.
+            DialogRunner::ScopedScript setup("QPrintDialog", [&](QDialog& d) {
+                ++shown;
+                return ChoosePdfFile(d, chosen, "printer-setup-pdf.png");
+            });
+            Trigger(menu, kPrinterSetup);
+        }
+        EXPECT_EQ(shown, 1);
+
+        const std::vector<std::string> titles = OpenWindows(frame, {4});
+        ASSERT_EQ(titles.size(), 1u);
+        DialogRunner::ScopedScript print("CPrintSetupDlg", [&](QDialog& d) {
+            Choose(static_cast<CPrintSetupDlg&>(d), titles);
+            return DialogRunner::pressOk(d);
+        });
+        chooser.answers = {chosen};
+        Trigger(menu, kPrint);
+        ASSERT_EQ(chooser.calls.size(), 1u);
+        EXPECT_EQ(chooser.calls[0].start, chosen) << "the file chosen in the set-up is proposed";
+        EXPECT_EQ(PdfPages(chosen), 1);
+    });
+}
+
 TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheDataFileAndPrintsIt)
 {
-    const TAG_HOTKEY key{0x78, 0, kPrintProtocol};  // F9
-    std::vector<std::uint8_t> block(sizeof key);
-    std::memcpy(block.data(), &key, sizeof key);
-    WriteConfiguration({{kHotKeysBlock, block}});
+    WriteConfiguration(ProtocolHotKey());
     const fs::path data = home / "aem1_5_06.qrd";
     RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost& host) {
         menu.UpdateActions();
@@ -269,10 +393,7 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
             SaveRendering(preview, RenderPath("r24p-protocol.png"));
             return DialogRunner::pressOk(d);
         });
-        ASSERT_TRUE(ActivateForTest(frame));
-        ASSERT_NE(host.Alarms(), nullptr);
-        host.Alarms()->Alarms().OnActivateApp(true);
-        QTest::keyClick(&frame, Qt::Key_F9);
+        ASSERT_NO_FATAL_FAILURE(PressProtocolKey(frame, host));
 
         EXPECT_NE(shown.find("Object of control:Tank 7"), std::string::npos);
         EXPECT_EQ(dialogs, std::vector<bool>{false}) << "the print dialog, not the printer setup";
@@ -283,6 +404,33 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
     ASSERT_GT(text.size(), ending.size());
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
     EXPECT_EQ(text.substr(0, 6), Utf16String("\t\t\t")) << "no byte-order mark";
+}
+
+TEST_F(FramePrintingTest, WithoutAPrinterTheTestReportGoesToThePdfFileNamedInThePrintDialog)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    WriteConfiguration(ProtocolHotKey());
+    RunProgram([&](CMainFrame& frame, CMainMenu&, FramePrinting&, MainFrameHost& host) {
+        fs::path file = home / "report.pdf";
+        int dialogs = 0;
+        DialogRunner::ScopedScript print("QPrintDialog", [&](QDialog& d) {
+            ++dialogs;
+            return ChoosePdfFile(d, file, "print-dialog-pdf.png");
+        });
+        DialogRunner::ScopedScript preview("CPrintProtocolDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        ASSERT_NO_FATAL_FAILURE(PressProtocolKey(frame, host));
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(PdfPages(file), 1);
+
+        // A file that cannot be written is said.
+        const std::size_t asked = prompt.count();
+        file = home / "gone" / "report.pdf";
+        ASSERT_NO_FATAL_FAILURE(PressProtocolKey(frame, host));
+        EXPECT_EQ(dialogs, 2);
+        ASSERT_EQ(prompt.count(), asked + 1);
+        EXPECT_EQ(prompt.questions().back().text, "Cannot print to " + file.string() + ".");
+    });
 }
 
 } // namespace

@@ -59,6 +59,18 @@ protected:
     std::filesystem::path config;
 };
 
+// The configuration is written off screen, where the program's window first took the whole
+// screen: on the operator's screen it opens maximised too.
+TEST_F(RunDesktopTest, TheProgramOpensMaximised)
+{
+    CMainApp program(RunOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    frame->EndSession();
+    program.ExitInstance();
+}
+
 TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileItMeasures)
 {
     CMainApp program(RunOptions());
@@ -108,7 +120,7 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
     const auto& bars = hits->Graph()->Model().Bars();
     ASSERT_EQ(bars.size(), kChannels);
     ASSERT_EQ(files.hitsPerChannel.size(), kChannels);
-    std::uint64_t shownTotal = 0;
+    std::uint64_t storedTotal = 0;
     for (std::uint32_t ch = 0; ch < kChannels; ++ch) {
         const auto shownHits = static_cast<std::uint64_t>(bars[ch].value);
         const std::uint64_t stored = files.hitsPerChannel[ch];
@@ -117,12 +129,13 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
         EXPECT_EQ(stored, device->second) << "channel " << ch + 1;
         EXPECT_LE(shownHits, stored) << "channel " << ch + 1;
         EXPECT_GE(shownHits + 2 * kRatePerChannel, stored) << "channel " << ch + 1;
-        shownTotal += shownHits;
+        storedTotal += stored;
     }
-    // The hits counted on: their total stands in the view bar.
+    // The hits counted on: at the stop their total stands in the view bar as the file holds
+    // it, the period in progress at the stop included.
     auto* viewBar = frame->findChild<CViewBar*>();
     ASSERT_NE(viewBar, nullptr);
-    EXPECT_EQ(viewBar->CountField().text().toStdString(), std::to_string(shownTotal));
+    EXPECT_EQ(viewBar->CountField().text().toStdString(), std::to_string(storedTotal));
     frame->EndSession();
 }
 

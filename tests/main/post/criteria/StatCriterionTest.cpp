@@ -93,7 +93,6 @@ TEST_F(StatCriterionDlgTest, CheckingEveryChannelChecksAllAndStoresAllChannels)
     settings.selectedCount = 1;
     CStatCriterionDlg dialog(sorvikStrings(), &prompt);
     dialog.SetSettings(settings);
-    dialog.channelsOffered = true;
     DialogRunner::ScopedScript script("CStatCriterionDlg", [&](QDialog& d) {
         Show(d);
         EXPECT_EQ(dialog.AllState(), 2);
