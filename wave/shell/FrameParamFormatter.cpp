@@ -66,13 +66,13 @@ std::string FrameParamFormatter::TimeSuffix(std::int32_t start) const
                         tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, Text(20100));
 }
 
-void FrameParamFormatter::AddParamText(const std::string& value, const std::string& name, bool emit, int row,
+void FrameParamFormatter::AddParamText(const std::string& value, const std::string& name, bool written, int row,
                                        int cell, int number, std::string* names, std::string* values,
                                        IParamRowSink* list)
 {
-    if (values && emit)
+    if (values && written)
         *values += value + '\t';
-    if (names && emit)
+    if (names && written)
         *names += plat::format("%2d: ", static_cast<int>(static_cast<std::int16_t>(number))) + name + '\n';
     if (list && row != -1 && row != -2) {
         if (cell == 0)
@@ -198,17 +198,17 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
             *names = ColumnName(j);
             return 1;
         }
-        const bool emit = Emits(all ? kAllColumns : kShownColumns, j, ctx);
+        const bool written = Emits(all ? kAllColumns : kShownColumns, j, ctx);
         std::string name = ColumnName(j);
         if (j == 1)
             name += TimeSuffix(ctx.startTime);
-        AddParamText(FixedValue(j, record, ctx, list != nullptr), name, emit, ctx.listRow, j, j == 0 ? 1 : number,
+        AddParamText(FixedValue(j, record, ctx, list != nullptr), name, written, ctx.listRow, j, j == 0 ? 1 : number,
                      names, values, list);
         if (j == 0 && list && ctx.listRow != -1 && ctx.listRow != -2)
             list->setRowData(ctx.listRow, ctx.frameIndex);
         if (single)
             return 1;
-        if (emit)
+        if (written)
             ++number;
     }
     const int count = ctx.intervals ? std::min<int>(ctx.intervals->count, 7) : 0;
@@ -222,18 +222,18 @@ int FrameParamFormatter::GetNameParam(std::uint32_t column, std::string* names, 
         }
         if (j >= kTableColumns || q >= count)
             return 1;
-        const bool emit = Emits(all ? kAllColumns : kShownColumns, kFixedColumns + q * kIntervalStats + k, ctx);
-        if (names && emit && announced != q) {
+        const bool written = Emits(all ? kAllColumns : kShownColumns, kFixedColumns + q * kIntervalStats + k, ctx);
+        if (names && written && announced != q) {
             announced = q;
             *names += "       " + Text(20094) + plat::format("%1i: ", q + 1) +
                       plat::format("%8.3f ... %8.3f ", ctx.intervals->begin[q] * 0.001, ctx.intervals->end[q] * 0.001) +
                       Text(20095) + '\n';
         }
-        AddParamText(IntervalValue(k, q, record), Text(20056 + kFixedColumns + k), emit, ctx.listRow,
+        AddParamText(IntervalValue(k, q, record), Text(20056 + kFixedColumns + k), written, ctx.listRow,
                      single ? static_cast<int>(column) : j, number, names, values, list);
         if (single)
             return 1;
-        if (emit)
+        if (written)
             ++number;
     }
 }

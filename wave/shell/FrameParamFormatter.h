@@ -36,7 +36,7 @@ public:
                      const TAG_OSC_FRAME_INFO* record, IParamRowSink* list,
                      const TAG_PARAM_CONTEXT* context) const;
 
-    static void AddParamText(const std::string& value, const std::string& name, bool emit, int row,
+    static void AddParamText(const std::string& value, const std::string& name, bool written, int row,
                              int cell, int number, std::string* names, std::string* values,
                              IParamRowSink* list);
 
