@@ -24,6 +24,13 @@ public:
     void AddValue(Window, std::int32_t value, const std::uint32_t*) override { values.push_back(value); }
     void Repaint() override {}
     void ShowOscVelocity(std::uint32_t value) override { oscValues.push_back(value); }
+    // A fuzzed run shows no pages: its histograms keep no placement.
+    std::size_t PageConfigSize() const override { return 0; }
+    std::vector<std::uint8_t> PageConfig(Window, std::int32_t) override { return {}; }
+    void SetPageConfig(Window, const std::vector<std::uint8_t>&, std::int32_t) override {}
+    void SetPageCount(std::uint32_t) override {}
+    void ShowOnlyOnPage(Window, std::int32_t, bool) override {}
+    void CloseWindows() override {}
 
     std::vector<Layout> layouts;
     std::vector<std::int32_t> values;

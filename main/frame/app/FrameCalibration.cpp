@@ -267,6 +267,8 @@ void FrameCalibration::FillProfileCombo(bool enabled)
 // The file under review is evaluated by the new run.
 void FrameCalibration::LoadLocData(int gate) { m_location.LoadLocData(gate); }
 
+bool FrameCalibration::SyncViewVisible() const { return m_location.SyncView().isVisible(); }
+
 bool FrameCalibration::DataLoaded() const { return m_app.Kernel().m_bDataLoaded.load() != 0; }
 
 bool FrameCalibration::Replaying() const { return m_app.Kernel().m_bLoading.load() != 0; }

@@ -97,7 +97,8 @@ private:
     std::string CopyProfile(const std::string& name, int createNew, int makeCurrent) override;
     void FillProfileCombo(bool enabled) override;
     void LoadLocData(int gate) override;
-    bool SyncViewVisible() const override { return false; }
+    // The calibration's packs go to the synchronous view while the operator shows it.
+    bool SyncViewVisible() const override;
     std::uint32_t SystemState() const override;
     std::uint32_t MaxChannel() const override;
     // --- ICalibrRunHost ---

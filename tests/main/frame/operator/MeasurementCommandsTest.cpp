@@ -32,6 +32,7 @@
 namespace {
 
 constexpr int kStart = 32771;
+constexpr int kStop = 32773;
 constexpr int kNewMeasurement = 32810;
 constexpr int kRelogin = 32948;
 constexpr int kClearLocations = 32953;

@@ -191,8 +191,9 @@ TEST_P(OptionsCommandsTest, EveryColumnHeadingShowsWhole)
         },
         [&] { Trigger(c.command); }));
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
-    if (c.page != 4)
+    if (c.page != 4) {
         EXPECT_GT(columns, 0) << "the page has its channel list";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, OptionsCommandsTest, ::testing::ValuesIn(kPages),
