@@ -93,9 +93,15 @@ std::uint32_t ModelTitleId(std::int32_t type)
 void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, int groupPage)
 {
     const std::size_t record = window.GetPageConfigSize();
-    if (record != 0 && state.size() >= record)
-        for (int page = 0; page < window.PageCount(); ++page)
+    const bool taken = record != 0 && state.size() >= record;
+    for (int page = 0; page < window.PageCount(); ++page) {
+        if (taken)
             window.SetPageConfig(state.data(), record, page, false);
+        else
+            // No saved state: the pages keep what the window shows now (its scheme's scales),
+            // not the blank state it was made with.
+            window.StorePage(page);
+    }
     if (groupPage < window.PageCount()) {
         window.HideOnAllPages();
         window.ShowOnPage(groupPage, false);

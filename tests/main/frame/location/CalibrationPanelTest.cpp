@@ -449,9 +449,12 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
     // seconds and the counter is written at the second's tick: each may round a second off).
     const TAG_MEAS_HEADER& header = frame->MeasHeader();
     const std::int64_t length = std::int64_t(header.stopTime) - std::int64_t(header.startTime);
+    // The counter reads h:m:s ("00:00:19''") or seconds ("19''").
     const QString shown = viewBar.TimeText();
-    EXPECT_NEAR(shown.left(shown.indexOf("''")).toInt(), double(length), 2.0)
-        << shown.toStdString() << " after " << length << " s";
+    int seconds = 0;
+    for (const QString& part : shown.left(shown.indexOf("''")).split(':'))
+        seconds = seconds * 60 + part.toInt();
+    EXPECT_NEAR(seconds, double(length), 2.0) << shown.toStdString() << " after " << length << " s";
 
     // The results window shows a column for each of the four channels.
     CCalibrWnd* results = host->Calibration()->ResultsWindow();
@@ -576,8 +579,12 @@ bool BoxInView(const CChannelPanelView& panel, const QWidget& box)
 TEST_F(CalibrationPanelManyChannelsTest, AnEmitterLeftOutByThePreliminaryCalibrationIsBroughtIntoTheChannelPanel)
 {
     ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    // A main window of the first size, whose channel panel holds fewer boxes than channels.
+    frame->showNormal();
+    frame->resize(1024, 768);
     CChannelPanelView& channelPanel = host->Commands()->Bars().ViewBar().Panel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return channelPanel.ChannelCount() == channels; }, kTimeoutMs));
+    QTest::qWait(50);
     const std::uint32_t silent = channels - 3;
     CChannelColorBox* box = channelPanel.ColorBox(silent);
     ASSERT_NE(box, nullptr);

@@ -126,7 +126,6 @@ TEST_F(ViewBarControlsTest, FilterEditsTheLocationFilterOfTheChosenGroup)
 
     ChooseGroup(1);
     const std::size_t asked = prompt.questions().size();
-    prompt.queueAnswer(plat::IDNO); // "Do you want to load result file?"
     EXPECT_EQ(ClickFilter([&](CLocFilterDlg& dialog) {
                   dialog.item<QCheckBox>(CLocFilterDlg::IDC_X_ON)->click();
                   dialog.item<QLineEdit>(CLocFilterDlg::IDC_X_LOWER)->setText("100");
@@ -140,9 +139,9 @@ TEST_F(ViewBarControlsTest, FilterEditsTheLocationFilterOfTheChosenGroup)
     EXPECT_EQ(east.xMin, 100);
     EXPECT_EQ(east.xMax, 600);
     EXPECT_EQ(Manager().Group(0)->FilterOptions().xOn, 0) << "the other group is left alone";
-    ASSERT_EQ(prompt.questions().size(), asked + 1) << Questions();
-    EXPECT_EQ(prompt.questions().back().text, "Do you want to load result file?");
-    EXPECT_EQ(app->Kernel().m_bDataLoaded.load(), 0) << "declined: nothing opened";
+    // No data file is open: nothing is located again, so no result file is offered.
+    EXPECT_EQ(prompt.questions().size(), asked) << Questions();
+    EXPECT_EQ(app->Kernel().m_bDataLoaded.load(), 0);
 }
 
 TEST_F(ViewBarControlsTest, TheTimeButtonSwitchesTheElapsedTimeBetweenHoursAndSeconds)
