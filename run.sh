@@ -29,8 +29,7 @@ out="${AE_RUN_OUT:-$build/measurement}"
 bin="${AE_RUN_BIN:-}"
 if [ -z "$bin" ]; then
   ./scripts/install-deps.sh
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  source ./scripts/ccache-env.sh
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
   targets=(module-emulator acquisition-harness)
   [ "$mode" = display ] && targets+=(sorvik)

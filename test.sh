@@ -25,18 +25,7 @@ fi
 
 ./scripts/install-deps.sh
 
-launcher=()
-# Paths relative to the tree's root, so that a clone in another folder (CI) hits the cache.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_NOHASHDIR=1
-# The precompiled headers (cmake/Precompiled.cmake) are made moments before the sources that
-# include them: without this ccache would take them for headers still being written and
-# cache none of those sources.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  ./scripts/ccache-size.sh
-fi
+source ./scripts/ccache-env.sh
 
 # --fuzz SECONDS: the fuzz targets instead, each run for that long (scripts/run-fuzz.sh).
 if [ "${1:-}" = "--fuzz" ]; then

@@ -15,8 +15,7 @@ parallel=${AE_FUZZ_PARALLEL:-1}
 # Targets run side by side yield to the other work of the machine.
 niceness=0
 [ "$parallel" -gt 1 ] && niceness=10
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+source ./scripts/ccache-env.sh
 
 start=$(date +%s)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_FUZZ=ON \
