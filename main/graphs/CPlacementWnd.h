@@ -28,6 +28,7 @@ public:
     bool SetRange(std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool) override { return true; }
 
 protected:
+    // The placement window keeps no tables per page beside its placement.
     void ResizePageTables(int) override {}
     void SavePageTables() override {}
     void CopyPageTables(const std::vector<std::pair<int, int>>&) override {}

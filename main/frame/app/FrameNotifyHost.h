@@ -62,6 +62,7 @@ private:
     void OnLocationReady() override {}
     void UpdateGraphSettings(std::intptr_t argument) override;
     void UpdateGraphStyle() override;
+    // The location part applies the windows command through the location hook.
     void LocationWindowsCommand(std::intptr_t) override {}
     void UpdateOscCount(std::uint32_t) override
     {
@@ -72,6 +73,7 @@ private:
     void UpdateViewBar() override;
     void ChannelSetChanged() override;
     void RetitleParametric(int input) override;
+    // The location part hands a new waveform to the velocity measurement through its hook.
     void VelocityWaveReady() override {}
     void AddTimeMarkerToWindows(std::int32_t seconds) override;
     void AlarmMarker(const std::vector<std::uint32_t>& words) override

@@ -41,6 +41,7 @@ private:
     bool Busy() override;
     const CFileHeaderChecker& Checker() override { return m_checker; }
     void ShowFileError(const std::string& path, const FileError& error) override;
+    // Opening a waveform file shows no progress and cannot be cancelled half-way.
     bool Progress(int) override { return true; }
     bool RunOscHeaderDialog(OscOpenRequest& request) override;
     void CloseMeasurementFiles() override;

@@ -33,6 +33,7 @@ public:
         out = *block;
         return true;
     }
+    // The file's image is only read here: nothing is written back into it.
     void UpdateConfigBlock(std::uint32_t, const void*, std::uint32_t) override {}
     int RemoveBlock(std::uint32_t) override { return 0; }
     std::int32_t LengthCfgBlock() override { return static_cast<std::int32_t>(m_length); }

@@ -33,6 +33,7 @@ public:
         out = *block;
         return true;
     }
+    // The file's image is only read here: nothing is written back into it.
     void UpdateConfigBlock(std::uint32_t, const void*, std::uint32_t) override {}
     int RemoveBlock(std::uint32_t) override { return 1; }
     std::int32_t LengthCfgBlock() override { return 0; }
