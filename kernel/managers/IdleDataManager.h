@@ -65,7 +65,7 @@ public:
         return 0;
     }
     const std::int32_t* D_GetServData(std::uint32_t) override { return nullptr; }
-    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t) override { return nullptr; }
+    const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t) override { return nullptr; } // no interval was averaged
     double H_GetSValue(std::uint32_t) override { return 0.0; }
     double H_GetSkValue(std::uint32_t) override { return 0.0; }
     std::uint64_t H_GetSumEvents() override { return 0; }
