@@ -21,3 +21,19 @@ inline bool ActivateForTest(QWidget& widget, int seconds = 30)
     }
     return false;
 }
+
+// Gives `widget` the keyboard focus and waits until it has it. The tests share one X server,
+// so another test's window can take the input focus between two steps of this one; a focus
+// asked for while the window is inactive sends no focus event. The window is made active
+// again until the focus arrives or `seconds` have passed.
+inline bool FocusForTest(QWidget& widget, int seconds = 30)
+{
+    for (int attempt = 0; attempt < seconds; ++attempt) {
+        if (!widget.window()->isActiveWindow())
+            ActivateForTest(*widget.window(), 1);
+        widget.setFocus();
+        if (QTest::qWaitFor([&] { return widget.hasFocus(); }, 1000))
+            return true;
+    }
+    return false;
+}

@@ -38,11 +38,10 @@ protected:
     void TypeDistance(const char* text)
     {
         auto* edit = dialog.item<QLineEdit>(A::IDC_DISTANCE);
-        edit->setFocus();
+        ASSERT_TRUE(FocusForTest(*edit));
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        dialog.List().setFocus(); // leaving the edit shows what it took
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(FocusForTest(dialog.List())); // leaving the edit shows what it took
     }
 
     LocSetupFakes fakes;

@@ -160,8 +160,7 @@ TEST_F(CLocAreaDlgTest, SeveralAreasShowWhereTheyDisagreeAsUndetermined)
     Show();
     Renderings::Save(dialog, "area-several");
     // The focus unlocks a mixed field; left empty it stays undetermined.
-    xMin->setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(FocusForTest(*xMin));
     EXPECT_FALSE(xMin->isReadOnly());
     Click(D::IDC_NAME_VALUE);
     EXPECT_EQ(dialog.m_Fields.nameShowsValue, 1);
