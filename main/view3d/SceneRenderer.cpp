@@ -39,6 +39,15 @@ void Vertex(Vec3 p)
     glVertex3d(p.x, p.y, p.z);
 }
 
+// The unit direction towards the viewer in model coordinates: the third row of a column-major
+// model-view matrix; none (zero) when the matrix flattens the view.
+Vec3 TowardsViewer(const double* modelView)
+{
+    const Vec3 row{modelView[2], modelView[6], modelView[10]};
+    const double length = Length(row);
+    return length > 0 ? row * (1 / length) : Vec3{};
+}
+
 } // namespace
 
 // --- frame ---------------------------------------------------------------------------------
@@ -181,11 +190,9 @@ void SceneRenderer::FaceTheViewer()
 {
     if (c_->view->Kind() != BOX)
         return;
-    const Matrix4& m = t_.ModelView();
-    const Vec3 toViewer{m.At(2, 0), m.At(2, 1), m.At(2, 2)};
-    const double length = std::sqrt(toViewer.x * toViewer.x + toViewer.y * toViewer.y + toViewer.z * toViewer.z);
-    if (length > 0)
-        glNormal3d(toViewer.x / length, toViewer.y / length, toViewer.z / length);
+    const Vec3 toViewer = TowardsViewer(t_.ModelView().Data());
+    if (Length(toViewer) > 0)
+        glNormal3d(toViewer.x, toViewer.y, toViewer.z);
 }
 
 // A text at a model point, written where the point lies in the window, when it lies inside
@@ -496,10 +503,7 @@ void SceneRenderer::SensorNames()
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    Vec3 toViewer{model[2], model[6], model[10]};
-    const double length = std::sqrt(toViewer.x * toViewer.x + toViewer.y * toViewer.y + toViewer.z * toViewer.z);
-    if (length > 0)
-        toViewer = toViewer * (1 / length);
+    const Vec3 toViewer = TowardsViewer(model);
     const double radius = c_->geometry->sensorRadius * c_->view->zoom;
     for (const ModelSensor& sensor : *c_->sensors) {
         const Vec3 nearest = sensor.position + toViewer * radius;
