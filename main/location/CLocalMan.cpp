@@ -315,11 +315,9 @@ void CLocalMan::SaveVelWindow()
     const std::size_t size = velocity_ ? velocity_->PageConfigSize() : 0;
     if (size == 0)
         return;
-    const IVelocitySink::Window windows[2] = {IVelocitySink::kHistogram, IVelocitySink::kAttenuation};
     const char* labels[2] = {"CLocalMan::GetVelCfgBlock", "CLocalMan::GetVelCfgBlock (Amp)"};
-    const int kept = velocity_->Scheme().attenuationWindowOn ? 2 : 1;
-    for (int w = 0; w < kept; ++w) {
-        std::vector<std::uint8_t> block = velocity_->PageConfig(windows[w], currentPage_);
+    for (int w = 0; w < VelWindowCount(); ++w) {
+        std::vector<std::uint8_t> block = velocity_->PageConfig(IVelocitySink::Window(w), currentPage_);
         if (block.size() != size) {
             kernel_.MemFailed(labels[w], size);
             continue;
@@ -334,15 +332,19 @@ void CLocalMan::LayoutVelWindows()
     if (size == 0)
         return;
     velocity_->SetPageCount(pageCount_);
-    const IVelocitySink::Window windows[2] = {IVelocitySink::kHistogram, IVelocitySink::kAttenuation};
-    const int shown = velocity_->Scheme().attenuationWindowOn ? 2 : 1;
-    for (int w = 0; w < shown; ++w) {
+    for (int w = 0; w < VelWindowCount(); ++w) {
+        const auto window = IVelocitySink::Window(w);
         const bool restored = velBlocks_[w].size() == size;
         if (restored)
             for (std::uint32_t page = 0; page < pageCount_; ++page)
-                velocity_->SetPageConfig(windows[w], velBlocks_[w], std::int32_t(page));
-        velocity_->Layout(currentPage_, restored, windows[w]);
+                velocity_->SetPageConfig(window, velBlocks_[w], std::int32_t(page));
+        velocity_->Layout(currentPage_, restored, window);
     }
+}
+
+int CLocalMan::VelWindowCount() const
+{
+    return velocity_->Scheme().attenuationWindowOn ? 2 : 1;
 }
 
 void CLocalMan::RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset)

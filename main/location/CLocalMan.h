@@ -172,4 +172,7 @@ private:
     // The histogram's and the attenuation window's page state, kept across re-creation.
     std::vector<std::uint8_t> velBlocks_[2];
     void RunVelScheme(const VelocityScheme& scheme, const std::string& fileName, int reset);
+    // The running measurement's windows, numbered as IVelocitySink::Window: the histogram, and the
+    // attenuation window when the scheme shows it.
+    int VelWindowCount() const;
 };
