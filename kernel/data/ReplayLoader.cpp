@@ -447,11 +447,9 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
 {
     quiet_ = QuietTimes{}; // the intervals may move
     if (dm_.firstAvgRecord_) {
-        // The first timed record after a reset starts the intervals.
-        dm_.firstAvgRecord_ = false;
-        dm_.firstIntervalStart_ = t;
+        // The first timed record after a reset starts the intervals, as the live first one does.
+        dm_.BeginFirstInterval(t);
         const std::int64_t length = dm_.settings_.IntervalUs();
-        dm_.settings_.SetIntervalStart(t);
         dm_.settings_.SetBoundary(0, AeTimeAddMicros(t, length));
         dm_.settings_.SetBoundary(1, AeTimeAddMicros(t, 2 * length));
     }
