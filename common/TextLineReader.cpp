@@ -3,6 +3,8 @@
 #include "common/CfgText.h"
 #include "common/TextLineParsing.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr int kCompareUnits = 260;
@@ -58,6 +60,11 @@ bool ReadTextToken(std::FILE* file, char16_t* buffer, int n, char16_t separator)
         return false;
     FileSource source{file};
     return text_lines::ReadToken(source, buffer, n, separator);
+}
+
+bool TokenEndsLine(const char16_t* token)
+{
+    return std::u16string_view(token).find(text_lines::kLineFeed) != std::u16string_view::npos;
 }
 
 int CompareCfgText(const void* field, const char16_t* text, int fieldSize)

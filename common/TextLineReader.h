@@ -23,6 +23,9 @@ bool ReadTextLine(std::FILE* file, char16_t* buffer, int n);
 // right after the separator so the next call continues with the rest of the line; a line
 // without the separator is read whole.
 bool ReadTextToken(std::FILE* file, char16_t* buffer, int n, char16_t separator);
+// Whether a token so read ended its line (holds the line feed): the line had no separator
+// after it.
+bool TokenEndsLine(const char16_t* token);
 
 // Compares a stored text field (see ReadCfgText) with a text: negative, 0 or positive.
 int CompareCfgText(const void* field, const char16_t* text, int fieldSize);

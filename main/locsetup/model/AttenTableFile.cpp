@@ -14,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -44,12 +43,6 @@ float ReadNumber(const char16_t* text, std::size_t line)
     if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
         throw AttenTableFile::BadLine(line);
     return float(value);
-}
-
-// The read ended its line: the field had no "|" after it.
-bool EndsLine(const char16_t* text)
-{
-    return std::u16string_view(text).find(u'\n') != std::u16string_view::npos;
 }
 
 struct FileCloser {
@@ -97,7 +90,7 @@ std::vector<AttenPoint> AttenTableFile::Read(const std::filesystem::path& path)
     while (ReadTextToken(file.get(), distance, kLineUnits, u'|')) {
         const std::size_t distanceLine = ++line;
         // A line without "|" is a distance alone: the amplitude is the next line's.
-        if (EndsLine(distance))
+        if (TokenEndsLine(distance))
             ++line;
         if (!ReadTextLine(file.get(), amplitude, kLineUnits))
             amplitude[0] = 0;

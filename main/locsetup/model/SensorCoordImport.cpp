@@ -1,6 +1,7 @@
 #include "main/locsetup/model/SensorCoordImport.h"
 
 #include "common/TextFileReader.h"
+#include "common/TextLineReader.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -24,12 +25,6 @@ std::u16string_view Trimmed(std::u16string_view text)
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-// The line ended inside this read: the field had no "|" after it.
-bool EndsLine(std::u16string_view text)
-{
-    return text.find(u'\n') != std::u16string_view::npos;
 }
 
 struct FileCloser {
@@ -89,18 +84,18 @@ std::vector<SensorCoordLine> SensorCoordImport::Read(const std::filesystem::path
     if (!text.ReadLine(field, kFieldUnits))
         return lines; // the header, whatever it holds
     while (text.ReadToken(field, kFieldUnits, u'|')) {
-        if (EndsLine(field))
+        if (TokenEndsLine(field))
             continue; // no "|": not a sensor line
         bool whole = true;
         if (coordinates >= 2) {
             if (!text.ReadToken(x, kFieldUnits, u'|'))
                 break;
-            whole = !EndsLine(x); // a line without its Y is left out
+            whole = !TokenEndsLine(x); // a line without its Y is left out
         }
         if (whole && coordinates == 3) {
             if (!text.ReadToken(y, kFieldUnits, u'|'))
                 break;
-            whole = !EndsLine(y); // nor one without its Z
+            whole = !TokenEndsLine(y); // nor one without its Z
         }
         // The rest of the line; a field with nothing after it names no position.
         if (whole && !text.ReadLine(rest, kFieldUnits))
