@@ -105,12 +105,9 @@ bool ReadLineEnc(int* encoding, Source& source, char16_t* buffer, int n)
 template <class Source>
 bool ReadToken(Source& source, char16_t* buffer, int n, char16_t separator)
 {
-    if (!buffer)
-        return false;
     const long start = source.tell();
     int form = 0;
-    const bool read = ReadLineEnc(&form, source, buffer, n);
-    if (!read)
+    if (!ReadLineEnc(&form, source, buffer, n))
         return false;
     for (int i = 0; buffer[i] != 0; ++i) {
         if (buffer[i] == separator) {
@@ -120,7 +117,7 @@ bool ReadToken(Source& source, char16_t* buffer, int n, char16_t separator)
             break;
         }
     }
-    return read;
+    return true;
 }
 
 } // namespace text_lines
