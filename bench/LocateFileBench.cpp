@@ -24,9 +24,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,23 +76,14 @@ private:
     void WriteData(const AcquisitionHarness::Report& run, const loc_scenes::Scene& scene)
     {
         std::ifstream in(run.dataFile, std::ios::binary);
-        std::vector<char> head(run.dataHeadBytes);
-        in.read(head.data(), std::streamsize(head.size()));
-        TAG_EV_DATA_OUT pattern{};
-        std::uint32_t tag = 0;
-        while (in.read(reinterpret_cast<char*>(&tag), 4)) {
-            std::vector<char> body(tag >> 16);
-            in.read(body.data(), std::streamsize(body.size()));
-            if ((tag & 0xFFFF) == KIND_EV_DATA && body.size() == sizeof pattern) {
-                std::memcpy(&pattern, body.data(), sizeof pattern);
-                break;
-            }
-        }
-        if (pattern.sec == 0)
+        const std::vector<char> recorded{std::istreambuf_iterator<char>(in), {}};
+        const std::optional<TAG_EV_DATA_OUT> first = loc_test::FirstHit(recorded, run.dataHeadBytes);
+        if (!first || first->sec == 0)
             std::abort();
+        const TAG_EV_DATA_OUT pattern = *first;
         data = dir / "grid-run.qrd";
         std::ofstream out(data, std::ios::binary);
-        out.write(head.data(), std::streamsize(head.size()));
+        out.write(recorded.data(), std::streamsize(run.dataHeadBytes));
         const std::uint32_t hitTag = RecordTag(KIND_EV_DATA);
         const std::size_t sensors = scene.sensors.size();
         std::vector<char> chunk;

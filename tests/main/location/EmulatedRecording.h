@@ -5,12 +5,17 @@
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 #include "tools/module-emulator/ModuleEmulator.h"
 
+#include "common/TagEvDataOut.h"
+#include "kernel/data/DataRecords.h"
 #include "platform/TcpSocket.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace loc_test {
 
@@ -66,6 +71,24 @@ inline AcquisitionHarness::Report RecordEmulatedRun(const std::filesystem::path&
     AcquisitionHarness::Report report = harness.Run();
     emulator.stop();
     return report;
+}
+
+// The first hit record of a recorded data file's bytes after its heads (headBytes long), as
+// the pattern of the hits a test writes after them; none when the file holds no whole one.
+inline std::optional<TAG_EV_DATA_OUT> FirstHit(const std::vector<char>& file, std::size_t headBytes)
+{
+    for (std::size_t at = headBytes; at + 4 <= file.size();) {
+        std::uint32_t tag = 0;
+        std::memcpy(&tag, file.data() + at, 4);
+        const std::size_t length = tag >> 16;
+        if ((tag & 0xFFFF) == KIND_EV_DATA && length == sizeof(TAG_EV_DATA_OUT) && at + 4 + length <= file.size()) {
+            TAG_EV_DATA_OUT hit{};
+            std::memcpy(&hit, file.data() + at + 4, sizeof hit);
+            return hit;
+        }
+        at += 4 + length;
+    }
+    return std::nullopt;
 }
 
 } // namespace loc_test

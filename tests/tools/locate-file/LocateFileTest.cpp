@@ -14,8 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,21 +184,9 @@ TEST_F(LocateFileTest, AnHourLongRecordingIsLocatedAtTheSpeedOfItsHitsNotOfItsCl
     const std::vector<char> original = Bytes(recorded);
     ASSERT_GT(original.size(), headBytes + 4 + sizeof(TAG_EV_DATA_OUT));
     // The first hit of the recording, as the template of the new ones.
-    std::size_t at = headBytes;
-    TAG_EV_DATA_OUT pattern{};
-    bool found = false;
-    while (!found && at + 4 <= original.size()) {
-        std::uint32_t tag = 0;
-        std::memcpy(&tag, original.data() + at, 4);
-        const std::uint16_t kind = std::uint16_t(tag & 0xFFFF);
-        const std::size_t length = tag >> 16;
-        if (kind == KIND_EV_DATA && length == sizeof pattern && at + 4 + length <= original.size()) {
-            std::memcpy(&pattern, original.data() + at + 4, sizeof pattern);
-            found = true;
-        }
-        at += 4 + length;
-    }
-    ASSERT_TRUE(found);
+    const std::optional<TAG_EV_DATA_OUT> first = loc_test::FirstHit(original, headBytes);
+    ASSERT_TRUE(first.has_value());
+    const TAG_EV_DATA_OUT pattern = *first;
     constexpr std::uint32_t kSeconds = 3600;
     const fs::path hour = dir->path / "hour.qrd";
     {
