@@ -39,6 +39,25 @@ void Vertex(Vec3 p)
     glVertex3d(p.x, p.y, p.z);
 }
 
+// The matrices and viewport a drawing stands in now, to find where a model point lies in the
+// window.
+struct GlView {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+
+    GlView()
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    // The point's window position and depth; false when it has none.
+    bool Project(Vec3 p, GLdouble& wx, GLdouble& wy, GLdouble& wz) const
+    {
+        return gluProject(p.x, p.y, p.z, model, projection, viewport, &wx, &wy, &wz) == GL_TRUE;
+    }
+};
+
 // The unit direction towards the viewer in model coordinates: the third row of a column-major
 // model-view matrix; none (zero) when the matrix flattens the view.
 Vec3 TowardsViewer(const double* modelView)
@@ -199,13 +218,10 @@ void SceneRenderer::FaceTheViewer()
 // the view as a raster position would.
 void SceneRenderer::AddLabel(const std::string& text, Vec3 at, int axis)
 {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GlView gl;
+    const GLint* viewport = gl.viewport;
     GLdouble wx = 0, wy = 0, wz = 0;
-    if (gluProject(at.x, at.y, at.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+    if (!gl.Project(at, wx, wy, wz))
         return;
     if (wx < viewport[0] || wx > viewport[0] + viewport[2] || wy < viewport[1] || wy > viewport[1] + viewport[3] ||
         wz < 0 || wz > 1)
@@ -498,17 +514,14 @@ void SceneRenderer::SensorNames()
 {
     if (!c_->sensors || !c_->geometryReady || !c_->channelName)
         return;
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const Vec3 toViewer = TowardsViewer(model);
+    const GlView gl;
+    const GLint* viewport = gl.viewport;
+    const Vec3 toViewer = TowardsViewer(gl.model);
     const double radius = c_->geometry->sensorRadius * c_->view->zoom;
     for (const ModelSensor& sensor : *c_->sensors) {
         const Vec3 nearest = sensor.position + toViewer * radius;
         GLdouble wx = 0, wy = 0, wz = 0;
-        if (gluProject(nearest.x, nearest.y, nearest.z, model, projection, viewport, &wx, &wy, &wz) != GL_TRUE)
+        if (!gl.Project(nearest, wx, wy, wz))
             continue;
         const GLint px = GLint(std::lround(wx)), py = GLint(std::lround(wy));
         if (px >= viewport[0] && px < viewport[0] + viewport[2] && py >= viewport[1] && py < viewport[1] + viewport[3]) {
