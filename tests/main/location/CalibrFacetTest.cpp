@@ -163,10 +163,28 @@ TEST(CCalibrFacet, AbsentCalibrationMakesEveryOperationANoOp)
     facet.RewriteCalibrFile({});
     facet.CopyCalibrProfile(1);
     facet.UpdateMaxChan(4);
+    facet.RefreshWindow();
+    facet.ApplyGroupOptions();
+    EXPECT_EQ(facet.Group(), nullptr);
     EXPECT_EQ(facet.SetCalibrRunMode(1, 2, 3, 4), 0);
     EXPECT_EQ(facet.EditCalibr(), 0);
     EXPECT_TRUE(host.log.calls.empty());
     EXPECT_TRUE(host.profiles.empty());
+}
+
+// A new channel count rebuilds the run's table for it; the table's refresh and the location
+// filter's options reach the run.
+TEST(CCalibrFacet, APresentSchemeTakesNewChannelsRefreshesAndTakesTheFiltersOptions)
+{
+    FakeHost host;
+    CCalibrFacet facet(host);
+    ASSERT_EQ(facet.NewCalibr(), 1);
+    host.log.calls.clear();
+    facet.UpdateMaxChan(4);
+    facet.RefreshWindow();
+    facet.ApplyGroupOptions();
+    EXPECT_EQ(host.log.calls,
+              (std::vector<std::string>{"UpdateMaxChan 4", "ResetStorages", "RefreshWindow", "ApplyGroupOptions"}));
 }
 
 TEST(CCalibrFacet, NewSchemeIsBuiltAndDrivenOnlyOnOk)
