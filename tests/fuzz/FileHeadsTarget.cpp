@@ -1,13 +1,11 @@
 #include "FuzzTargets.h"
 
 #include "FuzzInputFile.h"
-#include "QuietPrompt.h"
+#include "QuietChecker.h"
 
-#include "common/CMsgMan.h"
 #include "main/frame/heads/CFileHeadReader.h"
 #include "main/frame/heads/CFileHeaderChecker.h"
 #include "main/frame/heads/MeasHeaderBlock.h"
-#include "main/frame/heads/SorvikStrings.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 
@@ -20,10 +18,8 @@ namespace fuzz {
 // measurement header block in either of its forms.
 int FileHeads(const std::uint8_t* data, std::size_t size)
 {
-    static QuietPrompt prompt;
-    static const CMsgMan messages(sorvikStrings(), &prompt);
     std::int32_t oscVersion = 0;
-    const CFileHeaderChecker checker(messages, &oscVersion);
+    const CFileHeaderChecker checker(QuietMessages(), &oscVersion);
     const auto path = WriteInputFile("file_heads", data, size);
     try {
         BinaryFile file(path, BinaryFile::Mode::Read);

@@ -1,21 +1,11 @@
 #include "FuzzLocation.h"
 
-#include "QuietPrompt.h"
+#include "QuietChecker.h"
 
 namespace fuzz {
 
-namespace {
-
-QuietPrompt& Prompt()
-{
-    static QuietPrompt prompt;
-    return prompt;
-}
-
-} // namespace
-
 FuzzLocation::FuzzLocation()
-    : manager_(std::make_unique<CLocalMan>(kernel, *this, *this, Prompt()))
+    : manager_(std::make_unique<CLocalMan>(kernel, *this, *this, SharedQuietPrompt()))
 {
 }
 

@@ -8,12 +8,17 @@
 
 namespace fuzz {
 
-// The program's messages and its check of file headers, with boxes nobody sees: one each for
-// the whole process.
-inline const CMsgMan& QuietMessages()
+// The prompt, the program's messages and its check of file headers, with boxes nobody sees:
+// one each for the whole process.
+inline QuietPrompt& SharedQuietPrompt()
 {
     static QuietPrompt prompt;
-    static const CMsgMan messages(sorvikStrings(), &prompt);
+    return prompt;
+}
+
+inline const CMsgMan& QuietMessages()
+{
+    static const CMsgMan messages(sorvikStrings(), &SharedQuietPrompt());
     return messages;
 }
 
