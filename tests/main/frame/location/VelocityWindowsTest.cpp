@@ -4,6 +4,7 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
+#include "tests/support/SaveRendering.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
@@ -242,8 +243,7 @@ TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWh
             << i;
         EXPECT_TRUE(inFrame(windows()[std::size_t(i)]));
     }
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        frame->grab().save(QString::fromStdString((fs::path(out) / "velocity-placed.png").string()));
+    frame->grab().save(RenderPath("velocity-placed.png"));
 
     // Closed and opened again: the same places.
     ASSERT_TRUE(Enabled(*frame, close));
