@@ -30,6 +30,17 @@ inline void WriteVfg(const std::filesystem::path& path, const VelocityScheme& sc
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A velocity scheme of sensors 1.5 m apart on the first two channels: a velocity from 1000 to
+// 6000 m/s is a delay of 250 to 1500 µs.
+inline VelocityScheme PipeVelocity()
+{
+    VelocityScheme scheme;
+    scheme.channelA = 0;
+    scheme.channelB = 1;
+    scheme.d = 1500;
+    return scheme;
+}
+
 // Two pages, the first current.
 inline PageTable TwoPages()
 {

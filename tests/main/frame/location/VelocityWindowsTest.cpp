@@ -33,14 +33,10 @@ constexpr std::int32_t kPulseLimit = 2000;
 
 using loc_test::BarsCounted;
 
-// Sensors 1.5 m apart on the first two channels, with the attenuation histogram: a velocity
-// from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
+// The pipe's scheme with the attenuation histogram.
 VelocityScheme PipeScheme()
 {
-    VelocityScheme scheme;
-    scheme.channelA = 0;
-    scheme.channelB = 1;
-    scheme.d = 1500;
+    VelocityScheme scheme = loc_test::PipeVelocity();
     scheme.attenuationWindowOn = 1;
     return scheme;
 }
