@@ -53,11 +53,7 @@ protected:
         ASSERT_EQ(location->Manager().GroupCount(), groups.size()) << Questions();
     }
 
-    bool InFrame(const CMyWnd* window) const
-    {
-        const auto& windows = frame->Windows();
-        return std::find(windows.begin(), windows.end(), window) != windows.end();
-    }
+    bool InFrame(const CMyWnd* window) const { return loc_test::InFrame(*frame, window); }
 
     // The pixels of the area's colour in the window as the operator sees it.
     static int AreaPixels(CLocMapWnd& map)
@@ -157,9 +153,7 @@ TEST_F(GroupWindowsTest, TheMapsAndTheZoneTableShowOnTheirGroupsPageOnly)
     ASSERT_TRUE(Enabled(*frame, close));
     close->trigger();
     EXPECT_EQ(location->Manager().GroupCount(), 0u);
-    EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
-                            [](const CMyWnd* w) { return qobject_cast<const CLocMapWnd*>(w) != nullptr; }),
-              0);
+    EXPECT_EQ(loc_test::FrameWindowsOf<CLocMapWnd>(*frame), 0);
 }
 
 TEST_F(GroupWindowsTest, AnAreaLitByLocationIsDrawnOnItsPictureAndTheAlarmsTakeItOffAndLightIt)

@@ -209,12 +209,9 @@ TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWh
     const auto windows = [&location] {
         return std::vector<CLocMapWnd*>{location.VelWindows()->Histogram(), location.VelWindows()->Attenuation()};
     };
-    const auto inFrame = [frame](const CMyWnd* w) {
-        return std::find(frame->Windows().begin(), frame->Windows().end(), w) != frame->Windows().end();
-    };
     for (CLocMapWnd* w : windows()) {
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(inFrame(w)) << w->TitleText();
+        EXPECT_TRUE(loc_test::InFrame(*frame, w)) << w->TitleText();
         EXPECT_TRUE(w->isVisible()) << w->TitleText();
     }
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), windows()[1]);
@@ -237,7 +234,7 @@ TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWh
         ASSERT_NE(windows()[std::size_t(i)], nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return windows()[std::size_t(i)]->geometry() == placed[i]; }, kTimeoutMs))
             << i;
-        EXPECT_TRUE(inFrame(windows()[std::size_t(i)]));
+        EXPECT_TRUE(loc_test::InFrame(*frame, windows()[std::size_t(i)]));
     }
     frame->grab().save(RenderPath("velocity-placed.png"));
 
