@@ -10,14 +10,12 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/VelocityWindows.h"
-#include "main/frame/bars/CMainStatusBar.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
 
 #include <QMdiArea>
-#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -85,11 +83,7 @@ protected:
             }
         const AxisState axis = histogram.XAxis()->GetState(false);
         const int px = int((x - axis.minimum) / double(axis.maximum - axis.minimum) * graph->width());
-        const QPointF at(px, graph->height() / 2);
-        QMouseEvent move(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(graph, &move);
-        auto* status = frame.findChild<CMainStatusBar*>();
-        return status != nullptr ? status->PaneText(3).toStdString() : std::string();
+        return StatusPaneUnderMouse(frame, *graph, QPointF(px, graph->height() / 2), 3);
     }
 
     static std::vector<CLocMapWnd*> Histograms(CMainFrame& frame)
