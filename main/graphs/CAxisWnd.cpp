@@ -567,13 +567,15 @@ void CAxisWnd::DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, 
         }
         kept.emplace_back(box, &labels[i].text);
     }
-    if (&dc == &canvas())
+    // Only the axis's own canvas, not a printed or copied one, tells where its labels stand.
+    const bool onScreen = &dc == &canvas();
+    if (onScreen)
         m_labelBoxes.clear();
     DeviceUnitsScope device(dc);
     const unsigned oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     for (const auto& [box, text] : kept) {
         dc.TextOut(box.left, box.top, *text);
-        if (&dc == &canvas())
+        if (onScreen)
             m_labelBoxes.push_back(box);
     }
     dc.SetTextAlign(oldAlign);

@@ -97,12 +97,13 @@ void CLocDynWnd::OnCycleEnd(std::uint32_t row, plat::Messenger::LParam lParam)
             m_events += events[std::size_t{j} * m_channels + c];
         // An interval in which nothing was recorded has no time of its own: it neither
         // takes a load point nor shows (the graph leaves it out).
-        const bool recorded = !at || at[j] != INTERVAL_NOT_RECORDED;
-        if (at && recorded)
-            m_t = at[j] * m_dt;
-        const std::int32_t value = recorded ? IntervalValue() : 0;
-        if (recorded)
+        std::int32_t value = 0;
+        if (!at || at[j] != INTERVAL_NOT_RECORDED) {
+            if (at)
+                m_t = at[j] * m_dt;
+            value = IntervalValue();
             m_t += m_dt;
+        }
         if (lParam == 0)
             Graph()->AddValues(1, &value, at);
         else

@@ -797,9 +797,8 @@ void GraphPainter::TimeDependence()
                 continue;
             }
             if (lines) {
-                if (vertices.empty())
-                    vertices.push_back({Lx(double(px)), Ly(v)});
-                else if (v != py)
+                // After a gap the line starts at its first value.
+                if (vertices.empty() || v != py)
                     vertices.push_back({Lx(double(px)), Ly(v)});
                 if (nx != px)
                     vertices.push_back({Lx(double(nx)), Ly(v)});

@@ -110,8 +110,8 @@ std::string GraphReadout::BarText(double x, const LocationBars& bars, const Loca
         const std::string count = CountOrValue(static_cast<std::uint32_t>(bar.value), mode) + " ";
         if (xAxis.lengths != nullptr || xAxis.unit.empty())
             return count + Span(units, bar.left, bar.right) + " " + units.GetUnitText();
-        const std::string format = plat::format("(%%.%uf-%%.%uf) [%%s]", unsigned(std::max(xAxis.decimals, 0)),
-                                                unsigned(std::max(xAxis.decimals, 0)));
+        const unsigned decimals = unsigned(std::max(xAxis.decimals, 0));
+        const std::string format = plat::format("(%%.%uf-%%.%uf) [%%s]", decimals, decimals);
         return count + plat::format(format, bar.left * xAxis.valueFactor, bar.right * xAxis.valueFactor, xAxis.unit);
     }
     return {};

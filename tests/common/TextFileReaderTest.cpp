@@ -1,6 +1,8 @@
 #include "common/TextFileReader.h"
 #include "common/TextLineReader.h"
 
+#include "ScratchFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File FileWith(const std::string& bytes)
-{
-    File f(std::tmpfile());
-    std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-    std::rewind(f.get());
-    return f;
-}
 
 std::string Wide(const std::string& ascii)
 {
@@ -72,11 +61,11 @@ TEST(TextFileReader, ReadsATableOfManyWindowsAsTheFileReadersDo)
     for (const std::string& bytes : {Table(), Wide(Table())}) {
         SCOPED_TRACE(bytes.size());
         ASSERT_GT(bytes.size(), 3u * 64 * 1024);
-        File direct = FileWith(bytes);
+        ScratchFile direct = ScratchFileWith(bytes);
         const std::vector<std::u16string> expected =
             ReadAll([&](char16_t* b) { return ReadTextToken(direct.get(), b, 64, u'|'); },
                     [&](char16_t* b) { return ReadTextLine(direct.get(), b, 64); });
-        File windowed = FileWith(bytes);
+        ScratchFile windowed = ScratchFileWith(bytes);
         TextFileReader reader(windowed.get());
         const std::vector<std::u16string> read = ReadAll([&](char16_t* b) { return reader.ReadToken(b, 64, u'|'); },
                                                          [&](char16_t* b) { return reader.ReadLine(b, 64); });
@@ -87,7 +76,7 @@ TEST(TextFileReader, ReadsATableOfManyWindowsAsTheFileReadersDo)
 
 TEST(TextFileReader, StartsWhereTheFileStandsAndEndsWithIt)
 {
-    File file = FileWith("skipped\nab|cd\n");
+    ScratchFile file = ScratchFileWith("skipped\nab|cd\n");
     std::fseek(file.get(), 8, SEEK_SET);
     TextFileReader reader(file.get());
     char16_t buffer[16];

@@ -1,6 +1,8 @@
 #include "common/CfgText.h"
 #include "common/TextLineReader.h"
 
+#include "ScratchFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,19 +11,6 @@
 #include <string>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File fileWith(const std::string& bytes)
-{
-    File f(std::tmpfile());
-    std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-    std::rewind(f.get());
-    return f;
-}
 
 std::string utf16le(const std::u16string& text)
 {
@@ -42,7 +31,7 @@ TEST(TextLineReaderTest, IsWideTextTellsTheFormsApart)
     std::memcpy(narrow, "ABCD", 4);
     EXPECT_EQ(IsWideText(narrow), 1);
     EXPECT_EQ(IsWideText(nullptr), 0);
-    File empty = fileWith("");
+    ScratchFile empty = ScratchFileWith("");
     EXPECT_EQ(IsWideTextFile(empty.get()), 0);
 }
 
@@ -58,7 +47,7 @@ TEST(TextLineReaderTest, TokensOfBothFormsContinueAfterTheSeparator)
         {utf16le(u"12;34\r\n"), 2, 6},
     };
     for (const auto& c : cases) {
-        File f = fileWith(c.bytes);
+        ScratchFile f = ScratchFileWith(c.bytes);
         char16_t buffer[64];
         ASSERT_TRUE(ReadTextToken(f.get(), buffer, 64, u';'));
         EXPECT_EQ(std::u16string(buffer), u"12");
@@ -76,7 +65,7 @@ TEST(TextLineReaderTest, TokensOfBothFormsContinueAfterTheSeparator)
 TEST(TextLineReaderTest, EightBitLinesComeInTheHomeCodePage)
 {
     // "Канал 1" in the system's code page, then a second line.
-    File f = fileWith("\xCA\xE0\xED\xE0\xEB 1\nnext\n");
+    ScratchFile f = ScratchFileWith("\xCA\xE0\xED\xE0\xEB 1\nnext\n");
     char16_t buffer[64];
     int form = 0;
     ASSERT_TRUE(ReadTextLineEnc(&form, f.get(), buffer, 64));
@@ -89,7 +78,7 @@ TEST(TextLineReaderTest, EightBitLinesComeInTheHomeCodePage)
 
 TEST(TextLineReaderTest, LinesAreCutToTheBuffer)
 {
-    File f = fileWith(utf16le(u"abcdefgh\n"));
+    ScratchFile f = ScratchFileWith(utf16le(u"abcdefgh\n"));
     char16_t buffer[4];
     ASSERT_TRUE(ReadTextLine(f.get(), buffer, 4));
     EXPECT_EQ(std::u16string(buffer), u"abc");

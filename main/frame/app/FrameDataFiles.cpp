@@ -215,9 +215,8 @@ void FrameDataFiles::LoadData(BinaryFile& file, std::uint32_t contentFlags, std:
     };
     if (m_opener.options.resultOnly != 0) {
         // Read whole at once: the operator waits, and the windows draw the result at the end.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         load();
-        QApplication::restoreOverrideCursor();
         return;
     }
     // Replayed at its speed: the kernel serves the desktop between the intervals, so the

@@ -423,10 +423,9 @@ void FrameMeasurement::SetNewMeasFlag(int value)
 // the modules take the live ones again.
 void FrameMeasurement::ClearLoaded()
 {
+    // Restoring the channels also clears both loaded flags.
     if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
         m_kernel.H_RestoreChannels();
-    m_kernel.m_bDataLoaded = 0;
-    m_kernel.m_bOscLoaded = 0;
 }
 
 std::uint32_t FrameMeasurement::OscBufferSize()

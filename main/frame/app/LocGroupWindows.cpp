@@ -424,7 +424,8 @@ void LocGroupWindows::RedrawMaps()
 void LocGroupWindows::RedrawAll()
 {
     RedrawMaps();
-    if (model_ != nullptr && model_->Graph() != nullptr)
+    // With areas lit on it, the model was repainted whole already.
+    if (model_ != nullptr && model_->Graph() != nullptr && marks_.empty())
         model_->Graph()->RepaintView();
 }
 

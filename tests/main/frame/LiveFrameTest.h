@@ -7,12 +7,14 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "tests/main/frame/MenuAction.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QWidget>
@@ -96,6 +98,16 @@ protected:
         if (auto* menu = frame.findChild<CMainMenu*>())
             menu->UpdateActions();
         return action != nullptr && action->isEnabled();
+    }
+
+    // The text of a pane of the main window's status bar once the mouse has moved to `at` over
+    // `widget` (a graph's cursor read-out).
+    static std::string StatusPaneUnderMouse(CMainFrame& frame, QWidget& widget, QPointF at, int pane)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+        auto* status = frame.findChild<CMainStatusBar*>();
+        return status != nullptr ? status->PaneText(pane).toStdString() : std::string();
     }
 
     static std::string KernelConsole(CKernel& kernel)

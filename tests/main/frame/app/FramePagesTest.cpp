@@ -9,6 +9,7 @@
 #include "main/post/windows/CPostMan.h"
 #include "tests/main/frame/exports/FrameFilesFixture.h"
 #include "tests/main/frame/files/DataFileBuilder.h"
+#include "tests/main/frame/PageManScript.h"
 #include "SaveRendering.h"
 
 #include <QLineEdit>
@@ -18,21 +19,6 @@
 namespace {
 
 using FramePagesTest = FrameFilesTest;
-
-// The page manager's command that names a page (rename or add) with the name typed into the
-// tree's editor; false when no editor opened.
-bool NamePage(CPageManDlg& dialog, int command, const QString& name)
-{
-    dialog.OnCommand(command);
-    QApplication::processEvents();
-    auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>();
-    if (editor == nullptr)
-        return false;
-    editor->setText(name);
-    DialogRunner::pressOk(dialog); // ends the edit
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
-}
 
 TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
 {

@@ -5,6 +5,7 @@
 #include "tests/main/frame/HeldPrompt.h"
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
+#include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/support/SaveRendering.h"
 
 #include "main/calibration/CCalibrProcess.h"
@@ -509,7 +510,7 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     ASSERT_NE(runOn, nullptr);
     EXPECT_EQ(runOn->TitleText().rfind("Calibrated AE pack run-on / Time, ", 0), 0u) << runOn->TitleText();
     EXPECT_TRUE(runOn->isVisible());
-    EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), runOn), frame->Windows().end());
+    EXPECT_TRUE(loc_test::InFrame(*frame, runOn));
     EXPECT_EQ(runOn->LineCount(), kChannels);
     EXPECT_GT(PlottedPoints(*runOn), 0u) << "the reviewed file was evaluated";
     SaveRendering(*runOn, RenderPath("calibr_pack_runon.png"));
@@ -552,9 +553,7 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     // Closed, the scheme takes its run-on window out of the frame.
     FindAction(*frame, "Close current calibration")->trigger();
     EXPECT_EQ(host->Calibration()->RunOnWindow(), nullptr);
-    EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
-                            [](const CMyWnd* w) { return qobject_cast<const CLocPlotWnd*>(w) != nullptr; }),
-              0);
+    EXPECT_EQ(loc_test::FrameWindowsOf<CLocPlotWnd>(*frame), 0);
 }
 
 // More channels than the channel panel shows at once.

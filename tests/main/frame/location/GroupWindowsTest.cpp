@@ -5,6 +5,7 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/SaveRendering.h"
 
 #include "main/frame/app/FrameAlarmLocation.h"
 #include "main/frame/app/FrameAlarms.h"
@@ -52,11 +53,7 @@ protected:
         ASSERT_EQ(location->Manager().GroupCount(), groups.size()) << Questions();
     }
 
-    bool InFrame(const CMyWnd* window) const
-    {
-        const auto& windows = frame->Windows();
-        return std::find(windows.begin(), windows.end(), window) != windows.end();
-    }
+    bool InFrame(const CMyWnd* window) const { return loc_test::InFrame(*frame, window); }
 
     // The pixels of the area's colour in the window as the operator sees it.
     static int AreaPixels(CLocMapWnd& map)
@@ -146,8 +143,7 @@ TEST_F(GroupWindowsTest, TheMapsAndTheZoneTableShowOnTheirGroupsPageOnly)
     frame->ShowPage(1, false);
     for (CMyWnd* window : windows)
         EXPECT_TRUE(window->isVisible()) << window->TitleText();
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        frame->grab().save(QString::fromStdString((fs::path(out) / "group-windows-page2.png").string()));
+    frame->grab().save(RenderPath("group-windows-page2.png"));
     frame->ShowPage(0, false);
     for (CMyWnd* window : windows)
         EXPECT_FALSE(window->isVisible()) << window->TitleText();
@@ -157,9 +153,7 @@ TEST_F(GroupWindowsTest, TheMapsAndTheZoneTableShowOnTheirGroupsPageOnly)
     ASSERT_TRUE(Enabled(*frame, close));
     close->trigger();
     EXPECT_EQ(location->Manager().GroupCount(), 0u);
-    EXPECT_EQ(std::count_if(frame->Windows().begin(), frame->Windows().end(),
-                            [](const CMyWnd* w) { return qobject_cast<const CLocMapWnd*>(w) != nullptr; }),
-              0);
+    EXPECT_EQ(loc_test::FrameWindowsOf<CLocMapWnd>(*frame), 0);
 }
 
 TEST_F(GroupWindowsTest, AnAreaLitByLocationIsDrawnOnItsPictureAndTheAlarmsTakeItOffAndLightIt)
@@ -187,8 +181,7 @@ TEST_F(GroupWindowsTest, AnAreaLitByLocationIsDrawnOnItsPictureAndTheAlarmsTakeI
     EXPECT_EQ(picture.AreaMarks()[0]->Look().count, weld.integralValue);
     const int lit = AreaPixels(*map);
     EXPECT_GT(lit, 1000) << "the area's quadrilateral is filled";
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        map->grab().save(QString::fromStdString((fs::path(out) / "picture-area-lit.png").string()));
+    map->grab().save(RenderPath("picture-area-lit.png"));
 
     // An alarm's clearing takes the area off the drawing, its lighting puts it back.
     FrameAlarmLocation& alarms = host->Alarms()->Location();

@@ -5,6 +5,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/SaveRendering.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
@@ -251,8 +252,7 @@ TEST_F(LocatedEventsTest, AReviewedFileIsLocatedAgainAfterItsGroupIsEdited)
     EXPECT_EQ(Shown(*map), reviewed);
     EXPECT_EQ(std::uint64_t(reviewed) * 2, LocatedHits(files[0])) << "the group's file was written again";
     EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        map->grab().save(QString::fromStdString((fs::path(out) / "located-after-edit.png").string()));
+    map->grab().save(RenderPath("located-after-edit.png"));
 }
 
 } // namespace

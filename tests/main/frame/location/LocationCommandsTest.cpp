@@ -58,19 +58,10 @@ protected:
         return *host->Location();
     }
 
-    // Channels 0 and 1, 1500 mm apart.
-    static VelocityScheme PipeVelocity()
-    {
-        VelocityScheme scheme;
-        scheme.channelA = 0;
-        scheme.channelB = 1;
-        scheme.d = 1500;
-        return scheme;
-    }
     fs::path PipeScheme()
     {
         const fs::path path = dir / "pipe.vfg";
-        loc_test::WriteVfg(path, PipeVelocity());
+        loc_test::WriteVfg(path, loc_test::PipeVelocity());
         return path;
     }
 
@@ -375,12 +366,12 @@ TEST_F(LocationCommandsTest, AVelocityFileNoMeasurementCanRunIsRefusedAndTheRunn
     ASSERT_NE(running, nullptr) << Questions();
     ASSERT_EQ(dialogs, 1);
 
-    VelocityScheme wide = PipeVelocity();
+    VelocityScheme wide = loc_test::PipeVelocity();
     wide.lowerBound = -2147483647 - 1;
     wide.upperBound = 2147483647;
     const fs::path bounds = dir / "bounds.vfg";
     loc_test::WriteVfg(bounds, wide);
-    VelocityScheme far = PipeVelocity();
+    VelocityScheme far = loc_test::PipeVelocity();
     far.channelA = 2147483647;
     const fs::path channel = dir / "channel.vfg";
     loc_test::WriteVfg(channel, far);

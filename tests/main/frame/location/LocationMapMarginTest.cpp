@@ -2,6 +2,7 @@
 // whole, the map keeping a margin round the plate.
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/SaveRendering.h"
 
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
@@ -55,8 +56,7 @@ TEST_F(LocationMapMarginTest, SensorsOnThePlatesEdgesAreDrawnWhole)
     CGraphWnd* graph = map->Graph();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
     const QImage image = graph->grab().toImage();
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        map->grab().save(QString::fromStdString((fs::path(out) / "location-plane-margin.png").string()));
+    map->grab().save(RenderPath("location-plane-margin.png"));
 
     const AxisState x = map->XAxis()->GetState(false), y = map->YAxis()->GetState(false);
     EXPECT_LT(x.minimum, 0);

@@ -6,6 +6,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/SaveRendering.h"
 
 #include "FakeLocKernel.h"
 #include "common/ui/DialogRunner.h"
@@ -222,8 +223,7 @@ TEST_F(LocationModelTest, AModelWindowAtItsFirstSizeShowsSensorsInChannelColours
         model->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         const QImage image = view->grabFramebuffer();
-        if (const char* out = std::getenv("AE_PNG_DIR"))
-            image.save(QString::fromStdString((fs::path(out) / ("location-model-" + std::to_string(g) + ".png")).string()));
+        image.save(RenderPath(QString("location-model-%1.png").arg(g)));
 
         // The sensors take their channels' colours and show them: some pixel of each ball (its
         // name, written near its middle, covers part of it).

@@ -4,19 +4,18 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
+#include "tests/support/SaveRendering.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/VelocityWindows.h"
-#include "main/frame/bars/CMainStatusBar.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
 
 #include <QMdiArea>
-#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -32,14 +31,10 @@ constexpr std::int32_t kPulseLimit = 2000;
 
 using loc_test::BarsCounted;
 
-// Sensors 1.5 m apart on the first two channels, with the attenuation histogram: a velocity
-// from 1000 to 6000 m/s is a delay of 250 to 1500 µs.
+// The pipe's scheme with the attenuation histogram.
 VelocityScheme PipeScheme()
 {
-    VelocityScheme scheme;
-    scheme.channelA = 0;
-    scheme.channelB = 1;
-    scheme.d = 1500;
+    VelocityScheme scheme = loc_test::PipeVelocity();
     scheme.attenuationWindowOn = 1;
     return scheme;
 }
@@ -88,11 +83,7 @@ protected:
             }
         const AxisState axis = histogram.XAxis()->GetState(false);
         const int px = int((x - axis.minimum) / double(axis.maximum - axis.minimum) * graph->width());
-        const QPointF at(px, graph->height() / 2);
-        QMouseEvent move(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(graph, &move);
-        auto* status = frame.findChild<CMainStatusBar*>();
-        return status != nullptr ? status->PaneText(3).toStdString() : std::string();
+        return StatusPaneUnderMouse(frame, *graph, QPointF(px, graph->height() / 2), 3);
     }
 
     static std::vector<CLocMapWnd*> Histograms(CMainFrame& frame)
@@ -212,12 +203,9 @@ TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWh
     const auto windows = [&location] {
         return std::vector<CLocMapWnd*>{location.VelWindows()->Histogram(), location.VelWindows()->Attenuation()};
     };
-    const auto inFrame = [frame](const CMyWnd* w) {
-        return std::find(frame->Windows().begin(), frame->Windows().end(), w) != frame->Windows().end();
-    };
     for (CLocMapWnd* w : windows()) {
         ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(inFrame(w)) << w->TitleText();
+        EXPECT_TRUE(loc_test::InFrame(*frame, w)) << w->TitleText();
         EXPECT_TRUE(w->isVisible()) << w->TitleText();
     }
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), windows()[1]);
@@ -240,10 +228,9 @@ TEST_F(VelocityWindowsTest, TheHistogramsShowOnTheCurrentPageAndKeepTheirPlaceWh
         ASSERT_NE(windows()[std::size_t(i)], nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return windows()[std::size_t(i)]->geometry() == placed[i]; }, kTimeoutMs))
             << i;
-        EXPECT_TRUE(inFrame(windows()[std::size_t(i)]));
+        EXPECT_TRUE(loc_test::InFrame(*frame, windows()[std::size_t(i)]));
     }
-    if (const char* out = std::getenv("AE_PNG_DIR"))
-        frame->grab().save(QString::fromStdString((fs::path(out) / "velocity-placed.png").string()));
+    frame->grab().save(RenderPath("velocity-placed.png"));
 
     // Closed and opened again: the same places.
     ASSERT_TRUE(Enabled(*frame, close));

@@ -9,6 +9,7 @@
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "kernel/settings/channels/COSCSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"
+#include "kernel/settings/channels/ChannelPageBase.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CSDOWnd.h"
@@ -41,6 +42,15 @@ public:
     std::deque<std::filesystem::path> picks;
     int shown = 0;
 };
+
+// A click on a row of a channel settings page's list, where the operator sees the row: a list
+// wider than its view shows only the row's start.
+inline void ClickRow(ChannelPageBase* page, int row)
+{
+    ChannelList* list = page->List();
+    const QRect seen = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
+}
 
 // The operator's program against the emulator, started as the operator starts it, with the
 // help page of the built program beside it.
@@ -161,10 +171,7 @@ protected:
             "CGenChanSetupMod",
             [](QWidget& window) {
                 auto& sheet = static_cast<CGenChanSetupMod&>(window);
-                ChannelList* list = sheet.Page(1)->List();
-                // The part of the row in sight: the list is wider than its view.
-                const QRect seen = list->visualItemRect(list->topLevelItem(0)).intersected(list->viewport()->rect());
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
+                ClickRow(sheet.Page(1), 0);
                 auto* on = sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_ON);
                 if (on->checkState() != Qt::Checked)
                     on->click();

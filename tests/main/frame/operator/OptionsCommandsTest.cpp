@@ -58,14 +58,6 @@ constexpr int kProfilesCommand = 32787;
 constexpr int kControllerCommand = 32826;
 constexpr int kGeneralCommand = 32938;
 
-void ClickRow(ChannelPageBase* page, int row)
-{
-    ChannelList* list = page->List();
-    // Where the operator sees the row: a list wider than its view shows only the row's start.
-    const QRect seen = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, seen.center());
-}
-
 const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
 {
     return kernel.GetHardPtr()->GetModule(0)->Cur();

@@ -62,9 +62,7 @@ protected:
             "CGenChanSetupMod",
             [](QWidget& window) {
                 auto& sheet = static_cast<CGenChanSetupMod&>(window);
-                ChannelList* list = sheet.MainPage()->List();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->topLevelItem(0)).center());
+                ClickRow(sheet.MainPage(), 0);
                 QTest::mouseClick(sheet.MainPage()->ThresholdSpin()->UpButton(), Qt::LeftButton);
                 QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
             },

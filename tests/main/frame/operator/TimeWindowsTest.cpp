@@ -5,7 +5,6 @@
 #include "OperatorTest.h"
 
 #include "main/frame/bars/CChannelPanelView.h"
-#include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/files/CFileHeaderDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/app/FrameDiagramWindows.h"
@@ -16,7 +15,6 @@
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -174,11 +172,7 @@ protected:
     // The cursor read-out of a window's graph at a point: pane 1's text.
     std::string ReadOut(CGraphFrameWnd& window, QPoint at)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), window.Graph()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(window.Graph(), &move);
-        auto* bar = frame->findChild<CMainStatusBar*>();
-        return bar != nullptr ? bar->PaneText(1).toStdString() : std::string();
+        return StatusPaneUnderMouse(*frame, *window.Graph(), QPointF(at), 1);
     }
 
     // The clock of the read-out is the measurement's start plus the cursor's time.

@@ -7,6 +7,7 @@
 #include "main/frame/app/FrameLoadLines.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CPageManDlg.h"
+#include "tests/main/frame/PageManScript.h"
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CLoadLinesDlg.h"
 #include "main/graphs/CGraphWnd.h"
@@ -102,13 +103,7 @@ TEST_F(WindowCommandsTest, AWindowAddedToANewPageShowsWholeThere)
     bool added = false;
     DialogRunner::ScopedScript script("CPageManDlg", [&](QDialog& d) {
         auto& dialog = static_cast<CPageManDlg&>(d);
-        dialog.OnCommand(CPageManDlg::ID_PAGE_ADD);
-        QApplication::processEvents();
-        if (auto* editor = dialog.Tree()->viewport()->findChild<QLineEdit*>()) {
-            editor->setText("Nozzles");
-            DialogRunner::pressOk(d);  // ends the edit
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        NamePage(dialog, CPageManDlg::ID_PAGE_ADD, "Nozzles");
         dialog.SelectPage(1);
         for (int row = 0; row < dialog.List()->count(); ++row)
             if (dialog.List()->item(row)->text().toStdString() == title) {
