@@ -527,9 +527,13 @@ int CWaveHeaderDlg::ColumnWidth(int column) const
 
 void CWaveHeaderDlg::SetColumnWidth(int column, int width)
 {
+    // A shown column is never narrower than its title: the stored widths were set for a
+    // smaller font than the one the table may be drawn with. A hidden section has no size
+    // hint, so a column that appears (its parameters just calculated) is shown first and
+    // measured then.
     m_pList->setColumnHidden(column, width == 0);
     if (width != 0)
-        m_pList->setColumnWidth(column, width);
+        m_pList->setColumnWidth(column, std::max(width, m_pList->horizontalHeader()->sectionSizeHint(column)));
 }
 
 std::uint32_t CWaveHeaderDlg::RowFrame(int row) const
@@ -1451,17 +1455,8 @@ void CWaveHeaderDlg::BuildColumnsWidths()
         anyStat = anyStat || m_Host.columns[kFixed + k].shown != 0;
     m_Ctx.paramsReady = m_bParamsReady;
     m_Ctx.intervalShown = m_bParamsReady && anyStat;
-    // A shown column is never narrower than its title: the stored widths were set for a
-    // smaller font than the one the table may be drawn with. A hidden section has no size
-    // hint, so a column that appears (its parameters just calculated) is shown first and
-    // measured then.
-    const QHeaderView* header = m_pList->horizontalHeader();
-    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c) {
-        const int width = RuleWidth(c);
-        m_pList->setColumnHidden(c, width == 0);
-        if (width != 0)
-            m_pList->setColumnWidth(c, std::max(width, header->sectionSizeHint(c)));
-    }
+    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
+        SetColumnWidth(c, RuleWidth(c));
 }
 
 void CWaveHeaderDlg::OnRClickList(const QPoint& at)
