@@ -26,6 +26,14 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// A picture's canvas as printing and copying draw on it: its texts drawn without a
+// background, in the plot's font.
+void PreparePrintCanvas(ImageCanvas& canvas, const GdiFont& font)
+{
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectFont(font);
+}
+
 } // namespace
 
 CMyWnd::CMyWnd(DataWindowContext* context) : m_pContext(context)
@@ -220,8 +228,7 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
     if (!painter || !area || area->width() <= 0 || area->height() <= 0 || !m_pPlot)
         return false;
     ImageCanvas canvas(area->size(), RGB(255, 255, 255));
-    canvas.SetBkMode(TRANSPARENT);
-    canvas.SelectFont(m_pPlot->CanvasFont());
+    PreparePrintCanvas(canvas, m_pPlot->CanvasFont());
     QRect rest(QPoint(0, 0), area->size());
     const QFontMetrics m(font());
     rest.setTop(rest.top() + 3);
@@ -249,8 +256,7 @@ bool CMyWnd::RenderImage(QPainter* painter, const QRect* area)
     // curve or an overlay that runs past the range stays off the caption and the scales.
     if (plot.isValid()) {
         ImageCanvas plotCanvas(plot.size(), RGB(255, 255, 255));
-        plotCanvas.SetBkMode(TRANSPARENT);
-        plotCanvas.SelectFont(m_pPlot->CanvasFont());
+        PreparePrintCanvas(plotCanvas, m_pPlot->CanvasFont());
         m_pPlot->Print(plotCanvas, QRect(QPoint(0, 0), plot.size()));
         canvas.drawImage(plot.topLeft(), plotCanvas.image());
     }

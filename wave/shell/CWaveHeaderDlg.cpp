@@ -15,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +54,27 @@ constexpr const char* kOscFilter = "Orvane OSC Data (*.osc)|*.osc|All files ( *.
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+// The width of the "No" column: the last frame's number as the table writes it (the widest
+// it shows, padded with its spaces, without the tab that ends a value), each digit taken as
+// the font's widest, inside the margins the view keeps around a cell's text and its grid line.
+int NumberColumnWidth(const QTableWidget& table, QString number)
+{
+    // Fractional advances, rounded up as the view rounds the text it lays out.
+    const QFontMetricsF metrics(table.font());
+    QChar widestDigit('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(d);
+    for (QChar& ch : number)
+        if (ch.isDigit())
+            ch = widestDigit;
+    const int textMargin = table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+    const int grid = table.showGrid() ? 1 : 0;
+    while (number.endsWith(QLatin1Char('\t')))
+        number.chop(1);
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(number))) + 2 * textMargin + grid;
 }
 
 // The list rows as the column formatter fills them.
@@ -458,15 +481,17 @@ void CWaveHeaderDlg::BuildColumns()
     m_Ctx.intervals = m_Host.intervals;
     const QFontMetrics metrics(m_pList->font());
     if (m_Host.columns) {
-        m_Host.columns[0].width =
-            static_cast<std::uint16_t>(metrics.horizontalAdvance(QString::number(m_nFrames)) + 20);
+        std::string numberText;
         std::string timeText;
+        TableSink none(*m_pList);
+        TAG_PARAM_CONTEXT c = m_Ctx;
+        c.listRow = -1;
         if (m_nFrames > 0) {
-            TableSink none(*m_pList);
-            TAG_PARAM_CONTEXT c = m_Ctx;
-            c.listRow = -1;
+            c.frameIndex = m_nFrames - 1;
+            m_Formatter.GetNameParam(0, nullptr, &numberText, &(*m_pFrames)[m_nFrames - 1], &none, &c);
             m_Formatter.GetNameParam(1, nullptr, &timeText, &(*m_pFrames)[m_nFrames - 1], &none, &c);
         }
+        m_Host.columns[0].width = static_cast<std::uint16_t>(NumberColumnWidth(*m_pList, Q(numberText)));
         m_Host.columns[1].width = static_cast<std::uint16_t>(metrics.horizontalAdvance(Q(timeText)) + 12);
     }
     QStringList headers;
@@ -502,9 +527,13 @@ int CWaveHeaderDlg::ColumnWidth(int column) const
 
 void CWaveHeaderDlg::SetColumnWidth(int column, int width)
 {
+    // A shown column is never narrower than its title: the stored widths were set for a
+    // smaller font than the one the table may be drawn with. A hidden section has no size
+    // hint, so a column that appears (its parameters just calculated) is shown first and
+    // measured then.
     m_pList->setColumnHidden(column, width == 0);
     if (width != 0)
-        m_pList->setColumnWidth(column, width);
+        m_pList->setColumnWidth(column, std::max(width, m_pList->horizontalHeader()->sectionSizeHint(column)));
 }
 
 std::uint32_t CWaveHeaderDlg::RowFrame(int row) const
@@ -1426,17 +1455,8 @@ void CWaveHeaderDlg::BuildColumnsWidths()
         anyStat = anyStat || m_Host.columns[kFixed + k].shown != 0;
     m_Ctx.paramsReady = m_bParamsReady;
     m_Ctx.intervalShown = m_bParamsReady && anyStat;
-    // A shown column is never narrower than its title: the stored widths were set for a
-    // smaller font than the one the table may be drawn with. A hidden section has no size
-    // hint, so a column that appears (its parameters just calculated) is shown first and
-    // measured then.
-    const QHeaderView* header = m_pList->horizontalHeader();
-    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c) {
-        const int width = RuleWidth(c);
-        m_pList->setColumnHidden(c, width == 0);
-        if (width != 0)
-            m_pList->setColumnWidth(c, std::max(width, header->sectionSizeHint(c)));
-    }
+    for (int c = 0; c < FrameParamFormatter::kTableColumns; ++c)
+        SetColumnWidth(c, RuleWidth(c));
 }
 
 void CWaveHeaderDlg::OnRClickList(const QPoint& at)

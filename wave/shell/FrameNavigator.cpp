@@ -30,22 +30,18 @@ void FrameNavigator::Open(std::uint32_t frameCount, std::vector<std::uint8_t>* m
     std::iota(order_.begin(), order_.end(), 0u);
     marks_ = marks;
     show_ = std::move(show);
-    position_ = 0;
     shownFrame_ = 0;
-    firstVisible_ = lastVisible_ = NotComputed;
-    canBack_ = canForward_ = false;
+    Rewind();
 }
 
 void FrameNavigator::Close()
 {
     open_ = false;
-    position_ = 0;
     shownFrame_ = order_.empty() ? 0 : order_.front();
-    canBack_ = canForward_ = false;
     frameCount_ = 1;
     order_.clear();
     marks_ = nullptr;
-    firstVisible_ = lastVisible_ = NotComputed;
+    Rewind();
 }
 
 void FrameNavigator::Rewind()

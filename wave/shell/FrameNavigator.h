@@ -25,8 +25,8 @@ public:
     // A newly opened file: identity order, position 0, range not yet computed.
     void Open(std::uint32_t frameCount, std::vector<std::uint8_t>* marks, ShowFn show);
     void Close();
-    // A slot showing an average: back at position 0 with the visible range not yet
-    // computed, it goes neither back nor forward.
+    // Back at position 0 with the visible range not yet computed, going neither back nor
+    // forward: a slot showing an average, and where opening and closing start from.
     void Rewind();
 
     void ShowCurrentFrame();

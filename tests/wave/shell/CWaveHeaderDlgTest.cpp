@@ -2,6 +2,7 @@
 
 #include "wave/analysis/CProcMan.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -347,6 +349,30 @@ TEST(CWaveHeaderDlgTest, ShownColumnsAreNeverNarrowerThanTheirTitles)
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
     }
     EXPECT_GE(shown, 3);
+}
+
+// Every frame number of the "No" column shows whole, padded as the table writes it, however
+// few or many frames the file holds: the column is as wide as the view asks for its widest
+// number.
+TEST(CWaveHeaderDlgTest, NumberColumnShowsItsWidestNumberWhole)
+{
+    for (const std::size_t frames : {std::size_t{3}, std::size_t{12}, std::size_t{120}}) {
+        HeaderDlgSupport s(frames, 200);
+        s.dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.dlg.get()));
+        QTableWidget* list = s.dlg->List();
+        ASSERT_EQ(list->rowCount(), static_cast<int>(frames));
+        // The width the view's delegate asks for each number, and the grid line beside it.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.widget = list;
+        int widest = 0;
+        for (int row = 0; row < list->rowCount(); ++row)
+            widest = std::max(widest, list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).width());
+        EXPECT_GE(list->columnWidth(0), widest + (list->showGrid() ? 1 : 0)) << frames << " frames";
+        if (frames == 12)
+            s.dlg->grab().save(RenderPath("kembratable-numbers.png"));
+    }
 }
 
 TEST(CWaveHeaderDlgTest, RealWidgetsHeaderClickAndCtrlDelete)

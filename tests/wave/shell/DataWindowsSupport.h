@@ -84,12 +84,18 @@ struct Windows : ShellFixture {
     CWaveletWnd* map = nullptr;
 };
 
+// What a plot draws on the screen, recorded.
+inline void RecordScreen(CPlotWnd* plot, RecordingCanvas& rec)
+{
+    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
+    plot->Draw(rec, false);
+}
+
 // Every straight segment drawn, a polyline of n points counting as n - 1 segments.
 inline std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
 {
     RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
+    RecordScreen(plot, rec);
     std::vector<GdiCanvas::Primitive> segments;
     for (const auto& p : rec.primitives()) {
         if (p.shape != GdiCanvas::Shape::Line && p.shape != GdiCanvas::Shape::Polyline)
@@ -111,8 +117,7 @@ inline std::vector<GdiCanvas::Primitive> Recorded(CPlotWnd* plot)
 inline std::vector<std::string> Texts(CPlotWnd* plot)
 {
     RecordingCanvas rec;
-    EXPECT_TRUE(plot->PrepareDC(rec, plot->Range(), plot->rect()));
-    plot->Draw(rec, false);
+    RecordScreen(plot, rec);
     std::vector<std::string> texts;
     for (const auto& t : rec.primitives(GdiCanvas::Shape::Text))
         texts.push_back(t.text);

@@ -466,18 +466,30 @@ TEST(DataWindowsTest, CrossSectionsOfAWaveletMapOnTheSignalTheSpectrumAndTheMap)
 
 namespace {
 
-TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTimeDragged)
+// A 100 kHz tone's wavelet map, chosen on the view bar, with the dispersion
+// overlay of A0 (and of S0 when asked) shown in one colour.
+void ShowDispersionOverlay(Windows& w, COLORREF colour, bool withS0)
 {
-    Windows w;
     w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
     CProcMan& pm = w.frame->ProcMan();
     DispersionCalculator& disp = pm.Dispersion();
     disp.Settings().showA[0] = 1;
-    disp.Settings().colorA[0] = RGB(255, 0, 0);
+    disp.Settings().colorA[0] = colour;
+    if (withS0) {
+        disp.Settings().showS[0] = 1;
+        disp.Settings().colorS[0] = colour;
+    }
     pm.m_bOverlayShown[0] = 1;
     auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
     box->setCurrentIndex(1);
     emit box->activated(1);
+}
+
+TEST(DataWindowsTest, DispersionOverlayAnchoredByTwoTimesIsDrawnAndItsSecondTimeDragged)
+{
+    Windows w;
+    ShowDispersionOverlay(w, RGB(255, 0, 0), false);
+    CProcMan& pm = w.frame->ProcMan();
     CPlotWnd* map = w.map->Plot();
     ASSERT_GT(map->m_nPickT2, map->m_nPickT1);
     RecordingCanvas rec;
@@ -526,18 +538,7 @@ namespace {
 TEST(DataWindowsTest, PrintedMapKeepsItsDispersionOverlayInsideThePlot)
 {
     Windows w;
-    w.Open(Tone(4096, 100.0, 2000.0, 1000.0));
-    CProcMan& pm = w.frame->ProcMan();
-    DispersionCalculator& disp = pm.Dispersion();
-    const COLORREF green = RGB(0, 200, 0);
-    disp.Settings().showA[0] = 1;
-    disp.Settings().showS[0] = 1;
-    disp.Settings().colorA[0] = green;
-    disp.Settings().colorS[0] = green;
-    pm.m_bOverlayShown[0] = 1;
-    auto* box = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
-    box->setCurrentIndex(1);
-    emit box->activated(1);
+    ShowDispersionOverlay(w, RGB(0, 200, 0), true);
     CPlotWnd* map = w.map->Plot();
     // The first quarter of the times and 20 to 60 % of the frequencies: the A0 curve comes in
     // over the top and leaves below the bottom.
