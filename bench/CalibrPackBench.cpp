@@ -6,7 +6,7 @@
 #include "main/calibration/CalibrTable.h"
 #include "main/calibration/ICalibrKernel.h"
 #include "main/calibration/ICalibrTableKernel.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 #include <benchmark/benchmark.h>
 

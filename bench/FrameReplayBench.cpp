@@ -18,7 +18,7 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/IAppFrame.h"
-#include "main/frame/heads/CMeasurementHeads.h"
+#include "main/datafiles/CMeasurementHeads.h"
 #include "platform/BinaryFile.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MenuAction.h"

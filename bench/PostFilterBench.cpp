@@ -2,8 +2,8 @@
 // through (as cat does), warm cache: by conditions alone, with the synchronous-interference and
 // pulse-pack marks, and the join of two such files. Figures in MB/s of input.
 #include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/post/filter/engine/DataFileSource.h"
 #include "main/post/filter/engine/FilterKeys.h"
 #include "main/post/filter/engine/FilterRun.h"

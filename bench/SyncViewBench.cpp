@@ -11,7 +11,7 @@
 #include "kernel/lib/KernelFactory.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/SyncViewLayout.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CLengthUnits.h"
 #include "platform/ScriptedPrompt.h"
 

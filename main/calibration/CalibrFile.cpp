@@ -3,7 +3,7 @@
 #include "common/CfgText.h"
 #include "common/TagFileHdr.h"
 #include "main/calibration/TagClbSettings.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 
 #include <cerrno>
 #include <cstring>

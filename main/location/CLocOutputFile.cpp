@@ -7,9 +7,9 @@
 #include "common/CfgText.h"
 #include "common/NoValue.h"
 #include "common/TagFileHdr.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/FileHeadLayout.h"
-#include "main/frame/heads/OutputFileGuard.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/FileHeadLayout.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "platform/Utf.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/heads/IFileHeadHost.h"
+#include "main/datafiles/IFileHeadHost.h"
 
 #include "common/TagEvDataOut.h"
 

@@ -11,7 +11,7 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 
-#include "main/frame/files/CHardInfoDlg.h"
+#include "main/datafiles/ui/CHardInfoDlg.h"
 #include "main/graphs/DialogTexts.h"
 
 #include "common/ui/DialogRunner.h"

@@ -10,8 +10,8 @@
 #include "main/frame/files/CDataFileRecovery.h"
 #include "main/frame/files/COscExport.h"
 #include "main/frame/files/ImageExportChannels.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/FileError.h"
 
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "FuzzInputFile.h"
 #include "QuietChecker.h"
 
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/MeasHeaderBlock.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/CfgText.h"
 #include "main/frame/alarms/AlarmFile.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTree.h"

@@ -3,8 +3,8 @@
 #include "QuietPrompt.h"
 
 #include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/frame/heads/SorvikStrings.h"
-#include "main/frame/pages/IFrameFileHost.h"
+#include "main/datafiles/SorvikStrings.h"
+#include "main/datafiles/IFrameFileHost.h"
 #include "platform/FileError.h"
 #include "platform/StringTable.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/CSelectChanDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"

@@ -1,9 +1,9 @@
 #include "main/frame/alarms/AlarmFile.h"
 
 #include "common/TagFileHdr.h"
-#include "main/frame/heads/SorvikStrings.h"
-#include "main/frame/pages/IFrameFileHost.h"
-#include "main/frame/pages/PathUtf8.h"
+#include "main/datafiles/SorvikStrings.h"
+#include "main/datafiles/IFrameFileHost.h"
+#include "main/datafiles/PathUtf8.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/pages/FrameFileChooser.h"
+#include "main/datafiles/FrameFileChooser.h"
 
 // The alarm dialogs ask for files through the frame's file prompt.
 using AlarmFileChooser = FrameFileChooser;

@@ -7,7 +7,7 @@
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
-#include "main/frame/pages/PathUtf8.h"
+#include "main/datafiles/PathUtf8.h"
 #include "platform/Format.h"
 #include "platform/SoundPlayer.h"
 #include "platform/UserPrompt.h"

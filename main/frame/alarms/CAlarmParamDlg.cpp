@@ -7,7 +7,7 @@
 #include "main/frame/alarms/AlarmStringIds.h"
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
-#include "main/frame/pages/PathUtf8.h"
+#include "main/datafiles/PathUtf8.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/Format.h"
 #include "platform/SoundPlayer.h"

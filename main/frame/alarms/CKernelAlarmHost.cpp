@@ -2,7 +2,7 @@
 
 #include "common/CMsgMan.h"
 #include "kernel/core/CKernel.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 
 CKernelAlarmHost::CKernelAlarmHost(CKernel& kernel, const CMsgMan& messages) : kernel_(kernel), messages_(messages) {}

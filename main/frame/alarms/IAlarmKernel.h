@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/pages/IFrameFileHost.h"
+#include "main/datafiles/IFrameFileHost.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 
 void AppFileHost::ErrMsg(std::uint32_t stringId)

@@ -1,6 +1,6 @@
 #include "main/frame/app/CAboutDlg.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "kernel/data/DataManCodes.h"
 #include "common/ui/FileDialogFilter.h"
 #include "main/frame/desktop/IFrameKernel.h"
-#include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/datafiles/MeasHeaderBlock.h"
 #include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CGDIContainer.h"

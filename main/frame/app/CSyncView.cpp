@@ -7,7 +7,7 @@
 #include "kernel/core/CKernel.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/datawiring/CKernelDataLink.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/location/LocHitFields.h"
 #include "platform/Format.h"

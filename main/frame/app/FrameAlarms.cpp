@@ -11,7 +11,7 @@
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/CViewBar.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/measurement/CMeasurementControl.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/services/FilePrompts.h"

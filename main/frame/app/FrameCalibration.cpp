@@ -5,7 +5,7 @@
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/calibration/ui/CCalibrWnd.h"
 #include "main/frame/app/CMainFrame.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"

@@ -9,7 +9,7 @@
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/bars/KernelMenuConditions.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/MainCommands.h"
 #include "platform/Utf.h"
 

@@ -2,7 +2,7 @@
 
 #include "main/frame/files/CDataFileOpener.h"
 #include "main/frame/files/IDataFileHost.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/frame/menu/IReplayHost.h"
 #include "main/frame/menu/ReplayCommands.h"
 

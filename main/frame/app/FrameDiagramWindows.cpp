@@ -3,7 +3,7 @@
 #include "kernel/data/DataManCodes.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"

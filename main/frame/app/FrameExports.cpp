@@ -6,7 +6,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FolderTypes.h"
 #include "main/frame/files/ImageExportChannels.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FilePrompts.h"

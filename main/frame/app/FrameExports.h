@@ -5,7 +5,7 @@
 #include "main/frame/files/COscExport.h"
 #include "main/frame/files/IExportHost.h"
 #include "main/frame/files/IRecoveryHost.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 
 #include <functional>
 #include <memory>

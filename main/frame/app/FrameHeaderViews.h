@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/desktop/FrameGraphServices.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 FrameLocSetup::FrameLocSetup(CMainApp& app, FrameGraphServices& graphs, QWidget* parent)
     : m_kernel(app.Kernel())

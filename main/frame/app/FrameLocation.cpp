@@ -9,7 +9,7 @@
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/VelocityWindows.h"
 #include "main/frame/desktop/PageTable.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/frame/app/FrameProjects.h"
-#include "main/frame/heads/CKernelHeadHost.h"
+#include "main/datafiles/CKernelHeadHost.h"
 #include "main/frame/app/CSyncView.h"
 #include "main/frame/app/FrameLocSetup.h"
 #include "main/graphs/KernelDiagramAdapter.h"

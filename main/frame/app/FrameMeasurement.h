@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/heads/CMeasurementHeads.h"
+#include "main/datafiles/CMeasurementHeads.h"
 #include "main/frame/measurement/CKernelNotifyDispatcher.h"
 #include "main/frame/measurement/CMarkerList.h"
 #include "main/frame/measurement/CMeasurementControl.h"

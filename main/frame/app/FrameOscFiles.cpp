@@ -8,7 +8,7 @@
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/files/COscHeaderDlg.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"

@@ -2,7 +2,7 @@
 
 #include "main/frame/files/COscFileOpener.h"
 #include "main/frame/files/IOscFileHost.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 
 #include <filesystem>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FrameProjects.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/frame/services/FilePrompts.h"

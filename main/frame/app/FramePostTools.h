@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/frame/app/AppFileHost.h"
 #include "main/post/filter/IFilterViewHost.h"
 #include "main/post/filter/engine/KernelFilterServices.h"

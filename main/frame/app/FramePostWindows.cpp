@@ -5,7 +5,7 @@
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"

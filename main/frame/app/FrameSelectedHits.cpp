@@ -1,7 +1,7 @@
 #include "main/frame/app/FrameSelectedHits.h"
 
 #include "common/NoValue.h"
-#include "main/frame/services/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatch.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/Utf.h"

@@ -51,7 +51,7 @@
 #include "main/frame/desktop/PageTable.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/managers/IDataManager.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 #include "platform/Format.h"
 #include "main/graphs/ParameterWindowRegistration.h"

@@ -3,7 +3,7 @@
 #include "main/frame/desktop/FramePlacement.h"
 #include "main/frame/desktop/GraphWindowList.h"
 #include "main/frame/desktop/IFrameKernel.h"
-#include "main/frame/heads/MeasHeaderBlock.h"
+#include "main/datafiles/MeasHeaderBlock.h"
 #include "main/graphs/CMyWnd.h"
 
 #include <QMdiArea>

@@ -1,8 +1,8 @@
 #include "main/frame/files/CDataFileOpener.h"
 
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "main/frame/files/DataFileOpening.h"
-#include "main/frame/heads/CFileHeadReader.h"
+#include "main/datafiles/CFileHeadReader.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

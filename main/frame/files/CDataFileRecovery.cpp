@@ -1,9 +1,9 @@
 #include "main/frame/files/CDataFileRecovery.h"
 
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "main/frame/files/RecordStreamReader.h"
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/OutputFileGuard.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "common/RoundToInt.h"
 #include "platform/BinaryFile.h"
 #include "platform/Format.h"

@@ -1,10 +1,10 @@
 #include "main/frame/files/COscExport.h"
 
-#include "main/frame/files/COscWaveList.h"
+#include "main/datafiles/COscWaveList.h"
 #include "main/frame/files/ExportFormat.h"
 #include "main/frame/files/ExportInputs.h"
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/OutputFileGuard.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "common/CfgText.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"

@@ -1,9 +1,9 @@
 #include "main/frame/files/COscFileOpener.h"
 
-#include "main/frame/files/CFileImageView.h"
-#include "main/frame/files/COscWaveList.h"
+#include "main/datafiles/CFileImageView.h"
+#include "main/datafiles/COscWaveList.h"
 #include "main/frame/files/DataFileOpening.h"
-#include "main/frame/heads/CFileHeadReader.h"
+#include "main/datafiles/CFileHeadReader.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 

@@ -1,7 +1,7 @@
 #include "main/frame/files/COscHeaderDlg.h"
 
-#include "main/frame/files/FileStrings.h"
-#include "main/frame/files/MeasHeaderTexts.h"
+#include "main/datafiles/FileStrings.h"
+#include "main/datafiles/MeasHeaderTexts.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TagSdoWave.h"
-#include "main/frame/files/CHeaderDlgBase.h"
+#include "main/datafiles/ui/CHeaderDlgBase.h"
 #include "main/frame/files/OscWavePages.h"
 
 #include <cstdint>

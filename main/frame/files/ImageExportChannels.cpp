@@ -1,6 +1,6 @@
 #include "main/frame/files/ImageExportChannels.h"
 
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/IConfigBlocks.h"

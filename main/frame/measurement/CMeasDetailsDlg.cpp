@@ -1,6 +1,6 @@
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/measurement/MeasurementStrings.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"

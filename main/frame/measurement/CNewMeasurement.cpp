@@ -1,7 +1,7 @@
 #include "main/frame/measurement/CNewMeasurement.h"
 
 #include "common/CfgText.h"
-#include "main/frame/heads/FileHeadLayout.h"
+#include "main/datafiles/FileHeadLayout.h"
 #include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/measurement/FileNaming.h"
 #include "main/frame/measurement/INewMeasHost.h"

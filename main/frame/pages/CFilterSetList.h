@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/pages/FrameFileChooser.h"
+#include "main/datafiles/FrameFileChooser.h"
 #include "main/frame/pages/TagFilterSet.h"
 
 #include <array>

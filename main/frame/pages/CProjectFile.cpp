@@ -1,6 +1,6 @@
 #include "main/frame/pages/CProjectFile.h"
 
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "platform/BinaryFile.h"
 
 void CProjectFile::Write(const std::filesystem::path& path, TAG_PROJECT record,

@@ -1,7 +1,7 @@
 #include "main/frame/pages/CTestReport.h"
 
 #include "common/CfgText.h"
-#include "main/frame/heads/OutputFileGuard.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
 

@@ -1,6 +1,6 @@
 #include "BatchPrompt.h"
 #include "main/frame/app/CMainApp.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/CommandLine.h"
 #include "main/frame/services/CommandLineTokens.h"
 #include "main/frame/services/FolderMemory.h"

@@ -1,6 +1,6 @@
 #include "main/frame/services/ConfigFileSearch.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FolderMemory.h"
 #include "platform/Format.h"

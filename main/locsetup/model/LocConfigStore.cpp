@@ -8,9 +8,9 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/LocSetupStrings.h"
 
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
-#include "main/frame/services/AppVersion.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
+#include "main/datafiles/AppVersion.h"
 
 #include "common/CMsgMan.h"
 #include "platform/BinaryFile.h"

@@ -1,8 +1,8 @@
 #include "main/locsetup/model/VelocityFile.h"
 
 #include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/BinaryFile.h"
 
 #include <algorithm>

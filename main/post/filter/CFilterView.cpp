@@ -3,7 +3,7 @@
 #include "common/CMsgMan.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/graphs/DialogTexts.h"

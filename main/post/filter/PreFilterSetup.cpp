@@ -1,7 +1,7 @@
 #include "main/post/filter/PreFilterSetup.h"
 
 #include "common/ui/DialogRunner.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "platform/UserPrompt.h"
 

@@ -5,14 +5,14 @@
 #include "common/CMsgMan.h"
 #include "common/NoValue.h"
 #include "kernel/data/CBinaryStreamFile.h"
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/CFileHeadWriter.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/MeasHeaderBlock.h"
-#include "main/frame/heads/OutputFileGuard.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeadWriter.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/MeasHeaderBlock.h"
+#include "main/datafiles/OutputFileGuard.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
-#include "tests/main/frame/heads/FakeHeadHost.h"
+#include "tests/main/datafiles/FakeHeadHost.h"
 
 #include <cstring>
 #include <mutex>

@@ -4,11 +4,11 @@
 #include "OscFakes.h"
 #include "TempDir.h"
 
-#include "main/frame/heads/CFileHeadWriter.h"
-#include "main/frame/heads/MeasHeaderBlock.h"
-#include "main/frame/heads/OutputFileGuard.h"
+#include "main/datafiles/CFileHeadWriter.h"
+#include "main/datafiles/MeasHeaderBlock.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "platform/BinaryFile.h"
-#include "tests/main/frame/heads/FakeHeadHost.h"
+#include "tests/main/datafiles/FakeHeadHost.h"
 
 #include <cstring>
 #include <vector>

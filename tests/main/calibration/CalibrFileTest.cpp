@@ -3,8 +3,8 @@
 
 #include "common/CMsgMan.h"
 #include "common/TagFileHdr.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/location/CCalibrFacet.h"
 #include "platform/ScriptedPrompt.h"
 

@@ -2,7 +2,7 @@
 #include "main/calibration/ICalibrKernel.h"
 #include "main/calibration/ICalibrView.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/UserPrompt.h"
 
 #include "FakeCalibrKernel.h"

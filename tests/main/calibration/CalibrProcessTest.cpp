@@ -1,7 +1,7 @@
 #include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/CCalibrResults.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/location/FakeLocKernel.h"
 

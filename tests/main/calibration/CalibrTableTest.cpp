@@ -1,7 +1,7 @@
 #include "main/calibration/CCalibrResults.h"
 #include "main/calibration/CalibrCellText.h"
 #include "main/calibration/CalibrTable.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/Format.h"
 
 #include "CalibrTestDoubles.h"

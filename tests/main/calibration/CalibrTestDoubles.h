@@ -5,8 +5,8 @@
 
 #include "common/CMsgMan.h"
 #include "common/TagEvDataOut.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "common/TagEvDataOut.h"
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "main/location/LocHitFields.h"
 #include "main/location/TagLocGroup.h"
 #include "main/locsetup/model/LfgFile.h"

@@ -8,7 +8,7 @@
 #include "main/locsetup/model/LocConfigStore.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 
-#include "main/frame/files/CHardInfoDlg.h"
+#include "main/datafiles/ui/CHardInfoDlg.h"
 
 #include "ActivateWindow.h"
 #include "common/ui/DialogRunner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/locsetup/model/IAttenTableHost.h"
 #include "main/locsetup/model/ILocSetupHost.h"
 #include "main/locsetup/model/ILocSetupKernel.h"

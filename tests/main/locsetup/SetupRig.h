@@ -9,7 +9,7 @@
 
 #include "Renderings.h"
 #include "TempDir.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>

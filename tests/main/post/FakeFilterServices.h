@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TagEvDataOut.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/post/filter/engine/IFilterServices.h"
 #include "platform/FileError.h"
 #include "platform/StringTable.h"

@@ -10,8 +10,8 @@
 #include "kernel/config/CfgRecords.h"
 #include "kernel/hardware/SystemSettings.h"
 #include "kernel/hardware/TagChannelCfg.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "tests/main/frame/files/ImageBytes.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "tests/main/datafiles/ImageBytes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
 #include "main/frame/desktop/FramePlacement.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/GraphWindowTypes.h"
 #include "main/graphs/KernelOnlineAdapter.h"

@@ -2,7 +2,7 @@
 
 #include "common/NoValue.h"
 #include "common/RoundToInt.h"
-#include "main/frame/services/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatch.h"
 #include "main/post/filter/engine/FilterChannels.h"
 #include "main/post/filter/engine/FilterHitTests.h"
 #include "main/post/filter/engine/IFilterServices.h"

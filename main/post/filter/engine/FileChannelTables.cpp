@@ -2,7 +2,7 @@
 
 #include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/IConfigBlocks.h"
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "platform/Cp1251.h"
 #include "platform/Utf.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/RoundToInt.h"
 #include "kernel/acquisition/ConditionTest.h"
-#include "main/frame/services/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatch.h"
 #include "main/post/filter/engine/ClusterGrid.h"
 #include "main/post/filter/engine/FilterChannels.h"
 #include "main/post/filter/engine/FilterKeys.h"

@@ -1,9 +1,9 @@
 #include "main/post/filter/engine/FilteredOutput.h"
 
 #include "common/CfgText.h"
-#include "main/frame/heads/FileHeadLayout.h"
-#include "main/frame/heads/OutputFileGuard.h"
-#include "main/frame/services/HitWaveMatch.h"
+#include "main/datafiles/FileHeadLayout.h"
+#include "main/datafiles/OutputFileGuard.h"
+#include "main/datafiles/HitWaveMatch.h"
 #include "main/post/filter/engine/DataFileSource.h"
 #include "platform/Utf.h"
 

@@ -3,7 +3,7 @@
 #include "common/CMsgMan.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/hardware/COrvaneHard.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 
 KernelFilterServices::KernelFilterServices(CKernel& kernel, const CMsgMan& messages)

@@ -1,9 +1,9 @@
 #include "main/post/join/engine/JoinSource.h"
 
-#include "main/frame/files/CFileImageView.h"
-#include "main/frame/heads/CFileHeadReader.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/FileHeadLayout.h"
+#include "main/datafiles/CFileImageView.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/FileHeadLayout.h"
 #include "main/post/filter/engine/IFilterServices.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"

@@ -10,7 +10,7 @@
 #include "main/calibration/CCalibrResults.h"
 #include "main/calibration/CKernelCalibr.h"
 #include "main/calibration/CalibrResultsView.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/location/CKernelLocView.h"
 
 #include <QTimer>

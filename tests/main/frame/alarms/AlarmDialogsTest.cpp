@@ -6,7 +6,7 @@
 #include "main/frame/alarms/CAlarmList.h"
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"

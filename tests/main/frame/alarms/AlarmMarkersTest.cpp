@@ -3,7 +3,7 @@
 #include "main/frame/alarms/AlarmParamList.h"
 #include "main/frame/alarms/CAlarmList.h"
 #include "main/frame/alarms/CAlarmNotifications.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
 #include "main/frame/alarms/IAlarmMarkers.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 #include "platform/FileError.h"
 

@@ -3,7 +3,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CFrameAlarms.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
 

@@ -4,7 +4,7 @@
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/alarms/CHotKeyShortcuts.h"
 #include "main/frame/alarms/HotKeyCodes.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "ActivateWindow.h"
 #include "SaveRendering.h"

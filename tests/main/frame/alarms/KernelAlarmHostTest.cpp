@@ -8,7 +8,7 @@
 #include "main/frame/alarms/CAlarmSoundSwitch.h"
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/alarms/CKernelAlarmHost.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/LoopMessenger.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"

@@ -11,7 +11,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/MainFrameHost.h"
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "main/frame/measurement/CMarkerList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/BinaryFile.h"

@@ -8,7 +8,7 @@
 #include "common/CMsgMan.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/desktop/IConfigCommandHost.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/GraphPageConfig.h"
 #include "main/graphs/GraphWindowTypes.h"

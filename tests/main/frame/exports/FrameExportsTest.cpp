@@ -7,7 +7,7 @@
 #include "common/TagSdoHdr.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "kernel/config/CfgRecords.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "platform/BinaryFile.h"
 #include "tests/main/frame/files/ExportFakes.h"
 #include "tests/main/frame/files/WaveFileFixture.h"

@@ -9,7 +9,7 @@
 #include "main/frame/bars/CMainMenu.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/frame/MainFrameRun.h"
-#include "tests/main/frame/files/ImageBytes.h"
+#include "tests/main/datafiles/ImageBytes.h"
 #include "SaveRendering.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTreeDlg.h"

@@ -3,7 +3,7 @@
 #include "DataFileBuilder.h"
 #include "TempDir.h"
 #include "common/CMsgMan.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/FileError.h"
 #include "platform/ScriptedPrompt.h"
 

@@ -1,7 +1,7 @@
 #include "main/frame/files/COscExport.h"
 
 #include "ExportFakes.h"
-#include "ImageBytes.h"
+#include "tests/main/datafiles/ImageBytes.h"
 #include "TempDir.h"
 #include "WaveFileFixture.h"
 #include "common/TagSdoHdr.h"

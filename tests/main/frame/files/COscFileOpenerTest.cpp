@@ -1,12 +1,12 @@
 #include "main/frame/files/COscFileOpener.h"
 
-#include "ImageBytes.h"
+#include "tests/main/datafiles/ImageBytes.h"
 #include "WaveFileFixture.h"
 #include "common/CMsgMan.h"
 #include "common/TagSdoHdr.h"
 #include "kernel/hardware/TagChannelCfg.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/FileError.h"
 #include "platform/ScriptedPrompt.h"
 

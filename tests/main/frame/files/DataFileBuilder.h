@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ImageBytes.h"
+#include "tests/main/datafiles/ImageBytes.h"
 #include "common/TagMeasHeader.h"
 #include "kernel/hardware/TagChannelCfg.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 
 #include <cstdint>
 #include <cstring>

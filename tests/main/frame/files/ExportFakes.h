@@ -3,8 +3,8 @@
 #include "main/frame/files/IExportHost.h"
 
 #include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/FileError.h"
 #include "platform/ScriptedPrompt.h"
 

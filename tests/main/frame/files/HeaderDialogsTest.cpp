@@ -1,11 +1,11 @@
-#include "main/frame/files/CFileHeaderDlg.h"
-#include "main/frame/files/CHardInfoDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CHardInfoDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 
 #include "WaveFileFixture.h"
 #include "common/TagMeasHeader.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "main/frame/files/COscWaveCursor.h"
-#include "main/frame/files/COscWaveList.h"
+#include "main/datafiles/COscWaveList.h"
 #include "main/frame/files/DataFileOpening.h"
-#include "main/frame/files/MeasHeaderTexts.h"
+#include "main/datafiles/MeasHeaderTexts.h"
 #include "main/frame/files/OscWavePages.h"
 
 #include "WaveFileFixture.h"

@@ -4,7 +4,7 @@
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
 #include "common/TagSdoWave.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "platform/BinaryFile.h"
 
 #include <cstdint>

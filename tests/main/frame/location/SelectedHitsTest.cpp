@@ -17,7 +17,7 @@
 #include "main/frame/app/FrameOscFiles.h"
 #include "main/frame/app/FrameSelectedHits.h"
 #include "main/frame/app/LocGroupWindows.h"
-#include "main/frame/services/HitWaveMatch.h"
+#include "main/datafiles/HitWaveMatch.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/services/SystemName.h"
 #include "main/frame/bars/CControlBars.h"

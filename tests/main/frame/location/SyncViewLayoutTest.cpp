@@ -2,7 +2,7 @@
 // enable for a location scheme type, the cells that are not the kernel's unit conversions,
 // and how a page of rows makes room for new hits.
 #include "main/frame/app/SyncViewLayout.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CLengthUnits.h"
 #include "platform/StringTable.h"
 

@@ -4,7 +4,7 @@
 #include "RecordingFrame.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/MemoryProfileStore.h"
 #include "platform/StringTable.h"
 #include "platform/ScriptedPrompt.h"

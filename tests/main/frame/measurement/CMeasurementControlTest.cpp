@@ -5,7 +5,7 @@
 
 #include "TempDir.h"
 #include "common/TagMeasHeader.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/FileCounters.h"
 #include "platform/BinaryFile.h"
 

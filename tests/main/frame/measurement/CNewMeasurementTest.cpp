@@ -3,7 +3,7 @@
 
 #include "TempDir.h"
 #include "common/CfgText.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/FileCounters.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"

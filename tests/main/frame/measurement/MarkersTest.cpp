@@ -3,7 +3,7 @@
 #include "main/frame/measurement/IMarkerHost.h"
 
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "main/frame/app/FrameOptions.h"
 #include "main/frame/app/FramePostTools.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/EventListModel.h"
 #include "tests/main/post/PostFiles.h"

@@ -13,7 +13,7 @@
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/app/FrameEventServices.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/frame/services/RecentFileList.h"
 #include "main/graphs/CGDIContainer.h"

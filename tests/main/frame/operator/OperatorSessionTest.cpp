@@ -5,7 +5,7 @@
 #include "OperatorTest.h"
 
 #include "common/TagMeasHeader.h"
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"

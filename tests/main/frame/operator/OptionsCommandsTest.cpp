@@ -26,7 +26,7 @@
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/CMyWnd.h"

@@ -11,7 +11,7 @@
 #include "kernel/hardware/TagChannelCfg.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/UpDownButtons.h"
-#include "main/frame/files/CFileImageView.h"
+#include "main/datafiles/CFileImageView.h"
 #include "platform/BinaryFile.h"
 
 #include <QToolButton>

@@ -5,7 +5,7 @@
 #include "OperatorTest.h"
 
 #include "main/frame/bars/CChannelPanelView.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/graphs/CAxisWnd.h"

@@ -5,7 +5,7 @@
 
 #include "FakePageWindow.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
 #include "SaveRendering.h"

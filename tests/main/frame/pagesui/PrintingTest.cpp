@@ -8,7 +8,7 @@
 #include "TempDir.h"
 #include "common/ui/CPrintSetupDlg.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QImage>

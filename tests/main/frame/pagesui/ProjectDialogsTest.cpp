@@ -3,7 +3,7 @@
 
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "SaveRendering.h"
 

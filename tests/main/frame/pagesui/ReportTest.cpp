@@ -10,7 +10,7 @@
 #include "Utf16Text.h"
 #include "common/CfgText.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 #include "SaveRendering.h"
 

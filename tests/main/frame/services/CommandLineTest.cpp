@@ -2,7 +2,7 @@
 #include "main/frame/services/CommandLineTokens.h"
 #include "main/frame/services/FolderMemory.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/MemoryProfileStore.h"
 #include "platform/ScriptedPrompt.h"
 

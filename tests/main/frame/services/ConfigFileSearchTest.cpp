@@ -1,7 +1,7 @@
 #include "main/frame/services/ConfigFileSearch.h"
 #include "main/frame/services/FolderMemory.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/MemoryProfileStore.h"
 #include "platform/ScriptedPrompt.h"
 

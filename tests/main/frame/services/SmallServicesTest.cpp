@@ -1,4 +1,4 @@
-#include "main/frame/services/AppVersion.h"
+#include "main/datafiles/AppVersion.h"
 #include "main/frame/services/HeapSortFloats.h"
 #include "main/frame/services/LocalTime2.h"
 #include "main/frame/services/SystemName.h"

@@ -8,7 +8,7 @@
 
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/CReadPanel.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/COnlineParamWnd.h"

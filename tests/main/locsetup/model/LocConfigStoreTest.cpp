@@ -8,7 +8,7 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 
 #include "TempDir.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "main/locsetup/model/LocSetupModel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "main/locsetup/model/LocSelectDispatch.h"
 #include "main/locsetup/model/LocSetupModel.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "main/locsetup/model/LocSetupModel.h"
 
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "VelocityExample.h"
 #include "common/CMsgMan.h"
 #include "common/TagFileHdr.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/FileError.h"
 #include "platform/ScriptedPrompt.h"
 

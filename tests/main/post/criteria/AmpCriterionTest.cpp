@@ -7,7 +7,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/bars/CMainMenu.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/model/ClassStatistics.h"
 #include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/engine/AmpCriterionRecord.h"

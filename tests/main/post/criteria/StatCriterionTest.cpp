@@ -6,7 +6,7 @@
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/criteria/CEntropyWnd.h"

@@ -1,7 +1,7 @@
 #include "tests/main/post/FakeFilterServices.h"
 #include "TempDir.h"
 #include "common/NoValue.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/post/filter/engine/DataFileSource.h"
 #include "main/post/filter/engine/FilterKeys.h"
 #include "main/post/filter/engine/FilterRun.h"

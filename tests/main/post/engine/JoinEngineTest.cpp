@@ -1,7 +1,7 @@
 #include "TempDir.h"
 #include "common/CMsgMan.h"
 #include "common/NoValue.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/post/join/engine/JoinEngine.h"
 #include "main/post/join/engine/JoinNames.h"
 #include "main/post/join/engine/JoinSource.h"

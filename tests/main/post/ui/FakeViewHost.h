@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/CMsgMan.h"
-#include "main/frame/heads/CFileHeaderChecker.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/post/filter/IFilterViewHost.h"
 #include "platform/ScriptedPrompt.h"

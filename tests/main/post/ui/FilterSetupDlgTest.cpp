@@ -1,7 +1,7 @@
 #include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/frame/pages/CFilterSetList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"

@@ -1,7 +1,7 @@
 #include "Render.h"
 #include "TempDir.h"
 #include "common/CfgText.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/post/filter/CFilterStatDlg.h"
 #include "main/post/filter/engine/FilterKeys.h"
 #include "platform/ScriptedPrompt.h"

@@ -2,7 +2,7 @@
 #include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/files/CFileHeaderDlg.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "main/post/filter/CFilterStatDlg.h"

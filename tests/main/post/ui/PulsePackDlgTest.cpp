@@ -2,7 +2,7 @@
 #include "Render.h"
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/model/LocOptionsRules.h"
 #include "main/post/filter/CPulsePackDlg.h"

@@ -29,7 +29,7 @@
 #include "tests/main/location/LinearSchemeFiles.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/desktop/FrameGraphServices.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/location/CLocalMan.h"

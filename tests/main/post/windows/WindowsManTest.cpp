@@ -5,7 +5,7 @@
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
-#include "main/frame/heads/SorvikStrings.h"
+#include "main/datafiles/SorvikStrings.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CWindowsMan.h"
