@@ -11,7 +11,7 @@
 #include "main/locsetup/model/SchemeSensorLayout.h"
 #include "main/locsetup/model/TriangleRecord.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 #include "main/graphs/DialogButtons.h"
 #include "main/graphs/DialogTexts.h"
 

@@ -10,7 +10,7 @@
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/VesselZones.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"

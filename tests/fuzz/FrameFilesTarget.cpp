@@ -7,7 +7,7 @@
 #include "common/CfgText.h"
 #include "main/frame/alarms/AlarmFile.h"
 #include "main/datafiles/SorvikStrings.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTree.h"
 #include "main/location/CriterionFile.h"

@@ -14,7 +14,7 @@
 #include "kernel/data/DataRecords.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/alarms/AlarmFile.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/graphs/files/LoadLineFile.h"
 #include "main/location/CriterionFile.h"

@@ -10,7 +10,7 @@
 #include "main/frame/app/FrameProjects.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/frame/services/FilePrompts.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/filter/CFilterView.h"

@@ -3,7 +3,7 @@
 #include "main/frame/app/FrameOnlineHost.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/desktop/FrameKernelLinks.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/graphs/GraphWindowTypes.h"
 #include "main/graphs/KernelOnlineAdapter.h"
 #include "main/graphs/KernelWaveAdapter.h"

@@ -1,7 +1,7 @@
 #include "main/locsetup/model/BottomZoneBuilder.h"
 
 #include "common/RoundToInt.h"
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 #include "main/locsetup/model/PlanarZoneBuilder.h"
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/ZoneGeometry.h"

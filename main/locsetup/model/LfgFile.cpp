@@ -1,6 +1,6 @@
 #include "main/locsetup/model/LfgFile.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 #include "main/location/LocGroupLimits.h"
 
 #include "common/CfgText.h"

@@ -1,6 +1,6 @@
 #include "main/locsetup/model/LocZoneArrays.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 #include "main/locsetup/model/TriangleRecord.h"
 
 std::uint32_t LocZoneArrays::ZoneCount() const

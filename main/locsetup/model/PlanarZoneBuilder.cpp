@@ -1,6 +1,6 @@
 #include "main/locsetup/model/PlanarZoneBuilder.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 #include "main/locsetup/model/TriangleRecord.h"
 #include "main/locsetup/model/ZoneGeometry.h"
 

@@ -6,7 +6,7 @@
 
 // Tests and edits of triangular zone records: corners kept in channel order, recognising a
 // zone that exists already, exchanging two channels. The quadrangle counterparts are in
-// main/frame/pages/SensorCell.h.
+// main/location/SensorCell.h.
 
 // Sorts the channel words ascending as unsigned numbers (so −1 goes last); each index word
 // moves with its channel and equal channels keep their order.

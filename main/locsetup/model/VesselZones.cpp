@@ -4,7 +4,7 @@
 
 #include "main/locsetup/model/ZoneGeometry.h"
 
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "common/CMsgMan.h"
 #include "common/CfgText.h"
 #include "common/ui/DialogRunner.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/graphs/DialogTexts.h"

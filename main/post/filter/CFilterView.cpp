@@ -4,7 +4,7 @@
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/graphs/CLengthUnits.h"
 #include "main/graphs/DialogTexts.h"
 #include "main/post/filter/CFilterSetupDlg.h"

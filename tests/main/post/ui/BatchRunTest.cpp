@@ -5,7 +5,7 @@
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/engine/FilterKeys.h"
 #include "tests/main/frame/MainFrameRun.h"
-#include "tests/main/frame/pages/RecordingFileHost.h"
+#include "tests/main/post/engine/RecordingFileHost.h"
 #include "tests/main/post/PostFiles.h"
 
 #include <QProcess>

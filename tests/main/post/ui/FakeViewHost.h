@@ -3,7 +3,7 @@
 #include "common/CMsgMan.h"
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/SorvikStrings.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/post/filter/IFilterViewHost.h"
 #include "platform/ScriptedPrompt.h"
 #include "tests/main/post/FakeFilterServices.h"

@@ -2,7 +2,7 @@
 #include "TempDir.h"
 #include "common/ui/DialogRunner.h"
 #include "main/datafiles/SorvikStrings.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "main/post/filter/CPulsePackDlg.h"

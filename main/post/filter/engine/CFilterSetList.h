@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/datafiles/FrameFileChooser.h"
-#include "main/frame/pages/TagFilterSet.h"
+#include "main/post/filter/engine/TagFilterSet.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "main/frame/pages/SensorCell.h"
+#include "main/location/SensorCell.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "RecordingFileHost.h"
 #include "TempDir.h"
 #include "common/TagFileHdr.h"
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 
 #include <gtest/gtest.h>
 

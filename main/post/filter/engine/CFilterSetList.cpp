@@ -1,4 +1,4 @@
-#include "main/frame/pages/CFilterSetList.h"
+#include "main/post/filter/engine/CFilterSetList.h"
 
 #include "common/TagFileHdr.h"
 #include "main/datafiles/SorvikStrings.h"

@@ -1,4 +1,4 @@
-#include "main/locsetup/ProgramLocSetupHost.h"
+#include "main/frame/app/ProgramLocSetupHost.h"
 
 #include "main/frame/services/FilePrompts.h"
 
