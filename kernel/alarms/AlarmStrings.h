@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 
 // The alarm storage's texts are the kernel's own (resources/strings/lumbra.tsv).
 inline const plat::StringTable& alarmStrings()

@@ -2,7 +2,7 @@
 
 #include "platform/BinaryFile.h"
 #include "kernel/config/IConfigHost.h"
-#include "kernel/core/KernelStrings.h"
+#include "kernel/strings/KernelStrings.h"
 #include "platform/Format.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "kernel/console/CConsoleLog.h"
 
-#include "kernel/core/KernelStrings.h"
+#include "kernel/strings/KernelStrings.h"
 
 namespace {
 

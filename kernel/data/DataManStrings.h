@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 
 // The data manager's texts are the kernel's own (resources/strings/lumbra.tsv).
 inline const plat::StringTable& datamanStrings()

@@ -1,7 +1,7 @@
 #include "kernel/datawiring/CAcqHostLink.h"
 
 #include "kernel/core/CKernel.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/acquisition/ParamRecord.h"
 #include "kernel/alarms/CAlarmStorage.h"
 #include "kernel/data/CDataMan.h"

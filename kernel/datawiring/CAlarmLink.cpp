@@ -1,7 +1,7 @@
 #include "kernel/datawiring/CAlarmLink.h"
 
 #include "kernel/core/CKernel.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/data/CDataMan.h"
 #include "kernel/datawiring/IAcqHardware.h"
 

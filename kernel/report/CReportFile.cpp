@@ -1,6 +1,6 @@
 #include "kernel/report/CReportFile.h"
 
-#include "kernel/core/KernelStrings.h"
+#include "kernel/strings/KernelStrings.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Format.h"

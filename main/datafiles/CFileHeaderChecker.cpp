@@ -1,8 +1,8 @@
 #include "main/datafiles/CFileHeaderChecker.h"
 
 #include "common/CMsgMan.h"
-#include "kernel/core/KernelStrings.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/KernelStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "main/datafiles/SorvikStrings.h"
 
 #include <limits>

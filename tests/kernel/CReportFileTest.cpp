@@ -1,5 +1,5 @@
 #include "kernel/report/CReportFile.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/UserPrompt.h"

@@ -1,7 +1,7 @@
 #include "kernel/settings/channels/CGenChanSetupMod.h"
 #include "platform/UserPrompt.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/settings/channels/CCalibrSetupMod.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/CGainDefDlg.h"

@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CCfgCreateDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 

@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CIPInputDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/settings/core/NetDeviceList.h"
 #include "platform/UserPrompt.h"
 

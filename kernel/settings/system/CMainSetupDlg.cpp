@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CMainSetupDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/settings/system/CExportDlg.h"
 #include "kernel/settings/system/CGenSetupDlg.h"
 #include "kernel/settings/system/CNetIPDlg.h"

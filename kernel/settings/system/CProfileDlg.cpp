@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CProfileDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 

@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CProgressDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/hardware/ISettingsUi.h"
 
 #include <QHBoxLayout>

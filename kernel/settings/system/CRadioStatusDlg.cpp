@@ -1,6 +1,6 @@
 #include "kernel/settings/system/CRadioStatusDlg.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/settings/system/RadioBar.h"
 #include "kernel/settings/system/RadioScale.h"
 #include "platform/Format.h"

@@ -3,7 +3,7 @@
 #include "common/GdiTypes.h"
 #include "common/ui/DialogRunner.h"
 #include "common/ui/ImageCanvas.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/settings/system/ServiceColourStrip.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"

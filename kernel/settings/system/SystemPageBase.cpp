@@ -1,6 +1,6 @@
 #include "kernel/settings/system/SystemPageBase.h"
 
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 
 SystemPageBase::SystemPageBase(std::uint32_t captionId, plat::IUserPrompt* prompt)
     : DialogBase(lumbraStrings(), prompt), captionId_(captionId)

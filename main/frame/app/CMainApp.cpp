@@ -1,7 +1,7 @@
 #include "main/frame/app/CMainApp.h"
 
 #include "kernel/core/CKernel.h"
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/lib/KernelFactory.h"
 #include "kernel/ui/CConsoleWnd.h"
 #include "kernel/ui/QtFileChooser.h"

@@ -1,4 +1,4 @@
-#include "kernel/core/LumbraStrings.h"
+#include "kernel/strings/LumbraStrings.h"
 #include "kernel/ui/CConsoleWnd.h"
 
 #include <QApplication>
