@@ -10,6 +10,7 @@
 #include "main/frame/app/VelocityWindows.h"
 #include "main/frame/desktop/PageTable.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
@@ -50,8 +51,7 @@ constexpr std::size_t kMaxResultPath = 260;
 constexpr std::uint32_t kLocLoadedText = 10510;
 constexpr std::uint32_t kLocFailedText = 10511;
 
-// The main program's own notification to its location windows, with the display action.
-constexpr std::uint32_t kLocWindowsCommand = 10;
+// The display actions of the location windows' command.
 constexpr int kClearAction = 4;
 constexpr int kRestoreAction = 5;
 // Long enough for a step to get on, short enough that the event loop is never held up long.
@@ -152,7 +152,7 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
         m_acquisitionStartPending = false;
         m_manager->OnStart(std::uint32_t(m_app.Kernel().H_GetStartTime()));
     }
-    if (code == kLocWindowsCommand) {
+    if (code == KN_LOCWINDOWSCMD) {
         if (m_manager->LocationActive() || m_manager->Velocity() != nullptr) {
             // Restoring reads back what the groups wrote: all of it.
             m_manager->FinishBlocks();
@@ -363,13 +363,13 @@ bool FrameLocation::NewVelocity(const std::filesystem::path& path)
 
 void FrameLocation::OnClearLocations()
 {
-    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand, kClearAction);
+    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, KN_LOCWINDOWSCMD, kClearAction);
     m_locWindowsCleared = true;
 }
 
 void FrameLocation::OnRestoreLocations()
 {
-    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand,
+    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, KN_LOCWINDOWSCMD,
                            kRestoreAction);
     m_locWindowsCleared = false;
 }

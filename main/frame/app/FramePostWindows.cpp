@@ -6,6 +6,7 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/heads/SorvikStrings.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"
@@ -143,13 +144,6 @@ void FramePostWindows::RunWindowsManager()
     m_frame.ShowCurrentPage();
 }
 
-namespace {
-
-// The location windows' command notice: 4 shows only points from now on, 5 all again.
-constexpr std::uint32_t kLocationWindowsCommand = 10;
-
-} // namespace
-
 void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
 {
     switch (code) {
@@ -166,7 +160,7 @@ void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument
     case KN_READYLOC:
         m_postMan->RecalcWindows(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));
         break;
-    case kLocationWindowsCommand:
+    case KN_LOCWINDOWSCMD:
         m_postMan->OnViewNotify(static_cast<int>(argument));
         break;
     default:
