@@ -7,6 +7,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "kernel/core/KernelNotify.h"
 #include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/CEntropyWnd.h"
@@ -37,8 +38,8 @@ FrameCriteria::~FrameCriteria()
 
 void FrameCriteria::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kAmpCriterion, [this] { OnAmpCriterion(); });
-    handlers.Set(kClassEntropy, [this] { OnClassEntropy(); });
+    handlers.Set(main_cmd::AmpCriterion, [this] { OnAmpCriterion(); });
+    handlers.Set(main_cmd::StatisticCriterion, [this] { OnClassEntropy(); });
 }
 
 void FrameCriteria::OnAmpCriterion()

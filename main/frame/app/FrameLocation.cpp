@@ -31,17 +31,6 @@
 
 namespace {
 
-constexpr int kNewLocation = 32868;
-constexpr int kOpenLocation = 32866;
-constexpr int kEditLocation = 32869;
-constexpr int kCloseLocation = 32885;
-constexpr int kClearLocations = 32953;
-constexpr int kRestoreLocations = 32954;
-constexpr int kNewVelocity = 32886;
-constexpr int kOpenVelocity = 32887;
-constexpr int kEditVelocity = 32888;
-constexpr int kCloseVelocity = 32889;
-constexpr int kSyncView = 32805;
 // "Do you want to load result file?"
 constexpr std::uint32_t kLoadResultText = 10002;
 // The longest full path the result file may have to be opened.
@@ -105,17 +94,17 @@ FrameLocation::~FrameLocation()
 
 void FrameLocation::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kNewLocation, [this] { OnNewLocation(); });
-    handlers.Set(kOpenLocation, [this] { OnOpenLocation(); });
-    handlers.Set(kEditLocation, [this] { OnEditLocation(); });
-    handlers.Set(kCloseLocation, [this] { OnCloseLocation(); });
-    handlers.Set(kClearLocations, [this] { OnClearLocations(); });
-    handlers.Set(kRestoreLocations, [this] { OnRestoreLocations(); });
-    handlers.Set(kNewVelocity, [this] { OnNewVelScheme(); });
-    handlers.Set(kOpenVelocity, [this] { OnOpenVelScheme(); });
-    handlers.Set(kEditVelocity, [this] { OnEditVelScheme(); });
-    handlers.Set(kCloseVelocity, [this] { OnCloseVelScheme(); });
-    handlers.Set(kSyncView, [this] { OnSyncView(); });
+    handlers.Set(main_cmd::NewLocation, [this] { OnNewLocation(); });
+    handlers.Set(main_cmd::OpenLocation, [this] { OnOpenLocation(); });
+    handlers.Set(main_cmd::EditLocation, [this] { OnEditLocation(); });
+    handlers.Set(main_cmd::CloseLocation, [this] { OnCloseLocation(); });
+    handlers.Set(main_cmd::ClearLocations, [this] { OnClearLocations(); });
+    handlers.Set(main_cmd::RestoreLocations, [this] { OnRestoreLocations(); });
+    handlers.Set(main_cmd::NewVelocity, [this] { OnNewVelScheme(); });
+    handlers.Set(main_cmd::OpenVelocity, [this] { OnOpenVelScheme(); });
+    handlers.Set(main_cmd::EditVelocity, [this] { OnEditVelScheme(); });
+    handlers.Set(main_cmd::CloseVelocity, [this] { OnCloseVelScheme(); });
+    handlers.Set(main_cmd::SyncView, [this] { OnSyncView(); });
     handlers.Set(main_cmd::GroupFilter, [this] { OnGroupFilter(shownGroup ? shownGroup() : -1); });
 }
 

@@ -8,6 +8,7 @@
 #include "main/frame/heads/SorvikStrings.h"
 #include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CWindowsMan.h"
@@ -74,7 +75,7 @@ void FramePostWindows::SetSchemeType(std::function<int()> schemeType)
 
 void FramePostWindows::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kWindowsManager, [this] { RunWindowsManager(); });
+    handlers.Set(main_cmd::WindowsManager, [this] { RunWindowsManager(); });
 }
 
 std::vector<std::string> FramePostWindows::ParametricNames() const
