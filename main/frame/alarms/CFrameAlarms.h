@@ -30,9 +30,6 @@ class StringTable;
 // activation.
 class CFrameAlarms {
 public:
-    static constexpr std::uint32_t ID_ALARMMAN = 32951;
-    static constexpr std::uint32_t ID_SOUND = 32892;
-    static constexpr std::uint32_t ID_HOTKEY_SETTINGS = 32952;
     static constexpr std::uint32_t KN_SENDALARMMARKER = 19;
     static constexpr std::uint32_t KN_SENDLDPICTURE = 20;
 

@@ -4,6 +4,7 @@
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/alarms/CHotKeyShortcuts.h"
 #include "main/frame/alarms/HotKeyCodes.h"
+#include "main/frame/menu/MainCommands.h"
 
 #include <QGridLayout>
 #include <QKeySequenceEdit>
@@ -21,7 +22,8 @@ bool isOffered(const QAction* action)
     if (action->isSeparator() || action->menu() != nullptr)
         return false;
     const std::uint32_t id = action->data().toUInt();
-    return id != 0 && !(id >= 57616 && id <= 57631) && id != 2048 && !(id >= 61473 && id <= 61477) && id < 65280;
+    const bool recentFile = id >= main_cmd::RecentDataFirst && id < main_cmd::RecentOscFirst + main_cmd::RecentOscCount;
+    return id != 0 && !recentFile && id != 2048 && !(id >= 61473 && id <= 61477) && id < 65280;
 }
 
 std::vector<QMenu*> categories(QMenuBar& bar, bool childMaximised)

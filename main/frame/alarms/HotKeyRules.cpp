@@ -1,82 +1,84 @@
 #include "main/frame/alarms/HotKeyRules.h"
 
+#include "main/frame/menu/MainCommands.h"
+
 bool IsHotKeyAllowed(std::uint32_t command, const HotKeyState& s)
 {
     const bool stopped = s.systemState == 0;
     const bool running = s.systemState == 1;
     const bool reviewable = (s.offline || stopped) && s.replayIdle();
     switch (command) {
-    case 32771:
+    case main_cmd::Start:
         return stopped && s.newMeasPrepared && s.loginAllowed0 && !s.offline;
-    case 32772:
+    case main_cmd::Pause:
         return running || s.replayRunning;
-    case 32773:
-    case 32777:
+    case main_cmd::Stop:
+    case main_cmd::Marker:
         return !stopped || s.replayRunning || s.replayPaused;
-    case 32778:
-    case 32863:
-    case 32890:
+    case main_cmd::CreateConfig:
+    case main_cmd::SaveConfig:
+    case main_cmd::OpenConfig:
         return !running && s.replayIdle();
-    case 32786:
-    case 32811:
-    case 32817:
-    case 32876:
-    case 32877:
-    case 32897:
-    case 32909:
-    case 32916:
+    case main_cmd::ExportData:
+    case main_cmd::Print:
+    case main_cmd::DataOpen:
+    case main_cmd::ExportOscData:
+    case main_cmd::OscOpen:
+    case main_cmd::Concatenation:
+    case main_cmd::PrinterSetup:
+    case main_cmd::ExportParamData:
         return reviewable;
-    case 32810:
+    case main_cmd::NewMeasurement:
         return s.replayIdle() && !s.offline && s.loginAllowed0;
-    case 32821:
+    case main_cmd::FilterAndView:
         return reviewable && s.filterViews < 5;
-    case 32917:
+    case main_cmd::FilterCurrentFile:
         return reviewable && s.filterViews < 5 && s.dataFileOpen;
-    case 32866:
-    case 32868:
-    case 32886:
-    case 32887:
-    case 32938:
+    case main_cmd::OpenLocation:
+    case main_cmd::NewLocation:
+    case main_cmd::NewVelocity:
+    case main_cmd::OpenVelocity:
+    case main_cmd::GeneralSettings:
         return s.replayIdle();
-    case 32869:
+    case main_cmd::EditLocation:
         return s.locationLoaded && s.replayIdle();
-    case 32885:
+    case main_cmd::CloseLocation:
         return s.locationLoaded;
-    case 32888:
+    case main_cmd::EditVelocity:
         return s.velocityLoaded && s.replayIdle();
-    case 32889:
+    case main_cmd::CloseVelocity:
         return s.velocityLoaded;
-    case 32878:
+    case main_cmd::NextOscWave:
         return s.nextWave;
-    case 32882:
+    case main_cmd::PrevOscWave:
         return s.previousWave;
-    case 32892:
+    case main_cmd::Sound:
         return s.waveOutDevices != 0;
-    case 32896:
+    case main_cmd::ShowHeader:
         return s.dataFileOpen || s.oscHeaderFlag;
-    case 32899:
+    case main_cmd::ShowOscHeader:
         return s.oscFileOpen;
-    case 32902:
+    case main_cmd::OscRecord:
         return s.sdoState == 1 && !s.oscRecordingFlag && !s.oscFileFlag;
-    case 32903:
+    case main_cmd::OscStart:
         return s.sdoState == 0 && running;
-    case 32904:
+    case main_cmd::OscStop:
         return s.sdoState == 1 && running;
-    case 32920:
+    case main_cmd::AutoThreshold:
         return s.autoThresholdAllowed && !s.dataFileOpen;
-    case 32923:
+    case main_cmd::RegionMode:
         return s.postRegionWindow;
-    case 32937:
+    case main_cmd::CalibratorsParams:
         return s.systemType < 2 || s.systemType > 5;
-    case 32948:
+    case main_cmd::Relogin:
         return s.replayIdle() && !s.offline && s.loginAllowed1;
-    case 32939:
-    case 32940:
-    case 32950:
-    case 32962:
-    case 57648:
+    case main_cmd::AmpCriterion:
+    case main_cmd::LocDynCriterion:
+    case main_cmd::SHDiagram:
+    case main_cmd::StatisticCriterion:
+    case main_cmd::WindowsManager:
         return stopped && s.replayIdle();
-    case 1423:
+    case main_cmd::GroupFilter:
         return s.locGroup >= 0 && s.replayIdle() && !s.locGroupIsPicture;
     default:
         return true;

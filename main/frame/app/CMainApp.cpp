@@ -12,6 +12,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/TerminationSignals.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/datafiles/AppVersion.h"
 #include "main/frame/services/CommandLine.h"
@@ -265,14 +266,14 @@ void CMainApp::OnAppAbout()
 
 void CMainApp::OnRecentDataFile(int id)
 {
-    const fs::path path = RecentEntry(m_recentData.get(), id - ID_FILE_MRU_FILE1);
+    const fs::path path = RecentEntry(m_recentData.get(), id - main_cmd::RecentDataFirst);
     if (!path.empty() && m_frame)
         m_frame->LoadDataFile(path, 0, 0);
 }
 
 void CMainApp::OnRecentSdoFile(int id)
 {
-    const fs::path path = RecentEntry(m_recentSdo.get(), id - ID_FILE_MRU_SDO1);
+    const fs::path path = RecentEntry(m_recentSdo.get(), id - main_cmd::RecentOscFirst);
     if (!path.empty() && m_frame)
         m_frame->SdoFileOpen(path, 0);
 }

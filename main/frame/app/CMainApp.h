@@ -79,9 +79,6 @@ public:
     int Run();
 
     // Commands of the application.
-    static constexpr int ID_APP_ABOUT = 57664;
-    static constexpr int ID_FILE_MRU_FILE1 = 57616;
-    static constexpr int ID_FILE_MRU_SDO1 = 57626;
     void OnAppAbout();
     void OnRecentDataFile(int id);
     void OnRecentSdoFile(int id);

@@ -13,6 +13,7 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/measurement/CMeasurementControl.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/services/FilePrompts.h"
 
@@ -123,9 +124,9 @@ void FrameAlarms::Attach(FrameNotifyHost& notify)
 void FrameAlarms::RegisterCommands()
 {
     CommandHandlers& handlers = m_commands.Handlers();
-    handlers.Set(static_cast<int>(CFrameAlarms::ID_ALARMMAN), [this] { m_alarms->OnAlarmman(); });
-    handlers.Set(static_cast<int>(CFrameAlarms::ID_SOUND), [this] { m_alarms->OnSound(); });
-    handlers.Set(static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS), [this] {
+    handlers.Set(main_cmd::AlarmManager, [this] { m_alarms->OnAlarmman(); });
+    handlers.Set(main_cmd::Sound, [this] { m_alarms->OnSound(); });
+    handlers.Set(main_cmd::HotKeySettings, [this] {
         const QMdiSubWindow* child = m_frame.MdiArea().activeSubWindow();
         m_alarms->OnHotKeySettings(child != nullptr && child->isMaximized());
     });

@@ -10,6 +10,7 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "common/ui/DialogRunner.h"
 #include "platform/Format.h"
@@ -17,13 +18,8 @@
 #include "platform/Utf.h"
 #include "platform/UserPrompt.h"
 
-
 namespace {
 
-constexpr int kNewCalibration = 32930;
-constexpr int kOpenCalibration = 32931;
-constexpr int kEditCalibration = 32932;
-constexpr int kCloseCalibration = 32933;
 constexpr std::uint32_t kChannelCalibration = 20072;
 // "Calibration file %s loaded." and "Calibration file %s loading failed."
 constexpr std::uint32_t kClbLoadedText = 26450;
@@ -63,10 +59,10 @@ FrameCalibration::~FrameCalibration()
 
 void FrameCalibration::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kNewCalibration, [this] { OnNewCalibr(); });
-    handlers.Set(kOpenCalibration, [this] { OnOpenCalibr(); });
-    handlers.Set(kEditCalibration, [this] { OnEditCalibr(); });
-    handlers.Set(kCloseCalibration, [this] { OnCloseCalibr(); });
+    handlers.Set(main_cmd::NewCalibration, [this] { OnNewCalibr(); });
+    handlers.Set(main_cmd::OpenCalibration, [this] { OnOpenCalibr(); });
+    handlers.Set(main_cmd::EditCalibration, [this] { OnEditCalibr(); });
+    handlers.Set(main_cmd::CloseCalibration, [this] { OnCloseCalibr(); });
     m_panel.RegisterCommands(handlers);
 }
 

@@ -15,14 +15,6 @@
 
 #include <QGuiApplication>
 
-namespace {
-
-constexpr int kCreateConfig = 32778;
-constexpr int kOpenConfig = 32890;
-constexpr int kSaveConfig = 32863;
-
-} // namespace
-
 FrameCommands::FrameCommands(CMainApp& app, CMainFrame& frame)
     : m_app(app), m_frame(frame), m_kernel(app.Kernel()), m_channels(m_kernel), m_switches(m_kernel),
       m_active(frame.MdiArea())
@@ -42,9 +34,9 @@ FrameCommands::FrameCommands(CMainApp& app, CMainFrame& frame)
 
 void FrameCommands::RegisterCommands()
 {
-    m_handlers.Set(kCreateConfig, [this] { m_frame.OnCreateConfig(); });
-    m_handlers.Set(kOpenConfig, [this] { m_frame.OnOpenConfig(); });
-    m_handlers.Set(kSaveConfig, [this] { m_frame.OnSaveConfig(); });
+    m_handlers.Set(main_cmd::CreateConfig, [this] { m_frame.OnCreateConfig(); });
+    m_handlers.Set(main_cmd::OpenConfig, [this] { m_frame.OnOpenConfig(); });
+    m_handlers.Set(main_cmd::SaveConfig, [this] { m_frame.OnSaveConfig(); });
     m_handlers.Set(main_cmd::Exit, [this] { m_frame.close(); });
     m_handlers.Set(main_cmd::About, [this] { m_app.OnAppAbout(); });
     m_frame.Services().Modes().RegisterCommands(

@@ -5,7 +5,9 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "kernel/core/KernelNotify.h"
 #include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/CEntropyWnd.h"
@@ -36,8 +38,8 @@ FrameCriteria::~FrameCriteria()
 
 void FrameCriteria::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kAmpCriterion, [this] { OnAmpCriterion(); });
-    handlers.Set(kClassEntropy, [this] { OnClassEntropy(); });
+    handlers.Set(main_cmd::AmpCriterion, [this] { OnAmpCriterion(); });
+    handlers.Set(main_cmd::StatisticCriterion, [this] { OnClassEntropy(); });
 }
 
 void FrameCriteria::OnAmpCriterion()
@@ -162,13 +164,6 @@ void FrameCriteria::OnDataFileLoading()
         m_entropy->StartEvaluation(m_frame.MeasHeader());
 }
 
-namespace {
-
-// The location windows' command notice: 4 shows only points from now on, 5 all again.
-constexpr std::uint32_t kLocationWindowsCommand = 10;
-
-} // namespace
-
 void FrameCriteria::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
 {
     if (!m_entropy)
@@ -183,7 +178,7 @@ void FrameCriteria::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     case KN_STOPLOC:
         m_entropy->OnNewData(true);
         break;
-    case kLocationWindowsCommand:
+    case KN_LOCWINDOWSCMD:
         m_entropy->OnKernelNotify(static_cast<int>(argument));
         break;
     default:

@@ -21,8 +21,6 @@ class CommandHandlers;
 // every start), its command and the entropy window it creates, feeds and closes.
 class FrameCriteria final {
 public:
-    static constexpr int kAmpCriterion = 32939;
-    static constexpr int kClassEntropy = 32962;
 
     FrameCriteria(CMainApp& app, CMainFrame& frame);
     ~FrameCriteria();

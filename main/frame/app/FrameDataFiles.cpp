@@ -10,6 +10,7 @@
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/UserPrompt.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kDataOpen = 32817;
 constexpr const char* kDataFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 // "Opening file "
 constexpr const char* kOpeningText = "Opening file ";
@@ -43,7 +43,7 @@ FrameDataFiles::FrameDataFiles(CMainApp& app, CMainFrame& frame, FrameMeasuremen
 
 void FrameDataFiles::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kDataOpen, [this] { OnDataOpen(); });
+    handlers.Set(main_cmd::DataOpen, [this] { OnDataOpen(); });
     m_replay.RegisterCommands(handlers);
 }
 

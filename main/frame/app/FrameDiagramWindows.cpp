@@ -5,6 +5,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/ILoadLineSource.h"
@@ -35,8 +36,8 @@ FrameDiagramWindows::~FrameDiagramWindows()
 
 void FrameDiagramWindows::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kLocDynCriterion, [this] { OnLocDynCriterion(); });
-    handlers.Set(kSHDiagram, [this] { OnSHDiagram(); });
+    handlers.Set(main_cmd::LocDynCriterion, [this] { OnLocDynCriterion(); });
+    handlers.Set(main_cmd::SHDiagram, [this] { OnSHDiagram(); });
 }
 
 CLocDynWnd* FrameDiagramWindows::LocDynWindow() const

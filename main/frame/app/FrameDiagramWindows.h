@@ -21,8 +21,6 @@ class ILoadLineSource;
 // data file again.
 class FrameDiagramWindows final {
 public:
-    static constexpr int kLocDynCriterion = 32940;
-    static constexpr int kSHDiagram = 32950;
 
     FrameDiagramWindows(CMainApp& app, CMainFrame& frame, const ILoadLineSource& loadLine);
     ~FrameDiagramWindows();

@@ -8,6 +8,7 @@
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FilePrompts.h"
 #include "platform/Format.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int kRecoverDataFile = 32782;
-constexpr int kExportData = 32786;
-constexpr int kExportOscData = 32876;
 constexpr const char* kRecoveryFilter = "Orvane data (*.qrd, *.dat)|*.qrd;*.dat|All files ( *.* )|*.*||";
 
 // "*.txt" and "txt" name the same default extension.
@@ -41,9 +39,9 @@ FrameExports::~FrameExports() = default;
 
 void FrameExports::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kExportData, [this] { ExportData(); });
-    handlers.Set(kExportOscData, [this] { ExportOscData(); });
-    handlers.Set(kRecoverDataFile, [this] { OnRecoverDataFile(); });
+    handlers.Set(main_cmd::ExportData, [this] { ExportData(); });
+    handlers.Set(main_cmd::ExportOscData, [this] { ExportOscData(); });
+    handlers.Set(main_cmd::RecoverDataFile, [this] { OnRecoverDataFile(); });
 }
 
 void FrameExports::ExportData()

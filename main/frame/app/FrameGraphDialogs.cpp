@@ -4,6 +4,7 @@
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "platform/UserPrompt.h"
@@ -16,8 +17,7 @@ bool TakesAdditionalLine(const CMyWnd& window)
     return window.IsTimeWindow() && (window.WindowType() < 200 || window.WindowType() > 203);
 }
 
-// The location windows' background notification to the frame.
-constexpr plat::Messenger::WParam kLocWindowsCommand = 10;
+// The location windows' command that asks for their background again.
 constexpr plat::Messenger::LParam kBackgroundArgument = 1;
 
 } // namespace
@@ -80,7 +80,7 @@ void FrameGraphDialogs::ApplyBackColorToAll(COLORREF colour)
     m_kernel.m_crGraphBack = colour;
     m_kernel.D_SetBackColorToAll();
     if (m_frame.NotifyTarget() != 0)
-        m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand,
+        m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, KN_LOCWINDOWSCMD,
                                kBackgroundArgument);
 }
 

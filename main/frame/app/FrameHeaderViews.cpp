@@ -15,6 +15,7 @@
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
@@ -24,9 +25,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr int kShowHeader = 32896;
-constexpr int kShowOscHeader = 32899;
 
 // The build information of a file's own image; empty when the image holds none.
 std::string ImageBuildInfo(BinaryFile& file, std::uint64_t imageOffset)
@@ -48,8 +46,8 @@ FrameHeaderViews::FrameHeaderViews(CMainApp& app, CMainFrame& frame, FrameMeasur
 
 void FrameHeaderViews::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kShowHeader, [this] { OnShowHeader(); });
-    handlers.Set(kShowOscHeader, [this] { OnShowOscHeader(); });
+    handlers.Set(main_cmd::ShowHeader, [this] { OnShowHeader(); });
+    handlers.Set(main_cmd::ShowOscHeader, [this] { OnShowOscHeader(); });
 }
 
 std::string FrameHeaderViews::RunningBuildInfo() const

@@ -7,6 +7,7 @@
 #include "main/frame/app/FrameGraphDialogs.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CLoadLinesDlg.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kAdditionalLines = 32943;
 // "Name: %s\n%ld strings of data successfully read from a file.\nminimum value = %.2f, ..."
 constexpr std::uint32_t kLinesReadText = 57600;
 
@@ -80,7 +80,7 @@ void FrameLoadLines::SaveState()
 
 void FrameLoadLines::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kAdditionalLines, [this] { OnAdditionalLines(); });
+    handlers.Set(main_cmd::AdditionalLines, [this] { OnAdditionalLines(); });
 }
 
 void FrameLoadLines::OnAdditionalLines()

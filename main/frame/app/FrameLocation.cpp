@@ -10,6 +10,7 @@
 #include "main/frame/app/VelocityWindows.h"
 #include "main/frame/desktop/PageTable.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
@@ -30,17 +31,6 @@
 
 namespace {
 
-constexpr int kNewLocation = 32868;
-constexpr int kOpenLocation = 32866;
-constexpr int kEditLocation = 32869;
-constexpr int kCloseLocation = 32885;
-constexpr int kClearLocations = 32953;
-constexpr int kRestoreLocations = 32954;
-constexpr int kNewVelocity = 32886;
-constexpr int kOpenVelocity = 32887;
-constexpr int kEditVelocity = 32888;
-constexpr int kCloseVelocity = 32889;
-constexpr int kSyncView = 32805;
 // "Do you want to load result file?"
 constexpr std::uint32_t kLoadResultText = 10002;
 // The longest full path the result file may have to be opened.
@@ -50,8 +40,7 @@ constexpr std::size_t kMaxResultPath = 260;
 constexpr std::uint32_t kLocLoadedText = 10510;
 constexpr std::uint32_t kLocFailedText = 10511;
 
-// The main program's own notification to its location windows, with the display action.
-constexpr std::uint32_t kLocWindowsCommand = 10;
+// The display actions of the location windows' command.
 constexpr int kClearAction = 4;
 constexpr int kRestoreAction = 5;
 // Long enough for a step to get on, short enough that the event loop is never held up long.
@@ -105,17 +94,17 @@ FrameLocation::~FrameLocation()
 
 void FrameLocation::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kNewLocation, [this] { OnNewLocation(); });
-    handlers.Set(kOpenLocation, [this] { OnOpenLocation(); });
-    handlers.Set(kEditLocation, [this] { OnEditLocation(); });
-    handlers.Set(kCloseLocation, [this] { OnCloseLocation(); });
-    handlers.Set(kClearLocations, [this] { OnClearLocations(); });
-    handlers.Set(kRestoreLocations, [this] { OnRestoreLocations(); });
-    handlers.Set(kNewVelocity, [this] { OnNewVelScheme(); });
-    handlers.Set(kOpenVelocity, [this] { OnOpenVelScheme(); });
-    handlers.Set(kEditVelocity, [this] { OnEditVelScheme(); });
-    handlers.Set(kCloseVelocity, [this] { OnCloseVelScheme(); });
-    handlers.Set(kSyncView, [this] { OnSyncView(); });
+    handlers.Set(main_cmd::NewLocation, [this] { OnNewLocation(); });
+    handlers.Set(main_cmd::OpenLocation, [this] { OnOpenLocation(); });
+    handlers.Set(main_cmd::EditLocation, [this] { OnEditLocation(); });
+    handlers.Set(main_cmd::CloseLocation, [this] { OnCloseLocation(); });
+    handlers.Set(main_cmd::ClearLocations, [this] { OnClearLocations(); });
+    handlers.Set(main_cmd::RestoreLocations, [this] { OnRestoreLocations(); });
+    handlers.Set(main_cmd::NewVelocity, [this] { OnNewVelScheme(); });
+    handlers.Set(main_cmd::OpenVelocity, [this] { OnOpenVelScheme(); });
+    handlers.Set(main_cmd::EditVelocity, [this] { OnEditVelScheme(); });
+    handlers.Set(main_cmd::CloseVelocity, [this] { OnCloseVelScheme(); });
+    handlers.Set(main_cmd::SyncView, [this] { OnSyncView(); });
     handlers.Set(main_cmd::GroupFilter, [this] { OnGroupFilter(shownGroup ? shownGroup() : -1); });
 }
 
@@ -152,7 +141,7 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
         m_acquisitionStartPending = false;
         m_manager->OnStart(std::uint32_t(m_app.Kernel().H_GetStartTime()));
     }
-    if (code == kLocWindowsCommand) {
+    if (code == KN_LOCWINDOWSCMD) {
         if (m_manager->LocationActive() || m_manager->Velocity() != nullptr) {
             // Restoring reads back what the groups wrote: all of it.
             m_manager->FinishBlocks();
@@ -363,13 +352,13 @@ bool FrameLocation::NewVelocity(const std::filesystem::path& path)
 
 void FrameLocation::OnClearLocations()
 {
-    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand, kClearAction);
+    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, KN_LOCWINDOWSCMD, kClearAction);
     m_locWindowsCleared = true;
 }
 
 void FrameLocation::OnRestoreLocations()
 {
-    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, kLocWindowsCommand,
+    m_app.Messenger().post(m_frame.NotifyTarget(), CMainFrame::WM_KERNEL_NOTIFY, KN_LOCWINDOWSCMD,
                            kRestoreAction);
     m_locWindowsCleared = false;
 }

@@ -1,5 +1,6 @@
 #include "main/frame/app/FrameMeasurement.h"
 
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
@@ -29,14 +30,6 @@
 
 namespace {
 
-constexpr int kStart = 32771;
-constexpr int kStop = 32773;
-constexpr int kPause = 32772;
-constexpr int kOscStart = 32903;
-constexpr int kOscStop = 32904;
-constexpr int kOscRecord = 32902;
-constexpr int kNewMeasurement = 32810;
-constexpr int kMarker = 32777;
 // "Are you sure you want to stop system work?"
 constexpr std::uint32_t kAskStopText = 179;
 // The save prompts of the details dialog's Browse buttons: filters and extensions.
@@ -44,7 +37,6 @@ constexpr std::uint32_t kDataFilterText = 10601;
 constexpr std::uint32_t kOscFilterText = 10611;
 constexpr std::uint32_t kDataExtensionText = 10600;
 constexpr std::uint32_t kOscExtensionText = 10610;
-
 
 // A header that never held limits (a configuration without a measurement header) has zeros,
 // which the dialog's ranges refuse: the operator could never confirm it. Such limits start at
@@ -82,14 +74,14 @@ FrameMeasurement::~FrameMeasurement() = default;
 
 void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kNewMeasurement, [this] { OnNewMeasurement(); });
-    handlers.Set(kStart, [this] { OnStart(); });
-    handlers.Set(kStop, [this] { OnStop(); });
-    handlers.Set(kPause, [this] { OnPause(); });
-    handlers.Set(kOscStart, [this] { OnOscStart(); });
-    handlers.Set(kOscStop, [this] { OnOscStop(); });
-    handlers.Set(kOscRecord, [this] { OnOscRecord(); });
-    handlers.Set(kMarker, [this] { m_markers.OnInsertMarker(); });
+    handlers.Set(main_cmd::NewMeasurement, [this] { OnNewMeasurement(); });
+    handlers.Set(main_cmd::Start, [this] { OnStart(); });
+    handlers.Set(main_cmd::Stop, [this] { OnStop(); });
+    handlers.Set(main_cmd::Pause, [this] { OnPause(); });
+    handlers.Set(main_cmd::OscStart, [this] { OnOscStart(); });
+    handlers.Set(main_cmd::OscStop, [this] { OnOscStop(); });
+    handlers.Set(main_cmd::OscRecord, [this] { OnOscRecord(); });
+    handlers.Set(main_cmd::Marker, [this] { m_markers.OnInsertMarker(); });
 }
 
 int FrameMeasurement::OnNewMeasurement()

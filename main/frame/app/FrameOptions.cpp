@@ -6,23 +6,11 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/GeneralSettingsChanges.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGDIContainer.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
-
-namespace {
-
-constexpr int kChannels = 32780;
-constexpr int kOsc = 32936;
-constexpr int kTimers = 32806;
-constexpr int kCalibrators = 32937;
-constexpr int kParameters = 32873;
-constexpr int kProfiles = 32787;
-constexpr int kController = 32826;
-constexpr int kGeneral = 32938;
-
-} // namespace
 
 FrameOptions::FrameOptions(CMainApp& app, CMainFrame& frame)
     : m_app(app), m_frame(frame), m_kernel(app.Kernel())
@@ -31,14 +19,14 @@ FrameOptions::FrameOptions(CMainApp& app, CMainFrame& frame)
 
 void FrameOptions::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kChannels, [this] { OnKernelSettings(&CKernel::H_SetupChannels); });
-    handlers.Set(kOsc, [this] { OnKernelSettings(&CKernel::H_ConfigureOSC); });
-    handlers.Set(kTimers, [this] { OnKernelSettings(&CKernel::H_ConfigureTimers); });
-    handlers.Set(kCalibrators, [this] { OnKernelSettings(&CKernel::H_ConfigureCalibr); });
-    handlers.Set(kParameters, [this] { OnKernelSettings(&CKernel::H_Parameterssettings); });
-    handlers.Set(kProfiles, [this] { OnProfiles(); });
-    handlers.Set(kController, [this] { OnControllerParameters(); });
-    handlers.Set(kGeneral, [this] { OnGeneralSettings(); });
+    handlers.Set(main_cmd::ChannelsParams, [this] { OnKernelSettings(&CKernel::H_SetupChannels); });
+    handlers.Set(main_cmd::OscParams, [this] { OnKernelSettings(&CKernel::H_ConfigureOSC); });
+    handlers.Set(main_cmd::TimeDefinition, [this] { OnKernelSettings(&CKernel::H_ConfigureTimers); });
+    handlers.Set(main_cmd::CalibratorsParams, [this] { OnKernelSettings(&CKernel::H_ConfigureCalibr); });
+    handlers.Set(main_cmd::ParametersSettings, [this] { OnKernelSettings(&CKernel::H_Parameterssettings); });
+    handlers.Set(main_cmd::ProfilesSettings, [this] { OnProfiles(); });
+    handlers.Set(main_cmd::ControllerParams, [this] { OnControllerParameters(); });
+    handlers.Set(main_cmd::GeneralSettings, [this] { OnGeneralSettings(); });
 }
 
 // The pages stay enabled while a calibration runs, but then open nothing: the calibration

@@ -10,6 +10,7 @@
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"
 #include "platform/UserPrompt.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int kOscOpen = 32877;
-constexpr int kNextWave = 32878;
-constexpr int kPrevWave = 32882;
 constexpr const char* kOscFilter = "Orvane OSC data (*.osc)|*.osc|All files ( *.* )|*.*||";
 
 } // namespace
@@ -33,9 +31,9 @@ FrameOscFiles::FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement&
 
 void FrameOscFiles::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kOscOpen, [this] { OnOscOpen(); });
-    handlers.Set(kNextWave, [this] { m_opener.OnNextOscWave(); });
-    handlers.Set(kPrevWave, [this] { m_opener.OnPrevOscWave(); });
+    handlers.Set(main_cmd::OscOpen, [this] { OnOscOpen(); });
+    handlers.Set(main_cmd::NextOscWave, [this] { m_opener.OnNextOscWave(); });
+    handlers.Set(main_cmd::PrevOscWave, [this] { m_opener.OnPrevOscWave(); });
 }
 
 void FrameOscFiles::OnOscOpen()

@@ -6,17 +6,12 @@
 #include "main/frame/bars/CPageBar.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CPageManDlg.h"
 #include "main/frame/pages/IPageWindow.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
-
-namespace {
-
-constexpr int kPageMan = 32926;
-
-} // namespace
 
 // A graph window as the page manager sees it.
 class FramePages::PageWindow final : public IPageWindow {
@@ -47,7 +42,7 @@ FramePages::~FramePages() = default;
 
 void FramePages::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kPageMan, [this] { OnPageMan(); });
+    handlers.Set(main_cmd::PageManager, [this] { OnPageMan(); });
 }
 
 std::vector<IPageWindow*> FramePages::Windows()

@@ -11,6 +11,7 @@
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/post/filter/engine/CFilterSetList.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/FilePrompts.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/filter/CFilterView.h"
@@ -67,9 +68,9 @@ FramePostTools::~FramePostTools() = default;
 
 void FramePostTools::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kConcatenate, [this] { OnConcatenate(); });
-    handlers.Set(kFilterAndView, [this] { OnFilterAndView(); });
-    handlers.Set(kFilterCurrentFile, [this] { OnFilterCurrentFile(); });
+    handlers.Set(main_cmd::Concatenation, [this] { OnConcatenate(); });
+    handlers.Set(main_cmd::FilterAndView, [this] { OnFilterAndView(); });
+    handlers.Set(main_cmd::FilterCurrentFile, [this] { OnFilterCurrentFile(); });
     for (std::size_t i = 0; i < kMaxViews; ++i)
         handlers.Set(kFirstViewItem + static_cast<int>(i), [this, i] { OnFilterViewMenu(i); });
 }

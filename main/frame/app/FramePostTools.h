@@ -26,9 +26,6 @@ class FrameDataFiles;
 // window's opening of data and waveform files).
 class FramePostTools final : public IFilterViewHost {
 public:
-    static constexpr int kConcatenate = 32897;
-    static constexpr int kFilterAndView = 32821;
-    static constexpr int kFilterCurrentFile = 32917;
     static constexpr std::size_t kMaxViews = 5;
     // The "&Window" items of the open views: one command per view, in opening order.
     static constexpr int kFirstViewItem = 61473;

@@ -6,7 +6,9 @@
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CPostMan.h"
 #include "main/post/windows/CWindowsMan.h"
@@ -73,7 +75,7 @@ void FramePostWindows::SetSchemeType(std::function<int()> schemeType)
 
 void FramePostWindows::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kWindowsManager, [this] { RunWindowsManager(); });
+    handlers.Set(main_cmd::WindowsManager, [this] { RunWindowsManager(); });
 }
 
 std::vector<std::string> FramePostWindows::ParametricNames() const
@@ -143,13 +145,6 @@ void FramePostWindows::RunWindowsManager()
     m_frame.ShowCurrentPage();
 }
 
-namespace {
-
-// The location windows' command notice: 4 shows only points from now on, 5 all again.
-constexpr std::uint32_t kLocationWindowsCommand = 10;
-
-} // namespace
-
 void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
 {
     switch (code) {
@@ -166,7 +161,7 @@ void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument
     case KN_READYLOC:
         m_postMan->RecalcWindows(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));
         break;
-    case kLocationWindowsCommand:
+    case KN_LOCWINDOWSCMD:
         m_postMan->OnViewNotify(static_cast<int>(argument));
         break;
     default:

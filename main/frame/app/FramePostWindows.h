@@ -21,7 +21,6 @@ class CommandHandlers;
 // keeps in the configuration, makes again with the desktop and feeds with the new hits.
 class FramePostWindows final {
 public:
-    static constexpr int kWindowsManager = 57648;
 
     FramePostWindows(CMainApp& app, CMainFrame& frame);
     ~FramePostWindows();

@@ -6,6 +6,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/IPrintWindow.h"
 #include "main/frame/services/SystemName.h"
 #include "main/graphs/CMyWnd.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr int kPrint = 32811;
-constexpr int kPrinterSetup = 32909;
-constexpr int kPrintProtocol = 32793;
 // The picture window of the test object, which the test report prints under its text.
 constexpr int kPictureWindowType = 33;
 // The print font: the fourth of the shared drawing objects' fonts.
@@ -90,9 +88,9 @@ FramePrinting::~FramePrinting() = default;
 
 void FramePrinting::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kPrint, [this] { OnPrint(); });
-    handlers.Set(kPrinterSetup, [this] { OnPrinterSetup(); });
-    handlers.Set(kPrintProtocol, [this] { PrintProtocol(); });
+    handlers.Set(main_cmd::Print, [this] { OnPrint(); });
+    handlers.Set(main_cmd::PrinterSetup, [this] { OnPrinterSetup(); });
+    handlers.Set(main_cmd::PrintProtocol, [this] { PrintProtocol(); });
 }
 
 int FramePrinting::OnPrint()

@@ -7,6 +7,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int kOpenProject = 32955;
-constexpr int kCreateProject = 32956;
-constexpr int kProjectWorkspace = 32957;
-constexpr int kCloseProject = 32958;
 constexpr std::uint32_t kProjectExtension = 10536;
 constexpr std::uint32_t kProjectFilter = 10537;
 // A pattern no file matches, so that the folder chooser lists folders only.
@@ -53,10 +50,10 @@ FrameProjects::~FrameProjects() = default;
 
 void FrameProjects::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kCreateProject, [this] { CreateProject(); });
-    handlers.Set(kOpenProject, [this] { OnOpenProject(); });
-    handlers.Set(kCloseProject, [this] { CloseProject(); });
-    handlers.Set(kProjectWorkspace, [this] { TogglePane(); });
+    handlers.Set(main_cmd::CreateProject, [this] { CreateProject(); });
+    handlers.Set(main_cmd::OpenProject, [this] { OnOpenProject(); });
+    handlers.Set(main_cmd::CloseProject, [this] { CloseProject(); });
+    handlers.Set(main_cmd::ProjectWorkspace, [this] { TogglePane(); });
 }
 
 void FrameProjects::FillConditions(MenuConditions& conditions) const

@@ -6,12 +6,11 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/KernelSwitchCommands.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 
 namespace {
 
-constexpr int kRelogin = 32948;
-constexpr int kTimeMarkers = 32831;
 // "Are you sure to relogin modules?"
 constexpr std::uint32_t kReloginQuestion = 129;
 
@@ -24,8 +23,8 @@ FrameSmallCommands::FrameSmallCommands(CMainApp& app, CMainFrame& frame, KernelS
 
 void FrameSmallCommands::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kRelogin, [this] { OnRelogin(); });
-    handlers.Set(kTimeMarkers, [this] { OnTimeMarkers(); });
+    handlers.Set(main_cmd::Relogin, [this] { OnRelogin(); });
+    handlers.Set(main_cmd::TimeMarkers, [this] { OnTimeMarkers(); });
 }
 
 void FrameSmallCommands::OnRelogin()

@@ -59,7 +59,6 @@
 #include "main/post/filter/engine/FilterBatch.h"
 #include "main/post/filter/engine/FilterStrings.h"
 #include "main/post/filter/engine/KernelFilterServices.h"
-#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 

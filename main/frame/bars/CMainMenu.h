@@ -37,8 +37,8 @@ public:
     // The popup that holds the command's menu item, or null.
     QMenu* PopupOf(int id) const;
 
-    // Sets every popup title and item text from the string table again; items 32773, 32871
-    // and 32892 are grayed until their rules are next evaluated.
+    // Sets every popup title and item text from the string table again; "Stop", "Noise events"
+    // and "Sound" are grayed until their rules are next evaluated.
     void Relabel();
     // Evaluates the rules of one popup's items.
     void UpdatePopup(QMenu* popup);

@@ -2,6 +2,7 @@
 
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/bars/ToolIcons.h"
+#include "main/frame/menu/MainCommands.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -14,10 +15,35 @@ struct ToolSlot {
 };
 
 constexpr ToolSlot kSlots[] = {
-    {0, -1},     {32817, 0},  {32917, 1},  {32810, 2},  {0, -1},     {32771, 3},  {32773, 4},  {32772, 5},
-    {0, -1},     {32780, 7},  {32936, 8},  {32920, 9},  {32892, 10}, {0, -1},     {32903, 11}, {32904, 12},
-    {32902, 13}, {32882, 14}, {32878, 15}, {0, -1},     {32911, 16}, {32785, 17}, {32923, 18}, {32921, 19},
-    {0, -1},     {32953, 20}, {32954, 21}, {0, -1},     {57664, 22},
+    {0, -1},
+    {main_cmd::DataOpen, 0},
+    {main_cmd::FilterCurrentFile, 1},
+    {main_cmd::NewMeasurement, 2},
+    {0, -1},
+    {main_cmd::Start, 3},
+    {main_cmd::Stop, 4},
+    {main_cmd::Pause, 5},
+    {0, -1},
+    {main_cmd::ChannelsParams, 7},
+    {main_cmd::OscParams, 8},
+    {main_cmd::AutoThreshold, 9},
+    {main_cmd::Sound, 10},
+    {0, -1},
+    {main_cmd::OscStart, 11},
+    {main_cmd::OscStop, 12},
+    {main_cmd::OscRecord, 13},
+    {main_cmd::PrevOscWave, 14},
+    {main_cmd::NextOscWave, 15},
+    {0, -1},
+    {main_cmd::ZoomIn, 16},
+    {main_cmd::ZoomOut, 17},
+    {main_cmd::RegionMode, 18},
+    {main_cmd::ShiftMode, 19},
+    {0, -1},
+    {main_cmd::ClearLocations, 20},
+    {main_cmd::RestoreLocations, 21},
+    {0, -1},
+    {main_cmd::About, 22},
 };
 
 } // namespace

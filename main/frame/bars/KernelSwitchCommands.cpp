@@ -2,16 +2,8 @@
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuConditions.h"
-
-namespace {
-
-constexpr int kAutoThreshold = 32920;
-constexpr int kSyncScroll = 32959;
-constexpr int kRadioTuning = 32960;
-constexpr int kRadioPanel = 32961;
-
-} // namespace
 
 KernelSwitchCommands::KernelSwitchCommands(CKernel& kernel)
     : m_kernel(kernel)
@@ -50,10 +42,10 @@ void KernelSwitchCommands::EndRadioTuning()
 
 void KernelSwitchCommands::RegisterCommands(CommandHandlers& handlers)
 {
-    handlers.Set(kAutoThreshold, [this] { OnAutoThreshold(); });
-    handlers.Set(kSyncScroll, [this] { OnSyncScroll(); });
-    handlers.Set(kRadioTuning, [this] { OnRadioTuning(); });
-    handlers.Set(kRadioPanel, [this] { OnRadioPanel(); });
+    handlers.Set(main_cmd::AutoThreshold, [this] { OnAutoThreshold(); });
+    handlers.Set(main_cmd::SyncScroll, [this] { OnSyncScroll(); });
+    handlers.Set(main_cmd::RadioTuning, [this] { OnRadioTuning(); });
+    handlers.Set(main_cmd::RadioChannelPanel, [this] { OnRadioPanel(); });
 }
 
 void KernelSwitchCommands::Fill(MenuConditions& c) const

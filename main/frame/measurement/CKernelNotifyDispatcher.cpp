@@ -2,18 +2,10 @@
 
 #include "common/TagMeasHeader.h"
 #include "kernel/core/KernelNotify.h"
+#include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/measurement/IFrameNotifyHost.h"
 #include "main/frame/measurement/MeasStopRules.h"
 #include "platform/UserPrompt.h"
-
-namespace {
-
-// Codes the program posts to its own frame.
-constexpr std::uintptr_t KN_UPDATEGRAPHSETTINGS = 6;
-constexpr std::uintptr_t KN_LOCWINDOWSCMD = 10;
-constexpr std::uintptr_t KN_UPDATEGRAPHSTYLE = 11;
-
-} // namespace
 
 CKernelNotifyDispatcher::CKernelNotifyDispatcher(IFrameNotifyHost& frame, plat::IUserPrompt& prompt)
     : frame_(frame), prompt_(prompt)

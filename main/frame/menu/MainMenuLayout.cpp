@@ -1,5 +1,7 @@
 #include "main/frame/menu/MainMenuLayout.h"
 
+#include "main/frame/menu/MainCommands.h"
+
 #include <initializer_list>
 
 namespace {
@@ -19,32 +21,41 @@ std::vector<MenuEntry> Items(std::initializer_list<int> ids)
 
 std::vector<MenuEntry> OptionsItems()
 {
-    std::vector<MenuEntry> items = Items({32780, 32936, 32806, 32937, 32873, 0, 32787, 32826});
+    using namespace main_cmd;
+    std::vector<MenuEntry> items =
+        Items({ChannelsParams, OscParams, TimeDefinition, CalibratorsParams, ParametersSettings, 0, ProfilesSettings,
+               ControllerParams});
     MenuEntry hardware;
     hardware.kind = MenuEntry::Kind::Popup;
     hardware.textId = 27112;
-    hardware.items = Items({32894, 0, 32807, 32779});
+    hardware.items = Items({ModuleInfo, 0, AlarmsConfig, Display});
     items.push_back(hardware);
-    for (MenuEntry& e : Items({0, 32804, 32952, 32938}))
+    for (MenuEntry& e : Items({0, CurrentWindow, HotKeySettings, GeneralSettings}))
         items.push_back(e);
     return items;
 }
 
 std::vector<MenuPopup> BuildPopups()
 {
+    using namespace main_cmd;
     return {
-        {27027, Items({32817, 32917, 32896, 0, 32877, 32899, 0, 32956, 32955, 32958, 0, 32909, 32811, 32793, 0,
-                       32821, 32782, 32897, 32786, 32876, 0, 32778, 32890, 32863, 0, 57616, 0, 57626, 0, 57665})},
-        {27050, Items({59392, 32861, 32925, 32970, 32828, 59393, 0, 32957, 32805, 32831, 32961, 0, 32911, 32785,
-                       32783, 32959, 0, 32801, 32802, 32796})},
-        {27067, Items({32771, 32773, 32772, 0, 32871, 32892, 32920, 32960, 0, 32903, 32904, 32902, 0, 32810, 32948,
-                       0, 32777})},
-        {27081, Items({32868, 32866, 32869, 32885, 0, 32953, 32954, 0, 32886, 32887, 32888, 32889, 0, 32930, 32931,
-                       32932, 32933})},
-        {27096, Items({32939, 32940, 32950, 32962})},
+        {27027, Items({DataOpen, FilterCurrentFile, ShowHeader, 0, OscOpen, ShowOscHeader, 0, CreateProject, OpenProject,
+                       CloseProject, 0, PrinterSetup, Print, PrintProtocol, 0, FilterAndView, RecoverDataFile,
+                       Concatenation, ExportData, ExportOscData, 0, CreateConfig, OpenConfig, SaveConfig, 0,
+                       RecentDataFirst, 0, RecentOscFirst, 0, Exit})},
+        {27050, Items({ToolBar, ViewBar, PageBar, ReadBar, CalibrBar, StatusBar, 0, ProjectWorkspace, SyncView,
+                       TimeMarkers, RadioChannelPanel, 0, ZoomIn, ZoomOut, ZoomBack, SyncScroll, 0, XAxis, YAxis,
+                       ZAxis})},
+        {27067, Items({Start, Stop, Pause, 0, NoiseEvents, Sound, AutoThreshold, RadioTuning, 0, OscStart, OscStop,
+                       OscRecord, 0, NewMeasurement, Relogin, 0, Marker})},
+        {27081, Items({NewLocation, OpenLocation, EditLocation, CloseLocation, 0, ClearLocations, RestoreLocations, 0,
+                       NewVelocity, OpenVelocity, EditVelocity, CloseVelocity, 0, NewCalibration, OpenCalibration,
+                       EditCalibration, CloseCalibration})},
+        {27096, Items({AmpCriterion, LocDynCriterion, SHDiagram, StatisticCriterion})},
         {27101, OptionsItems()},
-        {27116, Items({32926, 32951, 57648, 32943, 0, 32901, 57650, 57651, 57649})},
-        {27125, Items({57666, 57667, 0, 57664})},
+        {27116, Items({PageManager, AlarmManager, WindowsManager, AdditionalLines, 0, RestoreAll, Cascade, Tile,
+                       ArrangeIcons})},
+        {27125, Items({HelpIndex, HelpTopics, 0, About})},
     };
 }
 
@@ -58,5 +69,5 @@ const std::vector<MenuPopup>& MainMenuLayout::Popups()
 
 bool MainMenuLayout::IsInitiallyGrayed(int id)
 {
-    return id == 32773 || id == 32871 || id == 32892;
+    return id == main_cmd::Stop || id == main_cmd::NoiseEvents || id == main_cmd::Sound;
 }

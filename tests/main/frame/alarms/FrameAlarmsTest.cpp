@@ -4,6 +4,7 @@
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CFrameAlarms.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -33,7 +34,7 @@ struct Frame {
     {
         player.setHasOutputDevice(device);
         stop = window.menuBar()->addMenu("&File")->addAction("S&top");
-        stop->setData(32773);
+        stop->setData(main_cmd::Stop);
         CFrameAlarms::Parts parts;
         parts.window = &window;
         parts.kernel = &kernel;
@@ -43,7 +44,7 @@ struct Frame {
         parts.strings = &sorvikStrings();
         parts.prompt = &prompt;
         parts.units = [] { return 0; };
-        parts.actions = {{32773, stop}};
+        parts.actions = {{main_cmd::Stop, stop}};
         parts.state = [] { return HotKeyState{}; };
         parts.run = [this](std::uint32_t command) { ran.push_back(command); };
         alarms = std::make_unique<CFrameAlarms>(std::move(parts));
@@ -93,7 +94,7 @@ TEST(FrameAlarms, StateRestoreNotificationsManagerAndSave)
 TEST(FrameAlarms, ApplicationStateRemovesAndRestoresKeysAndTexts)
 {
     Frame f;
-    const TAG_HOTKEY key{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, 32773};
+    const TAG_HOTKEY key{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, main_cmd::Stop};
     f.kernel.blocks[31].assign(reinterpret_cast<const std::uint8_t*>(&key),
                                reinterpret_cast<const std::uint8_t*>(&key) + sizeof key);
     ASSERT_EQ(f.alarms->InitHotKeys(), 1);
@@ -101,11 +102,11 @@ TEST(FrameAlarms, ApplicationStateRemovesAndRestoresKeysAndTexts)
     EXPECT_EQ(f.stop->text().toStdString(), "S&top\tCtrl+Alt+S");
     f.alarms->OnActivateApp(false);
     EXPECT_EQ(f.stop->text().toStdString(), "S&top");
-    EXPECT_FALSE(f.alarms->Shortcuts().IsRegistered(32773));
+    EXPECT_FALSE(f.alarms->Shortcuts().IsRegistered(main_cmd::Stop));
     f.alarms->OnActivateApp(true);
     EXPECT_EQ(f.stop->text().toStdString(), "S&top\tCtrl+Alt+S");
-    EXPECT_TRUE(f.alarms->Shortcuts().IsRegistered(32773));
-    f.alarms->Shortcuts().OnHotKey(32773); // stopped: Stop's rule refuses
+    EXPECT_TRUE(f.alarms->Shortcuts().IsRegistered(main_cmd::Stop));
+    f.alarms->Shortcuts().OnHotKey(main_cmd::Stop); // stopped: Stop's rule refuses
     EXPECT_TRUE(f.ran.empty());
     f.alarms->SaveState();
     EXPECT_EQ(f.kernel.blocks[31].size(), 8u);

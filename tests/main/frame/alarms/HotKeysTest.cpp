@@ -5,6 +5,7 @@
 #include "main/frame/alarms/CHotKeyShortcuts.h"
 #include "main/frame/alarms/HotKeyCodes.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "platform/ScriptedPrompt.h"
 #include "ActivateWindow.h"
 #include "SaveRendering.h"
@@ -24,10 +25,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::uint32_t kStart = 32771;
-constexpr std::uint32_t kStop = 32773;
-constexpr std::uint32_t kPrintProtocol = 32958;
 
 void StoreBlock(FakeAlarmKernel& kernel, const std::vector<TAG_HOTKEY>& records)
 {
@@ -49,13 +46,13 @@ struct Frame {
     Frame()
     {
         QMenu* file = window.menuBar()->addMenu("&File");
-        add(file, kStart, "&Start");
-        add(file, kStop, "S&top");
+        add(file, main_cmd::Start, "&Start");
+        add(file, main_cmd::Stop, "S&top");
         file->addSeparator();
-        add(file, 57616, "recent file");
-        add(file, kPrintProtocol, "Print protocol");
+        add(file, main_cmd::RecentDataFirst, "recent file");
+        add(file, main_cmd::PrintProtocol, "Print protocol");
         QMenu* windows = window.menuBar()->addMenu("&Window");
-        add(windows, 57648, "&Windows Manager");
+        add(windows, main_cmd::WindowsManager, "&Windows Manager");
         add(windows, 65280, "1 Graph");
         shortcuts = new CHotKeyShortcuts(window, list, actions, [this] { return state; },
                                          [this](std::uint32_t command) { ran.push_back(command); });
@@ -106,24 +103,24 @@ TEST(HotKeyCodes, StoredCodesMapToQtKeysAndBack)
 TEST(HotKeyShortcuts, FollowTheApplicationsActivation)
 {
     Frame f;
-    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, kStop}});
+    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, main_cmd::Stop}});
     ASSERT_EQ(f.list.InitHotKeys(f.kernel), 1);
     f.shortcuts->OnActivateApp(true);
-    EXPECT_EQ(f.text(kStop), "S&top\tCtrl+Alt+S");
-    EXPECT_TRUE(f.shortcuts->IsRegistered(kStop));
+    EXPECT_EQ(f.text(main_cmd::Stop), "S&top\tCtrl+Alt+S");
+    EXPECT_TRUE(f.shortcuts->IsRegistered(main_cmd::Stop));
     EXPECT_EQ(f.window.findChildren<QShortcut*>().size(), 1);
     f.shortcuts->OnActivateApp(false);
-    EXPECT_EQ(f.text(kStop), "S&top");
-    EXPECT_FALSE(f.shortcuts->IsRegistered(kStop));
+    EXPECT_EQ(f.text(main_cmd::Stop), "S&top");
+    EXPECT_FALSE(f.shortcuts->IsRegistered(main_cmd::Stop));
     EXPECT_TRUE(f.window.findChildren<QShortcut*>().empty());
     f.shortcuts->OnActivateApp(true);
-    EXPECT_EQ(f.text(kStop), "S&top\tCtrl+Alt+S");
+    EXPECT_EQ(f.text(main_cmd::Stop), "S&top\tCtrl+Alt+S");
 }
 
 TEST(HotKeyShortcuts, KeysRunTheirCommandsByTheHotKeyRules)
 {
     Frame f;
-    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL, kStart}, {'T', HOTKEYF_CONTROL, kStop}, {'P', HOTKEYF_CONTROL, kPrintProtocol}});
+    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL, main_cmd::Start}, {'T', HOTKEYF_CONTROL, main_cmd::Stop}, {'P', HOTKEYF_CONTROL, main_cmd::PrintProtocol}});
     f.list.InitHotKeys(f.kernel);
     f.shortcuts->OnActivateApp(true);
     ASSERT_TRUE(ActivateForTest(f.window));
@@ -131,22 +128,22 @@ TEST(HotKeyShortcuts, KeysRunTheirCommandsByTheHotKeyRules)
     f.state.newMeasPrepared = true;
     f.state.loginAllowed0 = true;
     // The menu keeps Print protocol disabled; its key still runs it.
-    f.actions[kPrintProtocol]->setEnabled(false);
+    f.actions[main_cmd::PrintProtocol]->setEnabled(false);
     QTest::keyClick(&f.window, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(&f.window, Qt::Key_T, Qt::ControlModifier);
     QTest::keyClick(&f.window, Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(f.ran, (std::vector<std::uint32_t>{kStop, kPrintProtocol}));
+    EXPECT_EQ(f.ran, (std::vector<std::uint32_t>{main_cmd::Stop, main_cmd::PrintProtocol}));
     f.state.systemState = 0;
     f.ran.clear();
     QTest::keyClick(&f.window, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(&f.window, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(f.ran, std::vector<std::uint32_t>{kStart});
+    EXPECT_EQ(f.ran, std::vector<std::uint32_t>{main_cmd::Start});
 }
 
 TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
 {
     Frame f;
-    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, kStop}});
+    StoreBlock(f.kernel, {{'S', HOTKEYF_CONTROL | HOTKEYF_ALT, main_cmd::Stop}});
     f.list.InitHotKeys(f.kernel);
     f.shortcuts->OnActivateApp(true);
     CHotKeyDlg dialog(sorvikStrings(), nullptr, *f.window.menuBar(), f.list, *f.shortcuts, f.kernel, false);
@@ -166,9 +163,9 @@ TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
     edit->clear();
     dialog.OnAssign();
     EXPECT_TRUE(f.list.Records().empty());
-    EXPECT_FALSE(f.shortcuts->IsRegistered(kStop));
+    EXPECT_FALSE(f.shortcuts->IsRegistered(main_cmd::Stop));
     EXPECT_EQ(commands->item(1)->text(), "Stop");
-    EXPECT_EQ(f.text(kStop), "Stop");
+    EXPECT_EQ(f.text(main_cmd::Stop), "Stop");
     // The window list is not offered; a new key is appended and registered at once.
     categories->setCurrentRow(1);
     ASSERT_EQ(commands->count(), 1);
@@ -177,8 +174,8 @@ TEST(HotKeyDialog, AssigningNoKeyToTheOnlyBoundCommandEmptiesTheList)
     ASSERT_EQ(f.list.Records().size(), 1u);
     EXPECT_EQ(f.list.Records()[0].virtualKey, 0x74);
     EXPECT_EQ(f.list.Records()[0].command, 57648u);
-    EXPECT_TRUE(f.shortcuts->IsRegistered(57648));
-    EXPECT_EQ(f.text(57648), "Windows Manager\tF5");
+    EXPECT_TRUE(f.shortcuts->IsRegistered(main_cmd::WindowsManager));
+    EXPECT_EQ(f.text(main_cmd::WindowsManager), "Windows Manager\tF5");
 }
 
 } // namespace
@@ -203,11 +200,21 @@ TEST(HotKeyRules, CommandsFollowTheirStates)
         const HotKeyState* state;
         bool allowed;
     } cases[] = {
-        {32772, &running, true},    {32772, &replaying, true}, {32772, &stopped, false},
-        {32810, &stopped, true},    {32810, &replaying, false}, {32817, &running, false},
-        {32817, &stopped, true},    {32890, &running, false},   {32892, &stopped, false},
-        {1423, &picture, false},    {1423, &scheme, true},      {32904, &running, false},
-        {32777, &replaying, true},  {32958, &replaying, true},  {57648, &running, false},
+        {main_cmd::Pause, &running, true},
+        {main_cmd::Pause, &replaying, true},
+        {main_cmd::Pause, &stopped, false},
+        {main_cmd::NewMeasurement, &stopped, true},
+        {main_cmd::NewMeasurement, &replaying, false},
+        {main_cmd::DataOpen, &running, false},
+        {main_cmd::DataOpen, &stopped, true},
+        {main_cmd::OpenConfig, &running, false},
+        {main_cmd::Sound, &stopped, false},
+        {main_cmd::GroupFilter, &picture, false},
+        {main_cmd::GroupFilter, &scheme, true},
+        {main_cmd::OscStop, &running, false},
+        {main_cmd::Marker, &replaying, true},
+        {main_cmd::CloseProject, &replaying, true},
+        {main_cmd::WindowsManager, &running, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsHotKeyAllowed(c.command, *c.state), c.allowed) << c.command;

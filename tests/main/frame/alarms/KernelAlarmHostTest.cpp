@@ -9,6 +9,7 @@
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/alarms/CKernelAlarmHost.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "platform/LoopMessenger.h"
 #include "platform/RecordingSoundPlayer.h"
 #include "platform/ScriptedPrompt.h"
@@ -49,7 +50,7 @@ TEST(KernelAlarmHost, ListsAndSwitchGoThroughTheKernel)
     EXPECT_EQ(restored.Find(0)->name[0], 't');
 
     CHotKeyList keys;
-    keys.Assign(32773, 'S', HOTKEYF_CONTROL, host);
+    keys.Assign(main_cmd::Stop, 'S', HOTKEYF_CONTROL, host);
     keys.SaveBlock(host);
     CHotKeyList keysBack;
     ASSERT_EQ(keysBack.InitHotKeys(host), 1);

@@ -2,6 +2,7 @@
 // kernel and driver on the hits of the module emulator during a measurement started from
 // the menu: its marker reaches the data file and its sound the program's one player.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "main/frame/menu/MainCommands.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 
 #include "common/TagMeasHeader.h"
@@ -31,7 +32,6 @@ constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 1500;
 constexpr std::uint32_t kMarkerRecord = 6;
 constexpr std::uint32_t kMarkerTextRecord = 7;
-constexpr std::uint32_t kShowHeader = 32896;
 
 struct StreamRecord {
     std::uint32_t kind;
@@ -123,7 +123,7 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     // A measurement prepared from the menu: the kernel knows its channels now. Show Header's
     // key works once the measurement's file is being recorded.
     EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag);
-    EXPECT_FALSE(IsHotKeyAllowed(kShowHeader, alarms.HotKeyConditions()));
+    EXPECT_FALSE(IsHotKeyAllowed(main_cmd::ShowHeader, alarms.HotKeyConditions()));
     DialogRunner::ScopedScript details("CMeasDetailsDlg",
                                        [this](QDialog& d) { return FillDetails(d, DataFolder(), "Alarm.qrd", kPulseLimit); });
     FindAction(*frame, "&New Measurement")->trigger();
@@ -156,7 +156,7 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     start->trigger();
     ASSERT_EQ(kernel.GetSystemState(), 1u) << KernelConsole(kernel);
     EXPECT_TRUE(alarms.HotKeyConditions().oscHeaderFlag);
-    EXPECT_TRUE(IsHotKeyAllowed(kShowHeader, alarms.HotKeyConditions()));
+    EXPECT_TRUE(IsHotKeyAllowed(main_cmd::ShowHeader, alarms.HotKeyConditions()));
 
     emu::HitOptions hits;
     hits.channels = kChannels;

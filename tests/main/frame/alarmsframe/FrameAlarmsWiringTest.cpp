@@ -115,7 +115,7 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
             man.OnMakeCopy();
             return DialogRunner::pressOk(d);
         });
-        QAction* manager = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+        QAction* manager = MenuAction(frame, main_cmd::AlarmManager);
         ASSERT_NE(manager, nullptr);
         EXPECT_TRUE(manager->isEnabled());
         manager->trigger();
@@ -124,7 +124,7 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
         ASSERT_TRUE(frame.SaveState());
         EXPECT_EQ(Block(app.Kernel(), 12).size(), 2u * sizeof(TAG_ALARM));
         // The sound switch stands in the menu: on with an output device, off once picked.
-        QAction* sound = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_SOUND));
+        QAction* sound = MenuAction(frame, main_cmd::Sound);
         ASSERT_NE(sound, nullptr);
         QTest::qWait(300); // the menu's idle update
         EXPECT_TRUE(sound->isEnabled());
@@ -141,7 +141,7 @@ TEST_F(FrameAlarmsWiringTest, AnAlarmFileSavedFromTheManagerLoadsBackThroughTheP
     const std::filesystem::path file = home / "set.alr";
     chooser.answers = {file, file};
     RunProgram([&file, this](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
-        QAction* manager = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+        QAction* manager = MenuAction(frame, main_cmd::AlarmManager);
         ASSERT_NE(manager, nullptr);
         // Saved with a copy of the restored alarm, then cancelled: the frame keeps its one.
         {
@@ -205,7 +205,7 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
             SaveRendering(d, RenderPath("w23-hotkeys.png"));
             return DialogRunner::pressCancel(d);
         });
-        QAction* settings = MenuAction(frame, static_cast<int>(CFrameAlarms::ID_HOTKEY_SETTINGS));
+        QAction* settings = MenuAction(frame, main_cmd::HotKeySettings);
         ASSERT_NE(settings, nullptr);
         EXPECT_TRUE(settings->isEnabled());
         settings->trigger();
@@ -256,13 +256,12 @@ TEST_F(FrameAlarmsWiringTest, HotKeyRulesReadTheViewBarsGroupTheMeasurementHeade
         EXPECT_FALSE(alarms.HotKeyConditions().oscHeaderFlag) << "no measurement recorded yet";
 
         // The waveform keys read the data manager's next and previous waveform.
-        constexpr std::uint32_t kNextWave = 32878, kPrevWave = 32882;
-        EXPECT_FALSE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
+        EXPECT_FALSE(IsHotKeyAllowed(main_cmd::NextOscWave, alarms.HotKeyConditions()));
         app.Kernel().D_SetSDONext(1);
-        EXPECT_TRUE(IsHotKeyAllowed(kNextWave, alarms.HotKeyConditions()));
-        EXPECT_FALSE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
+        EXPECT_TRUE(IsHotKeyAllowed(main_cmd::NextOscWave, alarms.HotKeyConditions()));
+        EXPECT_FALSE(IsHotKeyAllowed(main_cmd::PrevOscWave, alarms.HotKeyConditions()));
         app.Kernel().D_SetSDOPrev(1);
-        EXPECT_TRUE(IsHotKeyAllowed(kPrevWave, alarms.HotKeyConditions()));
+        EXPECT_TRUE(IsHotKeyAllowed(main_cmd::PrevOscWave, alarms.HotKeyConditions()));
     });
 }
 

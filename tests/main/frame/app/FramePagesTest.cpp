@@ -4,6 +4,7 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CPageManDlg.h"
 #include "main/location/CLocalMan.h"
 #include "main/post/windows/CPostMan.h"
@@ -35,7 +36,7 @@ TEST_F(FramePagesTest, PageManagerFromTheMenuRenamesAndAddsPagesOnThePageBar)
             SaveRendering(d, RenderPath("w24-pageman.png"));
             return DialogRunner::pressOk(d);
         });
-        Trigger(menu, 32926);
+        Trigger(menu, main_cmd::PageManager);
         ASSERT_EQ(frame.Pages().Count(), 2);
         EXPECT_EQ(frame.Pages().Name(0), u"Vessel");
         EXPECT_EQ(frame.Pages().Name(1), u"Nozzles");
@@ -64,7 +65,7 @@ TEST_F(FramePagesTest, ThePagesLeftByThePageManagerReachTheLocationAndPostProces
                 return DialogRunner::pressCancel(d);
             return DialogRunner::pressOk(d);
         });
-        Trigger(menu, 32926);
+        Trigger(menu, main_cmd::PageManager);
         ASSERT_EQ(frame.Pages().Count(), 3);
         EXPECT_EQ(host->Location()->Manager().PageCount(), 3u);
         EXPECT_EQ(host->PostWindows()->PostMan().PageCount(), 3);
@@ -81,7 +82,7 @@ TEST_F(FramePagesTest, RecoveringACleanFileReportsNoErrorsAndWritesNothing)
     chooser.picks = {source, home / "copy.qrd"};
     RunProgram([&](CMainApp&, CMainFrame&, CMainMenu& menu) {
         const std::size_t before = prompt.questions().size();
-        Trigger(menu, 32782);
+        Trigger(menu, main_cmd::RecoverDataFile);
         const auto asked = prompt.questions();
         ASSERT_EQ(asked.size(), before + 1);
         EXPECT_EQ(asked.back().text, "No errors found in file " + source.string() + ".");

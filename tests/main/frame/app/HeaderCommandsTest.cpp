@@ -21,6 +21,7 @@
 #include "main/datafiles/ui/CHardInfoDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
 #include "main/post/filter/engine/FilterKeys.h"
@@ -368,8 +369,8 @@ TEST_F(HeaderCommandsTest, ShowPreFilterViewsThePreFilterTheHeaderStores)
 TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
 {
     QAction* show = Action("Show OSC Heade&r");
-    QAction* next = menu->Action(32878);
-    QAction* previous = menu->Action(32882);
+    QAction* next = menu->Action(main_cmd::NextOscWave);
+    QAction* previous = menu->Action(main_cmd::PrevOscWave);
     ASSERT_NE(next, nullptr);
     ASSERT_NE(previous, nullptr);
     ASSERT_NE(show, nullptr);

@@ -9,6 +9,7 @@
 #include "main/frame/bars/KernelMenuConditions.h"
 #include "main/frame/bars/KernelSwitchCommands.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/menu/MenuConditions.h"
 #include "main/frame/menu/MenuRules.h"
@@ -85,7 +86,7 @@ TEST(KernelMenuConditions, ReadsTheKernelsFlags)
     EXPECT_EQ(c.state, 0);
     EXPECT_TRUE(c.offline);
     EXPECT_FALSE(c.replaying);
-    const MenuCommand& open = *MenuCommandTable::Find(32817);
+    const MenuCommand& open = *MenuCommandTable::Find(main_cmd::DataOpen);
     EXPECT_TRUE(MenuRules::Evaluate(open, c).enabled);
     k.Kernel().m_bLoading = 1;
     k.Kernel().m_bNewMeas = 1;
@@ -106,30 +107,30 @@ TEST(KernelSwitchCommands, SwitchTheKernel)
     MenuConditions c;
 
     const int autoBefore = kernel.H_IsAutoThreshold();
-    handlers.OnCommand(32920);
+    handlers.OnCommand(main_cmd::AutoThreshold);
     EXPECT_EQ(kernel.H_IsAutoThreshold(), autoBefore == 1 ? 0 : 1);
-    handlers.OnCommand(32920);
+    handlers.OnCommand(main_cmd::AutoThreshold);
     EXPECT_EQ(kernel.H_IsAutoThreshold() == 1, autoBefore == 1);
 
     EXPECT_EQ(kernel.m_bSyncScroll, 0);
-    handlers.OnCommand(32959);
+    handlers.OnCommand(main_cmd::SyncScroll);
     KernelMenuConditions::Fill(kernel, c);
     EXPECT_TRUE(c.syncScroll);
-    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(32959), c).checked);
-    handlers.OnCommand(32959);
+    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::SyncScroll), c).checked);
+    handlers.OnCommand(main_cmd::SyncScroll);
     EXPECT_EQ(kernel.m_bSyncScroll, 0);
 
-    handlers.OnCommand(32960);
+    handlers.OnCommand(main_cmd::RadioTuning);
     switches.Fill(c);
     EXPECT_TRUE(c.radioTuning);
     // Start stays off while tuning.
     c.prepared = true;
     c.offline = false;
     c.loginEnabled = true;
-    EXPECT_FALSE(MenuRules::Evaluate(*MenuCommandTable::Find(32771), c).enabled);
+    EXPECT_FALSE(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::Start), c).enabled);
     switches.EndRadioTuning();
     switches.Fill(c);
-    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(32771), c).enabled);
+    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::Start), c).enabled);
 }
 
 } // namespace

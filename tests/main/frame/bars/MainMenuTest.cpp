@@ -50,7 +50,7 @@ struct MenuFixture {
         state.conditions.loginEnabled = true;
         state.conditions.reloginEnabled = true;
         for (const MenuCommand& command : MenuCommandTable::All())
-            if (command.id != 32779)
+            if (command.id != main_cmd::Display)
                 handlers.Set(command.id, [this, id = command.id] { picked.push_back(id); });
         state.modes.RegisterCommands(handlers, [this] { return &graph; }, [] { return CCursorModes::Modifiers{}; });
         menu = new CMainMenu(frame, barsTestStrings(), state, handlers);
@@ -90,17 +90,17 @@ TEST(CMainMenu, TextsAndPromptsFromTheStringTable)
     EXPECT_EQ(popups[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(popups[4]->text(), QStringLiteral("Cla&ssification"));
     EXPECT_EQ(popups[7]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(f.menu->Action(32817)->text(), QStringLiteral("&Open..."));
-    EXPECT_EQ(f.menu->Action(32817)->statusTip(), QStringLiteral("Open data file"));
-    EXPECT_EQ(f.menu->Action(32817)->toolTip(), QStringLiteral("Open file"));
+    EXPECT_EQ(f.menu->Action(main_cmd::DataOpen)->text(), QStringLiteral("&Open..."));
+    EXPECT_EQ(f.menu->Action(main_cmd::DataOpen)->statusTip(), QStringLiteral("Open data file"));
+    EXPECT_EQ(f.menu->Action(main_cmd::DataOpen)->toolTip(), QStringLiteral("Open file"));
     // A backslash, not a line feed: the whole text is the prompt.
-    EXPECT_EQ(f.menu->Action(32785)->statusTip(), QStringLiteral("Zoom out.\\Zoom out"));
-    EXPECT_EQ(f.menu->Action(32831)->text(), QStringLiteral("Time &Markers"));
+    EXPECT_EQ(f.menu->Action(main_cmd::ZoomOut)->statusTip(), QStringLiteral("Zoom out.\\Zoom out"));
+    EXPECT_EQ(f.menu->Action(main_cmd::TimeMarkers)->text(), QStringLiteral("Time &Markers"));
     // The File popup: three items, a separator, then Open OSC wave.
     const QList<QAction*> file = f.menu->Popup(0)->actions();
-    EXPECT_EQ(file[0], f.menu->Action(32817));
+    EXPECT_EQ(file[0], f.menu->Action(main_cmd::DataOpen));
     EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_EQ(file[4], f.menu->Action(32877));
+    EXPECT_EQ(file[4], f.menu->Action(main_cmd::OscOpen));
     // The Options popup holds the "&Hardware" popup at position 8.
     const QList<QAction*> options = f.menu->Popup(5)->actions();
     ASSERT_NE(options[8]->menu(), nullptr);
@@ -113,27 +113,27 @@ TEST(CMainMenu, RulesRunWhenAPopupOpens)
     MenuConditions& c = f.state.conditions;
     // F-S1 at state 3: Open Config stays on while paused, off while acquiring.
     c.state = 3;
-    EXPECT_TRUE(f.EnabledInPopup(0, 32890));
+    EXPECT_TRUE(f.EnabledInPopup(0, main_cmd::OpenConfig));
     c.state = 1;
-    EXPECT_FALSE(f.EnabledInPopup(0, 32890));
+    EXPECT_FALSE(f.EnabledInPopup(0, main_cmd::OpenConfig));
     // F-OS: Open... is off while acquiring, on while acquiring off-line.
-    EXPECT_FALSE(f.menu->Action(32817)->isEnabled());
+    EXPECT_FALSE(f.menu->Action(main_cmd::DataOpen)->isEnabled());
     c.offline = true;
-    EXPECT_TRUE(f.EnabledInPopup(0, 32817));
+    EXPECT_TRUE(f.EnabledInPopup(0, main_cmd::DataOpen));
     c.offline = false;
     // S: Stop and Marker while acquiring; N: Noise events never.
-    EXPECT_TRUE(f.EnabledInPopup(2, 32773));
-    EXPECT_TRUE(f.menu->Action(32777)->isEnabled());
-    EXPECT_FALSE(f.menu->Action(32871)->isEnabled());
+    EXPECT_TRUE(f.EnabledInPopup(2, main_cmd::Stop));
+    EXPECT_TRUE(f.menu->Action(main_cmd::Marker)->isEnabled());
+    EXPECT_FALSE(f.menu->Action(main_cmd::NoiseEvents)->isEnabled());
     c.state = 0;
-    EXPECT_FALSE(f.EnabledInPopup(2, 32773));
+    EXPECT_FALSE(f.EnabledInPopup(2, main_cmd::Stop));
     // F: New location; a check mark: Pause while paused.
-    EXPECT_TRUE(f.EnabledInPopup(3, 32868));
+    EXPECT_TRUE(f.EnabledInPopup(3, main_cmd::NewLocation));
     c.state = 3;
     c.paused = true;
     f.OpenAndClose(f.menu->Popup(2));
-    EXPECT_TRUE(f.menu->Action(32772)->isEnabled());
-    EXPECT_TRUE(f.menu->Action(32772)->isChecked());
+    EXPECT_TRUE(f.menu->Action(main_cmd::Pause)->isEnabled());
+    EXPECT_TRUE(f.menu->Action(main_cmd::Pause)->isChecked());
 }
 
 TEST(CMainMenu, EveryFreeCommandIsOffWhileReplaying)
@@ -176,7 +176,7 @@ TEST(CMainMenu, HardwareStaysDisabled)
         f.OpenAndClose(f.menu->Popup(5));
         EXPECT_FALSE(hardware->isEnabled()) << state;
         f.OpenAndClose(hardware->menu());
-        for (int id : {32894, 32807, 32779})
+        for (int id : {main_cmd::ModuleInfo, main_cmd::AlarmsConfig, main_cmd::Display})
             EXPECT_FALSE(f.menu->Action(id)->isEnabled()) << id;
         f.menu->UpdateActions();
         EXPECT_FALSE(hardware->isEnabled());
@@ -188,9 +188,9 @@ TEST(CMainMenu, HardwareStaysDisabled)
 TEST(CMainMenu, PickedCommandsReachTheSink)
 {
     MenuFixture f;
-    f.menu->Action(32953)->trigger();
-    f.menu->Action(57665)->trigger();
-    EXPECT_EQ(f.picked, (std::vector<int>{32953, 57665}));
+    f.menu->Action(main_cmd::ClearLocations)->trigger();
+    f.menu->Action(main_cmd::Exit)->trigger();
+    EXPECT_EQ(f.picked, (std::vector<int>{main_cmd::ClearLocations, main_cmd::Exit}));
 }
 
 TEST(CMainMenu, RegionModeClearsZoomAndShiftZoomModeClearsRegion)
@@ -226,18 +226,18 @@ TEST(CMainMenu, RecentFilesAndSeparatorBeforeRestoreAll)
     EXPECT_FALSE(f.menu->Action(main_cmd::RecentDataFirst)->isVisible());
     f.menu->SetRecentFiles(main_cmd::RecentDataFirst, main_cmd::RecentDataCount,
                            {QStringLiteral("/data/a.qrd"), QStringLiteral("/data/b.qrd")});
-    EXPECT_EQ(f.menu->Action(57616)->text(), QStringLiteral("&1 /data/a.qrd"));
-    ASSERT_NE(f.menu->Action(57617), nullptr);
-    EXPECT_EQ(f.menu->Action(57617)->text(), QStringLiteral("&2 /data/b.qrd"));
-    EXPECT_EQ(file->actions().indexOf(f.menu->Action(57617)), file->actions().indexOf(f.menu->Action(57616)) + 1);
-    f.menu->Action(57617)->trigger(); // no handler for the second file yet: nothing happens
-    EXPECT_FALSE(f.menu->Action(57617)->isEnabled());
+    EXPECT_EQ(f.menu->Action(main_cmd::RecentDataFirst)->text(), QStringLiteral("&1 /data/a.qrd"));
+    ASSERT_NE(f.menu->Action(main_cmd::RecentDataFirst + 1), nullptr);
+    EXPECT_EQ(f.menu->Action(main_cmd::RecentDataFirst + 1)->text(), QStringLiteral("&2 /data/b.qrd"));
+    EXPECT_EQ(file->actions().indexOf(f.menu->Action(main_cmd::RecentDataFirst + 1)), file->actions().indexOf(f.menu->Action(main_cmd::RecentDataFirst)) + 1);
+    f.menu->Action(main_cmd::RecentDataFirst + 1)->trigger(); // no handler for the second file yet: nothing happens
+    EXPECT_FALSE(f.menu->Action(main_cmd::RecentDataFirst + 1)->isEnabled());
     f.handlers.Set(57617, [&] { f.picked.push_back(57617); });
     f.menu->UpdateActions();
-    f.menu->Action(57617)->trigger();
+    f.menu->Action(main_cmd::RecentDataFirst + 1)->trigger();
     EXPECT_EQ(f.picked, std::vector<int>{57617});
     f.menu->SetRecentFiles(main_cmd::RecentDataFirst, main_cmd::RecentDataCount, {QStringLiteral("c.qrd")});
-    EXPECT_EQ(f.menu->Action(57617), nullptr);
+    EXPECT_EQ(f.menu->Action(main_cmd::RecentDataFirst + 1), nullptr);
 
     QMenu* window = f.menu->Popup(6);
     f.menu->InsertSeparatorBefore(main_cmd::RestoreAll);

@@ -8,6 +8,7 @@
 #include "common/ui/CLoadProgressDlg.h"
 #include "kernel/config/CfgRecords.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "main/frame/menu/MainCommands.h"
 #include "platform/BinaryFile.h"
 #include "tests/main/frame/files/ExportFakes.h"
 #include "tests/main/frame/files/WaveFileFixture.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int kExportData = 32786;
-constexpr int kExportOscData = 32876;
-constexpr int kRecoverDataFile = 32782;
 constexpr std::uint64_t kImageOffset = 96 + sizeof(TAG_MEAS_HEADER);
 
 TAG_MEAS_HEADER MeasHeader()
@@ -117,7 +115,7 @@ TEST_F(FrameExportsTest, ExportDataUsesTheChannelsOfTheExportedFileAndLeavesTheK
         const std::vector<std::uint8_t> before = ModulesBlock(kernel);
         ASSERT_EQ(before.size(), 3u * CHANNEL_CFG_SIZE);
         ExportHitsOnly(kernel);
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
         EXPECT_EQ(frame.statusBar()->currentMessage(), "Export finished: b_AE.txt");
         EXPECT_EQ(kernel.H_GetMaxChannel(), 3u);
         EXPECT_TRUE(ModulesBlock(kernel) == before) << "the kernel keeps a.qrd's channels";
@@ -141,7 +139,7 @@ TEST_F(FrameExportsTest, ExportDataRefusesToWriteOverItsOwnSource)
         ExportHitsOnly(app.Kernel());
         const std::size_t before = prompt.count();
         prompt.queueAnswer(plat::IDYES);  // replace the existing file
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
         const auto asked = AskedSince(before);
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_NE(asked[0].find("exist"), std::string::npos);
@@ -171,7 +169,7 @@ TEST_F(FrameExportsTest, CancellingTheExportInItsProgressDialogStopsItAndFreesTh
             }
         });
         watch.start();
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
         watch.stop();
         const auto asked = prompt.questions();
         ASSERT_EQ(asked.size(), before + 1);
@@ -197,7 +195,7 @@ TEST_F(FrameExportsTest, SeveralDataFilesNamedByTheRuleGiveOneOutputEachWithoutS
         ExportHitsOnly(app.Kernel());
         const std::size_t before = prompt.count();
         prompt.queueAnswer(plat::IDNO);  // named by the rule
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
         const auto asked = prompt.questions();
         ASSERT_EQ(asked.size(), before + 1) << "the naming question alone";
         EXPECT_EQ(asked.back().caption, "Select naming scheme for export files");
@@ -222,7 +220,7 @@ TEST_F(FrameExportsTest, SeveralDataFilesNamedIndividuallyAskForEachOutputAndCan
     RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
         ExportHitsOnly(app.Kernel());
         prompt.queueAnswer(plat::IDYES);  // named individually
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
     });
     EXPECT_EQ(chooser.shown, 1 + 2) << "the files, then a save prompt for a and for b";
     EXPECT_EQ(ExportLines(TempDir::ReadAll(home / "first.txt")).size(), 4u + 1u + 1u);
@@ -238,7 +236,7 @@ TEST_F(FrameExportsTest, OneDataFileChosenAsksNoNamingQuestion)
     RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
         ExportHitsOnly(app.Kernel());
         const std::size_t before = prompt.count();
-        Trigger(menu, kExportData);
+        Trigger(menu, main_cmd::ExportData);
         EXPECT_EQ(prompt.count(), before);
     });
     EXPECT_EQ(chooser.shown, 2) << "the file, then its save prompt";
@@ -255,7 +253,7 @@ TEST_F(FrameExportsTest, SeveralOscFilesGiveOneOutputEachInEitherForm)
         std::size_t before = prompt.count();
         prompt.queueAnswer(plat::IDYES);  // all waves of a file to one file
         prompt.queueAnswer(plat::IDNO);   // named by the rule
-        Trigger(menu, kExportOscData);
+        Trigger(menu, main_cmd::ExportOscData);
         auto asked = AskedSince(before);
         ASSERT_EQ(asked.size(), 2u);
         EXPECT_EQ(asked[0], "All frame OSC to one file (Yes)\nor frames to files (No) ??");
@@ -264,7 +262,7 @@ TEST_F(FrameExportsTest, SeveralOscFilesGiveOneOutputEachInEitherForm)
 
         before = prompt.count();
         prompt.queueAnswer(plat::IDNO);  // a folder of wave files per file
-        Trigger(menu, kExportOscData);
+        Trigger(menu, main_cmd::ExportOscData);
         asked = AskedSince(before);
         EXPECT_EQ(asked.size(), 1u) << "the folder form asks no naming question";
     });
@@ -281,10 +279,10 @@ TEST_F(FrameExportsTest, ExportOscDataWritesBothFormsWithTheFilesOwnChannels)
         const std::uint32_t channels = app.Kernel().H_GetMaxChannel();
         chooser.picks = {home / "w.osc", home / "w_osc.txt"};
         prompt.queueAnswer(plat::IDYES);  // all waves to one file
-        Trigger(menu, kExportOscData);
+        Trigger(menu, main_cmd::ExportOscData);
         chooser.picks = {home / "w.osc"};
         prompt.queueAnswer(plat::IDNO);  // a file per wave
-        Trigger(menu, kExportOscData);
+        Trigger(menu, main_cmd::ExportOscData);
         EXPECT_EQ(app.Kernel().H_GetMaxChannel(), channels);
     });
     ASSERT_TRUE(fs::exists(home / "w_osc.txt"));
@@ -330,7 +328,7 @@ TEST_F(FrameExportsTest, RecoveryShowsItsProgressAndWritesTheCopyWithTheFilesOwn
             }
         });
         watch.start();
-        Trigger(menu, kRecoverDataFile);
+        Trigger(menu, main_cmd::RecoverDataFile);
         watch.stop();
         const auto asked = AskedSince(before);
         ASSERT_FALSE(asked.empty());

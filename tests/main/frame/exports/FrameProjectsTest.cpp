@@ -3,6 +3,7 @@
 // file and opened again into the project workspace.
 #include "FrameFilesFixture.h"
 
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/services/FolderMemory.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
@@ -13,13 +14,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-constexpr int kDataOpen = 32817;
-constexpr int kOscOpen = 32877;
-constexpr int kOpenProject = 32955;
-constexpr int kCreateProject = 32956;
-constexpr int kProjectWorkspace = 32957;
-constexpr int kCloseProject = 32958;
 
 const std::vector<QString> kGroups = {"Orvane data ",          "Orvane OSC data ",
                                       "Orvane location configuration ", "Orvane velocity configuration ",
@@ -56,7 +50,7 @@ protected:
             dialog.OnBrowse();
             return DialogRunner::pressOk(d);
         });
-        Trigger(menu, kCreateProject);
+        Trigger(menu, main_cmd::CreateProject);
     }
 };
 
@@ -66,8 +60,8 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
     fs::create_directory(sites);
     const fs::path folder = sites / "Tank";
     RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
-        EXPECT_FALSE(Enabled(menu, kCloseProject)) << "no project is open";
-        EXPECT_FALSE(Enabled(menu, kProjectWorkspace));
+        EXPECT_FALSE(Enabled(menu, main_cmd::CloseProject)) << "no project is open";
+        EXPECT_FALSE(Enabled(menu, main_cmd::ProjectWorkspace));
         int choosers = 0;
         DialogRunner::ScopedScript browse("CSelectDirDlg", [&](QDialog& d) {
             ++choosers;
@@ -86,7 +80,7 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
             SavePng(d, "new-project");
             return DialogRunner::pressOk(d);
         });
-        Trigger(menu, kCreateProject);
+        Trigger(menu, main_cmd::CreateProject);
         EXPECT_EQ(choosers, 1);
         ASSERT_TRUE(fs::is_directory(folder));
         CProjectTreeDlg* pane = Pane(frame);
@@ -95,33 +89,33 @@ TEST_F(FrameProjectsTest, ANewProjectIsSavedOnCloseAndReopensWithItsGroupsInTheW
         EXPECT_EQ(TopLevelTexts(*pane), kGroups);
         EXPECT_EQ(pane->windowTitle().toStdString(), "Tank - " + folder.string());
         SavePng(*pane, "project-tree");
-        EXPECT_TRUE(Enabled(menu, kCloseProject));
-        ASSERT_TRUE(Enabled(menu, kProjectWorkspace));
-        EXPECT_TRUE(menu.Action(kProjectWorkspace)->isChecked());
+        EXPECT_TRUE(Enabled(menu, main_cmd::CloseProject));
+        ASSERT_TRUE(Enabled(menu, main_cmd::ProjectWorkspace));
+        EXPECT_TRUE(menu.Action(main_cmd::ProjectWorkspace)->isChecked());
         const QRect placed(40, 50, 300, 400);
         pane->setGeometry(placed);
-        Trigger(menu, kProjectWorkspace);
+        Trigger(menu, main_cmd::ProjectWorkspace);
         EXPECT_FALSE(pane->isVisible());
         pane->Tree()->clear();
-        Trigger(menu, kProjectWorkspace);
+        Trigger(menu, main_cmd::ProjectWorkspace);
         EXPECT_TRUE(pane->isVisible());
         EXPECT_EQ(TopLevelTexts(*pane), kGroups) << "the pane shows the project's tree afresh";
-        Trigger(menu, kProjectWorkspace);
+        Trigger(menu, main_cmd::ProjectWorkspace);
         EXPECT_FALSE(pane->isVisible());
 
-        Trigger(menu, kCloseProject);
+        Trigger(menu, main_cmd::CloseProject);
         ASSERT_TRUE(fs::exists(folder / "Tank.zvp"));
         EXPECT_EQ(fs::file_size(folder / "Tank.zvp"), 96u + 636u + 6u * 520u);
-        EXPECT_FALSE(Enabled(menu, kCloseProject));
+        EXPECT_FALSE(Enabled(menu, main_cmd::CloseProject));
 
         pane->Tree()->clear();
         pane->setGeometry(QRect(0, 0, 200, 200));
         chooser.picks = {folder / "Tank.zvp"};
-        Trigger(menu, kOpenProject);
+        Trigger(menu, main_cmd::OpenProject);
         EXPECT_TRUE(pane->isVisible());
         EXPECT_EQ(pane->geometry(), placed) << "the pane where it was when the project closed";
         EXPECT_EQ(TopLevelTexts(*pane), kGroups);
-        EXPECT_TRUE(Enabled(menu, kCloseProject));
+        EXPECT_TRUE(Enabled(menu, main_cmd::CloseProject));
     });
     // Closing the program saved the open project once more.
     EXPECT_TRUE(fs::exists(folder / "Tank.zvp"));
@@ -133,11 +127,11 @@ TEST_F(FrameProjectsTest, AFileThatIsNoProjectOpensNone)
     chooser.picks = {home / "bad.zvp"};
     RunProgram([&](CMainApp&, CMainFrame& frame, CMainMenu& menu) {
         const std::size_t before = prompt.count();
-        Trigger(menu, kOpenProject);
+        Trigger(menu, main_cmd::OpenProject);
         const auto asked = AskedSince(before);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], "Invalid file signature. \nFailed to load data.");
-        EXPECT_FALSE(Enabled(menu, kCloseProject));
+        EXPECT_FALSE(Enabled(menu, main_cmd::CloseProject));
         ASSERT_NE(Pane(frame), nullptr);
         EXPECT_FALSE(Pane(frame)->isVisible());
     });
@@ -149,16 +143,16 @@ TEST_F(FrameProjectsTest, WhileAProjectIsOpenFilesAreOpenedFromItsFolder)
     RunProgram([&](CMainApp& app, CMainFrame&, CMainMenu& menu) {
         const fs::path elsewhere = app.Folders().GetCurFolder();
         ASSERT_NE(elsewhere / "", folder / "");
-        Trigger(menu, kDataOpen);
-        Trigger(menu, kOscOpen);
+        Trigger(menu, main_cmd::DataOpen);
+        Trigger(menu, main_cmd::OscOpen);
         ASSERT_EQ(chooser.starts.size(), 2u);
         EXPECT_NE(chooser.starts[0].parent_path(), folder);
 
         ASSERT_NO_FATAL_FAILURE(CreateProject(menu, home.path(), "Tank"));
         ASSERT_TRUE(fs::is_directory(folder));
         app.Folders().SetCurFolder(elsewhere);
-        Trigger(menu, kDataOpen);
-        Trigger(menu, kOscOpen);
+        Trigger(menu, main_cmd::DataOpen);
+        Trigger(menu, main_cmd::OscOpen);
         ASSERT_EQ(chooser.starts.size(), 4u);
         EXPECT_EQ(chooser.starts[2].parent_path(), folder) << "the data file prompt";
         EXPECT_EQ(chooser.starts[3].parent_path(), folder) << "the waveform file prompt";

@@ -7,6 +7,7 @@
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectFile.h"
 #include "main/frame/pages/CProjectTreeDlg.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::uint32_t kChannels = 2;
 constexpr std::int32_t kPulseLimit = 100000;
-constexpr int kCreateProject = 32956;
-constexpr int kCloseProject = 32958;
 
 // The file items of the tree, by the group they stand under.
 std::multimap<std::string, std::string> FileItems(const QTreeWidget& tree)
@@ -81,7 +80,7 @@ TEST_F(ProjectMeasurementTest, TheStartedMeasurementsFilesJoinTheOpenProjectAndA
             QTest::keyClicks(static_cast<CNewProjectDlg&>(d).item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
             return DialogRunner::pressOk(d);
         });
-        menu->Action(kCreateProject)->trigger();
+        menu->Action(main_cmd::CreateProject)->trigger();
     }
     ASSERT_TRUE(std::filesystem::is_directory(project));
     auto* pane = frame->findChild<CProjectTreeDlg*>();
@@ -108,7 +107,7 @@ TEST_F(ProjectMeasurementTest, TheStartedMeasurementsFilesJoinTheOpenProjectAndA
     FindAction(*frame, "S&top")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs)) << KernelConsole(kernel);
 
-    menu->Action(kCloseProject)->trigger();
+    menu->Action(main_cmd::CloseProject)->trigger();
     TAG_PROJECT record{};
     std::vector<TAG_PROJECT_ENTRY> entries;
     const CFileHeaderChecker checker(program.Messages(), nullptr);

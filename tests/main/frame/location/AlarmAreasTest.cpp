@@ -2,6 +2,7 @@
 // Alarm Manager's new alarm lists the open location's groups, "Select" opens the group's areas
 // list in its selection mode and the chosen area is named as the location manager names it.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "main/frame/menu/MainCommands.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "main/frame/alarms/CAlarmMan.h"
@@ -81,7 +82,7 @@ TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
         static_cast<CAlarmMan&>(d).OnAdd();
         return DialogRunner::pressCancel(d);
     });
-    QAction* alarms = MenuAction(*frame, static_cast<int>(CFrameAlarms::ID_ALARMMAN));
+    QAction* alarms = MenuAction(*frame, main_cmd::AlarmManager);
     ASSERT_NE(alarms, nullptr);
     alarms->trigger();
 

@@ -4,6 +4,7 @@
 #include "RecordingFrame.h"
 #include "TempDir.h"
 #include "kernel/core/CKernel.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/RecentFileList.h"
 #include "platform/Clock.h"
 #include "platform/MemoryProfileStore.h"
@@ -220,9 +221,9 @@ TEST_F(StartupTest, RecentFilesAreReadOpenedAndWrittenBack)
     EXPECT_EQ(app->RecentDataFiles()->GetSize(), 10);
     EXPECT_EQ(app->RecentSdoFiles()->GetSize(), 6);
 
-    app->OnRecentDataFile(CMainApp::ID_FILE_MRU_FILE1 + 1);
-    app->OnRecentSdoFile(CMainApp::ID_FILE_MRU_SDO1);
-    app->OnRecentSdoFile(CMainApp::ID_FILE_MRU_SDO1 + 4); // an empty entry opens nothing
+    app->OnRecentDataFile(main_cmd::RecentDataFirst + 1);
+    app->OnRecentSdoFile(main_cmd::RecentOscFirst);
+    app->OnRecentSdoFile(main_cmd::RecentOscFirst + 4); // an empty entry opens nothing
     EXPECT_EQ(frame->opened, (std::vector<RecordingFrame::Opened>{{"QRD", a}, {"OSC", w}}));
 
     app->AddToRecentFileList("c.qrd");

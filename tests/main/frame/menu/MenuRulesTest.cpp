@@ -1,5 +1,6 @@
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/IMenuState.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MainMenuLayout.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/menu/MenuRules.h"
@@ -40,21 +41,21 @@ struct RuleRow {
 
 // Representative rows of each rule kind: enabled in the idle state (before) and after one change.
 const RuleRow kRows[] = {
-    {32868, F, "F: replaying", [](MenuConditions& c) { c.replaying = true; }, true, false},
-    {32930, F, "F: read paused", [](MenuConditions& c) { c.readPaused = true; }, true, false},
-    {32868, F, "F: acquiring", [](MenuConditions& c) { c.state = 1; }, true, true},
-    {32890, F_S1, "F-S1: paused", [](MenuConditions& c) { c.state = 3; }, true, true},
-    {32890, F_S1, "F-S1: acquiring", [](MenuConditions& c) { c.state = 1; }, true, false},
-    {32863, F_S1, "F-S1: replaying", [](MenuConditions& c) { c.replaying = true; }, true, false},
-    {32817, F_OS, "F-OS: acquiring", [](MenuConditions& c) { c.state = 1; }, true, false},
-    {32817, F_OS, "F-OS: paused", [](MenuConditions& c) { c.state = 3; }, true, false},
-    {32817, F_OS, "F-OS: acquiring off-line", [](MenuConditions& c) { c.state = 1, c.offline = true; }, true, true},
-    {32939, F_S0, "F-S0: paused", [](MenuConditions& c) { c.state = 3; }, true, false},
-    {32793, N, "N: anything", [](MenuConditions& c) { c.offline = true; }, false, false},
-    {32871, N, "N: acquiring", [](MenuConditions& c) { c.state = 1; }, false, false},
-    {32773, S, "S: acquiring", [](MenuConditions& c) { c.state = 1; }, false, true},
-    {32777, S, "S: paused", [](MenuConditions& c) { c.state = 3; }, false, true},
-    {32777, S, "S: replaying", [](MenuConditions& c) { c.replaying = true; }, false, false},
+    {main_cmd::NewLocation, F, "F: replaying", [](MenuConditions& c) { c.replaying = true; }, true, false},
+    {main_cmd::NewCalibration, F, "F: read paused", [](MenuConditions& c) { c.readPaused = true; }, true, false},
+    {main_cmd::NewLocation, F, "F: acquiring", [](MenuConditions& c) { c.state = 1; }, true, true},
+    {main_cmd::OpenConfig, F_S1, "F-S1: paused", [](MenuConditions& c) { c.state = 3; }, true, true},
+    {main_cmd::OpenConfig, F_S1, "F-S1: acquiring", [](MenuConditions& c) { c.state = 1; }, true, false},
+    {main_cmd::SaveConfig, F_S1, "F-S1: replaying", [](MenuConditions& c) { c.replaying = true; }, true, false},
+    {main_cmd::DataOpen, F_OS, "F-OS: acquiring", [](MenuConditions& c) { c.state = 1; }, true, false},
+    {main_cmd::DataOpen, F_OS, "F-OS: paused", [](MenuConditions& c) { c.state = 3; }, true, false},
+    {main_cmd::DataOpen, F_OS, "F-OS: acquiring off-line", [](MenuConditions& c) { c.state = 1, c.offline = true; }, true, true},
+    {main_cmd::AmpCriterion, F_S0, "F-S0: paused", [](MenuConditions& c) { c.state = 3; }, true, false},
+    {main_cmd::PrintProtocol, N, "N: anything", [](MenuConditions& c) { c.offline = true; }, false, false},
+    {main_cmd::NoiseEvents, N, "N: acquiring", [](MenuConditions& c) { c.state = 1; }, false, false},
+    {main_cmd::Stop, S, "S: acquiring", [](MenuConditions& c) { c.state = 1; }, false, true},
+    {main_cmd::Marker, S, "S: paused", [](MenuConditions& c) { c.state = 3; }, false, true},
+    {main_cmd::Marker, S, "S: replaying", [](MenuConditions& c) { c.replaying = true; }, false, false},
 };
 
 TEST(MenuRules, RepresentativeRowsOfEachKind)
@@ -96,31 +97,31 @@ TEST(MenuRules, SpecialRules)
 {
     MenuConditions c = Idle();
     // Start needs a prepared measurement, on-line, no radio tuning.
-    EXPECT_FALSE(Enabled(32771, c));
+    EXPECT_FALSE(Enabled(main_cmd::Start, c));
     c.prepared = true;
-    EXPECT_TRUE(Enabled(32771, c));
+    EXPECT_TRUE(Enabled(main_cmd::Start, c));
     c.radioTuning = true;
-    EXPECT_FALSE(Enabled(32771, c));
+    EXPECT_FALSE(Enabled(main_cmd::Start, c));
     c = Idle();
     // Filter current file: loaded and fewer than five filter views.
     c.loaded = true;
-    EXPECT_TRUE(Enabled(32917, c));
+    EXPECT_TRUE(Enabled(main_cmd::FilterCurrentFile, c));
     c.filterViews = 5;
-    EXPECT_FALSE(Enabled(32917, c));
+    EXPECT_FALSE(Enabled(main_cmd::FilterCurrentFile, c));
     // The calibrators' parameters are off on a board system.
     c = Idle();
-    EXPECT_TRUE(Enabled(32937, c));
+    EXPECT_TRUE(Enabled(main_cmd::CalibratorsParams, c));
     c.systemType = 3;
-    EXPECT_FALSE(Enabled(32937, c));
+    EXPECT_FALSE(Enabled(main_cmd::CalibratorsParams, c));
     c.systemType = 1;
     c.calibrating = true;
-    EXPECT_FALSE(Enabled(32937, c));
+    EXPECT_FALSE(Enabled(main_cmd::CalibratorsParams, c));
     // Region mode only over a post-processing window.
     c = Idle();
     c.postWindows = true;
-    EXPECT_FALSE(Enabled(32923, c));
+    EXPECT_FALSE(Enabled(main_cmd::RegionMode, c));
     c.activeIsPostWindow = true;
-    EXPECT_TRUE(Enabled(32923, c));
+    EXPECT_TRUE(Enabled(main_cmd::RegionMode, c));
 }
 
 TEST(MenuRules, CheckMarks)
@@ -128,18 +129,18 @@ TEST(MenuRules, CheckMarks)
     MenuConditions c = Idle();
     c.autoThrAllowed = true;
     c.autoThreshold = 2; // only 1 checks the item
-    EXPECT_FALSE(MenuRules::Evaluate(*MenuCommandTable::Find(32920), c).checked);
+    EXPECT_FALSE(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::AutoThreshold), c).checked);
     c.autoThreshold = 1;
-    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(32920), c).checked);
+    EXPECT_TRUE(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::AutoThreshold), c).checked);
     c.zoomMode = true;
-    EXPECT_EQ(MenuRules::Evaluate(*MenuCommandTable::Find(32911), c), (CommandUi{true, true}));
+    EXPECT_EQ(MenuRules::Evaluate(*MenuCommandTable::Find(main_cmd::ZoomIn), c), (CommandUi{true, true}));
 }
 
 class FakeState : public IMenuState {
 public:
     MenuConditions conditions;
     MenuConditions ReadConditions() const override { return conditions; }
-    CommandUi DelegatedUi(int id) const override { return {id == 32801, id == 32801}; }
+    CommandUi DelegatedUi(int id) const override { return {id == main_cmd::XAxis, id == main_cmd::XAxis}; }
 };
 
 TEST(MenuRules, HandlersAndDelegation)
@@ -147,19 +148,19 @@ TEST(MenuRules, HandlersAndDelegation)
     FakeState state;
     CommandHandlers sink;
     // Enabled by its rule, but nobody handles it.
-    EXPECT_FALSE(MenuRules::Evaluate(32953, state.conditions, state, sink).enabled);
+    EXPECT_FALSE(MenuRules::Evaluate(main_cmd::ClearLocations, state.conditions, state, sink).enabled);
     int runs = 0;
-    sink.Set(32953, [&] { ++runs; });
-    EXPECT_TRUE(MenuRules::Evaluate(32953, state.conditions, state, sink).enabled);
-    sink.OnCommand(32953);
-    sink.OnCommand(32779); // no handler: nothing happens
+    sink.Set(main_cmd::ClearLocations, [&] { ++runs; });
+    EXPECT_TRUE(MenuRules::Evaluate(main_cmd::ClearLocations, state.conditions, state, sink).enabled);
+    sink.OnCommand(main_cmd::ClearLocations);
+    sink.OnCommand(main_cmd::Display); // no handler: nothing happens
     EXPECT_EQ(runs, 1);
     // "&Display" is off even with a handler.
-    sink.Set(32779, [] {});
-    EXPECT_FALSE(MenuRules::Evaluate(32779, state.conditions, state, sink).enabled);
+    sink.Set(main_cmd::Display, [] {});
+    EXPECT_FALSE(MenuRules::Evaluate(main_cmd::Display, state.conditions, state, sink).enabled);
     // The active window decides about the axis commands.
-    EXPECT_EQ(MenuRules::Evaluate(32801, state.conditions, state, sink), (CommandUi{true, true}));
-    EXPECT_EQ(MenuRules::Evaluate(32802, state.conditions, state, sink), (CommandUi{false, false}));
+    EXPECT_EQ(MenuRules::Evaluate(main_cmd::XAxis, state.conditions, state, sink), (CommandUi{true, true}));
+    EXPECT_EQ(MenuRules::Evaluate(main_cmd::YAxis, state.conditions, state, sink), (CommandUi{false, false}));
     // An identifier outside the table: its handler decides.
     EXPECT_FALSE(MenuRules::Evaluate(57617, state.conditions, state, sink).enabled);
     sink.Set(57617, [] {});
@@ -179,7 +180,7 @@ TEST(MainMenuLayout, EveryItemHasATableRow)
             EXPECT_TRUE(seen.insert(e.id).second) << e.id;
             const MenuCommand* command = MenuCommandTable::Find(e.id);
             ASSERT_NE(command, nullptr) << e.id;
-            if (e.id != 57616 && e.id != 57626) {
+            if (e.id != main_cmd::RecentDataFirst && e.id != main_cmd::RecentOscFirst) {
                 EXPECT_NE(command->textId, 0) << e.id;
             }
         }
@@ -209,8 +210,8 @@ TEST(MainMenuLayout, EveryTextIsInTheStringTable)
         EXPECT_TRUE(menuTestStrings().contains(static_cast<std::uint32_t>(popup.textId))) << popup.textId;
     EXPECT_TRUE(menuTestStrings().contains(27112));
     // The prompt of a command with a tool tip, and one without a prompt.
-    EXPECT_EQ(menuTestStrings().get(32923), "Region / polygon\nDraw region / polygon");
-    EXPECT_FALSE(menuTestStrings().contains(32793));
+    EXPECT_EQ(menuTestStrings().get(main_cmd::RegionMode), "Region / polygon\nDraw region / polygon");
+    EXPECT_FALSE(menuTestStrings().contains(main_cmd::PrintProtocol));
 }
 
 } // namespace

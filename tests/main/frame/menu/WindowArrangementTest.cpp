@@ -1,6 +1,7 @@
 // The Qt-free parts of the window commands: the cells of tiled windows and what the general
 // settings' change mask asks of each kind of window.
 #include "main/frame/menu/GeneralSettingsChanges.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuCommandTable.h"
 #include "main/frame/menu/MenuRules.h"
 #include "main/frame/menu/TileGrid.h"
@@ -134,8 +135,8 @@ TEST(WithoutEffectTest, TheListedCommandsAreNeverEnabled)
             EXPECT_FALSE(MenuRules::Evaluate(*command, anything).enabled) << id;
         }
     }
-    EXPECT_FALSE(MenuCommandTable::IsWithoutEffect(32780));
-    EXPECT_TRUE(MenuCommandTable::IsWithoutEffect(32779));
+    EXPECT_FALSE(MenuCommandTable::IsWithoutEffect(main_cmd::ChannelsParams));
+    EXPECT_TRUE(MenuCommandTable::IsWithoutEffect(main_cmd::Display));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -34,8 +35,8 @@ constexpr WindowKind kKinds[] = {
     {"transmitter level", 42, 0},          {"receiver level", 43, 0},
     {"reception intensity", 44, 0},        {"error rates", 45, 0},
     {"battery life", 46, 0},               {"oscilloscope", 101, 0},
-    {"spectrum", 151, 0},                  {"S-H diagram", 0, FrameDiagramWindows::kSHDiagram},
-    {"locally-dynamic criterion", 0, FrameDiagramWindows::kLocDynCriterion},
+    {"spectrum", 151, 0},                  {"S-H diagram", 0, main_cmd::SHDiagram},
+    {"locally-dynamic criterion", 0, main_cmd::LocDynCriterion},
 };
 
 class AxisLabelsTest : public OperatorTest {

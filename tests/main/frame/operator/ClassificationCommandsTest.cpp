@@ -7,6 +7,7 @@
 #include "main/frame/app/FrameCriteria.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FrameLoadLines.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CGridCtrl.h"
@@ -24,12 +25,6 @@
 namespace {
 
 using namespace post_files;
-
-constexpr int kLocDyn = FrameDiagramWindows::kLocDynCriterion;
-constexpr int kSHDiagram = FrameDiagramWindows::kSHDiagram;
-constexpr int kStatCriterion = FrameCriteria::kClassEntropy;
-constexpr int kAdditionalLines = 32943;
-constexpr int kStop = 32773;
 
 class ClassificationCommandsTest : public OperatorTest {
 protected:
@@ -57,7 +52,7 @@ protected:
             shown = static_cast<CStatCriterionDlg&>(d).itemText(CStatCriterionDlg::IDC_FILE);
             return DialogRunner::pressCancel(d);
         });
-        Trigger(kStatCriterion);
+        Trigger(main_cmd::StatisticCriterion);
         return shown;
     }
 
@@ -87,11 +82,11 @@ TEST_F(ClassificationCommandsTest, WithoutItsBlockTheAmplitudeCriterionHasTheDef
 
 TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndCheckMark)
 {
-    EXPECT_FALSE(Checked(kLocDyn));
-    Trigger(kLocDyn);
+    EXPECT_FALSE(Checked(main_cmd::LocDynCriterion));
+    Trigger(main_cmd::LocDynCriterion);
     CLocDynWnd* window = Diagrams().LocDynWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(Checked(kLocDyn));
+    EXPECT_TRUE(Checked(main_cmd::LocDynCriterion));
     EXPECT_EQ(window->TitleText(), "Locally-dynamic criterion power n / Time, [s]");
     EXPECT_EQ(window->size(), QSize(450, 300));
     EXPECT_NE(std::find(frame->Windows().begin(), frame->Windows().end(), window), frame->Windows().end());
@@ -99,9 +94,9 @@ TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndChe
     SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion.png"));
 
     // Twice: the window it opened closes.
-    Trigger(kLocDyn);
+    Trigger(main_cmd::LocDynCriterion);
     EXPECT_EQ(Diagrams().LocDynWindow(), nullptr);
-    EXPECT_FALSE(Checked(kLocDyn));
+    EXPECT_FALSE(Checked(main_cmd::LocDynCriterion));
     EXPECT_TRUE(std::none_of(frame->Windows().begin(), frame->Windows().end(),
                              [](CMyWnd* w) { return qobject_cast<CLocDynWnd*>(w) != nullptr; }));
 }
@@ -114,21 +109,21 @@ TEST_F(ClassificationCommandsTest, TheSHDiagramReadsALoadedFileAgainAndTheCriter
         ++headers;
         return DialogRunner::pressOk(d);
     });
-    Trigger(kSHDiagram);
+    Trigger(main_cmd::SHDiagram);
     ASSERT_NE(Diagrams().SHDiagramWindow(), nullptr);
     EXPECT_EQ(Diagrams().SHDiagramWindow()->TitleText(), "S-H Diagram");
-    EXPECT_TRUE(Checked(kSHDiagram));
+    EXPECT_TRUE(Checked(main_cmd::SHDiagram));
     EXPECT_EQ(headers, 1) << "the loaded file is read again for the new window";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsReplaying(); }, kTimeoutMs));
     SaveRendering(*Diagrams().SHDiagramWindow(), RenderPath("operator-sh-diagram.png"));
-    Trigger(kSHDiagram);
+    Trigger(main_cmd::SHDiagram);
     EXPECT_EQ(Diagrams().SHDiagramWindow(), nullptr);
     EXPECT_EQ(headers, 1) << "closing reads nothing";
 
     // No load line: the criterion has nothing to weigh, and the file is not read for it.
-    Trigger(kLocDyn);
+    Trigger(main_cmd::LocDynCriterion);
     EXPECT_EQ(headers, 1);
-    Trigger(kLocDyn);
+    Trigger(main_cmd::LocDynCriterion);
 }
 
 TEST_F(ClassificationCommandsTest, TheStatisticalCriterionProposesTheResultBesideTheDataFile)
@@ -180,7 +175,7 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionListsEveryChannelAfter
             SaveRendering(d, RenderPath("operator-stat-criterion.png"));
         return DialogRunner::pressCancel(d);
     });
-    Trigger(kStatCriterion);
+    Trigger(main_cmd::StatisticCriterion);
     ASSERT_EQ(lines.size(), channels);
     EXPECT_EQ(lines[0].first, program->Kernel().H_GetChanString(0, 0, 1, -1));
     EXPECT_TRUE(lines[0].second);
@@ -206,7 +201,7 @@ TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenCleared
                                               "minimum value = -3.70, maximum value = 5.25.");
 
     // The dialog's table with two decimals: the points carry them, the report divides them out.
-    Trigger(kAdditionalLines);
+    Trigger(main_cmd::AdditionalLines);
     auto* dialog = qobject_cast<CLoadLinesDlg*>(Shown("CLoadLinesDlg"));
     ASSERT_NE(dialog, nullptr);
     dialog->Grid().SetRows(2);
@@ -292,12 +287,12 @@ TEST_F(ClassificationCommandsTest, TheLocallyDynamicCriterionWeighsTheEventsAgai
     table.lineName = "Load";
     table.shown = true;
     LoadLines().ApplyLoadLines(table);
-    Trigger(kLocDyn);
+    Trigger(main_cmd::LocDynCriterion);
     CLocDynWnd* window = Diagrams().LocDynWindow();
     ASSERT_NE(window, nullptr);
 
     ASSERT_NO_FATAL_FAILURE(Prepared("LoadLine.qrd"));
-    Trigger(kStartCommand);
+    Trigger(main_cmd::Start);
     StartHits(100);
     const auto values = [window]() -> std::vector<std::int32_t> {
         const auto& lines = window->Graph()->Model().Lines();
@@ -313,7 +308,7 @@ TEST_F(ClassificationCommandsTest, TheLocallyDynamicCriterionWeighsTheEventsAgai
     window->Graph()->RepaintNow();
     SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion-running.png"));
     emulator->stopHits();
-    Trigger(kStop);
+    Trigger(main_cmd::Stop);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // place on the list of commands left without effect on purpose; nothing else may be missing.
 #include "OperatorTest.h"
 
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/menu/MenuCommandTable.h"
 
 #include <QMenu>
@@ -28,9 +29,9 @@ TEST_F(CommandTableTest, EveryCommandHasAHandlerOrIsWithoutEffectOnPurpose)
     }
     EXPECT_TRUE(missing.empty()) << "commands without a handler: " << missing;
     // The recent-file entries beyond the first of each list have handlers too.
-    for (int id = 57616; id < 57626; ++id)
+    for (int id = main_cmd::RecentDataFirst; id < main_cmd::RecentDataFirst + main_cmd::RecentDataCount; ++id)
         EXPECT_TRUE(handlers.HasHandler(id)) << id;
-    for (int id = 57626; id < 57632; ++id)
+    for (int id = main_cmd::RecentOscFirst; id < main_cmd::RecentOscFirst + main_cmd::RecentOscCount; ++id)
         EXPECT_TRUE(handlers.HasHandler(id)) << id;
 }
 

@@ -4,6 +4,7 @@
 
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/menu/MainCommands.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -13,9 +14,6 @@
 #include <fstream>
 
 namespace {
-
-constexpr int kSaveConfig = 32863;
-constexpr int kExit = 57665;
 
 class ConfigCommandsTest : public OperatorTest {
 protected:
@@ -31,7 +29,7 @@ protected:
                 dialog.selectFile(QString::fromStdString(path.string()));
                 static_cast<QDialog&>(dialog).accept();
             },
-            [&] { Trigger(kSaveConfig); }));
+            [&] { Trigger(main_cmd::SaveConfig); }));
         ASSERT_TRUE(std::filesystem::exists(path)) << Questions();
     }
 
@@ -56,9 +54,9 @@ TEST_F(ConfigCommandsTest, TheNameSavedAsIsTheConfigurationTheExitSavesInto)
     const std::string saved = ReadFileText(walk);
 
     // A window opened afterwards changes the configuration; leaving the program saves it.
-    Trigger(FrameDiagramWindows::kLocDynCriterion);
+    Trigger(main_cmd::LocDynCriterion);
     ASSERT_NE(host->Diagrams()->LocDynWindow(), nullptr);
-    Trigger(kExit);
+    Trigger(main_cmd::Exit);
     ASSERT_FALSE(frame->isVisible()) << Questions();
     frame = nullptr;
 
@@ -99,7 +97,7 @@ TEST_F(ConfigCommandsTest, TheFileDialogShowsSizesAndDatesWhole)
             SaveRendering(window, RenderPath("operator-file-dialog.png"));
             static_cast<QDialog&>(window).reject();
         },
-        [&] { Trigger(kSaveConfig); }));
+        [&] { Trigger(main_cmd::SaveConfig); }));
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
     EXPECT_LE(widths, view) << "every column in sight without scrolling";

@@ -5,6 +5,7 @@
 #include "main/frame/app/FrameOptions.h"
 #include "main/frame/app/FramePostTools.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/EventListModel.h"
 #include "tests/main/post/PostFiles.h"
@@ -16,8 +17,6 @@ namespace {
 
 using namespace post_files;
 
-constexpr int kFilterAndView = FramePostTools::kFilterAndView;
-constexpr int kFilterCurrentFile = FramePostTools::kFilterCurrentFile;
 constexpr int kFirstViewItem = FramePostTools::kFirstViewItem;
 constexpr int kWindowPopup = 6;
 // The views' items follow the first group of the "&Window" popup.
@@ -42,7 +41,7 @@ protected:
     {
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         chooser.picks = {file};
-        Trigger(kFilterAndView);
+        Trigger(main_cmd::FilterAndView);
     }
 
     // The view items of the "&Window" popup as the operator opens it: (command, text), and
@@ -102,7 +101,7 @@ TEST_F(FilterViewCommandsTest, FilterAndReviewOpensAViewListedInTheWindowMenuAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsReplaying(); }, kTimeoutMs));
     view->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isMinimized(); }, kTimeoutMs));
-    Trigger(kFilterCurrentFile);
+    Trigger(main_cmd::FilterCurrentFile);
     EXPECT_EQ(Tools().ViewCount(), 1u);
     EXPECT_FALSE(view->isMinimized());
 
@@ -148,7 +147,7 @@ TEST_F(FilterViewCommandsTest, ClosingTheSecondOfThreeKeepsTheOthersInOrderAndTh
     SaveRendering(*Menu().Popup(kWindowPopup), RenderPath("operator-window-menu-views.png"));
 
     // A sixth request does nothing: the menu refuses it, and so does the frame.
-    EXPECT_FALSE(Enabled(kFilterAndView));
+    EXPECT_FALSE(Enabled(main_cmd::FilterAndView));
     Tools().OpenDataFileFiltered(files[1]);
     EXPECT_EQ(Tools().ViewCount(), 5u);
     EXPECT_EQ(ViewItems().size(), 5u);

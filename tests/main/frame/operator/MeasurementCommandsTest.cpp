@@ -15,6 +15,7 @@
 #include "main/frame/app/FrameEventServices.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/RecentFileList.h"
 #include "main/graphs/CGDIContainer.h"
 #include "main/graphs/CGraphWnd.h"
@@ -31,13 +32,6 @@
 
 namespace {
 
-constexpr int kStart = 32771;
-constexpr int kStop = 32773;
-constexpr int kNewMeasurement = 32810;
-constexpr int kRelogin = 32948;
-constexpr int kClearLocations = 32953;
-constexpr int kRestoreLocations = 32954;
-
 std::vector<char> Bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -53,19 +47,19 @@ TEST_F(MeasurementCommandsTest, ReloginWhileAcquiringStopsAndStartWaitsForANewMe
 {
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(Prepare("Relogin.qrd", {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs));
-    Trigger(kStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs));
+    Trigger(main_cmd::Start);
     ASSERT_EQ(kernel.GetSystemState(), 1u);
-    ASSERT_TRUE(Enabled(kRelogin)) << "free and on line, whatever the state";
-    Trigger(kRelogin);
+    ASSERT_TRUE(Enabled(main_cmd::Relogin)) << "free and on line, whatever the state";
+    Trigger(main_cmd::Relogin);
     EXPECT_EQ(prompt.questions().back().text, "Are you sure to relogin modules?");
     EXPECT_EQ(kernel.GetSystemState(), 0u) << "the measurement stopped first";
     EXPECT_EQ(kernel.m_bNewMeas.load(), 0);
     EXPECT_GT(std::filesystem::file_size(DataFolder() / "Relogin.qrd"), 96u) << "closed with its heads";
     // However long the modules take to log in again, Start waits for a new measurement.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return Enabled(kStart); }, 2000));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, 2000));
     ASSERT_NO_FATAL_FAILURE(Prepare("Relogin2.qrd", {}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << KernelConsole(kernel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << KernelConsole(kernel);
 }
 
 // The view bar's counts belong to the measurement in front of the operator: at Stop the hit
@@ -77,22 +71,22 @@ TEST_F(MeasurementCommandsTest, TheViewBarsCountsEndWithTheFileAndStartAgainWith
     CViewBar& bar = host->Commands()->Bars().ViewBar();
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(Prepare("counted.qrd", {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
-    Trigger(kStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
     StartHits(400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.CountField().text().trimmed().toLongLong() > 50; }, kTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.TimeButton().text() != "0''" && bar.TimeButton().text() != "1''"; },
                                 kTimeoutMs))
         << bar.TimeButton().text().toStdString();
     // Stopped while the hits still come.
-    Trigger(kStop);
+    Trigger(main_cmd::Stop);
     emulator->stopHits();
     ASSERT_EQ(kernel.GetSystemState(), 0u);
     EXPECT_EQ(bar.CountField().text().toStdString(), std::to_string(kernel.H_GetSumEvents()));
     const QString stoppedTime = bar.TimeButton().text();
 
     ASSERT_NO_FATAL_FAILURE(Prepare("next.qrd", {}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
     QTest::qWait(1100);  // a tick of the clock
     EXPECT_TRUE(bar.CountField().text().trimmed().isEmpty()) << bar.CountField().text().toStdString();
     EXPECT_TRUE(bar.WaveNumber().text().trimmed().isEmpty() || bar.WaveNumber().text() == "0")
@@ -114,7 +108,7 @@ TEST_F(MeasurementCommandsTest, ANewMeasurementDecliningTheOverwriteLeavesTheEar
     ASSERT_NO_FATAL_FAILURE(Prepare("b.qrd", "b.osc"));
     ASSERT_TRUE(std::filesystem::exists(DataFolder() / "b.osc"));
     // The modules log in first (answered Yes), then the next box is the overwrite question.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs));
     // The earlier run's names again; the operator declines to overwrite and cancels the
     // choice of another name.
     prompt.queueAnswer(plat::IDNO);
@@ -145,7 +139,7 @@ TEST_F(MeasurementCommandsTest, RecentFilesAreListedAfterARestartNewestFirstAndO
     ASSERT_NO_FATAL_FAILURE(Restart(std::move(options), false));
     QMenu* file = Menu().Popup(0);
     emit file->aboutToShow();
-    QAction* first = Menu().Action(57616);
+    QAction* first = Menu().Action(main_cmd::RecentDataFirst);
     QAction* second = Menu().Action(57617);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -153,7 +147,7 @@ TEST_F(MeasurementCommandsTest, RecentFilesAreListedAfterARestartNewestFirstAndO
     EXPECT_TRUE(first->text().startsWith("&1 ") && first->text().endsWith("second.qrd")) << first->text().toStdString();
     EXPECT_TRUE(second->text().startsWith("&2 ") && second->text().endsWith("first.qrd")) << second->text().toStdString();
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    Trigger(57616);
+    Trigger(main_cmd::RecentDataFirst);
     EXPECT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bDataLoaded == 1; }, kTimeoutMs));
     EXPECT_TRUE(frame->windowTitle().contains("second.qrd"));
 
@@ -190,13 +184,13 @@ TEST_F(MeasurementCommandsTest, ADataFileNamedOnTheCommandLineOpensAtStart)
 TEST_F(MeasurementCommandsTest, AReplayFeedingTheLocationWindowsBringsTheLocationReadyNotice)
 {
     ASSERT_NO_FATAL_FAILURE(Measure("loc.qrd", {}));
-    Trigger(kClearLocations);
-    ASSERT_TRUE(Enabled(kRestoreLocations));
+    Trigger(main_cmd::ClearLocations);
+    ASSERT_TRUE(Enabled(main_cmd::RestoreLocations));
     host->DataFiles()->feedsLocationWindows = [] { return true; };
     DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
     program->Frame()->LoadDataFile(DataFolder() / "loc.qrd", 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
-    EXPECT_FALSE(Enabled(kRestoreLocations)) << "the location-ready notice came";
+    EXPECT_FALSE(Enabled(main_cmd::RestoreLocations)) << "the location-ready notice came";
 }
 
 // The Fonts button of the general settings: the kernel asks the frame to choose the first
@@ -231,7 +225,7 @@ TEST_F(MeasurementCommandsTest, TheFontsButtonChangesTheOscilloscopesFont)
                 [&] { sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_FONTS)->click(); });
             DialogRunner::pressCancel(sheet);
         },
-        [&] { Trigger(32938); }));
+        [&] { Trigger(main_cmd::GeneralSettings); }));
     EXPECT_TRUE(fontDialog);
     EXPECT_NE(frame->Gdi()->Font(0).height, fontBefore.height);
     osc->Graph()->RepaintNow();
@@ -266,7 +260,7 @@ TEST_F(MeasurementCommandsTest, NewMeasurementBrowsesForItsFileAndNamesTheConfig
             EXPECT_EQ(dialog.dataFolder, other);
             DialogRunner::pressOk(dialog);
         },
-        [&] { Trigger(kNewMeasurement); }));
+        [&] { Trigger(main_cmd::NewMeasurement); }));
     EXPECT_TRUE(browseEnabled);
     EXPECT_TRUE(std::filesystem::exists(other / "Picked.qrd")) << Questions();
     const TAG_MEAS_HEADER& header = frame->MeasHeader();

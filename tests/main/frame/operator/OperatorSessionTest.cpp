@@ -7,6 +7,7 @@
 #include "common/TagMeasHeader.h"
 #include "main/datafiles/CFileImageView.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-constexpr int kOpen = 32817;
-constexpr int kStart = 32771;
-constexpr int kStop = 32773;
-constexpr int kNewMeasurement = 32810;
-constexpr int kTimeMarkersView = 32831;
 // Hits per interval and channel, and their sum per channel.
 constexpr int kActivityWindow = 6;
 constexpr int kActivitySumWindow = 7;
@@ -91,10 +87,10 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             return FillDetails(d, DataFolder(), "Session.qrd", 100000);
         });
-        Trigger(kNewMeasurement);
+        Trigger(main_cmd::NewMeasurement);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStart); }, kTimeoutMs)) << Questions();
-    Trigger(kStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
     StartHits(50);
     const auto started = std::chrono::steady_clock::now();
     QTest::qWait(2000);
@@ -103,7 +99,7 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
                                              std::chrono::steady_clock::now() - started)
                                              .count()));
     emulator->stopHits();
-    Trigger(kStop);
+    Trigger(main_cmd::Stop);
     ASSERT_EQ(kernel.GetSystemState(), 0u);
 
     const std::filesystem::path file = DataFolder() / "Session.qrd";
@@ -113,7 +109,7 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
     chooser.picks = {file};
     ASSERT_TRUE(WhileShown(
         "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
-        [&] { Trigger(kOpen); }));
+        [&] { Trigger(main_cmd::DataOpen); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
     QTest::qWait(200);
 
@@ -131,13 +127,13 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
     // "Time markers" hides the marks in the time windows and shows them again.
     const auto drawn = [activity] { return activity->grab().toImage(); };
     const QImage withMarker = drawn();
-    ASSERT_TRUE(Checked(kTimeMarkersView));
-    Trigger(kTimeMarkersView);
-    EXPECT_FALSE(Checked(kTimeMarkersView));
+    ASSERT_TRUE(Checked(main_cmd::TimeMarkers));
+    Trigger(main_cmd::TimeMarkers);
+    EXPECT_FALSE(Checked(main_cmd::TimeMarkers));
     EXPECT_NE(drawn(), withMarker) << "the mark is no longer drawn";
     SaveRendering(*activity, RenderPath("operator-session-markers-hidden.png"));
-    Trigger(kTimeMarkersView);
-    EXPECT_TRUE(Checked(kTimeMarkersView));
+    Trigger(main_cmd::TimeMarkers);
+    EXPECT_TRUE(Checked(main_cmd::TimeMarkers));
     EXPECT_EQ(drawn(), withMarker);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/frame/menu/MainCommands.h"
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "kernel/core/IFileChooser.h"
@@ -57,11 +58,6 @@ inline void ClickRow(ChannelPageBase* page, int row)
 class OperatorTest : public LiveFrameTest {
 public:
     static constexpr std::uint32_t kChannels = 4;
-    static constexpr int kStartCommand = 32771;
-    static constexpr int kStopCommand = 32773;
-    static constexpr int kNewMeasurementCommand = 32810;
-    static constexpr int kOscCommand = 32936;
-    static constexpr int kMarkerCommand = 32777;
 
 protected:
 
@@ -134,21 +130,21 @@ protected:
                 dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(oscName);
             return DialogRunner::pressOk(d);
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kNewMeasurementCommand); }, kTimeoutMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs))
             << KernelConsole(program->Kernel());
-        Trigger(kNewMeasurementCommand);
+        Trigger(main_cmd::NewMeasurement);
     }
 
     // A short measurement into the named files: prepared, started, some hits, stopped.
     void Measure(const QString& dataName, const QString& oscName)
     {
         ASSERT_NO_FATAL_FAILURE(Prepare(dataName, oscName));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
-        Trigger(kStartCommand);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+        Trigger(main_cmd::Start);
         StartHits(200);
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
         emulator->stopHits();
-        Trigger(kStopCommand);
+        Trigger(main_cmd::Stop);
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     }
 
@@ -157,11 +153,9 @@ protected:
     void Prepared(const QString& dataName = "Prepared.qrd")
     {
         ASSERT_NO_FATAL_FAILURE(Prepare(dataName, {}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         ASSERT_GT(program->Kernel().H_GetMaxChannel(), 0u);
     }
-
-
 
     // The operator switches the oscilloscope on for the first channel: Options, OSC
     // parameters, the first row, "On", OK.
@@ -177,7 +171,7 @@ protected:
                     on->click();
                 QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
             },
-            [&] { Trigger(kOscCommand); }));
+            [&] { Trigger(main_cmd::OscParams); }));
     }
 
     // The first channel the oscilloscope shows, once it shows one; -1 when it shows none.
@@ -266,7 +260,7 @@ protected:
                 QTest::keyClicks(dialog.item<QPlainTextEdit>(CMarkerTextDlg::IDC_TEXT), text);
                 DialogRunner::pressOk(dialog);
             },
-            [&] { Trigger(kMarkerCommand); });
+            [&] { Trigger(main_cmd::Marker); });
     }
 
     QueuedFileChooser chooser;

@@ -27,6 +27,7 @@
 #include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/CMyWnd.h"
@@ -50,14 +51,6 @@
 
 namespace {
 
-constexpr int kChannelsCommand = 32780;
-constexpr int kTimeCommand = 32806;
-constexpr int kCalibratorsCommand = 32937;
-constexpr int kParametersCommand = 32873;
-constexpr int kProfilesCommand = 32787;
-constexpr int kControllerCommand = 32826;
-constexpr int kGeneralCommand = 32938;
-
 const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
 {
     return kernel.GetHardPtr()->GetModule(0)->Cur();
@@ -74,7 +67,7 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"Channels", kChannelsCommand, 0,
+    {"Channels", main_cmd::ChannelsParams, 0,
      [](CGenChanSetupMod& sheet) {
          ClickRow(sheet.MainPage(), 0);
          QTest::mouseClick(sheet.MainPage()->ThresholdSpin()->UpButton(), Qt::LeftButton);
@@ -86,7 +79,7 @@ const PageCase kPages[] = {
          sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_PRETRIGGER_ON)->click();
      },
      [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).osc[0].preTriggerOff); }},
-    {"TimeDefinition", kTimeCommand, 2,
+    {"TimeDefinition", main_cmd::TimeDefinition, 2,
      [](CGenChanSetupMod& sheet) {
          ClickRow(sheet.Page(2), 0);
          auto* sceto = sheet.Page(2)->item<QLineEdit>(CTimeSetupMod::IDC_SCETO);
@@ -96,13 +89,13 @@ const PageCase kPages[] = {
          sheet.Page(2)->item<QWidget>(ChannelPageBase::IDC_SELECT_ALL)->setFocus();
      },
      [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).sceto); }},
-    {"Calibrators", kCalibratorsCommand, 3,
+    {"Calibrators", main_cmd::CalibratorsParams, 3,
      [](CGenChanSetupMod& sheet) {
          ClickRow(sheet.Page(3), 0);
          static_cast<CCalibrSetupMod*>(sheet.Page(3))->Spin()->step(1);
      },
      [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).calibr.amplitude); }},
-    {"Parameters", kParametersCommand, 4,
+    {"Parameters", main_cmd::ParametersSettings, 4,
      [](CGenChanSetupMod& sheet) {
          emit sheet.Page(4)->item<QComboBox>(CParSetupMod::IDC_PARAMETER)->activated(1);
          auto* name = sheet.Page(4)->item<QLineEdit>(CParSetupMod::IDC_NAME);
@@ -205,17 +198,17 @@ TEST_F(OptionsTest, WhileACalibrationRunsTheSettingsPagesOpenNothing)
     // A board system has an additional page in place of the calibrators'.
     const std::uint32_t type = program->Kernel().GetSystemType();
     const bool boards = type >= 2 && type <= 5;
-    EXPECT_EQ(Enabled(kCalibratorsCommand), !boards);
+    EXPECT_EQ(Enabled(main_cmd::CalibratorsParams), !boards);
     host->Options()->calibrating = [] { return true; };
-    for (int command : {kChannelsCommand, OperatorTest::kOscCommand, kTimeCommand, kParametersCommand}) {
+    for (int command : {main_cmd::ChannelsParams, OperatorTest::kOscCommand, main_cmd::TimeDefinition, main_cmd::ParametersSettings}) {
         ASSERT_TRUE(Enabled(command)) << "enabled while calibrating, yet without effect";
         EXPECT_FALSE(WhileShown("CGenChanSetupMod", [](QWidget&) {}, [&] { Menu().Action(command)->trigger(); }))
             << command;
     }
-    EXPECT_FALSE(Enabled(kCalibratorsCommand));
-    EXPECT_FALSE(Enabled(kProfilesCommand));
+    EXPECT_FALSE(Enabled(main_cmd::CalibratorsParams));
+    EXPECT_FALSE(Enabled(main_cmd::ProfilesSettings));
     host->Options()->calibrating = {};
-    EXPECT_TRUE(Enabled(kProfilesCommand));
+    EXPECT_TRUE(Enabled(main_cmd::ProfilesSettings));
 }
 
 TEST_F(OptionsTest, ProfilesCancelKeepsThemAndAnAddedOneReachesTheProfileBox)
@@ -238,7 +231,7 @@ TEST_F(OptionsTest, ProfilesCancelKeepsThemAndAnAddedOneReachesTheProfileBox)
                 else
                     DialogRunner::pressCancel(dialog);
             },
-            [&] { Trigger(kProfilesCommand); });
+            [&] { Trigger(main_cmd::ProfilesSettings); });
     };
     ASSERT_TRUE(run(false));
     std::vector<std::u16string> names;
@@ -265,13 +258,13 @@ TEST_F(OptionsTest, TheCalibratorsSignBlinksWhileTheMeasurementRuns)
                 on->click();
             QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
         },
-        [&] { Trigger(kCalibratorsCommand); }));
+        [&] { Trigger(main_cmd::CalibratorsParams); }));
     ASSERT_NE(kernel.H_IsChannelCalibrated(0), 0);
     CChannelColorBox* box = frame->findChild<CChannelPanelView*>()->ColorBox(0);
     ASSERT_NE(box, nullptr);
     const auto drawn = [box] { return box->grab().toImage(); };
 
-    Trigger(kStartCommand);
+    Trigger(main_cmd::Start);
     ASSERT_EQ(kernel.GetSystemState(), 1u);
     const QImage first = drawn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn() != first; }, 5000)) << "the sign changes";
@@ -299,7 +292,7 @@ TEST_F(OptionsTest, TheProfilesDialogShowsItsListBelowTheCurrentProfileWithoutAG
             SaveRendering(dialog, RenderPath("operator-profiles.png"));
             DialogRunner::pressCancel(dialog);
         },
-        [&] { Trigger(kProfilesCommand); }));
+        [&] { Trigger(main_cmd::ProfilesSettings); }));
     // A line higher than its text would show the text in the middle of an empty band.
     EXPECT_LE(label.height(), labelNeeds.height()) << "the current profile's line takes its text's height";
     EXPECT_LE(label.top(), spacing) << "nothing above the current profile";
@@ -321,7 +314,7 @@ TEST_F(OptionsTest, ControllerParametersOpenAndCancelKeepsThem)
             }
             DialogRunner::pressCancel(dialog);
         },
-        [&] { Trigger(kControllerCommand); }));
+        [&] { Trigger(main_cmd::ControllerParams); }));
     kernel.GetServiceSettings(after);
     EXPECT_EQ(after, before);
 }
@@ -344,7 +337,7 @@ TEST_F(OptionsTest, ARenamedParametricInputRetitlesItsWindow)
             QTest::keyClicks(name, "Pressure");
             QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
         },
-        [&] { Trigger(kParametersCommand); }));
+        [&] { Trigger(main_cmd::ParametersSettings); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->TitleText().rfind("Pressure", 0) == 0; }, 2000))
         << window->TitleText();
 }
@@ -379,7 +372,7 @@ TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
             sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_UNIT_MM + 1)->click();
             DialogRunner::pressCancel(sheet);
         },
-        [&] { Trigger(kGeneralCommand); }));
+        [&] { Trigger(main_cmd::GeneralSettings); }));
     EXPECT_EQ(window->TitleText(), "Displacement, [mm] / Time, [s]");
 
     ASSERT_TRUE(WhileShown(
@@ -392,7 +385,7 @@ TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
             SaveRendering(sheet, RenderPath("operator-general-settings.png"));
             DialogRunner::pressOk(sheet);
         },
-        [&] { Trigger(kGeneralCommand); }));
+        [&] { Trigger(main_cmd::GeneralSettings); }));
     EXPECT_EQ(kernel.GetHardPtr()->GetLengthUnit(), 1u);
     EXPECT_EQ(window->TitleText(), "Displacement, " + sorvikStrings().get(20429) + " / Time, [s]");
     EXPECT_NE(kernel.GetHardPtr()->SystemCopy().numbering, numberingBefore);
@@ -437,7 +430,7 @@ TEST_F(OptionsTest, GeneralSettingsRedrawTheLocationWindows)
             (dual->isChecked() ? sheet.General()->item<QAbstractButton>(CGenSetupDlg::IDC_THROUGH) : dual)->click();
             DialogRunner::pressOk(sheet);
         },
-        [&] { Trigger(kGeneralCommand); }));
+        [&] { Trigger(main_cmd::GeneralSettings); }));
     EXPECT_EQ(shown.CountAtMark(), 2u);
     EXPECT_TRUE(windows.Map()->isVisible());
 }

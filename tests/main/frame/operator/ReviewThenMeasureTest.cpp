@@ -12,6 +12,7 @@
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/UpDownButtons.h"
 #include "main/datafiles/CFileImageView.h"
+#include "main/frame/menu/MainCommands.h"
 #include "platform/BinaryFile.h"
 
 #include <QToolButton>
@@ -25,9 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kOpen = 32817;
-constexpr int kChannelsCommand = 32780;
 
 const TAG_CHANNEL_CFG& FirstChannel(CKernel& kernel)
 {
@@ -66,7 +64,7 @@ protected:
                 QTest::mouseClick(sheet.MainPage()->ThresholdSpin()->UpButton(), Qt::LeftButton);
                 QTest::mouseClick(sheet.item<QPushButton>(plat::IDOK), Qt::LeftButton);
             },
-            [&] { Trigger(kChannelsCommand); }));
+            [&] { Trigger(main_cmd::ChannelsParams); }));
         return FirstChannel(program->Kernel()).threshold;
     }
 
@@ -77,7 +75,7 @@ protected:
         chooser.picks = {file};
         ASSERT_TRUE(WhileShown(
             "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
-            [&] { Trigger(kOpen); }));
+            [&] { Trigger(main_cmd::DataOpen); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
     }
 

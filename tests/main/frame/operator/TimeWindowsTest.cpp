@@ -8,6 +8,7 @@
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/frame/files/COscHeaderDlg.h"
 #include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-constexpr int kOpen = 32817;
-constexpr int kPause = 32772;
-constexpr int kStop = 32773;
-constexpr int kTimeMarkersView = 32831;
-constexpr int kLocDyn = FrameDiagramWindows::kLocDynCriterion;
 // AE activity, maximum amplitude and events run-on: three time windows.
 constexpr int kActivity = 6;
 constexpr int kMaxAmplitude = 20;
@@ -54,13 +50,13 @@ protected:
     void MeasureWithPausesAndMarker(int intervalMs, const std::vector<int>& pausesMs)
     {
         ASSERT_NO_FATAL_FAILURE(Prepare("Gap.qrd", "Gap.osc", QString::number(intervalMs / 1000.0)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(kStartCommand); }, kTimeoutMs)) << Questions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         auto* panel = frame->findChild<CChannelPanelView*>();
         ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
         panel->OscCheck(0)->click();
         // The read-out's clock differs from the program's launch by more than its second.
         QTest::qWait(1200);
-        Trigger(kStartCommand);
+        Trigger(main_cmd::Start);
         const auto started = std::chrono::steady_clock::now();
         const auto now = [started] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -78,16 +74,16 @@ protected:
         QTest::qWait(2000);
         for (int pauseMs : pausesMs) {
             const double from = now();
-            Trigger(kPause);
+            Trigger(main_cmd::Pause);
             QTest::qWait(pauseMs);
-            Trigger(kPause);
+            Trigger(main_cmd::Pause);
             pauses.emplace_back(from, now());
             QTest::qWait(1500);
         }
         ASSERT_TRUE(InsertMarker("after the pause"));
         QTest::qWait(1500);
         emulator->stopHits();
-        Trigger(kStop);
+        Trigger(main_cmd::Stop);
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     }
 
@@ -108,7 +104,7 @@ protected:
             ++waveHeaders;
             return DialogRunner::pressOk(d);
         });
-        Trigger(kOpen);
+        Trigger(main_cmd::DataOpen);
         CKernel& kernel = program->Kernel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
         QTest::qWait(200);
@@ -216,7 +212,7 @@ TEST_F(TimeWindowsTest, TimeMarkersOffHidesTheMarkerInTheLocallyDynamicCriterion
     // Intervals of a second: the window's first time axis, which the measurement's time in
     // seconds spans in its own units, then reaches past the marker.
     ASSERT_NO_FATAL_FAILURE(MeasureWithPausesAndMarker(1000, {}));
-    Trigger(kLocDyn);
+    Trigger(main_cmd::LocDynCriterion);
     CLocDynWnd* window = host->Diagrams()->LocDynWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_NO_FATAL_FAILURE(ReplayWithWaveforms());
@@ -226,9 +222,9 @@ TEST_F(TimeWindowsTest, TimeMarkersOffHidesTheMarkerInTheLocallyDynamicCriterion
         return window->Graph()->grab().toImage();
     };
     const QImage withMarker = drawn();
-    Trigger(kTimeMarkersView);
+    Trigger(main_cmd::TimeMarkers);
     EXPECT_NE(drawn(), withMarker) << "the mark is no longer drawn";
-    Trigger(kTimeMarkersView);
+    Trigger(main_cmd::TimeMarkers);
     EXPECT_EQ(drawn(), withMarker);
 }
 

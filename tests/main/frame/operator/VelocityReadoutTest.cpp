@@ -3,6 +3,7 @@
 // either channel shows; dragging an arrival marker measures again, and closing the scheme takes
 // the read-out away.
 #include "OperatorTest.h"
+#include "main/frame/menu/MainCommands.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 
 #include "kernel/core/CKernel.h"
@@ -10,13 +11,9 @@
 #include "main/graphs/CSDOWnd.h"
 #include "main/location/CLocalMan.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kOpenVelocity = 32887;
-constexpr int kCloseVelocity = 32889;
 
 class VelocityReadoutTest : public OperatorTest {
 protected:
@@ -50,7 +47,7 @@ TEST_F(VelocityReadoutTest, TheOscilloscopeShowsTheVelocityBetweenTheWatchedWave
     loc_test::WriteVfg(vfg, scheme);
     chooser.picks.push_back(vfg);
     DialogRunner::ScopedScript dialog("CVelocityDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    Trigger(kOpenVelocity);
+    Trigger(main_cmd::OpenVelocity);
     ASSERT_NE(host->Location()->Manager().Velocity(), nullptr) << Questions();
     CKernel& kernel = program->Kernel();
     EXPECT_EQ(kernel.m_nWatchChannel[0], channel);
@@ -70,7 +67,7 @@ TEST_F(VelocityReadoutTest, TheOscilloscopeShowsTheVelocityBetweenTheWatchedWave
     osc->OnMarkerMoved(channel, -250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return osc->MarkerValue() == 2000; }, 5000)) << osc->MarkerValue();
     EXPECT_EQ(Readout(*osc), "V=2000 m/s");
-    Trigger(kCloseVelocity);
+    Trigger(main_cmd::CloseVelocity);
     EXPECT_EQ(osc->MarkerValue(), 0u);
     EXPECT_EQ(Readout(*osc), "");
 }

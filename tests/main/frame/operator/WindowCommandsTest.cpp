@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kAdditionalLines = 32943;
-constexpr int kPageManager = 32926;
 
 class WindowCommandsTest : public OperatorTest {
 protected:
@@ -113,7 +111,7 @@ TEST_F(WindowCommandsTest, AWindowAddedToANewPageShowsWholeThere)
         dialog.OnCommand(CPageManDlg::ID_WINDOW_ADD);
         return DialogRunner::pressOk(d);
     });
-    Trigger(kPageManager);
+    Trigger(main_cmd::PageManager);
     ASSERT_TRUE(added) << title;
     ASSERT_EQ(frame->Pages().Count(), 2);
     auto* tabs = frame->findChild<QTabBar*>();
@@ -273,7 +271,7 @@ TEST_F(WindowCommandsTest, HelpShowsTheProgramsOwnPagesInItsViewerAndFollowsThei
 // and reaches the time windows.
 TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTableToTheWindows)
 {
-    Trigger(kAdditionalLines);
+    Trigger(main_cmd::AdditionalLines);
     auto* dialog = qobject_cast<CLoadLinesDlg*>(Shown("CLoadLinesDlg"));
     ASSERT_NE(dialog, nullptr);
     const auto set = [dialog](int row, int column, const char* text) {
@@ -303,7 +301,7 @@ TEST_F(WindowCommandsTest, AdditionalLinesShowTheLoadLinesDialogAndApplyItsTable
     // Closed and asked for again, the same dialog comes back.
     QTest::mouseClick(dialog->item<QPushButton>(CLoadLinesDlg::IDC_CLOSE), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    Trigger(kAdditionalLines);
+    Trigger(main_cmd::AdditionalLines);
     EXPECT_EQ(Shown("CLoadLinesDlg"), dialog);
 }
 

@@ -14,6 +14,7 @@
 #include "main/frame/app/FrameAlarms.h"
 #include "main/frame/app/FramePrinting.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CPrintProtocolDlg.h"
 #include "main/graphs/CMyWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
@@ -41,9 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPrint = 32811;
-constexpr int kPrinterSetup = 32909;
-constexpr int kPrintProtocol = 32793;
 constexpr std::uint32_t kHotKeysBlock = 31;
 
 void Render(QDialog& dialog, const QString& file)
@@ -114,7 +112,7 @@ protected:
     // The configuration's hot keys: F9 prints the test report, whose menu item stays disabled.
     static std::map<std::uint32_t, std::vector<std::uint8_t>> ProtocolHotKey()
     {
-        const TAG_HOTKEY key{0x78, 0, kPrintProtocol};
+        const TAG_HOTKEY key{0x78, 0, main_cmd::PrintProtocol};
         std::vector<std::uint8_t> block(sizeof key);
         std::memcpy(block.data(), &key, sizeof key);
         return {{kHotKeysBlock, block}};
@@ -164,7 +162,7 @@ TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwo
             ToPdf(printer, home / "sheets.pdf");
             return true;
         };
-        Trigger(menu, kPrinterSetup);
+        Trigger(menu, main_cmd::PrinterSetup);
         ASSERT_EQ(dialogs, std::vector<bool>{true});
 
         int shown = 0;
@@ -182,7 +180,7 @@ TEST_F(FramePrintingTest, PrinterSetupThenPrintPutsFiveWindowsAtFourPerPageOnTwo
         });
         // The printer set up writes a file: the operator confirms its name.
         chooser.answers = {home / "sheets.pdf"};
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(dialogs.size(), 1u) << "Print asks for no printer";
         EXPECT_EQ(PdfPages(home / "sheets.pdf"), 2);
@@ -212,7 +210,7 @@ TEST_F(FramePrintingTest, ThreeCopiesStartThreeJobsAndTheChoicesAreOfferedAgain)
                 setup.setItemText(CPrintSetupDlg::IDC_FOOTER, "Hydro test");
                 return DialogRunner::pressOk(d);
             });
-            Trigger(menu, kPrint);
+            Trigger(menu, main_cmd::Print);
         }
         ASSERT_EQ(jobs.size(), 3u);
         for (int copy = 1; copy <= 3; ++copy) {
@@ -230,7 +228,7 @@ TEST_F(FramePrintingTest, ThreeCopiesStartThreeJobsAndTheChoicesAreOfferedAgain)
             EXPECT_EQ(setup.item<QSpinBox>(CPrintSetupDlg::IDC_COPIES)->value(), 1);
             return DialogRunner::pressCancel(d);
         });
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         EXPECT_EQ(jobs.size(), 3u);
     });
 }
@@ -251,7 +249,7 @@ TEST_F(FramePrintingTest, PrinterSetupStartsFromTheDefaultPrinterUntilOneIsConfi
             return confirm;
         };
         for (std::size_t run = 0; run < answers.size(); ++run)
-            Trigger(menu, kPrinterSetup);
+            Trigger(menu, main_cmd::PrinterSetup);
         const std::string confirmed = (home / "setup2.pdf").string();
         // Cancelled before any confirmation: the default printer again. After one: the
         // confirmed printer, and a cancelled setup keeps it.
@@ -277,7 +275,7 @@ TEST_F(FramePrintingTest, PrintWithoutAPrinterSaysPrinterError)
             return DialogRunner::pressOk(d);
         });
         const std::size_t before = prompt.count();
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         EXPECT_EQ(jobs, 1) << "no copy after the error";
         ASSERT_EQ(prompt.count(), before + 1);
         EXPECT_EQ(prompt.questions().back().text, "Printer error");
@@ -302,7 +300,7 @@ TEST_F(FramePrintingTest, WithoutAPrinterPrintWritesTheChosenWindowsIntoAPdfFile
         const fs::path file = home / "walk.pdf";
         chooser.answers = {file};
         const std::size_t asked = prompt.count();
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         ASSERT_EQ(chooser.calls.size(), 1u) << "the file is named once for all copies";
         EXPECT_FALSE(chooser.calls[0].open);
         EXPECT_NE(chooser.calls[0].filter.find("*.pdf"), std::string::npos);
@@ -322,13 +320,13 @@ TEST_F(FramePrintingTest, WithoutAPrinterPrintWritesTheChosenWindowsIntoAPdfFile
         // A file that cannot be written is said; nothing is left behind.
         const fs::path unwritable = home / "gone" / "walk.pdf";
         chooser.answers = {unwritable};
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         ASSERT_EQ(prompt.count(), asked + 1);
         EXPECT_EQ(prompt.questions().back().text, "Cannot print to " + unwritable.string() + ".");
         EXPECT_FALSE(fs::exists(unwritable));
 
         // The file dialog cancelled: nothing printed, nothing said.
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         EXPECT_EQ(chooser.calls.size(), 3u);
         EXPECT_EQ(prompt.count(), asked + 1);
     });
@@ -349,7 +347,7 @@ TEST_F(FramePrintingTest, PrinterSetupOffersAPdfFileWhichPrintThenProposes)
                 ++shown;
                 return ChoosePdfFile(d, chosen, "printer-setup-pdf.png");
             });
-            Trigger(menu, kPrinterSetup);
+            Trigger(menu, main_cmd::PrinterSetup);
         }
         EXPECT_EQ(shown, 1);
 
@@ -360,7 +358,7 @@ TEST_F(FramePrintingTest, PrinterSetupOffersAPdfFileWhichPrintThenProposes)
             return DialogRunner::pressOk(d);
         });
         chooser.answers = {chosen};
-        Trigger(menu, kPrint);
+        Trigger(menu, main_cmd::Print);
         ASSERT_EQ(chooser.calls.size(), 1u);
         EXPECT_EQ(chooser.calls[0].start, chosen) << "the file chosen in the set-up is proposed";
         EXPECT_EQ(PdfPages(chosen), 1);
@@ -373,8 +371,8 @@ TEST_F(FramePrintingTest, PrintProtocolFromItsHotKeyWritesTheReportBesideTheData
     const fs::path data = home / "aem1_5_06.qrd";
     RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost& host) {
         menu.UpdateActions();
-        ASSERT_NE(menu.Action(kPrintProtocol), nullptr);
-        EXPECT_FALSE(menu.Action(kPrintProtocol)->isEnabled()) << "the menu item stays disabled";
+        ASSERT_NE(menu.Action(main_cmd::PrintProtocol), nullptr);
+        EXPECT_FALSE(menu.Action(main_cmd::PrintProtocol)->isEnabled()) << "the menu item stays disabled";
         TAG_MEAS_HEADER& header = frame.MeasHeader();
         WriteCfgText(u"Tank 7", header.objectName, sizeof header.objectName);
         WriteCfgText(data.u16string().c_str(), header.dataFileName, sizeof header.dataFileName);

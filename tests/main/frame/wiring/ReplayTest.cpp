@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kHitsPerChannel = 7;   // the window with the hits of each channel
-constexpr int kDataOpen = 32817;
 constexpr int kRecordMs = 6000;
 
 class ReplayTest : public MeasuringFrameTest {
@@ -83,7 +82,7 @@ TEST_F(ReplayTest, TheOpenDialogListsTheRecordingAndResultOnlyHoldsItsTotals)
         dialog->reject();
     });
     poll.start();
-    Command(*frame, kDataOpen)->trigger();
+    Command(*frame, main_cmd::DataOpen)->trigger();
     EXPECT_EQ(listed, std::set<std::string>{"Replay.qrd"});
 
     // Read whole at once: the bars hold the file's hits per channel.

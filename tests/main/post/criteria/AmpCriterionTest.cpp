@@ -8,6 +8,7 @@
 #include "main/frame/alarms/CHotKeyList.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/model/ClassStatistics.h"
 #include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/engine/AmpCriterionRecord.h"
@@ -169,7 +170,7 @@ TEST_F(FrameAmpCriterionTest, TheMenuCommandEditsTheCriterionTheMapsReadAndTheDe
 {
     TAG_AMP_CRITERION stored = AmpCriterionRecord::Defaults();
     stored.a2 = 80;
-    const TAG_HOTKEY key{0x74, 0, 57648};
+    const TAG_HOTKEY key{0x74, 0, main_cmd::WindowsManager};
     const auto* keyBytes = reinterpret_cast<const std::uint8_t*>(&key);
     WriteConfiguration({{AmpCriterionRecord::CFG_BLOCK_AMP_CRITERION, BytesOf(stored, 80)},
                         {CHotKeyList::CFG_BLOCK_HOTKEYS, {keyBytes, keyBytes + sizeof key}}});
@@ -190,7 +191,7 @@ TEST_F(FrameAmpCriterionTest, TheMenuCommandEditsTheCriterionTheMapsReadAndTheDe
             QTest::keyClicks(edit, "7");
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FrameCriteria::kAmpCriterion);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::AmpCriterion);
         ASSERT_TRUE(shown);
         const TAG_AMP_CRITERION answered = frame.Services().AmpCriterion();
         EXPECT_EQ(answered.shown, 1);

@@ -7,6 +7,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/criteria/CEntropyWnd.h"
@@ -151,7 +152,7 @@ TEST_F(FrameEntropyTest, TheMenuCommandOpensTheWindowAndAReplayedFileFillsALineP
         ASSERT_NE(host.Criteria(), nullptr);
         auto& menu = *frame.findChild<CMainMenu*>();
         menu.UpdateActions();
-        EXPECT_FALSE(menu.Action(FrameCriteria::kClassEntropy)->isChecked());
+        EXPECT_FALSE(menu.Action(main_cmd::StatisticCriterion)->isChecked());
         bool shown = false;
         DialogRunner::ScopedScript script("CStatCriterionDlg", [&](QDialog& d) {
             auto& dialog = static_cast<CStatCriterionDlg&>(d);
@@ -167,13 +168,13 @@ TEST_F(FrameEntropyTest, TheMenuCommandOpensTheWindowAndAReplayedFileFillsALineP
             dialog.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(menu, FrameCriteria::kClassEntropy);
+        main_frame_run::Trigger(menu, main_cmd::StatisticCriterion);
         ASSERT_TRUE(shown);
         CEntropyWnd* window = host.Criteria()->EntropyWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle().toStdString(), "mode( Duration, [mcs] ) / X( Duration, [mcs] )");
         menu.UpdateActions();
-        EXPECT_TRUE(menu.Action(FrameCriteria::kClassEntropy)->isChecked()) << "the menu row shows the window";
+        EXPECT_TRUE(menu.Action(main_cmd::StatisticCriterion)->isChecked()) << "the menu row shows the window";
 
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         host.LoadDataFile(file, 0, 0);
@@ -228,7 +229,7 @@ TEST_F(FrameEntropyTest, AFileWithTooFewHitsForASampleSaysSoAndPlotsNothing)
             dialog.Spin(CStatCriterionDlg::IDC_HITS).setValue(16);
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FrameCriteria::kClassEntropy);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::StatisticCriterion);
         CEntropyWnd* window = host.Criteria()->EntropyWindow();
         ASSERT_NE(window, nullptr);
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });

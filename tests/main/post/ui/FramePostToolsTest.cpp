@@ -12,6 +12,7 @@
 #include "main/frame/bars/CMainMenu.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectTree.h"
 #include "main/post/filter/CFilterView.h"
@@ -85,7 +86,7 @@ TEST_F(FramePostToolsTest, TheJoinCommandJoinsTheFilesChosenInItsDialog)
         });
         auto* menu = frame.findChild<CMainMenu*>();
         ASSERT_NE(menu, nullptr);
-        main_frame_run::Trigger(*menu, FramePostTools::kConcatenate);
+        main_frame_run::Trigger(*menu, main_cmd::Concatenation);
     }), 0);
     EXPECT_TRUE(ran);
     const auto joined = TempDir::ReadAll(home / "ab.qrd");
@@ -118,7 +119,7 @@ TEST_F(FramePostToolsTest, TheJoinTakesATypedResultPathAndSaysWhenItHasFinished)
         });
         auto* menu = frame.findChild<CMainMenu*>();
         ASSERT_NE(menu, nullptr);
-        main_frame_run::Trigger(*menu, FramePostTools::kConcatenate);
+        main_frame_run::Trigger(*menu, main_cmd::Concatenation);
     }), 0);
     const auto joined = TempDir::ReadAll(typed);
     ASSERT_FALSE(joined.empty());
@@ -166,7 +167,7 @@ TEST_F(FramePostToolsTest, AViewsDoubleClickShowsTheWaveInTheMainWindowAndItsOut
             QTest::keyClicks(static_cast<CNewProjectDlg&>(d).item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), 32956);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::CreateProject);
         ASSERT_NE(host.Projects(), nullptr);
         ASSERT_TRUE(host.Projects()->Projects().IsOpen());
         host.Projects()->Projects().AddItem(source.string(), {});
@@ -204,11 +205,11 @@ TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFil
             return DialogRunner::pressOk(d);
         });
         chooser.answers = {first};
-        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        main_frame_run::Trigger(menu, main_cmd::FilterAndView);
         EXPECT_EQ(tools.ViewCount(), 0u) << "declined in the header";
         confirm = true;
         chooser.answers = {first};
-        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        main_frame_run::Trigger(menu, main_cmd::FilterAndView);
         ASSERT_EQ(headers, 2);
         ASSERT_EQ(tools.ViewCount(), 1u);
         CFilterView& view = *tools.ViewAt(0);
@@ -234,7 +235,7 @@ TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFil
         ASSERT_EQ(tools.ViewCount(), 5u);
         EXPECT_EQ(tools.ViewAt(4)->ViewNumber(), 4);
         menu.UpdateActions();
-        EXPECT_FALSE(menu.Action(FramePostTools::kFilterAndView)->isEnabled()) << "five views are the most";
+        EXPECT_FALSE(menu.Action(main_cmd::FilterAndView)->isEnabled()) << "five views are the most";
 
         // Closing the second leaves the others; numbering goes on until none is open.
         tools.ViewAt(1)->item<QPushButton>(CFilterView::IDC_CLOSE)->click();
@@ -250,7 +251,7 @@ TEST_F(FramePostToolsTest, FilterAndReviewOpensUpToFiveViewsOfChosenFilesAndAFil
             ASSERT_EQ(tools.ViewCount(), before - 1);
         }
         chooser.answers = {first};
-        main_frame_run::Trigger(menu, FramePostTools::kFilterAndView);
+        main_frame_run::Trigger(menu, main_cmd::FilterAndView);
         ASSERT_EQ(tools.ViewCount(), 1u);
         EXPECT_EQ(tools.ViewAt(0)->ViewNumber(), 0);
         EXPECT_EQ(readSettingsShown, (std::vector<std::int32_t>{0, 0, 1})) << "the frame keeps the choice";
@@ -275,7 +276,7 @@ TEST_F(FramePostToolsTest, FilteringTheCurrentFileOpensTheMainWindowsDataFileWit
         host.LoadDataFile(file, 0, 0);
         ASSERT_EQ(app.Kernel().m_bDataLoaded.load(), 1);
         ASSERT_EQ(headers, 1);
-        main_frame_run::Trigger(menu, FramePostTools::kFilterCurrentFile);
+        main_frame_run::Trigger(menu, main_cmd::FilterCurrentFile);
         EXPECT_EQ(headers, 1) << "no header asked again";
         ASSERT_EQ(host.PostTools()->ViewCount(), 1u);
         EXPECT_EQ(host.PostTools()->ViewAt(0)->DataFile(), file);

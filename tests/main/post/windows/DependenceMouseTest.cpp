@@ -8,6 +8,7 @@
 #include "main/frame/app/FramePostWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/post/filter/CFilterSetupDlg.h"
@@ -35,7 +36,6 @@ using namespace post_files;
 
 constexpr int kTime = 1;
 constexpr int kDuration = 13;
-constexpr int kRegion = 32923;
 
 void Click(QWidget& w, QPoint at)
 {
@@ -66,7 +66,7 @@ protected:
             }
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         std::vector<CPostWnd*> windows;
         for (CMyWnd* w : frame.Windows())
             if (auto* post = dynamic_cast<CPostWnd*>(w))
@@ -118,7 +118,7 @@ TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFi
         frame.MdiArea().setActiveSubWindow(window);
         auto& menu = *frame.findChild<CMainMenu*>();
         menu.UpdateActions();
-        main_frame_run::Trigger(menu, kRegion);
+        main_frame_run::Trigger(menu, main_cmd::RegionMode);
         CGraphWnd& graph = *window->Graph();
         const auto at = [&](double x, double y) {
             const GdiPoint p = graph.ScreenCanvas().LPtoDP({graph.ToLogicalX(x), graph.ToLogicalY(y)});
@@ -130,7 +130,7 @@ TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFi
         RenderForLooking(*window, home, "dependence-window-with-a-region");
 
         chooser.answers = {output};
-        main_frame_run::Trigger(menu, FramePostTools::kFilterCurrentFile);
+        main_frame_run::Trigger(menu, main_cmd::FilterCurrentFile);
         ASSERT_EQ(host.PostTools()->ViewCount(), 1u);
         CFilterView& view = *host.PostTools()->ViewAt(0);
         bool offered = false;
@@ -158,7 +158,6 @@ TEST_F(DependenceMouseTest, APolygonClosedInADependenceWindowFiltersTheCurrentFi
         }
     EXPECT_EQ(kept, (std::set<std::uint32_t>{3, 4, 5, 6}));
 }
-
 
 TEST_F(DependenceMouseTest, AClickIntoAGraphEndsTheImpulseMarksShownInTheOtherWindows)
 {

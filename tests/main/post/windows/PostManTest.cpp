@@ -8,6 +8,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/desktop/PageTable.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CHistWnd.h"
 #include "main/graphs/GraphEnvironment.h"
@@ -58,7 +59,6 @@ constexpr int kTime = 1;
 constexpr int kAmplitude = 5;
 constexpr int kDuration = 13;
 constexpr int kCounts = 15;
-constexpr int kRegion = 32923;
 
 TAG_POST_WND_DESC Desc(int x, int y, int z = -1)
 {
@@ -241,7 +241,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
     EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
         ASSERT_NE(host.PostWindows(), nullptr);
         frame.findChild<CMainMenu*>()->UpdateActions();
-        EXPECT_FALSE(frame.findChild<CMainMenu*>()->Action(kRegion)->isEnabled()) << "no dependence window yet";
+        EXPECT_FALSE(frame.findChild<CMainMenu*>()->Action(main_cmd::RegionMode)->isEnabled()) << "no dependence window yet";
         bool shown = false;
         DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
             auto& dialog = static_cast<CWindowsMan&>(d);
@@ -262,7 +262,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
             RenderForLooking(dialog, home, "windows-manager-dependence");
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         ASSERT_TRUE(shown);
         auto windows = PostWindows(frame);
         ASSERT_EQ(windows.size(), 1u) << "equal lines make one window";
@@ -273,7 +273,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
         auto& menu = *frame.findChild<CMainMenu*>();
         frame.MdiArea().setActiveSubWindow(&window);
         menu.UpdateActions();
-        EXPECT_TRUE(menu.Action(kRegion)->isEnabled());
+        EXPECT_TRUE(menu.Action(main_cmd::RegionMode)->isEnabled());
 
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
         host.LoadDataFile(file, 0, 0);
@@ -320,7 +320,7 @@ TEST_F(PostManProgramTest, TheWindowsManagerAddsADependenceWindowThatAReplayFill
             dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         EXPECT_TRUE(PostWindows(frame).empty());
         ASSERT_TRUE(frame.SaveState());
         EXPECT_EQ(app.Kernel().GetBlockPtr_T(CFG_BLOCK_POST_WINDOWS, &length), nullptr);
@@ -367,7 +367,7 @@ TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromA
             histLine = dialog.List(CWindowsMan::IDC_HIST_LIST).item(0)->text().toStdString();
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         auto posts = WindowsOf<C3DPostWnd>(frame);
         auto hists = WindowsOf<C3DHistWnd>(frame);
         ASSERT_EQ(posts.size(), 1u) << postLine;
@@ -479,7 +479,7 @@ TEST_F(PostManProgramTest, ThreeDimensionalWindowsFromTheWindowsManagerFillFromA
             dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         EXPECT_TRUE(WindowsOf<C3DPostWnd>(frame).empty());
         EXPECT_TRUE(WindowsOf<C3DHistWnd>(frame).empty());
         EXPECT_FALSE(man.HasWindows());
@@ -497,7 +497,7 @@ TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStart
             y.setCurrentIndex(y.FindKey(kCounts));
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         ASSERT_EQ(PostWindows(frame).size(), 1u);
         EXPECT_EQ(app.Kernel().m_nWndManValue, plat::IDOK) << "the kernel keeps the dialog's answer";
         // The configuration the program starts with, saved with the desktop.
@@ -516,7 +516,7 @@ TEST_F(PostManProgramTest, TheWindowsOfASavedConfigurationAreThereAtTheNextStart
             dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_POST)->click();
             return DialogRunner::pressCancel(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         ASSERT_EQ(PostWindows(frame).size(), 1u);
         EXPECT_EQ(PostWindows(frame)[0], windows[0]) << "Cancel keeps the window as it was";
         EXPECT_EQ(app.Kernel().m_nWndManValue, plat::IDCANCEL);
@@ -811,7 +811,7 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
             RenderForLooking(dialog, home, "windows-manager-histograms");
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         auto windows = histograms(frame);
         ASSERT_EQ(windows.size(), 2u);
         ASSERT_EQ(man.HistWindows().size(), 2u);
@@ -871,7 +871,7 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
             emit edit->editingFinished();
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         EXPECT_TRUE(first.isNull()) << "made again";
         EXPECT_FALSE(second.isNull()) << "kept";
         ASSERT_EQ(man.HistDescriptors().size(), 2u);
@@ -886,7 +886,7 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
             dialog.item<QPushButton>(CWindowsMan::IDC_REMOVE_HIST)->click();
             return DialogRunner::pressCancel(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         EXPECT_FALSE(second.isNull());
         EXPECT_EQ(man.HistWindows().size(), 2u);
 
@@ -912,7 +912,7 @@ TEST_F(PostManProgramTest, HistogramWindowsFromTheWindowsManagerCountAReplayAndT
             }
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         EXPECT_TRUE(histograms(frame).empty());
         EXPECT_FALSE(man.HasWindows());
         ASSERT_TRUE(frame.SaveState());
@@ -1012,7 +1012,7 @@ TEST_F(PostManProgramTest, LocatedCoordinatesSpanTheLocationInTheOperatorsUnitAn
         });
         // The new window is filled by reading the file again.
         DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
         QApplication::processEvents();
         const auto windows = PostWindows(frame);
@@ -1100,7 +1100,7 @@ TEST_F(PostManProgramTest, TheWindowsKeepARecordPerPageAndFollowThePageSwitches)
             z.setCurrentIndex(z.FindKey(kCounts));
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::WindowsManager);
         ASSERT_EQ(man.HistWindows().size(), 2u);
         ASSERT_EQ(man.Windows().size(), 2u);
         EXPECT_NE(dynamic_cast<C3DHistWnd*>(man.HistWindows()[1]), nullptr);

@@ -6,6 +6,7 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/datafiles/SorvikStrings.h"
+#include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CMyWnd.h"
 #include "main/post/windows/CWindowsMan.h"
@@ -73,7 +74,7 @@ TEST_F(WindowsManTest, WindowsManagerOpensTickedWindowsAndClosesUntickedOnes)
             RenderForLooking(dialog, home, "windows-manager");
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(menu, FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(menu, main_cmd::WindowsManager);
         ASSERT_EQ(runs, 1);
         CMyWnd* maxAmplitude = frame.FindWindowByType(kMaxAmplitudeWindow);
         ASSERT_NE(maxAmplitude, nullptr);
@@ -92,7 +93,7 @@ TEST_F(WindowsManTest, WindowsManagerOpensTickedWindowsAndClosesUntickedOnes)
             dialog.Count().setValue(1);
             return DialogRunner::pressOk(d);
         });
-        main_frame_run::Trigger(menu, FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(menu, main_cmd::WindowsManager);
         EXPECT_EQ(frame.FindWindowByType(kMaxAmplitudeWindow), nullptr);
         EXPECT_NE(frame.FindWindowByType(101), nullptr);
         EXPECT_EQ(frame.FindWindowByType(102), nullptr);
@@ -104,7 +105,7 @@ TEST_F(WindowsManTest, WindowsManagerOpensTickedWindowsAndClosesUntickedOnes)
             dialog.Count().setValue(5);
             return DialogRunner::pressCancel(d);
         });
-        main_frame_run::Trigger(menu, FramePostWindows::kWindowsManager);
+        main_frame_run::Trigger(menu, main_cmd::WindowsManager);
         EXPECT_EQ(frame.FindWindowByType(102), nullptr);
     }), 0);
 }
