@@ -16,10 +16,10 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
 #include "wave/shell/datawnd/MapPalette.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 namespace {
 

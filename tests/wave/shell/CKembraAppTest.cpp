@@ -5,8 +5,8 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CMainFrame.h"
 #include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
 #include "wave/shell/datawnd/DataWindowSet.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
 #include <QImage>
 #include <QMdiArea>

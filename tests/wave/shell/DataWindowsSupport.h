@@ -20,10 +20,10 @@
 #include "ShellFixture.h"
 #include "common/ui/RecordingCanvas.h"
 #include "wave/shell/datawnd/COscWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
 #include "wave/shell/datawnd/CSpectrumViewWnd.h"
 #include "wave/shell/datawnd/CWaveletWnd.h"
 #include "wave/shell/datawnd/DataWindowSet.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
 
 namespace data_windows {
 

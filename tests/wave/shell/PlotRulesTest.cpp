@@ -6,7 +6,7 @@
 
 #include "wave/shell/base/AxisTickBuilder.h"
 #include "wave/shell/datawnd/MapPalette.h"
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "DataWindowsSupport.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
 namespace {
 

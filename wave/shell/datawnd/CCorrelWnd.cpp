@@ -4,9 +4,9 @@
 
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/datawnd/COscWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 namespace {
 

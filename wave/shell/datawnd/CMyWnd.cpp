@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/GdiTypes.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
 
 class CPlotWnd;
 class CWaveAxisWnd;
@@ -20,7 +21,7 @@ struct DataWindowContext;
 // scales' echo of a range it pushes is ignored), answers the zoom commands, switches its
 // captions, and renders itself (caption, scales, plot) into a picture for the clipboard and
 // for printing. The user cannot close it: it lasts as long as the main window.
-class CMyWnd : public QWidget {
+class CMyWnd : public QWidget, public IDataWindowHost {
     Q_OBJECT
 public:
     // Where RenderImage put its parts, for the printout's checks.
@@ -39,36 +40,37 @@ public:
     // y -2048..2048.
     bool Create(const std::string& title, QMdiArea* mdi, const GdiRect* range = nullptr);
 
-    void SetRange(int xMin, int yMax, int xMax, int yMin, bool keepXScale);
-    void SetAxisRange(bool isX, int low, int high);
+    void SetRange(int xMin, int yMax, int xMax, int yMin, bool keepXScale) override;
+    void SetAxisRange(bool isX, int low, int high) override;
     void ZoomToSelection(bool x, bool y);
     void ResetScale(bool x, bool y);
-    void LayoutChildren(bool plotOnly);
-    void SetBkColor(COLORREF colour);
-    void ApplyScaleColors();
-    void ApplyPlotBkColor();
-    void ApplyPlotLineColor();
+    void LayoutChildren(bool plotOnly) override;
+    void SetBkColor(COLORREF colour) override;
+    void ApplyScaleColors() override;
+    void ApplyPlotBkColor() override;
+    void ApplyPlotLineColor() override;
     // Draws caption, scales and plot into area of the painter's device; the screen layout
     // stays as it was. False without a painter or area.
-    bool RenderImage(QPainter* painter, const QRect* area);
+    bool RenderImage(QPainter* painter, const QRect* area) override;
     const RenderLayout& LastRender() const { return m_lastRender; }
 
-    CPlotWnd* Plot() const { return m_pPlot; }
-    CWaveAxisWnd* XScale() const { return m_pXScale; }
-    CWaveAxisWnd* YScale() const { return m_pYScale; }
+    QWidget* HostWidget() override { return this; }
+    CPlotWnd* Plot() const override { return m_pPlot; }
+    CWaveAxisWnd* XScale() const override { return m_pXScale; }
+    CWaveAxisWnd* YScale() const override { return m_pYScale; }
     QMdiSubWindow* SubWindow() const { return m_pSub; }
-    DataWindowContext* Context() const { return m_pContext; }
-    int FileIndex() const { return m_nFile; }
+    DataWindowContext* Context() const override { return m_pContext; }
+    int FileIndex() const override { return m_nFile; }
     void SetFileIndex(int f) { m_nFile = f; }
-    bool ShowsSignal() const { return m_bShowsSignal; }
+    bool ShowsSignal() const override { return m_bShowsSignal; }
     void SetShowsSignal(bool on) { m_bShowsSignal = on; }
 
     void SetCaptions(const std::array<std::string, 7>& captions) { m_captions = captions; }
     const std::string& Caption(int i) const { return m_captions[static_cast<std::size_t>(i)]; }
     void SetCaption(const std::string& text);
-    std::string CaptionText() const;
+    std::string CaptionText() const override;
     // The oscillogram switches between its ADC and µV captions.
-    virtual void ShowUnitsCaption(bool microvolts);
+    void ShowUnitsCaption(bool microvolts) override;
 
     // Commands of the frame's menu: toggle the X or Y scale.
     void OnToggleScale(bool x);

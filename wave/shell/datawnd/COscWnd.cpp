@@ -6,11 +6,11 @@
 #include "common/RoundToInt.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CrossSectionList.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CrossSectionList.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 double COscWnd::TimeStep(std::uint32_t rateKHz)
 {

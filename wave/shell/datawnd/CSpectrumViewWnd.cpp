@@ -6,10 +6,10 @@
 #include "common/RoundToInt.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CrossSectionList.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CrossSectionList.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 double CSpectrumViewWnd::BinWidth(std::uint32_t rateKHz, std::uint32_t samples)
 {

@@ -11,10 +11,10 @@
 #include "wave/files/TagOscFrameInfo.h"
 #include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/datawnd/COscWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
 #include "wave/shell/datawnd/MapPalette.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 namespace {
 

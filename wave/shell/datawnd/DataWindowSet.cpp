@@ -8,13 +8,15 @@
 #include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/datawnd/CCorrelWnd.h"
 #include "wave/shell/datawnd/COscWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
 #include "wave/shell/datawnd/CSpectrumViewWnd.h"
 #include "wave/shell/datawnd/CWaveletWnd.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
 
 DataWindowSet::DataWindowSet(QMdiArea* mdi, const DataWindowContext& context) : m_pMdi(mdi), m_context(context)
 {
-    m_context.forEachWindow = [this](const std::function<void(CMyWnd&)>& action) { ForEach(action); };
+    m_context.forEachWindow = [this](const std::function<void(IDataWindowHost&)>& action) {
+        ForEach([&action](CMyWnd& w) { action(w); });
+    };
     m_context.redrawFileViews = [this](int f) { RedrawFileViews(f); };
 }
 

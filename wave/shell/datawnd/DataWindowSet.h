@@ -10,7 +10,7 @@
 #include "wave/shell/datawnd/COscWnd.h"
 #include "wave/shell/datawnd/CSpectrumViewWnd.h"
 #include "wave/shell/datawnd/CWaveletWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 class QMdiArea;
 

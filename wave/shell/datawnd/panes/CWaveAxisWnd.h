@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "wave/shell/base/AxisTickBuilder.h"
-#include "wave/shell/datawnd/CWaveViewWnd.h"
-#include "wave/shell/datawnd/WaveAxisState.h"
+#include "wave/shell/datawnd/panes/CWaveViewWnd.h"
+#include "wave/shell/datawnd/panes/WaveAxisState.h"
 
 class CPlotWnd;
 class QFontMetrics;
@@ -22,7 +22,7 @@ public:
     static constexpr int ID_HIDE = 32797;
     static constexpr int ID_SHOW_OTHER = 32800;
 
-    CWaveAxisWnd(CMyWnd* frame, bool isX);
+    CWaveAxisWnd(IDataWindowHost* frame, bool isX);
 
     const WaveAxisState& GetState() const { return m_state; }
     // Takes over a state whose minimum lies below its maximum; false (nothing changed)

@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CWaveGraphParamDlg.h"
+#include "wave/shell/datawnd/panes/CWaveGraphParamDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,11 +13,11 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/AcceleratingSpin.h"
 #include "wave/shell/base/ColourPicker.h"
-#include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ bool CWaveGraphParamDlg::onInitDialog()
     }
     for (int id : {IDC_BACK_COLOR, IDC_LINE_COLOR, IDC_BACK_TO_ALL, IDC_LINE_TO_ALL})
         enableItem(id, m_bColorsEnabled);
-    CMyWnd* frame = m_pPlot->GetParentWnd();
+    IDataWindowHost* frame = m_pPlot->GetParentWnd();
     const DataWindowContext* c = frame ? frame->Context() : nullptr;
     if (m_bEnvelopeAvailable && c && c->procMan) {
         const auto f = static_cast<std::size_t>(m_nFile);
@@ -201,7 +201,7 @@ void CWaveGraphParamDlg::OnApplyToAll(bool background)
 {
     if (!updateData(true))
         return;
-    CMyWnd* frame = m_pPlot->GetParentWnd();
+    IDataWindowHost* frame = m_pPlot->GetParentWnd();
     DataWindowContext* c = frame ? frame->Context() : nullptr;
     if (!c)
         return;
@@ -212,7 +212,7 @@ void CWaveGraphParamDlg::OnApplyToAll(bool background)
     if (!c->forEachWindow)
         return;
     // Maps keep their own background and curve colours.
-    c->forEachWindow([background](CMyWnd& w) {
+    c->forEachWindow([background](IDataWindowHost& w) {
         if (w.Plot() && w.Plot()->Kind() == CPlotWnd::KindMap)
             return;
         if (background)
@@ -226,7 +226,7 @@ void CWaveGraphParamDlg::ApplyEnvelope()
 {
     if (!m_bEnvelopeAvailable)
         return;
-    CMyWnd* frame = m_pPlot->GetParentWnd();
+    IDataWindowHost* frame = m_pPlot->GetParentWnd();
     DataWindowContext* c = frame ? frame->Context() : nullptr;
     m_pPlot->m_bShowEnvelope = m_bEnvelopeShown != 0;
     if (c && c->procMan) {

@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,12 +7,12 @@
 
 #include "common/ui/DialogRunner.h"
 #include "wave/analysis/CProcMan.h"
-#include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CPlotWnd.h"
-#include "wave/shell/datawnd/CWaveAxisSetupDlg.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisSetupDlg.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
 
-CWaveAxisWnd::CWaveAxisWnd(CMyWnd* frame, bool isX) : CWaveViewWnd(frame), m_bIsX(isX)
+CWaveAxisWnd::CWaveAxisWnd(IDataWindowHost* frame, bool isX) : CWaveViewWnd(frame), m_bIsX(isX)
 {
     SetDragMode(0);
     if (frame && frame->Context()) {

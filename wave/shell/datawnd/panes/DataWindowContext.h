@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/GdiTypes.h"
-#include "wave/shell/datawnd/WaveAxisState.h"
+#include "wave/shell/datawnd/panes/WaveAxisState.h"
 
-class CMyWnd;
 class CProcMan;
+class IDataWindowHost;
 class DispersionCalculator;
 struct KembraSettings;
 struct TAG_OSC_FRAME_INFO;
@@ -53,7 +53,7 @@ struct DataWindowContext {
     // A new wall thickness (mm) for the dispersion curves, shown in their dialog.
     std::function<bool(double thickness)> setThickness;
     // Every data window, for the "Apply to all" commands.
-    std::function<void(const std::function<void(CMyWnd&)>&)> forEachWindow;
+    std::function<void(const std::function<void(IDataWindowHost&)>&)> forEachWindow;
 
     // The shared display colours.
     COLORREF scaleBack = RGB(255, 255, 255);

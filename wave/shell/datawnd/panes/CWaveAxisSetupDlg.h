@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/DialogBase.h"
-#include "wave/shell/datawnd/WaveAxisState.h"
+#include "wave/shell/datawnd/panes/WaveAxisState.h"
 
 class CWaveAxisWnd;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "wave/shell/datawnd/CWaveViewWnd.h"
+#include "wave/shell/datawnd/panes/CWaveViewWnd.h"
 
 class CWaveAxisWnd;
 struct DataWindowContext;
@@ -37,7 +37,7 @@ public:
     static constexpr int ID_EXPORT = 32791;
     static constexpr int ID_COPY = 32832;
 
-    explicit CPlotWnd(CMyWnd* frame);
+    explicit CPlotWnd(IDataWindowHost* frame);
 
     void SetKind(int kind) { m_nKind = kind; }
     int Kind() const { return m_nKind; }

@@ -5,8 +5,8 @@
 #include "common/GdiTypes.h"
 #include "common/ui/ImageCanvas.h"
 
-class CMyWnd;
 class GdiCanvas;
+class IDataWindowHost;
 
 // The base of the windows that draw in range units: the plot and the scales. It maps a
 // rectangle of integer range units onto the window through the canvas (a 2000 x 2000
@@ -19,7 +19,7 @@ public:
     // Cursor kinds: plot, X scale, Y scale, second Y scale.
     enum CursorKind { CursorPlot = 0, CursorX = 1, CursorY = 2, CursorY2 = 3 };
 
-    explicit CWaveViewWnd(CMyWnd* frame);
+    explicit CWaveViewWnd(IDataWindowHost* frame);
     ~CWaveViewWnd() override;
 
     // Shows the window over rect (null: 10, 10, 200, 200) with the range; a background of 0
@@ -56,7 +56,7 @@ public:
     // The band in pixels (two corners), for tests and the repaint.
     QRect DragPixels() const;
 
-    CMyWnd* GetParentWnd() const { return m_pFrame; }
+    IDataWindowHost* GetParentWnd() const { return m_pFrame; }
     double ScaleX() const { return m_dScaleX; }
     double ScaleY() const { return m_dScaleY; }
 
@@ -77,7 +77,7 @@ protected:
     virtual void RenderScreen(ImageCanvas& canvas);
     bool OutlineModeOn() const;
 
-    CMyWnd* m_pFrame;
+    IDataWindowHost* m_pFrame;
     GdiRect m_rcRange{};
     int m_nDragMode = 2;
     QPoint m_dragStart;

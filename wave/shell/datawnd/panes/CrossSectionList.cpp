@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CrossSectionList.h"
+#include "wave/shell/datawnd/panes/CrossSectionList.h"
 
 #include <algorithm>
 #include <cstring>

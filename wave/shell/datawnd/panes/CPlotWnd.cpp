@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,12 +19,12 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/DispersionCalculator.h"
 #include "wave/shell/base/KembraSettings.h"
-#include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CrossSectionList.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/CWaveGraphParamDlg.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/CrossSectionList.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/CWaveGraphParamDlg.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ QRgb Lerp(COLORREF a, COLORREF b, double t)
 
 } // namespace
 
-CPlotWnd::CPlotWnd(CMyWnd* frame) : CWaveViewWnd(frame)
+CPlotWnd::CPlotWnd(IDataWindowHost* frame) : CWaveViewWnd(frame)
 {
     SetDragMode(2);
     setMouseTracking(true);

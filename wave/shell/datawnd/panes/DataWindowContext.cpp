@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 #include "platform/StringTable.h"
 #include "wave/analysis/CProcMan.h"

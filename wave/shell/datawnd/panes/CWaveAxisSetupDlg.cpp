@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CWaveAxisSetupDlg.h"
+#include "wave/shell/datawnd/panes/CWaveAxisSetupDlg.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,9 +14,9 @@
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "wave/shell/base/ColourPicker.h"
-#include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool CWaveAxisSetupDlg::onInitDialog()
         else
             setItemTextId(id, textId);
     }
-    const CMyWnd* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
+    const IDataWindowHost* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
     enableItem(IDC_RANGE_TO_ALL, m_pScale && m_pScale->IsX() && frame && frame->ShowsSignal());
     checkItem(IDC_ADC, m_nUnits == 1);
     checkItem(IDC_MKV, m_nUnits == 2);
@@ -169,7 +169,7 @@ void CWaveAxisSetupDlg::OnRangeToAll()
         updateData(false);
     }
     m_state.divisions = m_nDivisions;
-    CMyWnd* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
+    IDataWindowHost* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
     DataWindowContext* c = frame ? frame->Context() : nullptr;
     if (!c)
         return;
@@ -179,7 +179,7 @@ void CWaveAxisSetupDlg::OnRangeToAll()
     c->commonRange.divisions = m_nDivisions;
     const int file = frame->FileIndex();
     if (c->forEachWindow) {
-        c->forEachWindow([file](CMyWnd& w) {
+        c->forEachWindow([file](IDataWindowHost& w) {
             if (w.FileIndex() == file && w.ShowsSignal() && w.XScale())
                 w.XScale()->ApplyCommonRange();
         });
@@ -190,14 +190,14 @@ void CWaveAxisSetupDlg::OnColorsToAll()
 {
     if (!updateData(true))
         return;
-    CMyWnd* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
+    IDataWindowHost* frame = m_pScale ? m_pScale->GetParentWnd() : nullptr;
     DataWindowContext* c = frame ? frame->Context() : nullptr;
     if (!c)
         return;
     c->scaleBack = m_state.background;
     c->scaleText = m_state.text;
     if (c->forEachWindow)
-        c->forEachWindow([](CMyWnd& w) { w.ApplyScaleColors(); });
+        c->forEachWindow([](IDataWindowHost& w) { w.ApplyScaleColors(); });
 }
 
 void CWaveAxisSetupDlg::OnTextColor()

@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/CWaveViewWnd.h"
+#include "wave/shell/datawnd/panes/CWaveViewWnd.h"
 
 #include <QBitmap>
 #include <QFontInfo>
@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "common/ui/GdiCanvas.h"
-#include "wave/shell/datawnd/CMyWnd.h"
-#include "wave/shell/datawnd/CWaveAxisWnd.h"
-#include "wave/shell/datawnd/DataWindowContext.h"
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+#include "wave/shell/datawnd/panes/IDataWindowHost.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ GdiRect Ordered(const GdiRect& r)
 
 } // namespace
 
-CWaveViewWnd::CWaveViewWnd(CMyWnd* frame) : QWidget(frame), m_pFrame(frame)
+CWaveViewWnd::CWaveViewWnd(IDataWindowHost* frame) : QWidget(frame ? frame->HostWidget() : nullptr), m_pFrame(frame)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,4 +1,4 @@
-#include "wave/shell/datawnd/PlotRules.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 #include "common/RoundToInt.h"
 
