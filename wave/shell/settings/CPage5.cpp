@@ -14,7 +14,6 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/settings/CCrosSectSetupDlg.h"
-#include "wave/shell/settings/CWaveletDlg.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ enum : int {
 
 } // namespace
 
-CPage5::CPage5(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt)
+CPage5::CPage5(const WaveletSheetContext& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt)
     : CWaveletPage(sheet, strings, prompt)
 {
     setObjectName("CPage5");
@@ -51,7 +50,7 @@ void CPage5::SetResolution(std::uint32_t& setting, double typed, int mapType, st
     if (typed < 1 || typed > 4294967295.0 || static_cast<std::uint32_t>(typed) == setting)
         return;
     for (int f = 0; f < CProcMan::FileCount; ++f)
-        m_Sheet.InvalidateFiltered(f);
+        m_Ctx.invalidateFiltered(f);
     setting = std::max(static_cast<std::uint32_t>(typed), atLeast);
     KembraSettings& st = *m_Ctx.settings;
     st.waveletLines = st.tf.WaveletLines();
@@ -261,7 +260,7 @@ void CPage5::OnWignerChange()
     if (choice < 0 || static_cast<std::uint32_t>(choice) == tf.FreqResolution_W)
         return;
     for (int f = 0; f < CProcMan::FileCount; ++f)
-        m_Sheet.InvalidateFiltered(f);
+        m_Ctx.invalidateFiltered(f);
     tf.FreqResolution_W = static_cast<std::uint32_t>(choice);
     m_Ctx.procMan->RecalcAllMaps(TfSettings::MapWigner);
 }
@@ -270,7 +269,7 @@ void CPage5::OnShow(int file)
 {
     if (Starting())
         return;
-    m_Sheet.ShowOverlay(file, isItemChecked(file == 0 ? IDC_SHOW1 : IDC_SHOW2));
+    m_Ctx.showOverlay(file, isItemChecked(file == 0 ? IDC_SHOW1 : IDC_SHOW2));
 }
 
 void CPage5::OnConstDistance(int file)

@@ -14,7 +14,7 @@ public:
         IDC_CONST2 = 1123, IDC_SPIRALS = 1091, IDC_SPIRAL_D = 1068, IDC_SPIRAL_N = 1069, IDC_BLACK_WHITE = 1082,
     };
 
-    CPage5(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt);
+    CPage5(const WaveletSheetContext& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt);
 
     void ShowValues() override;
     void EnableControls();

@@ -39,15 +39,20 @@ CWaveletDlg::CWaveletDlg(const plat::StringTable& strings, plat::IUserPrompt* pr
     : DialogBase(strings, prompt, parent), m_Ctx(std::move(context))
 {
     setObjectName("CWaveletDlg");
+    m_Ctx.updateControls = [this] { UpdateControls(); };
+    m_Ctx.invalidateFiltered = [this](int file) { InvalidateFiltered(file); };
+    m_Ctx.showOverlay = [this](int file, bool on) { ShowOverlay(file, on); };
+    m_Ctx.autoRecognize = [this](int file, bool on) { AutoRecognize(file, on); };
+    m_Ctx.irregularView = [this](int file, bool on) { IrregularView(file, on); };
     setModal(false);
     setWindowTitle(QString::fromStdString(text(25300)));
     auto* root = new QVBoxLayout(this);
     m_pTabs = new QTabWidget;
     m_pTabs->tabBar()->setExpanding(false);
     root->addWidget(m_pTabs);
-    m_pCommon = new CPage5(*this, strings, prompt);
-    m_pOsc1 = new CPage1(*this, strings, prompt);
-    m_pOsc2 = new CPage2(*this, strings, prompt);
+    m_pCommon = new CPage5(m_Ctx, strings, prompt);
+    m_pOsc1 = new CPage1(m_Ctx, strings, prompt);
+    m_pOsc2 = new CPage2(m_Ctx, strings, prompt);
     m_pTabs->addTab(m_pCommon, QString::fromStdString(text(25301)));
     m_pTabs->addTab(m_pOsc1, QString::fromStdString(text(25302)));
     m_pTabs->addTab(m_pOsc2, QString::fromStdString(text(25303)));

@@ -14,7 +14,6 @@
 
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
-#include "wave/shell/settings/CWaveletDlg.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ double Step(double v)
 
 } // namespace
 
-CWaveletFilePage::CWaveletFilePage(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt,
-                                   int file, const Ids& ids)
+CWaveletFilePage::CWaveletFilePage(const WaveletSheetContext& sheet, const plat::StringTable& strings,
+                                   plat::IUserPrompt* prompt, int file, const Ids& ids)
     : CWaveletPage(sheet, strings, prompt), m_nFile(file), m_Ids(ids)
 {
     setObjectName(file == 0 ? "CPage1" : "CPage2");
@@ -112,7 +111,7 @@ void CWaveletFilePage::AddFields()
                   const auto typed = static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
                   if (typed == pm.m_FilterPage[f].m_nFilterPercent)
                       return;
-                  m_Sheet.InvalidateFiltered(f);
+                  m_Ctx.invalidateFiltered(f);
                   pm.m_FilterPage[f].SetThresholdPercent(typed);
                   pm.RedrawMap(f);
               },
@@ -397,7 +396,7 @@ void CWaveletFilePage::OnRowSwitch()
         s.useT0 = t0;
         s.useF = fr;
     });
-    m_Sheet.UpdateControls();
+    m_Ctx.updateControls();
 }
 
 void CWaveletFilePage::OnA0S0(bool a0)
@@ -407,14 +406,14 @@ void CWaveletFilePage::OnA0S0(bool a0)
     const bool on = !(a0 ? WorkingSearch().useA0 : WorkingSearch().useS0);
     Search([&](LambSearchSettings& s) { (a0 ? s.useA0 : s.useS0) = on; });
     checkItem(a0 ? m_Ids.useA0 : m_Ids.useS0, on);
-    m_Sheet.UpdateControls();
+    m_Ctx.updateControls();
 }
 
 void CWaveletFilePage::OnAutoRecognizing()
 {
     if (Starting())
         return;
-    m_Sheet.AutoRecognize(m_nFile, isItemChecked(m_Ids.autoRecognize));
+    m_Ctx.autoRecognize(m_nFile, isItemChecked(m_Ids.autoRecognize));
 }
 
 void CWaveletFilePage::OnIrregularSwitch()
@@ -423,12 +422,12 @@ void CWaveletFilePage::OnIrregularSwitch()
         return;
     m_Ctx.procMan->m_bIrregularPoint2[m_nFile] = isItemChecked(m_Ids.point2) ? 1 : 0;
     m_Ctx.procMan->m_bIrregularT0Used[m_nFile] = isItemChecked(m_Ids.t0Used) ? 1 : 0;
-    m_Sheet.UpdateControls();
+    m_Ctx.updateControls();
 }
 
 void CWaveletFilePage::OnView()
 {
     if (Starting())
         return;
-    m_Sheet.IrregularView(m_nFile, isItemChecked(m_Ids.view));
+    m_Ctx.irregularView(m_nFile, isItemChecked(m_Ids.view));
 }

@@ -18,8 +18,8 @@ public:
             l2, d1, d2, irregularT0, point2, t0Used, view;
     };
 
-    CWaveletFilePage(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt, int file,
-                     const Ids& ids);
+    CWaveletFilePage(const WaveletSheetContext& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt,
+                     int file, const Ids& ids);
 
     int File() const { return m_nFile; }
     const Ids& ControlIds() const { return m_Ids; }

@@ -11,7 +11,6 @@
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "wave/shell/base/AcceleratingSpin.h"
-#include "wave/shell/settings/CWaveletDlg.h"
 
 namespace {
 
@@ -38,8 +37,9 @@ std::optional<double> Parse(const std::string& text, bool real)
 
 } // namespace
 
-CWaveletPage::CWaveletPage(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt)
-    : DialogBase(strings, prompt, nullptr), m_Sheet(sheet), m_Ctx(sheet.Context())
+CWaveletPage::CWaveletPage(const WaveletSheetContext& sheet, const plat::StringTable& strings,
+                           plat::IUserPrompt* prompt)
+    : DialogBase(strings, prompt, nullptr), m_Ctx(sheet)
 {
     setWindowFlags(Qt::Widget);
 }

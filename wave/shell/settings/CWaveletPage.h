@@ -9,8 +9,6 @@
 #include "common/ui/DialogBase.h"
 #include "wave/shell/settings/WaveletSheetContext.h"
 
-class CWaveletDlg;
-
 // A page of the spectrogram settings sheet. Its numeric fields act when they lose the focus
 // or their spin is stepped: the text is read, the field's rule applied and stored, and the
 // stored value shown again. A text that is no number gets the standard message and the
@@ -18,7 +16,7 @@ class CWaveletDlg;
 class CWaveletPage : public DialogBase {
     Q_OBJECT
 public:
-    CWaveletPage(CWaveletDlg& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt);
+    CWaveletPage(const WaveletSheetContext& sheet, const plat::StringTable& strings, plat::IUserPrompt* prompt);
 
     // Shows every stored value and switch again.
     virtual void ShowValues() = 0;
@@ -45,7 +43,6 @@ protected:
     bool Starting() const;
     void ConnectCheck(int id, std::function<void()> handler);
 
-    CWaveletDlg& m_Sheet;
     const WaveletSheetContext& m_Ctx;
     std::vector<Field> m_Fields;
     std::vector<std::pair<int, int>> m_Spins;   // spin id, field id

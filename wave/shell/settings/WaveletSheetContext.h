@@ -6,7 +6,8 @@ class CProcMan;
 struct KembraSettings;
 
 // What the spectrogram settings sheet reaches of the main frame: the settings it writes, the
-// processing manager whose per-file values it changes, and the frame's own operations.
+// processing manager whose per-file values it changes, and the frame's own operations; and
+// what the sheet's pages reach of the sheet, which the sheet fills in for them.
 struct WaveletSheetContext {
     KembraSettings* settings = nullptr;
     CProcMan* procMan = nullptr;
@@ -23,4 +24,12 @@ struct WaveletSheetContext {
     std::function<void(bool on)> setAutoRecognizingView;
     // The cross sections were set up: the data windows rebuild their section curves.
     std::function<void()> resetAxes;
+
+    // The sheet's own operations: its enabling rules over the pages' controls, a file's
+    // stale filtered signal, and the overlay modes of a file that exclude each other.
+    std::function<void()> updateControls;
+    std::function<void(int file)> invalidateFiltered;
+    std::function<void(int file, bool on)> showOverlay;
+    std::function<void(int file, bool on)> autoRecognize;
+    std::function<void(int file, bool on)> irregularView;
 };
