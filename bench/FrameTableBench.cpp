@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/ScriptedPrompt.h"
-#include "wave/shell/CWaveHeaderDlg.h"
-#include "wave/shell/KembraSettings.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
 #include "wave/analysis/KembraStrings.h"
 
 namespace {

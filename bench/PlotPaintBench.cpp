@@ -14,12 +14,12 @@
 #include <memory>
 
 #include "wave/analysis/CProcMan.h"
-#include "wave/shell/CMyWnd.h"
-#include "wave/shell/CPlotWnd.h"
-#include "wave/shell/CWaveAxisWnd.h"
-#include "wave/shell/DataWindowContext.h"
-#include "wave/shell/KembraSettings.h"
-#include "wave/shell/MapPalette.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/datawnd/CMyWnd.h"
+#include "wave/shell/datawnd/MapPalette.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "FuzzInputFile.h"
 
 #include "platform/qt/QtProfileStore.h"
-#include "wave/shell/KembraSettings.h"
+#include "wave/shell/base/KembraSettings.h"
 
 #include <fstream>
 #include <string>

@@ -5,7 +5,7 @@
 #include "main/graphs/files/AdditionalLineReader.h"
 #include "main/graphs/files/LoadLineFile.h"
 #include "platform/FileError.h"
-#include "wave/shell/FrameListFile.h"
+#include "wave/shell/table/FrameListFile.h"
 
 #include <string>
 #include <vector>

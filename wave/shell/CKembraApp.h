@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/KembraServices.h"
-#include "wave/shell/KembraSettings.h"
 
 class CMainFrame;
 namespace plat {

@@ -12,9 +12,9 @@
 
 #include "common/ui/CPrintSettings.h"
 #include "wave/analysis/CProcMan.h"
+#include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/KembraServices.h"
-#include "wave/shell/KembraSettings.h"
 #include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
 

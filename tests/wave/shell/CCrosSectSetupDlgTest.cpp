@@ -1,4 +1,4 @@
-#include "wave/shell/CCrosSectSetupDlg.h"
+#include "wave/shell/settings/CCrosSectSetupDlg.h"
 
 #include "platform/ScriptedPrompt.h"
 #include "wave/analysis/KembraStrings.h"

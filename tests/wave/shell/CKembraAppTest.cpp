@@ -4,9 +4,9 @@
 #include "platform/qt/QtProfileStore.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/CMainFrame.h"
-#include "wave/shell/CMyWnd.h"
-#include "wave/shell/CWaveAxisWnd.h"
-#include "wave/shell/DataWindowSet.h"
+#include "wave/shell/datawnd/CMyWnd.h"
+#include "wave/shell/datawnd/DataWindowSet.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
 #include <QImage>
 #include <QMdiArea>

@@ -1,10 +1,10 @@
-#include "wave/shell/CMainParamDlg.h"
+#include "wave/shell/table/CMainParamDlg.h"
 
 #include "common/ui/DialogRunner.h"
 #include "platform/ScriptedPrompt.h"
 #include "wave/analysis/KembraStrings.h"
-#include "wave/shell/KembraSettings.h"
-#include "wave/shell/SpectralIntervalChain.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/table/SpectralIntervalChain.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wave/shell/FrameTableText.h"
+#include "wave/shell/table/FrameTableText.h"
 
 namespace {
 

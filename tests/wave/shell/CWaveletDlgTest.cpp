@@ -1,14 +1,14 @@
-#include "wave/shell/CWaveletDlg.h"
+#include "wave/shell/settings/CWaveletDlg.h"
 
 #include "common/ui/DialogRunner.h"
 #include "platform/ScriptedPrompt.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/KembraStrings.h"
-#include "wave/shell/CCrosSectSetupDlg.h"
-#include "wave/shell/CPage1.h"
-#include "wave/shell/CPage2.h"
-#include "wave/shell/CPage5.h"
-#include "wave/shell/KembraSettings.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/settings/CCrosSectSetupDlg.h"
+#include "wave/shell/settings/CPage1.h"
+#include "wave/shell/settings/CPage2.h"
+#include "wave/shell/settings/CPage5.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -19,11 +19,11 @@
 
 #include "ShellFixture.h"
 #include "common/ui/RecordingCanvas.h"
-#include "wave/shell/COscWnd.h"
-#include "wave/shell/CPlotWnd.h"
-#include "wave/shell/CSpectrumViewWnd.h"
-#include "wave/shell/CWaveletWnd.h"
-#include "wave/shell/DataWindowSet.h"
+#include "wave/shell/datawnd/COscWnd.h"
+#include "wave/shell/datawnd/CSpectrumViewWnd.h"
+#include "wave/shell/datawnd/CWaveletWnd.h"
+#include "wave/shell/datawnd/DataWindowSet.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
 
 namespace data_windows {
 

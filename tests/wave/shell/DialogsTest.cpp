@@ -1,5 +1,5 @@
-#include "wave/shell/CAverageSpectraDlg.h"
-#include "wave/shell/CConvertSetupDlg.h"
+#include "wave/shell/dialogs/CAverageSpectraDlg.h"
+#include "wave/shell/dialogs/CConvertSetupDlg.h"
 
 #include "common/ui/DialogRunner.h"
 #include "platform/ScriptedPrompt.h"

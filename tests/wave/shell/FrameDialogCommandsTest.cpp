@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
 #include "wave/files/OscFileReader.h"
-#include "wave/shell/CFilterDlg.h"
-#include "wave/shell/CMainParamDlg.h"
-#include "wave/shell/CPage5.h"
-#include "wave/shell/CWaveHeaderDlg.h"
-#include "wave/shell/CWaveletDlg.h"
-#include "wave/shell/CWaveletFilePage.h"
-#include "wave/shell/SpectralIntervalChain.h"
+#include "wave/shell/settings/CPage5.h"
+#include "wave/shell/settings/CWaveletDlg.h"
+#include "wave/shell/settings/CWaveletFilePage.h"
+#include "wave/shell/table/CFilterDlg.h"
+#include "wave/shell/table/CMainParamDlg.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
+#include "wave/shell/table/SpectralIntervalChain.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "wave/shell/FrameListFile.h"
-#include "wave/shell/FrameTableText.h"
+#include "wave/shell/table/FrameListFile.h"
+#include "wave/shell/table/FrameTableText.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "wave/shell/FrameParamFormatter.h"
+#include "wave/shell/table/FrameParamFormatter.h"
 
 #include "platform/ScriptedPrompt.h"
 #include "wave/analysis/KembraStrings.h"

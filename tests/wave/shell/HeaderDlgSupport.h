@@ -11,8 +11,8 @@
 
 #include "platform/ScriptedPrompt.h"
 #include "wave/files/OscFileReader.h"
-#include "wave/shell/CWaveHeaderDlg.h"
-#include "wave/shell/KembraSettings.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
 #include "wave/analysis/KembraStrings.h"
 
 #include "OscFixture.h"

@@ -1,4 +1,4 @@
-#include "wave/shell/KembraSettings.h"
+#include "wave/shell/base/KembraSettings.h"
 
 #include "platform/MemoryProfileStore.h"
 #include "platform/qt/QtProfileStore.h"

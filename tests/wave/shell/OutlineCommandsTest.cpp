@@ -15,7 +15,7 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/TfSettings.h"
 #include "wave/shell/CViewBar.h"
-#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 #include "wave/shell/FrameCommands.h"
 #include "SaveRendering.h"
 

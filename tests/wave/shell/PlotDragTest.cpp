@@ -14,12 +14,12 @@
 #include "DataWindowsSupport.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/analysis/DispersionCalculator.h"
-#include "wave/shell/CCorrelWnd.h"
-#include "wave/shell/CDispertionCurveDlg.h"
-#include "wave/shell/FrameCommands.h"
 #include "wave/shell/CViewBar.h"
-#include "wave/shell/CWaveAxisWnd.h"
-#include "wave/shell/CrossSectionList.h"
+#include "wave/shell/datawnd/CCorrelWnd.h"
+#include "wave/shell/datawnd/panes/CrossSectionList.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/dialogs/CDispertionCurveDlg.h"
+#include "wave/shell/FrameCommands.h"
 #include "SaveRendering.h"
 
 using namespace data_windows;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "wave/shell/AxisTickBuilder.h"
-#include "wave/shell/MapPalette.h"
-#include "wave/shell/PlotRules.h"
+#include "wave/shell/base/AxisTickBuilder.h"
+#include "wave/shell/datawnd/MapPalette.h"
+#include "wave/shell/datawnd/panes/PlotRules.h"
 
 namespace {
 

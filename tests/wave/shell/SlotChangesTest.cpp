@@ -9,10 +9,10 @@
 #include "DataWindowsSupport.h"
 #include "common/ui/DialogRunner.h"
 #include "wave/shell/CViewBar.h"
-#include "wave/shell/CWaveHeaderDlg.h"
-#include "wave/shell/CWaveletDlg.h"
-#include "wave/shell/CWaveletFilePage.h"
 #include "wave/shell/FrameCommands.h"
+#include "wave/shell/settings/CWaveletDlg.h"
+#include "wave/shell/settings/CWaveletFilePage.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
 #include "SaveRendering.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "DataWindowsSupport.h"
 #include "wave/shell/CViewBar.h"
-#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 #include "wave/shell/FrameCommands.h"
 
 namespace {

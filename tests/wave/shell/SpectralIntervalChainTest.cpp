@@ -1,4 +1,4 @@
-#include "wave/shell/SpectralIntervalChain.h"
+#include "wave/shell/table/SpectralIntervalChain.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "DataWindowsSupport.h"
-#include "wave/shell/CMyWnd.h"
 #include "wave/shell/CViewBar.h"
-#include "wave/shell/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/CMyWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
 
 namespace {
 

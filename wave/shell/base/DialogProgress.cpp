@@ -1,0 +1,52 @@
+#include "wave/shell/base/DialogProgress.h"
+
+#include "common/ui/CLoadProgressDlg.h"
+#include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
+
+DialogProgress::DialogProgress(const plat::StringTable& strings, plat::IUserPrompt& prompt, QWidget* owner,
+                               std::uint32_t captionId, bool cancellable)
+    : prompt_(prompt), strings_(strings), cancellable_(cancellable)
+{
+    auto dialog = std::make_unique<CLoadProgressDlg>(strings, captionId, true);
+    if (dialog->Create(owner)) {
+        dialog->SetRange(0, 100);
+        dialog->SetPos(0);
+        dialog_ = std::move(dialog);
+    }
+}
+
+DialogProgress::~DialogProgress()
+{
+    if (dialog_)
+        dialog_->DestroyWindow();
+}
+
+void DialogProgress::setPos(int percent)
+{
+    if (dialog_)
+        dialog_->SetPos(percent);
+}
+
+void DialogProgress::setText(const std::string& text)
+{
+    if (dialog_)
+        dialog_->SetText(text);
+}
+
+bool DialogProgress::stopRequested()
+{
+    if (!dialog_ || !cancellable_)
+        return false;
+    dialog_->PumpMessages();
+    if (!dialog_->IsCancelled())
+        return false;
+    constexpr std::uint32_t kCompleteTheOperation = 57758;
+    const int answer = prompt_.messageBox(strings_.get(kCompleteTheOperation), {},
+                                          plat::MB_YESNO | plat::MB_ICONQUESTION);
+    if (answer == plat::IDYES)
+        return true;
+    // Declined: the request is cleared and the work goes on.
+    dialog_->ClearCancel();
+    return false;
+}

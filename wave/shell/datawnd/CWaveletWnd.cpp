@@ -1,0 +1,178 @@
+#include "wave/shell/datawnd/CWaveletWnd.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/RoundToInt.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/analysis/DispersionCalculator.h"
+#include "wave/files/TagOscFrameInfo.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/datawnd/COscWnd.h"
+#include "wave/shell/datawnd/MapPalette.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+#include "wave/shell/datawnd/panes/CWaveAxisWnd.h"
+#include "wave/shell/datawnd/panes/DataWindowContext.h"
+
+namespace {
+
+constexpr COLORREF kColourBackground = RGB(0x8D, 0x0B, 0xE7);
+
+} // namespace
+
+COLORREF CWaveletWnd::MapBackground() const
+{
+    const bool grey = m_pContext && m_pContext->settings && m_pContext->settings->colorWavelet;
+    return grey ? RGB(255, 255, 255) : kColourBackground;
+}
+
+int CWaveletWnd::Lines() const
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    return pm ? std::max(1, pm->m_nMapLines[static_cast<std::size_t>(FileIndex())]) : 1;
+}
+
+void CWaveletWnd::Init()
+{
+    SetShowsSignal(true);
+    m_pPlot->SetKind(CPlotWnd::KindMap);
+    m_pPlot->SetBkColor(MapBackground(), false);
+    m_pXScale->SetDivisions(4);
+    m_pYScale->SetDivisions(5);
+    LayoutChildren(false);
+    Clear();
+}
+
+void CWaveletWnd::UpdateAxes()
+{
+    const TAG_OSC_FRAME_INFO* r = m_pContext ? m_pContext->currentRecord(FileIndex()) : nullptr;
+    // A map row has no more cells than the frame has samples.
+    const int columns = r ? static_cast<int>(std::min<std::uint32_t>(r->wave.samples, 65536)) : 1;
+    if (!m_pPlot->SetMapSize(Lines(), columns, m_pPlot->BkColor()))
+        return;
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    const int type = pm ? pm->m_nMapType[static_cast<std::size_t>(FileIndex())] : 0;
+    double dt = COscWnd::TimeStep(r ? r->wave.rateKHz : 0);
+    if (type == 2 && pm)
+        dt = pm->Settings().TimeResolution_CW;
+    m_pXScale->SetUnitsFactor(dt, COscWnd::TimeDecimals(dt));
+    m_pPlot->m_nFreqExtent = RoundToInt((r ? r->wave.durationUs : 0) / dt);
+    if (m_pPlot->m_nFreqExtent <= 0)
+        m_pPlot->m_nFreqExtent = r ? static_cast<int>(r->wave.samples) : 1000;
+    m_pXScale->SetAutoExtent(m_pPlot->m_nFreqExtent);
+    m_pPlot->m_fEntropy = 0.0f;
+    const double maxSpectrum = pm ? pm->Settings().MaxSpectrum : 500.0;
+    const WaveAxisState xs = m_pXScale->GetState();
+    const WaveAxisState ys = m_pYScale->GetState();
+    const int top = ys.automatic ? RoundToInt(maxSpectrum / m_pYScale->UnitsFactor() + 0.5) : ys.maximum;
+    SetRange(0, top, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum, 0, false);
+}
+
+void CWaveletWnd::FillMap()
+{
+    m_pPlot->SetBkColor(MapBackground(), false);
+    m_pPlot->ResetSeries(static_cast<int>(MapBackground()));
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (pm && pm->m_nMapType[static_cast<std::size_t>(FileIndex())] != 0)
+        Redraw();
+    else
+        m_pPlot->update();
+}
+
+// Under the recognition view the curves belong to the wall the frame was recorded on: its
+// thickness (to the micrometre) becomes the dispersion curves' when it differs.
+void CWaveletWnd::SyncThicknessWithFrame()
+{
+    if (!m_pContext->showsRecognition(FileIndex()))
+        return;
+    const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
+    if (!r || !std::isfinite(r->wave.thicknessMm) || !(r->wave.thicknessMm > 0.0f))
+        return;
+    CProcMan& pm = *m_pContext->procMan;
+    const auto micrometres = [](double mm) { return RoundToInt(mm * 1000.0); };
+    if (micrometres(r->wave.thicknessMm) != micrometres(pm.Dispersion().Settings().d) && m_pContext->setThickness)
+        m_pContext->setThickness(micrometres(r->wave.thicknessMm) * 0.001);
+}
+
+void CWaveletWnd::Redraw()
+{
+    if (!m_pContext || !m_pContext->procMan)
+        return;
+    CProcMan& pm = *m_pContext->procMan;
+    const auto f = static_cast<std::size_t>(FileIndex());
+    SyncThicknessWithFrame();
+    const int type = pm.m_nMapType[f];
+    if (type == 0)
+        return;
+    const KembraSettings* s = m_pContext->settings;
+    const bool log = pm.m_bLogSpectrum[f] != 0;
+    static constexpr int kCaption[4] = {4, 0, 2, 5};
+    const std::string& caption = Caption(kCaption[type] + (log && type != 0 ? 1 : 0));
+    if (!caption.empty())
+        SetCaption(caption);
+    MapPalette::Options o;
+    o.maximum = pm.m_fMapMax[f];
+    o.logarithmic = log;
+    o.greyscale = s && s->colorWavelet;
+    o.thresholdPercent = s ? s->thresholdMax[f] : 0;
+    o.background = MapBackground();
+    o.factor = s ? (type == 1 ? s->colorFactor[f] : type == 2 ? s->colorFactorCW[f] : s->colorFactorW[f]) : 0.85f;
+    if (type != 1) {
+        m_pPlot->m_bShowSections = false;
+        m_pPlot->m_bShowMain = true;
+    }
+    const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
+    // A map row holds as many cells as the map has columns, never more than the frame.
+    const auto width = static_cast<std::size_t>(m_pPlot->MapColumns());
+    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, width, pm.m_pMap[f].Columns()});
+    const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), static_cast<std::size_t>(m_pPlot->MapRows()));
+    for (std::size_t l = 0; l < lines; ++l) {
+        const float* row = pm.m_pMap[f].Row(l);
+        for (std::size_t k = 0; k < n; ++k) {
+            const float v = row[k];
+            if (v == 0.0f)
+                continue;
+            const std::size_t cell = l * width + k;
+            m_pPlot->m_pSeriesX[cell] = MapPalette::Percent(v, o.maximum);
+            m_pPlot->m_pSeriesY[cell] = static_cast<std::int32_t>(MapPalette::Colour(v, o));
+        }
+    }
+    m_pPlot->MapChanged();
+    m_pPlot->m_bMapShown = true;
+    if (pm.m_bOverlayShown[f])
+        pm.SetMapMarkers(FileIndex());
+    const WaveAxisState xs = m_pXScale->GetState();
+    const WaveAxisState ys = m_pYScale->GetState();
+    const int top = ys.automatic ? static_cast<int>(pm.Settings().MaxSpectrum) : ys.maximum;
+    SetRange(xs.automatic ? 0 : xs.minimum, top, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum,
+             ys.automatic ? 0 : ys.minimum, false);
+    m_pPlot->repaint();
+}
+
+void CWaveletWnd::Clear()
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (!pm || pm->m_nMapType[static_cast<std::size_t>(FileIndex())] == 0) {
+        const std::string& caption = Caption(4);
+        if (!caption.empty())
+            SetCaption(caption);
+    }
+    m_pPlot->m_fEntropy = 0.0f;
+    m_pPlot->m_bMapShown = false;
+    m_pPlot->ResetSeries(static_cast<int>(MapBackground()));
+    m_pPlot->update();
+}
+
+void CWaveletWnd::keyPressEvent(QKeyEvent* event)
+{
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (event->key() == Qt::Key_Escape && pm && pm->m_bOverlayShown[static_cast<std::size_t>(FileIndex())]) {
+        m_pPlot->m_bDragging2 = false;
+        m_pPlot->releaseMouse();
+        m_pPlot->update();
+        return;
+    }
+    CMyWnd::keyPressEvent(event);
+}

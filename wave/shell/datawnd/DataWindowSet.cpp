@@ -1,0 +1,212 @@
+#include "wave/shell/datawnd/DataWindowSet.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/UserPrompt.h"
+#include "wave/analysis/CProcMan.h"
+#include "wave/shell/base/KembraSettings.h"
+#include "wave/shell/datawnd/CCorrelWnd.h"
+#include "wave/shell/datawnd/COscWnd.h"
+#include "wave/shell/datawnd/CSpectrumViewWnd.h"
+#include "wave/shell/datawnd/CWaveletWnd.h"
+#include "wave/shell/datawnd/panes/CPlotWnd.h"
+
+DataWindowSet::DataWindowSet(QMdiArea* mdi, const DataWindowContext& context) : m_pMdi(mdi), m_context(context)
+{
+    m_context.forEachWindow = [this](const std::function<void(IDataWindowHost&)>& action) {
+        ForEach([&action](CMyWnd& w) { action(w); });
+    };
+    m_context.redrawFileViews = [this](int f) { RedrawFileViews(f); };
+}
+
+DataWindowSet::~DataWindowSet() = default;
+
+std::string DataWindowSet::Prefixed(int f, std::uint32_t id) const
+{
+    return std::to_string(f + 1) + ". " + m_context.text(id);
+}
+
+template <typename W>
+W* DataWindowSet::Make(int f, std::uint32_t captionId, std::uint32_t failureId, const QRect& at)
+{
+    auto* w = new W(&m_context);
+    const std::string title = f >= 0 ? Prefixed(f, captionId) : m_context.text(captionId);
+    if (!w->Create(title, m_pMdi)) {
+        delete w;
+        if (m_context.prompt)
+            m_context.prompt->messageBox(m_context.text(failureId), {}, plat::MB_OK);
+        return nullptr;
+    }
+    w->SubWindow()->setGeometry(at);
+    w->SetFileIndex(std::max(f, 0));
+    return w;
+}
+
+bool DataWindowSet::CreateDataWindows(int f)
+{
+    const auto i = static_cast<std::size_t>(f);
+    const QRect area = m_pMdi->viewport()->rect();
+    const int W = std::max(120, area.width() / 3);
+    const int H = std::max(90, area.height() / 3);
+    if (!m_osc[i]) {
+        m_osc[i] = Make<COscWnd>(f, 20142, 20121, QRect(0, f * H, W, H));
+        if (!m_osc[i])
+            return false;
+        m_osc[i]->SetCaptions({Prefixed(f, 20142), Prefixed(f, 20143)});
+        m_osc[i]->Init();
+    } else {
+        m_osc[i]->UpdateAxes();
+    }
+    if (!m_spectrum[i]) {
+        m_spectrum[i] = Make<CSpectrumViewWnd>(f, 20144, 20122, QRect(W, f * H, W, H));
+        if (!m_spectrum[i])
+            return false;
+        m_spectrum[i]->SetCaptions({Prefixed(f, 20144), Prefixed(f, 20145)});
+        m_spectrum[i]->Init();
+    } else {
+        m_spectrum[i]->UpdateAxes();
+    }
+    if (!m_map[i]) {
+        m_map[i] = Make<CWaveletWnd>(f, 20146, 20123, QRect(2 * W, f * H, W, H));
+        if (!m_map[i])
+            return false;
+        m_map[i]->SetCaptions({Prefixed(f, 20147), Prefixed(f, 20148), Prefixed(f, 20149), Prefixed(f, 20150),
+                               Prefixed(f, 20146), Prefixed(f, 20151), Prefixed(f, 20152)});
+        m_map[i]->Init();
+    }
+    return true;
+}
+
+bool DataWindowSet::CreateCorrelWindows()
+{
+    const QRect area = m_pMdi->viewport()->rect();
+    const int half = std::max(120, area.width() / 2);
+    const int H = std::max(90, area.height() / 3);
+    for (int which = 0; which < 2; ++which) {
+        QPointer<CCorrelWnd>& w = which == 0 ? m_correl : m_correlInterval;
+        if (w)
+            continue;
+        w = Make<CCorrelWnd>(-1, which == 0 ? 20153 : 20154, 20124, QRect(which * half, 2 * H, half, H));
+        if (!w)
+            return false;
+        w->Init();
+    }
+    return true;
+}
+
+void DataWindowSet::FrameShown(int f)
+{
+    const auto i = static_cast<std::size_t>(f);
+    if (!CreateDataWindows(f))
+        return;
+    m_osc[i]->ShowFrame();
+    m_spectrum[i]->ShowSpectrum();
+    CProcMan* pm = m_context.procMan;
+    if (pm && pm->HasWaveform(0) && pm->HasWaveform(1) && CreateCorrelWindows()) {
+        m_correl->UpdateAxes();
+        m_correlInterval->UpdateAxes();
+    }
+}
+
+void DataWindowSet::SpectrumShown(int f)
+{
+    if (CSpectrumViewWnd* w = Spectrum(f))
+        w->ShowSpectrum();
+}
+
+void DataWindowSet::CorrelationShown(int which)
+{
+    if (CCorrelWnd* w = Correl(which))
+        w->ShowCorrelation();
+}
+
+void DataWindowSet::FileCleared(int f)
+{
+    const auto i = static_cast<std::size_t>(f);
+    if (m_osc[i])
+        m_osc[i]->Clear();
+    if (m_spectrum[i])
+        m_spectrum[i]->Clear();
+    if (m_map[i])
+        m_map[i]->Clear();
+    // A correlation needs both files.
+    for (CCorrelWnd* w : {m_correl.data(), m_correlInterval.data()})
+        if (w)
+            w->Clear();
+}
+
+void DataWindowSet::ForEach(const std::function<void(CMyWnd&)>& action) const
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (CMyWnd* w : {static_cast<CMyWnd*>(m_osc[i]), static_cast<CMyWnd*>(m_spectrum[i]),
+                          static_cast<CMyWnd*>(m_map[i])}) {
+            if (w)
+                action(*w);
+        }
+    }
+    for (CMyWnd* w : {static_cast<CMyWnd*>(m_correl), static_cast<CMyWnd*>(m_correlInterval)}) {
+        if (w)
+            action(*w);
+    }
+}
+
+bool DataWindowSet::HasMapWindow(int f)
+{
+    return m_map[static_cast<std::size_t>(f)] != nullptr;
+}
+
+void DataWindowSet::UpdateMapAxes(int f)
+{
+    if (CWaveletWnd* w = Map(f))
+        w->UpdateAxes();
+}
+
+void DataWindowSet::RedrawMap(int f)
+{
+    CWaveletWnd* w = Map(f);
+    if (!w)
+        return;
+    w->Redraw();
+    // The profiles of the cross sections come from the map just drawn.
+    if (m_context.settings && m_context.settings->crossSectionCount() > 0)
+        RedrawFileViews(f);
+}
+
+void DataWindowSet::RedrawFileViews(int f)
+{
+    const CProcMan* pm = m_context.procMan;
+    if (!pm || f < 0 || f >= CProcMan::FileCount)
+        return;
+    if (COscWnd* w = Osc(f); w && pm->HasWaveform(f))
+        w->ShowFrame();
+    if (CSpectrumViewWnd* w = Spectrum(f); w && pm->m_nState[static_cast<std::size_t>(f)] != CProcMan::StateEmpty)
+        w->ShowSpectrum();
+}
+
+void DataWindowSet::ClearMap(int f)
+{
+    if (CWaveletWnd* w = Map(f))
+        w->Clear();
+}
+
+void DataWindowSet::InvalidateMap(int f)
+{
+    if (CWaveletWnd* w = Map(f))
+        w->Plot()->update();
+}
+
+void DataWindowSet::RedrawSpectrum(int f)
+{
+    SpectrumShown(f);
+}
+
+void DataWindowSet::SetMapMarkers(int f, std::int32_t time1, std::int32_t time2)
+{
+    CWaveletWnd* w = Map(f);
+    if (!w || (w->Plot()->m_nPickT1 == time1 && w->Plot()->m_nPickT2 == time2))
+        return;
+    w->Plot()->m_nPickT1 = time1;
+    w->Plot()->m_nPickT2 = time2;
+    w->Plot()->update();
+}
