@@ -73,7 +73,7 @@ const PageCase kPages[] = {
          QTest::mouseClick(sheet.MainPage()->ThresholdSpin()->UpButton(), Qt::LeftButton);
      },
      [](CKernel& kernel) { return std::to_string(FirstChannel(kernel).threshold); }},
-    {"Oscilloscope", OperatorTest::kOscCommand, 1,
+    {"Oscilloscope", main_cmd::OscParams, 1,
      [](CGenChanSetupMod& sheet) {
          ClickRow(sheet.Page(1), 0);
          sheet.Page(1)->item<QCheckBox>(COSCSetupMod::IDC_PRETRIGGER_ON)->click();
@@ -200,7 +200,7 @@ TEST_F(OptionsTest, WhileACalibrationRunsTheSettingsPagesOpenNothing)
     const bool boards = type >= 2 && type <= 5;
     EXPECT_EQ(Enabled(main_cmd::CalibratorsParams), !boards);
     host->Options()->calibrating = [] { return true; };
-    for (int command : {main_cmd::ChannelsParams, OperatorTest::kOscCommand, main_cmd::TimeDefinition, main_cmd::ParametersSettings}) {
+    for (int command : {main_cmd::ChannelsParams, main_cmd::OscParams, main_cmd::TimeDefinition, main_cmd::ParametersSettings}) {
         ASSERT_TRUE(Enabled(command)) << "enabled while calibrating, yet without effect";
         EXPECT_FALSE(WhileShown("CGenChanSetupMod", [](QWidget&) {}, [&] { Menu().Action(command)->trigger(); }))
             << command;
