@@ -2,7 +2,10 @@
 # Holds the tree's layout rules:
 #  1. main/frame is the operator's program's shell and stands on top: nothing under main/
 #     outside main/frame/ includes a header of main/frame/.
-#  2. A target built without Qt never links a Qt one, directly or through what it links.
+#  2. The waveform program's frame (the files directly in wave/shell/) stands on top of its
+#     folders the same way: nothing in a folder under wave/shell/ includes them, except the
+#     program's main() in wave/shell/main/.
+#  3. A target built without Qt never links a Qt one, directly or through what it links.
 #
 # usage: scripts/check-layout.sh SOURCE_ROOT TARGETS_FILE
 #   TARGETS_FILE has one line per target of the program sources, written at configure time
@@ -26,6 +29,17 @@ if [ -n "$upward" ]; then
   echo "Headers of the shell main/frame/ included from below it:"
   echo "$upward" | sed 's/^/  /'
   status=1
+fi
+
+if [ -d "$root/wave/shell" ]; then
+  roof=$(cd "$root" && grep -rnE --include='*.h' --include='*.cpp' \
+           '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]wave/shell/[^/"]+\.h' wave/shell \
+         | grep -E '^wave/shell/[^:]+/' | grep -v '^wave/shell/main/')
+  if [ -n "$roof" ]; then
+    echo "Headers of the waveform program's frame wave/shell/ included from its folders:"
+    echo "$roof" | sed 's/^/  /'
+    status=1
+  fi
 fi
 
 # Transitive closure over the link lines, from every target built without Qt.
