@@ -23,6 +23,7 @@ function(ae_add_library name type)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  ae_unity_build(${name})
 endfunction()
 
 # ae_add_program(<name> [QT] [LIBS <targets...>])
@@ -41,6 +42,7 @@ function(ae_add_program name)
   else()
     ae_use_precompiled_headers(${name} std)
   endif()
+  ae_unity_build(${name})
 endfunction()
 
 # The tests' own sources compile at -O1 in the optimised builds. The code under test keeps the
@@ -73,6 +75,7 @@ function(ae_add_test name)
     ae_use_precompiled_headers(${name} test)
   endif()
   ae_test_compile_options(${name})
+  ae_unity_build(${name})
   target_compile_definitions(${name} PRIVATE AE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              AE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   ae_discover_test_suites(${name} LABELS ${ARG_LABELS})

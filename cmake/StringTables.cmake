@@ -27,6 +27,8 @@ function(ae_add_string_table target function_name tsv)
     COMMENT "String table ${function_name} from ${tsv}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
+  # Every table names its entries alike; a table is data and gains nothing from a batch.
+  set_source_files_properties("${output}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_libraries(${target} PRIVATE platform)

@@ -5,16 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-// Record codes of the parameter records the modules report.
-inline constexpr std::uint16_t TAG_HW_HIT = 0xAF01;
-inline constexpr std::uint16_t TAG_HW_MODULE_STATE = 0xAF11;
-inline constexpr std::uint16_t TAG_HW_CHAN_STATUS = 0xAF21;
-inline constexpr std::uint16_t TAG_HW_AVG_AE = 0xAF31;
-inline constexpr std::uint16_t TAG_HW_COUNTERS = 0xAF41;
-inline constexpr std::uint16_t TAG_HW_AVG_AUX = 0xAF51;
-inline constexpr std::uint16_t TAG_HW_RADIO_PLAN = 0xAF61;
-inline constexpr std::uint16_t TAG_HW_BOARD_ACK = 0xAF71;
-inline constexpr std::uint16_t TAG_HW_SERVICE = 0xAF81;
+#include "kernel/acquisition/ParamRecordCodes.h"
 
 // One parameter record as every decoder reads it: u32 device identifier at 0 (board position
 // << 16 | module number), u16 record code at 4, then thirteen u16 words at 6 … 30, host byte

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "kernel/acquisition/ParamRecordCodes.h"
+
 // Window data messages, handler lists and record codes shared by the data manager and the
 // windows it feeds.
 
@@ -38,16 +40,7 @@ inline constexpr std::uint8_t GW_DEVICE_DATA = 29;
 inline constexpr std::uint8_t GW_DEVICE_MESSAGE = 30;
 inline constexpr std::uint8_t GW_OSC_DATA = 31;
 
-// Parameter record codes (the 16-bit word at byte offset 4).
-inline constexpr std::uint16_t TAG_HW_HIT = 0xAF01;
-inline constexpr std::uint16_t TAG_HW_MODULE_STATE = 0xAF11;
-inline constexpr std::uint16_t TAG_HW_CHAN_STATUS = 0xAF21;
-inline constexpr std::uint16_t TAG_HW_AVG_AE = 0xAF31;
-inline constexpr std::uint16_t TAG_HW_COUNTERS = 0xAF41;
-inline constexpr std::uint16_t TAG_HW_AVG_AUX = 0xAF51;
-inline constexpr std::uint16_t TAG_HW_RADIO_PLAN = 0xAF61;
-inline constexpr std::uint16_t TAG_HW_BOARD_ACK = 0xAF71;
-inline constexpr std::uint16_t TAG_HW_SERVICE = 0xAF81;
+// Parameter record codes: kernel/acquisition/ParamRecordCodes.h.
 
 // System states as the kernel reports them.
 inline constexpr int SYSTEM_STOPPED = 0;
