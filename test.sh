@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (optimised, -O2 with debug lines,
-# with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test. Optimised, so that
+# with AddressSanitizer and UndefinedBehaviorSanitizer, compiled by clang) and runs every test. Optimised, so that
 # faults only the optimiser brings out (an uninitialised value, undefined behaviour it relies
 # on) fail here as they would in the program users run, and the sanitizers say where. Extra arguments go to ctest (-R NAME …).
 # With --tsan first it builds the threaded tests (label "tsan": driver, data manager, kernel
@@ -44,6 +44,13 @@ jobs=${AE_JOBS:-$(nproc)}
 # Widget tests pick the X server below (xcb) when a display is set and draw off-screen
 # otherwise (test discovery at build time).
 
+# The address and undefined-behaviour sanitizer build compiles with clang: on this tree's
+# sources it takes two thirds of GCC's time under those sanitizers, which decides whether CI
+# fits a two-core machine. The release build (as ./run.sh builds the programs) stays with the
+# system's compiler, and so does the ThreadSanitizer build: built by clang 14, its test
+# programs crashed at start here (a segmentation fault while listing their tests).
+sanitizer_compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
 start=$(date +%s)
 if [ "$tsan" = 1 ]; then
   tsan_targets=(driver_tests lumbra_data_tests lumbra_datawiring_tests lumbra_startup_tests platform_tests location_tests)
@@ -54,7 +61,7 @@ elif [ "$release" = 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAE_BUILD_TESTS=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON "${launcher[@]}"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON "${sanitizer_compilers[@]}" "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 fi
 echo "test build took $(( $(date +%s) - start )) s"

@@ -125,6 +125,5 @@ private:
     std::array<float, kParams> paramMeans_{}, weights_{};
     std::vector<std::uint32_t> excluded_, selection_;
     std::uint32_t modeWord_ = 0, view_ = 0, phase_ = 0, compare_ = 0;
-    int statistic_ = Median;
     std::size_t requested_ = 0;
 };

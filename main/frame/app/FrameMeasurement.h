@@ -45,7 +45,7 @@ public:
     void OnStart() { m_control.OnStart(); }
     // Asks first; StopSystem does not.
     void OnStop();
-    void StopSystem();
+    void StopSystem() override;
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();

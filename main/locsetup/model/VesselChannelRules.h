@@ -2,7 +2,7 @@
 
 #include "main/location/TagLocElements.h"
 
-struct TAG_LOC_GROUP;
+class TAG_LOC_GROUP;
 
 #include <cstdint>
 #include <optional>

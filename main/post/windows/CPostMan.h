@@ -13,7 +13,7 @@
 
 class CMyWnd;
 class QObject;
-class GraphEnvironment;
+struct GraphEnvironment;
 class IOnlineKernel;
 class IPost3DData;
 class IPostKernel;

@@ -5,6 +5,7 @@
 #include "main/locsetup/CSensorSetupDlg.h"
 
 #include "common/ui/DialogRunner.h"
+#include "ListRows.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -22,14 +23,6 @@ std::vector<std::int32_t> ChannelsOf(const std::vector<Record>& records)
     for (const Record& r : records)
         channels.push_back(r.channel);
     return channels;
-}
-
-std::vector<std::string> Rows(QListWidget* list)
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows.push_back(list->item(i)->text().toStdString());
-    return rows;
 }
 
 // Highlights the rows showing these names and clicks the button.
@@ -56,7 +49,7 @@ TEST_F(Selection, SpatialChannelsComeBackSortedAndSensorsAsMoved)
         d->initDialog();
         d->show();
         EXPECT_EQ(d->windowTitle().toStdString(), "Select channels");
-        EXPECT_EQ(Rows(d->List(false)), (std::vector<std::string>{"10", "3", "6", "8"})); // sorted by name
+        EXPECT_EQ(ListRows(d->List(false)), (std::vector<std::string>{"10", "3", "6", "8"})); // sorted by name
         // 7, then 2, then 5 are moved one at a time.
         for (const char* name : {"8", "3", "6"})
             Move(*d, d->List(false), {name}, CChannelPickDlg::IDC_ADD);
@@ -109,7 +102,7 @@ TEST_F(Selection, SensorsAreCountedPerChannelAndKeepTheirPositions)
     dialog.m_sensors = {{3, 0, 10, 11, 0}, {3, 1, 20, 21, 0}, {5, 0, 30, 31, 0}};
     ASSERT_TRUE(dialog.initDialog());
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Including or excluding sensors from group");
-    EXPECT_EQ(Rows(dialog.List(true)), (std::vector<std::string>{"4(2)", "6"}));
+    EXPECT_EQ(ListRows(dialog.List(true)), (std::vector<std::string>{"4(2)", "6"}));
     EXPECT_EQ(dialog.item<QGroupBox>(CSensorSetupDlg::IDC_TYPE_GROUP)->title().toStdString(), "Antenna type");
     EXPECT_EQ(dialog.itemText(CSensorSetupDlg::IDC_SECOND_TYPE), "Rectangular");
     RenderPng(dialog, "locsetup-sensorsetup");
@@ -132,7 +125,7 @@ TEST_F(Selection, EachPressAddsOrTakesOneSensorOnTheHighlightedChannels)
     EXPECT_FALSE(dialog.item(CSensorSetupDlg::IDC_TYPE_GROUP)->isVisible()); // a line has no antenna
     for (int press = 0; press < 3; ++press)
         Move(dialog, dialog.List(false), {"2"}, CSensorSetupDlg::IDC_ADD);
-    EXPECT_EQ(Rows(dialog.List(true)), (std::vector<std::string>{"2(3)", "4"}));
+    EXPECT_EQ(ListRows(dialog.List(true)), (std::vector<std::string>{"2(3)", "4"}));
     Move(dialog, dialog.List(true), {"4"}, CSensorSetupDlg::IDC_REMOVE);
     QTest::mouseClick(dialog.item<QPushButton>(CSensorSetupDlg::IDC_ADD_ALL), Qt::LeftButton);
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);
@@ -153,7 +146,7 @@ TEST_F(Selection, APictureSwitchedToThreeDimensionsGetsSpatialRecordsAndDropsUnk
                         {8, 0, 80, 81, 0}, {0, 0, 1, 1, 0},   {3, 0, 30, 31, 0}};
     ASSERT_TRUE(dialog.initDialog());
     // The count table spans six: channel 5 is shown, channel 8 lies beyond it.
-    EXPECT_EQ(Rows(dialog.List(true)), (std::vector<std::string>{"1", "2", "3", "4", "6"}));
+    EXPECT_EQ(ListRows(dialog.List(true)), (std::vector<std::string>{"1", "2", "3", "4", "6"}));
     EXPECT_EQ(dialog.itemText(CSensorSetupDlg::IDC_SECOND_TYPE), "3Dimensional");
     dialog.checkItem(CSensorSetupDlg::IDC_SECOND_TYPE, true);
     ASSERT_EQ(DialogRunner::pressOk(dialog), plat::IDOK);

@@ -16,6 +16,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "LocManagerRig.h"
+#include "ListRows.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -30,14 +31,6 @@ namespace {
 
 using Part = CylinderChannelLists::Part;
 using ChannelKinds = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-std::vector<std::string> Rows(const QListWidget* list)
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows.push_back(list->item(i)->text().toStdString());
-    return rows;
-}
 
 ChannelKinds KindsOf(const std::vector<TAG_LOC_SENSOR>& sensors)
 {
@@ -70,8 +63,8 @@ struct SensorPick {
     {
         auto& dialog = static_cast<CSensorSelectDlg&>(d);
         ++runs;
-        shownSelected = Rows(dialog.List(true));
-        shownAvailable = Rows(dialog.List(false));
+        shownSelected = ListRows(dialog.List(true));
+        shownAvailable = ListRows(dialog.List(false));
         for (bool fromSelected : {false, true}) {
             QListWidget* list = dialog.List(fromSelected);
             list->clearSelection();
@@ -135,7 +128,7 @@ TEST_F(VesselSelect, TheConesChangeAddsChannelsAndOkRefusesBeltsItCannotFill)
     std::vector<std::string> listed, messages;
     DialogRunner::ScopedScript dialog("CConeChanDlg", [&](QDialog& d) {
         auto& cone = static_cast<CConeChanDlg&>(d);
-        listed = Rows(cone.List());
+        listed = ListRows(cone.List());
         EXPECT_EQ(cone.itemText(CConeChanDlg::IDC_COUNT), "3");
         EXPECT_FALSE(cone.item(CConeChanDlg::IDC_OPTIONAL)->isEnabled());
         Click(cone, CConeChanDlg::IDC_CHANGE);
@@ -181,7 +174,7 @@ TEST_F(VesselSelect, TheCylindersCoversAreCheckedAndAnExcludedCoverGivesItsSenso
     std::vector<std::string> messages;
     DialogRunner::ScopedScript dialog("C3DSelectChanDlg", [&](QDialog& d) {
         auto& vessel = static_cast<C3DSelectChanDlg&>(d);
-        EXPECT_EQ(Rows(vessel.List(Part::Left)), (std::vector<std::string>{"1", "10", "2"}));
+        EXPECT_EQ(ListRows(vessel.List(Part::Left)), (std::vector<std::string>{"1", "10", "2"}));
         EXPECT_EQ(vessel.Centre(Part::Left)->currentText().toStdString(), "10");
         EXPECT_EQ(vessel.Centre(Part::Right)->currentText().toStdString(), "No");
         EXPECT_EQ(vessel.itemText(C3DSelectChanDlg::IDC_LEFT_HEIGHT), "250");
@@ -197,7 +190,7 @@ TEST_F(VesselSelect, TheCylindersCoversAreCheckedAndAnExcludedCoverGivesItsSenso
         EXPECT_NE(pressOk(), plat::IDOK); // 3 shell sensors, 1 belt between the covers: passes; the left cover has 3
         // The left cover gets channel 2 (a rim, which joins the shell); it then has four.
         Click(vessel, C3DSelectChanDlg::IDC_LEFT_CHANGE);
-        EXPECT_EQ(Rows(vessel.List(Part::Left)), (std::vector<std::string>{"1", "10", "2", "3"}));
+        EXPECT_EQ(ListRows(vessel.List(Part::Left)), (std::vector<std::string>{"1", "10", "2", "3"}));
         EXPECT_EQ(vessel.itemText(C3DSelectChanDlg::IDC_SHELL_COUNT), "9");
         EXPECT_NE(pressOk(), plat::IDOK); // the right cover has three
         RenderPng(vessel, "locsetup-3dselectchan");

@@ -103,10 +103,10 @@ TEST_F(Select, ASectorialSphereGetsItsGorePlaceholders)
 
     // Without belts, or with a single sensor, there are no gores to hold points.
     for (const auto& [sensors, belts] : {std::pair{5u, 0u}, std::pair{1u, 3u}}) {
-        sphere.change = [sensors, belts](SphereChannelSelection& s) {
+        sphere.change = [sensorCount = sensors, beltCount = belts](SphereChannelSelection& s) {
             s.sensors = Channels({0, 1, 2, 3, 4});
-            s.sensorCount = sensors;
-            s.beltCount = belts;
+            s.sensorCount = sensorCount;
+            s.beltCount = beltCount;
         };
         ASSERT_TRUE(dispatch.Run(model));
         EXPECT_EQ(g.Sensors.size(), sensors);

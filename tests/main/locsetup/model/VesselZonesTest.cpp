@@ -50,7 +50,7 @@ TEST(VesselZones, BeltsGiveTrianglesAndQuadranglesByTheirCounts)
         EXPECT_EQ(int(quads.size()), expectQuads);
         for (const TAG_LOC_TRIANGLE& t : triangles) {
             // One corner on one ring, two on the other; channels ascending with their points.
-            const int onA = int(std::count_if(t.sensor, t.sensor + 3, [na](std::int32_t s) { return s < na; }));
+            const int onA = int(std::count_if(t.sensor, t.sensor + 3, [ringA = na](std::int32_t s) { return s < ringA; }));
             EXPECT_TRUE(onA == 1 || onA == 2);
             EXPECT_LT(t.channel[0], t.channel[1]);
             EXPECT_LT(t.channel[1], t.channel[2]);
