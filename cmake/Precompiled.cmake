@@ -6,7 +6,8 @@
 # kind (REUSE_FROM). Sharing needs the same code-generation flags everywhere: the root list
 # compiles all code position-independent for that reason.
 #
-# Sources still include what they use; configure with -DAE_PCH=OFF to check that they do.
+# Sources still include what they use; configure with -DAE_PCH=OFF -DAE_UNITY=OFF to check
+# that they do.
 option(AE_PCH "Share precompiled standard, Qt and GoogleTest headers between targets" ON)
 
 function(_ae_pch_holder name header)
