@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -17,6 +18,17 @@ void ProcessEvents()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+// A change of window state reaches the X server and comes back as events of its own; a state
+// read before they have all arrived can be undone by a late one. Serves events for a while.
+void SettleWindowState()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 TEST(ConsoleWnd, StartsHiddenWithItsTitleAndReadOnlyLog)
@@ -95,15 +107,15 @@ TEST(ConsoleWnd, WithoutATrayClosingAndHidingMinimise)
     EXPECT_FALSE(wnd.TrayIcon()->isVisible());
     EXPECT_FALSE(wnd.isVisible()) << "nothing shows until the program asks";
     wnd.ChangeTray(0, 0);
-    ProcessEvents();
+    SettleWindowState();
     EXPECT_TRUE(wnd.isVisible());
     EXPECT_TRUE(wnd.isMinimized());
     wnd.ChangeTray(1, 1);
-    ProcessEvents();
+    SettleWindowState();
     EXPECT_TRUE(wnd.isVisible());
     EXPECT_FALSE(wnd.isMinimized());
     EXPECT_FALSE(wnd.close());
-    ProcessEvents();
+    SettleWindowState();
     EXPECT_TRUE(wnd.isVisible());
     EXPECT_TRUE(wnd.isMinimized());
     wnd.ShowConsole();
