@@ -40,8 +40,6 @@ inline constexpr std::uint8_t GW_DEVICE_DATA = 29;
 inline constexpr std::uint8_t GW_DEVICE_MESSAGE = 30;
 inline constexpr std::uint8_t GW_OSC_DATA = 31;
 
-// Parameter record codes: kernel/acquisition/ParamRecordCodes.h.
-
 // System states as the kernel reports them.
 inline constexpr int SYSTEM_STOPPED = 0;
 inline constexpr int SYSTEM_RUNNING = 1;

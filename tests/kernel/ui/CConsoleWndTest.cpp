@@ -5,11 +5,11 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -21,14 +21,10 @@ void ProcessEvents()
 }
 
 // A change of window state reaches the X server and comes back as events of its own; a state
-// read before they have all arrived can be undone by a late one. Serves events for a while.
+// read before they have all arrived can be undone by a late one.
 void SettleWindowState()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    QTest::qWait(200);
 }
 
 TEST(ConsoleWnd, StartsHiddenWithItsTitleAndReadOnlyLog)
