@@ -41,6 +41,8 @@ else
 fi
 jobs=${AE_JOBS:-$(nproc)}
 
+# The sanitizer build compiles the benchmarks as well (never runs them): a benchmark that no
+# longer builds is caught with the change that broke it.
 # Widget tests pick the X server below (xcb) when a display is set and draw off-screen
 # otherwise (test discovery at build time).
 
@@ -61,7 +63,7 @@ elif [ "$release" = 1 ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAE_BUILD_TESTS=ON "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON "${sanitizer_compilers[@]}" "${launcher[@]}"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON -DAE_BUILD_BENCH=ON "${sanitizer_compilers[@]}" "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 fi
 echo "test build took $(( $(date +%s) - start )) s"
