@@ -211,9 +211,14 @@ std::string COrvaneAcqHardware::ModuleName(std::uint32_t channel) const
 // themselves and the threshold arrays follow the configured gain.
 void COrvaneAcqHardware::SetCurrentGain(std::uint32_t, std::int32_t) {}
 
-// The model's filter tables are fixed by the board kind; the module's report is kept in the
-// data file only.
-void COrvaneAcqHardware::SetModuleTables(std::uint32_t, unsigned, std::uint16_t, unsigned, std::uint16_t) {}
+// The module reports the filter frequencies it has: the model's tables follow, so that the
+// settings offer them and a chosen frequency is sent by its place in the module's own table.
+void COrvaneAcqHardware::SetModuleTables(std::uint32_t channel, unsigned firstIndex, std::uint16_t firstValue,
+                                         unsigned secondIndex, std::uint16_t secondValue)
+{
+    if (const auto module = hard_.GetModule(channel))
+        module->SetFilterTableEntries(firstIndex, firstValue, secondIndex, secondValue);
+}
 
 bool COrvaneAcqHardware::RecordsOscInput1(std::uint32_t channel) const
 {

@@ -5,8 +5,10 @@
 #include "kernel/hardware/IDeviceApi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -77,11 +79,22 @@ CHardModule::Limits limitsFor(std::uint16_t kind)
     return l;
 }
 
+// A filter table entry, which the data thread may rewrite while another thread reads it.
+std::int32_t loadEntry(const std::int32_t& entry)
+{
+    return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(entry)).load(std::memory_order_relaxed);
+}
+
+void storeEntry(std::int32_t& entry, std::int32_t value)
+{
+    std::atomic_ref<std::int32_t>(entry).store(value, std::memory_order_relaxed);
+}
+
 // Position of a frequency in a filter table, or -1.
 int positionIn(const std::int32_t* table, std::uint32_t count, std::int32_t value)
 {
     for (std::uint32_t i = 0; i < count && i < 10; ++i)
-        if (table[i] == value)
+        if (loadEntry(table[i]) == value)
             return static_cast<int>(i);
     return -1;
 }
@@ -651,4 +664,23 @@ void CHardModule::ComputeTimeCorrection(const std::vector<std::shared_ptr<CHardM
     default:
         break;
     }
+}
+
+void CHardModule::SetFilterTableEntries(unsigned highPassIndex, std::uint16_t highPass, unsigned lowPassIndex,
+                                        std::uint16_t lowPass)
+{
+    if (highPassIndex < std::size(m_limits.highPass))
+        storeEntry(m_limits.highPass[highPassIndex], highPass);
+    if (lowPassIndex < std::size(m_limits.lowPass))
+        storeEntry(m_limits.lowPass[lowPassIndex], lowPass);
+}
+
+std::int32_t CHardModule::HighPassAt(std::uint32_t position) const
+{
+    return position < std::size(m_limits.highPass) ? loadEntry(m_limits.highPass[position]) : 0;
+}
+
+std::int32_t CHardModule::LowPassAt(std::uint32_t position) const
+{
+    return position < std::size(m_limits.lowPass) ? loadEntry(m_limits.lowPass[position]) : 0;
 }

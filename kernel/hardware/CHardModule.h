@@ -114,6 +114,14 @@ public:
     const Limits& GetLimits() const { return m_limits; }
     // The limits as the module reports them (device information answers).
     Limits& MutableLimits() { return m_limits; }
+    // The module's own report of its filter tables (a status record of type 9, on the data
+    // thread): one entry of the high-pass table and one of the low-pass table, in kHz. An
+    // index beyond the tables' ten entries changes nothing.
+    void SetFilterTableEntries(unsigned highPassIndex, std::uint16_t highPass, unsigned lowPassIndex,
+                               std::uint16_t lowPass);
+    // Entry `position` of each table (0 beyond the ten), read as the data thread writes it.
+    std::int32_t HighPassAt(std::uint32_t position) const;
+    std::int32_t LowPassAt(std::uint32_t position) const;
 
     // Colour of channel index i by default (80 colours, repeating).
     static std::uint32_t DefaultColour(std::int32_t index);

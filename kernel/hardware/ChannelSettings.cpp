@@ -251,13 +251,13 @@ std::int32_t ChannelSettings::GetPreGain(std::uint32_t index) const
 std::uint16_t ChannelSettings::GetHighPassAt(std::uint32_t index, std::uint32_t position) const
 {
     const auto m = hard_.GetModule(index);
-    return m && position < 10 ? static_cast<std::uint16_t>(m->GetLimits().highPass[position]) : 0;
+    return m ? static_cast<std::uint16_t>(m->HighPassAt(position)) : 0;
 }
 
 std::uint16_t ChannelSettings::GetLowPassAt(std::uint32_t index, std::uint32_t position) const
 {
     const auto m = hard_.GetModule(index);
-    return m && position < 10 ? static_cast<std::uint16_t>(m->GetLimits().lowPass[position]) : 0;
+    return m ? static_cast<std::uint16_t>(m->LowPassAt(position)) : 0;
 }
 
 int ChannelSettings::GetEnergyMode(std::uint32_t index) const

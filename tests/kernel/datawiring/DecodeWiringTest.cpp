@@ -9,6 +9,8 @@
 #include "kernel/datawiring/CRecordDecoderLink.h"
 #include "tests/platform/WavBuilder.h"
 
+#include <algorithm>
+
 using namespace wiring;
 
 namespace {
@@ -366,4 +368,58 @@ TEST_F(DecodeWiringTest, HitsDecodedWhileTheModulesStopReachTheFileAndTheSum)
     EXPECT_EQ(Stored(1).size(), 5u);
     EXPECT_EQ(OfKind(FileRecords(), KIND_EV_DATA).size(), 15u);
     EXPECT_EQ(kernel->H_GetSumEvents(), 15u);
+}
+
+// A module tells its filter frequencies in status records of type 9: each record sets one
+// entry of its high-pass and one of its low-pass table, which the settings then offer and
+// by whose place a chosen frequency goes to the module.
+TEST_F(DecodeWiringTest, AStatusRecordOfTypeNineSetsTheModulesFilterTables)
+{
+    Build(2);
+    OpenDataFile();
+    StartGateway();
+    struct Entry {
+        unsigned high, low;
+        std::uint16_t highKHz, lowKHz;
+    };
+    const std::vector<Entry> entries = {{0, 3, 20, 80}, {2, 1, 70, 300}, {3, 0, 200, 900}};
+    for (const Entry& e : entries) {
+        acqenc::ChanStatus s;
+        s.ticks = 1000;
+        s.type = 9;
+        s.values[0] = std::uint32_t{e.highKHz} << 16 | e.low << 2 | e.high;
+        // The upper half of value 2 is not the low-pass entry.
+        s.values[1] = 0xABCD0000u | e.lowKHz;
+        Inject(acqenc::EncodeChanStatus(s), 2);
+    }
+    Inject(acqenc::EncodeHit(MakeHit(1600, 77)), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Stored(0).size() == 1; }));
+
+    // Channel 1 (module 2) took the entries, in place of its board kind's defaults.
+    const std::vector<int> highPass = {20, 50, 70, 200};
+    const std::vector<int> lowPass = {900, 300, 250, 80};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(hard->GetHighPassAt(1, i), highPass[i]) << i;
+        EXPECT_EQ(hard->GetLowPassAt(1, i), lowPass[i]) << i;
+        EXPECT_EQ(hard->GetHighPassAt(0, i), (std::vector<int>{30, 50, 100, 150}[i])) << "module 1 as it was";
+        EXPECT_EQ(hard->GetLowPassAt(0, i), (std::vector<int>{500, 350, 250, 100}[i])) << "module 1 as it was";
+    }
+    // The records are written as they came.
+    link->EndCycle();
+    EXPECT_EQ(OfKind(FileRecords(), KIND_CHAN_STATUS).size(), entries.size());
+
+    // A frequency the module reported is sent by its place in the module's table.
+    const auto module = hard->GetModule(1);
+    ASSERT_NE(module, nullptr);
+    module->Cur().highPass = 70;
+    module->Cur().lowPass = 900;
+    device.clear();
+    module->ApplySettings(true, false, false, false);
+    const std::vector<std::string> calls = device.calls();
+    const auto sent = [&calls](const std::string& prefix) {
+        return std::find_if(calls.begin(), calls.end(),
+                            [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }) != calls.end();
+    };
+    EXPECT_TRUE(sent("SetHPF(0x00010002,2)")) << ::testing::PrintToString(calls);
+    EXPECT_TRUE(sent("SetLPF(0x00010002,0)")) << ::testing::PrintToString(calls);
 }
