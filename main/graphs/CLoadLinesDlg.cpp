@@ -397,7 +397,7 @@ void CLoadLinesDlg::SetRows(const std::vector<LoadLineRow>& rows)
     }
 }
 
-void CLoadLinesDlg::SaveFile(std::filesystem::path name, bool reset)
+bool CLoadLinesDlg::SaveFile(std::filesystem::path name, bool reset)
 {
     initDialog();
     if (reset) {
@@ -409,9 +409,10 @@ void CLoadLinesDlg::SaveFile(std::filesystem::path name, bool reset)
     m_FileName = name;
     if (!LoadLineFile::Save(name, itemText(IDC_NAME), Rows())) {
         Tell(kReadFailed);
-        return;
+        return false;
     }
     setWindowTitle(QString::fromStdString(name.string()));
+    return true;
 }
 
 void CLoadLinesDlg::LoadFile(const std::filesystem::path& name, bool fromUser)

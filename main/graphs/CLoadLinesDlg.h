@@ -49,7 +49,8 @@ public:
     ~CLoadLinesDlg() override;
 
     void LoadFile(const std::filesystem::path& name, bool fromUser);
-    void SaveFile(std::filesystem::path name, bool reset);
+    // False when the file could not be written (the operator is told).
+    bool SaveFile(std::filesystem::path name, bool reset);
 
     // What the main window reads during SetLoadLines.
     std::int16_t PointCount() const { return m_nPoints; }
@@ -82,6 +83,7 @@ public:
     void OnRowsDeltaPos(int delta);
     void OnVScroll(int position);
 
+    // Enter closes nothing: the modeless table stays open until Cancel; Esc closes as Cancel.
     void onOK() override {}
     void onCancel() override { OnClose(); }
 

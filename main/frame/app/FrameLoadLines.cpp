@@ -83,7 +83,7 @@ void FrameLoadLines::RegisterCommands(CommandHandlers& handlers)
     handlers.Set(main_cmd::AdditionalLines, [this] { OnAdditionalLines(); });
 }
 
-void FrameLoadLines::OnAdditionalLines()
+CLoadLinesDlg& FrameLoadLines::MadeDialog()
 {
     if (!m_dialog) {
         m_dialog = std::make_unique<CLoadLinesDlg>(
@@ -91,9 +91,32 @@ void FrameLoadLines::OnAdditionalLines()
             &m_app.Prompt(), &m_frame);
         m_dialog->initDialog();
     }
-    m_dialog->showNormal();
-    m_dialog->raise();
-    m_dialog->activateWindow();
+    return *m_dialog;
+}
+
+void FrameLoadLines::OnAdditionalLines()
+{
+    CLoadLinesDlg& dialog = MadeDialog();
+    dialog.showNormal();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void FrameLoadLines::OpenLoadingFile(const std::filesystem::path& path, bool edit)
+{
+    CLoadLinesDlg& dialog = MadeDialog();
+    dialog.LoadFile(path, edit);
+    if (edit) {
+        // Shown again from a minimised or hidden state, in front of the frame.
+        dialog.showNormal();
+        dialog.raise();
+        dialog.activateWindow();
+    }
+}
+
+bool FrameLoadLines::SaveLoadingFile(const std::filesystem::path& path)
+{
+    return MadeDialog().SaveFile(path, true);
 }
 
 void FrameLoadLines::SetLoadLines(const CLoadLinesDlg& dialog)

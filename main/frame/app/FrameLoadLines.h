@@ -4,6 +4,7 @@
 #include "main/graphs/model/GraphRecords.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,12 @@ public:
     void RegisterCommands(CommandHandlers& handlers);
     // Shows the dialog (made on first use), restored when it was minimised or hidden.
     void OnAdditionalLines();
+    // A load-line file of a project: read into the dialog and applied at once (edit false), or
+    // shown in the dialog with its lines (edit true).
+    void OpenLoadingFile(const std::filesystem::path& path, bool edit);
+    // A new project's load-line file: the table is emptied, the line leaves the windows and
+    // the empty table is written. True when the file was written.
+    bool SaveLoadingFile(const std::filesystem::path& path);
     CLoadLinesDlg* Dialog() const { return m_dialog.get(); }
 
     // A table as the load lines dialog hands it over: whole times, values already multiplied
@@ -60,6 +67,8 @@ public:
     static constexpr std::uint32_t CFG_BLOCK_LOAD_LINES = 252;
 
 private:
+    // The dialog, made hidden on first use.
+    CLoadLinesDlg& MadeDialog();
     // The record from the configuration (the points start empty); a record the graphs'
     // additional-line dialog wrote goes to the windows at once.
     void RestoreState();

@@ -29,9 +29,18 @@ constexpr int kShowNormal = 1;
 
 enum Group { DataGroup, OscGroup, LocationGroup, VelocityGroup, LoadingGroup, ConfigGroup };
 
+class NoLocation final : public IProjectSubsystems {
+public:
+    // Until the frame hands over its location side, the schemes' groups open and make nothing.
+    void OpenLocation(const std::filesystem::path&, bool) override {}
+    void OpenVelocity(const std::filesystem::path&, bool) override {}
+    bool NewLocation(const std::filesystem::path&) override { return false; }
+    bool NewVelocity(const std::filesystem::path&) override { return false; }
+};
+
 IProjectSubsystems& NoSubsystems()
 {
-    static IProjectSubsystems none;
+    static NoLocation none;
     return none;
 }
 
@@ -225,10 +234,12 @@ void FrameProjects::OpenGroupFile(int group, const std::filesystem::path& path, 
 {
     switch (group) {
     case DataGroup:
-        if (edit)
-            subsystems->OpenDataFileFiltered(path);
-        else if (openDataFile)
+        if (edit) {
+            if (openDataFileFiltered)
+                openDataFileFiltered(path);
+        } else if (openDataFile) {
             openDataFile(path);
+        }
         break;
     case OscGroup:
         if (openOscFile)
@@ -236,7 +247,10 @@ void FrameProjects::OpenGroupFile(int group, const std::filesystem::path& path, 
         break;
     case LocationGroup: subsystems->OpenLocation(path, edit); break;
     case VelocityGroup: subsystems->OpenVelocity(path, edit); break;
-    case LoadingGroup: subsystems->OpenLoading(path, edit); break;
+    case LoadingGroup:
+        if (openLoading)
+            openLoading(path, edit);
+        break;
     case ConfigGroup: m_frame.ApplyConfiguration(path); break;
     default: break;
     }
@@ -247,7 +261,7 @@ bool FrameProjects::CreateGroupFile(int group, const std::filesystem::path& path
     switch (group) {
     case LocationGroup: return subsystems->NewLocation(path);
     case VelocityGroup: return subsystems->NewVelocity(path);
-    case LoadingGroup: return subsystems->SaveLoading(path);
+    case LoadingGroup: return saveLoading && saveLoading(path);
     case ConfigGroup: return SaveConfigAs(path);
     default: return false;
     }

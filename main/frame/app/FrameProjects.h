@@ -14,19 +14,15 @@ class CProjectTreeDlg;
 class CommandHandlers;
 struct MenuConditions;
 
-// What a project's groups do with files that belong to parts of the program not built yet:
-// filtered review of a data file, location and velocity schemes, loading lines. The program
-// gives no implementation, so these open nothing and create no file.
+// What the location and velocity groups do with their files: open a scheme (applied, or
+// shown for editing) and create an empty one. The location side of the frame gives it.
 class IProjectSubsystems {
 public:
     virtual ~IProjectSubsystems() = default;
-    virtual void OpenDataFileFiltered(const std::filesystem::path&) {}
-    virtual void OpenLocation(const std::filesystem::path&, bool) {}
-    virtual void OpenVelocity(const std::filesystem::path&, bool) {}
-    virtual void OpenLoading(const std::filesystem::path&, bool) {}
-    virtual bool NewLocation(const std::filesystem::path&) { return false; }
-    virtual bool NewVelocity(const std::filesystem::path&) { return false; }
-    virtual bool SaveLoading(const std::filesystem::path&) { return false; }
+    virtual void OpenLocation(const std::filesystem::path& path, bool edit) = 0;
+    virtual void OpenVelocity(const std::filesystem::path& path, bool edit) = 0;
+    virtual bool NewLocation(const std::filesystem::path& path) = 0;
+    virtual bool NewVelocity(const std::filesystem::path& path) = 0;
 };
 
 // The frame's side of projects: Create, Open and Close project, the project workspace pane
@@ -62,10 +58,17 @@ public:
     CProjectMan& Projects() { return m_projects; }
     CProjectTreeDlg& Pane() { return *m_pane; }
 
-    // The files of the data, waveform and configuration groups; may be empty.
+    // The files of the data and waveform groups; may be empty.
     std::function<void(const std::filesystem::path&)> openDataFile;
     std::function<void(const std::filesystem::path&)> openOscFile;
-    // The rest; never null.
+    // Edit of a data file: the file in a filter view of its own; may be empty.
+    std::function<void(const std::filesystem::path&)> openDataFileFiltered;
+    // The loading group's load-line files: applied to the windows (edit false) or shown in the
+    // load lines dialog (edit true); a new project's file written empty (true when it was
+    // written). May be empty.
+    std::function<void(const std::filesystem::path&, bool edit)> openLoading;
+    std::function<bool(const std::filesystem::path&)> saveLoading;
+    // The location and velocity groups; never null.
     IProjectSubsystems* subsystems;
 
 private:

@@ -253,6 +253,9 @@ void MainFrameHost::WireFiles()
     };
     m_postTools = std::make_unique<FramePostTools>(m_app, *m_frame, m_filterSets, *m_dataFiles, *m_oscFiles, *m_projects);
     m_postTools->RegisterCommands(m_commands->Handlers());
+    m_projects->openDataFileFiltered = [this](const std::filesystem::path& path) {
+        m_postTools->OpenDataFileFiltered(path);
+    };
     m_postTools->reviewBusy = [this] { return m_measurement->ReviewBusy(); };
     m_postTools->showViewItems = [this](const std::vector<std::string>& titles) {
         QStringList items;
@@ -291,6 +294,10 @@ void MainFrameHost::WireMenus()
     m_events = std::make_unique<FrameEventServices>(m_app.Kernel(), *m_frame);
     m_loadLines = std::make_unique<FrameLoadLines>(m_app, *m_frame, *m_graphDialogs);
     m_loadLines->RegisterCommands(m_commands->Handlers());
+    m_projects->openLoading = [this](const std::filesystem::path& path, bool edit) {
+        m_loadLines->OpenLoadingFile(path, edit);
+    };
+    m_projects->saveLoading = [this](const std::filesystem::path& path) { return m_loadLines->SaveLoadingFile(path); };
     m_recent = std::make_unique<FrameRecentFiles>(m_app, m_commands->Menu());
     m_recent->RegisterCommands(m_commands->Handlers());
     m_recent->Refresh();

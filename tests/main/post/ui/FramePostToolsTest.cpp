@@ -15,6 +15,7 @@
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CNewProjectDlg.h"
 #include "main/frame/pages/CProjectTree.h"
+#include "main/frame/pages/CProjectTreeDlg.h"
 #include "main/post/filter/CFilterView.h"
 #include "main/post/filter/EventListModel.h"
 #include "main/post/filter/engine/EventListTexts.h"
@@ -280,6 +281,55 @@ TEST_F(FramePostToolsTest, FilteringTheCurrentFileOpensTheMainWindowsDataFileWit
         EXPECT_EQ(headers, 1) << "no header asked again";
         ASSERT_EQ(host.PostTools()->ViewCount(), 1u);
         EXPECT_EQ(host.PostTools()->ViewAt(0)->DataFile(), file);
+    }), 0);
+}
+
+// A data file of the project: Edit in the workspace opens it in a filter view of its own
+// without asking for its header again; a second Edit brings up the same view.
+TEST_F(FramePostToolsTest, EditOnAProjectsDataFileOpensItInAFilterView)
+{
+    QrdWriter qrd(2);
+    qrd.Add(Hit(1000, 0, 0));
+    qrd.Add(Hit(1001, 0, 1));
+    qrd.Add(Hit(1002, 0, 1));
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+        DialogRunner::ScopedScript create("CNewProjectDlg", [](QDialog& d) {
+            QTest::keyClicks(static_cast<CNewProjectDlg&>(d).item<QLineEdit>(CNewProjectDlg::IDC_NAME), "Tank");
+            return DialogRunner::pressOk(d);
+        });
+        main_frame_run::Trigger(*frame.findChild<CMainMenu*>(), main_cmd::CreateProject);
+        const auto file = qrd.Save(home / "Tank" / "rec.qrd");
+        auto* pane = frame.findChild<CProjectTreeDlg*>();
+        ASSERT_NE(pane, nullptr);
+        QTreeWidget* tree = pane->Tree();
+        ASSERT_GE(tree->topLevelItemCount(), 1);
+        chooser.answers = {file};
+        tree->setCurrentItem(tree->topLevelItem(0));
+        pane->OnCommand(CProjectTreeDlg::ID_INSERT);
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+        QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
+        EXPECT_EQ(item->text(0), "rec.qrd");
+
+        int headers = 0;
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [&](QDialog& d) {
+            ++headers;
+            return DialogRunner::pressOk(d);
+        });
+        tree->setCurrentItem(item);
+        pane->OnCommand(CProjectTreeDlg::ID_EDIT);
+        FramePostTools& tools = *host.PostTools();
+        ASSERT_EQ(tools.ViewCount(), 1u);
+        CFilterView& view = *tools.ViewAt(0);
+        EXPECT_EQ(view.DataFile(), file);
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.Model().Rows(), 3);
+        EXPECT_EQ(headers, 0) << "the project names the file: no header is asked";
+        RenderForLooking(view, home, "filter-view-of-a-project-file");
+
+        view.showMinimized();
+        pane->OnCommand(CProjectTreeDlg::ID_EDIT);
+        EXPECT_EQ(tools.ViewCount(), 1u);
+        EXPECT_FALSE(view.isMinimized()) << "the view showing the file comes up";
     }), 0);
 }
 
