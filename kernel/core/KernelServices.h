@@ -40,6 +40,8 @@ struct KernelServices {
 
     // May return null (the console could not be created): InitKernel then fails.
     std::function<std::unique_ptr<IConsole>()> createConsole;
+    // Makes the hardware manager in place of the kernel's own (tests); empty: the kernel's own
+    // over the device given.
     std::function<std::unique_ptr<IHardwareManager>(CKernel&)> createHardware;
     // May throw: InitKernel then reports the failure and fails.
     std::function<std::unique_ptr<IDataManager>(CKernel&)> createDataManager;

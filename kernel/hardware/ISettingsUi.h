@@ -150,6 +150,7 @@ public:
     // kReloadingLayout ("Reloading of filters ...").
     static constexpr int kPreparingLayout = 156;
     static constexpr int kReloadingLayout = 227;
+    // A user interface without windows (batch runs, tests) shows no progress.
     virtual void OpenProgress(int /*layout*/, const std::string& /*textUtf8*/) {}
     virtual void StepProgress() {}
     virtual void CloseProgress() {}

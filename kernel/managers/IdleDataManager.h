@@ -11,6 +11,8 @@
 class IdleDataManager : public IDataManager, public IDataManagerExports {
 public:
     IDataManagerExports* Exports() override { return this; }
+    // No data thread and no storages: there is no cycle to end, no array to size and no
+    // channel data to reset, and a start finds nothing in the way.
     void EndCycle() override {}
     void ResizeArrays() override {}
     bool QueryStart() override { return true; }
@@ -19,6 +21,8 @@ public:
     void H_RestartOSC(std::uint32_t) override {}
 
     void D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes) override;
+    // The measurement's limits, types, switches and pre-filter steer recording, and nothing
+    // records here: they are taken and dropped.
     void D_SetUpperLimitTime(std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void D_SetRealLimitTime(std::int64_t, std::int64_t, std::uint32_t) override {}
     void D_StartTime(std::int64_t) override {}
@@ -35,12 +39,15 @@ public:
     void D_StartPreFilter() override {}
     void H_SetDataSize(std::uint32_t) override {}
     void H_SetTimeQuant(std::uint32_t) override {}
+    // The waveform size is configuration: kept for whoever asks it back.
     void H_SetOscSize(std::uint32_t size) override { m_oscSize = size; }
     std::uint32_t H_GetOscSize() const override { return m_oscSize; }
     // Nothing records: no marker is written.
     std::int32_t H_InsertTimeMarker(std::uint32_t) override { return 0; }
     void H_InsertMarkerText(const std::string&, std::uint32_t) override {}
 
+    // Nothing is averaged: every averaged storage is absent, as the callers expect of a
+    // kernel whose storages are not made yet.
     const double* D_GetAvgAmp(std::uint32_t) override { return nullptr; }
     const double* D_GetAvgEnergy(std::uint32_t) override { return nullptr; }
     const std::uint32_t* D_GetAvgEvents(std::uint32_t) override { return nullptr; }
@@ -60,12 +67,15 @@ public:
     // the one last set.
     void D_GetAvgParam(std::uint32_t* cycles, std::uint32_t* mantissa, std::uint32_t* measTime,
                        std::uint32_t* exponent) override;
+    // No noise was measured: no statistics.
     int D_GetNoiseStatistics(std::uint32_t, std::uint16_t, float*, float*, float*, float*) override
     {
         return 0;
     }
+    // No service records, intervals or sums were collected.
     const std::int32_t* D_GetServData(std::uint32_t) override { return nullptr; }
     const std::uint32_t* D_GetAvgIntervalNo(std::uint32_t) override { return nullptr; } // no interval was averaged
+    // No hits were counted: the sums are zero.
     double H_GetSValue(std::uint32_t) override { return 0.0; }
     double H_GetSkValue(std::uint32_t) override { return 0.0; }
     std::uint64_t H_GetSumEvents() override { return 0; }
@@ -92,6 +102,8 @@ public:
     void D_SetColorToAll() override {}
     void D_SetBackColorToAll() override {}
 
+    // No streams: files handed over are not written, nothing is unsaved, and every read of a
+    // data or waveform file fails (0), so the program reports it and keeps what it showed.
     void D_SetDataFilePtr(BinaryFile*) override {}
     void D_SetSDOFilePtr(BinaryFile*) override {}
     int D_WriteEvData(BinaryFile*) override { return 0; }
@@ -116,6 +128,7 @@ public:
     std::uint32_t D_GetNumSDO() const override { return 0; }
     std::int32_t D_GetSDOGroup() const override { return 0; }
 
+    // No hits arrive: there is nothing to test against alarms and no command to process.
     int H_UpdateAlarmStorage(std::uint32_t, const TAG_ALARM*) override { return 0; }
     void H_SetSound(int) override {}
     int H_AlarmProcessing(const TAG_EV_DATA_OUT*, int) override { return 0; }

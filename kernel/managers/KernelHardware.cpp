@@ -21,10 +21,12 @@ CConfigMan& StoreOf(CKernel& kernel)
 // No gateway given: every request is refused, as a driver whose gateway never started.
 class RefusingGateway : public IGatewayRequests {
 public:
+    // -1: the driver's answer when its gateway is not running.
     std::int32_t ORGM_Ctrl(std::int32_t, std::int32_t, std::int32_t, const void*, std::uint32_t*) override
     {
         return -1;
     }
+    // -1, as above.
     std::int32_t ORGM_Cmd(std::uint32_t, std::int32_t, std::int32_t, std::int32_t, const void*) override
     {
         return -1;

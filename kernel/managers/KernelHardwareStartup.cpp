@@ -57,6 +57,7 @@ std::uint64_t KernelHardware::HitsLost()
     return data != nullptr ? data->HitsLost() : 0;
 }
 
+// The driver's two window messages (waveform ready, error) are fixed numbers of the kernel.
 std::uint32_t KernelHardware::SdoMessage() { return kSdoMessage; }
 std::uint32_t KernelHardware::ErrMessage() { return kErrMessage; }
 void KernelHardware::RestartOscBuffers() { m_kernel.H_RestartOSC(); }

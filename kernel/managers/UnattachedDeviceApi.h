@@ -9,6 +9,7 @@ class UnattachedDeviceApi : public IDeviceApi {
 public:
     static constexpr std::int32_t kNotInitialised = 16;
 
+    // No driver to open, close or reset, and no module to switch.
     std::int32_t Pelkor_Init(const std::uint32_t*) override { return kNotInitialised; }
     std::int32_t Pelkor_Close() override { return kNotInitialised; }
     std::int32_t Pelkor_Reset() override { return kNotInitialised; }
@@ -21,6 +22,7 @@ public:
     std::int32_t Pelkor_CStop(std::uint32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_PrefReset(std::uint32_t) override { return kNotInitialised; }
 
+    // A module setting with nowhere to go.
     std::int32_t Pelkor_TestMode(std::uint32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_PStart(std::uint32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_PStop(std::uint32_t, std::int32_t) override { return kNotInitialised; }
@@ -36,6 +38,7 @@ public:
     std::int32_t Pelkor_PrefFlags(std::uint32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_SetFilterBank(std::uint32_t, std::int32_t) override { return kNotInitialised; }
 
+    // An input's setting with nowhere to go.
     std::int32_t Pelkor_SetSCETO(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_SetRTTO(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_SetDead(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
@@ -49,16 +52,19 @@ public:
     std::int32_t Pelkor_SetPSpeed(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_PrefPrmType(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_PrefMask(std::uint32_t, std::int32_t, std::int32_t) override { return kNotInitialised; }
+    // The pre-filter's range with nowhere to go.
     std::int32_t Pelkor_PrefPrmRange(std::uint32_t, std::int32_t, std::int32_t, std::int32_t) override
     {
         return kNotInitialised;
     }
 
+    // Registers and filter banks with nowhere to go.
     std::int32_t Pelkor_SetRegs(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, const std::uint32_t*,
                                 std::uint32_t) override
     {
         return kNotInitialised;
     }
+    // A filter bank with nowhere to go.
     std::int32_t Pelkor_LoadFilterBank(std::uint32_t, const void*, std::uint32_t) override { return kNotInitialised; }
     std::int32_t Pelkor_GetInfo(std::uint32_t, std::uint32_t, std::uint32_t, void*, std::uint32_t,
                                 std::uint32_t* answerLength) override

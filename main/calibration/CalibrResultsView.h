@@ -23,6 +23,7 @@ public:
     void SetExcluded(std::uint32_t channel, int on) override;
     void SetSuspended(std::uint32_t channel, int on) override;
     void ClearStatistics(int all) override;
+    // No results window is shown: there is no table to fill.
     void FillTable(int) override {}
     void InsertMarkerText(const std::string& text) override;
 

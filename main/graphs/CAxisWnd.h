@@ -108,6 +108,8 @@ public:
     class QMenu* BuildMenu(QWidget* parent);
 
 protected:
+    // An axis draws from its own range, not a data rectangle's pixel scale, and has no mouse
+    // mode to end.
     void SetPixelScale(double, double) override {}
     void EndMouseMode() override {}
     void PaintView(GdiCanvas& dc) override;

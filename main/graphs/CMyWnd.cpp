@@ -53,6 +53,7 @@ void CMyWnd::UnregisterHandlers()
     m_registrations.clear();
 }
 
+// A window that registered for no kernel message answers none.
 plat::Messenger::LResult CMyWnd::OnKernelMessage(std::uint32_t, plat::Messenger::WParam, plat::Messenger::LParam)
 {
     return 0;

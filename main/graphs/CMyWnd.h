@@ -66,6 +66,7 @@ public:
     virtual bool Draw(QPainter& painter, const QRect& rect, bool print) = 0;
     virtual bool SetRange(std::int32_t xMin, std::int32_t yMax, std::int32_t xMax, std::int32_t yMin,
                           bool keepX) = 0;
+    // Only windows with a region tool (the dependence windows) can have a region selected.
     virtual bool IsRegionSelected() const { return false; }
 
     // --- the kernel's handler lists --------------------------------------------------------

@@ -19,6 +19,7 @@ public:
     bool GetPageConfig(void* record, std::size_t size, int page) override;
     void RestorePage(int page) override;
     bool StorePage(int page) override;
+    // A page record holds the placement alone, a fixed size.
     unsigned GetPageConfigSize() const override { return kPageConfigSize; }
     // Nothing to zoom or range.
     void ZoomIn(bool, bool) override {}

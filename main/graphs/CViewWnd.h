@@ -101,6 +101,7 @@ protected:
     virtual void OnLButtonDown(Qt::KeyboardModifiers mods, QPoint point);
     virtual void OnLButtonUp(Qt::KeyboardModifiers mods, QPoint point);
     virtual void OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, QPoint point);
+    // A view without a context menu ignores the right button.
     virtual void OnRButtonDown(QPoint) {}
 
     bool IsPanning() const { return m_panning; }

@@ -43,11 +43,11 @@ public:
     virtual void CalculateAll();
     virtual int UpdateMaxChan(std::uint32_t channels);
     virtual void ProcessData(std::uint32_t interval, int flush, int relocate) = 0;
+    using Deadline = std::chrono::steady_clock::time_point;
     // A block located in steps, for a caller that must not be held up for long: StartBlock
     // takes the interval's hits from the kernel (they are the kernel's only while it
     // notifies) and ContinueBlock goes on until the block is done (true) or the deadline has
     // passed. A scheme that cannot pause locates the whole block in StartBlock.
-    using Deadline = std::chrono::steady_clock::time_point;
     virtual void StartBlock(std::uint32_t interval, int flush) { ProcessData(interval, flush, 0); }
     virtual bool ContinueBlock(Deadline) { return true; }
     // Whether the deadline has passed; Deadline::max() never does.

@@ -58,6 +58,8 @@ public:
     static std::uint64_t DoubledTriangleArea(PlanePoint p, PlanePoint q, PlanePoint r);
 
 protected:
+    // Belt mode is the sphere's and the cylinder's: the others build no belt model and
+    // locate no pack in it.
     virtual void PrepareBeltModel() {}
     virtual int LocatePack(int, const std::uint32_t*, const std::uint32_t*, int) { return 0; }
     // A scheme whose pack search reads only the block's hits and its own set-up may search a

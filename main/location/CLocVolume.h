@@ -22,6 +22,7 @@ public:
 
     void CalculateAll() override;
     void ProcessData(std::uint32_t interval, int flush, int relocate) override;
+    // Volume location does not locate a caller's records: 0, the records untouched.
     int LocateRecords(std::uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
     bool Setup3DWindow() override;
 

@@ -17,8 +17,12 @@ public:
 
     void CalculateAll() override;
     void ProcessData(std::uint32_t interval, int flush, int relocate) override;
+    // Not supported: 0, the records untouched, so the data-file filters cannot locate with a
+    // zonal group.
     int LocateRecords(std::uint32_t, TAG_EV_DATA_OUT*) override { return 0; }
     int SetupWindows(int resetMap, int resetAmp) override;
+    // A zonal group has no 3-D model window: nothing to lay out, and its own SetupWindows
+    // never asks.
     bool Setup3DWindow() override { return true; }
 
     // True when no member among the first ones of the minimum pack size is louder than the

@@ -12,6 +12,7 @@ public:
     Graph3DParamOwner(C3DGraphWnd& view, GraphEnvironment& env) : view_(view), env_(env) {}
 
     std::int32_t GraphKind() const override;
+    // A 3-D view is neither a selection frame nor a time window.
     bool IsSelectionFrame() const override { return false; }
     bool IsTimeWindow() const override { return false; }
     bool AxisShowsLengths(GraphAxis axis) const override;
@@ -19,6 +20,7 @@ public:
     LocationViewState LocationView() const override;
     bool ClearLocationView() override;
     void RestoreClearedView() override;
+    // Fitting and smoothing belong to the cluster maps: a 3-D view has none.
     bool FitClastMap() override { return false; }
     void RestoreUnsmoothed() override {}
     void SetSmoothingRadius(std::int32_t) override {}

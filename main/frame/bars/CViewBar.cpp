@@ -228,9 +228,8 @@ void CViewBar::FillGroupCombo(const std::vector<std::string>& groups, bool calib
         m_groups->addItem(QString::fromStdString(plat::format("N%d. %s", n + 1, groups[n])));
     if (calibration)
         m_groups->addItem(QString::fromStdString(plat::format("*. %s", m_strings.get(kCalibration))));
+    // The frame, which refills the box, tells the synchronous view that no group applies.
     ResetGroup();
-    if (onGroupReset)
-        onGroupReset();
 }
 
 void CViewBar::OnGroupChosen(int index)

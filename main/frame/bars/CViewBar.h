@@ -33,7 +33,6 @@ public:
 
     // The frame's services the bar calls.
     std::function<void(int group)> onGroupSelected;  // a location group was chosen (from 0)
-    std::function<void()> onGroupReset;              // no location group applies any more
     std::function<void()> onFilter;                  // the group filter button (1423)
     std::function<void()> onTimeButton;              // the elapsed-time button (1221)
 

@@ -420,6 +420,7 @@ void CStatCriterionDlg::OnBrowse()
     checkItem(IDC_DITTO, ditto);
 }
 
+// The fields are read and checked by onOK itself, which keeps the dialog open on a bad one.
 void CStatCriterionDlg::doDataExchange(DataExchange&) {}
 
 void CStatCriterionDlg::onOK()

@@ -151,6 +151,7 @@ void Details3DPreview::initializeGL()
     glEnable(GL_POINT_SMOOTH);
 }
 
+// The projection is set at every paint from the widget's size: nothing to keep on a resize.
 void Details3DPreview::resizeGL(int, int) {}
 
 // Orthographic for the cylinder (keeping its aspect) and the volume (a centred square),

@@ -103,6 +103,7 @@ std::string CMyWnd::CaptionText() const
     return windowTitle().toStdString();
 }
 
+// Only the oscillogram switches captions by units (COscWnd); the other windows keep theirs.
 void CMyWnd::ShowUnitsCaption(bool) {}
 
 void CMyWnd::SetRange(int xMin, int yMax, int xMax, int yMin, bool keepXScale)

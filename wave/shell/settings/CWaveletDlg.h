@@ -36,6 +36,7 @@ public:
     void AutoRecognize(int file, bool on);
     void IrregularView(int file, bool on);
 
+    // Enter closes nothing in this modeless panel; Esc hides it.
     void onOK() override {}
     void onCancel() override { hide(); }
 

@@ -261,6 +261,7 @@ struct CellTexts : IParamRowSink {
         if (cell >= 0 && cell < FrameParamFormatter::kTableColumns)
             cells[static_cast<std::size_t>(cell)] = text;
     }
+    // Only the cells' texts are read back here.
     void setRowData(int, int) override {}
 };
 

@@ -211,6 +211,8 @@ void CWaveViewWnd::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+// The base draws nothing beyond its background and rubber band: the plot and scale windows
+// paint through its mapping.
 void CWaveViewWnd::Draw(GdiCanvas&, bool) {}
 
 void CWaveViewWnd::RenderScreen(ImageCanvas& canvas)
