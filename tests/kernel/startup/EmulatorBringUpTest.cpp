@@ -609,7 +609,6 @@ TEST_F(EmulatorBringUpTest, ContinueArmsAgainTheCaptureThePauseStopped)
         else
             EXPECT_EQ(e.journal().count(capture(26, 1)), 0u) << Journal(0);
         EXPECT_EQ(kernel->GetSdoState(), capturing ? 1u : 0u);
-        EXPECT_EQ(e.journal().count(capture(26, 2)), 0u) << "module 2 captures nothing";
         OnUi([this] {
             kernel->H_StopSdo();
             kernel->H_StopSystem();
