@@ -87,6 +87,7 @@ public:
     void H_StopSystem();
     // Oscillogram recording stopped first when it runs, then hardware and data manager.
     void H_PauseSystem();
+    // Continues acquisition, and the oscillogram recording that the pause stopped.
     void H_ContinueSystem();
     void H_StartSdo();
     void H_StopSdo();
@@ -540,6 +541,8 @@ private:
     std::unique_ptr<IHardwareManager> hardware_;
     std::unique_ptr<IDataManager> dataMan_;
     IDataManagerExports* exports_ = nullptr; // dataMan_'s exports, when it has them
+    // The pause stopped a running oscillogram capture, which Continue takes up again.
+    bool oscStoppedByPause_ = false;
     // The boards' service settings, kept here while the data manager keeps none, so that a
     // configuration loaded and saved again does not lose them.
     std::unique_ptr<ServiceSettingsTable> serviceFallback_;

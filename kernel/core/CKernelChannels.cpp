@@ -4,6 +4,7 @@
 
 #include "common/CfgText.h"
 #include "kernel/config/CConfigMan.h"
+#include "kernel/hardware/CHardModule.h"
 #include "kernel/managers/IDataManagerExports.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "kernel/hardware/ISettingsUi.h"
@@ -364,16 +365,8 @@ int CKernel::H_IsOSCRecEnable(int onlyEnabled) const
 
 void CKernel::H_SetOSCRecFlag(int on)
 {
-    COrvaneHard* hard = GetHardPtr();
-    if (!hard)
-        return;
-    const auto topology = hard->Topology();
-    for (const auto& module : topology->channels) {
-        if (on != 0)
-            module->StartOsc();
-        else
-            module->StopOsc();
-    }
+    if (COrvaneHard* hard = GetHardPtr())
+        CHardModule::SetAllOscCapture(hard->Device(), on != 0);
 }
 
 int CKernel::H_IsChannelCalibrated(std::uint32_t index) const

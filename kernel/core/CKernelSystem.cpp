@@ -22,6 +22,7 @@ void CKernel::H_StartSystem()
 
 void CKernel::H_StopSystem()
 {
+    oscStoppedByPause_ = false;
     if (dataMan_)
         dataMan_->EndCycle();
     if (hardware_)
@@ -31,8 +32,10 @@ void CKernel::H_StopSystem()
 void CKernel::H_PauseSystem()
 {
     const COrvaneHard* hard = GetHardPtr();
-    if (hardware_ && hard && hard->GetSdoState())
+    if (hardware_ && hard && hard->GetSdoState() && GetSystemState() == 1) {
         hardware_->StopOscillograms();
+        oscStoppedByPause_ = true;
+    }
     if (hardware_)
         hardware_->PauseSystem();
     if (dataMan_)
@@ -46,10 +49,17 @@ void CKernel::H_ContinueSystem()
         dataMan_->OnContinue();
     if (hardware_)
         hardware_->ContinueSystem();
+    // The operator who paused a measurement that captured waveforms expects them to go on:
+    // the inputs the pause stopped are armed again once the modules run.
+    if (oscStoppedByPause_ && hardware_ && GetSystemState() == 1) {
+        oscStoppedByPause_ = false;
+        hardware_->StartOscillograms();
+    }
 }
 
 void CKernel::H_StartSdo()
 {
+    oscStoppedByPause_ = false;
     // A stop mark left by the last capture must not end the new one.
     if (exports_)
         exports_->OnStartSdo();
@@ -59,6 +69,7 @@ void CKernel::H_StartSdo()
 
 void CKernel::H_StopSdo()
 {
+    oscStoppedByPause_ = false;
     if (hardware_)
         hardware_->StopOscillograms();
 }

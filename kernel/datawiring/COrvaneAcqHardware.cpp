@@ -287,13 +287,7 @@ void COrvaneAcqHardware::RestartOscCapture(std::uint32_t deviceId, std::int32_t 
 
 void COrvaneAcqHardware::SetOscCapture(bool on)
 {
-    const auto t = hard_.Topology();
-    for (const auto& module : t->channels) {
-        if (on)
-            module->StartOsc();
-        else
-            module->StopOsc();
-    }
+    CHardModule::SetAllOscCapture(hard_.Device(), on);
 }
 
 bool COrvaneAcqHardware::DeviceOfChannel(std::uint32_t channel, std::uint32_t* deviceId,

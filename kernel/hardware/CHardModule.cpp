@@ -487,6 +487,14 @@ void CHardModule::StopOsc()
             dev().Pelkor_OStopEx(DeviceIdOf(r), w.input + 1);
 }
 
+void CHardModule::SetAllOscCapture(IDeviceApi& device, bool on)
+{
+    if (on)
+        device.Pelkor_OStartEx(0, 0);
+    else
+        device.Pelkor_OStopEx(0, 0);
+}
+
 void CHardModule::StartParam()
 {
     const TAG_CHANNEL_CFG& r = Cur();

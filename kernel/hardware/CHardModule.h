@@ -76,6 +76,9 @@ public:
     void ApplyFilterBank();
     void StartOsc();
     void StopOsc();
+    // Capture of every device switched on or off by one command to them all: the inputs
+    // each module has armed stay as they are.
+    static void SetAllOscCapture(IDeviceApi& device, bool on);
     void StartParam();
     void StopParam();
     void SendGain();

@@ -110,8 +110,11 @@ int FrameMeasurement::OnNewMeasurement()
     m_kernel.m_bResultOnlyK = 0;
     const int prepared = m_files.PrepareFiles();
     if (prepared != 0) {
-        // The clock reads the new measurement's time, not the one before's.
+        // The clock reads the new measurement's time, not the one before's, and the title no
+        // longer names a file of the measurement before: the new one is named at its Start.
         RestartedClock();
+        m_control.title = m_control.systemTitle;
+        SetWindowTitle(m_control.title);
         if (countersCleared)
             countersCleared();
     }

@@ -179,9 +179,12 @@ void MainFrameHost::WireMeasurement()
     // The counts start again with each new measurement, and the one that stopped ends with the
     // count of hits its file holds: the last hits since the run-on window's last interval
     // would otherwise be missing from it.
-    m_measurement->countersCleared = [&viewBar] {
+    m_measurement->countersCleared = [this, &viewBar] {
         viewBar.SetOscFileCount(QStringLiteral(" "));
         viewBar.ResetOscCount();
+        // The graphs' read-outs were of the data before; the new measurement's graphs are empty.
+        for (int pane = 1; pane <= 3; ++pane)
+            m_commands->Bars().StatusBar().SetPaneText(pane, QString());
     };
     m_measurement->stopped = [this, &viewBar] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
@@ -418,6 +421,11 @@ void MainFrameHost::WireSelectedHits()
     };
     m_location->shownGroup = [&viewBar] { return viewBar.LocGroup(); };
     viewBar.onFilter = [this] { m_commands->Handlers().OnCommand(main_cmd::GroupFilter); };
+    // The Filter button is greyed while it has nothing to filter: no location group chosen, a
+    // replay under way, or a picture group.
+    m_commands->Menu().onUpdated = [this, &viewBar] {
+        viewBar.FilterButton().setEnabled(IsHotKeyAllowed(main_cmd::GroupFilter, m_alarms->HotKeyConditions()));
+    };
     m_location->loadDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
     viewBar.onGroupSelected = [this, &viewBar](int group) {
         viewBar.EnableGroupView(m_location->GroupChannels(group));

@@ -196,6 +196,8 @@ void CMainMenu::UpdateActions()
             if (action->menu() != nullptr)
                 if (const QAction* first = FirstCommand(action->menu()))
                     action->setEnabled(MenuRules::Evaluate(CommandOf(first), conditions, m_state, m_sink).enabled);
+    if (onUpdated)
+        onUpdated();
 }
 
 void CMainMenu::SetIdleInterval(int milliseconds)

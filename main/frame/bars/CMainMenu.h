@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     void Relabel();
     // Evaluates the rules of one popup's items.
     void UpdatePopup(QMenu* popup);
-    // Evaluates the rules of every action.
+    // Evaluates the rules of every action, then lets the bars' own controls follow theirs.
     void UpdateActions();
+    std::function<void()> onUpdated;
     // How often the idle update runs; 0 stops it.
     void SetIdleInterval(int milliseconds);
 

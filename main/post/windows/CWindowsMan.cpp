@@ -419,9 +419,12 @@ bool CWindowsMan::onInitDialog()
     ShowHistSelection();
     // The oscillogram windows that exist, counted from the first channel.
     int count = 0;
+    m_hadOsc.assign(kMaxOscWindows + 1, false);
     for (int n = 1; n <= kMaxOscWindows; ++n)
-        if (m_frame.hasWindow && m_frame.hasWindow(kOscBase + n))
+        if (m_frame.hasWindow && m_frame.hasWindow(kOscBase + n)) {
+            m_hadOsc[static_cast<std::size_t>(n)] = true;
             count = n;
+        }
     Count().setValue(count);
     return true;
 }
@@ -438,7 +441,13 @@ void CWindowsMan::onOK()
         const int count = Count().value();
         for (int n = 1; n <= kMaxOscWindows; ++n) {
             m_frame.restoreWindow(kOscBase + n, n <= count ? 1 : 0);
-            m_frame.restoreWindow(kSpectrumBase + n, n <= count ? 1 : 0);
+            // A channel the count adds gets its spectrum window with its oscilloscope; one whose
+            // oscilloscope was already there keeps its spectrum window, or its lack of one,
+            // as the operator left it: an unchanged count makes no window.
+            const bool added = n <= count && !(static_cast<std::size_t>(n) < m_hadOsc.size() &&
+                                               m_hadOsc[static_cast<std::size_t>(n)]);
+            if (n > count || added)
+                m_frame.restoreWindow(kSpectrumBase + n, added ? 1 : 0);
         }
     }
     DialogBase::onOK();

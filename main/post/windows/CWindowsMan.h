@@ -113,4 +113,6 @@ private:
     float m_stepX = 10.0f;
     float m_stepY = 10.0f;
     bool m_showing = false;
+    // The channels whose oscilloscope window existed when the dialog opened, from channel 1.
+    std::vector<bool> m_hadOsc;
 };

@@ -526,39 +526,94 @@ TEST_F(EmulatorBringUpTest, ModuleAnswersInsideWhatTheSystemHandlesAreTaken)
     EXPECT_EQ(Hard().GetModule(0)->First().radioNumber, 11);
 }
 
-TEST_F(EmulatorBringUpTest, SwitchingWaveformCaptureOffStopsItOnEveryBoard)
+// Capture of every device is one command to them all, device 0 with input 0; the inputs each
+// module armed stay armed, so that capture started just before goes on.
+TEST_F(EmulatorBringUpTest, SwitchingCaptureOfEveryDeviceSendsOneCommandToThemAll)
 {
     AddEmulator(1, 2);
     AddEmulator(1, 3);
     BringUp();
     NewMeasurement();
     ASSERT_EQ(Hard().GetMaxChannel(), 5u);
-    // Both inputs of every channel capture.
     for (std::uint32_t i = 0; i < 5; ++i) {
         Hard().GetModule(i)->Cur().osc[0].enabled = 1;
         Hard().GetModule(i)->Cur().osc[1].enabled = 1;
     }
-    for (auto& emulator : emulators)
-        emulator->journal().clear();
-    OnUi([this] { kernel->H_SetOSCRecFlag(0); });
-    const std::uint32_t counts[2] = {2, 3};
-    for (std::size_t b = 0; b < 2; ++b) {
-        for (std::uint16_t m = 1; m <= counts[b]; ++m) {
-            for (std::uint32_t input = 1; input <= 2; ++input) {
-                EXPECT_TRUE(emulators[b]->journal().waitFor(
-                    [m, input](const JournalEntry& x) {
-                        return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == 27 &&
-                               x.command->value == m && x.command->words.size() >= 2 && x.command->words[1] == input;
-                    },
-                    5000))
-                    << "board " << b << " module " << m << " input " << input << "\n"
-                    << Journal(b);
+    const auto oscCommand = [](std::uint32_t code) {
+        return [code](const JournalEntry& x) {
+            return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == code;
+        };
+    };
+    struct Case {
+        int on;
+        std::uint32_t sent;
+        std::uint32_t notSent;
+    };
+    for (const Case& c : {Case{0, 27, 26}, Case{1, 26, 27}}) {
+        SCOPED_TRACE(c.on);
+        for (auto& emulator : emulators)
+            emulator->journal().clear();
+        OnUi([this, &c] { kernel->H_SetOSCRecFlag(c.on); });
+        for (std::size_t b = 0; b < 2; ++b) {
+            ASSERT_TRUE(emulators[b]->journal().waitFor(oscCommand(c.sent), 5000)) << Journal(b);
+            // Any further command of the call has come in by then.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto entries = emulators[b]->journal().entries();
+            std::size_t sent = 0;
+            for (const JournalEntry& x : entries) {
+                if (!oscCommand(c.sent)(x))
+                    continue;
+                ++sent;
+                EXPECT_EQ(x.command->index, 0) << "every device";
+                EXPECT_EQ(x.command->value, 0) << "every device";
+                ASSERT_GE(x.command->words.size(), 2u);
+                EXPECT_EQ(x.command->words[1], 0u) << "no input of its own";
             }
+            EXPECT_EQ(sent, 1u) << Journal(b);
+            EXPECT_EQ(emulators[b]->journal().count(oscCommand(c.notSent)), 0u) << Journal(b);
         }
-        EXPECT_EQ(emulators[b]->journal().count([](const JournalEntry& x) {
-            return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == 26;
-        }),
-                  0u);
+    }
+}
+
+// A pause stops the capture that runs, and Continue arms the same inputs again; capture that
+// was off stays off.
+TEST_F(EmulatorBringUpTest, ContinueArmsAgainTheCaptureThePauseStopped)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    NewMeasurement();
+    Hard().GetModule(0)->Cur().osc[0].enabled = 1;
+    const auto capture = [](std::uint32_t code, std::uint16_t module) {
+        return [code, module](const JournalEntry& x) {
+            return x.command && x.command->type == DecodedCommand::kDevice && x.command->code() == code &&
+                   x.command->index == 1 && x.command->value == module && x.command->words.size() >= 2 &&
+                   x.command->words[1] == 1;
+        };
+    };
+    for (const bool capturing : {true, false}) {
+        SCOPED_TRACE(capturing);
+        OnUi([this] { kernel->H_StartSystem(); });
+        ASSERT_EQ(kernel->GetSystemState(), 1u);
+        if (capturing)
+            OnUi([this] { kernel->H_StartSdo(); });
+        e.journal().clear();
+        OnUi([this] { kernel->H_PauseSystem(); });
+        ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 1, 2); }, 10000));
+        EXPECT_EQ(e.journal().count(capture(27, 1)), capturing ? 1u : 0u) << Journal(0);
+        EXPECT_EQ(kernel->GetSdoState(), 0u);
+        e.journal().clear();
+        OnUi([this] { kernel->H_ContinueSystem(); });
+        ASSERT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStart, 1, 2); }, 10000));
+        if (capturing)
+            EXPECT_TRUE(e.journal().waitFor(capture(26, 1), 5000)) << Journal(0);
+        else
+            EXPECT_EQ(e.journal().count(capture(26, 1)), 0u) << Journal(0);
+        EXPECT_EQ(kernel->GetSdoState(), capturing ? 1u : 0u);
+        OnUi([this] {
+            kernel->H_StopSdo();
+            kernel->H_StopSystem();
+        });
+        ASSERT_EQ(kernel->GetSystemState(), 0u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CMainStatusBar.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/app/FrameEventServices.h"
 #include "main/datafiles/ui/CFileHeaderDlg.h"
@@ -18,6 +19,7 @@
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/RecentFileList.h"
 #include "main/graphs/CGDIContainer.h"
+#include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLineLegend.h"
 #include "main/graphs/CSDOWnd.h"
@@ -94,6 +96,39 @@ TEST_F(MeasurementCommandsTest, TheViewBarsCountsEndWithTheFileAndStartAgainWith
     const QString time = bar.TimeButton().text().trimmed();
     EXPECT_TRUE(time.isEmpty() || time == "0''" || time == "1''" || time == "2''")
         << time.toStdString() << " after " << stoppedTime.toStdString();
+}
+
+// A new measurement leaves nothing of the stopped one in sight: the title no longer names its
+// file and the status bar's read-out of its graphs is gone.
+TEST_F(MeasurementCommandsTest, ANewMeasurementLeavesTheStoppedOnesNameAndReadOutBehind)
+{
+    frame->ToggleGraphWindow(6, 1);
+    auto* activity = qobject_cast<CGraphFrameWnd*>(frame->FindWindowByType(6));
+    ASSERT_NE(activity, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Measure("Before.qrd", {}));
+    ASSERT_TRUE(frame->windowTitle().contains("Before.qrd")) << frame->windowTitle().toStdString();
+    QApplication::processEvents();
+    const QPointF middle(activity->Graph()->width() / 2.0, activity->Graph()->height() / 2.0);
+    ASSERT_FALSE(StatusPaneUnderMouse(*frame, *activity->Graph(), middle, 1).empty()) << "the graph's read-out";
+
+    ASSERT_NO_FATAL_FAILURE(Prepare("After.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    EXPECT_FALSE(frame->windowTitle().contains("Before.qrd")) << frame->windowTitle().toStdString();
+    auto* status = frame->findChild<CMainStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    for (int pane = 1; pane <= 3; ++pane)
+        EXPECT_TRUE(status->PaneText(pane).trimmed().isEmpty()) << pane << ": " << status->PaneText(pane).toStdString();
+}
+
+// Without a location group the view bar's Filter has nothing to filter: it is greyed, as the
+// operator sees before trying it.
+TEST_F(MeasurementCommandsTest, TheViewBarsFilterIsGreyedWithoutALocationGroup)
+{
+    CViewBar& bar = host->Commands()->Bars().ViewBar();
+    ASSERT_LT(bar.LocGroup(), 0) << "no location scheme is open";
+    Menu().UpdateActions();
+    EXPECT_FALSE(bar.FilterButton().isEnabled());
+    bar.FilterButton().grab().save(RenderPath("view-bar-filter.png"));
 }
 
 TEST_F(MeasurementCommandsTest, ANewMeasurementDecliningTheOverwriteLeavesTheEarlierFilesWhole)

@@ -7,6 +7,10 @@
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/files/COscHeaderDlg.h"
+#include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CSDOWnd.h"
+#include "tools/module-emulator/DecodedCommand.h"
+#include "tests/support/SaveRendering.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -16,7 +20,106 @@ namespace {
 class OscRecordTest : public MeasuringFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7373)); }
+
+    // The program shown, a measurement prepared into Osc.qrd and Osc.osc with channel 1's
+    // capture ticked in the channel panel, and started.
+    void StartWithChannelOnesCapture(const char* data, const char* osc)
+    {
+        program = std::make_unique<CMainApp>(ProgramOptions());
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Prepare(*frame, {data, osc}));
+        auto* panel = frame->findChild<CChannelPanelView*>();
+        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
+        panel->OscCheck(0)->click();
+        ASSERT_TRUE(panel->OscCheck(0)->isChecked());
+        ASSERT_NO_FATAL_FAILURE(Start(*frame, program->Kernel()));
+    }
+
+    // The waveforms the program has counted into its waveform file, as the view bar shows them.
+    std::uint32_t WavesShown() const
+    {
+        auto* viewBar = frame->findChild<CViewBar*>();
+        return viewBar != nullptr ? viewBar->WaveNumber().text().toUInt() : 0;
+    }
+
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->EndSession();
+        program.reset();
+        MeasuringFrameTest::TearDown();
+    }
+
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
 };
+
+// A capture command after the start, as the module emulator journals it: device, command code,
+// input.
+std::string CaptureCommands(const emu::EmulatorJournal& journal)
+{
+    std::string all;
+    for (const emu::JournalEntry& x : journal.entries())
+        if (x.command && x.command->type == emu::DecodedCommand::kDevice &&
+            (x.command->code() == 26 || x.command->code() == 27) && x.command->words.size() >= 2)
+            all += std::string(x.command->code() == 26 ? "start " : "stop ") + std::to_string(x.command->index) +
+                   "." + std::to_string(x.command->value) + " input " + std::to_string(x.command->words[1]) + "\n";
+    return all;
+}
+
+TEST_F(OscRecordTest, OscStartAloneShowsChannelOnesWaveformsInTheOscilloscope)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Scope.qrd", "Scope.osc"));
+    frame->ToggleGraphWindow(101, 1);
+    auto* scope = qobject_cast<CSDOWnd*>(frame->FindWindowByType(101));
+    ASSERT_NE(scope, nullptr);
+    emulator->journal().clear();
+    QAction* oscStart = FindAction(*frame, "OSC Start");
+    ASSERT_TRUE(Enabled(*frame, oscStart));
+    oscStart->trigger();
+    StartHits(100, 25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return emulator->waveformsSent() >= 2; }, kTimeoutMs))
+        << "the modules capture on channel 1's input after OSC Start alone\n"
+        << CaptureCommands(emulator->journal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scope->FindInput(0, 0) > 0; }, kTimeoutMs))
+        << "the oscilloscope shows channel 1's first input";
+    const std::uint32_t k = scope->FindInput(0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scope->Graph()->Model().Buffers().at(k - 1).rangeTop > 10; }, kTimeoutMs))
+        << "a waveform is drawn";
+    scope->Graph()->RepaintNow();
+    scope->grab().save(RenderPath("osc-start-scope.png"));
+    EXPECT_EQ(WavesShown(), 0u) << "nothing is recorded without OSC Record";
+    emulator->stopHits();
+}
+
+TEST_F(OscRecordTest, WaveformsRecordedBeforeAPauseGoOnAfterContinue)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithChannelOnesCapture("Paused.qrd", "Paused.osc"));
+    CKernel& kernel = program->Kernel();
+    FindAction(*frame, "OSC Start")->trigger();
+    QAction* oscRecord = FindAction(*frame, "OSC &Record");
+    ASSERT_TRUE(Enabled(*frame, oscRecord));
+    oscRecord->trigger();
+    StartHits(100, 25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= 2; }, kTimeoutMs)) << CaptureCommands(emulator->journal());
+
+    QAction* pause = FindAction(*frame, "&Pause");
+    pause->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 3u);
+    QTest::qWait(1000);
+    const std::uint32_t beforeContinue = WavesShown();
+    pause->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= beforeContinue + 2; }, kTimeoutMs))
+        << "the view bar stays at " << WavesShown() << "\n"
+        << CaptureCommands(emulator->journal());
+    EXPECT_TRUE(Enabled(*frame, oscRecord) && oscRecord->isChecked()) << "OSC Record still records";
+    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, kernel));
+    const auto files = MeasurementReadBack::Read(DataFile("Paused.qrd"), DataFile("Paused.osc"));
+    EXPECT_GE(files.waveforms, beforeContinue + 2);
+}
 
 TEST_F(OscRecordTest, ChannelOnesWaveformsAreRecordedIntoTheWaveformFile)
 {

@@ -15,7 +15,10 @@
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 #include "SaveRendering.h"
 
@@ -101,6 +104,63 @@ TEST_F(WindowsManagerLiveTest, TheOperatorAddsAnOnlineAndAHistogramWindowThatCou
     EXPECT_LE(Counted(*histogram), static_cast<double>(kernel.H_GetSumEvents()));
     frame->grab().save(RenderPath("windows-manager-live.png"));
     EXPECT_TRUE(Enabled(*frame, manager)) << "stopped again";
+}
+
+// The types of the frame's windows, in order.
+std::vector<int> Types(CMainFrame& frame)
+{
+    std::vector<int> types;
+    for (CMyWnd* w : frame.Windows())
+        types.push_back(w->WindowType());
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+std::string Listed(const std::vector<int>& types)
+{
+    std::string text;
+    for (int t : types)
+        text += std::to_string(t) + " ";
+    return text;
+}
+
+// OK changes only what the operator changed: an oscilloscope window without its spectrum
+// window stays so, and a channel the count adds gets both.
+TEST_F(WindowsManagerLiveTest, OkMakesOnlyTheWindowsTheOperatorAskedFor)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    // An oscilloscope of channel 1 alone, as the desktop can hold it.
+    frame->ToggleGraphWindow(101, 1);
+    if (frame->FindWindowByType(151) != nullptr)
+        frame->ToggleGraphWindow(151, 0);
+    const std::vector<int> before = Types(*frame);
+    ASSERT_EQ(std::count(before.begin(), before.end(), 151), 0);
+    QAction* manager = FindAction(*frame, "&Windows Manager");
+    // OK as the dialog opens, then with the count raised by one: the channel added gets its
+    // oscilloscope and its spectrum window.
+    std::vector<int> expected = before;
+    for (const int raiseBy : {0, 1}) {
+        int shownCount = -1;
+        DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+            auto& dialog = static_cast<CWindowsMan&>(d);
+            shownCount = dialog.Count().value();
+            dialog.Count().setValue(shownCount + raiseBy);
+            return DialogRunner::pressOk(d);
+        });
+        manager->trigger();
+        ASSERT_GE(shownCount, 1) << "channel 1's oscilloscope is counted";
+        if (raiseBy > 0) {
+            expected.push_back(100 + shownCount + 1);
+            expected.push_back(150 + shownCount + 1);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Types(*frame), expected) << "raised by " << raiseBy << ": " << Listed(Types(*frame)) << " for "
+                                           << Listed(expected);
+    }
+    frame->grab().save(RenderPath("windows-manager-ok.png"));
+    frame->EndSession();
 }
 
 } // namespace
