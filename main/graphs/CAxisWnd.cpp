@@ -500,9 +500,8 @@ void CAxisWnd::DrawScale(GdiCanvas& dc, int bandW, int bandH, bool print)
         dc.MoveTo(ToLogicalX(m_state.minimum, true), line);
         dc.LineTo(ToLogicalX(m_state.maximum, true), line);
         const int dir = side ? 1 : -1;
-        const std::size_t count = print && !m_ticks.empty() ? m_ticks.size() - 1 : m_ticks.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const AxisTick& t = m_ticks[i];
+        // Printed, the axis keeps its last tick: its label is moved in as on screen.
+        for (const AxisTick& t : m_ticks) {
             const bool major = !t.label.empty() || !IsLog();
             const int len = px(major ? m_halfText : m_halfText / 2, bandH);
             dc.MoveTo(t.position, line);

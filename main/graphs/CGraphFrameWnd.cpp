@@ -16,9 +16,20 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// How many of the painter's pixels make one of the screen's that shows the window (at least 1).
+double PaperScale(const QPainter& painter, const QWidget& window)
+{
+    const QPaintDevice* device = painter.device();
+    const int screen = window.logicalDpiY();
+    if (device == nullptr || screen <= 0 || device->logicalDpiY() <= 0)
+        return 1.0;
+    return std::max(1.0, static_cast<double>(device->logicalDpiY()) / screen);
+}
 
 // One layout at a time in the whole program: the children's resizing calls back here.
 bool g_layoutRunning = false;
@@ -517,7 +528,12 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     if (!m_graph || rect.width() <= 0 || rect.height() <= 0)
         return false;
     // Raster mixes are not available on every painter (PDF): the page is drawn into an image.
-    QImage page(rect.size(), QImage::Format_RGB32);
+    // On paper the texts keep the size they have on screen: the image has the screen's pixels
+    // for the rectangle's size and is stretched onto the sheet's finer ones.
+    const double scale = print ? PaperScale(painter, *this) : 1.0;
+    const QSize size(std::max(1, static_cast<int>(rect.width() / scale)),
+                     std::max(1, static_cast<int>(rect.height() / scale)));
+    QImage page(size, QImage::Format_RGB32);
     page.fill(Qt::white);
     QFont font;
     font.setPixelSize(12);
@@ -526,7 +542,7 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     const int yBand = m_y->IsShown() ? 8 * metrics.averageCharWidth() : 0;
     const int y2Band = m_y2 && m_y2->IsShown() ? 8 * metrics.averageCharWidth() : 0;
     // A rectangle too small for the graph between its axes stays blank.
-    if (rect.width() <= yBand + y2Band || rect.height() <= xBand + 3 + metrics.height()) {
+    if (size.width() <= yBand + y2Band || size.height() <= xBand + 3 + metrics.height()) {
         painter.drawImage(rect, page);
         return true;
     }
@@ -534,10 +550,10 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     onPage.setFont(font);
     onPage.setPen(Qt::black);
     int top = 3;
-    onPage.drawText(QRect(0, top, rect.width(), metrics.height()), Qt::AlignHCenter | Qt::TextSingleLine,
+    onPage.drawText(QRect(0, top, size.width(), metrics.height()), Qt::AlignHCenter | Qt::TextSingleLine,
                     windowTitle());
     top += metrics.height();
-    const GdiRect graph{yBand, top, rect.width() - y2Band, rect.height() - xBand};
+    const GdiRect graph{yBand, top, size.width() - y2Band, size.height() - xBand};
     const auto drawPart = [&](const GdiRect& r, const auto& paint) {
         if (r.right <= r.left || r.bottom <= r.top)
             return;
@@ -547,12 +563,12 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     };
     drawPart(graph, [&](ImageCanvas& c, const GdiRect& t) { m_graph->Draw(c, t, print); });
     if (xBand)
-        drawPart({graph.left, graph.bottom, graph.right, rect.height()},
+        drawPart({graph.left, graph.bottom, graph.right, size.height()},
                  [&](ImageCanvas& c, const GdiRect& t) { m_x->DrawTo(c, t); });
     if (yBand)
         drawPart({0, graph.top, yBand, graph.bottom}, [&](ImageCanvas& c, const GdiRect& t) { m_y->DrawTo(c, t); });
     if (y2Band)
-        drawPart({graph.right, graph.top, rect.width(), graph.bottom},
+        drawPart({graph.right, graph.top, size.width(), graph.bottom},
                  [&](ImageCanvas& c, const GdiRect& t) { m_y2->DrawTo(c, t); });
     onPage.end();
     painter.drawImage(rect, page);

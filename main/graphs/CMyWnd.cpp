@@ -8,8 +8,50 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
+
+namespace {
+
+QRect PlacedRect(const GdiRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Where the windows of a page stand together: the union of the normal rectangles that the
+// area's windows keep for the page, of those the page shows.
+QRect PageExtent(const QMdiArea& area, int page)
+{
+    QRect extent;
+    for (QMdiSubWindow* child : area.subWindowList()) {
+        const auto* window = qobject_cast<const CMyWnd*>(child);
+        if (window == nullptr || page >= window->PageCount())
+            continue;
+        const CMyWnd::PagePlacement& p = window->Placement(page);
+        if (p.showCmd != show_cmd::HIDE && p.normal.right > p.normal.left && p.normal.bottom > p.normal.top)
+            extent |= PlacedRect(p.normal);
+    }
+    return extent;
+}
+
+// A window of a page that passes the area: the page's windows shrink together to the area,
+// so that they keep their arrangement and none covers another; what still passes moves in.
+QRect FitToArea(const QRect& stored, const QRect& page, const QRect& area)
+{
+    if (area.isEmpty() || page.isEmpty())
+        return rect_fit::Inside(stored, area);
+    const auto scale = [](int value, int extent, int room) {
+        return extent > room ? static_cast<int>(static_cast<long long>(value) * room / extent) : value;
+    };
+    const int right = page.right() + 1;
+    const int bottom = page.bottom() + 1;
+    const QPoint topLeft(scale(stored.left(), right, area.width()), scale(stored.top(), bottom, area.height()));
+    const QPoint bottomRight(scale(stored.right() + 1, right, area.width()), scale(stored.bottom() + 1, bottom, area.height()));
+    return rect_fit::Inside(QRect(topLeft, bottomRight - QPoint(1, 1)), area);
+}
+
+} // namespace
 
 CMyWnd::CMyWnd(IGraphFrameServices& services, QWidget* parent) : QMdiSubWindow(parent), m_services(services)
 {
@@ -126,12 +168,12 @@ void CMyWnd::ApplyPlacement(int page)
     if (p.normal.right > p.normal.left && p.normal.bottom > p.normal.top) {
         if (isMaximized() || isMinimized())
             showNormal();
-        const QRect stored(p.normal.left, p.normal.top, p.normal.right - p.normal.left, p.normal.bottom - p.normal.top);
+        const QRect stored = PlacedRect(p.normal);
         // A page made or stored while the window area was larger still shows the whole window;
         // an area not yet shown has no size of its own to fit into.
         const QMdiArea* area = mdiArea();
         const bool shown = area != nullptr && area->isVisible();
-        setGeometry(shown ? rect_fit::Inside(stored, area->viewport()->rect()) : stored);
+        setGeometry(shown ? FitToArea(stored, PageExtent(*area, page), area->viewport()->rect()) : stored);
     }
     switch (p.showCmd) {
     case show_cmd::MAXIMIZED: showMaximized(); break;

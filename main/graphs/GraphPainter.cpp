@@ -617,7 +617,8 @@ void GraphPainter::Sensors()
 }
 
 // Right of the sensor, or left of it when the text would pass the X maximum; moved down when
-// it would pass the Y maximum.
+// it would pass the Y maximum, and up, above the sensor, when it would pass the Y minimum (a
+// linear scheme's sensors lie on the graph's lower edge, over the X axis).
 void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
 {
     const std::int32_t kind = m_.Kind();
@@ -631,6 +632,8 @@ void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
     int top = c.y + size.y / 2;
     if (top > Ly(y_.maximum))
         top = c.y - g_.Pixels().pointH;
+    else if (top - size.y < Ly(y_.minimum))
+        top = c.y + g_.Pixels().pointH + size.y;
     const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);
     const int oldMode = dc_.SetBkMode(TRANSPARENT);
     dc_.TextOut(left ? c.x - offset : c.x + offset, top, text);

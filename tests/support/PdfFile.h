@@ -98,3 +98,59 @@ inline double InkShare(const QImage& image)
     }
     return static_cast<double>(ink) / (static_cast<double>(rgb.width()) * rgb.height());
 }
+
+// A picture as the print engine places it on a sheet, in the painter's device pixels: its
+// rectangle and how many device pixels one of its own pixels covers.
+struct PdfPlacedImage {
+    QImage image;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double scaleX = 0, scaleY = 0;
+};
+
+// A line of text as the print engine writes it on a sheet: its baseline and the font's size,
+// in the painter's device pixels.
+struct PdfTextLine {
+    double left = 0, baseline = 0, size = 0;
+};
+
+struct PdfSheet {
+    std::vector<PdfPlacedImage> images;
+    std::vector<PdfTextLine> texts;
+};
+
+// The sheets of a PDF file with the pictures and text lines on them. The print engine writes a
+// picture as "sx 0 0 sy x y cm  w 0 0 -h 0 h cm /ImN Do" and a text as "/Fn size Tf ... x -y Td"
+// in device pixels below the sheet's own matrix.
+inline std::vector<PdfSheet> PdfSheets(const std::filesystem::path& path)
+{
+    const QByteArray file = QByteArray::fromStdString(ReadFileText(path));
+    const QString text = QString::fromLatin1(file);
+    static const QRegularExpression page("/Type\\s*/Page[^s][^>]*?/Contents\\s+(\\d+)\\s+0\\s+R",
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression placed(
+        "([-\\d.]+) 0 0 ([-\\d.]+) ([-\\d.]+) ([-\\d.]+) cm\\s+([\\d.]+) 0 0 -([\\d.]+) 0 [\\d.]+ cm\\s*/Im(\\d+)\\s+Do");
+    static const QRegularExpression written("/F\\d+ ([\\d.]+) Tf[^\\n]*\\n([-\\d.]+) ([-\\d.]+) Td");
+    std::vector<PdfSheet> sheets;
+    for (auto it = page.globalMatch(text); it.hasNext();) {
+        const QString contents = QString::fromLatin1(PdfStream(file, it.next().captured(1).toInt()));
+        PdfSheet sheet;
+        for (auto m = placed.globalMatch(contents); m.hasNext();) {
+            const auto match = m.next();
+            PdfPlacedImage p;
+            p.scaleX = match.captured(1).toDouble();
+            p.scaleY = match.captured(2).toDouble();
+            p.left = match.captured(3).toDouble();
+            p.top = match.captured(4).toDouble();
+            p.right = p.left + p.scaleX * match.captured(5).toDouble();
+            p.bottom = p.top + p.scaleY * match.captured(6).toDouble();
+            p.image = QImage::fromData(PdfStream(file, match.captured(7).toInt()), "JPG");
+            sheet.images.push_back(std::move(p));
+        }
+        for (auto m = written.globalMatch(contents); m.hasNext();) {
+            const auto match = m.next();
+            sheet.texts.push_back({match.captured(2).toDouble(), -match.captured(3).toDouble(), match.captured(1).toDouble()});
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -228,4 +229,15 @@ void ChannelPageBase::ReportRange(QLineEdit* edit, std::uint32_t textId, int low
     edit->setFocus(Qt::OtherFocusReason);
     // The edit's own leave step still runs after this and clears its selection.
     QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
+void ChannelPageBase::keyPressEvent(QKeyEvent* event)
+{
+    // The page's own dialog handling would take Escape as its own Cancel, which does nothing;
+    // ignored, the key reaches the sheet around the page.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    DialogBase::keyPressEvent(event);
 }

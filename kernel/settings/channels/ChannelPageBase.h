@@ -15,6 +15,7 @@ class ChannelList;
 class ChannelSheetData;
 class QCheckBox;
 class QHBoxLayout;
+class QKeyEvent;
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -55,6 +56,9 @@ public:
     void onCancel() override {}
 
 protected:
+    // Escape goes on to the sheet, which closes as a whole.
+    void keyPressEvent(QKeyEvent* event) override;
+
     ChannelSheetData& Data() const;
     CGenChanSetupMod& Sheet() const { return sheet_; }
     // The sheet's Apply is enabled unless the sheet edits a new configuration.

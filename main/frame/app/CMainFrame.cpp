@@ -5,6 +5,7 @@
 #include "kernel/data/DataManCodes.h"
 #include "common/ui/FileDialogFilter.h"
 #include "main/frame/desktop/IFrameKernel.h"
+#include "main/frame/desktop/WindowAreaFit.h"
 #include "main/datafiles/MeasHeaderBlock.h"
 #include "main/frame/measurement/EmptyFileClose.h"
 #include "main/frame/services/SystemName.h"
@@ -53,6 +54,8 @@ CMainFrame::CMainFrame(const MainFrameParts& parts, const std::string& title)
       m_config(parts.kernel, m_windows, m_desktop, m_MeasHeader, parts.messages, parts.strings, *this)
 {
     m_env.handlers = parts.handlers;
+    // The windows keep their arrangement when bars come and go or the frame changes size.
+    new WindowAreaFit(*m_mdiArea);
     m_services.SetWindows(&m_windows);
     m_services.SetShowCurrentPage([this] { m_desktop.ShowCurrentPage(); });
     // The read-out's clock adds the cursor's time to the start of the measurement shown,

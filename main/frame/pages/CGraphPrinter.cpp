@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace {
 
 QColor FromColorRef(std::uint32_t rgb)
@@ -99,7 +101,8 @@ void CGraphPrinter::LayoutPrintPage(const Sheet& sheet, QPainter& painter, QSize
 
     const QFont previous = painter.font();
     painter.setFont(printFont_);
-    const int printHeight = QFontMetrics(printFont_, painter.device()).height();
+    // Measured as drawn: a print font that leaves its size to the system takes the painter's.
+    const int printHeight = painter.fontMetrics().height();
     const QRect topLine(left, top, right - left, printHeight);
     const QRect bottomLine(left, bottom - printHeight, right - left, printHeight);
     if (!sheet.header.empty())
@@ -109,8 +112,11 @@ void CGraphPrinter::LayoutPrintPage(const Sheet& sheet, QPainter& painter, QSize
     DrawLine(painter, bottomLine, systemName_, Qt::AlignRight);
     painter.setFont(previous);
 
-    top += tmHeight;
-    bottom -= tmHeight;
+    // The frame stays clear of the header and footer lines, whichever of the two fonts is
+    // taller: a window drawn over a line in a taller print font would cut its letters.
+    const int lineBand = std::max(tmHeight, printHeight);
+    top += lineBand;
+    bottom -= lineBand;
     left += tmAveCharWidth;
     right -= tmAveCharWidth;
     painter.setBrush(Qt::NoBrush);

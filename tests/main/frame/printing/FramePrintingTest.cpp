@@ -16,6 +16,8 @@
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/pages/CPrintProtocolDlg.h"
+#include "main/graphs/CAxisWnd.h"
+#include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
@@ -51,6 +53,45 @@ void Render(QDialog& dialog, const QString& file)
     image.fill(Qt::white);
     dialog.render(&image);
     image.save(file);
+}
+
+constexpr int kPaperDpi = 300;
+
+// Device pixels of the printed sheet in points.
+double Points(double devicePixels)
+{
+    return devicePixels * 72.0 / kPaperDpi;
+}
+
+// The dark ink of a printed window's X axis at one end of the axis: the axis line is the
+// lowest row dark over more than half the width; below it, in the last (or first) sixteenth of
+// its length, clear of the end's own tick stroke, lie the end's label and nothing else. The
+// height of that ink in the window's own pixels, 0 when there is none.
+int EndLabelHeight(const QImage& window, bool right)
+{
+    const QImage gray = window.convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&gray](int x, int y) { return gray.constScanLine(y)[x] < 128; };
+    int lineRow = -1, lineLeft = 0, lineRight = 0;
+    for (int y = gray.height() - 1; y >= 0 && lineRow < 0; --y)
+        for (int x = 0, run = 0; x < gray.width(); ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            if (run > gray.width() / 2 && run > lineRight - lineLeft)
+                lineRow = y, lineLeft = x - run + 1, lineRight = x;
+        }
+    if (lineRow < 0)
+        return 0;
+    const int reach = (lineRight - lineLeft) / 16;
+    const int from = right ? lineRight - reach : lineLeft + 3;
+    const int to = right ? lineRight - 3 : lineLeft + reach;
+    int first = -1, last = -1;
+    for (int y = lineRow + 2; y < gray.height(); ++y)
+        for (int x = from; x <= to; ++x)
+            if (dark(x, y)) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 class FramePrintingTest : public ::testing::Test {
@@ -428,6 +469,67 @@ TEST_F(FramePrintingTest, WithoutAPrinterTheTestReportGoesToThePdfFileNamedInThe
         EXPECT_EQ(dialogs, 2);
         ASSERT_EQ(prompt.count(), asked + 1);
         EXPECT_EQ(prompt.questions().back().text, "Cannot print to " + file.string() + ".");
+    });
+}
+
+// A time window printed one to a sheet at 300 dpi: its tick labels keep the size they have on
+// screen and both ends of its time axis keep their labels, and the footer's letters stand clear
+// of the window drawn above them.
+TEST_F(FramePrintingTest, PrintedLabelsKeepTheirScreenSizeAndEndsAndTheFooterReadsWhole)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame& frame, CMainMenu& menu, FramePrinting& printing, MainFrameHost&) {
+        const std::vector<std::string> titles = OpenWindows(frame, {6});
+        ASSERT_EQ(titles.size(), 1u);
+        auto* window = qobject_cast<CGraphFrameWnd*>(frame.FindWindowByType(6));
+        ASSERT_NE(window, nullptr);
+        // On screen both ends of the time axis are labelled.
+        const std::vector<AxisTick>& ticks = window->XAxis()->Ticks();
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_FALSE(ticks.front().label.empty());
+        EXPECT_FALSE(ticks.back().label.empty()) << "the screen's time axis has no end label";
+
+        const fs::path file = home / "sheet.pdf";
+        QPrinter job(QPrinter::HighResolution);
+        printing.jobDevice = [&](QPrinter& chosen) {
+            job.setPageLayout(chosen.pageLayout());
+            job.setOutputFormat(QPrinter::PdfFormat);
+            job.setOutputFileName(QString::fromStdString(file.string()));
+            job.setResolution(kPaperDpi);
+            return &job;
+        };
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            auto& setup = static_cast<CPrintSetupDlg&>(d);
+            Choose(setup, titles);
+            setup.setItemText(CPrintSetupDlg::IDC_FOOTER, "Hydro test");
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, main_cmd::Print);
+        const std::vector<PdfSheet> sheets = PdfSheets(file);
+        ASSERT_EQ(sheets.size(), 1u);
+        const PdfSheet& sheet = sheets[0];
+        ASSERT_EQ(sheet.images.size(), 1u);
+        const PdfPlacedImage& printed = sheet.images[0];
+        printed.image.save(RenderPath("printed-time-window.png"));
+
+        // The labels at both ends of the time axis, as high on paper as the screen's 12-pixel
+        // digits at the screen's resolution (about 6 pt), not a third of that.
+        for (const bool right : {false, true}) {
+            const double height = Points(EndLabelHeight(printed.image, right) * printed.scaleY);
+            EXPECT_GE(height, 5.0) << (right ? "the last" : "the first") << " label of the time axis";
+        }
+
+        // The footer line lies below the window: no letter's top under the window's picture.
+        ASSERT_FALSE(sheet.texts.empty());
+        double footer = 0;
+        for (const PdfTextLine& line : sheet.texts)
+            footer = std::max(footer, line.baseline);
+        for (const PdfTextLine& line : sheet.texts)
+            if (line.baseline > footer - 1) {
+                const double capTop = line.baseline - 0.7 * line.size;
+                EXPECT_LE(printed.bottom, capTop)
+                    << "the window reaches " << Points(printed.bottom - capTop) << " pt into the footer line";
+            }
     });
 }
 
