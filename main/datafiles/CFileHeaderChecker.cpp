@@ -46,7 +46,7 @@ const CFileHeaderChecker::Rule& CFileHeaderChecker::RuleOf(HeadedFileKind kind)
         {K::Osc, FILE_TYPE_OSC, 21, 0, s::INVALID_FILE_TYPE, 21, 21, 0, 0, s::INVALID_FILE_VERSION},
         {K::Location, FILE_TYPE_LOCATION, 33, 8, s::LOCATION_FILE_ERROR, 33, 33, 0, 8,
          s::INVALID_DATA_FILE_VERSION},
-        {K::Velocity, FILE_TYPE_VELOCITY, 34, 0, s::LOCATION_FILE_ERROR, 34, 34, 0, kAny,
+        {K::Velocity, FILE_TYPE_VELOCITY, 34, 0, s::VELOCITY_FILE_ERROR, 34, 34, 0, kAny,
          s::INVALID_DATA_FILE_VERSION},
         {K::Filters, FILE_TYPE_FILTERS, 2, 1, s::INVALID_FILTERS_FILE, 0, kAny, 1, 1,
          s::INVALID_DATA_FILE_VERSION},

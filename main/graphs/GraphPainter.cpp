@@ -608,7 +608,17 @@ void GraphPainter::Sensors()
     for (const SensorImage& s : sensors) {
         if (s.x < x_.minimum || s.x > x_.maximum || s.y < y_.minimum || s.y > y_.maximum)
             continue;
-        const GdiPoint c{g_.ToLogicalX(s.x, true), g_.ToLogicalY(s.y, true)};
+        GdiPoint c{g_.ToLogicalX(s.x, true), g_.ToLogicalY(s.y, true)};
+        // A bar scheme's sensors stand at the ends of its range, on its baseline: their marks
+        // are drawn whole inside the plot rather than cut by its edges.
+        if (m_.Kind() == graph_kind::LINEAR) {
+            const auto inside = [](int v, int a, int b, int half) {
+                const int lo = std::min(a, b) + half, hi = std::max(a, b) - half;
+                return lo <= hi ? std::clamp(v, lo, hi) : v;
+            };
+            c.x = inside(c.x, Lx(x_.minimum), Lx(x_.maximum), px.pointW);
+            c.y = inside(c.y, Ly(y_.minimum), Ly(y_.maximum), px.pointH);
+        }
         const GdiBrush old = dc_.SelectBrush(GdiBrush{BS_SOLID, s.colour});
         dc_.Ellipse(c.x - px.pointW, c.y + px.pointH, c.x + px.pointW, c.y - px.pointH);
         dc_.SelectBrush(old);
@@ -632,6 +642,7 @@ void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
     int top = c.y + size.y / 2;
     if (top > Ly(y_.maximum))
         top = c.y - g_.Pixels().pointH;
+    // A name that would pass the plot's lower edge stands above its sensor instead, whole.
     else if (top - size.y < Ly(y_.minimum))
         top = c.y + g_.Pixels().pointH + size.y;
     const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);

@@ -735,6 +735,8 @@ void CPlaneSchemeDlg::onOK()
 
 // ---- The plot ----
 
+// One scale for both directions, the larger that fits the picture, so that the plate keeps its
+// proportions: a square plate is drawn square whatever the picture's shape.
 CPlaneSchemeDlg::Scale CPlaneSchemeDlg::ScaleOf(int width, int height) const
 {
     Scale s;
@@ -742,7 +744,15 @@ CPlaneSchemeDlg::Scale CPlaneSchemeDlg::ScaleOf(int width, int height) const
         s.x = double(width - 55) / d_.extent1Mm;
     if (d_.extent2Mm > 0)
         s.y = double(height - 55) / d_.extent2Mm;
+    if (s.x > 0 && s.y > 0)
+        s.x = s.y = std::min(s.x, s.y);
     return s;
+}
+
+// The plate's lower right corner in the picture.
+GdiPoint CPlaneSchemeDlg::PlateCorner(const Scale& scale) const
+{
+    return {kLeft + RoundToInt(d_.extent1Mm * scale.x), kTop + RoundToInt(d_.extent2Mm * scale.y)};
 }
 
 GdiPoint CPlaneSchemeDlg::PixelOf(const Scale& scale, std::int32_t x, std::int32_t y) const
@@ -766,10 +776,10 @@ void CPlaneSchemeDlg::DrawGrid(GdiCanvas& dc, int left, int right, int top, int 
         dc.LineTo(x, top);
         dc.MoveTo(left, y);
         dc.LineTo(right, y);
-        if (i < 4) {
-            dc.TextOut(x, bottom + 10, units_.FormatConverted(i * l / 4 - d_.surface.originShiftXMm, false));
+        // Both ends of X are written; Y's lower end is the 0 that X's first value stands for.
+        dc.TextOut(x, bottom + 10, units_.FormatConverted(i * l / 4 - d_.surface.originShiftXMm, false));
+        if (i < 4)
             dc.TextOut(left + 10, y + 5, units_.FormatConverted(h - i * h / 4 - d_.surface.originShiftYMm, false));
-        }
     }
     dc.SelectPen(pen);
     dc.SetTextColor(textColour);
@@ -827,7 +837,8 @@ void CPlaneSchemeDlg::DrawPlot(GdiCanvas& dc, int width, int height) const
     const Scale scale = ScaleOf(width, height);
     dc.FillRect({0, 0, width, height}, GdiBrush{BS_SOLID, background_});
     dc.SetBkColor(background_);
-    DrawGrid(dc, kLeft, width - kRight, kTop, height - kBottom);
+    const GdiPoint corner = PlateCorner(scale);
+    DrawGrid(dc, kLeft, scale.x > 0 ? corner.x : width - kRight, kTop, scale.y > 0 ? corner.y : height - kBottom);
     if (!Picture())
         for (std::size_t zone = 0; zone < ZoneCount(); ++zone)
             FillZone(dc, scale, zone);
@@ -900,8 +911,9 @@ void CPlaneSchemeDlg::MouseMove(int x, int y)
 {
     CanvasWidget* plot = Plot();
     if (draggedSensor_ >= 0 || draggedCorner_ >= 0) {
-        const PlanePoint at = MillimetresOf(std::clamp(x, kLeft, std::max(kLeft, plot->width() - kRight)),
-                                            std::clamp(y, kTop, std::max(kTop, plot->height() - kBottom)));
+        const GdiPoint corner = PlateCorner(ScaleOf(plot->width(), plot->height()));
+        const PlanePoint at = MillimetresOf(std::clamp(x, kLeft, std::max(kLeft, corner.x)),
+                                            std::clamp(y, kTop, std::max(kTop, corner.y)));
         if (draggedSensor_ >= 0) {
             TAG_LOC_SENSOR& s = d_.sensors[std::size_t(draggedSensor_)];
             s.x = at.x;

@@ -101,6 +101,7 @@ private:
     struct Scale {
         double x = 0, y = 0;
     };
+    GdiPoint PlateCorner(const Scale& scale) const;
     void Build();
     QWidget* BuildSide();
     void SetTexts();

@@ -587,8 +587,11 @@ void C3DGraphWnd::DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label
         const double width = metrics.horizontalAdvance(QString::fromStdString(label.text));
         boxes.push_back({label.x, label.y - metrics.ascent(), label.x + width, label.y + metrics.descent(), label.axis});
     }
+    LabelLayout::MoveLetters(boxes);
     const std::vector<bool> shown = LabelLayout::Shown(boxes);
     for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i].x = boxes[i].left;
+        labels[i].y = boxes[i].top + metrics.ascent();
         labels[i].written = shown[i];
         if (!shown[i])
             continue;

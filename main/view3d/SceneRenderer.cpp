@@ -3,6 +3,7 @@
 #include "common/CfgText.h"
 #include "main/graphs/AreaNameFormat.h"
 #include "main/view3d/model/AxisDivisions.h"
+#include "main/view3d/model/LabelLayout.h"
 #include "main/view3d/model/ModelKind.h"
 #include "platform/Format.h"
 
@@ -63,6 +64,14 @@ struct GlView {
 Vec3 TowardsViewer(const double* modelView)
 {
     const Vec3 row{modelView[2], modelView[6], modelView[10]};
+    const double length = Length(row);
+    return length > 0 ? row * (1 / length) : Vec3{};
+}
+
+// The unit direction of the window's x in model coordinates: the first row of the matrix.
+Vec3 TowardsRight(const double* modelView)
+{
+    const Vec3 row{modelView[0], modelView[4], modelView[8]};
     const double length = Length(row);
     return length > 0 ? row * (1 / length) : Vec3{};
 }
@@ -403,7 +412,7 @@ void SceneRenderer::AxisScale(int axis)
         const double s = v.modelSize;
         Vec3 at{-0.005 * s, -0.005 * s, -0.005 * s};
         (axis == 0 ? at.x : axis == 1 ? at.y : at.z) = ext[axis] + 0.02 * s;
-        AddLabel(axis == 0 ? "X" : axis == 1 ? "Y" : "Z", at);
+        AddLabel(axis == 0 ? "X" : axis == 1 ? "Y" : "Z", at, LabelLayout::kLetter);
     }
 }
 
@@ -489,13 +498,29 @@ void SceneRenderer::Mesh()
     glNormal3d(0, 0, 1);
 }
 
+// A sensor's sphere is at least twice as wide as a located event's point, so that a sensor
+// stands out among the events whatever the model's scale and the window's size: the image size
+// sets it where it is larger.
+double SceneRenderer::SensorRadius(Vec3 at) const
+{
+    const double radius = c_->geometry->sensorRadius * c_->view->zoom;
+    const GlView gl;
+    const Vec3 right = TowardsRight(gl.model);
+    const double probe = radius > 0 ? radius : 1e-3 * std::max(c_->view->modelSize, 1e-9);
+    GLdouble x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    if (Length(right) == 0 || !gl.Project(at, x0, y0, z0) || !gl.Project(at + right * probe, x1, y1, z1))
+        return radius;
+    const double pixels = std::hypot(x1 - x0, y1 - y0) / probe;
+    return pixels > 0 ? std::max(radius, kSensorPoints * PointSize() / 2 / pixels) : radius;
+}
+
 void SceneRenderer::Sensors()
 {
     if (!c_->sensors || !c_->geometryReady)
         return;
-    const double radius = c_->geometry->sensorRadius * c_->view->zoom;
     glEnable(GL_NORMALIZE);
     for (const ModelSensor& sensor : *c_->sensors) {
+        const double radius = SensorRadius(sensor.position);
         glPushMatrix();
         glTranslated(sensor.position.x, sensor.position.y, sensor.position.z);
         Material(sensor.colour);
@@ -517,9 +542,8 @@ void SceneRenderer::SensorNames()
     const GlView gl;
     const GLint* viewport = gl.viewport;
     const Vec3 toViewer = TowardsViewer(gl.model);
-    const double radius = c_->geometry->sensorRadius * c_->view->zoom;
     for (const ModelSensor& sensor : *c_->sensors) {
-        const Vec3 nearest = sensor.position + toViewer * radius;
+        const Vec3 nearest = sensor.position + toViewer * SensorRadius(sensor.position);
         GLdouble wx = 0, wy = 0, wz = 0;
         if (!gl.Project(nearest, wx, wy, wz))
             continue;

@@ -20,7 +20,9 @@ public:
         double x = 0; // framebuffer pixels from the left
         double y = 0; // from the top: the text's baseline
         COLORREF colour = 0;
-        int axis = -1; // a scale value of axis 0, 1 or 2, in the order of its divisions; -1 other texts
+        // A scale value of axis 0, 1 or 2, in the order of its divisions; an axis letter
+        // (LabelLayout::kLetter); -1 other texts.
+        int axis = -1;
         bool written = false; // set by the caller that writes the texts (some may be left out)
     };
     // What one drawing did: how many primitives it started, how many data points it drew and
@@ -55,6 +57,10 @@ private:
     void CellGrid();
     void Mesh();
     void Sensors();
+    // The radius a sensor's sphere is drawn with at a model point.
+    double SensorRadius(Vec3 at) const;
+    // A sensor's sphere is at least this many event points wide.
+    static constexpr double kSensorPoints = 3;
     void SensorNames();
     void Data();
     void LinePoints(bool onlyNew);

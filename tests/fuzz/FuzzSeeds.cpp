@@ -484,7 +484,7 @@ void LocationSeeds()
         TAG_LOC_GROUP g = loc_scenes::MakeScene(kind).group;
         g.Name = names[kind];
         LfgFile::SetExtraSensors(g);
-        LfgFile::CompleteLists(g, true);
+        LfgFile::CompleteLists(g, true, 16);
         all.push_back(g);
         Write("location_config", names[kind], LocationFile({g}));
     }

@@ -19,6 +19,10 @@ constexpr int kPathBytes = 260;
 // Every group block holds at least its name and its output file.
 constexpr std::size_t kMinGroupBytes = kNameBytes + kPathBytes;
 constexpr std::size_t kOldQuadBytes = 32;
+// A group's block never requires more than this many records per sensor: a belt sphere's gore
+// points come to under three per sensor besides the sensor's own, a cylinder's wrap points to
+// one per belt.
+constexpr std::uint64_t kMostRecordsPerSensor = 4;
 
 // What decides a block's layout: the sub-version and the body tag's presence marks.
 struct Layout {
@@ -511,8 +515,9 @@ bool LfgFile::ParseBody(const std::uint8_t* body, std::size_t size, std::uint32_
         if (!in.Ok())
             break;
         UpgradeGroup(g, layout);
-        // A group the engine cannot build refuses the file before the open groups go.
-        if (!LocGroupLimits::Buildable(g))
+        // A group the engine cannot build, or one counting more sensors than its records and
+        // the system's channels hold, refuses the file before the open groups go.
+        if (!LocGroupLimits::Buildable(g) || !SensorCountBacked(g, options.channelCount))
             return false;
         if (g.Page >= options.pageCount)
             g.Page = options.newGroupPage;
@@ -550,7 +555,13 @@ void LfgFile::SetExtraSensors(TAG_LOC_GROUP& g)
         g.ExtraSensors = g.CellKind == 2 ? 0 : std::int32_t(g.Sensors.size()) - std::int32_t(g.SensorCount);
 }
 
-bool LfgFile::CompleteLists(TAG_LOC_GROUP& g, bool detailsValid)
+bool LfgFile::SensorCountBacked(const TAG_LOC_GROUP& g, std::uint32_t channelCount)
+{
+    const std::size_t present = g.UsesSpatialSensors() ? g.Sensors3D.size() : g.Sensors.size();
+    return g.SensorCount <= std::max<std::uint64_t>(present, channelCount);
+}
+
+bool LfgFile::CompleteLists(TAG_LOC_GROUP& g, bool detailsValid, std::uint32_t channelCount)
 {
     const std::optional<std::uint64_t> required = SensorRecordCount(g);
     if (!required)
@@ -559,7 +570,10 @@ bool LfgFile::CompleteLists(TAG_LOC_GROUP& g, bool detailsValid)
     const std::size_t present = spatial ? g.Sensors3D.size() : g.Sensors.size();
     if (present >= *required)
         return true;
-    if (present == 0 || !detailsValid)
+    if (present == 0 || !detailsValid || !SensorCountBacked(g, channelCount))
+        return false;
+    // The copies are bounded by what the group's sensors can need, whatever its counts say.
+    if (*required > kMostRecordsPerSensor * std::max<std::uint64_t>(present, channelCount))
         return false;
     if (g.SchemeType == LOC_CYLINDER && !spatial)
         AddMissingWrapPoints(g, std::size_t(*required));

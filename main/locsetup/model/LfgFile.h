@@ -61,9 +61,14 @@ public:
     // writer sets that count from the list before writing.
     static void SetExtraSensors(TAG_LOC_GROUP& group);
 
+    // Whether a group's sensor count is backed: no more sensors than the group has records for,
+    // or than the system has channels. A count beyond both comes from a damaged file.
+    static bool SensorCountBacked(const TAG_LOC_GROUP& group, std::uint32_t channelCount);
+
     // Makes a group's sensor list as long as its block requires, for writing. A list that is
-    // already long enough stays. A short list is refused (false) when it is empty or the
-    // group's details are out of date; otherwise a cylinder's ring of one sensor gets its own
-    // wrap point and any records still missing are copies of the list's last record.
-    static bool CompleteLists(TAG_LOC_GROUP& group, bool detailsValid);
+    // already long enough stays. A short list is refused (false) when it is empty, the group's
+    // details are out of date, its sensor count is not backed or the records it lacks are
+    // more than its sensors can require; otherwise a cylinder's ring of one sensor gets its
+    // own wrap point and any records still missing are copies of the list's last record.
+    static bool CompleteLists(TAG_LOC_GROUP& group, bool detailsValid, std::uint32_t channelCount);
 };

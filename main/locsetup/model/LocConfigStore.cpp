@@ -30,7 +30,7 @@ bool LocConfigStore::Prepare(LocSetupModel& model, std::vector<TAG_LOC_GROUP>* o
         LocSetupGroup& entry = model.Entry(i);
         LfgFile::SetExtraSensors(entry.group);
         TAG_LOC_GROUP written = entry.group;
-        if (!LfgFile::CompleteLists(written, entry.detailsValid != 0)) {
+        if (!LfgFile::CompleteLists(written, entry.detailsValid != 0, model.ChannelCount())) {
             prompt_.InputError(plat::format(prompt_.Text(locsetup_ids::UPDATE_DETAILS), i + 1));
             return false;
         }

@@ -71,7 +71,7 @@ VelocityFile::Result VelocityFile::Parse(const std::vector<std::uint8_t>& bytes,
     }
     // A file cut short is refused like a scheme of the wrong type, not read past its end.
     if (bytes.size() < kSize) {
-        messages.ErrMsg(sorvik_ids::LOCATION_FILE_ERROR);
+        messages.ErrMsg(sorvik_ids::VELOCITY_FILE_ERROR);
         return Result::Refused;
     }
     VfgBody body;
@@ -92,7 +92,7 @@ VelocityFile::Result VelocityFile::Parse(const std::vector<std::uint8_t>& bytes,
     s.timeReference = body.timeKind;
     s.ampCheckDb = body.ampRangeDb;
     if (!Acceptable(s)) {
-        messages.ErrMsg(sorvik_ids::LOCATION_FILE_ERROR);
+        messages.ErrMsg(sorvik_ids::VELOCITY_FILE_ERROR);
         return Result::Refused;
     }
     *scheme = s;

@@ -1,10 +1,13 @@
 #include "main/view3d/details/Details3DPreview.h"
 
+#include "main/view3d/model/LabelLayout.h"
+
 #include <QPainter>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -230,10 +233,10 @@ void Details3DPreview::paintGL()
     glPopMatrix();
     glPopAttrib();
     painter.endNativePainting();
+    std::vector<Text> texts;
     if (m_scene.scheme == details3d::kVolume)
-        DrawVolumeGrid(&painter);
+        texts = DrawVolumeGrid(&painter);
     // The channel names beside their sensors (a sphere's just outside it).
-    painter.setPen(QColor(0xE0, 0xE0, 0xE0));
     for (std::size_t i = 0; i < m_sensors.size() && i < m_names.size(); ++i) {
         std::array<double, 3> at = SensorPlace(m_sensors[i]);
         if (m_scene.scheme == details3d::kSphere) {
@@ -244,8 +247,36 @@ void Details3DPreview::paintGL()
             for (double& v : at)
                 v = v * 1.06 - 0.01;
         }
-        const QPoint p = Projected(at);
-        painter.drawText(p + QPoint(4, -4), QString::fromStdString(m_names[i]));
+        texts.push_back({QString::fromStdString(m_names[i]), Projected(at) + QPoint(4, -4), -1});
+    }
+    WriteTexts(painter, texts);
+}
+
+// Writes the texts so that each reads whole: a name is kept inside the preview, and a scale
+// value that would run into a name or another value is left out.
+void Details3DPreview::WriteTexts(QPainter& painter, std::vector<Text>& texts)
+{
+    const QFontMetrics metrics(painter.font());
+    std::vector<LabelLayout::Box> boxes;
+    for (Text& t : texts) {
+        const int w = metrics.horizontalAdvance(t.text);
+        if (t.axis < 0) {
+            t.at.setX(std::clamp(t.at.x(), 0, std::max(0, width() - w - 1)));
+            t.at.setY(std::clamp(t.at.y(), metrics.ascent(), std::max(metrics.ascent(), height() - metrics.descent() - 1)));
+        }
+        boxes.push_back({double(t.at.x()), double(t.at.y() - metrics.ascent()), double(t.at.x() + w),
+                         double(t.at.y() + metrics.descent()), t.axis});
+    }
+    const std::vector<bool> shown = LabelLayout::Shown(boxes);
+    m_written.clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!shown[i])
+            continue;
+        painter.setPen(texts[i].axis < 0 ? QColor(0xE0, 0xE0, 0xE0) : QColor(0xA0, 0xA0, 0xA0));
+        painter.drawText(texts[i].at, texts[i].text);
+        const LabelLayout::Box& b = boxes[i];
+        m_written.push_back({texts[i].text, QRect(QPoint(int(b.left), int(b.top)), QPoint(int(b.right) - 1, int(b.bottom) - 1)),
+                             texts[i].axis});
     }
 }
 
@@ -311,9 +342,9 @@ void Details3DPreview::DrawCylinder()
     gluDeleteQuadric(q);
 }
 
-// The outlines of the cross-sections at each quarter of L, W and H, labelled with their
+// The outlines of the cross-sections at each quarter of L, W and H, and the texts of their
 // positions.
-void Details3DPreview::DrawVolumeGrid(QPainter* labels)
+std::vector<Details3DPreview::Text> Details3DPreview::DrawVolumeGrid(QPainter* labels)
 {
     const details3d::Extents& e = m_scene.extents;
     const double L = e.L, W = e.W, H = e.H;
@@ -346,10 +377,13 @@ void Details3DPreview::DrawVolumeGrid(QPainter* labels)
     glPopMatrix();
     glPopAttrib();
     labels->endNativePainting();
-    labels->setPen(QColor(0xA0, 0xA0, 0xA0));
-    for (int i = 0; i <= 4; ++i) {
-        labels->drawText(Projected({L * i / 4, 0, 0}), QString::number(std::lround(L * i / 4)));
-        labels->drawText(Projected({0, W * i / 4, 0}), QString::number(std::lround(W * i / 4)));
-        labels->drawText(Projected({0, 0, H * i / 4}), QString::number(std::lround(H * i / 4)));
-    }
+    std::vector<Text> values;
+    const double ext[3] = {L, W, H};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int i = 0; i <= 4; ++i) {
+            std::array<double, 3> at{0, 0, 0};
+            at[std::size_t(axis)] = ext[axis] * i / 4;
+            values.push_back({QString::number(std::lround(ext[axis] * i / 4)), Projected(at), axis});
+        }
+    return values;
 }

@@ -5,6 +5,9 @@
 #include "main/view3d/model/Details3DRules.h"
 
 #include <QOpenGLWidget>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 
 #include <array>
 #include <string>
@@ -42,6 +45,14 @@ public:
     std::array<double, 3> SensorPlace(const TAG_LOC_SENSOR3D& s) const;
     // The pixel (widget coordinates) the last drawing put a model point at; (-1, -1) before any.
     QPoint Projected(const std::array<double, 3>& place) const;
+    // The texts the last drawing wrote and the pixels each covers: the sensors' names (axis -1)
+    // and the scale values of a volume's axes (0, 1, 2).
+    struct WrittenText {
+        QString text;
+        QRect box;
+        int axis = -1;
+    };
+    const std::vector<WrittenText>& Written() const { return m_written; }
 
 protected:
     void initializeGL() override;
@@ -51,7 +62,14 @@ protected:
 private:
     void Project(int w, int h);
     void Place();
-    void DrawVolumeGrid(QPainter* labels);
+    // A text to write at a pixel (its baseline's start): a scale value of an axis, or -1 a name.
+    struct Text {
+        QString text;
+        QPoint at;
+        int axis = -1;
+    };
+    std::vector<Text> DrawVolumeGrid(QPainter* labels);
+    void WriteTexts(QPainter& painter, std::vector<Text>& texts);
     void DrawSphere();
     void DrawCylinder();
     void DrawSensors();
@@ -65,4 +83,5 @@ private:
     std::array<double, 16> m_projection{};
     std::array<int, 4> m_viewport{};
     bool m_drawn = false;
+    std::vector<WrittenText> m_written;
 };

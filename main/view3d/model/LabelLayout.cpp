@@ -1,10 +1,51 @@
 #include "main/view3d/model/LabelLayout.h"
 
+#include <array>
 #include <cstddef>
+#include <utility>
+
+namespace {
+
+// How far a letter looks for a free place, in steps of its own size.
+constexpr int kMostSteps = 6;
+
+LabelLayout::Box Shifted(const LabelLayout::Box& b, double dx, double dy)
+{
+    return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy, b.axis};
+}
+
+} // namespace
 
 bool LabelLayout::Touch(const Box& a, const Box& b)
 {
     return a.left < b.right + kGap && b.left < a.right + kGap && a.top < b.bottom + kGap && b.top < a.bottom + kGap;
+}
+
+void LabelLayout::MoveLetters(std::vector<Box>& boxes)
+{
+    static constexpr std::array<std::pair<int, int>, 8> kDirections = {
+        {{1, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}}};
+    const auto free = [&boxes](const Box& at, std::size_t self) {
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            if (k != self && boxes[k].axis < 0 && Touch(at, boxes[k]))
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].axis != kLetter || free(boxes[i], i))
+            continue;
+        const double w = boxes[i].right - boxes[i].left + kGap, h = boxes[i].bottom - boxes[i].top + kGap;
+        bool placed = false;
+        for (int step = 1; step <= kMostSteps && !placed; ++step)
+            for (const auto& [dx, dy] : kDirections) {
+                const Box at = Shifted(boxes[i], dx * step * w, dy * step * h);
+                if (free(at, i)) {
+                    boxes[i] = at;
+                    placed = true;
+                    break;
+                }
+            }
+    }
 }
 
 std::vector<bool> LabelLayout::Shown(const std::vector<Box>& boxes)

@@ -2,22 +2,28 @@
 
 #include <vector>
 
-// Which texts of a 3-D view are written, so that none runs into another: every fixed text (a
-// sensor's name, an axis letter, the events counter, a scale's title) is written; the scale
-// values of each axis are thinned to every second, third ... value until no two of them touch,
-// and a value that would still touch a fixed text or a kept value of another axis is left out.
+// Which texts of a 3-D view are written, and where, so that none runs into another: every fixed
+// text (a sensor's name, an axis letter, the events counter, a scale's title) is written; an
+// axis letter that would stand on another fixed text steps aside to the nearest free place; the
+// scale values of each axis are thinned to every second, third ... value until no two of them
+// touch, and a value that would still touch a fixed text or a kept value of another axis is
+// left out.
 class LabelLayout {
 public:
+    // The axis word of an axis letter: fixed, but free to step aside.
+    static constexpr int kLetter = -2;
+
     struct Box {
         double left = 0, top = 0, right = 0, bottom = 0; // pixels, top < bottom
-        int axis = -1;  // 0, 1, 2: a scale value of that axis, in the order of its divisions; -1 fixed
+        int axis = -1; // 0, 1, 2: a scale value of that axis, in the order of its divisions; -1 fixed
     };
     // Room kept between two texts, pixels.
     static constexpr double kGap = 3;
 
+    // Moves each axis letter that touches another fixed text (or a letter placed before it) to
+    // the nearest place, in steps of its own size, where it touches none.
+    static void MoveLetters(std::vector<Box>& boxes);
     // For each box, whether its text is written.
     static std::vector<bool> Shown(const std::vector<Box>& boxes);
-
-private:
     static bool Touch(const Box& a, const Box& b);
 };

@@ -14,6 +14,7 @@
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
 #include "common/ui/RecordingCanvas.h"
+#include "DetailsThroughSetup.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -370,6 +371,64 @@ TEST_F(PlaneDialog, ZoneBuildingShowsItsStepsInAProgressWindowOverTheDialog)
     progress.End();
     EXPECT_EQ(ShownProgress(), nullptr);
     EXPECT_TRUE(owner.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A 1000 × 1000 plate with a sensor at each corner, as the set-up holds it.
+TAG_LOC_GROUP SquarePlate()
+{
+    TAG_LOC_GROUP g;
+    g.SchemeType = LOC_PLANE;
+    g.Name = "Plate";
+    g.LengthMm = 1000;
+    g.WidthMm = 1000;
+    g.VelocityMs = 3000;
+    g.SensorImageSize = 10;
+    g.Sensors = {{0, 0, 0, 0, Colour(0)}, {1, 0, 1000, 0, Colour(1)}, {2, 0, 0, 1000, Colour(2)},
+                 {3, 0, 1000, 1000, Colour(3)}};
+    g.SensorCount = 4;
+    return g;
+}
+
+// Opened from the set-up's Details, a square plate is drawn square, whatever the picture's
+// shape, and its X scale is written to its end.
+TEST(PlaneSetup, ASquarePlateIsDrawnSquareWithBothEndsOfItsScale)
+{
+    int checked = 0;
+    EditThroughDetails(SquarePlate(), "CPlaneSchemeDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CPlaneSchemeDlg&>(d);
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        RenderPng(dialog, "plane-square-plate");
+        CanvasWidget* plot = dialog.Plot();
+        for (const QSize size : {plot->size(), QSize(400, 600), QSize(700, 300)}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            RecordingCanvas dc;
+            dialog.DrawPlot(dc, size.width(), size.height());
+            const std::vector<GdiCanvas::Primitive> dots = dc.primitives(GdiCanvas::Shape::Ellipse);
+            ASSERT_EQ(dots.size(), 4u);
+            // Drawn last first: sensor i is dot 3 − i; a dot's centre is the middle of its box.
+            const auto centre = [&](std::size_t sensor) {
+                const auto& p = dots[3 - sensor].points;
+                return GdiPoint{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
+            };
+            const int across = centre(1).x - centre(0).x, up = centre(0).y - centre(2).y;
+            EXPECT_GT(across, 100);
+            EXPECT_EQ(across, up);
+            EXPECT_LE(centre(1).x, size.width());
+            EXPECT_LE(centre(0).y, size.height());
+            int xEnds = 0;
+            for (const GdiCanvas::Primitive& t : dc.primitives(GdiCanvas::Shape::Text))
+                if (t.points.at(0).y > centre(0).y && (t.text == "0" || t.text == "1000"))
+                    ++xEnds;
+            EXPECT_EQ(xEnds, 2) << "0 and 1000 under the plate";
+            ++checked;
+        }
+    });
+    EXPECT_EQ(checked, 3);
 }
 
 } // namespace

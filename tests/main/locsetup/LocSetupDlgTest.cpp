@@ -10,6 +10,8 @@
 
 #include "main/datafiles/ui/CHardInfoDlg.h"
 
+#include "tests/main/locsetup/model/LfgBytes.h"
+
 #include "ActivateWindow.h"
 #include "common/ui/DialogRunner.h"
 
@@ -314,6 +316,95 @@ TEST_F(SetupDialog, ARefusedLoadLeavesTheListAsItWas)
     ASSERT_EQ(List()->topLevelItemCount(), 1);
     EXPECT_EQ(Cell(0, 1), "Pipe");
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Location scheme settings - ");
+}
+
+// A cone group of eight sensor records whose sensor count says otherwise.
+std::vector<std::uint8_t> ConeFile(std::uint32_t sensorCount)
+{
+    LfgBytes f;
+    f.header(33, 8).u32(0x300010).legend(8, 300, 300).u32(1);
+    LfgBytes::Head head;
+    head.name = "Cone";
+    head.schemeType = LOC_CONE;
+    head.length = 2000;
+    head.width = 1000;
+    head.height = 600;
+    head.sensorCount = sensorCount;
+    f.groupHead(head, 8, true, true);
+    f.u32(2).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).u32(8); // belts, caps, orientation, records
+    for (std::int32_t i = 0; i < 8; ++i)
+        f.sensor(i, 0, 100 * i, 50 * (i % 2));
+    f.u32(0).groupTail(8);
+    return f.data;
+}
+
+TEST_F(SetupDialog, ASensorCountNoRecordsOrChannelsBackIsRefusedOnLoading)
+{
+    const struct {
+        const char* what;
+        std::uint32_t count;
+        bool read;
+    } cases[] = {
+        {"the records' own count", 8, true},
+        {"a count the system's channels hold", 16, true},
+        {"a count of tens of millions", 71683847, false},
+        {"the largest count", 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({LinearGroup("Pipe", {0, 1000})});
+        TempDir dir;
+        TempDir::WriteAll(dir / "cone.lfg", ConeFile(c.count));
+        host.files.push_back(dir / "cone.lfg");
+        Click(CLinearLocSetupDlg::IDC_LOAD); // "Delete currently formed groups?" Yes
+        if (!c.read) {
+            EXPECT_EQ(LastMessage(), "Error in location .lfg file");
+            ASSERT_EQ(List()->topLevelItemCount(), 1);
+            EXPECT_EQ(Cell(0, 1), "Pipe");
+            continue;
+        }
+        ASSERT_EQ(List()->topLevelItemCount(), 1);
+        EXPECT_EQ(Cell(0, 1), "Cone");
+        // Saved, the list holds what the count asks for and reads back as it was saved.
+        host.files.push_back(dir / "saved.lfg");
+        Click(CLinearLocSetupDlg::IDC_SAVE);
+        ASSERT_TRUE(std::filesystem::exists(dir / "saved.lfg"));
+        host.files.push_back(dir / "saved.lfg");
+        Click(CLinearLocSetupDlg::IDC_LOAD);
+        ASSERT_EQ(dialog->Model().GroupCount(), 1u);
+        EXPECT_EQ(dialog->Model().Group(0).SensorCount, c.count);
+        EXPECT_EQ(dialog->Model().Group(0).Sensors.size(), c.count);
+    }
+}
+
+TEST_F(SetupDialog, SavingPadsAGroupsSensorsNoFurtherThanTheyCanRequire)
+{
+    // Groups as the set-up may hold them: a count beyond the sensors and the channels is not
+    // padded to, however large; one the channels back is.
+    const struct {
+        const char* what;
+        std::uint32_t count;
+        bool saved;
+    } cases[] = {
+        {"a count the channels back", 12, true},
+        {"a count beyond the channels", 17, false},
+        {"a count of tens of millions", 71683847, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocSetupGroup plane = LinearGroup("Plate", {0, 100, 200, 300});
+        plane.group.SchemeType = LOC_PLANE;
+        plane.group.WidthMm = 1000;
+        plane.group.SensorCount = c.count;
+        Open({plane});
+        TempDir dir;
+        host.files.push_back(dir / "plate.lfg");
+        Click(CLinearLocSetupDlg::IDC_SAVE);
+        EXPECT_EQ(std::filesystem::exists(dir / "plate.lfg"), c.saved);
+        if (!c.saved)
+            EXPECT_EQ(LastMessage(), "Need to update \"Details\" of group 1!");
+        host.files.clear();
+    }
 }
 
 TEST_F(SetupDialog, TheLegendShowsTheClassesAndTheSettingsChangeIt)

@@ -2,6 +2,9 @@
 
 #include "common/CfgText.h"
 
+#include <QFontMetricsF>
+#include <QRectF>
+
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -257,6 +260,83 @@ TEST_F(RenderTest, VolumeBoxShowsScalesInLengthUnitsAndItsCounter)
     v.AddVolumePoint(100, 100, 100);
     Grab();
     EXPECT_TRUE(FindLabel("1(51)"));
+}
+
+} // namespace
+
+namespace {
+
+// The pixels a written label covers, as the view writes it in its font.
+QRectF LabelBox(const C3DGraphWnd& v, const SceneRenderer::Label& label)
+{
+    const QFontMetricsF metrics(v.font());
+    return QRectF(label.x, label.y - metrics.ascent(), metrics.horizontalAdvance(QString::fromStdString(label.text)),
+                  metrics.ascent() + metrics.descent());
+}
+
+class ReadingTest : public RenderTest {};
+
+// A box with a sensor at its origin and one at the end of each axis: the axis letters stand
+// clear of the sensors' names, however the box is turned.
+TEST_F(ReadingTest, TheBoxsAxisLettersStandClearOfTheSensorsNames)
+{
+    C3DGraphWnd& v = Make(BOX, 0, {460, 460});
+    v.ResetLocatedPoints(1);
+    const std::vector<TAG_LOC_SENSOR3D> sensors{{0, 0, 0, 0, 0, RGB(255, 0, 0)},
+                                                {1, 0, 2000, 0, 0, RGB(0, 255, 0)},
+                                                {2, 0, 0, 1000, 0, RGB(0, 0, 255)},
+                                                {3, 0, 0, 0, 800, RGB(255, 255, 0)}};
+    std::int32_t origin[2] = {};
+    ASSERT_TRUE(v.PreparePixel(2000, 1000, 800, 4, nullptr, sensors.data(), 10, origin, 0, 0, 0, 0, 0));
+    for (int turn = 0; turn < 8; ++turn) {
+        SCOPED_TRACE(turn);
+        if (turn != 0)
+            v.Render(turn % 2 == 0 ? 0 : 20, 45, turn % 3 == 0 ? 30 : 0);
+        const QImage image = Grab();
+        if (turn == 0)
+            Keep(image, "box-letters-and-names");
+        std::vector<QRectF> names, letters;
+        for (const SceneRenderer::Label& label : v.LastRecord().labels) {
+            if (!label.written)
+                continue;
+            if (label.text.rfind("Ch", 0) == 0)
+                names.push_back(LabelBox(v, label));
+            else if (label.text == "X" || label.text == "Y" || label.text == "Z")
+                letters.push_back(LabelBox(v, label));
+        }
+        EXPECT_EQ(letters.size(), 3u);
+        for (const QRectF& letter : letters)
+            for (const QRectF& name : names)
+                EXPECT_FALSE(letter.intersects(name))
+                    << "letter at " << letter.x() << "," << letter.y() << " name at " << name.x() << "," << name.y();
+    }
+}
+
+// A vessel's sensors at the window's first size stand out among the located events: a sensor's
+// sphere is several event points wide.
+TEST_F(ReadingTest, AVesselsSensorsAreSeveralEventPointsWide)
+{
+    C3DGraphWnd& v = Make(VESSEL, 0, {400, 300});
+    const COLORREF colour = RGB(255, 0, 255);
+    PrepareVessel(v, {{0, 0, 3000, kFront, colour}});
+    for (int i = 0; i < 200; ++i)
+        v.AddSchemePoint(1000 + (i * 37) % 4000, 1100 + (i * 53) % 900, true);
+    const QImage image = Grab();
+    Keep(image, "vessel-sensor-among-events");
+    // The sensor's sphere: how far its colour reaches from its centre along the row.
+    const QPoint centre = ClientPoint(v.Sensors().at(0).position);
+    const auto sensorColoured = [&](int x) {
+        if (x < 0 || x >= image.width())
+            return false;
+        const QColor c = image.pixelColor(x, centre.y());
+        return c.red() > 60 && c.blue() > 60 && c.green() < c.red() / 2;
+    };
+    int left = centre.x(), right = centre.x();
+    while (sensorColoured(left - 1))
+        --left;
+    while (sensorColoured(right + 1))
+        ++right;
+    EXPECT_GE(right - left + 1, 8) << "the sensor is " << right - left + 1 << " pixels wide";
 }
 
 } // namespace

@@ -391,7 +391,7 @@ TEST_F(LocationCommandsTest, AVelocityFileNoMeasurementCanRunIsRefusedAndTheRunn
         const std::size_t asked = prompt.count();
         open();
         ASSERT_EQ(prompt.count(), asked + 1) << Questions();
-        EXPECT_EQ(prompt.questions().back().text, "Error in location .lfg file");
+        EXPECT_EQ(prompt.questions().back().text, "Error in velocity .vfg file");
         EXPECT_EQ(dialogs, 1) << "the dialog never showed the file";
         EXPECT_EQ(manager.Velocity(), running);
         EXPECT_EQ(manager.VelocityFile(), good.string());

@@ -10,6 +10,7 @@
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/VelocityWindows.h"
+#include "common/ui/RecordingCanvas.h"
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CLocMapWnd.h"
@@ -142,6 +143,37 @@ TEST_F(VelocityWindowsTest, AMeasurementFillsTheHistogramsOfTheSchemeOpenedFromT
     EXPECT_EQ(bars.front().value - bars.front().baseline, 1);
     EXPECT_EQ(bars.back().value - bars.back().baseline, 1);
     EXPECT_EQ(BarsCounted(*attenuation), 1);
+    // Both histograms show their two sensors' marks whole, within the plot's corners, and
+    // their names above its lower edge.
+    for (CLocMapWnd* window : {values, attenuation}) {
+        SCOPED_TRACE(window->TitleText());
+        CGraphWnd& graph = *window->Graph();
+        RecordingCanvas dc;
+        graph.Paint(dc, false);
+        const AxisState xs = window->XAxis()->GetState(false), ys = window->YAxis()->GetState(false);
+        const int left = graph.ToLogicalX(xs.minimum, true), right = graph.ToLogicalX(xs.maximum, true);
+        const int bottom = graph.ToLogicalY(ys.minimum, true), top = graph.ToLogicalY(ys.maximum, true);
+        // Each mark is drawn, then its name.
+        const std::vector<GdiCanvas::Primitive> drawn = dc.primitives();
+        int marks = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (drawn[i].shape != GdiCanvas::Shape::Ellipse)
+                continue;
+            ++marks;
+            for (const GdiPoint& p : drawn[i].points) {
+                EXPECT_GE(p.x, std::min(left, right)) << "cut at the left";
+                EXPECT_LE(p.x, std::max(left, right)) << "cut at the right";
+                EXPECT_GE(p.y, std::min(bottom, top)) << "cut at the bottom";
+            }
+            const auto name = std::find_if(drawn.begin() + std::ptrdiff_t(i), drawn.end(), [](const auto& p) {
+                return p.shape == GdiCanvas::Shape::Text;
+            });
+            ASSERT_NE(name, drawn.end());
+            // Written downwards from its top: the whole line stands above the lower edge.
+            EXPECT_GE(name->points.at(0).y - std::abs(graph.Pixels().pointH) * 2, std::min(bottom, top)) << name->text;
+        }
+        EXPECT_EQ(marks, 2);
+    }
     // Under the mouse, a bar reads in its histogram's own unit.
     EXPECT_EQ(ReadoutOfCountedBar(*frame, *values), "N = 1 (1000-1100) [m/s]");
     const std::string read = ReadoutOfCountedBar(*frame, *attenuation);

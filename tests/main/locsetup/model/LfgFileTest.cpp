@@ -411,7 +411,7 @@ TAG_LOC_GROUP BeltSphere(std::int32_t widthMm, std::int32_t cellMm)
     g.Sensors.clear();
     g.Sensors3D = {{0, 0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0, 0}, {2, 0, 2000, 500, 0, 0}, {3, 0, 3000, -500, 0, 0}};
     g.SensorCount = 4;
-    EXPECT_TRUE(LfgFile::CompleteLists(g, true));
+    EXPECT_TRUE(LfgFile::CompleteLists(g, true, 16));
     return g;
 }
 
@@ -463,7 +463,7 @@ TEST(LfgFile, ACylinderRingOfOneSensorGetsItsOwnWrapPoint)
     g.Sensors = {Planar(0, 0, 500, 1571), Planar(1, 0, 500, -1), Planar(2, 0, 1500, 1571),
                  Planar(0, 0, 500, 1571 - 3142)};
     TAG_LOC_GROUP written = g;
-    ASSERT_TRUE(LfgFile::CompleteLists(written, true));
+    ASSERT_TRUE(LfgFile::CompleteLists(written, true, 16));
     ASSERT_EQ(written.Sensors.size(), 5u);
     EXPECT_EQ(written.Sensors[4].channel, 2);
     EXPECT_EQ(written.Sensors[4].x, 1500);
@@ -478,22 +478,22 @@ TEST(LfgFile, ACylinderRingOfOneSensorGetsItsOwnWrapPoint)
     vertical.Orientation = 1;
     for (TAG_LOC_SENSOR& s : vertical.Sensors)
         std::swap(s.x, s.y);
-    ASSERT_TRUE(LfgFile::CompleteLists(vertical, true));
+    ASSERT_TRUE(LfgFile::CompleteLists(vertical, true, 16));
     EXPECT_EQ(vertical.Sensors[4].x, 1571 - 3142);
 
     // Out of date, or with nothing to copy, the list is not written.
     TAG_LOC_GROUP selected = g;
     selected.Sensors.resize(3);
-    EXPECT_FALSE(LfgFile::CompleteLists(selected, false));
+    EXPECT_FALSE(LfgFile::CompleteLists(selected, false, 16));
     selected.Sensors.clear();
-    EXPECT_FALSE(LfgFile::CompleteLists(selected, true));
+    EXPECT_FALSE(LfgFile::CompleteLists(selected, true, 16));
 }
 
 TEST(LfgFile, OtherShortListsAreCompletedWithCopiesOfTheirLastRecord)
 {
     TAG_LOC_GROUP g = GroupOf(LOC_PLANE);
     g.SensorCount = 6;
-    ASSERT_TRUE(LfgFile::CompleteLists(g, true));
+    ASSERT_TRUE(LfgFile::CompleteLists(g, true, 16));
     ASSERT_EQ(g.Sensors.size(), 6u);
     EXPECT_EQ(g.Sensors[5].x, g.Sensors[3].x);
     EXPECT_EQ(g.Sensors[5].channel, g.Sensors[3].channel);
@@ -501,7 +501,7 @@ TEST(LfgFile, OtherShortListsAreCompletedWithCopiesOfTheirLastRecord)
     sphere.SchemeType = LOC_SPHERE;
     sphere.SensorCount = 1;
     sphere.Sensors = {Planar(0, 0, 0, 0)};
-    EXPECT_FALSE(LfgFile::CompleteLists(sphere, true)); // a belt sphere of one sensor has no gores
+    EXPECT_FALSE(LfgFile::CompleteLists(sphere, true, 16)); // a belt sphere of one sensor has no gores
 }
 
 } // namespace

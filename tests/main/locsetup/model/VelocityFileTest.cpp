@@ -104,11 +104,11 @@ TEST_F(VelocityFileTest, RefusedFilesShowOneMessageAndLeaveTheSchemeAlone)
     } cases[] = {
         {"version 33", 4, 33, 143, "Invalid data file version.\nFailed to load data."},
         {"version 35", 4, 35, 143, "Invalid data file version.\nFailed to load data."},
-        {"location type", 12, 0xAA03, 143, "Error in location .lfg file"},
+        {"location type", 12, 0xAA03, 143, "Error in velocity .vfg file"},
         {"signature", 0, 0x12345678, 143, "Invalid file signature. \nFailed to load data."},
-        {"one byte short", 4, 34, 142, "Error in location .lfg file"},
-        {"header only", 4, 34, 96, "Error in location .lfg file"},
-        {"half a header", 4, 34, 50, "Error in location .lfg file"},
+        {"one byte short", 4, 34, 142, "Error in velocity .vfg file"},
+        {"header only", 4, 34, 96, "Error in velocity .vfg file"},
+        {"half a header", 4, 34, 50, "Error in velocity .vfg file"},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes = VelocityFile::Build(ExampleVelocityScheme(), 0);
@@ -167,7 +167,7 @@ TEST_F(VelocityFileTest, SchemesNoMeasurementCanRunAreRefusedWithTheFilesMessage
         }
         EXPECT_EQ(scheme.bars, 7) << "a refused file leaves the scheme alone";
         ASSERT_EQ(prompt.count(), asked + 1);
-        EXPECT_EQ(Asked().back(), "Error in location .lfg file");
+        EXPECT_EQ(Asked().back(), "Error in velocity .vfg file");
     }
 }
 

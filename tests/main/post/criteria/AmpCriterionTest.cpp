@@ -17,6 +17,7 @@
 #include "tests/main/post/ProgramTest.h"
 #include "tests/main/post/ui/Render.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -184,6 +185,14 @@ TEST_F(FrameAmpCriterionTest, TheMenuCommandEditsTheCriterionTheMapsReadAndTheDe
             auto& dialog = static_cast<CAmpCriterionDlg&>(d);
             shown = true;
             EXPECT_EQ(dialog.itemText(CAmpCriterionDlg::IDC_A2), "80");
+            // Read whole: the title beside the title bar's icon and buttons, and both choices
+            // of the parameters' selection with their names.
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            const QString title = dialog.windowTitle();
+            EXPECT_GE(dialog.width(), QFontMetrics(dialog.font()).horizontalAdvance(title) + 160);
+            EXPECT_EQ(dialog.itemText(CAmpCriterionDlg::IDC_AUTOMATIC), "Automatic");
+            EXPECT_EQ(dialog.itemText(CAmpCriterionDlg::IDC_MANUAL), "Manual");
             RenderForLooking(dialog, home, "amp-criterion-of-the-frame");
             dialog.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
             auto* edit = dialog.item<QLineEdit>(CAmpCriterionDlg::IDC_N1);

@@ -337,4 +337,64 @@ TEST_F(DetailsDialogTest, TheSetUpsDetailsButtonOpensItForAVolumeGroup)
     EXPECT_EQ(config.records[0].group.Sensors3D.at(3).z, 900);
 }
 
+// The preview reads whole as the set-up's Details opens it: every name inside the picture, and
+// no scale value under a name, at each turn of the model.
+TEST_F(DetailsDialogTest, ThePreviewsNamesStandInsideItAndClearOfTheScaleValues)
+{
+    Details3DEditor editor(fakes.env);
+    LocSetupEditor setup(fakes.env, LocDetailsEditors{.volume3D = &editor});
+    LocConfiguration config;
+    config.channels = 16;
+    TAG_LOC_GROUP g{};
+    g.Name = "Block";
+    g.SchemeType = LOC_3DIM;
+    g.LengthMm = g.WidthMm = g.HeightMm = 1000;
+    g.TypeScale = 5000;
+    g.VelocityMs = 3000;
+    g.Sensors3D = {Sensor(0), Sensor(1, 1000), Sensor(2, 0, 1000), Sensor(3, 0, 0, 1000)};
+    g.SensorCount = 4;
+    config.records.push_back({g});
+    int checked = 0;
+    DialogRunner::ScopedScript details("C3DDetailsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<C3DDetailsDlg&>(d);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 10000));
+        dialog.RotationTimer()->stop();
+        Details3DPreview* preview = dialog.Preview();
+        for (int turn = 0; turn < 6; ++turn) {
+            SCOPED_TRACE(turn);
+            if (turn != 0)
+                preview->Turn(0, 0, 60);
+            preview->grabFramebuffer();
+            if (turn == 0)
+                SaveDialog(dialog, "details3d-volume-names");
+            const QRect inside = preview->rect();
+            int names = 0;
+            for (const Details3DPreview::WrittenText& t : preview->Written()) {
+                if (t.axis >= 0)
+                    continue;
+                ++names;
+                EXPECT_TRUE(inside.contains(t.box)) << t.text.toStdString() << " cut at the edge";
+                for (const Details3DPreview::WrittenText& v : preview->Written())
+                    if (v.axis >= 0)
+                        EXPECT_FALSE(t.box.intersects(v.box)) << t.text.toStdString() << " over " << v.text.toStdString();
+            }
+            EXPECT_EQ(names, 4);
+            ++checked;
+        }
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript list("CLinearLocSetupDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* groups = dialog.GroupList();
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                          groups->visualItemRect(groups->topLevelItem(0)).center());
+        QTest::mouseClick(dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS), Qt::LeftButton);
+        return DialogRunner::pressOk(dialog);
+    });
+    ASSERT_TRUE(setup.Edit(config));
+    DialogRunner::clearScripts();
+    EXPECT_EQ(checked, 6);
+}
+
 } // namespace

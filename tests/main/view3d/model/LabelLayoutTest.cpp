@@ -48,4 +48,30 @@ TEST(LabelLayout, AValueOnASensorNameOrAnotherAxisIsLeftOutAndFixedTextsStay)
     EXPECT_EQ(LabelLayout::Shown(boxes), (std::vector<bool>{true, false, true, true, true, false, true}));
 }
 
+TEST(LabelLayout, ALetterOnANameStepsAsideToTheNearestFreePlace)
+{
+    const struct {
+        const char* what;
+        std::vector<Box> boxes;
+        Box letter; // where the letter ends
+    } cases[] = {
+        {"free where it stands", {At(100, 100, LabelLayout::kLetter), At(0, 0, -1)}, At(100, 100, LabelLayout::kLetter)},
+        {"on a name: one step right", {At(100, 100, LabelLayout::kLetter), At(95, 98, -1)},
+         At(133, 100, LabelLayout::kLetter)},
+        {"right and up taken too: one step down",
+         {At(100, 100, LabelLayout::kLetter), At(95, 98, -1), At(130, 100, -1)},
+         At(100, 113, LabelLayout::kLetter)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Box> boxes = c.boxes;
+        LabelLayout::MoveLetters(boxes);
+        EXPECT_DOUBLE_EQ(boxes[0].left, c.letter.left);
+        EXPECT_DOUBLE_EQ(boxes[0].top, c.letter.top);
+        for (std::size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_FALSE(LabelLayout::Touch(boxes[0], boxes[i])) << i;
+        EXPECT_EQ(LabelLayout::Shown(boxes)[0], true) << "a letter is always written";
+    }
+}
+
 } // namespace
