@@ -20,6 +20,11 @@
 // cycle, so a location that cannot keep up shows as hits lost or decoded late, and as the
 // user-interface thread's lateness.
 //
+// The alarm run: the same page and rates with one alarm made in the Alarm Manager as the
+// operator makes it (active, "Amplitude, [dB]" from 50 to 100, a marker at every hit it fires
+// on): besides the figures above it reports the alarm markers the frame took. Its figures
+// beside the run without the alarm tell what an alarm costs the measurement.
+//
 // AE_BENCH_SECONDS sets each run's sending time (default 30). Run it under the X server with
 // QT_QPA_PLATFORM=xcb to draw on screen (off-screen otherwise), and one rate per process
 // (--benchmark_filter=/250000 …) for a high-water mark of that rate alone where the kernel
@@ -33,6 +38,9 @@
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/managers/IDataManager.h"
+#include "main/frame/alarms/CAlarmMan.h"
+#include "main/frame/alarms/CAlarmParamDlg.h"
+#include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameLocation.h"
@@ -43,8 +51,12 @@
 #include "main/location/TagLocGroup.h"
 #include "main/frame/bars/CMainMenu.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/measurement/CMarkerList.h"
+#include "main/frame/app/FrameAlarms.h"
+#include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "platform/ScriptedPrompt.h"
+#include "tests/main/frame/KernelConsoleLog.h"
 #include "tests/main/frame/MenuAction.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 #include "tests/main/location/LocationScenes.h"
@@ -191,6 +203,8 @@ struct Figures {
     double cpuPerMillion = 0, peakMb = 0;
     // The location run: the events the plane group located.
     std::uint64_t located = 0;
+    // The alarm run: the alarm markers the frame took.
+    std::uint64_t markers = 0;
     std::string error;
 };
 
@@ -213,9 +227,13 @@ bool WritePlaneScheme(const std::filesystem::path& path, const std::filesystem::
     return !error && size > sizeof(TAG_FILE_HDR);
 }
 
+// What a run adds to the page: nothing, the plane group's location, or an alarm.
+enum class Variant { Page, Locating, Alarm };
+
 class Run {
 public:
-    explicit Run(bool locating = false) : m_app(Application()), m_locating(locating)
+    explicit Run(Variant variant = Variant::Page)
+        : m_app(Application()), m_locating(variant == Variant::Locating), m_alarm(variant == Variant::Alarm)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "ae-operator-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -338,6 +356,11 @@ private:
             f.error = "the measurement was not prepared: " + Console(kernel);
             return;
         }
+        auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+        if (m_alarm && (host == nullptr || !AddAmplitudeAlarm(frame, *host->Alarms()))) {
+            f.error = "the alarm was not made";
+            return;
+        }
         ResetPeakResident();
         LatenessProbe probe;
         const double cpuBefore = CpuSeconds();
@@ -369,6 +392,8 @@ private:
         if (location != nullptr)
             if (const CLocCalc* group = location->Manager().Group(0); group != nullptr && group->Output() != nullptr)
                 f.located = group->Output()->LocatedCount();
+        if (m_alarm)
+            f.markers = host->Alarms()->Markers().Count();
         f.shownPerChannel = operator_page::ShownPerChannel(frame);
         for (std::uint64_t n : f.shownPerChannel)
             f.shown += n;
@@ -405,6 +430,29 @@ private:
             30000);
     }
 
+    // Alarm Manager > Add: the alarm "Amplitude" on "Amplitude, [dB]" from 50 to 100 with a
+    // marker, confirmed in both dialogs; true when the frame's list holds it.
+    static bool AddAmplitudeAlarm(CMainFrame& frame, FrameAlarms& alarms)
+    {
+        constexpr std::int32_t kAmplitudeDb = 5;
+        DialogRunner::ScopedScript param("CAlarmParamDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CAlarmParamDlg&>(d);
+            dialog.item<QCheckBox>(CAlarmParamDlg::IDC_ACTIVE)->click();
+            dialog.item<QLineEdit>(CAlarmParamDlg::IDC_NAME)->setText("Amplitude");
+            dialog.ParamList(0)->setCurrentIndex(dialog.ParamList(0)->FindKey(kAmplitudeDb));
+            dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][0])->setText("50");
+            dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][1])->setText("100");
+            dialog.item<QCheckBox>(CAlarmParamDlg::IDC_MARKER)->click();
+            return DialogRunner::pressOk(d);
+        });
+        DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+            static_cast<CAlarmMan&>(d).OnAdd();
+            return DialogRunner::pressOk(d);
+        });
+        Action(frame, "Alarm &Manager")->trigger();
+        return alarms.Alarms().Alarms().Count() == 1;
+    }
+
     static QAction* Action(QWidget& frame, const QString& text)
     {
         if (QAction* action = FindMenuAction(frame, text))
@@ -415,7 +463,7 @@ private:
     static std::string Console(CKernel& kernel)
     {
         std::string all;
-        if (auto* log = dynamic_cast<CConsoleLog*>(kernel.GetConsole()))
+        if (const CConsoleLog* log = KernelConsoleLog(kernel))
             for (const auto& line : log->Lines())
                 all += line + "\n";
         return all;
@@ -423,23 +471,27 @@ private:
 
     QApplication& m_app;
     bool m_locating = false;
+    bool m_alarm = false;
     std::filesystem::path m_dir;
     plat::ScriptedPrompt m_prompt{plat::IDYES};
 };
 
 // One run of the program at the rate the benchmark names, with its figures as counters; the
 // location run adds the events located and their rate.
-void MeasureRun(benchmark::State& state, bool locating)
+void MeasureRun(benchmark::State& state, Variant variant)
 {
     const auto perSecond = static_cast<double>(state.range(0));
     const int seconds = RunSeconds();
+    const bool locating = variant == Variant::Locating;
     Figures f;
     for (auto _ : state) {
-        Run run(locating);
+        Run run(variant);
         f = run.Measure(perSecond, seconds);
     }
     if (!f.error.empty())
         state.SkipWithError(f.error.c_str());
+    if (variant == Variant::Alarm)
+        state.counters["alarm_markers"] = static_cast<double>(f.markers);
     if (locating) {
         state.counters["located"] = static_cast<double>(f.located);
         // Over the time until every hit was decoded: the sending time when location keeps up.
@@ -463,13 +515,19 @@ void MeasureRun(benchmark::State& state, bool locating)
 
 void BM_OperatorProgramAtRate(benchmark::State& state)
 {
-    MeasureRun(state, false);
+    MeasureRun(state, Variant::Page);
 }
 BENCHMARK(BM_OperatorProgramAtRate)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+void BM_OperatorProgramWithAlarm(benchmark::State& state)
+{
+    MeasureRun(state, Variant::Alarm);
+}
+BENCHMARK(BM_OperatorProgramWithAlarm)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_OperatorProgramLocating(benchmark::State& state)
 {
-    MeasureRun(state, true);
+    MeasureRun(state, Variant::Locating);
 }
 BENCHMARK(BM_OperatorProgramLocating)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
