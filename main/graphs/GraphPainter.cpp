@@ -642,7 +642,6 @@ void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
     int top = c.y + size.y / 2;
     if (top > Ly(y_.maximum))
         top = c.y - g_.Pixels().pointH;
-    // A name that would pass the plot's lower edge stands above its sensor instead, whole.
     else if (top - size.y < Ly(y_.minimum))
         top = c.y + g_.Pixels().pointH + size.y;
     const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);
