@@ -6,7 +6,8 @@
 class IDataManagerExports;
 
 // What the kernel asks of its data manager. The data manager with its data thread, storages
-// and streams implements it; until then IdleDataManager does.
+// and streams implements it; a kernel made without one (no data-manager maker in its
+// services) gets an IdleDataManager, which acquires and records nothing.
 class IDataManager {
 public:
     virtual ~IDataManager() = default;

@@ -39,6 +39,10 @@ public:
     // A 3-D window: the main window's broadcasts reach it through ApplyGeneralParams.
     bool Is3DWindow() const { return m_3dWindow; }
     void Set3DWindow(bool on) { m_3dWindow = on; }
+    // A window that shows a table rather than a graph: a printed sheet of such windows only
+    // has no channel legend.
+    bool IsTableWindow() const { return m_tableWindow; }
+    void SetTableWindow(bool on) { m_tableWindow = on; }
     // Whether the graph parameters dialog and the location's display actions may clear and
     // restore the window's shown data.
     bool ClearAllowed() const { return m_clearAllowed; }
@@ -131,6 +135,7 @@ private:
     int m_windowType = 0;
     bool m_timeWindow = false;
     bool m_3dWindow = false;
+    bool m_tableWindow = false;
     bool m_clearAllowed = false;
     IWindowHandlers* m_handlers = nullptr;
     plat::Messenger::Handle m_target = 0;

@@ -71,6 +71,8 @@ public:
         return m_desktop.AddOwner({std::move(restore), std::move(save)});
     }
     void RemoveStateOwner(int id) { m_desktop.RemoveOwner(id); }
+    // Sets the menu's texts from the string table again; every restore of the desktop runs it.
+    void SetMenuRelabel(std::function<void()> relabel) { m_desktop.SetRelabelMenu(std::move(relabel)); }
     bool InitWindow(CMyWnd* window, int type) { return m_desktop.InitWindow(window, type); }
     void ShowPage(int page, bool noStore) { m_desktop.ShowPage(page, noStore); }
     void ShowCurrentPage() { m_desktop.ShowCurrentPage(); }

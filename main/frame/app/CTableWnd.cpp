@@ -58,6 +58,7 @@ CTableWnd::~CTableWnd() = default;
 
 bool CTableWnd::Create(const std::string& title)
 {
+    SetTableWindow(true);
     return CMyWnd::Create(title, 0);
 }
 

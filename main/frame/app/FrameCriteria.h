@@ -51,7 +51,8 @@ public:
     std::function<void()> reloadDataFile;
     // The path of the data file being read, empty without one; may be empty.
     std::function<std::string()> dataFilePath;
-    // A measurement has been started (prepared and begun); may be empty.
+    // A measurement has been started: prepared, running or paused, not yet stopped; the
+    // window's evaluation then starts afresh with it. May be empty.
     std::function<bool()> measurementStarted;
 
 private:

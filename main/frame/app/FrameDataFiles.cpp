@@ -168,7 +168,7 @@ void FrameDataFiles::CloseMeasurementFiles()
 
 void FrameDataFiles::TakeHeader(const TAG_MEAS_HEADER& header, bool realTimeRange)
 {
-    m_frame.MeasHeader() = header;
+    m_measurement.TakeReviewedHeader(header);
     if (realTimeRange)
         m_kernel.D_SetRealLimitTime(header.startTime, header.stopTime, header.averagingUs);
     else

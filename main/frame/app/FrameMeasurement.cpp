@@ -105,6 +105,7 @@ int FrameMeasurement::OnNewMeasurement()
     if (DialogRunner::run(dialog) != plat::IDOK)
         return 0;
     dialog.details.TakeInto(m_frame.MeasHeader(), dialog.dataFolder, dialog.dataFolder, dialog.oscFolder);
+    m_headerUnrecorded = true;
     ClearMarkers();
     // The measurement's windows draw every interval as it comes.
     m_kernel.m_bResultOnlyK = 0;
@@ -227,6 +228,8 @@ bool FrameMeasurement::WriteHeads(BinaryFile* data, BinaryFile* osc)
     std::uint64_t headLength = 0;
     const bool written = m_heads.WriteAtStart(data, osc, &headLength) == 1;
     m_frame.MeasHeader() = m_heads.Header();
+    m_recorded = m_frame.MeasHeader();
+    m_headerUnrecorded = false;
     return written;
 }
 
@@ -245,6 +248,21 @@ void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int6
     m_heads.Header() = m_frame.MeasHeader();
     m_heads.RewriteAtStop(data, osc, now, kernelStop);
     m_frame.MeasHeader() = m_heads.Header();
+    m_recorded = m_frame.MeasHeader();
+}
+
+void FrameMeasurement::TakeReviewedHeader(const TAG_MEAS_HEADER& header)
+{
+    m_frame.MeasHeader() = header;
+    m_recorded = header;
+    m_headerUnrecorded = false;
+}
+
+const TAG_MEAS_HEADER* FrameMeasurement::RecordedHeader() const
+{
+    if (!m_headerUnrecorded)
+        return &m_frame.MeasHeader();
+    return m_recorded ? &*m_recorded : nullptr;
 }
 
 // --- the kernel's acquisition ------------------------------------------------------------------
@@ -387,6 +405,7 @@ void FrameMeasurement::NewMeas(int restart, int osc)
     ApplyKernelSettings(header);
     m_heads.PrepareFiles(dataPath, oscPath, header.oscWavesToRecord);
     m_frame.MeasHeader() = m_heads.Header();
+    m_headerUnrecorded = true;
     m_kernel.NewMeas(restart, osc);
     m_frame.SetReadPaused(false);
 }

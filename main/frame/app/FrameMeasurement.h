@@ -9,6 +9,8 @@
 #include "main/frame/measurement/IMeasControlHost.h"
 #include "main/frame/measurement/INewMeasHost.h"
 
+#include <optional>
+
 class CKernel;
 class CMainApp;
 class CMainFrame;
@@ -76,6 +78,13 @@ public:
     // No recorded file may be opened: a measurement runs or its stop is still to be handled
     // here, or a file is being read or its reading paused.
     bool ReviewBusy() const;
+    // A recorded data file's header taken for review: the frame's header from now on.
+    void TakeReviewedHeader(const TAG_MEAS_HEADER& header);
+    // The header of the measurement whose records the program holds: the one running or last
+    // stopped, or the file under review. Once a new measurement is prepared the frame's header
+    // names files that hold nothing yet, beside the times of the one before; until it starts,
+    // the one before stands. Null when nothing was recorded or reviewed since then.
+    const TAG_MEAS_HEADER* RecordedHeader() const;
 
 private:
     // IMeasControlHost
@@ -142,4 +151,9 @@ private:
     CNewMeasurement m_files;
     CMeasurementControl m_control;
     CMarkerList m_markers;
+    // The frame's header as it stood when its measurement started or stopped, or when a file
+    // was taken for review.
+    std::optional<TAG_MEAS_HEADER> m_recorded;
+    // The frame's header names a measurement prepared and not yet started.
+    bool m_headerUnrecorded = false;
 };

@@ -1,5 +1,6 @@
 #include "main/frame/app/FrameOscFiles.h"
 
+#include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
@@ -13,12 +14,18 @@
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"
+#include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
 
 namespace {
 
 constexpr const char* kOscFilter = "Orvane OSC data (*.osc)|*.osc|All files ( *.* )|*.*||";
+// The progress dialogs' titles while the waves are counted and listed, and the question that
+// follows a cancel there.
+constexpr std::uint32_t kCountingTitle = 26480;
+constexpr std::uint32_t kListingTitle = 26481;
+constexpr std::uint32_t kTerminateText = 178;
 
 } // namespace
 
@@ -28,6 +35,8 @@ FrameOscFiles::FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement&
       m_checker(app.Messages(), &app.Kernel().m_nOscFileVersion), m_opener(*this)
 {
 }
+
+FrameOscFiles::~FrameOscFiles() = default;
 
 void FrameOscFiles::RegisterCommands(CommandHandlers& handlers)
 {
@@ -173,4 +182,39 @@ void FrameOscFiles::ShowWaveInfo()
 void FrameOscFiles::OpenDataFile(const std::string& path)
 {
     m_dataFiles.LoadDataFile(std::filesystem::path(plat::toUtf16(path)), 0, 1);
+}
+
+bool FrameOscFiles::Progress(Scan scan, int percent)
+{
+    if (m_progressScan != scan) {
+        m_progress.reset();
+        m_progressScan = scan;
+        auto progress = std::make_unique<CLoadProgressDlg>(sorvikStrings());
+        if (progress->Create(&m_frame)) {
+            progress->setWindowTitle(QString::fromStdString(
+                sorvikStrings().get(scan == Scan::Count ? kCountingTitle : kListingTitle)));
+            progress->SetRange(0, 100);
+            progress->SetPos(0);
+            m_progress = std::move(progress);
+        }
+    }
+    if (!m_progress)
+        return true;
+    if (m_progress->IsCancelled()) {
+        const int answer = m_app.Prompt().messageBox(sorvikStrings().get(kTerminateText),
+                                                     sorvikStrings().get(CMainApp::kAppNameText),
+                                                     plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2);
+        if (answer == plat::IDYES)
+            return false;
+        m_progress->ClearCancel();
+        m_progress->setFocus();
+    }
+    m_progress->SetPos(percent);
+    return true;
+}
+
+void FrameOscFiles::ProgressEnd()
+{
+    m_progress.reset();
+    m_progressScan.reset();
 }

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CKernel;
+class CLoadProgressDlg;
 class CMainApp;
 class CMainFrame;
 class CommandHandlers;
@@ -22,6 +24,7 @@ class FrameMeasurement;
 class FrameOscFiles final : private IOscFileHost {
 public:
     FrameOscFiles(CMainApp& app, CMainFrame& frame, FrameMeasurement& measurement, FrameDataFiles& dataFiles);
+    ~FrameOscFiles() override;
 
     void RegisterCommands(CommandHandlers& handlers);
     void OnOscOpen();
@@ -41,8 +44,10 @@ private:
     bool Busy() override;
     const CFileHeaderChecker& Checker() override { return m_checker; }
     void ShowFileError(const std::string& path, const FileError& error) override;
-    // Opening a waveform file shows no progress and cannot be cancelled half-way.
-    bool Progress(int) override { return true; }
+    // The count and the listing of the waves each show a progress dialog over the frame; the
+    // operator's cancel there is asked once more.
+    bool Progress(Scan scan, int percent) override;
+    void ProgressEnd() override;
     bool RunOscHeaderDialog(OscOpenRequest& request) override;
     void CloseMeasurementFiles() override;
     bool DataLoaded() override;
@@ -65,4 +70,8 @@ private:
     COscFileOpener m_opener;
     // Set while LoadNumOSC opens a file: the wave to show, and no dialog.
     std::optional<std::uint32_t> m_quietWave;
+    // The progress of the scan under way, once asked for: without a dialog that could not be
+    // made, the scan goes on without one.
+    std::optional<Scan> m_progressScan;
+    std::unique_ptr<CLoadProgressDlg> m_progress;
 };

@@ -70,8 +70,7 @@ public:
     CMyWnd& Window() const { return m_window; }
     std::string Title() const override { return m_window.TitleText(); }
     bool Draw(QPainter& painter, const QRect& rect, bool print) override { return m_window.Draw(painter, rect, print); }
-    // No window of the program is table-like yet: every window is a graph with a legend.
-    bool IsTableWindow() const override { return false; }
+    bool IsTableWindow() const override { return m_window.IsTableWindow(); }
 
 private:
     CMyWnd& m_window;
@@ -115,8 +114,12 @@ void FramePrinting::OnPrinterSetup()
 
 int FramePrinting::PrintProtocol()
 {
+    const TAG_MEAS_HEADER* header = reportedHeader ? reportedHeader() : &m_frame.MeasHeader();
+    // A hot key may ask before anything was recorded or reviewed.
+    if (header == nullptr)
+        return 0;
     RefreshSystem();
-    const int pages = m_report.PrintProtocol(m_frame.MeasHeader(), std::time(nullptr), &m_frame);
+    const int pages = m_report.PrintProtocol(*header, std::time(nullptr), &m_frame);
     m_protocolPrinter.reset();
     m_adapters.clear();
     return pages;
@@ -244,11 +247,9 @@ std::uint32_t FramePrinting::ChannelColor(int channel)
     return m_app.Kernel().H_GetChannelColor(static_cast<std::uint32_t>(channel));
 }
 
-std::string FramePrinting::ReportDefects(bool)
+std::string FramePrinting::ReportDefects(bool crlf)
 {
-    // The location manager's summary of leaks and defective areas comes with the location
-    // subsystem; until then the report's results are empty.
-    return {};
+    return defectSummary ? defectSummary(crlf) : std::string();
 }
 
 IPrintWindow* FramePrinting::PictureWindow(QSize& clientSize)

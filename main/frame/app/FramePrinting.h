@@ -44,6 +44,12 @@ public:
 
     PrintDialog printDialog;
     JobDevice jobDevice;
+    // The location manager's summary of the leaks and defective areas its groups found, with
+    // CR LF or LF line ends. Unset: a frame without location, whose report has no results.
+    std::function<std::string(bool crlf)> defectSummary;
+    // The header of the measurement the test report describes, null when there is none to
+    // describe. Unset: the frame's header.
+    std::function<const TAG_MEAS_HEADER*()> reportedHeader;
 
 private:
     // IPrintHost

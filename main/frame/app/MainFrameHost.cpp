@@ -141,6 +141,8 @@ bool MainFrameHost::LoadFrame()
         m_app.Counters().Write(m_app.Profile(), m_app.DayText());
     });
     m_commands = std::make_unique<FrameCommands>(m_app, *m_frame);
+    // A restore relabels the menu before the hot keys add their key names to it again.
+    m_frame->SetMenuRelabel([this] { m_commands->Menu().Relabel(); });
     WireMeasurement();
     m_alarms = std::make_unique<FrameAlarms>(m_app, *m_frame, *m_commands, *m_measurement);
     m_alarms->Attach(*m_notify);
@@ -219,6 +221,7 @@ void MainFrameHost::WireMeasurement()
     m_headers->RegisterCommands(m_commands->Handlers());
     m_printing = std::make_unique<FramePrinting>(m_app, *m_frame);
     m_printing->RegisterCommands(m_commands->Handlers());
+    m_printing->reportedHeader = [this] { return m_measurement->RecordedHeader(); };
     m_dataFiles->openOscFile = [this](const std::string& path) {
         m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
     };
@@ -321,6 +324,11 @@ void MainFrameHost::WireLocation()
     m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
     m_location->RegisterCommands(m_commands->Handlers());
     m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
+    m_printing->defectSummary = [this](bool crlf) {
+        std::string text;
+        m_location->Manager().ReportDefects(&text, crlf);
+        return text;
+    };
     m_calibration = std::make_unique<FrameCalibration>(m_app, *m_location, m_frame.get());
     m_calibration->RegisterCommands(m_commands->Handlers());
     m_calibration->insertMarker = [this](const std::string& text) { m_measurement->Markers().InsertMarkerText(text); };
@@ -593,6 +601,7 @@ void MainFrameHost::WirePost()
     });
     m_criteria = std::make_unique<FrameCriteria>(m_app, *m_frame);
     m_criteria->RegisterCommands(m_commands->Handlers());
+    m_criteria->measurementStarted = [this] { return m_app.Kernel().m_bNewMeas != 0; };
     m_criteria->locationInUse = [this] {
         MenuConditions c;
         m_location->FillConditions(c);

@@ -113,8 +113,6 @@ private:
     // The graph windows' dialogs reach it until the last window has gone with the frame.
     std::unique_ptr<FrameGraphDialogs> m_graphDialogs;
     std::unique_ptr<CMainFrame> m_frame;
-    // Opening files other than data and waveform files belongs to commands the frame does
-    // not have yet.
     // Declared after the frame: they go first, while the frame they refer to still stands.
     std::unique_ptr<FrameMeasurement> m_measurement;
     std::unique_ptr<FrameNotifyHost> m_notify;

@@ -41,6 +41,7 @@ public:
                  TAG_MEAS_HEADER& header, std::u16string defaultPageName);
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void SetRelabelMenu(std::function<void()> relabel) { m_hooks.relabelMenu = std::move(relabel); }
     // The owner's number, by which it leaves before it goes.
     int AddOwner(Owner owner);
     void RemoveOwner(int id);

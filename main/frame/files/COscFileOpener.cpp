@@ -59,6 +59,33 @@ void COscFileOpener::ShowWaveAt(std::uint32_t index)
     host_.ShowWaveInfo();
 }
 
+std::optional<std::vector<TAG_SDO_WAVE>> COscFileOpener::ScanWaves(BinaryFile& file, std::uint32_t storedCount)
+{
+    // Each scan's progress ends with it, also when reading the file fails.
+    struct ProgressScope {
+        IOscFileHost& host;
+        ~ProgressScope() { host.ProgressEnd(); }
+    };
+    bool cancelled = false;
+    const auto progressOf = [this, &cancelled](IOscFileHost::Scan scan) {
+        return [this, &cancelled, scan](int percent) {
+            cancelled = !host_.Progress(scan, percent);
+            return !cancelled;
+        };
+    };
+    std::uint32_t count = storedCount;
+    if (count == 0) {
+        ProgressScope scope{host_};
+        count = COscWaveList::Count(file, progressOf(IOscFileHost::Scan::Count));
+        // A cancelled count is no count of none: nothing is opened.
+        if (cancelled)
+            return std::nullopt;
+    }
+    ProgressScope scope{host_};
+    // A count read from the file never allocates more than the file can hold.
+    return COscWaveList::Read(file, count, progressOf(IOscFileHost::Scan::List));
+}
+
 int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
 {
     if (host_.Busy())
@@ -80,12 +107,7 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
         request.hardInfo = image.BuildInfoText();
 
         file.seek(head.firstWave);
-        auto progress = [this](int percent) { return host_.Progress(percent); };
-        std::uint32_t count = head.sdoHeader.waveCount;
-        if (count == 0)
-            count = COscWaveList::Count(file, progress);
-        // A count read from the file never allocates more than the file can hold.
-        auto list = COscWaveList::Read(file, count, progress);
+        auto list = ScanWaves(file, head.sdoHeader.waveCount);
         if (!list)
             return 0;
 

@@ -6,6 +6,7 @@
 #include "main/frame/files/IOscFileHost.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     std::int32_t sdoStep = 0;
 
 private:
+    // The file's waves from its first one: counted when the file did not store their number
+    // (storedCount 0), then listed. Nothing when the operator cancelled either.
+    std::optional<std::vector<TAG_SDO_WAVE>> ScanWaves(BinaryFile& file, std::uint32_t storedCount);
     std::uint64_t WavePosition(std::uint32_t index) const;
     bool LoadWaveAt(std::uint32_t index);
 

@@ -35,8 +35,13 @@ public:
     virtual bool Busy() = 0;
     virtual const CFileHeaderChecker& Checker() = 0;
     virtual void ShowFileError(const std::string& path, const FileError& error) = 0;
+    // What a progress report is about: counting the waves of a file that did not store their
+    // number, or listing them.
+    enum class Scan { Count, List };
     // Told the percentage of a count or listing; false when the operator cancels.
-    virtual bool Progress(int percent) = 0;
+    virtual bool Progress(Scan scan, int percent) = 0;
+    // The count or listing has ended, done, cancelled or failed.
+    virtual void ProgressEnd() = 0;
     virtual bool RunOscHeaderDialog(OscOpenRequest& request) = 0;
     virtual void CloseMeasurementFiles() = 0;
     // The loaded data file, when one is loaded: its channel count and header.

@@ -232,6 +232,49 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
     });
 }
 
+// The hot-key dialog gives a menu item its list's text, without the mnemonic; opening a
+// configuration relabels the menu from the string table before its hot keys name their keys
+// again.
+TEST_F(FrameAlarmsWiringTest, OpeningAConfigurationRelabelsTheMenuBeforeItsHotKeysAreAdded)
+{
+    const std::filesystem::path saved = home / "keys.cfg";
+    chooser.answers = {saved, saved};
+    RunProgram([&](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
+        QAction* about = MenuAction(frame, main_cmd::About);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->text(), "&About...");
+        DialogRunner::ScopedScript keys("CHotKeyDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CHotKeyDlg&>(d);
+            auto* categories = dialog.item<QListWidget>(CHotKeyDlg::IDC_CATEGORIES);
+            auto* commands = dialog.item<QListWidget>(CHotKeyDlg::IDC_COMMANDS);
+            QListWidgetItem* help = RowStartingWith(*categories, "Help");
+            EXPECT_NE(help, nullptr);
+            if (help == nullptr)
+                return DialogRunner::pressCancel(d);
+            categories->setCurrentItem(help);
+            QListWidgetItem* item = RowStartingWith(*commands, "About");
+            EXPECT_NE(item, nullptr);
+            if (item == nullptr)
+                return DialogRunner::pressCancel(d);
+            commands->setCurrentItem(item);
+            dialog.item<QKeySequenceEdit>(CHotKeyDlg::IDC_HOTKEY)->setKeySequence(QKeySequence(Qt::Key_F9));
+            dialog.OnAssign();
+            return DialogRunner::pressOk(d);
+        });
+        MenuAction(frame, main_cmd::HotKeySettings)->trigger();
+        ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
+        EXPECT_EQ(about->text(), "About...\tF9") << "the list's text until the menu is relabelled";
+
+        // Saved with the key, then opened again.
+        MenuAction(frame, main_cmd::SaveConfig)->trigger();
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        MenuAction(frame, main_cmd::OpenConfig)->trigger();
+        ASSERT_EQ(chooser.calls.size(), 2u);
+        ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
+        EXPECT_EQ(about->text(), "&About...\tF9");
+    });
+}
+
 TEST_F(FrameAlarmsWiringTest, HotKeyRulesReadTheViewBarsGroupTheMeasurementHeaderAndTheWaveformCursor)
 {
     RunProgram([](CMainApp& app, CMainFrame& frame, FrameAlarms& alarms) {

@@ -6,6 +6,7 @@
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/app/MainFrameHost.h"
+#include "main/frame/app/FrameOscFiles.h"
 
 #include "TempDir.h"
 #include "common/CfgText.h"
@@ -32,6 +33,8 @@
 #include "tests/main/frame/files/WaveFileFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,14 +183,16 @@ protected:
         return path;
     }
 
+    // storeCount clear: the file's head leaves the number of waves unwritten, as a recording
+    // that was cut off does.
     std::filesystem::path WriteOscFile(std::uint32_t waves, std::uint32_t channels = kChannels,
-                                       const char* name = "Tank#03.osc")
+                                       const char* name = "Tank#03.osc", bool storeCount = true)
     {
         const std::filesystem::path path = home / name;
         BinaryFile file(path, BinaryFile::Mode::Create);
         const TAG_MEAS_HEADER header = Header(u"Pipe rack");
         TAG_SDO_HDR sdo{};
-        sdo.waveCount = waves;
+        sdo.waveCount = storeCount ? waves : 0;
         sdo.waveBufferSize = 64;
         sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
         const auto image = Image(channels);
@@ -438,6 +443,85 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
     previous->trigger();
     EXPECT_FALSE(Enabled(previous));
     EXPECT_TRUE(Enabled(next));
+}
+
+// Counting the waves of a file that did not store their number, and listing them, each show
+// their progress over the frame. A cancel there is asked once more: confirmed, the file under
+// review stays as it was; declined, the opening goes on.
+TEST_F(HeaderCommandsTest, CancellingTheWaveCountOrListingLeavesTheOpenWaveformFileAsItWas)
+{
+    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+    ASSERT_NE(host, nullptr);
+    const std::filesystem::path first = WriteOscFile(3);
+    {
+        DialogRunner::ScopedScript open("COscHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        program->Frame()->SdoFileOpen(first, 0);
+    }
+    ASSERT_EQ(host->OscFiles()->Opener().Path(), first.string());
+    const QLineEdit& shownWave = host->Commands()->Bars().ViewBar().WaveNumber();
+    ASSERT_EQ(shownWave.text(), "1");
+
+    const QString counting = "Calculate number of OSC ...";
+    const QString listing = "Read list of OSC waves ...";
+    struct Case {
+        const char* file;
+        bool storeCount;
+        int answer;
+        std::vector<QString> dialogs;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Uncounted.osc", false, plat::IDYES, {counting}, false},
+        {"Listed.osc", true, plat::IDYES, {listing}, false},
+        {"Resumed.osc", false, plat::IDNO, {counting, listing}, true},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = WriteOscFile(400, kChannels, c.file, c.storeCount);
+        // The operator presses Escape in the first progress dialog that shows.
+        std::vector<QString> seen;
+        bool pressed = false;
+        QTimer operatorHand;
+        operatorHand.setInterval(0);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible() || !window->inherits("CLoadProgressDlg"))
+                    continue;
+                if (seen.empty() || seen.back() != window->windowTitle()) {
+                    seen.push_back(window->windowTitle());
+                    if (seen.size() == 1)
+                        window->grab().save(RenderPath("osc-wave-count-progress.png"));
+                }
+                if (!pressed) {
+                    pressed = true;
+                    QTest::keyClick(window, Qt::Key_Escape);
+                }
+            }
+        });
+        int headers = 0;
+        DialogRunner::ScopedScript open("COscHeaderDlg", [&headers](QDialog& d) {
+            ++headers;
+            return DialogRunner::pressOk(d);
+        });
+        const std::size_t asked = prompt.count();
+        prompt.queueAnswer(c.answer);
+        operatorHand.start();
+        program->Frame()->SdoFileOpen(file, 0);
+        operatorHand.stop();
+
+        EXPECT_EQ(seen, c.dialogs) << c.file;
+        EXPECT_TRUE(pressed) << c.file;
+        ASSERT_EQ(prompt.count(), asked + 1) << c.file;
+        const auto question = prompt.questions().back();
+        EXPECT_EQ(question.text, "Terminate operation?") << c.file;
+        EXPECT_EQ(question.type, plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2) << c.file;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible() && window->inherits("CLoadProgressDlg")) << "left open after " << c.file;
+        EXPECT_EQ(headers, c.opens ? 1 : 0) << c.file;
+        EXPECT_EQ(host->OscFiles()->Opener().Path(), (c.opens ? file : first).string()) << c.file;
+        EXPECT_EQ(host->OscFiles()->Opener().WaveList().size(), c.opens ? 400u : 3u) << c.file;
+        EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1) << c.file;
+        EXPECT_EQ(shownWave.text(), "1") << c.file;
+    }
 }
 
 TEST_F(HeaderCommandsTest, AWaveformFileOfAnotherMeasurementDropsTheLoadedData)

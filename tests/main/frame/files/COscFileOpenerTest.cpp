@@ -29,7 +29,8 @@ public:
     bool Busy() override { return false; }
     const CFileHeaderChecker& Checker() override { return checker; }
     void ShowFileError(const std::string&, const FileError&) override { calls.push_back("file error"); }
-    bool Progress(int) override { return true; }
+    bool Progress(Scan, int) override { return true; }
+    void ProgressEnd() override {}
     bool RunOscHeaderDialog(OscOpenRequest& request) override
     {
         shown = request;

@@ -182,6 +182,26 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionListsEveryChannelAfter
     EXPECT_FALSE(lines[1].second);
 }
 
+// The criterion's window asked for once a measurement is prepared starts its evaluation with
+// it: the result file is made at once, not only at the next start.
+TEST_F(ClassificationCommandsTest, TheStatisticalCriterionShownWithAPreparedMeasurementStartsItsResultFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepared("criterion.qrd"));
+    ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    const std::filesystem::path result = dir / "criterion-result.txt";
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+        auto& criterion = static_cast<CStatCriterionDlg&>(d);
+        criterion.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_SAVE, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_DITTO, false);
+        criterion.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(main_cmd::StatisticCriterion);
+    ASSERT_NE(host->Criteria()->EntropyWindow(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(result)) << Questions();
+}
+
 TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenClearedWithoutAReport)
 {
     // Values handed over as they are: truncated toward zero, the report shows them as read.
