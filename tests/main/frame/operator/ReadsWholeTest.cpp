@@ -182,6 +182,19 @@ TEST_F(ReadsWholeTest, TiledWindowsStayTilesWhenThePageBarShows)
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_FALSE(tiles[i].intersects(tiles[j])) << "windows " << j << " and " << i << " cover each other";
     }
+
+    // The page bar hidden again: the tiles take the whole area back.
+    Trigger(main_cmd::PageBar);
+    QApplication::processEvents();
+    QTest::qWait(100);
+    QRect covered;
+    for (CMyWnd* window : frame->Windows())
+        if (window->isVisible())
+            covered |= window->geometry();
+    const QRect whole = area.viewport()->rect();
+    EXPECT_GT(whole.height(), inside.height());
+    EXPECT_EQ(covered.bottom(), whole.bottom()) << "the tiles leave the area's lower part empty";
+    EXPECT_TRUE(whole.contains(covered));
 }
 
 } // namespace
