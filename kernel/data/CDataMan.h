@@ -373,10 +373,11 @@ public:
         return replayLoader_.D_LoadData(file, location, resume, markerTexts, coordFlags);
     }
     // Reads the file's hits and records into the hit storage and the loader arrays for
-    // location, in batches of 1,024, without intervals.
+    // location, announced interval by interval as a replay announces them, so that a file
+    // located again gives what its replay gave.
     int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags)
     {
-        return locationLoader_.D_LoadLocalData(file, coordFlags);
+        return replayLoader_.D_LoadLocalData(file, coordFlags);
     }
     // The hit statistics over the file's hits, and the positions of its gain records.
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags)

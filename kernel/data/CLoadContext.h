@@ -37,6 +37,7 @@ public:
         BinaryFile& file;
         CDataFileLoader reader;
         bool location = false;
+        bool locationOnly = false; // the hits go to location alone, not to the windows' storages
         bool history = false;
         bool avgClock = false;
         bool averagesSeen = false; // an averaged record was replayed

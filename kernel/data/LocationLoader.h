@@ -10,16 +10,12 @@ class BinaryFile;
 class CDataMan;
 struct TAG_EV_DATA_OUT;
 
-// Reads a recorded data file for location and post-processing rather than replay: its hits
-// and records in batches to the location manager, the hit statistics over the whole file, and
-// single hits at a position with the gain in force there.
+// Reads a recorded data file for post-processing rather than replay: the hit statistics over
+// the whole file, and single hits at a position with the gain in force there.
 class LocationLoader {
 public:
     LocationLoader(CDataMan& dataMan, CLoadContext& context) : dm_(dataMan), ctx_(context) {}
 
-    // The file's hits and records into the hit storage and the loader arrays, in batches of
-    // 1,024, without intervals.
-    int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags);
     // The hit statistics over the file's hits, and the positions of its gain records.
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t coordFlags);
     // One hit at the file's position, its gain taken from the file's gain records when the
@@ -30,9 +26,6 @@ private:
     using Pass = CLoadContext::Pass;
     using Record = CDataFileLoader::Record;
 
-    // One record into the hit storage or a loader array; a full batch goes to the location
-    // manager. False when the record names a channel that does not exist.
-    bool localRecord(Pass& pass, const Record& record);
     void postWndRecord(Pass& pass, const Record& record);
     std::int32_t gainBefore(std::uint32_t channel, std::uint64_t position) const;
 

@@ -462,7 +462,7 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
     // announced and paced one by one: the intervals go on from the record's own, as the live
     // cycle end starts the next interval at the record that ended it.
     if (stepsDue(pass, t) > kMostEmptyIntervalsStepped) {
-        if (!ctx_.Kernel().IsReading())
+        if (stopped(pass))
             return false;
         stepInterval(pass, t.sec);
         jumpToIntervalOf(pass, t);
@@ -470,11 +470,16 @@ bool ReplayLoader::advanceClock(Pass& pass, TAG_AETIME t)
     // Every interval that the record has left behind is stepped before the record is taken,
     // so that the record counts in the interval of its own time.
     while (isStepDue(pass, t)) {
-        if (!ctx_.Kernel().IsReading())
+        if (stopped(pass))
             return false;
         stepInterval(pass, t.sec);
     }
     return true;
+}
+
+bool ReplayLoader::stopped(const Pass& pass) const
+{
+    return !pass.locationOnly && !ctx_.Kernel().IsReading();
 }
 
 void ReplayLoader::findQuietTimes()
@@ -546,6 +551,14 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
     dm_.settings_.SetBoundary(0, AeTimeAddMicros(dm_.settings_.Boundary(0), length));
     dm_.settings_.SetBoundary(1, AeTimeAddMicros(dm_.settings_.Boundary(1), length));
     ++replay_.rows;
+    if (pass.locationOnly) {
+        announceInterval(pass);
+        // The rows wrap with the history as the replay's do, so that each interval keeps the
+        // number the replay gave it.
+        if (pass.history && replay_.rows >= kHistoryRows)
+            replay_.rows = 0;
+        return;
+    }
     const bool recorded = isIntervalRecorded(pass);
     dm_.computeInterval(closing);
     if (!recorded)
@@ -555,11 +568,8 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
         for (ChannelState& channel : dm_.channels_)
             channel.previous = ChannelAccumulator{};
     }
-    if (pass.location) {
-        const unsigned row = (replay_.rows - 1) * (pass.history ? 1u : 0u);
-        dm_.callKernel([&] { dm_.kernel_->N_ReadyNew(row); });
-        dm_.resetLoadBatch();
-    }
+    if (pass.location)
+        announceInterval(pass);
     if (pass.history) {
         advanceHistoryRow();
         return;
@@ -567,6 +577,13 @@ void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
     dm_.Broadcast(HLIST_GRAPH, 0, 0);
     dm_.callKernel([&] { ctx_.Kernel().N_SendTime(seconds); });
     paceInterval(pass);
+}
+
+void ReplayLoader::announceInterval(const Pass& pass)
+{
+    const unsigned row = (replay_.rows - 1) * (pass.history ? 1u : 0u);
+    dm_.callKernel([&] { dm_.kernel_->N_ReadyNew(row); });
+    dm_.resetLoadBatch();
 }
 
 bool ReplayLoader::isIntervalRecorded(const Pass& pass) const
@@ -651,4 +668,174 @@ void ReplayLoader::setReplayGain(std::uint32_t channel, std::int32_t gain)
     dm_.avg_.SetGain(channel, gain);
     for (std::uint32_t row = dm_.avg_.FillRow(); row < kHistoryRows; ++row)
         ctx_.Kernel().SetGainHistory(channel, row, gain);
+}
+
+// ---- Reading for location alone ----
+
+int ReplayLoader::D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags)
+{
+    return ctx_.Run(file, coordFlags, [&](Pass& pass) {
+        pass.location = true;
+        pass.locationOnly = true;
+        pass.history = dm_.kernel_->IsReplayHistory();
+        pass.avgClock = ctx_.Kernel().IsAvgClock();
+        // The intervals start again from the file's first timed record, as on its replay; the
+        // windows keep the replay's clock, rows and pause.
+        const ClockState clock = saveClock();
+        const ReplayState replay = replay_;
+        replay_.rows = 0;
+        replay_.haveTime = false;
+        replay_.lastTime = {};
+        quiet_ = QuietTimes{};
+        dm_.firstAvgRecord_ = true;
+        struct Restore {
+            ReplayLoader& loader;
+            const ClockState& clock;
+            const ReplayState& replay;
+            ~Restore()
+            {
+                loader.restoreClock(clock);
+                loader.replay_ = replay;
+                loader.quiet_ = QuietTimes{};
+            }
+        } restore{*this, clock, replay};
+        pass.reader.Start(pass.file.position());
+        dm_.callKernel([&] { dm_.kernel_->N_ReadyLoc(); });
+        dm_.resetLoadBatch();
+        dm_.energy_.Clear();
+        return locateRecords(pass);
+    });
+}
+
+ReplayLoader::ClockState ReplayLoader::saveClock() const
+{
+    ClockState clock;
+    clock.intervalStart = dm_.settings_.IntervalStart();
+    clock.boundary[0] = dm_.settings_.Boundary(0);
+    clock.boundary[1] = dm_.settings_.Boundary(1);
+    clock.firstIntervalStart = dm_.firstIntervalStart_;
+    clock.firstAvgRecord = dm_.firstAvgRecord_;
+    return clock;
+}
+
+void ReplayLoader::restoreClock(const ClockState& clock)
+{
+    dm_.settings_.SetIntervalStart(clock.intervalStart);
+    dm_.settings_.SetBoundary(0, clock.boundary[0]);
+    dm_.settings_.SetBoundary(1, clock.boundary[1]);
+    dm_.firstIntervalStart_ = clock.firstIntervalStart;
+    dm_.firstAvgRecord_ = clock.firstAvgRecord;
+}
+
+int ReplayLoader::locateRecords(Pass& pass)
+{
+    ctx_.ResetSkipped();
+    Record record;
+    while (pass.reader.Next(&record))
+        if (locateRecord(pass, record) == RecordResult::Skipped)
+            ctx_.CountSkipped();
+    ctx_.CountSkipped(pass.reader.Skipped());
+    if (pass.reader.Ended() == CDataFileLoader::End::ReadError) {
+        ctx_.ReportReadError(pass.file, pass.reader.ReadErrorCode());
+        return 0;
+    }
+    // The intervals the last records opened are announced as the replay's end announces them.
+    if (!pass.avgClock)
+        while (replay_.haveTime &&
+               AeTimeToMicros(replay_.lastTime) >= AeTimeToMicros(dm_.settings_.IntervalStart()))
+            stepInterval(pass, replay_.lastTime.sec);
+    const unsigned row = replay_.rows > 0 ? (replay_.rows - 1) * (pass.history ? 1u : 0u) : 0u;
+    dm_.callKernel([&] { dm_.kernel_->N_StopLoc(row); });
+    if (pass.history)
+        dm_.Broadcast(HLIST_GRAPH, DATALOADED, 0);
+    CLoadContext::LeaveFileAt(pass.file, pass.reader.NextPosition());
+    return 1;
+}
+
+// The replay's choice of records and of their intervals, without the windows' sums.
+ReplayLoader::RecordResult ReplayLoader::locateRecord(Pass& pass, const Record& record)
+{
+    switch (record.kind) {
+    case KIND_EV_DATA_OLD:
+    case KIND_EV_DATA:
+        return locateHit(pass, record);
+    case KIND_CHAN_STATUS:
+        return locateStatus(record);
+    case KIND_COUNTERS: {
+        const auto counters = BodyAs<TAG_COUNTERS_OUT>(record);
+        if (counters.channel >= dm_.ChannelCount())
+            return RecordResult::Skipped;
+        dm_.loaded_.par.push_back(counters);
+        return RecordResult::Done;
+    }
+    case KIND_EV_AVG:
+        return locateAverage(pass, record);
+    case KIND_TIME_MARKER:
+        return replayTimeMarker(pass, record);
+    case CDataFileLoader::KIND_PARAM_SAMPLE:
+        return locateParamSample(pass, record);
+    default:
+        return RecordResult::Done;
+    }
+}
+
+ReplayLoader::RecordResult ReplayLoader::locateHit(Pass& pass, const Record& record)
+{
+    const TAG_EV_DATA_OUT hit = HitOf(record);
+    if (hit.channel >= dm_.ChannelCount())
+        return RecordResult::Skipped;
+    const TAG_AETIME t = TimeOf(hit.sec, hit.usec);
+    const std::int64_t at = AeTimeToMicros(t);
+    if (!pass.avgClock && isQuiet(at)) {
+        if (at > AeTimeToMicros(replay_.lastTime))
+            replay_.lastTime = t;
+    } else {
+        if (isOutsideMeasurement(t))
+            return RecordResult::Skipped;
+        if (!pass.avgClock) {
+            advanceClock(pass, t);
+            findQuietTimes();
+        }
+    }
+    dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
+    dm_.energy_.Add(ctx_.EnergyValue(hit));
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::locateStatus(const Record& record)
+{
+    const auto status = BodyAs<TAG_CHAN_STATUS_OUT>(record);
+    if (status.channel >= dm_.ChannelCount())
+        return RecordResult::Skipped;
+    std::uint32_t value = 0;
+    ctx_.Hardware().ApplyChannelStatus(status, &value);
+    dm_.loaded_.status.push_back(status);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::locateAverage(Pass& pass, const Record& record)
+{
+    const auto avg = BodyAs<TAG_EV_AVG_OUT>(record);
+    if (avg.channel >= dm_.ChannelCount() || isOutsideMeasurement(TimeOf(avg.sec, avg.usec)))
+        return RecordResult::Skipped;
+    if (pass.avgClock)
+        advanceClock(pass, TimeOf(avg.sec, avg.usec));
+    if (avg.gain != 0)
+        ctx_.Hardware().SetCurrentGain(avg.channel, avg.gain);
+    dm_.loaded_.avg.push_back(avg);
+    return RecordResult::Done;
+}
+
+ReplayLoader::RecordResult ReplayLoader::locateParamSample(Pass& pass, const Record& record)
+{
+    const auto sample = BodyAs<TAG_PARAM_SAMPLE>(record);
+    if (sample.channel >= dm_.ChannelCount() || sample.input < 1 || sample.input > 4 ||
+        isOutsideMeasurement(TimeOf(sample.sec, sample.usec)))
+        return RecordResult::Skipped;
+    if (!pass.avgClock)
+        advanceClock(pass, TimeOf(sample.sec, sample.usec));
+    TAG_EXT_RECORD ext;
+    std::memcpy(&ext, record.body, sizeof ext);
+    dm_.loaded_.ext.push_back(ext);
+    return RecordResult::Done;
 }

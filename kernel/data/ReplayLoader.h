@@ -25,6 +25,11 @@ public:
     // fill (may be null); coordFlags: which stored coordinates the hits keep.
     int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
                    std::uint32_t coordFlags);
+    // The file's hits and records for location alone, announced to the location manager
+    // interval by interval as the replay announces them, so that a file located again gives
+    // what its replay gave; the windows' storages, the replay's clock and its pause stay as
+    // they were.
+    int D_LoadLocalData(BinaryFile* file, std::uint32_t coordFlags);
     // Intervals stepped since the replay's start (or since the history last wrapped).
     std::uint32_t Rows() const { return replay_.rows; }
     std::uint64_t ResumePosition() const { return replay_.resumePosition; }
@@ -40,6 +45,26 @@ private:
     // A record later than the measurement's stop by more than this is damaged.
     static constexpr std::int64_t kStopToleranceSec = 24 * 3600;
     static constexpr std::uint32_t kLongestPacedIntervalUs = 0x3FFFFFFF;
+
+    // The interval clock of the data manager, kept across a reading for location alone.
+    struct ClockState {
+        TAG_AETIME intervalStart{};
+        TAG_AETIME boundary[2]{};
+        TAG_AETIME firstIntervalStart{};
+        bool firstAvgRecord = false;
+    };
+    ClockState saveClock() const;
+    void restoreClock(const ClockState& clock);
+    int locateRecords(Pass& pass);
+    RecordResult locateRecord(Pass& pass, const Record& record);
+    RecordResult locateHit(Pass& pass, const Record& record);
+    RecordResult locateStatus(const Record& record);
+    RecordResult locateAverage(Pass& pass, const Record& record);
+    RecordResult locateParamSample(Pass& pass, const Record& record);
+    // Announces the interval just stepped to the location manager and empties its batch.
+    void announceInterval(const Pass& pass);
+    // The reading was stopped by the main program; a reading for location alone reads on.
+    bool stopped(const Pass& pass) const;
 
     bool sizeReplayArrays();
     bool beginReplay(Pass& pass);

@@ -153,14 +153,27 @@ TEST_F(MeasuredFileTest, AFileWrittenByTheDataStreamLoadsBackWithTheSameHits)
               CFileHeadReader::Result::Ok);
     ASSERT_EQ(in.position(), firstRecord);
 
-    // Location: every hit lands in the hit storage as written.
+    // Location: every hit lands in the hit storage as written, interval by interval.
+    std::vector<std::vector<TAG_EV_DATA_OUT>> perChannel(4);
+    const auto take = [&] {
+        for (std::uint32_t ch = 0; ch < 4; ++ch) {
+            std::uint32_t n = 0;
+            const TAG_EV_DATA_OUT* hits = dm->D_GetEvData(ch, &n);
+            perChannel[ch].insert(perChannel[ch].end(), hits, hits + n);
+        }
+    };
+    kernel.onReadyNew = [&](unsigned) { take(); };
     ASSERT_EQ(dm->D_LoadLocalData(&in, 3), 1);
+    take();
+    kernel.onReadyNew = {};
     std::vector<TAG_EV_DATA_OUT> expected;
     for (std::uint32_t ch = 0; ch < 4; ++ch)
         for (const TAG_EV_DATA_OUT& hit : written)
             if (hit.channel == ch)
                 expected.push_back(hit);
-    const std::vector<TAG_EV_DATA_OUT> kept = StoredHits();
+    std::vector<TAG_EV_DATA_OUT> kept;
+    for (const auto& hits : perChannel)
+        kept.insert(kept.end(), hits.begin(), hits.end());
     ASSERT_EQ(kept.size(), expected.size());
     EXPECT_EQ(std::memcmp(kept.data(), expected.data(), kept.size() * sizeof(TAG_EV_DATA_OUT)), 0);
 

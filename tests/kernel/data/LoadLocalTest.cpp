@@ -12,11 +12,13 @@ namespace {
 
 class LoadLocalTest : public LoadTest {};
 
-TEST_F(LoadLocalTest, HitsAndRecordsGoToTheLocationManagerInBatchesOf1024)
+// A hundred hits a second on channel 1 for ten seconds and a third from `start`, with one
+// record of each other kind in the last second.
+StreamBuilder TenSecondsOfHits(std::uint32_t start)
 {
     StreamBuilder s;
     for (std::uint32_t k = 0; k < 1030; ++k) {
-        TAG_EV_DATA_OUT hit = TimedHit(1, kStart + k / 100, (k % 100) * 1000);
+        TAG_EV_DATA_OUT hit = TimedHit(1, start + k / 100, (k % 100) * 1000);
         hit.x = std::bit_cast<float>(std::int32_t(k));
         hit.y = std::bit_cast<float>(std::int32_t(2 * k));
         hit.z = std::bit_cast<float>(std::int32_t(3 * k));
@@ -26,8 +28,10 @@ TEST_F(LoadLocalTest, HitsAndRecordsGoToTheLocationManagerInBatchesOf1024)
     }
     TAG_EV_AVG_OUT avg{};
     avg.channel = 2;
+    avg.sec = start + 10;
+    avg.usec = 300000;
     s.Add(KIND_EV_AVG, avg);
-    TAG_TIME_MARKER_OUT marker{kStart + 12, 0, 1};
+    TAG_TIME_MARKER_OUT marker{start + 12, 0, 1};
     s.Add(KIND_TIME_MARKER, marker);
     TAG_CHAN_STATUS_OUT status{};
     status.channel = 3;
@@ -35,41 +39,80 @@ TEST_F(LoadLocalTest, HitsAndRecordsGoToTheLocationManagerInBatchesOf1024)
     status.value[0] = 26;
     s.Add(KIND_CHAN_STATUS, status);
     std::uint8_t sample[20] = {};
-    sample[8] = 1; // channel 1
+    const std::uint32_t sec = start + 10;
+    std::memcpy(sample, &sec, sizeof sec);
+    sample[8] = 1;  // channel 1
+    sample[14] = 1; // input 1
     s.Add(34, sample);
     sample[8] = 9; // no such channel
     s.Add(34, sample);
+    return s;
+}
+
+// The hits and records go to the location manager one averaging interval at a time: each
+// second's hundred hits, then at the end the last second's thirty with the records that came
+// with them.
+TEST_F(LoadLocalTest, HitsAndRecordsGoToTheLocationManagerIntervalByInterval)
+{
+    const StreamBuilder s = TenSecondsOfHits(kStart);
     std::vector<std::size_t> sizesAtReadyNew;
-    kernel.onReadyNew = [&](unsigned) { sizesAtReadyNew.push_back(StoredHits().size()); };
+    std::vector<TAG_EV_DATA_OUT> last;
+    std::vector<std::uint32_t> lastPositions;
+    std::uint32_t lastRecords[4] = {};
+    kernel.onReadyNew = [&](unsigned) {
+        last = StoredHits();
+        sizesAtReadyNew.push_back(last.size());
+        std::uint32_t n = 0;
+        const std::uint32_t* positions = dm->D_GetEvPos(1, &n);
+        lastPositions.assign(positions, positions + n);
+        dm->D_GetAvgRecords(&lastRecords[0]);
+        dm->D_GetStatusRecords(&lastRecords[1]);
+        dm->D_GetExtRecords(&lastRecords[2]);
+        dm->D_GetTimeMarkers(&lastRecords[3]);
+    };
 
     ASSERT_EQ(dm->D_LoadLocalData(&OpenStream(s), 1), 1);
-    EXPECT_EQ(sizesAtReadyNew, (std::vector<std::size_t>{1024}));
+    std::vector<std::size_t> expected(10, 100);
+    expected.push_back(30);
+    EXPECT_EQ(sizesAtReadyNew, expected);
     EXPECT_EQ(kernel.NoticesNamed("N_ReadyLoc").size(), 1u);
     EXPECT_EQ(kernel.NoticesNamed("N_StopLoc"), (std::vector<Notice>{{"N_StopLoc", 0}}));
-    const std::vector<TAG_EV_DATA_OUT> kept = StoredHits();
-    ASSERT_EQ(kept.size(), 6u);
+    ASSERT_EQ(last.size(), 30u);
     // Coordinate flags 1 keep X and Y; the location output's words are cleared.
-    EXPECT_EQ(std::bit_cast<std::int32_t>(kept[0].x), 1024);
-    EXPECT_EQ(std::bit_cast<std::int32_t>(kept[0].y), 2048);
-    EXPECT_TRUE(IsNoValue(kept[0].z));
-    EXPECT_EQ(kept[0].reserved1, 0);
-    EXPECT_EQ(kept[0].reserved3, 0);
-    std::uint32_t n = 0;
-    const std::uint32_t* positions = dm->D_GetEvPos(1, &n);
-    ASSERT_EQ(n, 6u);
-    EXPECT_EQ(positions[0], kHeadBytes + s.positions[1024]);
-    dm->D_GetAvgRecords(&n);
-    EXPECT_EQ(n, 1u);
-    dm->D_GetStatusRecords(&n);
-    EXPECT_EQ(n, 1u);
-    dm->D_GetExtRecords(&n);
-    EXPECT_EQ(n, 1u);
-    dm->D_GetTimeMarkers(&n);
-    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(std::bit_cast<std::int32_t>(last[0].x), 1000);
+    EXPECT_EQ(std::bit_cast<std::int32_t>(last[0].y), 2000);
+    EXPECT_TRUE(IsNoValue(last[0].z));
+    EXPECT_EQ(last[0].reserved1, 0);
+    EXPECT_EQ(last[0].reserved3, 0);
+    ASSERT_EQ(lastPositions.size(), 30u);
+    EXPECT_EQ(lastPositions[0], kHeadBytes + s.positions[1000]);
+    for (std::uint32_t n : lastRecords)
+        EXPECT_EQ(n, 1u);
     EXPECT_EQ(kernel.markers, (std::vector<std::int32_t>{12}));
     EXPECT_EQ(hardware.appliedStatus.size(), 1u);
     EXPECT_EQ(dm->LoadSkipped(), 1u);
     EXPECT_DOUBLE_EQ(dm->H_GetSkValue(1), 50.0); // the energy statistics: energy 50, factor 1
+}
+
+// Read for location alone, a file gives the location manager the intervals, hits and file
+// positions its replay gave it, and leaves the replay's rows as the replay left them.
+TEST_F(LoadLocalTest, TheLocationManagerGetsTheIntervalsOfTheFilesReplay)
+{
+    const StreamBuilder s = TenSecondsOfHits(kStart);
+    std::vector<std::vector<std::uint32_t>> batches;
+    kernel.onReadyNew = [&](unsigned) {
+        std::uint32_t n = 0;
+        const std::uint32_t* positions = dm->D_GetEvPos(1, &n);
+        batches.emplace_back(positions, positions + n);
+    };
+    ASSERT_EQ(Load(OpenStream(s, "replayed.qrd"), 1, nullptr, 1), 1);
+    const std::vector<std::vector<std::uint32_t>> replayed = std::move(batches);
+    const std::uint32_t rows = dm->ReplayRows();
+    batches.clear();
+    ASSERT_EQ(dm->D_LoadLocalData(&OpenStream(s, "located.qrd"), 1), 1);
+    EXPECT_GT(replayed.size(), 1u);
+    EXPECT_EQ(batches, replayed);
+    EXPECT_EQ(dm->ReplayRows(), rows);
 }
 
 TEST_F(LoadLocalTest, TheHitStatisticsCoverEveryHitOfTheFile)

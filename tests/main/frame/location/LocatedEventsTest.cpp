@@ -70,6 +70,38 @@ protected:
         ASSERT_TRUE(maps[0] && maps[1]);
     }
 
+    // The program shown with a location of one plate, "Deck", a metre square with a sensor at
+    // each corner, writing its located events to `file`.
+    void OpenDeck(const fs::path& file)
+    {
+        TAG_LOC_GROUP plate;
+        plate.Valid = 1;
+        plate.SchemeType = LOC_PLANE;
+        plate.Name = "Deck";
+        plate.LengthMm = 1000;
+        plate.WidthMm = 1000;
+        plate.TypeScale = 10000;
+        plate.VelocityMs = 3000;
+        plate.CellKind = 1;
+        plate.Sensors = {{0, 0, 0, 0, 0xFF}, {1, 0, 1000, 0, 0xFF}, {2, 0, 1000, 1000, 0xFF}, {3, 0, 0, 1000, 0xFF}};
+        plate.SensorCount = 4;
+        plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
+        plate.CellCount = 2;
+        plate.OutputFile = file.string();
+        plate.WriteFile = 1;
+        const fs::path lfg = dir / "deck.lfg";
+        WriteLfg(lfg, {plate}, kChannels);
+        CMainApp::Options options = ProgramOptions({lfg});
+        options.chooser = &chooser;
+        program = std::make_unique<CMainApp>(options);
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+        location = dynamic_cast<MainFrameHost&>(*program->Frame()).Location();
+        ASSERT_EQ(location->Manager().GroupCount(), 1u) << Questions();
+    }
+
+    void EditLocatesAsOpeningDid(const std::vector<fs::path>& written);
+
     const fs::path files[2] = {dir / "west.qrd", dir / "east.qrd"};
     ScriptedFileChooser chooser;
     std::unique_ptr<CMainApp> program;
@@ -219,6 +251,80 @@ TEST_F(LocatedEventsTest, TheBatchLocatorWritesTheFilesTheProgramsReplayWrites)
         const auto differ = std::mismatch(located.begin(), located.end(), replayed.begin());
         EXPECT_EQ(differ.first, located.end()) << file << " differs from byte " << (differ.first - located.begin());
     }
+}
+
+std::vector<char> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+}
+
+// A recording long enough that every channel brings more than a thousand hits, under review:
+// Location > Edit current location, answered OK with the scheme as it was, locates it again
+// into the very files its opening wrote, as many times as the operator edits.
+void LocatedEventsTest::EditLocatesAsOpeningDid(const std::vector<fs::path>& written)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure(6000));
+    ASSERT_NO_FATAL_FAILURE(Replay());
+    std::vector<std::vector<char>> opened;
+    for (const fs::path& file : written) {
+        EXPECT_GT(LocatedHits(file), 0u) << file;
+        opened.push_back(FileBytes(file));
+    }
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    for (int round = 0; round < 2; ++round) {
+        for (const fs::path& file : written)
+            fs::remove(file);
+        ASSERT_TRUE(Enabled(*frame, edit));
+        edit->trigger();
+        for (std::size_t f = 0; f < written.size(); ++f) {
+            const std::vector<char> again = FileBytes(written[f]);
+            ASSERT_EQ(again.size(), opened[f].size()) << written[f] << " round " << round;
+            const auto differ = std::mismatch(again.begin(), again.end(), opened[f].begin());
+            EXPECT_EQ(differ.first, again.end())
+                << written[f] << " round " << round << " differs from byte " << (differ.first - again.begin());
+        }
+    }
+}
+
+TEST_F(LocatedEventsTest, EditingTheLocationOfAReviewedFileLocatesItAsItsOpeningDidOnALine)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    EditLocatesAsOpeningDid({files[0], files[1]});
+}
+
+TEST_F(LocatedEventsTest, EditingTheLocationOfAReviewedFileLocatesItAsItsOpeningDidOnAPlate)
+{
+    const fs::path deck = dir / "deck.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
+    EditLocatesAsOpeningDid({deck});
+}
+
+// Right after a measurement, with no file under review, Location > Edit current location
+// answered OK leaves each group's map showing the events the measurement showed there.
+TEST_F(LocatedEventsTest, EditingTheLocationAfterAMeasurementKeepsWhatTheMapsShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 0);
+    const std::int64_t measured[2] = {Shown(*maps[0]), Shown(*maps[1])};
+    ASSERT_GT(measured[0], 0);
+    ASSERT_GT(measured[1], 0);
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_TRUE(Enabled(*frame, edit));
+    edit->trigger();
+    ASSERT_EQ(location->Manager().GroupCount(), 2u) << Questions();
+    for (int g = 0; g < 2; ++g) {
+        CLocMapWnd* map = location->GroupWindows(std::uint32_t(g))->Map();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(Shown(*map), measured[g]) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(measured[g]) * 2, LocatedHits(files[g])) << "group " << g + 1;
+    }
+    EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
+    location->GroupWindows(0)->Map()->grab().save(RenderPath("located-after-measurement-edit.png"));
 }
 
 // The file under review is located again through the groups that Location > Edit location
