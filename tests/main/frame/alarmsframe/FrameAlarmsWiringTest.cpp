@@ -25,6 +25,9 @@
 #include "SaveRendering.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QListWidget>
@@ -57,6 +60,29 @@ QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
         if (list.item(row)->text().startsWith(text))
             return list.item(row);
     return nullptr;
+}
+
+// Runs the command; the desktop's file dialog it shows gets the file and is accepted. The
+// number of file dialogs answered.
+int ChooseInFileDialog(const std::filesystem::path& file, const std::function<void()>& command)
+{
+    int answered = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (dialog == nullptr || !dialog->isVisible())
+                continue;
+            ++answered;
+            dialog->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    poll.start();
+    command();
+    poll.stop();
+    return answered;
 }
 
 class FrameAlarmsWiringTest : public ::testing::Test {
@@ -238,7 +264,6 @@ TEST_F(FrameAlarmsWiringTest, AKeyAssignedInTheDialogRunsItsCommandAndIsSavedWit
 TEST_F(FrameAlarmsWiringTest, OpeningAConfigurationRelabelsTheMenuBeforeItsHotKeysAreAdded)
 {
     const std::filesystem::path saved = home / "keys.cfg";
-    chooser.answers = {saved, saved};
     RunProgram([&](CMainApp&, CMainFrame& frame, FrameAlarms& alarms) {
         QAction* about = MenuAction(frame, main_cmd::About);
         ASSERT_NE(about, nullptr);
@@ -265,11 +290,10 @@ TEST_F(FrameAlarmsWiringTest, OpeningAConfigurationRelabelsTheMenuBeforeItsHotKe
         ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
         EXPECT_EQ(about->text(), "About...\tF9") << "the list's text until the menu is relabelled";
 
-        // Saved with the key, then opened again.
-        MenuAction(frame, main_cmd::SaveConfig)->trigger();
+        // Saved with the key, then opened again, the file named in the file dialog each time.
+        ASSERT_EQ(ChooseInFileDialog(saved, [&] { MenuAction(frame, main_cmd::SaveConfig)->trigger(); }), 1);
         ASSERT_TRUE(std::filesystem::exists(saved));
-        MenuAction(frame, main_cmd::OpenConfig)->trigger();
-        ASSERT_EQ(chooser.calls.size(), 2u);
+        ASSERT_EQ(ChooseInFileDialog(saved, [&] { MenuAction(frame, main_cmd::OpenConfig)->trigger(); }), 1);
         ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
         EXPECT_EQ(about->text(), "&About...\tF9");
     });
