@@ -4,46 +4,72 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: module-emulator [options]\n"
                  "  --address A        loopback address to listen on (default 127.0.0.1)\n"
-                 "  --port P           TCP port (default 3820, 0 = any free port)\n"
-                 "  --devices N        devices announced in the device list (default 1)\n"
+                 "  --port P           TCP port, 0 to 65535 (default 3820, 0 = any free port)\n"
+                 "  --devices N        devices announced in the device list, 0 to 320 (default 1)\n"
                  "  --burst            send the whole handshake at once instead of in lock-step\n"
                  "  --boards           answer board commands (power request, login, board acknowledgements;\n"
                  "                     the default)\n"
                  "  --no-boards        answer information queries and keep-alives only\n"
-                 "  --keepalive-ms T   keep-alive after T ms of silence (default 10000, 0 = off)\n"
-                 "  --channels N       synthetic hits on N channels (default: no hits)\n"
-                 "  --modules M        modules per device (channel numbering, module count answer; default 4)\n"
-                 "  --rate R           hits per second and channel (default 100, 0 = flat out)\n"
+                 "  --keepalive-ms T   keep-alive after T ms of silence, 0 to 3600000 (default 10000, 0 = off)\n"
+                 "  --channels N       synthetic hits on N channels, 1 to 2560 (default: no hits)\n"
+                 "  --modules M        modules per device (channel numbering, module count answer),\n"
+                 "                     1 to 65535 (default 4)\n"
+                 "  --rate R           hits per second and channel, 0 or more (default 100, 0 = flat out)\n"
                  "  --max-hits H       stop after H hits (default: no limit)\n"
-                 "  --average-ms L     averaged records every L ms (default 1000, 0 = none)\n"
-                 "  --tick-us U        microseconds per time-stamp tick (default 1)\n"
+                 "  --average-ms L     averaged records every L ms, 0 to 3600000 (default 1000, 0 = none)\n"
+                 "  --tick-us U        microseconds per time-stamp tick, 1 to 1000000 (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
                  "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
                  "                     (the default)\n"
                  "  --free-running     send hits from the handshake on, whatever the driver commands\n"
                  "  --unmarked-waveform-hits  leave the captured flag off hits that an oscillogram follows\n"
                  "  --waveform-every N an oscillogram after every N hits of a module on each input\n"
-                 "                     the driver started capture on (default 0 = none)\n"
-                 "  --waveform-samples S samples per oscillogram (default 1000)\n"
+                 "                     the driver started capture on, 0 to 1000000000 (default 0 = none)\n"
+                 "  --waveform-samples S samples per oscillogram, 1 to 16384 (default 1000)\n"
                  "  --filter-loading N boards of the filter-bank kind that report loading their filters\n"
-                 "                     (N progress messages, then loaded) once enabled (default 0 = off)\n"
-                 "  --noise C:L        noise level L (ADC units) of channel C in the averaged records\n"
-                 "                     (default 20 on every channel)\n"
-                 "  --noise-spread D   record-to-record noise spread in dB (default 0)\n"
-                 "  --spacing-mm S     calibrator pulses: sensors S mm apart on a line (default 500)\n"
-                 "  --velocity V       calibrator pulses: wave velocity in m/s (default 5000)\n"
-                 "  --deaf C           channel C hears no calibrator pulse (repeatable)\n"
-                 "  --silent C         the calibrator of channel C fires no pulse (repeatable)\n"
-                 "  --quiet            do not print the journal\n");
+                 "                     (N progress messages, then loaded) once enabled, 0 to 100000\n"
+                 "                     (default 0 = off)\n"
+                 "  --noise C:L        noise level L (ADC units, 0 to 65535) of channel C (0 to 2559) in the\n"
+                 "                     averaged records (default 20 on every channel)\n"
+                 "  --noise-spread D   record-to-record noise spread in dB, 0 to 60 (default 0)\n"
+                 "  --spacing-mm S     calibrator pulses: sensors S mm apart on a line, 0 to 1000000\n"
+                 "                     (default 500)\n"
+                 "  --velocity V       calibrator pulses: wave velocity in m/s, 1 to 100000 (default 5000)\n"
+                 "  --deaf C           channel C (0 to 2559) hears no calibrator pulse (repeatable)\n"
+                 "  --silent C         the calibrator of channel C (0 to 2559) fires no pulse (repeatable)\n"
+                 "  --quiet            do not print the journal\n"
+                 "  --help             print this text and end\n");
+}
+
+// The whole-number options and the values each takes.
+struct Range {
+    const char* option;
+    unsigned long long low;
+    unsigned long long high;
+};
+constexpr Range kRanges[] = {
+    {"--port", 0, 65535},           {"--devices", 0, 320},          {"--keepalive-ms", 0, 3600000},
+    {"--channels", 1, 2560},        {"--modules", 1, 65535},        {"--max-hits", 0, UINT64_MAX},
+    {"--average-ms", 0, 3600000},   {"--tick-us", 1, 1000000},      {"--seed", 0, UINT64_MAX},
+    {"--waveform-every", 0, 1000000000}, {"--waveform-samples", 1, 16384}, {"--filter-loading", 0, 100000},
+    {"--deaf", 0, 2559},            {"--silent", 0, 2559},
+};
+
+// A refused option names itself, what it takes and what it was given.
+int refuse(const std::string& option, const std::string& takes, const char* given) {
+    std::fprintf(stderr, "module-emulator: %s takes %s%s%s%s\n", option.c_str(), takes.c_str(),
+                 given ? "; got '" : "", given ? given : "", given ? "'" : "");
+    return 2;
 }
 
 bool number(const char* text, unsigned long long& value) {
@@ -65,6 +91,20 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         unsigned long long n = 0;
         auto take = [&]() { return hasValue && number(argv[++i], n); };
+        if (arg == "--help") {
+            usage(stdout);
+            return 0;
+        }
+        for (const Range& r : kRanges) {
+            if (arg != r.option)
+                continue;
+            const std::string takes = r.high == UINT64_MAX ? "a whole number"
+                                                            : "a whole number from " + std::to_string(r.low) + " to " +
+                                                                  std::to_string(r.high);
+            unsigned long long v = 0;
+            if (!hasValue || !number(argv[i + 1], v) || v < r.low || v > r.high)
+                return refuse(arg, takes, hasValue ? argv[i + 1] : nullptr);
+        }
         if (arg == "--address" && hasValue) {
             options.address = argv[++i];
         } else if (arg == "--port" && take() && n <= 65535) {
@@ -110,10 +150,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--noise" && hasValue) {
             unsigned channel = 0, level = 0;
             char tail = 0;
-            if (std::sscanf(argv[++i], "%u:%u%c", &channel, &level, &tail) != 2 || channel >= 2560 || level > 0xFFFF) {
-                usage();
-                return 2;
-            }
+            if (std::sscanf(argv[++i], "%u:%u%c", &channel, &level, &tail) != 2 || channel >= 2560 || level > 0xFFFF)
+                return refuse(arg, "channel:level, a channel from 0 to 2559 and a level from 0 to 65535", argv[i]);
             if (hits.noiseLevels.size() <= channel)
                 hits.noiseLevels.resize(channel + 1, 20);
             hits.noiseLevels[channel] = static_cast<std::uint16_t>(level);
@@ -129,8 +167,12 @@ int main(int argc, char** argv) {
             hits.silentCalibrators.push_back(static_cast<std::uint32_t>(n));
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--address" || arg == "--rate" || arg == "--noise" || arg == "--noise-spread" ||
+                   arg == "--spacing-mm" || arg == "--velocity") {
+            return refuse(arg, "a value", nullptr);
         } else {
-            usage();
+            std::fprintf(stderr, "module-emulator: unknown option '%s'\n", arg.c_str());
+            usage(stderr);
             return 2;
         }
     }
@@ -139,11 +181,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "module-emulator: warning: %u channels need more than %u devices of %u modules;"
                              " the driver drops data of devices it was not told of\n",
                      hits.channels, options.deviceCount, hits.modulesPerBoard);
-    if (hits.ratePerChannel < 0 || hits.noiseSpreadDb < 0 || !(hits.noiseSpreadDb <= 60) || !(hits.sensorSpacingMm >= 0 && hits.sensorSpacingMm <= 1e6) ||
-        !(hits.velocityMs >= 1 && hits.velocityMs <= 1e5)) {
-        usage();
-        return 2;
-    }
+    if (!(hits.ratePerChannel >= 0))
+        return refuse("--rate", "a number of 0 or more", nullptr);
+    if (!(hits.noiseSpreadDb >= 0 && hits.noiseSpreadDb <= 60))
+        return refuse("--noise-spread", "a number from 0 to 60", nullptr);
+    if (!(hits.sensorSpacingMm >= 0 && hits.sensorSpacingMm <= 1e6))
+        return refuse("--spacing-mm", "a number from 0 to 1000000", nullptr);
+    if (!(hits.velocityMs >= 1 && hits.velocityMs <= 1e5))
+        return refuse("--velocity", "a number from 1 to 100000", nullptr);
 
     // Wait for the end signal synchronously instead of in a handler.
     sigset_t signals;

@@ -184,10 +184,15 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         const TAG_OSC_FRAME_INFO& record = m_pFrames[f][k];
         if (!ReadFrame(*file, record, frame.data()))
             return false;
+        const unsigned n = std::min(record.wave.samples, MaxSamples);
+        // Each frame as the frame flow shows it, its mean removed: the average is then that of
+        // the signals and spectra the operator saw, and no frame's offset piles up in bin 0.
+        if (m_bRemoveDC[f] && n > 0)
+            m_Params.RemoveMean(frame.data(), n);
         for (unsigned i = 0; i < MaxSamples; ++i)
             sampleSum[i] += frame[i];
         std::fill(spectrum.begin(), spectrum.end(), 0);
-        CalcSpectrum(frame.data(), spectrum.data(), f, std::min(record.wave.samples, MaxSamples), m_bWholeWindow[f],
+        CalcSpectrum(frame.data(), spectrum.data(), f, n, m_bWholeWindow[f],
                      m_nWindowKind[f], m_bLogSpectrum[f], record.wave.mkvPerUnit, record.wave.rateKHz, false, 1.0f);
         for (unsigned i = 0; i < MaxSamples; ++i)
             spectrumSum[i] += spectrum[i];
@@ -231,7 +236,9 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
 void CProcMan::AverageSpectrum(int f, const std::vector<std::int64_t>& sum, std::uint32_t frames)
 {
     std::vector<std::int32_t>& out = m_pSpectrum[f];
-    out[0] = Saturate32(sum[0]); // bin 0 stays the sum over the frames
+    // Bin 0 is averaged as every other bin: a sum there would outgrow the peak with the
+    // number of frames and set the scale of the plot and of the export.
+    out[0] = Saturate32(RoundToInt(static_cast<double>(sum[0]) / frames));
     std::int32_t maximum = 0;
     for (unsigned i = 1; i < MaxSamples; ++i) {
         out[i] = RoundToInt(static_cast<double>(sum[i]) / frames);

@@ -22,6 +22,7 @@ bool FilterPage::Invalidate()
     std::fill(m_pFilteredSamples.begin(), m_pFilteredSamples.end(), std::int16_t{0});
     const bool wasShown = m_bShowFiltered;
     m_bShowFiltered = false;
+    m_bCalculated = false;
     return wasShown;
 }
 
@@ -33,6 +34,9 @@ bool FilterPage::ToggleShowFiltered()
 
 std::string FilterPage::Calculate(const std::int16_t* samples, std::uint32_t n)
 {
-    return CwtFilter::CalcFilter(samples, n, m_nFilterPercent, m_pFilteredSamples.data(),
-                                 m_pFilteredSamples.size());
+    std::string why = CwtFilter::CalcFilter(samples, n, m_nFilterPercent, m_pFilteredSamples.data(),
+                                            m_pFilteredSamples.size());
+    if (why.empty())
+        m_bCalculated = true;
+    return why;
 }

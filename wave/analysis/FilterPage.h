@@ -21,8 +21,8 @@ public:
     // file's map is to be redrawn).
     bool SetThresholdPercent(std::int32_t percent);
 
-    // Zeroes the filtered signal and stops showing it. Returns true when it was shown (the
-    // waveform window is to be drawn again from the raw samples).
+    // Zeroes the filtered signal, marks it not calculated and stops showing it. Returns true
+    // when it was shown (the waveform window is to be drawn again from the raw samples).
     bool Invalidate();
 
     // Inverts the show flag and returns its new value.
@@ -32,7 +32,14 @@ public:
     // could not (the signal is then left as it was), empty on success.
     std::string Calculate(const std::int16_t* samples, std::uint32_t n);
 
+    // Whether the filtered signal belongs to the current frame and threshold: showing it
+    // before that would draw a flat line that means nothing.
+    bool Calculated() const { return m_bCalculated; }
+
     std::int32_t m_nFilterPercent = 0;
     bool m_bShowFiltered = false;
     std::vector<std::int16_t> m_pFilteredSamples;
+
+private:
+    bool m_bCalculated = false;
 };

@@ -37,8 +37,11 @@ public:
     std::uint32_t m_nZeroCrossToPeak = 0;
     std::uint32_t m_nPeakIndex = 0;
 
-private:
+    // Subtracts the rounded mean of the n samples (saturated), as the frame flow does before
+    // its analysis; the averaging of frames does the same to each frame it adds.
     void RemoveMean(std::int16_t* samples, unsigned n);
+
+private:
     std::uint32_t Scan(const std::int16_t* samples, unsigned n);
     // Transforms the real array (n samples loaded, the rest zero) into the analytic signal.
     void AnalyticSignal(unsigned n);

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -57,6 +58,7 @@
 #include "wave/shell/dialogs/CConvertSetupDlg.h"
 #include "wave/shell/dialogs/CDispertionCurveDlg.h"
 #include "wave/shell/FramePrinter.h"
+#include "wave/shell/StatusBarProgress.h"
 #include "wave/shell/ProfileChangeWriter.h"
 #include "wave/shell/settings/CWaveletDlg.h"
 #include "wave/shell/table/CMainParamDlg.h"
@@ -74,6 +76,7 @@ constexpr std::uint32_t kFftFilter = 10615, kFftExtension = 10614;
 constexpr std::uint32_t kTextFilter = 57347, kTextExtension = 57346;
 constexpr std::uint32_t kFileExists = 57803;
 constexpr std::uint32_t kPrintError = 20114;
+constexpr std::uint32_t kPdfExtension = 29005, kPdfFilter = 29006;
 constexpr std::uint32_t kSetupOk = 25113;
 constexpr std::uint32_t kFirstSpectralColumn = FrameParamFormatter::kFixedColumns;
 constexpr std::uint32_t kSpectralColumnCount = FrameParamFormatter::kIntervalStats;
@@ -198,6 +201,7 @@ CMainFrame::~CMainFrame()
     DestroyWindow();
     // The data windows read the window set's shared state: they go before it does.
     m_ProcMan.m_pViews = nullptr;
+    m_ProcMan.m_pStatusProgress = nullptr;
     delete m_pMdi;
     m_pMdi = nullptr;
 }
@@ -318,6 +322,8 @@ void CMainFrame::BuildStatusBar()
     last->setObjectName("pane6");
     last->setMinimumWidth(metrics.horizontalAdvance(Q(Text(106))));
     statusBar()->addPermanentWidget(last);
+    m_pStatusProgress = std::make_unique<StatusBarProgress>(*m_Services.strings, this, statusBar(), last);
+    m_ProcMan.m_pStatusProgress = m_pStatusProgress.get();
 }
 
 QToolBar* CMainFrame::ToolBar() const
@@ -602,10 +608,24 @@ void CMainFrame::OnOpenRecentFile(int id)
     OpenIntoFreeSlot(path);
 }
 
+bool CMainFrame::FitsBesideFirstSlot(const std::filesystem::path& path) const
+{
+    if (!m_ProcMan.HasWaveform(0) || m_Slots[0]->records.empty())
+        return true;
+    OscFileReader reader;
+    std::vector<TAG_OSC_FRAME_INFO> first;
+    if (reader.open(path) != OscError::None || reader.frameCount() == 0 ||
+        reader.ReadOscFrames(first, 1) != OscError::None || first.empty())
+        return true; // the opening itself reports what is wrong with the file
+    return OscFileReader::SameFormat(first.front(), m_Slots[0]->records.front());
+}
+
 void CMainFrame::OpenIntoFreeSlot(const std::filesystem::path& path)
 {
-    // With OSC-1 holding data the file goes to OSC-2, replacing what it held.
-    m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty ? 1 : 0;
+    // With OSC-1 holding data the file goes to OSC-2, replacing what it held, so that the two
+    // can be compared. A file whose frames cannot stand beside OSC-1's is opened as OSC-1
+    // instead, as File > Open OSC-1 opens it, rather than refused.
+    m_nTarget = m_ProcMan.m_nState[0] != CProcMan::StateEmpty && FitsBesideFirstSlot(path) ? 1 : 0;
     if (m_Slots[m_nTarget]->overlayChanged)
         SaveFrameOverlays(m_nTarget);
     DataFileOpen(path);
@@ -1457,6 +1477,8 @@ void CMainFrame::OnPrint()
         return;
     const QString title = Q(Text(kBaseTitle));
     QPrinter& printer = Printer();
+    if (!NamePdfOutput(printer))
+        return;
     // Each copy is a job of its own; printed to a file, each copy after the first goes to a
     // file of its own ("name-2.pdf" …) rather than over the first.
     const QString file = printer.outputFileName();
@@ -1498,10 +1520,28 @@ void CMainFrame::OnPrinterSetup()
 
 QPrinter& CMainFrame::Printer()
 {
-    // Made when first needed: asking the print system for its printers takes time.
-    if (!m_pPrinter)
+    // Made when first needed: asking the print system for its printers takes time. On a
+    // machine without printers the default device is a PDF file, the one the printer setup
+    // offers there.
+    if (!m_pPrinter) {
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
+    }
     return *m_pPrinter;
+}
+
+bool CMainFrame::NamePdfOutput(QPrinter& printer)
+{
+    // A file chosen in the printer setup is the operator's; the default PDF device has none
+    // and asks at every print, so that one print does not silently replace the last.
+    if (!m_bPrinterNeverConfirmed || printer.outputFormat() != QPrinter::PdfFormat)
+        return true;
+    std::filesystem::path file = printer.outputFileName().toStdString();
+    if (!BrowseFile(file, false, kPdfFilter, kPdfExtension))
+        return false;
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    return true;
 }
 
 bool CMainFrame::DestroyWindow()

@@ -35,6 +35,7 @@ class QMdiArea;
 class QPrinter;
 class QToolBar;
 class ProfileChangeWriter;
+class StatusBarProgress;
 
 // The main window of the waveform program: the two slots, the processing manager, the view
 // bar, the menus and tool bar with their commands and enabling rules, the title, and the
@@ -116,6 +117,7 @@ public:
     QMdiArea* MdiArea() const { return m_pMdi; }
     QToolBar* ToolBar() const;
     SlotData& Slot(int s) { return *m_Slots[s]; }
+    StatusBarProgress* StatusProgress() const { return m_pStatusProgress.get(); }
     const KembraSettings& Settings() const { return m_Settings; }
     const RecentFileList& RecentFiles() const { return m_Recent; }
 
@@ -148,6 +150,9 @@ private:
     void ChannelAndTime(int s);
     void UpdateRecentMenu();
     QPrinter& Printer();
+    // Asks the name of the PDF file the default device writes; false when the operator
+    // cancelled (nothing is printed then).
+    bool NamePdfOutput(QPrinter& printer);
     void OnOpenRecentFile(int id);
     // The header dialog over a file's frames (opening or header command); the dialog's result.
     int RunHeaderDlg(int s, HeaderSession& session);
@@ -169,6 +174,9 @@ private:
     void ShowAveraged(int s, std::uint32_t selected, bool withMaps);
     // Opens a waveform file into OSC-1 while it is empty, else into OSC-2.
     void OpenIntoFreeSlot(const std::filesystem::path& path);
+    // Whether the file's frames have the format of OSC-1's, so that it can be opened beside
+    // them (true when OSC-1 holds no waveforms).
+    bool FitsBesideFirstSlot(const std::filesystem::path& path) const;
     void BuildDataWindows();
     void OnZoom(bool in);
     // The data window the scale commands work on; null when none is active.
@@ -211,6 +219,8 @@ private:
     int m_nCopyScope = 0;
     bool m_bAllColumns = false;
     std::unique_ptr<DataWindowSet> m_pDataWindows;
+    // The status-bar progress of the maps and the batch recognition.
+    std::unique_ptr<StatusBarProgress> m_pStatusProgress;
     CDispertionCurveDlg* m_pDispersionDlg = nullptr;
     CWaveletDlg* m_pWaveletDlg = nullptr;
 };

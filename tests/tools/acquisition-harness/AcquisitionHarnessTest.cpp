@@ -262,6 +262,12 @@ TEST_F(AcquisitionHarnessTest, ModulesThatDoNotAnswerEndTheRunWithAReason)
     const AcquisitionHarness::Report report = harness.Run();
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.error.find("the boards did not come in"), std::string::npos) << report.error;
+    // The summary tells the failure and nothing of files the run never made.
+    const std::string summary = report.Summary();
+    EXPECT_EQ(summary.rfind("measurement failed: the boards did not come in", 0), 0u) << summary;
+    for (const char* claim : {"heads:", "data file", "waveform file", "during the run"})
+        EXPECT_EQ(summary.find(claim), std::string::npos) << claim << " in\n" << summary;
+    EXPECT_FALSE(std::filesystem::exists(report.dataFile));
 }
 
 TEST_F(AcquisitionHarnessTest, AnAddressOutsideLoopbackIsRefused)

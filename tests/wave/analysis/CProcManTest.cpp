@@ -100,6 +100,7 @@ TEST(CProcMan, AveragingSelectedFrames)
                  {0, 2000, OscFixture::ramp(100, 21)}};
     OpenFile file(fx, *pm, 0);
     pm->m_pFrameMarks[0] = {1, 2, 1};
+    pm->m_bRemoveDC[0] = 0; // the ramps as recorded, offsets and all
     ASSERT_TRUE(pm->LoadAveragedSDO(&file.reader.file(), 0, 3, 2));
     EXPECT_EQ(pm->m_pSamples[0][0], 16);   // (10 + 21) / 2 = 15.5 rounds away from zero
     EXPECT_EQ(pm->m_pSamples[0][99], 115); // (109 + 120) / 2 = 114.5
@@ -130,6 +131,7 @@ TEST(CProcMan, SpectrumSumsOfManyLoudFramesDoNotOverflow)
     for (TAG_OSC_FRAME_INFO& r : file.records)
         r.wave.mkvPerUnit = 1e6;
     pm->m_pFrameMarks[0] = {1, 1, 1};
+    pm->m_bRemoveDC[0] = 0; // constant frames: without their offset nothing would be left
     ASSERT_TRUE(pm->LoadAveragedSDO(&file.reader.file(), 0, 3, 3));
     EXPECT_EQ(pm->m_pSpectrum[0][1], INT32_MAX);
     EXPECT_EQ(pm->m_dSpectrumMax[0], static_cast<double>(INT32_MAX));

@@ -213,8 +213,10 @@ TEST(DataWindowsTest, CtrlCCopiesTheDataWindowTheOperatorClicked)
 }
 
 // The frequency scale of a spectrum up to 500 kHz: its last label, the end of the range, is
-// drawn however narrow the window, on screen and in print, and no two labels overlap.
-TEST(DataWindowsTest, EndLabelOfAScaleStaysInNarrowWindowsAndInPrint)
+// drawn where the window is wide enough for it to stand at its tick; however narrow the
+// window, on screen and in print, no label stands nearer another tick than its own (where
+// it would be read as that tick's label) and no two labels overlap.
+TEST(DataWindowsTest, EndLabelOfAScaleStaysWhereItCanStandAtItsTick)
 {
     Windows w;
     w.Open(Tone(2000, 100, 2000, 8000));
@@ -228,16 +230,36 @@ TEST(DataWindowsTest, EndLabelOfAScaleStaysInNarrowWindowsAndInPrint)
                     return false;
         return true;
     };
-    for (const int width : {520, 360, 260, 200, 160}) {
+    // The label of tick i starts half a character right of it, so a label reads as the
+    // label of the tick nearest its left edge.
+    const auto atOwnTicks = [](const std::vector<QRect>& places, const std::vector<int>& ticks, int half) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (places[i].isNull())
+                continue;
+            const int anchor = places[i].left() - half;
+            for (std::size_t j = 0; j < ticks.size(); ++j)
+                if (std::abs(anchor - ticks[j]) < std::abs(anchor - ticks[i]))
+                    return false;
+        }
+        return true;
+    };
+    for (const int width : {520, 360, 270, 260, 200, 160}) {
         w.spectrum->SubWindow()->resize(width, 220);
         QApplication::processEvents();
         x->grab();
         const std::vector<QRect> places = x->LabelPlaces();
         ASSERT_EQ(places.size(), x->Ticks().size()) << width;
-        EXPECT_FALSE(places.back().isNull()) << width;
-        EXPECT_TRUE(x->rect().contains(places.back())) << width;
+        const QFontMetrics m(x->font());
+        std::vector<int> ticks;
+        for (const auto& t : x->Ticks())
+            ticks.push_back(x->TickPixel(t.value));
+        EXPECT_TRUE(atOwnTicks(places, ticks, m.averageCharWidth() / 2)) << width;
         EXPECT_TRUE(apart(places)) << width;
-        if (width == 200)
+        if (width == 520)
+            EXPECT_FALSE(places.back().isNull());
+        for (const QRect& place : places)
+            EXPECT_TRUE(place.isNull() || x->rect().contains(place)) << width;
+        if (width == 270)
             w.spectrum->SubWindow()->grab().save(RenderPath("kembraplot-narrow-scale.png"));
     }
     const QRect area(10, 10, 460, 280);

@@ -8,8 +8,11 @@
 #include "wave/files/FftFileWriter.h"
 #include "wave/analysis/KembraStrings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -19,6 +22,8 @@
 
 #include "OscFixture.h"
 #include "TempDir.h"
+#include "ShellFixture.h"
+#include "wave/shell/FrameCommands.h"
 #include "SaveRendering.h"
 
 namespace {
@@ -89,6 +94,47 @@ TEST(CAverageSpectraDlgTest, AddDeleteBrowseAndAverage)
     ASSERT_EQ(FftFileReader::Read(dir / "avg.fft", &StoredMapGrid::Rows, c), OscError::None);
     EXPECT_EQ(c.spectrum[5], 2) << "(3 × 1 + 3) / 4 = 1.5 rounds to 2";
     EXPECT_EQ(c.header.averagedFrames, 4u);
+}
+
+// File > Average as the operator opens it: every heading is read whole and clear of its
+// column's border, and the File column shows the name of the file added, however deep its
+// folder.
+TEST(CAverageSpectraDlgTest, HeadingsAndTheFileAddedAreReadWhole)
+{
+    ShellFixture f;
+    const auto folder = f.dir / "measurements" / "vessel-7" / "2026-12-14";
+    std::filesystem::create_directories(folder);
+    const auto added = folder / "nozzle-weld-spectrum.fft";
+    std::filesystem::copy_file(WriteFft(f.dir, "source.fft", 3, 1), added);
+    f.names.push_back(added);
+    bool ran = false;
+    DialogRunner::ScopedScript script("CAverageSpectraDlg", [&](QDialog& d) {
+        ran = true;
+        auto& dlg = static_cast<CAverageSpectraDlg&>(d);
+        dlg.OnAdd();
+        EXPECT_EQ(dlg.List()->topLevelItemCount(), 1);
+        dlg.show();
+        QApplication::processEvents();
+        QTreeWidget* list = dlg.List();
+        const QHeaderView* header = list->header();
+        const QFontMetrics headings(header->font());
+        // The style's margin on each side of a heading, as a heading sized to its text has it.
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString text = list->headerItem()->text(c);
+            EXPECT_GE(header->sectionSize(c), headings.horizontalAdvance(text) + 2 * margin)
+                << text.toStdString() << " at " << header->sectionSize(c);
+        }
+        const QString name = QString::fromStdString(added.filename().string());
+        const QFontMetrics cells(list->font());
+        const QString shown = cells.elidedText(list->topLevelItem(0)->text(0), list->textElideMode(),
+                                               list->columnWidth(0) - 2 * margin);
+        EXPECT_TRUE(shown.endsWith(name)) << shown.toStdString();
+        dlg.grab().save(RenderPath("kembra-average-headings.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    f.frame->OnCommand(FrameCommands::Average);
+    EXPECT_TRUE(ran);
 }
 
 TEST(CAverageSpectraDlgTest, ResultAmongTheSourcesKeepsTheDialogOpen)

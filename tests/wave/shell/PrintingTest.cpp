@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -212,6 +213,41 @@ TEST(PrintingTest, APrintThatCannotStartSaysSoAndPrintsNothing)
     }
     EXPECT_EQ(f.frame->PrintJobs(), 1);
     EXPECT_EQ(ReadPdf(f.dir / "job.pdf").count, 2);
+}
+
+// On a machine without printers the first print, before any printer setup, writes a PDF
+// file whose name it asks, as printing to a file does after the setup.
+TEST(PrintingTest, WithoutAPrinterTheFirstPrintAsksForAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers: the default device is one of them";
+    ShellFixture f;
+    AddGraphs(*f.frame, 2);
+    f.names.push_back(f.dir / "first.pdf");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
+        f.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(f.prompt.count(), 0u) << (f.prompt.count() ? f.prompt.questions()[0].text : "");
+    EXPECT_EQ(f.frame->PrintJobs(), 1);
+    EXPECT_TRUE(f.names.empty()) << "the name was asked";
+    EXPECT_EQ(ReadPdf(f.dir / "first.pdf").count, 2);
+    // The next print asks again rather than write over the first file.
+    f.names.push_back(f.dir / "second.pdf");
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(2, 1));
+        f.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(f.frame->PrintJobs(), 2);
+    EXPECT_EQ(ReadPdf(f.dir / "second.pdf").count, 1);
+    EXPECT_EQ(ReadPdf(f.dir / "first.pdf").count, 2);
+    // Cancelling the name prints nothing and says nothing.
+    {
+        DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(1, 1));
+        f.frame->OnCommand(FrameCommands::Print);
+    }
+    EXPECT_EQ(f.frame->PrintJobs(), 2);
+    EXPECT_EQ(f.prompt.count(), 0u);
 }
 
 TEST(PrintingTest, FourGraphsFillTheirQuarters)

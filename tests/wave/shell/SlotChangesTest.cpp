@@ -130,6 +130,32 @@ TEST(SlotChangesTest, FilteredSignalOfAFrameIsNeverShownOnAnother)
     EXPECT_FALSE(w.FilteredShown());
 }
 
+// "Filtered signal" ticked before "Calculation" shows the frame filtered, not a flat line:
+// the filter is worked out on the way, and "Calculation" afterwards changes nothing.
+TEST(SlotChangesTest, FilteredSignalAskedBeforeItsCalculationIsCalculated)
+{
+    FilteredFrames w;
+    w.OpenFrames(w.frames);
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    w.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    CWaveletFilePage& page = w.frame->WaveletSheet()->FilePage(0);
+    auto* threshold = page.item<QLineEdit>(page.ControlIds().threshold);
+    threshold->setText("50");
+    threshold->setModified(true);
+    emit threshold->editingFinished();
+
+    Click(page.item<QCheckBox>(page.ControlIds().filtered));
+    EXPECT_TRUE(w.FilteredShown());
+    const std::vector<std::int32_t> shown = Drawn(w.osc, w.kSamples);
+    EXPECT_NE(shown, std::vector<std::int32_t>(w.kSamples, 0)) << "a flat line";
+    EXPECT_NE(shown, Widened(w.frames[0])) << "the frame as recorded";
+    EXPECT_EQ(w.prompt.count(), 0u);
+    w.frame->grab().save(RenderPath("kembra-filtered-uncalculated.png"));
+
+    Click(page.item<QPushButton>(page.ControlIds().calculate));
+    EXPECT_EQ(Drawn(w.osc, w.kSamples), shown);
+}
+
 TEST(SlotChangesTest, SpectralIntervalOfAClosedFileIsNotCarriedToTheNext)
 {
     // The next file: 1000 samples at 2000 kHz, its spectrum over its first half when it is

@@ -312,6 +312,9 @@ std::string AcquisitionHarness::Report::Summary() const
 {
     std::ostringstream s;
     s << (ok ? "measurement completed" : "measurement failed: " + error) << "\n";
+    // Only what happened: the files and the run's counters exist once the measurement ran.
+    if (!filesRead)
+        return s.str();
     if (!dataFile.empty()) {
         s << "  data file " << dataFile.string() << ": " << dataFileBytes << " bytes (head " << dataHeadBytes
           << "), " << files.hitRecords << " hits, " << files.averagedRecords << " averaged records\n";
@@ -483,6 +486,7 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     report.ringRefusals = pelkor::Gateway::instance().dataRecordsRefused() - refusedBefore;
     report.hitRefusals = HitsRefused() - hitsRefusedBefore;
     report.files = MeasurementReadBack::Read(report.dataFile, report.oscFile);
+    report.filesRead = true;
     report.dataFileBytes = SizeOf(report.dataFile);
     report.oscFileBytes = SizeOf(report.oscFile);
     if (!rewritten)

@@ -83,8 +83,11 @@ public:
         std::uint64_t hitRefusals = 0;
         // The questions the kernel asked, as they were answered.
         std::vector<std::string> questions;
-        // What the closed files hold, read back from them, and the faults of their heads.
+        // What the closed files hold, read back from them, and the faults of their heads;
+        // filesRead says the run got as far as reading them (a run that failed earlier made
+        // no files, and its summary says nothing of them).
         MeasurementReadBack files;
+        bool filesRead = false;
 
         // A few lines for the operator: what the files hold, then the run's own counters.
         std::string Summary() const;

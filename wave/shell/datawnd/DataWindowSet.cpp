@@ -106,6 +106,17 @@ void DataWindowSet::FrameShown(int f)
     if (pm && pm->HasWaveform(0) && pm->HasWaveform(1) && CreateCorrelWindows()) {
         m_correl->UpdateAxes();
         m_correlInterval->UpdateAxes();
+        // The two kinds share one work buffer, so each is worked out again just before its
+        // window takes it: the plots then show the functions the R figures were read from.
+        for (int which = 0; which < 2; ++which) {
+            CCorrelWnd* w = Correl(which);
+            if (which == 0 ? pm->m_bCorrFull : pm->m_bCorrInterval) {
+                pm->Correlate(which);
+                w->ShowCorrelation();
+            } else {
+                w->Clear();
+            }
+        }
     }
 }
 

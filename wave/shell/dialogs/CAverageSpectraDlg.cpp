@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "wave/analysis/StoredMapGrid.h"
@@ -19,7 +21,9 @@
 
 namespace {
 
-constexpr int kColumnWidths[9] = {42, 78, 75, 82, 60, 90, 55, 98, 102};
+// Room for a file's path: enough for a name and some of its folders; a longer path gives
+// way at its start, so that the name itself stays readable.
+constexpr int kFileColumnWidth = 300;
 
 } // namespace
 
@@ -78,10 +82,23 @@ bool CAverageSpectraDlg::onInitDialog()
     for (std::uint32_t id = 20002; id <= 20010; ++id)
         headers << QString::fromStdString(text(id));
     m_pList->setHeaderLabels(headers);
+    // Each heading is read whole, clear of its border: the columns take the width their
+    // heading and values need, and the path takes the rest of the line.
+    QHeaderView* header = m_pList->header();
+    header->setStretchLastSection(false);
+    int others = 0;
     for (int c = 0; c < 9; ++c) {
-        m_pList->setColumnWidth(c, kColumnWidths[c]);
         m_pList->headerItem()->setTextAlignment(c, Qt::AlignCenter);
+        if (c == 0)
+            continue;
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        others += header->sectionSizeHint(c);
     }
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setMinimumSectionSize(std::max(header->minimumSectionSize(), header->sectionSizeHint(0)));
+    m_pList->setTextElideMode(Qt::ElideLeft);
+    const int frame = 2 * m_pList->frameWidth() + 2 * layout()->contentsMargins().left() + 24;
+    resize(std::max(width(), others + kFileColumnWidth + frame), height());
     UpdateButtons();
     return true;
 }
@@ -124,8 +141,9 @@ bool CAverageSpectraDlg::AddFile(const std::filesystem::path& path)
         return false;
     }
     auto* line = new QTreeWidgetItem(m_pList, LineTexts(path, h));
-    for (int c = 0; c < 9; ++c)
+    for (int c = 1; c < 9; ++c)
         line->setTextAlignment(c, Qt::AlignCenter);
+    line->setToolTip(0, QString::fromStdString(path.string()));
     line->setData(0, Qt::UserRole, QString::fromStdString(path.string()));
     UpdateButtons();
     return true;

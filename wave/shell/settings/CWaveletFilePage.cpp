@@ -381,7 +381,18 @@ void CWaveletFilePage::OnFilteredSignal()
 {
     if (Starting())
         return;
-    checkItem(m_Ids.filtered, m_Ctx.procMan->m_FilterPage[m_nFile].ToggleShowFiltered());
+    FilterPage& page = m_Ctx.procMan->m_FilterPage[m_nFile];
+    bool shown = page.ToggleShowFiltered();
+    // Asked for before "Calculation": the filter is worked out now. When it cannot be, the
+    // manager has said why and the raw signal stays.
+    if (shown && !page.Calculated()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool calculated = m_Ctx.procMan->CalcFilter(m_nFile);
+        QApplication::restoreOverrideCursor();
+        if (!calculated)
+            shown = page.ToggleShowFiltered();
+    }
+    checkItem(m_Ids.filtered, shown);
     if (m_Ctx.showFrame)
         m_Ctx.showFrame(m_nFile);
 }

@@ -34,6 +34,8 @@
 #include "platform/Utf.h"
 #include "common/ui/DialogRunner.h"
 #include "wave/analysis/CProcMan.h"
+#include "wave/files/PercentShown.h"
+#include "wave/shell/base/DialogProgress.h"
 #include "wave/shell/table/CFilterDlg.h"
 #include "wave/shell/table/CMainParamDlg.h"
 #include "wave/shell/table/SpectralIntervalChain.h"
@@ -1389,9 +1391,20 @@ void CWaveHeaderDlg::OnAutoRecognize()
     std::vector<std::int16_t> samples(kBufferSamples);
     const int f = m_Host.slot;
     bool complete = false;
+    // A run over a long recording takes a while: its own progress window, whose Escape or
+    // close box asks whether to stop, and which keeps the windows painted between frames.
+    constexpr std::uint32_t kRecognizing = 59394;
+    DialogProgress progress(strings(), prompt(), this, kRecognizing, true);
+    PercentShown shown(&progress, 0);
+    bool stopped = false;
     try {
         BinaryFile file(m_strPath, BinaryFile::Mode::Read);
         for (std::uint32_t i = 0; i < m_nFrames; ++i) {
+            if (progress.stopRequested()) {
+                stopped = true;
+                break;
+            }
+            shown.show(i, m_nFrames);
             TAG_OSC_FRAME_INFO& record = (*m_pFrames)[i];
             const std::uint32_t n = record.wave.samples;
             // A frame longer than the buffer ends the run as a read error, never overruns it.
@@ -1407,7 +1420,7 @@ void CWaveHeaderDlg::OnAutoRecognize()
             record.wave.recognizedDistance = static_cast<float>(r.m_dRecogDistance);
             record.wave.recognizedStartUs = static_cast<std::uint32_t>(r.m_nRecogT0);
         }
-        complete = true;
+        complete = !stopped;
     } catch (const FileError&) {
         Message(11);
     } catch (const std::exception&) {

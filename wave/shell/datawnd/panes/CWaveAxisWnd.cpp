@@ -5,6 +5,9 @@
 #include <QFontMetrics>
 #include <QMenu>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/ui/DialogRunner.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/datawnd/panes/CPlotWnd.h"
@@ -187,16 +190,32 @@ int CWaveAxisWnd::PixelOf(std::int32_t value, const QRect& strip) const
 QRect CWaveAxisWnd::LabelPlace(std::size_t i, const QRect& strip, int axis, int tick, const QFontMetrics& m) const
 {
     // An X label starts half a character right of its tick, a Y label ends beside the ticks
-    // at its tick's height; a label that would leave the strip is moved back inside it.
+    // at its tick's height; a label that would leave the strip is moved back inside it, as
+    // far as it still reads as its own tick's label.
     const QString text = QString::fromStdString(m_ticks[i].label);
     const QSize size(m.horizontalAdvance(text), m.height());
     const int at = PixelOf(m_ticks[i].value, strip);
+    QRect place;
+    int anchor = 0; // where the label's tick seems to be
     if (m_bIsX) {
-        const int left = std::min(at + m.averageCharWidth() / 2, strip.right() + 1 - size.width());
-        return {QPoint(std::max(strip.left(), left), axis + LabelOffset(m.height())), size};
+        const int half = m.averageCharWidth() / 2;
+        const int left = std::max(strip.left(), std::min(at + half, strip.right() + 1 - size.width()));
+        place = QRect(QPoint(left, axis + LabelOffset(m.height())), size);
+        anchor = left - half;
+    } else {
+        const int top = std::max(strip.top(), std::min(at - size.height() / 2, strip.bottom() + 1 - size.height()));
+        place = QRect(QPoint(std::max(strip.left(), axis - tick - 1 - size.width()), top), size);
+        anchor = top + size.height() / 2;
     }
-    const int top = std::min(at - size.height() / 2, strip.bottom() + 1 - size.height());
-    return {QPoint(std::max(strip.left(), axis - tick - 1 - size.width()), std::max(strip.top(), top)), size};
+    // Moved nearer a neighbouring tick than its own, it would be read as that tick's label:
+    // such a label is left out.
+    for (const std::size_t j : {i - 1, i + 1}) {
+        if (j >= m_ticks.size())
+            continue;
+        if (std::abs(anchor - PixelOf(m_ticks[j].value, strip)) < std::abs(anchor - at))
+            return {};
+    }
+    return place;
 }
 
 std::vector<QRect> CWaveAxisWnd::LabelPlaces(const QRect& strip, std::size_t count, int axis, int tick,
@@ -222,7 +241,7 @@ std::vector<QRect> CWaveAxisWnd::LabelPlaces(const QRect& strip, std::size_t cou
     if (count < 2 || !places[count - 1].isNull())
         return places;
     const QRect end = LabelPlace(count - 1, strip, axis, tick, m);
-    if (m_bIsX ? end.width() > strip.width() : end.height() > strip.height())
+    if (end.isNull() || (m_bIsX ? end.width() > strip.width() : end.height() > strip.height()))
         return places;
     for (std::size_t i = count - 1; i-- > 0;) {
         if (clash(end, places[i]))
@@ -241,7 +260,7 @@ void CWaveAxisWnd::DrawTicks(ImageCanvas& canvas, const QRect& strip, bool print
     canvas.SetBkMode(TRANSPARENT);
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
     // Every tick is drawn, printed or not: a label that would leave the strip is moved back
-    // inside it, so the last one no longer runs off the page's edge.
+    // inside it, or left out where it would then stand at another tick.
     const std::size_t count = m_ticks.size();
     const int axis = m_bIsX ? strip.top() + (printing ? 1 : kAxisOffset) : strip.right() - (printing ? 1 : kAxisOffset);
     if (!printing) {

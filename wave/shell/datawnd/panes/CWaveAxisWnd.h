@@ -60,10 +60,13 @@ public:
     void BuildTicks();
     const std::vector<AxisTickBuilder::Tick>& Ticks() const { return m_ticks; }
     // Where the screen drew each tick's label, in the scale's pixels; an empty rectangle
-    // for a label left out because it would have covered its neighbour.
+    // for a label left out because it would have covered its neighbour or could not stand
+    // at its own tick.
     const std::vector<QRect>& LabelPlaces() const { return m_labelPlaces; }
     // The same for the last drawing into a picture (print or copy), in its pixels.
     const std::vector<QRect>& PrintedLabelPlaces() const { return m_printedLabelPlaces; }
+    // Where the screen draws the tick of a value, in the scale's pixels along its axis.
+    int TickPixel(std::int32_t value) const { return PixelOf(value, rect()); }
 
     void ToggleVisible();
     bool IsShown() const { return m_state.visible != 0; }

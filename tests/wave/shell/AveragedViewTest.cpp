@@ -1,0 +1,187 @@
+// The average of a file's selected frames as the operator meets it: the averaged spectrum and
+// signal are the means of what each frame showed, and the correlations shown beside it come
+// from the plots on the screen.
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "DataWindowsSupport.h"
+#include "common/RoundToInt.h"
+#include "wave/analysis/StoredMapGrid.h"
+#include "wave/files/FftFileReader.h"
+#include "common/ui/DialogRunner.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/FrameCommands.h"
+#include "wave/shell/datawnd/CCorrelWnd.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
+#include "SaveRendering.h"
+
+namespace {
+
+using data_windows::Tone;
+using data_windows::Windows;
+
+int AverageAllShownFrames(QDialog& d)
+{
+    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+    dlg.OnSelectAll();
+    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+    return DialogRunner::pressOk(d);
+}
+
+// A tone riding on a frame's own offset, as recorded by an input whose zero drifts.
+std::vector<std::int16_t> OffsetTone(double kHz, double amplitude, int offset)
+{
+    std::vector<std::int16_t> s = Tone(2048, kHz, 2000, amplitude);
+    for (std::int16_t& v : s)
+        v = static_cast<std::int16_t>(v + offset);
+    return s;
+}
+
+std::vector<std::vector<std::int16_t>> DriftingFrames()
+{
+    return {OffsetTone(50, 3000, 1800), OffsetTone(50, 2000, -900), OffsetTone(120, 2500, 2400)};
+}
+
+template <typename T>
+std::vector<std::int32_t> MeanOf(const std::vector<std::vector<T>>& shown)
+{
+    std::vector<std::int32_t> mean(shown.front().size());
+    for (std::size_t i = 0; i < mean.size(); ++i) {
+        std::int64_t sum = 0;
+        for (const auto& frame : shown)
+            sum += frame[i];
+        mean[i] = RoundToInt(static_cast<double>(sum) / static_cast<double>(shown.size()));
+    }
+    return mean;
+}
+
+struct AverageCase {
+    const char* name;
+    int windowKind; // the view bar's spectral window: 0 rectangular, 1 Hann
+};
+
+class AveragedSpectrum : public ::testing::TestWithParam<AverageCase> {};
+
+TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
+{
+    Windows w;
+    w.OpenFrames(DriftingFrames());
+    CProcMan& pm = w.frame->ProcMan();
+    if (GetParam().windowKind != pm.m_nWindowKind[0]) {
+        CViewBar& bar = *w.frame->ViewBar();
+        QTest::keyClick(bar.item<QComboBox>(CViewBar::IDC_WINDOW[0]), GetParam().windowKind ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(pm.m_nWindowKind[0], GetParam().windowKind);
+    }
+    w.frame->OnCommand(FrameCommands::First1);
+    std::vector<std::vector<std::int32_t>> spectra;
+    std::vector<std::vector<std::int16_t>> signals;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            w.frame->OnCommand(FrameCommands::Next1);
+        ASSERT_EQ(pm.m_nCurFrame[0], static_cast<std::uint32_t>(k));
+        spectra.push_back(pm.m_pSpectrum[0]);
+        signals.push_back(pm.m_pSamples[0]);
+    }
+
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    const std::vector<std::int32_t> expected = MeanOf(spectra);
+    EXPECT_EQ(pm.m_pSpectrum[0][0], expected[0]) << "bin 0";
+    EXPECT_EQ(pm.m_pSpectrum[0], expected);
+    EXPECT_EQ(std::vector<std::int32_t>(pm.m_pSamples[0].begin(), pm.m_pSamples[0].end()), MeanOf(signals))
+        << "the oscillogram shows the mean of the signals the frames showed";
+    const std::int32_t peak = *std::max_element(expected.begin() + 1, expected.end());
+    EXPECT_EQ(pm.m_dSpectrumMax[0], static_cast<double>(peak));
+    w.frame->grab().save(RenderPath(QString("kembra-averaged-%1.png").arg(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpectralWindows, AveragedSpectrum,
+                         ::testing::Values(AverageCase{"rectangular", 0}, AverageCase{"hann", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The averaged spectrum saved as a spectrum file carries the mean in bin 0 as in every other
+// bin, and opens again as it was saved; a file saved before, its bin 0 a sum over the frames,
+// still opens.
+TEST(AveragedViewTest, SavedAverageCarriesTheMeanAndEitherKindOfFileOpens)
+{
+    Windows w;
+    w.OpenFrames(DriftingFrames());
+    CProcMan& pm = w.frame->ProcMan();
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    w.names.push_back(w.dir / "mean.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    FftFileContents saved;
+    ASSERT_EQ(FftFileReader::Read(w.dir / "mean.fft", &StoredMapGrid::Rows, saved), OscError::None);
+    EXPECT_EQ(saved.header.averagedFrames, 3u);
+    EXPECT_EQ(saved.spectrum, pm.m_pSpectrum[0]);
+
+    w.names.push_back(w.dir / "mean.fft");
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
+    EXPECT_EQ(pm.m_pSpectrum[1], pm.m_pSpectrum[0]);
+
+    // The earlier kind: bin 0 three times the mean.
+    std::vector<std::int32_t> summed = saved.spectrum;
+    summed[0] *= 3;
+    const auto older = w.dir / "summed.fft";
+    {
+        std::ifstream in(w.dir / "mean.fft", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        constexpr std::size_t kSpectrumAt = 96 + 80; // after the file head and the spectrum record
+        ASSERT_GE(bytes.size(), kSpectrumAt + 4);
+        std::memcpy(bytes.data() + kSpectrumAt, &summed[0], 4);
+        std::ofstream(older, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    w.names.push_back(older);
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
+    EXPECT_EQ(pm.m_pSpectrum[1], summed);
+    EXPECT_EQ(w.prompt.count(), 0u);
+}
+
+// With a second file open and the whole-frame correlation on, the plot of the correlation
+// shows the function whose largest magnitude the view bar reads as R sign.
+TEST(AveragedViewTest, CorrelationPlotShowsTheFunctionRSignReads)
+{
+    Windows w;
+    w.OpenFrames(DriftingFrames());
+    OscFixture second;
+    second.frames.push_back(FixtureFrame{0, 2000, OffsetTone(50, 2500, 300)});
+    const auto path = w.dir / "second.osc";
+    second.write(path);
+    w.frame->SetTargetSlot(1);
+    ASSERT_TRUE(w.frame->DataFileOpen(path));
+    CViewBar& bar = *w.frame->ViewBar();
+    auto* full = bar.item<QAbstractButton>(CViewBar::IDC_CORR_FULL);
+    ASSERT_NE(full, nullptr);
+    // Near the left edge: a check box takes clicks on its box and its text only.
+    QTest::mouseClick(full, Qt::LeftButton, {}, QPoint(8, full->height() / 2));
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_TRUE(pm.m_bCorrFull);
+
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    CCorrelWnd* correl = w.frame->DataWindows()->Correl(0);
+    ASSERT_NE(correl, nullptr);
+    const auto& y = correl->Plot()->m_pSeriesY;
+    std::int32_t peak = 0;
+    for (std::int32_t v : y)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0) << "the correlation plot is blank";
+    EXPECT_DOUBLE_EQ(peak * 0.001, pm.m_dCorrSignal);
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", peak * 0.001);
+    EXPECT_EQ(bar.itemText(CViewBar::IDC_R_SIGNAL), text);
+    w.frame->grab().save(RenderPath("kembra-averaged-correlation.png"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Long computations as the operator meets them: a map or a batch recognition shows its
+// progress while it runs, the windows keep being served, and Escape stops it.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <set>
+
+#include "DataWindowsSupport.h"
+#include "common/ui/CLoadProgressDlg.h"
+#include "common/ui/DialogRunner.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/FrameCommands.h"
+#include "wave/shell/StatusBarProgress.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
+#include "SaveRendering.h"
+
+namespace {
+
+using data_windows::Tone;
+using data_windows::Windows;
+
+// What a timer saw each time the program served its events during a computation.
+struct Served {
+    explicit Served(CMainFrame& frame) : frame(frame)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
+        timer.start();
+    }
+    void Look()
+    {
+        ++times;
+        messages.insert(frame.statusBar()->currentMessage().toStdString());
+        if (const QProgressBar* bar = frame.StatusProgress()->Bar(); bar && bar->isVisible())
+            barRanges.insert(bar->maximum());
+        if (onServed)
+            onServed();
+    }
+    CMainFrame& frame;
+    QTimer timer;
+    int times = 0;
+    std::set<std::string> messages;
+    std::set<int> barRanges;
+    std::function<void()> onServed;
+};
+
+CLoadProgressDlg* ShownProgressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dlg = qobject_cast<CLoadProgressDlg*>(w); dlg && dlg->isVisible())
+            return dlg;
+    return nullptr;
+}
+
+TEST(LongComputationsTest, AMapShowsItsProgressAndEscapeStopsIt)
+{
+    Windows w;
+    w.Open(Tone(4096, 100, 2000, 6000));
+    CProcMan& pm = w.frame->ProcMan();
+    auto* mapType = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    {
+        Served served(*w.frame);
+        QTest::keyClick(mapType, Qt::Key_Down); // wavelet
+        ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+        EXPECT_GT(served.times, 0) << "no event was served while the map was computed";
+        EXPECT_TRUE(served.messages.count("Wait...loading wavelet spectrogram"));
+        EXPECT_TRUE(served.barRanges.count(static_cast<int>(pm.m_nWaveletLines)));
+    }
+    EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(w.frame->StatusProgress()->Bar(), nullptr) << "the bar goes with the computation";
+    ASSERT_GT(pm.m_fMapMax[0], 0.0f);
+
+    // Escape pressed while the next map is computed stops it: no map, and no Escape left
+    // over for whatever window comes next.
+    {
+        Served served(*w.frame);
+        bool escaped = false;
+        served.onServed = [&] {
+            if (!escaped)
+                QTest::keyClick(mapType, Qt::Key_Escape);
+            escaped = true;
+        };
+        QTest::keyClick(mapType, Qt::Key_Down); // Choi-Williams
+        ASSERT_TRUE(escaped);
+    }
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapChoiWilliams);
+    EXPECT_TRUE(w.frame->StatusProgress()->Cancelled());
+    EXPECT_EQ(pm.m_fMapMax[0], 0.0f);
+    EXPECT_EQ(w.prompt.count(), 0u);
+    EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    w.frame->grab().save(RenderPath("kembra-map-cancelled.png"));
+
+    // The next computation starts afresh.
+    QTest::keyClick(mapType, Qt::Key_Down); // Wigner
+    EXPECT_FALSE(w.frame->StatusProgress()->Cancelled());
+    EXPECT_GT(pm.m_fMapMax[0], 0.0f);
+}
+
+struct BatchCase {
+    const char* name;
+    int answer;          // to "Complete the operation?"
+    bool completed;      // every frame recognised
+};
+
+class BatchRecognition : public ::testing::TestWithParam<BatchCase> {};
+
+// The frame table's "Dispersion curves auto recognizing" over a recording: a progress window
+// of its own whose Escape asks whether to stop, the status bar showing each frame's map.
+TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
+{
+    Windows w;
+    w.Open(Tone(2048, 150, 2000, 6000), 6);
+    w.prompt.queueAnswer(GetParam().answer);
+    Served served(*w.frame);
+    std::string caption;
+    bool escaped = false;
+    served.onServed = [&] {
+        CLoadProgressDlg* dlg = ShownProgressDialog();
+        if (!dlg || escaped)
+            return;
+        caption = dlg->windowTitle().toStdString();
+        escaped = true;
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    };
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    served.timer.stop();
+    EXPECT_EQ(caption, "Auto recognizing process...");
+    ASSERT_GE(w.prompt.count(), 1u);
+    EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
+    EXPECT_EQ(w.frame->Slot(0).overlayChanged, GetParam().completed) << "the run's results taken as complete";
+    EXPECT_EQ(served.messages.count("Wait...loading Wigner spectrogram") > 0, GetParam().completed);
+    EXPECT_EQ(ShownProgressDialog(), nullptr);
+    if (GetParam().completed)
+        EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    // The frame's overlays changed: closing asks whether to save them.
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, BatchRecognition,
+                         ::testing::Values(BatchCase{"stop", plat::IDYES, false}, BatchCase{"goOn", plat::IDNO, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,118 @@
+#include "wave/shell/StatusBarProgress.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+#include "common/ui/CLoadProgressDlg.h"
+#include "platform/StringTable.h"
+
+StatusBarProgress::StatusBarProgress(const plat::StringTable& strings, QWidget* frame, QStatusBar* statusBar,
+                                     QWidget* lastPane)
+    : m_Strings(strings), m_pFrame(frame), m_pStatusBar(statusBar), m_pLastPane(lastPane)
+{
+}
+
+StatusBarProgress::~StatusBarProgress()
+{
+    if (m_bRunning)
+        qApp->removeEventFilter(this);
+    delete m_pBar;
+}
+
+void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
+{
+    m_bCancelled = false;
+    if (!m_bRunning) {
+        m_bRunning = true;
+        qApp->installEventFilter(this);
+        // The first step serves the events already waiting.
+        m_LastServed = std::chrono::steady_clock::time_point{};
+    }
+    if (!m_pBar && m_pLastPane) {
+        m_pBar = new QProgressBar(m_pLastPane);
+        m_pBar->setTextVisible(false);
+    }
+    if (m_pBar) {
+        // Ranges are 16-bit, as the bar of the original status bar had them.
+        m_pBar->setRange(0, std::clamp<std::int32_t>(range, 1, 0xFFFF));
+        m_pBar->setValue(0);
+        m_pBar->setGeometry(m_pLastPane->rect());
+        m_pBar->show();
+        m_pBar->repaint();
+    }
+    if (m_pStatusBar) {
+        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
+        m_pStatusBar->repaint();
+    }
+}
+
+void StatusBarProgress::Step()
+{
+    if (!m_bRunning)
+        return;
+    if (m_pBar && m_pBar->value() < m_pBar->maximum()) {
+        m_pBar->setValue(m_pBar->value() + 1);
+        m_pBar->repaint();
+    }
+    if (std::chrono::steady_clock::now() - m_LastServed >= kServeEvery)
+        Serve();
+}
+
+void StatusBarProgress::End()
+{
+    if (!m_bRunning)
+        return;
+    m_bRunning = false;
+    qApp->removeEventFilter(this);
+    delete m_pBar;
+    if (m_pStatusBar) {
+        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
+        m_pStatusBar->repaint();
+    }
+}
+
+void StatusBarProgress::Serve()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_LastServed = std::chrono::steady_clock::now();
+}
+
+bool StatusBarProgress::Swallows(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        break;
+    case QEvent::Close:
+        return watched == m_pFrame.data();
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false; // seen again at the widget it is meant for
+    // A progress dialog of a loop over frames takes its Escape and close box itself.
+    return !qobject_cast<CLoadProgressDlg*>(widget->window());
+}
+
+bool StatusBarProgress::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_bRunning || !Swallows(watched, event))
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        m_bCancelled = true;
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdint>
+
+#include "wave/analysis/TfProgress.h"
+
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+namespace plat {
+class StringTable;
+} // namespace plat
+
+// The progress of the map computations and of the batch recognition in the main frame's
+// status bar: the running step's text in the message pane and a bar over the last pane.
+// The computation runs on the UI thread; each step repaints the bar at once, and a few times
+// a second the pending events are served so that every window stays painted. Meanwhile the
+// operator's input reaches only progress dialogs: Escape asks the computation to stop and
+// everything else is dropped, so that nothing starts other work halfway through this one
+// (nor closes the frame under it).
+class StatusBarProgress final : public QObject, public TfProgress {
+public:
+    StatusBarProgress(const plat::StringTable& strings, QWidget* frame, QStatusBar* statusBar, QWidget* lastPane);
+    ~StatusBarProgress() override;
+    StatusBarProgress(const StatusBarProgress&) = delete;
+    StatusBarProgress& operator=(const StatusBarProgress&) = delete;
+
+    void Begin(std::uint32_t textId, std::int32_t range) override;
+    void Step() override;
+    void End() override;
+    // Escape was pressed since the last Begin.
+    bool Cancelled() override { return m_bCancelled; }
+
+    bool Running() const { return m_bRunning; }
+    const QProgressBar* Bar() const { return m_pBar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Serve();
+    bool Swallows(QObject* watched, QEvent* event);
+
+    static constexpr std::uint32_t kReady = 57345;
+    // How often the pending events are served while a computation runs.
+    static constexpr std::chrono::milliseconds kServeEvery{100};
+
+    const plat::StringTable& m_Strings;
+    QPointer<QWidget> m_pFrame;
+    QPointer<QStatusBar> m_pStatusBar;
+    QPointer<QWidget> m_pLastPane;
+    QPointer<QProgressBar> m_pBar;
+    std::chrono::steady_clock::time_point m_LastServed{};
+    bool m_bRunning = false;
+    bool m_bCancelled = false;
+};
