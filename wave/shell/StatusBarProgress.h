@@ -2,14 +2,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressBar>
+#include <QStatusBar>
 
 #include <chrono>
 #include <cstdint>
 
 #include "wave/analysis/TfProgress.h"
 
-class QProgressBar;
-class QStatusBar;
 class QWidget;
 namespace plat {
 class StringTable;

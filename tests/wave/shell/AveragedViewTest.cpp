@@ -79,13 +79,13 @@ TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
     }
     w.frame->OnCommand(FrameCommands::First1);
     std::vector<std::vector<std::int32_t>> spectra;
-    std::vector<std::vector<std::int16_t>> signals;
+    std::vector<std::vector<std::int16_t>> shownSignals;
     for (int k = 0; k < 3; ++k) {
         if (k > 0)
             w.frame->OnCommand(FrameCommands::Next1);
         ASSERT_EQ(pm.m_nCurFrame[0], static_cast<std::uint32_t>(k));
         spectra.push_back(pm.m_pSpectrum[0]);
-        signals.push_back(pm.m_pSamples[0]);
+        shownSignals.push_back(pm.m_pSamples[0]);
     }
 
     DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
@@ -94,8 +94,8 @@ TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
     const std::vector<std::int32_t> expected = MeanOf(spectra);
     EXPECT_EQ(pm.m_pSpectrum[0][0], expected[0]) << "bin 0";
     EXPECT_EQ(pm.m_pSpectrum[0], expected);
-    EXPECT_EQ(std::vector<std::int32_t>(pm.m_pSamples[0].begin(), pm.m_pSamples[0].end()), MeanOf(signals))
-        << "the oscillogram shows the mean of the signals the frames showed";
+    EXPECT_EQ(std::vector<std::int32_t>(pm.m_pSamples[0].begin(), pm.m_pSamples[0].end()), MeanOf(shownSignals))
+        << "the oscillogram shows the mean of the shownSignals the frames showed";
     const std::int32_t peak = *std::max_element(expected.begin() + 1, expected.end());
     EXPECT_EQ(pm.m_dSpectrumMax[0], static_cast<double>(peak));
     w.frame->grab().save(RenderPath(QString("kembra-averaged-%1.png").arg(GetParam().name)));
