@@ -10,7 +10,7 @@
 namespace {
 
 // Runs the program with the arguments; its standard output and error together in *output.
-int Run(const std::string& arguments, std::string* output)
+int RunEmulator(const std::string& arguments, std::string* output)
 {
     const std::string command = "timeout 60 " + std::string(MODULE_EMULATOR_PROGRAM) + " " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -34,7 +34,7 @@ class RefusedOption : public testing::TestWithParam<Refusal> {};
 TEST_P(RefusedOption, NamesItselfAndItsRange)
 {
     std::string printed;
-    EXPECT_EQ(Run(GetParam().arguments, &printed), 2) << printed;
+    EXPECT_EQ(RunEmulator(GetParam().arguments, &printed), 2) << printed;
     EXPECT_NE(printed.find(GetParam().says), std::string::npos) << printed;
     EXPECT_EQ(printed.find("usage:"), std::string::npos) << "the refusal, not the whole usage\n" << printed;
 }
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModuleEmulatorCommandLineTest, HelpGivesTheLimitsAndEndsWell)
 {
     std::string printed;
-    EXPECT_EQ(Run("--help", &printed), 0) << printed;
+    EXPECT_EQ(RunEmulator("--help", &printed), 0) << printed;
     for (const char* line : {"usage: module-emulator", "--waveform-samples S samples per oscillogram, 1 to 16384",
                              "--channels N       synthetic hits on N channels, 1 to 2560", "--help"})
         EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
@@ -60,7 +60,7 @@ TEST(ModuleEmulatorCommandLineTest, HelpGivesTheLimitsAndEndsWell)
 TEST(ModuleEmulatorCommandLineTest, AnUnknownOptionIsNamedBeforeTheUsage)
 {
     std::string printed;
-    EXPECT_EQ(Run("--waveform-sample 100", &printed), 2);
+    EXPECT_EQ(RunEmulator("--waveform-sample 100", &printed), 2);
     EXPECT_NE(printed.find("unknown option '--waveform-sample'"), std::string::npos) << printed;
     EXPECT_NE(printed.find("usage: module-emulator"), std::string::npos) << printed;
 }
