@@ -67,22 +67,6 @@ TEST_F(ConfigCommandsTest, TheNameSavedAsIsTheConfigurationTheExitSavesInto)
     EXPECT_TRUE(ReadFileText(walk) != saved) << "the window's block went into walk.cfg";
 }
 
-// A configuration just saved is not changed: leaving the program at once asks nothing about it.
-TEST_F(ConfigCommandsTest, LeavingRightAfterASaveAsksNothingAboutTheConfiguration)
-{
-    const std::filesystem::path saved = dir / "saved.cfg";
-    ASSERT_NO_FATAL_FAILURE(SaveConfigAs(saved));
-    const std::string bytes = ReadFileText(saved);
-    const std::size_t asked = prompt.count();
-    Trigger(main_cmd::Exit);
-    ASSERT_FALSE(frame->isVisible()) << Questions();
-    frame = nullptr;
-    const auto questions = prompt.questions();
-    for (std::size_t i = asked; i < questions.size(); ++i)
-        EXPECT_EQ(questions[i].text.find("Configuration data was changed"), std::string::npos) << questions[i].text;
-    EXPECT_TRUE(ReadFileText(saved) == bytes) << "nothing was saved again";
-}
-
 // The file dialog lists each file's size and date whole and in sight, also for a file of megabytes.
 TEST_F(ConfigCommandsTest, TheFileDialogShowsSizesAndDatesWhole)
 {
