@@ -417,37 +417,6 @@ void CCalibrProcess::RestoreChannelSettings()
     }
 }
 
-void CCalibrProcess::KeepChannelsBeforeNoiseTest()
-{
-    // A test started again while one runs keeps what the first found, not its own settings.
-    if (!beforeNoiseTest_.empty() || control_.SystemState() == 0)
-        return;
-    for (std::uint32_t c : members_)
-        beforeNoiseTest_.push_back({c, control_.ChannelGain(c), control_.ChannelThreshold(c)});
-}
-
-void CCalibrProcess::PutBackChannelsAfterNoiseTest(bool thresholds)
-{
-    if (athSaved_) {
-        control_.SetAThParams(savedAthParams_);
-        athSaved_ = false;
-    }
-    if (beforeNoiseTest_.empty())
-        return;
-    // The gain first: a threshold in dB is set in the units of the channel's gain.
-    for (const ChannelSetting& c : beforeNoiseTest_)
-        control_.SetChannelGain(c.gain, c.channel);
-    if (control_.SystemState() != 0)
-        control_.SetUpAllGain();
-    if (thresholds) {
-        for (const ChannelSetting& c : beforeNoiseTest_)
-            control_.SetChannelThreshold(c.thresholdDb, c.channel);
-        avgThreshold_ = 0;
-    }
-    avgGain_ = 0;
-    beforeNoiseTest_.clear();
-}
-
 void CCalibrProcess::SetFlagBits(std::uint32_t mask, bool clear)
 {
     for (CalibrMember& m : run_.members)
@@ -526,7 +495,6 @@ void CCalibrProcess::StartNoiseTest()
         view_.SetNoiseResult(-1, -1, 0, 0);
     }
     view_.FillTable(0);
-    KeepChannelsBeforeNoiseTest();
     avgGain_ = 0;
     avgThreshold_ = 0;
     SetGain(std::int32_t(s.noiseTestGain));
@@ -607,7 +575,6 @@ void CCalibrProcess::Finish(bool stopWindow, bool announce)
 void CCalibrProcess::FinishRun(bool stopWindow, bool announce)
 {
     control_.SetAutoThreshold(0);
-    PutBackChannelsAfterNoiseTest(true);
     StopCalibrators();
     control_.UpdateViewBar();
     control_.StopLoc();
@@ -690,9 +657,7 @@ void CCalibrProcess::Step()
     if (state == 3)
         return;
     if (state == 0) {
-        // The measurement ended the run: the panel shows it stopped, or its Stop would stay
-        // active for a run that no longer exists.
-        Finish(true, false);
+        Finish(false, false);
         return;
     }
     const std::uint32_t phase = results_.Phase();
@@ -783,13 +748,8 @@ void CCalibrProcess::NoiseTick()
         do
             r = judge_.EvalNoiseTest(false);
         while (r >= 0);
-    // The run ended while the operator was being asked (the measurement stopped): its end
-    // has put the channels back already.
-    if (run_.active == 0)
-        return;
 
     if (Interrupted(r)) {
-        PutBackChannelsAfterNoiseTest(true);
         SetFlagBits(7, false);
         judge_.UpdateNoiseQuality(true);
         SetStateBits(kNoiseBit);
@@ -820,15 +780,14 @@ void CCalibrProcess::NoiseTick()
     Event(kEvNoiseDone);
     Marker(kNoiseDone, s.noiseMarkers);
     ClearStateBits(kNoiseBits);
-    // The test's gain goes; the threshold it found stays when the settings ask for one, else
-    // each member's own comes back.
-    PutBackChannelsAfterNoiseTest(s.thresholdAfterTest != 1 && s.thresholdAfterTest != 2);
-    if (s.thresholdAfterTest == 1)
+    if (s.thresholdAfterTest == 1) {
         SetThreshold(float(s.thresholdExcess) + lastMeanAsl_);
-    else if (s.thresholdAfterTest == 2)
+    } else if (s.thresholdAfterTest == 2) {
         SetThreshold(float(s.thresholdAbsolute));
-    else
+    } else {
+        SetThreshold(-1.0f);
         avgThreshold_ = 0;
+    }
     if (control_.SystemType() == 1 && s.autoStartTest != 0 && s.testOn != 0) {
         StartPrelimCalibr();
         host_.SetPanelState(-1, -1, 1, -1);

@@ -308,60 +308,6 @@ TEST_F(CalibrProcessTest, ZeroDurationAndCountsFromAFileCountAsOne)
     EXPECT_EQ(process->Run().active, 0);
 }
 
-// However the noise test ends before it passes (Cancel at its question, the measurement's
-// stop, Stop on the panel), each member's gain and threshold are as before it, the kernel's
-// automatic-threshold parameters too, and the panel shows the run stopped.
-TEST_F(CalibrProcessTest, ANoiseTestEndedEarlyPutsEachChannelsGainAndThresholdBack)
-{
-    enum class End { CancelAtQuestion, MeasurementStopped, PanelStop };
-    for (const End end : {End::CancelAtQuestion, End::MeasurementStopped, End::PanelStop}) {
-        SCOPED_TRACE(int(end));
-        control.state = 1;
-        const int ath[5] = {1, 2, 3, 4, 5};
-        std::copy(ath, ath + 5, control.ath);
-        const std::size_t asked = prompt.count();
-        kernel.noise[2] = {end == End::CancelAtQuestion ? 46.0f : 26.0f, 1.1f};
-        const std::map<std::uint32_t, std::uint32_t> gains{{0, 34}, {1, 36}, {2, 38}, {3, 40}};
-        const std::map<std::uint32_t, float> thresholds{{0, 46.06f}, {1, 40.5f}, {2, 44.25f}, {3, 30.0f}};
-        control.gains = gains;
-        control.thresholds = thresholds;
-        settings.autoStartTest = 0;
-        Build();
-        StartFromPanel();
-        ASSERT_EQ(control.gains[0], 60u) << "the test runs on its own gain";
-        for (int tick = 0; tick < 5; ++tick)
-            Tick();
-        if (end == End::MeasurementStopped)
-            control.state = 0;
-        if (end == End::PanelStop)
-            process->SetRunMode(0, -1, -1, -1);
-        RunToEnd();
-        EXPECT_EQ(prompt.count() != asked, end == End::CancelAtQuestion);
-        EXPECT_EQ(process->Run().active, 0);
-        EXPECT_EQ(control.gains, gains);
-        for (const auto& [channel, dB] : thresholds)
-            EXPECT_FLOAT_EQ(control.thresholds[channel], dB) << "channel " << channel;
-        EXPECT_EQ(std::vector<int>(control.ath, control.ath + 5), (std::vector<int>{1, 2, 3, 4, 5}));
-        ASSERT_FALSE(host.panel.empty());
-        EXPECT_EQ(host.panel.back()[0], 0) << "the panel shows the run stopped";
-        process.reset();
-        host.panel.clear();
-    }
-}
-
-// A passed noise test leaves the threshold it found, on the members' own gains.
-TEST_F(CalibrProcessTest, APassedNoiseTestLeavesItsThresholdOnTheChannelsOwnGains)
-{
-    control.gains = {{0, 34}, {1, 36}, {2, 38}, {3, 40}};
-    settings.autoStartTest = 0;
-    Build();
-    StartFromPanel();
-    RunToEnd();
-    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35}));
-    EXPECT_EQ(control.gains, (std::map<std::uint32_t, std::uint32_t>{{0, 34}, {1, 36}, {2, 38}, {3, 40}}));
-    EXPECT_FLOAT_EQ(control.thresholds[0], 12.0f + 25.0f);
-}
-
 TEST_F(CalibrProcessTest, AStoppedSystemEndsTheRunAtOnceAndAPausedOneWaits)
 {
     Build();

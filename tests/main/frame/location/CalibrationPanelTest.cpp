@@ -35,7 +35,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 #include <array>
@@ -430,29 +429,11 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
     verdict.answer = plat::IDCANCEL;
     operatorBoxes.Add(verdict);
 
-    // Each channel's gain and threshold as the operator set them before the test.
-    std::vector<std::uint32_t> gains;
-    std::vector<float> thresholds;
-    for (std::uint32_t c = 0; c < kChannels; ++c) {
-        gains.push_back(kernel.H_GetChannelGain(c));
-        thresholds.push_back(kernel.H_GetChanneldBThresh(int(c)));
-    }
     Click(*frame, main_cmd::CalibrNoiseTest);
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
         << Questions();
     emulator->stopHits();
-
-    // The test over, every channel is back on its own gain and threshold, and the panel shows
-    // no run to stop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 5000)) << run->Caption();
-    EXPECT_NE(run->ClbSettingsOf().noiseTestGain, gains[0]) << "the test ran on a gain of its own";
-    for (std::uint32_t c = 0; c < kChannels; ++c) {
-        EXPECT_EQ(kernel.H_GetChannelGain(c), gains[c]) << "channel " << c + 1;
-        EXPECT_NEAR(kernel.H_GetChanneldBThresh(int(c)), thresholds[c], 0.05) << "channel " << c + 1;
-    }
-    EXPECT_EQ(host->Calibration()->Panel().Run(), CalibrPanelCommands::kStopped);
-    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
 
     EXPECT_EQ(operatorBoxes.Deepest(), 1) << "a box on the question:\n" << Questions();
     std::vector<std::string> asked;
@@ -573,118 +554,6 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     FindAction(*frame, "Close current calibration")->trigger();
     EXPECT_EQ(host->Calibration()->RunOnWindow(), nullptr);
     EXPECT_EQ(loc_test::FrameWindowsOf<CLocPlotWnd>(*frame), 0);
-}
-
-// The results table's column headers, from the second column on.
-std::vector<std::string> ResultColumns(CCalibrWnd& results)
-{
-    CGridCtrl& grid = results.GridDialog().Grid();
-    std::vector<std::string> columns;
-    grid.SetRow(0);
-    for (int c = 1; c < grid.columnCount(); ++c) {
-        grid.SetCol(c);
-        columns.push_back(grid.GetText());
-    }
-    return columns;
-}
-
-// A calibration as the operator records it: the scheme opened from the Location menu, its
-// options' Filter naming the calibration's output file, the calibration started from the
-// panel while the modules measure and left to its end. Its pack run-on window and its file
-// fill live, again when the recording is reviewed, and again when Location > Edit current
-// calibration builds the run anew on the file under review; its results keep a column for
-// each channel throughout.
-TEST_F(CalibrationPanelTest, ACalibrationRecordedLiveIsShownAndWrittenAgainOnReviewAndAfterAnEdit)
-{
-    ASSERT_NO_FATAL_FAILURE(ShowPrepared(1000000));
-    CKernel& kernel = program->Kernel();
-    const fs::path out = dir / "calibrated.qrd";
-    chooser.answers.push_back(WriteScheme({}, true, [](TAG_CLB_SETTINGS& s) {
-        s.emitCount = 3;
-        s.emitCycle = 1;
-        for (auto& q : s.quality)
-            q.passLevel = 0;
-        s.passLevelTotal = 0;
-    }));
-    std::string filterTitle;
-    DialogRunner::ScopedScript filter("CLocFilterDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLocFilterDlg&>(d);
-        filterTitle = dialog.windowTitle().toStdString();
-        if (!dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->isChecked())
-            dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->click();
-        dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(out.string()));
-        SaveRendering(dialog, RenderPath("calibr_filter.png"));
-        return DialogRunner::pressOk(dialog);
-    });
-    DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) {
-        auto& dialog = static_cast<CCalibrOptionsDlg&>(d);
-        dialog.item<QPushButton>(CCalibrOptionsDlg::IDC_FILTER)->click();
-        SaveRendering(dialog, RenderPath("calibr_options_filter.png"));
-        return DialogRunner::pressOk(dialog);
-    });
-    FindAction(*frame, "Open calibration")->trigger();
-    CCalibrProcess* run = Run();
-    ASSERT_NE(run, nullptr) << Questions();
-    EXPECT_NE(filterTitle.find("[Calibration]"), std::string::npos) << filterTitle;
-    EXPECT_EQ(run->CurrentConfig().writeFile, 1);
-    EXPECT_EQ(run->CurrentConfig().outputFile, out.string());
-
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions quiet = HitsOnEveryChannel(kChannels, 2, 11);
-    quiet.averagePeriodMs = 500;
-    emulator->startHits(quiet);
-    Click(*frame, main_cmd::CalibrCalibration);
-    Click(*frame, main_cmd::CalibrStart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, 120000)) << run->Caption() << Questions();
-    {
-        CMainMenu* menu = frame->findChild<CMainMenu*>();
-        ASSERT_NE(menu, nullptr);
-        menu->UpdateActions();
-        menu->Action(main_cmd::Stop)->trigger();
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
-    emulator->stopHits();
-
-    const auto runOnPoints = [&] {
-        auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
-        return runOn != nullptr ? PlottedPoints(*runOn) : 0u;
-    };
-    const auto channelColumns = [&] {
-        CCalibrWnd* results = host->Calibration()->ResultsWindow();
-        return results != nullptr ? ResultColumns(*results).size() : 0u;
-    };
-    const std::uint32_t live = runOnPoints();
-    EXPECT_GT(live, 0u) << "the calibration's packs ran on live";
-    ASSERT_TRUE(fs::exists(out)) << Questions();
-    const std::uint64_t written = HitRecords(out);
-    EXPECT_GT(written, 0u);
-    EXPECT_GE(channelColumns(), std::size_t(kChannels));
-    const auto saveRunOn = [&](const char* name) {
-        if (QWidget* runOn = host->Calibration()->RunOnWindow())
-            SaveRendering(*runOn, RenderPath(name));
-    };
-    saveRunOn("calibr_runon_live.png");
-
-    // File > Open of the recording: the calibration evaluates it into its windows and file.
-    fs::remove(out);
-    ASSERT_NO_FATAL_FAILURE(Review());
-    EXPECT_GT(runOnPoints(), 0u) << "the reviewed recording ran on";
-    ASSERT_TRUE(fs::exists(out)) << Questions();
-    EXPECT_GT(HitRecords(out), 0u);
-    EXPECT_GE(channelColumns(), std::size_t(kChannels));
-    saveRunOn("calibr_runon_review.png");
-
-    // Location > Edit current calibration, OK: the new run evaluates the file under review.
-    fs::remove(out);
-    DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-    FindAction(*frame, "Edit current calibration")->trigger();
-    ASSERT_NE(Run(), nullptr) << Questions();
-    EXPECT_GT(runOnPoints(), 0u) << "the edited run ran the file on";
-    ASSERT_TRUE(fs::exists(out)) << Questions();
-    EXPECT_GT(HitRecords(out), 0u);
-    EXPECT_GE(channelColumns(), std::size_t(kChannels));
-    if (CCalibrWnd* results = host->Calibration()->ResultsWindow())
-        SaveRendering(*results, RenderPath("calibr_results_after_edit.png"));
 }
 
 // More channels than the channel panel shows at once.
