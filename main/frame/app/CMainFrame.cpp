@@ -252,11 +252,6 @@ void CMainFrame::SetMeasurementFiles(std::unique_ptr<BinaryFile> dataFile, std::
     m_pSdoFile = std::move(sdoFile);
 }
 
-std::filesystem::path CMainFrame::MeasurementDataPath() const
-{
-    return m_pDataFile ? m_pDataFile->path() : std::filesystem::path();
-}
-
 void CMainFrame::CloseMeasurementFiles()
 {
     CloseDroppingEmpty(m_pDataFile);

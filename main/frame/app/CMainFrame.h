@@ -110,8 +110,6 @@ public:
     // The data and waveform files being written; their names stand in the header.
     void SetMeasurementFiles(std::unique_ptr<BinaryFile> dataFile, std::unique_ptr<BinaryFile> sdoFile);
     bool HasDataFile() const { return m_pDataFile != nullptr; }
-    // Where the last measurement's data file is (empty when the frame holds none).
-    std::filesystem::path MeasurementDataPath() const;
     bool HasSdoFile() const { return m_pSdoFile != nullptr; }
     // Closing may proceed at all (a batch run clears it).
     void SetExitAllowed(bool allowed) { m_bExitAllowed = allowed; }

@@ -66,34 +66,20 @@ int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continue
 
 int FrameDataFiles::LoadLocData(int reloadAll)
 {
-    if (Busy())
+    if (m_kernel.m_bDataLoaded.load() == 0 || m_opener.DataFileName().empty() || Busy())
         return 0;
-    if (m_kernel.m_bDataLoaded.load() != 0 && !m_opener.DataFileName().empty()) {
-        const std::string& name = m_opener.DataFileName();
-        if (reloadAll != 0) {
-            LoadDataFile(std::filesystem::path(plat::toUtf16(name)), 0, 0);
-            return 1;
-        }
-        return ReadLocation(name, m_opener.DataPos());
+    const std::string& name = m_opener.DataFileName();
+    if (reloadAll != 0) {
+        LoadDataFile(std::filesystem::path(plat::toUtf16(name)), 0, 0);
+        return 1;
     }
-    // No file under review: the file the last measurement wrote is located again through the
-    // new groups, so that their windows show what the measurement showed (rather than
-    // nothing), and a group whose scheme changed shows the measurement as it locates it now.
-    const std::filesystem::path written = m_frame.MeasurementDataPath();
-    if (written.empty())
-        return 0;
-    return ReadLocation(plat::toUtf8(written.u16string()), 0);
-}
-
-int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRecord)
-{
     try {
         BinaryFile file(name, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
         if (CFileHeadReader::ReadDataFileHead(file, m_checker, head, nullptr) != CFileHeadReader::Result::Ok)
             return 0;
         SetHardVersion(head.fileHeader.controllerVersion);
-        file.seek(firstRecord != 0 ? firstRecord : head.firstRecord);
+        file.seek(m_opener.DataPos());
         const WaitCursor wait;
         if (feedsLocationWindows)
             feedsLocationWindows();

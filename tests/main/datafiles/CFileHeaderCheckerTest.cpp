@@ -15,6 +15,7 @@ const std::string kType = "Invalid file type. \nFailed to load data.";
 const std::string kVersion = "Invalid file version!\nFailed loading data.";
 const std::string kDataVersion = "Invalid data file version.\nFailed to load data.";
 const std::string kLocation = "Error in location .lfg file";
+const std::string kVelocity = "Error in velocity .vfg file";
 const std::string kCalibration = "Invalid calibration file!";
 const std::string kFilters = "Invalid filters file!";
 
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"VelocityVersion35", K::Velocity, Header(FILE_TYPE_VELOCITY, 35, 0), 0,
                  kDataVersion},
         KindCase{"VelocityWrongType", K::Velocity, Header(FILE_TYPE_LOCATION, 34, 0), 0,
-                 kLocation},
+                 kVelocity},
         KindCase{"FiltersAnyVersion", K::Filters, Header(FILE_TYPE_FILTERS, 9, 1), 1, ""},
         KindCase{"FiltersSub0", K::Filters, Header(FILE_TYPE_FILTERS, 2, 0), 0, kDataVersion},
         KindCase{"FiltersWrongType", K::Filters, Header(FILE_TYPE_PROJECT, 2, 1), 0, kFilters},

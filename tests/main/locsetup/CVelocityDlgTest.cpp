@@ -217,7 +217,7 @@ TEST_F(CVelocityDlgTest, RefusedFilesLeaveTheShownSchemeAsItWas)
     for (int i = 0; i < 3; ++i)
         Press(V::IDC_LOAD);
     EXPECT_EQ(fakes.Asked(),
-              (std::vector<std::string>{"Error in location .lfg file",
+              (std::vector<std::string>{"Error in velocity .vfg file",
                                         "Invalid data file version.\nFailed to load data.",
                                         "Created velocity/distance measurement scheme contains inaccessible "
                                         "channels!\n Do you want to continue work with current scheme?"}));

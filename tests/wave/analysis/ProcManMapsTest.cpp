@@ -300,6 +300,7 @@ TEST_P(ProcManMapAverage, MapIsTheMeanOfTheSelectedFramesMaps)
     pm->m_pFrameMarks[0] = {1, 0, 1};
     pm->m_nMapType[0] = t.type;
     pm->m_nState[0] = CProcMan::StateAveraged;
+    pm->m_bRemoveDC[0] = 0; // the tones as recorded, as the direct maps below take them
 
     ASSERT_TRUE(pm->LoadAveragedSDO(&file.file(), 0, 3, 2, true));
     const TfMap mapA = DirectMap(t.type, a, settings);

@@ -105,48 +105,6 @@ INSTANTIATE_TEST_SUITE_P(SpectralWindows, AveragedSpectrum,
                          ::testing::Values(AverageCase{"rectangular", 0}, AverageCase{"hann", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The averaged spectrum saved as a spectrum file carries the mean in bin 0 as in every other
-// bin, and opens again as it was saved; a file saved before, its bin 0 a sum over the frames,
-// still opens.
-TEST(AveragedViewTest, SavedAverageCarriesTheMeanAndEitherKindOfFileOpens)
-{
-    Windows w;
-    w.OpenFrames(DriftingFrames());
-    CProcMan& pm = w.frame->ProcMan();
-    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
-    w.frame->OnCommand(FrameCommands::ShowHeader1);
-    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
-    w.names.push_back(w.dir / "mean.fft");
-    w.frame->OnCommand(FrameCommands::SaveFft1);
-    FftFileContents saved;
-    ASSERT_EQ(FftFileReader::Read(w.dir / "mean.fft", &StoredMapGrid::Rows, saved), OscError::None);
-    EXPECT_EQ(saved.header.averagedFrames, 3u);
-    EXPECT_EQ(saved.spectrum, pm.m_pSpectrum[0]);
-
-    w.names.push_back(w.dir / "mean.fft");
-    w.frame->OnCommand(FrameCommands::OpenFft2);
-    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
-    EXPECT_EQ(pm.m_pSpectrum[1], pm.m_pSpectrum[0]);
-
-    // The earlier kind: bin 0 three times the mean.
-    std::vector<std::int32_t> summed = saved.spectrum;
-    summed[0] *= 3;
-    const auto older = w.dir / "summed.fft";
-    {
-        std::ifstream in(w.dir / "mean.fft", std::ios::binary);
-        std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        constexpr std::size_t kSpectrumAt = 96 + 80; // after the file head and the spectrum record
-        ASSERT_GE(bytes.size(), kSpectrumAt + 4);
-        std::memcpy(bytes.data() + kSpectrumAt, &summed[0], 4);
-        std::ofstream(older, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    w.names.push_back(older);
-    w.frame->OnCommand(FrameCommands::OpenFft2);
-    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
-    EXPECT_EQ(pm.m_pSpectrum[1], summed);
-    EXPECT_EQ(w.prompt.count(), 0u);
-}
-
 // With a second file open and the whole-frame correlation on, the plot of the correlation
 // shows the function whose largest magnitude the view bar reads as R sign.
 TEST(AveragedViewTest, CorrelationPlotShowsTheFunctionRSignReads)

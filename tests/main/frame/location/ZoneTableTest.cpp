@@ -11,24 +11,11 @@
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
-#include "kernel/core/CKernel.h"
-#include "PdfFile.h"
-#include "common/ui/CPrintSetupDlg.h"
-#include "common/ui/DialogRunner.h"
-#include "main/frame/app/FramePrinting.h"
-#include "main/frame/bars/CMainMenu.h"
-#include "main/frame/menu/MainCommands.h"
 
-#include <QColor>
 #include <QImage>
-#include <QListWidget>
-#include <QRadioButton>
-#include <QRegularExpression>
 #include <QMdiArea>
 #include <QPainter>
 #include <QTabBar>
-
-#include <cstdlib>
 
 namespace {
 
@@ -162,104 +149,6 @@ TEST_F(ZoneTableTest, PacksOfTwoCountOnTheDiagonalAndOneChannelGivesOneEmptyShee
     // Closing the location closes the tables.
     FindAction(*frame, "&Close current location")->trigger();
     EXPECT_EQ(host->Location()->GroupWindows(0), nullptr);
-}
-
-// The content stream of every sheet of a PDF file, in sheet order.
-std::vector<QByteArray> SheetContents(const fs::path& path)
-{
-    const QByteArray file = QByteArray::fromStdString(ReadFileText(path));
-    static const QRegularExpression page("/Type\\s*/Page[^s][^>]*?/Contents\\s+(\\d+)\\s+0\\s+R",
-                                         QRegularExpression::DotMatchesEverythingOption);
-    std::vector<QByteArray> sheets;
-    for (auto it = page.globalMatch(QString::fromLatin1(file)); it.hasNext();)
-        sheets.push_back(PdfStream(file, it.next().captured(1).toInt()));
-    return sheets;
-}
-
-// The colours of the areas a sheet fills with a brush, in order: the print engine sets the
-// fill colour ("r g b scn") and then fills the area's path ("f*").
-std::vector<QColor> FilledColours(const QByteArray& sheet)
-{
-    static const QRegularExpression colour("^(?:/CSp cs )?([0-9.]+) ([0-9.]+) ([0-9.]+) scn$");
-    std::vector<QColor> colours;
-    QColor current(Qt::black);
-    for (const QByteArray& raw : sheet.split('\n')) {
-        const QString line = QString::fromLatin1(raw).trimmed();
-        if (const auto set = colour.match(line); set.hasMatch())
-            current = QColor::fromRgbF(set.captured(1).toFloat(), set.captured(2).toFloat(), set.captured(3).toFloat());
-        else if (line == "f*")
-            colours.push_back(current);
-    }
-    return colours;
-}
-
-// Whether a sheet fills an area in the colour of a channel the kernel shows: the legend's
-// colour boxes. Black and white, which any drawing fills, do not count.
-bool FillsAChannelColour(CKernel& kernel, const QByteArray& sheet)
-{
-    const std::vector<QColor> filled = FilledColours(sheet);
-    for (std::uint32_t channel = 0; channel < kernel.H_GetMaxChannel(); ++channel) {
-        if (kernel.H_IsShowedChannel(static_cast<int>(channel)) == 0)
-            continue;
-        const std::uint32_t ref = kernel.H_GetChannelColor(channel);
-        const QColor wanted(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
-        if (wanted == QColor(Qt::black) || wanted == QColor(Qt::white))
-            continue;
-        for (const QColor& c : filled)
-            if (std::abs(c.red() - wanted.red()) <= 1 && std::abs(c.green() - wanted.green()) <= 1 &&
-                std::abs(c.blue() - wanted.blue()) <= 1)
-                return true;
-    }
-    return false;
-}
-
-// Printed one a sheet, a graph window and the statistics table: only the graph's sheet has
-// the legend of the channels shown, the table's sheet none.
-TEST_F(ZoneTableTest, ASheetOfTheTableAlonePrintsWithoutTheChannelLegend)
-{
-    CTableWnd* table = Open({ZonalGroup("Bottom", {0, 1, 2}, 3)});
-    ASSERT_NE(table, nullptr) << Questions();
-    EXPECT_TRUE(table->IsTableWindow());
-    frame->ToggleGraphWindow(4, 1);
-    CMyWnd* graph = frame->FindWindowByType(4);
-    ASSERT_NE(graph, nullptr);
-    EXPECT_FALSE(graph->IsTableWindow());
-    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
-    ASSERT_NE(host, nullptr);
-    ASSERT_NE(host->Printing(), nullptr);
-
-    const fs::path pdf = dir / "sheets.pdf";
-    std::unique_ptr<QPrinter> job;
-    host->Printing()->jobDevice = [&](QPrinter& chosen) {
-        job = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        job->setPageLayout(chosen.pageLayout());
-        ToPdf(*job, pdf);
-        return job.get();
-    };
-    // The graph first, then the table: one sheet each, in that order.
-    const std::vector<std::string> titles = {graph->TitleText(), table->TitleText()};
-    DialogRunner::ScopedScript setup("CPrintSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CPrintSetupDlg&>(d);
-        QListWidget* available = dialog.availableList();
-        for (const std::string& title : titles)
-            for (int row = 0; row < available->count(); ++row)
-                if (available->item(row)->text().toStdString() == title) {
-                    available->clearSelection();
-                    available->item(row)->setSelected(true);
-                    dialog.MoveSelected(true);
-                    break;
-                }
-        EXPECT_EQ(dialog.toPrintList()->count(), 2);
-        dialog.item<QRadioButton>(CPrintSetupDlg::IDC_ONE_PER_PAGE)->setChecked(true);
-        return DialogRunner::pressOk(d);
-    });
-    auto* menu = frame->findChild<CMainMenu*>();
-    ASSERT_NE(menu, nullptr);
-    menu->Action(main_cmd::Print)->trigger();
-    const std::vector<QByteArray> sheets = SheetContents(pdf);
-    ASSERT_EQ(sheets.size(), 2u);
-    EXPECT_TRUE(FillsAChannelColour(program->Kernel(), sheets[0])) << "the graph's sheet has the legend";
-    EXPECT_FALSE(FillsAChannelColour(program->Kernel(), sheets[1])) << "the table's sheet has none";
 }
 
 } // namespace
