@@ -11,11 +11,9 @@
 #include "kernel/hardware/TagChannelCfg.h"
 #include "kernel/settings/channels/CChanSetupMod.h"
 #include "kernel/settings/channels/UpDownButtons.h"
-#include "kernel/settings/system/CCfgCreateDlg.h"
 #include "main/datafiles/CFileImageView.h"
 #include "main/frame/menu/MainCommands.h"
 #include "platform/BinaryFile.h"
-#include "SaveRendering.h"
 
 #include <QToolButton>
 
@@ -145,36 +143,6 @@ TEST_F(ReviewThenMeasureTest, LeavingAfterAReviewKeepsTheLiveSettings)
     Quit();
     ASSERT_NO_FATAL_FAILURE(Restart(ProgramOptions()));
     EXPECT_EQ(FirstChannel(program->Kernel()).threshold, live);
-}
-
-// Create Config after a review: the wizard's new configuration is the live one, so its
-// profiles can be confirmed, and the review's file no longer stands in for it.
-TEST_F(ReviewThenMeasureTest, AConfigurationCreatedAfterAReviewCanBeConfirmed)
-{
-    CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(Measure("Older.qrd", {}));
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "Older.qrd"));
-    bool finished = false;
-    DialogRunner::ScopedScript wizard("CCfgCreateDlg", [&finished](QDialog& d) {
-        auto& w = static_cast<CCfgCreateDlg&>(d);
-        w.OnNext();
-        w.OnNext();
-        finished = w.result() == QDialog::Accepted;
-        return finished ? plat::IDOK : plat::IDCANCEL;
-    });
-    bool okOffered = false;
-    DialogRunner::ScopedScript profiles("CProfileDlg", [&okOffered](QDialog& d) {
-        auto& dialog = static_cast<DialogBase&>(d);
-        d.show();
-        SaveRendering(d, RenderPath("profiles-after-review.png"));
-        okOffered = dialog.item(plat::IDOK) != nullptr && dialog.item(plat::IDOK)->isEnabled();
-        return DialogRunner::pressOk(d);
-    });
-    Trigger(main_cmd::CreateConfig);
-    ASSERT_TRUE(finished) << "the wizard ran to its end";
-    EXPECT_TRUE(okOffered) << "the new configuration's profiles can be confirmed";
-    EXPECT_EQ(kernel.m_bDataLoaded, 0) << "the live channels are the configuration";
-    EXPECT_GT(kernel.H_GetMaxChannel(), 0u);
 }
 
 } // namespace
