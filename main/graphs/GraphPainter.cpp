@@ -643,10 +643,7 @@ void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
     if (top > Ly(y_.maximum))
         top = c.y - g_.Pixels().pointH;
     else if (top - size.y < Ly(y_.minimum))
-        top = c.y + g_.Pixels().pointH + size.y;
-    // A bar scheme's sensor can sit below its plot's lower edge: its name is raised whole above it.
-    if (kind == graph_kind::LINEAR && top - size.y < Ly(y_.minimum))
-        top = Ly(y_.minimum) + size.y;
+        top = c.y + std::abs(g_.Pixels().pointH) + size.y; // a point's height is negative on some scales
     const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);
     const int oldMode = dc_.SetBkMode(TRANSPARENT);
     dc_.TextOut(left ? c.x - offset : c.x + offset, top, text);
