@@ -429,11 +429,6 @@ void MainFrameHost::WireSelectedHits()
     };
     m_location->shownGroup = [&viewBar] { return viewBar.LocGroup(); };
     viewBar.onFilter = [this] { m_commands->Handlers().OnCommand(main_cmd::GroupFilter); };
-    // The Filter button is greyed while it has nothing to filter: no location group chosen, a
-    // replay under way, or a picture group.
-    m_commands->Menu().onUpdated = [this, &viewBar] {
-        viewBar.FilterButton().setEnabled(IsHotKeyAllowed(main_cmd::GroupFilter, m_alarms->HotKeyConditions()));
-    };
     m_location->loadDataFile = [this](const std::filesystem::path& path) { LoadDataFile(path, 0, 0); };
     viewBar.onGroupSelected = [this, &viewBar](int group) {
         viewBar.EnableGroupView(m_location->GroupChannels(group));

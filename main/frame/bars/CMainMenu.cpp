@@ -196,8 +196,6 @@ void CMainMenu::UpdateActions()
             if (action->menu() != nullptr)
                 if (const QAction* first = FirstCommand(action->menu()))
                     action->setEnabled(MenuRules::Evaluate(CommandOf(first), conditions, m_state, m_sink).enabled);
-    if (onUpdated)
-        onUpdated();
 }
 
 void CMainMenu::SetIdleInterval(int milliseconds)

@@ -43,9 +43,8 @@ public:
     void Relabel();
     // Evaluates the rules of one popup's items.
     void UpdatePopup(QMenu* popup);
-    // Evaluates the rules of every action, then lets the bars' own controls follow theirs.
+    // Evaluates the rules of every action.
     void UpdateActions();
-    std::function<void()> onUpdated;
     // How often the idle update runs; 0 stops it.
     void SetIdleInterval(int milliseconds);
 

@@ -120,17 +120,6 @@ TEST_F(MeasurementCommandsTest, ANewMeasurementLeavesTheStoppedOnesNameAndReadOu
         EXPECT_TRUE(status->PaneText(pane).trimmed().isEmpty()) << pane << ": " << status->PaneText(pane).toStdString();
 }
 
-// Without a location group the view bar's Filter has nothing to filter: it is greyed, as the
-// operator sees before trying it.
-TEST_F(MeasurementCommandsTest, TheViewBarsFilterIsGreyedWithoutALocationGroup)
-{
-    CViewBar& bar = host->Commands()->Bars().ViewBar();
-    ASSERT_LT(bar.LocGroup(), 0) << "no location scheme is open";
-    Menu().UpdateActions();
-    EXPECT_FALSE(bar.FilterButton().isEnabled());
-    bar.FilterButton().grab().save(RenderPath("view-bar-filter.png"));
-}
-
 TEST_F(MeasurementCommandsTest, ANewMeasurementDecliningTheOverwriteLeavesTheEarlierFilesWhole)
 {
     ASSERT_NO_FATAL_FAILURE(Measure("a.qrd", "a.osc"));
