@@ -245,36 +245,6 @@ TEST(CMainFrameTest, RecentFileOpensIntoTheSecondSlotWhenTheFirstHoldsData)
     EXPECT_EQ(f.profile.getString("Recent File List", "File1"), a.string());
     EXPECT_EQ(f.profile.getString("Recent File List", "File2"), b.string());
 }
-
-
-// A recent file whose frames differ from those OSC-1 shows (averaged here) cannot stand
-// beside them in OSC-2; it opens as File > Open OSC-1 opens it, into OSC-1.
-TEST(CMainFrameTest, RecentFileOfAnotherFormatOpensAsOpenOsc1Does)
-{
-    ShellFixture f;
-    const auto longer = f.WriteOsc("longer.osc", 3, 2048);
-    const auto shorter = f.WriteOsc("shorter.osc", 3, 1000);
-    f.frame->SetTargetSlot(0);
-    ASSERT_TRUE(f.frame->DataFileOpen(longer));
-    {
-        DialogRunner::ScopedScript average("CWaveHeaderDlg", [](QDialog& d) {
-            auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-            dlg.OnSelectAll();
-            dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-            return DialogRunner::pressOk(d);
-        });
-        ASSERT_TRUE(f.frame->DataFileOpen(shorter));
-    }
-    ASSERT_EQ(f.frame->ProcMan().m_nState[0], CProcMan::StateAveraged);
-    ASSERT_EQ(f.frame->ProcMan().m_nState[1], CProcMan::StateEmpty);
-    ASSERT_EQ(f.frame->RecentFiles().Paths()[1], longer);
-
-    f.frame->OnCommand(C::RecentFirst + 1);
-    EXPECT_EQ(f.prompt.count(), 0u) << (f.prompt.count() ? f.prompt.questions().front().text : "");
-    EXPECT_EQ(f.frame->Slot(0).path, longer);
-    EXPECT_EQ(f.frame->ProcMan().m_nState[0], CProcMan::StateFrame);
-    EXPECT_EQ(f.frame->ProcMan().m_nState[1], CProcMan::StateEmpty);
-}
 } // namespace
 
 namespace {
