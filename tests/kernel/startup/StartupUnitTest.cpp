@@ -472,6 +472,10 @@ TEST_F(StartupUnitTest, TheBoardPathEnumeratesTheBoardsThroughAnswersGivenAtOnce
     while (!startup->IsHardwareReady() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(startup->IsHardwareReady());
+    // The start-up thread may log the line just after it reports the hardware ready.
+    const auto logged = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Has(log.Lines(), "#39") && std::chrono::steady_clock::now() < logged)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(Has(log.Lines(), "#39"));
     boards = startup->Boards();
     EXPECT_EQ(boards[0].name, 42u) << "an old driver is asked the controller name";
