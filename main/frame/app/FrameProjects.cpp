@@ -32,10 +32,10 @@ enum Group { DataGroup, OscGroup, LocationGroup, VelocityGroup, LoadingGroup, Co
 class NoLocation final : public IProjectSubsystems {
 public:
     // Until the frame hands over its location side, the schemes' groups open and make nothing.
-    void OpenLocation(const std::filesystem::path&, bool) override {}
-    void OpenVelocity(const std::filesystem::path&, bool) override {}
-    bool NewLocation(const std::filesystem::path&) override { return false; }
-    bool NewVelocity(const std::filesystem::path&) override { return false; }
+    void OpenLocation(const std::filesystem::path&, bool) override {} // no location side yet: nothing to open
+    void OpenVelocity(const std::filesystem::path&, bool) override {} // no location side yet: nothing to open
+    bool NewLocation(const std::filesystem::path&) override { return false; } // no location side: no file made
+    bool NewVelocity(const std::filesystem::path&) override { return false; } // no location side: no file made
 };
 
 IProjectSubsystems& NoSubsystems()
