@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CommandOutput.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,16 +53,8 @@ std::vector<char> Bytes(const fs::path& path)
 // when it was still running after four minutes, or -1 when it did not end by itself.
 int RunProgram(const std::string& arguments, std::string* output)
 {
-    const std::string command = "timeout 240 " + std::string(LOCATE_FILE_PROGRAM) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[512];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::RunCommand(
+        "timeout 240 " + std::string(LOCATE_FILE_PROGRAM) + " " + arguments + " 2>/dev/null", output);
 }
 
 std::string Quoted(const fs::path& path)

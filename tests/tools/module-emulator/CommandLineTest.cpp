@@ -7,21 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CommandOutput.h"
+
 namespace {
 
 // Runs the program with the arguments; its standard output and error together in *output.
 int RunEmulator(const std::string& arguments, std::string* output)
 {
-    const std::string command = "timeout 60 " + std::string(MODULE_EMULATOR_PROGRAM) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[512];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, n);
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::RunCommand("timeout 60 " + std::string(MODULE_EMULATOR_PROGRAM) + " " + arguments + " 2>&1",
+                                    output);
 }
 
 struct Refusal {
