@@ -11,6 +11,15 @@
 #include "main/graphs/CGridCtrl.h"
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
+#include "common/ui/CPrintSetupDlg.h"
+#include "main/frame/app/FramePrinting.h"
+#include "main/frame/bars/CMainMenu.h"
+#include "main/frame/menu/MainCommands.h"
+#include "tests/main/frame/MainFrameRun.h"
+#include "PdfFile.h"
+
+#include <QListWidget>
+#include <QPrinter>
 
 #include <QImage>
 #include <QMdiArea>
@@ -149,6 +158,57 @@ TEST_F(ZoneTableTest, PacksOfTwoCountOnTheDiagonalAndOneChannelGivesOneEmptyShee
     // Closing the location closes the tables.
     FindAction(*frame, "&Close current location")->trigger();
     EXPECT_EQ(host->Location()->GroupWindows(0), nullptr);
+}
+
+// The sheet of a table leaves off the channel legend that a graph's sheet has beside it: the
+// legend's channel names stand at the sheet's left margin, where a table's sheet has no text.
+TEST_F(ZoneTableTest, PrintedTheTablesSheetHasNoChannelLegendWhereAGraphsSheetHasOne)
+{
+    CTableWnd* table = Open({ZonalGroup("Bottom", {0, 1, 2}, 3)});
+    ASSERT_NE(table, nullptr) << Questions();
+    auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->Printing(), nullptr);
+    // The legend names the channels of a prepared measurement.
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Tables.qrd", 100));
+    frame->ToggleGraphWindow(6, 1);
+    CMyWnd* graph = frame->FindWindowByType(6);
+    ASSERT_NE(graph, nullptr);
+    const std::vector<std::string> titles = {table->TitleText(), graph->TitleText()};
+
+    const fs::path file = dir / "sheets.pdf";
+    QPrinter job(QPrinter::HighResolution);
+    host->Printing()->jobDevice = [&](QPrinter& chosen) {
+        job.setPageLayout(chosen.pageLayout());
+        ToPdf(job, file);
+        return &job;
+    };
+    DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+        auto& setup = static_cast<CPrintSetupDlg&>(d);
+        QListWidget* available = setup.availableList();
+        for (int row = 0; row < available->count(); ++row) {
+            const std::string text = available->item(row)->text().toStdString();
+            available->item(row)->setSelected(std::find(titles.begin(), titles.end(), text) != titles.end());
+        }
+        setup.MoveSelected(true);
+        return DialogRunner::pressOk(d);
+    });
+    auto* menu = frame->findChild<CMainMenu*>();
+    ASSERT_NE(menu, nullptr);
+    main_frame_run::Trigger(*menu, main_cmd::Print);
+
+    // One window a sheet, in the order chosen: the table's, then the graph's.
+    const std::vector<PdfSheet> sheets = PdfSheets(file);
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto leftmost = [](const PdfSheet& sheet) {
+        double left = 1e9;
+        for (const PdfTextLine& line : sheet.texts)
+            left = std::min(left, line.left);
+        return left;
+    };
+    const double legend = leftmost(sheets[1]);
+    ASSERT_LT(legend, 1e9) << "the graph's sheet has no legend";
+    EXPECT_GT(leftmost(sheets[0]), legend + 2) << "the table's sheet has text where the legend stands";
 }
 
 } // namespace
