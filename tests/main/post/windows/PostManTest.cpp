@@ -968,6 +968,73 @@ std::filesystem::path LinearLocation(const TempDir& dir)
     return path;
 }
 
+// A parametric sample as older systems stored it: the input's value already in its unit.
+void AddParamSample(post_files::QrdWriter& qrd, std::uint32_t sec, std::uint32_t usec, std::uint16_t channel,
+                    float value, std::uint8_t input)
+{
+    loaded_record::TAG_PARAM_SAMPLE sample{};
+    sample.sec = sec;
+    sample.usec = usec;
+    sample.channel = channel;
+    sample.value = value;
+    sample.input = input;
+    qrd.Record(34, &sample, sizeof sample);
+}
+
+// A file whose parametric inputs were stored as converted samples, read while a location is
+// open: a 3-D window with an input's axis takes each hit's input from the first sample of its
+// module not earlier than the hit.
+TEST_F(PostManProgramTest, AThreeDimensionalWindowTakesTheInputsFromTheFilesConvertedSamples)
+{
+    WriteConfiguration();
+    using namespace post_files;
+    QrdWriter qrd(2, post_files::Recorded(3));
+    const float pressures[] = {12, 15, 21};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        qrd.Add(Hit(5001 + i, 0, 0, static_cast<std::uint16_t>(400 + 100 * i), 200, static_cast<std::uint16_t>(5 + i)));
+        AddParamSample(qrd, 5001 + i, 500, 0, pressures[i], 1);
+        // Another input and another module, which the window does not show.
+        AddParamSample(qrd, 5001 + i, 500, 0, 99, 2);
+        AddParamSample(qrd, 5001 + i, 500, 1, 77, 1);
+    }
+    const auto file = qrd.Save(home / "samples.qrd");
+    EXPECT_EQ(main_frame_run::Run(Options(), prompt, [&](CMainApp& app, CMainFrame& frame, MainFrameHost& host) {
+        ASSERT_TRUE(ReadDataFile(app, host, file));
+        {
+            // Opening a location reads the reviewed file again, through its header dialog.
+            DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            host.OpenLocFile(LinearLocation(home), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        }
+        ASSERT_EQ(host.Location()->Manager().GroupCount(), 1u) << "the location is open";
+        CPostMan& man = host.PostWindows()->PostMan();
+        TAG_POST_WND_DESC desc = Desc(kAmplitude, kCounts, 1001);
+        desc.module = 0;
+        {
+            // A window added reads the reviewed file again for it, through the header dialog.
+            DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            man.Rebuild({desc}, {});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app.Kernel().m_bLoading.load() == 0; }, 10000));
+        }
+        const auto posts = WindowsOf<C3DPostWnd>(frame);
+        ASSERT_EQ(posts.size(), 1u);
+        QApplication::processEvents();
+        const auto& lines = posts[0]->Graph()->Lines().Lines();
+        ASSERT_GE(lines.size(), 1u);
+        // Each hit's point (its counts tell which hit it is) carries the pressure sampled
+        // after it.
+        std::set<int> hits;
+        for (const auto& point : lines[0].points) {
+            const int i = static_cast<int>(point.y) - 5;
+            ASSERT_TRUE(i >= 0 && i < 3) << point.y;
+            hits.insert(i);
+            EXPECT_FLOAT_EQ(point.z, pressures[i]) << i;
+        }
+        EXPECT_EQ(hits, (std::set<int>{0, 1, 2})) << "a point for every hit of the module";
+        Keep3D(*posts[0], home, "dependence-3d-converted-inputs");
+    }), 0);
+}
+
 // Read whole for the result, a file's batches post the 3-D windows no refresh: they draw once,
 // when the kernel says the file is read. Replayed, each batch asks for its own drawing.
 TEST_F(PostManProgramTest, ThreeDimensionalWindowsHoldTheirRefreshesWhileAFileIsReadForItsResult)
