@@ -146,19 +146,11 @@ void CFileHeaderDlg::SetHeader(TAG_MEAS_HEADER& header)
 
 std::string CFileHeaderDlg::locateOscFile() const
 {
+    if (!findOscFile)
+        return {};
     const std::string dataName = MeasHeaderTexts::Field(header_.dataFileName, sizeof header_.dataFileName);
     const std::string oscName = MeasHeaderTexts::Field(header_.oscFileName, sizeof header_.oscFileName);
-    if (findOscFile)
-        return findOscFile(m_strPath, dataName, oscName);
-    if (oscName.empty())
-        return {};
-    // Next to the data file first: recorded files travel together.
-    const std::filesystem::path name = std::filesystem::path(oscName).filename();
-    const std::filesystem::path beside = std::filesystem::path(m_strPath).parent_path() / name;
-    std::error_code error;
-    if (std::filesystem::exists(beside, error))
-        return beside.string();
-    return std::filesystem::exists(oscName, error) ? oscName : std::string();
+    return findOscFile(m_strPath, dataName, oscName);
 }
 
 bool CFileHeaderDlg::onInitDialog()

@@ -39,8 +39,7 @@ public:
     // viewing; without it "Show pre-filter" stays disabled.
     std::function<void(const TAGPreFilterData& record)> showPreFilter;
     // Finds the waveform file of the measurement given the data file, the data file name and
-    // the waveform file name of the header; empty when none. Without one the file is looked
-    // for next to the data file, then as named.
+    // the waveform file name of the header; empty when none. Without one no file is found.
     std::function<std::string(const std::string& path, const std::string& dataName, const std::string& oscName)>
         findOscFile;
 

@@ -3,6 +3,7 @@
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/services/FolderMemory.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/FrameMeasurement.h"
@@ -127,6 +128,7 @@ void FrameDataFiles::SetHardVersion(std::uint32_t version)
 bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)
 {
     CFileHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.findOscFile = m_app.Folders().FinderOf(true);
     dialog.SetHeader(request.header);
     dialog.m_strPath = request.path;
     dialog.m_strHardInfo = request.hardInfo;

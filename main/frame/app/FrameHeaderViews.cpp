@@ -5,6 +5,7 @@
 #include "kernel/config/CfgRecords.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/services/FolderMemory.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameMeasurement.h"
@@ -102,6 +103,7 @@ void FrameHeaderViews::OnShowHeader()
     }
 
     CFileHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.findOscFile = m_app.Folders().FinderOf(true);
     dialog.SetHeader(header);
     dialog.m_nScroll = m_dataFiles.ScrollMode();
     dialog.m_bViewOnly = 1;
@@ -140,6 +142,7 @@ void FrameHeaderViews::OnShowOscHeader()
     }
 
     COscHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.findDataFile = m_app.Folders().FinderOf(false);
     dialog.SetHeader(header);
     // The waves the frame holds: an invalid channel or a short list has cut them already.
     dialog.SetWaveCount(static_cast<std::uint32_t>(opener.WaveList().size()));

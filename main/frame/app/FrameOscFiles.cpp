@@ -4,6 +4,7 @@
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
+#include "main/frame/services/FolderMemory.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/FrameDataFiles.h"
@@ -105,6 +106,7 @@ bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
         return true;
     }
     COscHeaderDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
+    dialog.findDataFile = m_app.Folders().FinderOf(false);
     dialog.SetHeader(request.header);
     dialog.m_strPath = request.path;
     dialog.m_strHardInfo = request.hardInfo;

@@ -224,14 +224,7 @@ bool COscHeaderDlg::onInitDialog()
     }
     const std::string dataName = MeasHeaderTexts::Field(h.dataFileName, sizeof h.dataFileName);
     const std::string oscName = MeasHeaderTexts::Field(h.oscFileName, sizeof h.oscFileName);
-    if (findDataFile) {
-        m_strFoundDataPath = findDataFile(m_strPath, dataName, oscName);
-    } else if (!dataName.empty()) {
-        const auto beside = std::filesystem::path(m_strPath).parent_path() / std::filesystem::path(dataName).filename();
-        std::error_code error;
-        m_strFoundDataPath = std::filesystem::exists(beside, error) ? beside.string()
-                             : std::filesystem::exists(dataName, error) ? dataName : std::string();
-    }
+    m_strFoundDataPath = findDataFile ? findDataFile(m_strPath, dataName, oscName) : std::string();
     if (h.noDataFile != 0 || m_strFoundDataPath.empty()) {
         m_bOpenDataFile = 0;
         enableItem(IDC_OPEN_DATA, false);

@@ -34,7 +34,8 @@ public:
     std::uint32_t m_nPerPage = OscWavePages::MIN_PER_PAGE;
     // The channel name of a wave's channel; without one "%d" of the channel counted from 1.
     std::function<std::string(std::int32_t channel)> channelName;
-    // Finds the data file of the measurement (see CFileHeaderDlg::findOscFile).
+    // Finds the data file of the measurement given the waveform file, the data file name and
+    // the waveform file name of the header; empty when none. Without one no file is found.
     std::function<std::string(const std::string& path, const std::string& dataName, const std::string& oscName)>
         findDataFile;
 

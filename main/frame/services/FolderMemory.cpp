@@ -148,3 +148,14 @@ int FolderMemory::FindFileInFolders(const fs::path& reference, const fs::path& /
     out = fileFolder / fileName;
     return 1;
 }
+
+FolderMemory::HeaderFileFinder FolderMemory::FinderOf(bool waveform) const
+{
+    return [this, waveform](const std::string& path, const std::string& dataName, const std::string& oscName) {
+        const std::string& name = waveform ? oscName : dataName;
+        fs::path found;
+        if (name.empty() || FindFileInFolders(path, {}, name, found) == 0)
+            return std::string();
+        return found.string();
+    };
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,13 @@ public:
     int FindFileInFolders(const std::filesystem::path& reference,
                           const std::filesystem::path& second,
                           const std::filesystem::path& file, std::filesystem::path& out) const;
+
+    // The header dialogs' search for the other file of a measurement by the rule above, given
+    // the opened file's path and the data and waveform file names its header records: the
+    // waveform file when `waveform`, else the data file; empty when neither place holds it.
+    using HeaderFileFinder =
+        std::function<std::string(const std::string& path, const std::string& dataName, const std::string& oscName)>;
+    HeaderFileFinder FinderOf(bool waveform) const;
 
     // A path read against the current folder.
     std::filesystem::path Resolve(const std::filesystem::path& path) const;

@@ -172,6 +172,7 @@ protected:
         BinaryFile file(path, BinaryFile::Mode::Create);
         const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
         TAG_MEAS_HEADER header = Header(u"Tank farm");
+        NameFiles(header);
         if (preFilter != nullptr) {
             header.usePreFilter = 1;
             std::memcpy(header.preFilter, preFilter, sizeof *preFilter);
@@ -190,7 +191,8 @@ protected:
     {
         const std::filesystem::path path = home / name;
         BinaryFile file(path, BinaryFile::Mode::Create);
-        const TAG_MEAS_HEADER header = Header(u"Pipe rack");
+        TAG_MEAS_HEADER header = Header(u"Pipe rack");
+        NameFiles(header);
         TAG_SDO_HDR sdo{};
         sdo.waveCount = storeCount ? waves : 0;
         sdo.waveBufferSize = 64;
@@ -217,7 +219,15 @@ protected:
         program->Kernel().UpdateConfigBlock(kForeignBlock, marker.data(), static_cast<std::uint32_t>(marker.size()));
     }
 
+    // The data and waveform file names a written file's header records (none when empty).
+    void NameFiles(TAG_MEAS_HEADER& header) const
+    {
+        std::snprintf(header.dataFileName, sizeof header.dataFileName, "%s", recordedData.c_str());
+        std::snprintf(header.oscFileName, sizeof header.oscFileName, "%s", recordedOsc.c_str());
+    }
+
     TempDir home;
+    std::string recordedData, recordedOsc;
     plat::ScriptedPrompt prompt{plat::IDNO};
     std::unique_ptr<CMainApp> program;
     CMainFrame* frame = nullptr;
@@ -267,6 +277,67 @@ TEST_F(HeaderCommandsTest, ShowHeaderViewsTheLoadedDataFileWithoutTouchingTheCon
     EXPECT_TRUE(optionsLocked) << "viewing: no opening options";
     EXPECT_EQ(details.toStdString(), kBuildInfoShown);
     EXPECT_EQ(SavedConfiguration("after.cfg"), before) << "the kernel's configuration is untouched";
+}
+
+// A header dialog looks for the measurement's other file next to the opened file first, then
+// where its header names it, read against the program's current folder (the test's home): the
+// data file's header offers to open the waveform file, the waveform file's the data file, only
+// when one is found.
+TEST_F(HeaderCommandsTest, TheHeaderDialogsFindTheOtherFileBesideOrInTheCurrentFolder)
+{
+    struct Case {
+        const char* where;
+        const char* folder; // of the other file, below home; null: it does not exist
+        bool found;
+    };
+    const std::filesystem::path field = home / "field";
+    std::filesystem::create_directories(field);
+    for (const Case& c : {Case{"beside", "field", true}, Case{"in the current folder", ".", true},
+                          Case{"nowhere", nullptr, false}}) {
+        SCOPED_TRACE(c.where);
+        // Each file's header names its partner by name alone, as a copied measurement keeps it.
+        recordedData = "Vessel.qrd";
+        recordedOsc = "Vessel.osc";
+        for (const char* name : {"Vessel.qrd", "Vessel.osc"})
+            for (const std::filesystem::path& folder : {home.path(), field})
+                std::filesystem::remove(folder / name);
+        const std::filesystem::path data = WriteDataFile(nullptr, "field/Vessel.qrd");
+        const std::filesystem::path osc = WriteOscFile(2, kChannels, "field/Vessel.osc");
+        // A copy of each, from which the partner is put where the case has it.
+        const auto keep = [&](const std::filesystem::path& file) {
+            const std::filesystem::path copy = home / "kept" / file.filename();
+            std::filesystem::create_directories(copy.parent_path());
+            std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+            return copy;
+        };
+        const std::filesystem::path dataCopy = keep(data), oscCopy = keep(osc);
+        bool offered = !c.found;
+        DialogRunner::ScopedScript dataHeader("CFileHeaderDlg", [&](QDialog& d) {
+            offered = static_cast<CFileHeaderDlg&>(d).item<QWidget>(CFileHeaderDlg::IDC_OPEN_OSC)->isEnabled();
+            return DialogRunner::pressCancel(d);
+        });
+        std::filesystem::remove(osc);
+        if (c.folder != nullptr)
+            std::filesystem::copy_file(oscCopy, home / c.folder / "Vessel.osc",
+                                       std::filesystem::copy_options::overwrite_existing);
+        program->Frame()->LoadDataFile(data, 0, 0);
+        EXPECT_EQ(offered, c.found) << "the data file's header offers its waveform file";
+
+        offered = !c.found;
+        DialogRunner::ScopedScript oscHeader("COscHeaderDlg", [&](QDialog& d) {
+            offered = static_cast<COscHeaderDlg&>(d).item<QWidget>(COscHeaderDlg::IDC_OPEN_DATA)->isEnabled();
+            return DialogRunner::pressCancel(d);
+        });
+        for (const std::filesystem::path& folder : {home.path(), field})
+            std::filesystem::remove(folder / "Vessel.osc");
+        std::filesystem::copy_file(oscCopy, osc);
+        std::filesystem::remove(data);
+        if (c.folder != nullptr)
+            std::filesystem::copy_file(dataCopy, home / c.folder / "Vessel.qrd",
+                                       std::filesystem::copy_options::overwrite_existing);
+        program->Frame()->SdoFileOpen(osc, 0);
+        EXPECT_EQ(offered, c.found) << "the waveform file's header offers its data file";
+    }
 }
 
 // A file whose header says the hardware pre-filter was used: "Show pre-filter" shows the
