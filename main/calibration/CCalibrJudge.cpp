@@ -89,17 +89,30 @@ int CCalibrJudge::Ask(const std::string& text, bool twoLeft)
 {
     const unsigned type = twoLeft ? plat::MB_RETRYCANCEL | plat::MB_ICONQUESTION
                                   : plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2;
-    run_.active = 0;
+    OpenBox();
     const int answer = prompt_.messageBox(text, {}, type);
-    run_.active = 1;
+    CloseBox();
     return answer;
 }
 
 void CCalibrJudge::Inform(std::uint32_t id)
 {
-    run_.active = 0;
+    OpenBox();
     prompt_.messageBox(Text(id), {}, plat::MB_OK | plat::MB_ICONINFORMATION);
-    run_.active = 1;
+    CloseBox();
+}
+
+void CCalibrJudge::OpenBox()
+{
+    run_.active = 0;
+    run_.asking = true;
+    run_.endedWhileAsking = false;
+}
+
+void CCalibrJudge::CloseBox()
+{
+    run_.asking = false;
+    run_.active = run_.endedWhileAsking ? 0 : 1;
 }
 
 float CCalibrJudge::Quality(float value, float start, float end, float denominator)

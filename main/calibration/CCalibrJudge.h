@@ -56,6 +56,10 @@ public:
 private:
     int Ask(const std::string& text, bool twoLeft);
     void Inform(std::uint32_t id);
+    // While a box is open the ticks leave the stage alone; when it closes the run goes on,
+    // unless the measurement ended under it.
+    void OpenBox();
+    void CloseBox();
     std::string Text(std::uint32_t id) const;
     std::string ExcludedMarker(std::uint32_t channel) const;
 

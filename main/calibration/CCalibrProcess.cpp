@@ -407,6 +407,10 @@ void CCalibrProcess::SetCalibParams(std::int32_t amplitude)
 // or thresholds leaves the operator's per-channel values alone.
 void CCalibrProcess::RestoreChannelSettings()
 {
+    if (!beforeNoiseTest_.empty()) {
+        PutBackChannels();
+        return;
+    }
     if (avgGain_ != 0)
         SetGain(-1);
     if (avgThreshold_ != 0)
@@ -415,6 +419,39 @@ void CCalibrProcess::RestoreChannelSettings()
         control_.SetAThParams(savedAthParams_);
         athSaved_ = false;
     }
+}
+
+void CCalibrProcess::KeepChannelsBeforeNoiseTest()
+{
+    // A test started again while its run goes on keeps what the first start found.
+    if (!beforeNoiseTest_.empty() || control_.SystemState() == 0)
+        return;
+    for (std::uint32_t c : members_)
+        beforeNoiseTest_.push_back({c, control_.ChannelGain(c), control_.ChannelThreshold(c)});
+    keepFoundThreshold_ = false;
+}
+
+// Settings the kernel keeps for the next start are put back even when the measurement has
+// stopped; only the modules' gains wait for a running system.
+void CCalibrProcess::PutBackChannels()
+{
+    if (athSaved_) {
+        control_.SetAThParams(savedAthParams_);
+        athSaved_ = false;
+    }
+    if (beforeNoiseTest_.empty())
+        return;
+    // The gain first: a threshold in dB is set on the channel's gain.
+    for (const ChannelSetting& c : beforeNoiseTest_)
+        control_.SetChannelGain(c.gain, c.channel);
+    if (control_.SystemState() != 0)
+        control_.SetUpAllGain();
+    for (const ChannelSetting& c : beforeNoiseTest_)
+        control_.SetChannelThreshold(keepFoundThreshold_ ? foundThreshold_ : c.thresholdDb, c.channel);
+    beforeNoiseTest_.clear();
+    keepFoundThreshold_ = false;
+    avgGain_ = 0;
+    avgThreshold_ = 0;
 }
 
 void CCalibrProcess::SetFlagBits(std::uint32_t mask, bool clear)
@@ -495,6 +532,7 @@ void CCalibrProcess::StartNoiseTest()
         view_.SetNoiseResult(-1, -1, 0, 0);
     }
     view_.FillTable(0);
+    KeepChannelsBeforeNoiseTest();
     avgGain_ = 0;
     avgThreshold_ = 0;
     SetGain(std::int32_t(s.noiseTestGain));
@@ -575,6 +613,7 @@ void CCalibrProcess::Finish(bool stopWindow, bool announce)
 void CCalibrProcess::FinishRun(bool stopWindow, bool announce)
 {
     control_.SetAutoThreshold(0);
+    PutBackChannels();
     StopCalibrators();
     control_.UpdateViewBar();
     control_.StopLoc();
@@ -651,11 +690,20 @@ int CCalibrProcess::SetRunMode(int phase, int mode, int view, int flag)
 
 void CCalibrProcess::Step()
 {
-    if (run_.active == 0)
+    if (run_.active == 0) {
+        // Under a judgement's box only the measurement's end reaches the run: it ends the run
+        // there and then, panel and all, for the answer can no longer go on with it.
+        if (run_.asking && !run_.endedWhileAsking && control_.SystemState() == 0) {
+            run_.endedWhileAsking = true;
+            Finish(true, false);
+        }
         return;
+    }
     const std::uint32_t state = control_.SystemState();
     if (state == 3)
         return;
+    // The measurement ended the run; the panel is the frame's, which keeps a noise test armed
+    // for the next measurement.
     if (state == 0) {
         Finish(false, false);
         return;
@@ -743,11 +791,14 @@ void CCalibrProcess::NoiseTick()
     if (s.aslCheckOn != 0)
         do
             r = judge_.EvalNoiseTest(true);
-        while (r >= 0);
-    if (r == CCalibrJudge::kPassed && s.stdCheckOn != 0)
+        while (r >= 0 && run_.active != 0);
+    if (r == CCalibrJudge::kPassed && s.stdCheckOn != 0 && run_.active != 0)
         do
             r = judge_.EvalNoiseTest(false);
-        while (r >= 0);
+        while (r >= 0 && run_.active != 0);
+    // The measurement ended under a question, and the run with it.
+    if (run_.active == 0)
+        return;
 
     if (Interrupted(r)) {
         SetFlagBits(7, false);
@@ -793,8 +844,11 @@ void CCalibrProcess::NoiseTick()
         host_.SetPanelState(-1, -1, 1, -1);
         return;
     }
-    if (s.thresholdAfterTest != 0)
+    if (s.thresholdAfterTest != 0) {
         avgThreshold_ = setThreshold_;
+        keepFoundThreshold_ = setThreshold_ != 0;
+        foundThreshold_ = setThreshold_;
+    }
     if (stage_ == kFinishing)
         Deactivate();
     else
@@ -862,6 +916,9 @@ void CCalibrProcess::EmitterDone(std::uint32_t phase)
         }
         const std::uint32_t channel = std::uint32_t(EmitterChannel());
         const int r = judge_.EvalPrelimCalibr(memberIndex_[channel], results_.GetChannelPackState(channel));
+        // The measurement ended under the question, and the run with it.
+        if (run_.active == 0)
+            return;
         if (Interrupted(r)) {
             SetStateBits(kPrelimBit);
             Marker(kPrelimStopped, s.testMarkers);
@@ -926,6 +983,7 @@ void CCalibrProcess::AllEmittersDone(std::uint32_t)
         host_.StartCalibrationCommand();
         return;
     }
+    PutBackChannels();
     results_.SetRunState(0, kKeep, kKeep, kKeep);
     host_.SetPanelState(0, -1, -1, -1);
     host_.RestoreProfile();
@@ -946,8 +1004,11 @@ void CCalibrProcess::JudgeCalibration()
     }
     int r = CCalibrJudge::kPassed;
     bool excluded = false;
-    while ((r = judge_.EvalCalibration(tables)) >= 0)
+    while ((r = judge_.EvalCalibration(tables)) >= 0 && run_.active != 0)
         excluded = true;
+    // The measurement ended under the question, and the run with it.
+    if (run_.active == 0)
+        return;
     // Statistics gathered with a channel that has since been excluded are judged again.
     if (Passed(r) && excluded)
         r = CCalibrJudge::kRepeat;
@@ -973,6 +1034,9 @@ void CCalibrProcess::JudgeCalibration()
     ClearStateBits(kPrelimBit | kCalibrBit);
     countdown_ = 2;
     stage_ = kPrelimStarting;
+    // Without the restore the operator keeps what the calibration ran on.
+    if (s.restoreGainThreshold == 0)
+        beforeNoiseTest_.clear();
     Finish(true, true);
     if (s.restoreGainThreshold != 0)
         RestoreChannelSettings();

@@ -112,6 +112,11 @@ private:
     void SetThreshold(float dB);
     void SetCalibParams(std::int32_t amplitude);
     void RestoreChannelSettings();
+    // Each member's gain and threshold as the noise test found them, and the kernel's
+    // automatic-threshold parameters, are put back when the run that the test began ends,
+    // however it ends, so that no later measurement runs on the test's settings.
+    void KeepChannelsBeforeNoiseTest();
+    void PutBackChannels();
     void SetFlagBits(std::uint32_t mask, bool clear);
     void Finish(bool stopWindow, bool announce);
     void FinishRun(bool stopWindow, bool announce);
@@ -154,6 +159,16 @@ private:
     std::int32_t avgGain_ = 0, setGain_ = 0;
     int savedAthParams_[5] = {};
     bool athSaved_ = false;
+    struct ChannelSetting {
+        std::uint32_t channel = 0;
+        std::uint32_t gain = 0;
+        float thresholdDb = 0;
+    };
+    std::vector<ChannelSetting> beforeNoiseTest_;
+    // A passed test that ended its run leaves the threshold it set, when the settings ask
+    // for one, on the members' own gains.
+    bool keepFoundThreshold_ = false;
+    float foundThreshold_ = 0;
     std::vector<std::uint32_t> members_, emitters_, fixed_;
     std::vector<std::int32_t> memberIndex_, emitterIndex_, fixedIndex_;
     std::int32_t emitter_ = -1;

@@ -24,4 +24,10 @@ struct CalibrRunState {
     std::vector<CalibrMember> members;
     std::int32_t seconds = 0;
     int active = 1;
+    // A judgement's box is open: the ticks stay out of the stage but still see the
+    // measurement end.
+    bool asking = false;
+    // The measurement ended while the box was open, which ended the run: its answer decides
+    // nothing and the run stays inactive.
+    bool endedWhileAsking = false;
 };

@@ -83,6 +83,9 @@ void CVesselPlotDlg::ShowPoint(std::size_t point)
     const TAG_LOC_SENSOR& p = d_.sensors[point];
     coordX_ = p.x - d_.surface.originShiftXMm;
     coordY_ = p.y - d_.surface.originShiftYMm;
+    // The Coordinates group names the point: its place goes with it.
+    entryX_ = coordX_;
+    entryY_ = coordY_;
     channelNumber_ = std::uint32_t(p.channel) + 1;
     auto* channel = item<QComboBox>(IDC_CHANNEL_COMBO);
     channel->setCurrentIndex(channel->findData(p.channel));

@@ -379,15 +379,60 @@ PlanePoint CVesselSchemeDlg::SchemeAt(int x, int y) const
     return {RoundToInt((x - kLeft) / xScale_ - xOffset_), RoundToInt(yOffset_) - RoundToInt((y - kTop) / yScale_)};
 }
 
+int CVesselSchemeDlg::MarkAt(int x, int y) const
+{
+    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
+        if (SensorToPlot(i, x, y) && !SameAsItsSensor(i))
+            return int(i);
+    return -1;
+}
+
+int CVesselSchemeDlg::NamedSensor(std::size_t point) const
+{
+    if (point < d_.sensorCount)
+        return int(point);
+    if (point >= d_.sensors.size())
+        return -1;
+    for (std::size_t i = 0; i < d_.sensorCount && i < d_.sensors.size(); ++i)
+        if (d_.sensors[i].channel == d_.sensors[point].channel)
+            return int(i);
+    return -1;
+}
+
+bool CVesselSchemeDlg::SameAsItsSensor(std::size_t point) const
+{
+    if (point < d_.sensorCount)
+        return false;
+    const int sensor = NamedSensor(point);
+    if (sensor < 0)
+        return false;
+    const TAG_LOC_SENSOR &p = d_.sensors[point], &s = d_.sensors[std::size_t(sensor)];
+    return p.x == s.x && p.y == s.y;
+}
+
+void CVesselSchemeDlg::SelectPoint(std::size_t sensor)
+{
+    auto* points = item<QComboBox>(IDC_POINTS);
+    const int entry = points->findData(int(sensor));
+    if (entry < 0)
+        return;
+    points->setCurrentIndex(entry);
+    OnPointSelChange();
+}
+
 void CVesselSchemeDlg::MouseDown(int x, int y)
 {
-    for (std::size_t i = 0; i < d_.sensors.size() && (i < d_.sensorCount || zoneEditing_); ++i) {
-        if (!SensorToPlot(i, x, y))
-            continue;
-        const TAG_LOC_SENSOR& p = d_.sensors[i];
-        if (!zoneEditing_) {
-            if (!CanDrag(i) || !updateData(true))
-                continue;
+    if (!zoneEditing_) {
+        // A sensor that may move is dragged; any other mark selects the sensor it is named
+        // for, so that the list and the coordinates follow what the operator pointed at.
+        const int hit = MarkAt(x, y);
+        if (hit < 0)
+            return;
+        const std::size_t i = std::size_t(hit);
+        if (i < d_.sensorCount && CanDrag(i)) {
+            if (!updateData(true))
+                return;
+            const TAG_LOC_SENSOR& p = d_.sensors[i];
             draggedIndex_ = std::int32_t(i);
             draggedChannel_ = p.channel;
             draggedKind_ = p.kind;
@@ -397,6 +442,14 @@ void CVesselSchemeDlg::MouseDown(int x, int y)
             updateData(false);
             return;
         }
+        if (const int sensor = NamedSensor(i); sensor >= 0)
+            SelectPoint(std::size_t(sensor));
+        return;
+    }
+    for (std::size_t i = 0; i < d_.sensors.size(); ++i) {
+        if (!SensorToPlot(i, x, y))
+            continue;
+        const TAG_LOC_SENSOR& p = d_.sensors[i];
         if (ZoneCount() != 0 && GetSensorValue(std::int32_t(i)) != 0) {
             cornerDrag_ = true;
             draggedChannel_ = p.channel;
@@ -422,9 +475,9 @@ void CVesselSchemeDlg::MouseMove(int x, int y)
         Redraw();
         return;
     }
-    bool over = false;
-    for (std::size_t i = 0; i < d_.sensors.size() && !over; ++i)
-        over = SensorToPlot(i, x, y) && (zoneEditing_ ? GetSensorValue(std::int32_t(i)) != 0 : i < d_.sensorCount);
+    bool over = !zoneEditing_ && MarkAt(x, y) >= 0;
+    for (std::size_t i = 0; i < d_.sensors.size() && zoneEditing_ && !over; ++i)
+        over = SensorToPlot(i, x, y) && GetSensorValue(std::int32_t(i)) != 0;
     if (over)
         Picture()->setCursor(Qt::PointingHandCursor);
     else
@@ -606,8 +659,10 @@ void CVesselSchemeDlg::DrawPoints(GdiCanvas& dc) const
     if (zoneEditing_)
         for (std::size_t zone = 0; zone < ZoneCount(); ++zone)
             FillCell(dc, zone);
+    // A point the picture adds where its own sensor stands is that sensor: one mark, one name.
     for (std::size_t i = d_.sensorCount; i < d_.sensors.size(); ++i)
-        DrawSensor(dc, i, PointTag(i));
+        if (!SameAsItsSensor(i))
+            DrawSensor(dc, i, PointTag(i));
     for (std::size_t i = 0; i < d_.sensorCount && i < d_.sensors.size(); ++i)
         DrawSensor(dc, i, 0);
     if (zoneEditing_ && ZoneCount() != 0)

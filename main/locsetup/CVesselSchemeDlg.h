@@ -81,6 +81,8 @@ public:
 
     // Draws the picture again.
     void Redraw();
+    // The whole picture of the given size into a canvas.
+    virtual void DrawPicture(GdiCanvas& dc, int width, int height) const = 0;
 
     // The mouse in the picture's pixels: outside zone editing a sensor is dragged (as the
     // derived dialog moves it), in zone editing a corner of the current zone is dropped on
@@ -90,12 +92,19 @@ public:
     void MouseUp(int x, int y);
     // The scheme point under a picture pixel.
     PlanePoint SchemeAt(int x, int y) const;
+    // The point whose mark is under a picture pixel (a sensor before the points the picture
+    // adds), -1 for none.
+    int MarkAt(int x, int y) const;
+    // The sensor a point's mark is named for: itself, or the sensor whose copy or image it
+    // is; -1 for none.
+    int NamedSensor(std::size_t point) const;
+    // Whether an added point stands where its own sensor does, so that it is that sensor.
+    bool SameAsItsSensor(std::size_t point) const;
 
 protected:
     bool onInitDialog() override;
     void doDataExchange(DataExchange& dx) override;
 
-    virtual void DrawPicture(GdiCanvas& dc, int width, int height) const = 0;
     // Names the current zone's corners in the zone text and draws the picture again.
     virtual void ShowCurrentZone();
     virtual void CalcScale() = 0;
@@ -120,6 +129,8 @@ protected:
 
     // The point selected in the points list, −1 with none.
     int SelectedPoint() const;
+    // The sensor selected in the points list and shown as when the operator picks it there.
+    void SelectPoint(std::size_t sensor);
     std::string PointName(std::size_t point, std::uint32_t tag) const;
     // The grid lines of the picture area with their labels (x and y from the origin, in the
     // length unit): the axes, seven lines each way.

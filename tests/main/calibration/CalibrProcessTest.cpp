@@ -12,11 +12,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
 
 constexpr std::uint32_t kChannels = 3;
+
+// The operator's boxes as the program shows them: the frame's second ticks go on under an
+// open box (`underBox` runs there), and the scripted prompt answers and keeps the record.
+class TickingPrompt final : public plat::IUserPrompt {
+public:
+    explicit TickingPrompt(plat::ScriptedPrompt& record) : record_(record) {}
+    int messageBox(const std::string& text, const std::string& caption, unsigned type) override
+    {
+        if (underBox)
+            underBox();
+        return record_.messageBox(text, caption, type);
+    }
+    std::function<void()> underBox;
+
+private:
+    plat::ScriptedPrompt& record_;
+};
 
 // Three members 500 mm apart on a line, each an emitter; a calibrator that is on fires once
 // a tick: a hit of amplitude 0 on its own channel and, after distance / velocity, a weaker
@@ -52,7 +71,7 @@ protected:
         config.lists[0] = {0, 1, 2};
         config.lists[1] = {0, 1, 2};
         process = std::make_unique<CCalibrProcess>(
-            CCalibrProcess::Services{hits, kernel, control, results, view, host, prompt, sorvikStrings()});
+            CCalibrProcess::Services{hits, kernel, control, results, view, host, boxes, sorvikStrings()});
         process->Configure(config);
         process->CalculateAll();
     }
@@ -119,6 +138,7 @@ protected:
     RecordingView view;
     FakeCalibrRunHost host;
     plat::ScriptedPrompt prompt{plat::IDCANCEL};
+    TickingPrompt boxes{prompt};
     std::unique_ptr<CCalibrProcess> process;
     std::uint32_t now = 100;
 };
@@ -306,6 +326,110 @@ TEST_F(CalibrProcessTest, ZeroDurationAndCountsFromAFileCountAsOne)
     RunToEnd(60);
     EXPECT_EQ(control.events.front(), 42u);
     EXPECT_EQ(process->Run().active, 0);
+}
+
+// However the noise test ends before it passes (Cancel at its question, the measurement's
+// stop, the measurement's stop while the question is open, Stop on the panel), each member's
+// gain and threshold are as before it, the kernel's automatic-threshold parameters too; the
+// run's own ends show the panel stopped, the one under the question at once.
+TEST_F(CalibrProcessTest, ANoiseTestEndedEarlyPutsEachChannelsGainAndThresholdBack)
+{
+    enum class End { CancelAtQuestion, MeasurementStopped, StoppedUnderQuestion, PanelStop };
+    for (const End end : {End::CancelAtQuestion, End::MeasurementStopped, End::StoppedUnderQuestion, End::PanelStop}) {
+        SCOPED_TRACE(int(end));
+        const bool asked = end == End::CancelAtQuestion || end == End::StoppedUnderQuestion;
+        control.state = 1;
+        const int ath[5] = {1, 2, 3, 4, 5};
+        std::copy(ath, ath + 5, control.ath);
+        const std::size_t questions = prompt.count();
+        kernel.noise[2] = {asked ? 46.0f : 26.0f, 1.1f};
+        const std::map<std::uint32_t, std::uint32_t> gains{{0, 34}, {1, 36}, {2, 38}};
+        const std::map<std::uint32_t, float> thresholds{{0, 46.06f}, {1, 40.5f}, {2, 44.25f}};
+        control.gains = gains;
+        control.thresholds = thresholds;
+        control.events.clear();
+        settings.autoStartTest = 0;
+        Build();
+        // The measurement reaches its limit while the question is open; the frame's tick
+        // comes meanwhile.
+        std::vector<int> panelUnderBox;
+        std::map<std::uint32_t, std::uint32_t> gainsUnderBox;
+        boxes.underBox = [&] {
+            if (end != End::StoppedUnderQuestion)
+                return;
+            control.state = 0;
+            process->Step();
+            gainsUnderBox = control.gains;
+            panelUnderBox = host.panel.empty() ? std::vector<int>{} : host.panel.back();
+        };
+        StartFromPanel();
+        ASSERT_EQ(control.gains[0], 60u) << "the test runs on its own gain";
+        for (int tick = 0; tick < 5; ++tick)
+            Tick();
+        if (end == End::MeasurementStopped)
+            control.state = 0;
+        if (end == End::PanelStop)
+            process->SetRunMode(0, -1, -1, -1);
+        RunToEnd();
+        EXPECT_EQ(prompt.count(), questions + (asked ? 1 : 0));
+        EXPECT_EQ(process->Run().active, 0);
+        EXPECT_EQ(control.gains, gains);
+        for (const auto& [channel, dB] : thresholds)
+            EXPECT_FLOAT_EQ(control.thresholds[channel], dB) << "channel " << channel;
+        EXPECT_EQ(std::vector<int>(control.ath, control.ath + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+        // Without a question open the frame decides about the panel after the measurement's
+        // stop (it keeps a noise test armed for the next one).
+        if (end != End::MeasurementStopped) {
+            ASSERT_FALSE(host.panel.empty());
+            EXPECT_EQ(host.panel.back()[0], 0) << "the panel shows the run stopped";
+        }
+        EXPECT_EQ(host.captions.back(), "Channel calibration");
+        if (end == End::StoppedUnderQuestion) {
+            // Ended there and then, not when the question was answered.
+            EXPECT_EQ(gainsUnderBox, gains);
+            ASSERT_FALSE(panelUnderBox.empty());
+            EXPECT_EQ(panelUnderBox[0], 0);
+            EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34})) << "the answer decides nothing";
+        }
+        boxes.underBox = {};
+        process.reset();
+        host.panel.clear();
+    }
+}
+
+// A passed test that ends its run leaves the threshold it found, on the members' own gains.
+TEST_F(CalibrProcessTest, APassedNoiseTestLeavesItsThresholdOnTheChannelsOwnGains)
+{
+    control.gains = {{0, 34}, {1, 36}, {2, 38}};
+    settings.autoStartTest = 0;
+    Build();
+    StartFromPanel();
+    RunToEnd();
+    EXPECT_EQ(control.events, (std::vector<std::uint32_t>{34, 35}));
+    EXPECT_EQ(control.gains, (std::map<std::uint32_t, std::uint32_t>{{0, 34}, {1, 36}, {2, 38}}));
+    for (std::uint32_t c = 0; c < kChannels; ++c)
+        EXPECT_FLOAT_EQ(control.thresholds[c], 12.0f + 25.0f) << c;
+    EXPECT_EQ(std::vector<int>(control.ath, control.ath + 5), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// A stage the passed test chains into runs on the test's gain, as before; the chain's end
+// puts the members' own gains and thresholds back, also when it is cut short.
+TEST_F(CalibrProcessTest, AChainedCalibrationRunsOnTheTestsGainAndItsEndPutsTheChannelsBack)
+{
+    control.gains = {{0, 34}, {1, 36}, {2, 38}};
+    control.thresholds = {{0, 46.0f}, {1, 41.0f}, {2, 44.0f}};
+    Build();
+    StartFromPanel();
+    int ticks = 0;
+    while (process->Stage() != CCalibrProcess::kPrelimStarting && ticks++ < 50)
+        Tick();
+    ASSERT_EQ(process->Stage(), CCalibrProcess::kPrelimStarting);
+    EXPECT_EQ(control.gains[1], 60u) << "the preliminary calibration hears on the test's gain";
+    Tick();
+    process->SetRunMode(0, -1, -1, -1);
+    RunToEnd();
+    EXPECT_EQ(control.gains, (std::map<std::uint32_t, std::uint32_t>{{0, 34}, {1, 36}, {2, 38}}));
+    EXPECT_EQ(control.thresholds, (std::map<std::uint32_t, float>{{0, 46.0f}, {1, 41.0f}, {2, 44.0f}}));
 }
 
 TEST_F(CalibrProcessTest, AStoppedSystemEndsTheRunAtOnceAndAPausedOneWaits)

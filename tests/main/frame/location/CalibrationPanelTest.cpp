@@ -556,6 +556,107 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     EXPECT_EQ(loc_test::FrameWindowsOf<CLocPlotWnd>(*frame), 0);
 }
 
+// A noise test whose question is open when the measurement reaches its limit, then answered
+// Cancel, as an operator meets it against the modules: the measurement's end ends the run
+// there and then, so the panel shows it stopped and every channel is back on its own gain and
+// threshold while the question still waits; the Cancel changes nothing, and the next
+// measurement starts on the channels' own settings.
+TEST_F(CalibrationPanelTest, ANoiseTestEndedByTheMeasurementsLimitUnderItsQuestionPutsTheChannelsBack)
+{
+    HeldPrompt operatorBoxes(prompt);
+    ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
+    CKernel& kernel = program->Kernel();
+    host->OpenCalibrFile(WriteScheme({}, false, [](TAG_CLB_SETTINGS& s) {
+                             s.noiseTestOn = 1;
+                             s.noiseDuration = 4;
+                             s.noiseCountedTime = 2;
+                             s.aslCheckOn = 1;
+                             s.aslMinOn = s.aslMaxOn = 0;
+                             s.aslDeltaOn = 1;
+                             s.aslDelta = 3;
+                             s.threeSigmaOn = s.chauvenetOn = 0;
+                             s.stdCheckOn = 0;
+                             s.autoStartTest = 0;
+                         }),
+                         0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Prepare(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    // Each channel's gain and threshold as the operator set them before the test.
+    std::vector<std::uint32_t> gains;
+    std::vector<float> thresholds;
+    for (std::uint32_t c = 0; c < kChannels; ++c) {
+        gains.push_back(kernel.H_GetChannelGain(c));
+        thresholds.push_back(kernel.H_GetChanneldBThresh(int(c)));
+    }
+    ASSERT_NE(run->ClbSettingsOf().noiseTestGain, gains[0]) << "the test runs on a gain of its own";
+    // The fourth channel's noise stands 20 dB above the others'.
+    emu::HitOptions quiet = HitsOnEveryChannel(kChannels, 10, 3);
+    quiet.maxHits = 1;
+    quiet.averagePeriodMs = 500;
+    quiet.noiseLevels = {20, 20, 20, 200};
+    emulator->startHits(quiet);
+
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    std::uint32_t gainAtQuestion = 0;
+    bool stoppedUnderQuestion = false, gainsBackUnderQuestion = false, stopEnabledUnderQuestion = true;
+    HeldPrompt::Hold verdict;
+    verdict.prefix = "Suspicious signal level obtained";
+    verdict.opened = [&] {
+        gainAtQuestion = kernel.H_GetChannelGain(0);
+        // Hits pour in now: the measurement reaches its limit under the question.
+        emulator->stopHits();
+        emu::HitOptions busy = quiet;
+        busy.maxHits = 0;
+        busy.ratePerChannel = 400;
+        emulator->startHits(busy);
+    };
+    QElapsedTimer sinceStop;
+    verdict.released = [&] {
+        if (kernel.GetSystemState() != 0)
+            return false;
+        if (!sinceStop.isValid())
+            sinceStop.start();
+        stoppedUnderQuestion = panel.Run() == CalibrPanelCommands::kStopped && run->Run().active == 0;
+        gainsBackUnderQuestion = true;
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            gainsBackUnderQuestion = gainsBackUnderQuestion && kernel.H_GetChannelGain(c) == gains[c];
+        stopEnabledUnderQuestion = ButtonEnabled(*frame, main_cmd::CalibrStop);
+        // Two of the frame's second ticks at most after the stop, or the operator gives up.
+        return (stoppedUnderQuestion && gainsBackUnderQuestion) || sinceStop.elapsed() > 5000;
+    };
+    verdict.answer = plat::IDCANCEL;
+    operatorBoxes.Add(verdict);
+
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    ASSERT_TRUE(sinceStop.isValid()) << "the measurement stopped under the question:\n" << Questions();
+
+    EXPECT_EQ(gainAtQuestion, run->ClbSettingsOf().noiseTestGain) << "the question came during the test";
+    EXPECT_TRUE(stoppedUnderQuestion) << "the run ended with the measurement: " << run->Caption();
+    EXPECT_TRUE(gainsBackUnderQuestion);
+    EXPECT_FALSE(stopEnabledUnderQuestion) << "the panel offers no Stop for a run that ended";
+
+    // Answered, the question changes nothing: the run stays ended, the channels their own.
+    QTest::qWait(2500);
+    EXPECT_EQ(run->Run().active, 0);
+    EXPECT_EQ(run->Caption(), "Channel calibration");
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
+    for (std::uint32_t c = 0; c < kChannels; ++c) {
+        EXPECT_EQ(kernel.H_GetChannelGain(c), gains[c]) << "channel " << c + 1;
+        EXPECT_NEAR(kernel.H_GetChanneldBThresh(int(c)), thresholds[c], 0.05) << "channel " << c + 1;
+    }
+    EXPECT_EQ(operatorBoxes.Deepest(), 1) << "a box on the question:\n" << Questions();
+    if (QWidget* bar = frame->findChild<CCalibrPanel*>())
+        SaveRendering(*bar, RenderPath("calibr_panel_after_noise_limit.png"));
+    SaveRendering(*frame, RenderPath("calibr_frame_after_noise_limit.png"));
+}
+
 // More channels than the channel panel shows at once.
 class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {
 protected:

@@ -9,11 +9,19 @@
 #include "main/locsetup/CConeVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CSensorSelectDlg.h"
+#include "main/locsetup/CSphereSchemeDlg.h"
+#include "main/locsetup/CVesselPlotDlg.h"
+#include "common/ui/CanvasWidget.h"
+#include "common/ui/RecordingCanvas.h"
+#include "tests/support/SaveRendering.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -116,6 +124,144 @@ TEST_F(LocationSetupTest, ANewLocationsConeGetsItsChannelsThroughTheConeDialogsC
     EXPECT_EQ(detailed.Sensors.size(), shown.sensors.size());
     EXPECT_EQ(detailed.CellCount, shown.cells.cellCount);
     EXPECT_EQ(detailed.Triangles.size(), shown.cells.triangles.size());
+}
+
+// A new location's sphere of 2000 mm with four sensors, the first at the top, the last at
+// the bottom and the two others in one belt, laid out on its gores by Details. Whatever the
+// operator picks, in the points list or on the picture, the Coordinates group names that
+// point and reads where the picture draws it; each mark has one name, and a mark clicked
+// selects the sensor it is named for.
+TEST_F(LocationSetupTest, ASpheresDetailsListPictureAndSelectionAgree)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    const fs::path data = DataFolder();
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        return FillDetails(d, data, "Ball.qrd", 100);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+    std::vector<std::string> names;
+    for (std::uint32_t c = 0; c < kChannels; ++c)
+        names.push_back(program.Kernel().H_GetChanString(c, 0, 1, -1));
+
+    // Select: every channel, the first on top, the last at the bottom, one belt.
+    DialogRunner::ScopedScript pick("CSensorSelectDlg", [&](QDialog& d) {
+        auto& select = static_cast<CSensorSelectDlg&>(d);
+        Click(select, CSensorSelectDlg::IDC_ADD_ALL);
+        return DialogRunner::pressOk(select);
+    });
+    DialogRunner::ScopedScript sphere("CSphereSchemeDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CSphereSchemeDlg&>(d);
+        Click(dialog, CSphereSchemeDlg::IDC_CHANGE);
+        dialog.item<QLineEdit>(CSphereSchemeDlg::IDC_BELTS)->setText("1");
+        for (bool top : {true, false}) {
+            QComboBox* pole = dialog.Pole(top);
+            const int entry = pole->findText(QString::fromStdString(names[top ? 0 : kChannels - 1]));
+            pole->setCurrentIndex(entry);
+            emit pole->activated(entry);
+        }
+        return DialogRunner::pressOk(dialog);
+    });
+
+    // What the dialog shows of a point: its name in the list, and the Coordinates group's
+    // channel number, X and Y.
+    struct Shown {
+        std::string name, channel, x, y;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto show = [](std::ostream& out, const Shown& s) -> std::ostream& {
+        return out << s.name << " [" << s.channel << "] " << s.x << ", " << s.y;
+    };
+    std::vector<std::pair<Shown, Shown>> picked, clicked; // (as shown, as the point is)
+    std::vector<std::string> labelsAt; // two names at one place
+    std::size_t sensorCount = 0, marks = 0;
+    DialogRunner::ScopedScript gores("CVesselPlotDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CVesselPlotDlg&>(d);
+        dialog.resize(1000, 640);
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        sensorCount = dialog.SensorCount();
+        QComboBox* list = dialog.item<QComboBox>(CVesselPlotDlg::IDC_POINTS);
+        const auto shown = [&] {
+            return Shown{list->currentText().toStdString(), dialog.itemText(CVesselPlotDlg::IDC_CHANNEL_TEXT),
+                         dialog.itemText(CVesselPlotDlg::IDC_ENTRY_X), dialog.itemText(CVesselPlotDlg::IDC_ENTRY_Y)};
+        };
+        const auto actual = [&](const std::string& name) {
+            const int point = list->itemData(list->findText(QString::fromStdString(name))).toInt();
+            const TAG_LOC_SENSOR& p = dialog.Points().at(std::size_t(point));
+            return Shown{name, std::to_string(p.channel + 1), std::to_string(p.x), std::to_string(p.y)};
+        };
+        for (int entry = 0; entry < list->count(); ++entry) {
+            list->setCurrentIndex(entry);
+            emit list->activated(entry);
+            picked.emplace_back(shown(), actual(list->currentText().toStdString()));
+        }
+
+        // The picture as drawn: each mark with its name above it.
+        RecordingCanvas drawn;
+        static_cast<CVesselSchemeDlg&>(dialog).DrawPicture(drawn, dialog.Picture()->width(), dialog.Picture()->height());
+        std::map<std::pair<int, int>, std::string> names;
+        for (const auto& text : drawn.primitives(GdiCanvas::Shape::Text))
+            names[{text.points[0].x, text.points[0].y}] += text.text;
+        std::map<std::pair<int, int>, int> atPlace;
+        for (const auto& mark : drawn.primitives(GdiCanvas::Shape::Ellipse)) {
+            const GdiPoint corner = mark.points[0];
+            if (++atPlace[{corner.x, corner.y}] == 2)
+                labelsAt.push_back(names[{corner.x, corner.y - 18}]);
+        }
+        // Each mark clicked at its centre, the name above it read as the picture shows it.
+        for (const auto& [corner, count] : atPlace) {
+            ++marks;
+            const std::string label = names[{corner.first, corner.second - 18}];
+            QTest::mouseClick(dialog.Picture(), Qt::LeftButton, {}, QPoint(corner.first + 5, corner.second + 5));
+            const Shown now = shown();
+            Shown named = actual(label.substr(0, label.find('(')));
+            clicked.emplace_back(now, named);
+            // A sensor's own mark reads where it is drawn.
+            if (label.find('(') == std::string::npos) {
+                const int point = list->itemData(list->findText(QString::fromStdString(label))).toInt();
+                const GdiPoint at = dialog.PlotOffsets(dialog.Points().at(std::size_t(point)));
+                EXPECT_EQ(std::make_pair(at.x + 5, at.y + 20), corner) << label << " is drawn where it is";
+            }
+        }
+        SaveRendering(dialog, RenderPath("sphere_details.png"));
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        Click(dialog, CLinearLocSetupDlg::IDC_ADD);
+        QTreeWidget* groups = dialog.GroupList();
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(0)).center());
+        auto* type = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_TYPE);
+        type->setCurrentIndex(LOC_SPHERE);
+        emit type->activated(LOC_SPHERE);
+        dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_WIDTH)->setText("2000");
+        Click(dialog, CLinearLocSetupDlg::IDC_SELECT);
+        Click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
+        return DialogRunner::pressCancel(dialog);
+    });
+    FindAction(*frame, "&New location")->trigger();
+    ASSERT_EQ(sensorCount, 4u) << Questions();
+
+    ASSERT_EQ(picked.size(), 4u);
+    for (const auto& [seen, point] : picked) {
+        std::ostringstream a, b;
+        show(a, seen);
+        show(b, point);
+        EXPECT_TRUE(seen == point) << "picked in the list: " << a.str() << "; the point: " << b.str();
+    }
+    EXPECT_TRUE(labelsAt.empty()) << "two marks at one place, named " << ::testing::PrintToString(labelsAt);
+    // Both poles, the pole copies of the second gore, both belt sensors and the second
+    // sensor's image on the last gore's right edge.
+    EXPECT_EQ(marks, 7u);
+    for (const auto& [seen, named] : clicked) {
+        std::ostringstream a, b;
+        show(a, seen);
+        show(b, named);
+        EXPECT_TRUE(seen == named) << "clicked the mark of " << b.str() << "; shown: " << a.str();
+    }
 }
 
 } // namespace
