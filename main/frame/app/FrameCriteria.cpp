@@ -52,7 +52,9 @@ void FrameCriteria::OnAmpCriterion()
     dialog.GetSettings(criterion);
     m_ampCriterion.SetCriterion(criterion);
     Publish();
-    if (m_frame.IsReplaying() && criterion.shown != 0 && locationInUse && locationInUse() && reloadDataFile)
+    // A reviewed file stays loaded after its reading is over: it is read again then too.
+    if (m_app.Kernel().m_bDataLoaded != 0 && criterion.shown != 0 && locationInUse && locationInUse() &&
+        reloadDataFile)
         reloadDataFile();
 }
 
@@ -130,9 +132,12 @@ void FrameCriteria::OnClassEntropy()
     if (m_stat.changed != 0)
         window->UpdateAxisTitles();
     const bool started = measurementStarted && measurementStarted();
-    if (!m_frame.IsReplaying() && (kernel.GetSystemState() != 0 || started))
+    // A reviewed file stays loaded once its reading is over: the window is filled by reading
+    // it again, not by the measurement.
+    const bool loaded = kernel.m_bDataLoaded != 0;
+    if (!loaded && (kernel.GetSystemState() != 0 || started))
         window->StartEvaluation(m_frame.MeasHeader());
-    if (m_frame.IsReplaying() && m_stat.changed != 0 && reloadDataFile)
+    if (loaded && m_stat.changed != 0 && reloadDataFile)
         reloadDataFile();
 }
 

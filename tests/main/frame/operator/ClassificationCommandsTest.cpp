@@ -15,10 +15,18 @@
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/model/IGraphHost.h"
+#include "main/post/criteria/CEntropyWnd.h"
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "tests/main/post/PostFiles.h"
 
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
+#include "main/datafiles/CFileImageView.h"
+#include "platform/BinaryFile.h"
+
 #include <QListWidget>
+
+#include <map>
 
 #include <algorithm>
 
@@ -329,6 +337,123 @@ TEST_F(ClassificationCommandsTest, TheLocallyDynamicCriterionWeighsTheEventsAgai
     SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion-running.png"));
     emulator->stopHits();
     Trigger(main_cmd::Stop);
+}
+
+} // namespace
+
+namespace {
+
+// A measurement recorded from the emulator, then opened for review as the operator does.
+class RecordedClassificationTest : public OperatorTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4502)); }
+
+    void Record(const QString& name, std::uint64_t hits)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(name, {}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+        Trigger(main_cmd::Start);
+        StartHits(400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > hits; }, kTimeoutMs));
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    }
+
+    void Review(const std::filesystem::path& file)
+    {
+        CKernel& kernel = program->Kernel();
+        chooser.picks = {file};
+        ASSERT_TRUE(WhileShown(
+            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+            [&] { Trigger(main_cmd::DataOpen); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+    }
+
+    // The samples the file's hits per channel give, without overlap.
+    std::uint32_t ExpectedSamples(std::uint32_t perSample)
+    {
+        std::map<std::uint16_t, std::uint32_t> hits;
+        const std::filesystem::path file = DataFolder() / "stat.qrd";
+        std::uint64_t first = 0;
+        {
+            BinaryFile data(file, BinaryFile::Mode::Read);
+            CFileImageView image;
+            EXPECT_EQ(image.Read(data, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)), CFileImageView::Result::Ok);
+            first = image.End();
+        }
+        for (const ReadRecord& r : Records(TempDir::ReadAll(file), first))
+            if (r.kind == 5)
+                ++hits[HitOf(r).channel];
+        std::uint32_t samples = 0;
+        for (const auto& [channel, count] : hits)
+            samples += count / perSample + (count % perSample >= 16 ? 1 : 0);
+        return samples;
+    }
+
+    // Every point lies on the entropy scale, its amplitude among the file's, and shows where
+    // it lies.
+    void ExpectPointsDrawn(CGraphFrameWnd& window, const char* rendering)
+    {
+        CGraphWnd& graph = *window.Graph();
+        graph.RepaintNow();
+        const QImage image = graph.canvas().image().copy();
+        SaveRendering(window, RenderPath(rendering));
+        const QRgb background = image.pixel(graph.canvas().LPtoDP({graph.ToLogicalX(50.0), graph.ToLogicalY(950.0)}).x,
+                                            graph.canvas().LPtoDP({graph.ToLogicalX(50.0), graph.ToLogicalY(950.0)}).y);
+        int drawn = 0;
+        int points = 0;
+        for (const GraphSeries& s : graph.Model().Series())
+            for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i) {
+                const PointXY p = s.points[i];
+                ++points;
+                EXPECT_GT(p.x, 0.0);
+                EXPECT_LE(p.x, 1000.0);
+                EXPECT_GT(p.y, 0.0);
+                EXPECT_LT(p.y, 1000.0);
+                const GdiPoint at = graph.canvas().LPtoDP({graph.ToLogicalX(p.x), graph.ToLogicalY(p.y)});
+                drawn += image.valid(at.x, at.y) && image.pixel(at.x, at.y) != background;
+            }
+        EXPECT_EQ(drawn, points) << "each point drawn where it lies";
+    }
+
+    std::uint32_t Points(CGraphFrameWnd& window)
+    {
+        std::uint32_t points = 0;
+        for (const GraphSeries& s : window.Graph()->Model().Series())
+            points += s.count;
+        return points;
+    }
+};
+
+// The operator reviews a recorded file and asks for the statistical criterion: every sample of
+// the file is a point, drawn where its entropy and its amplitude put it; opening the file
+// again evaluates it afresh.
+TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfAReviewedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+        static_cast<CStatCriterionDlg&>(d).checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+        return DialogRunner::pressOk(d);
+    });
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::StatisticCriterion);
+    }
+    CEntropyWnd* window = host->Criteria()->EntropyWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    // 64 hits a sample, no overlap: each channel's hits give that many samples, its rest of
+    // 16 or more one short sample more.
+    const std::uint32_t expected = ExpectedSamples(64);
+    ASSERT_GT(expected, 10u);
+    EXPECT_EQ(Points(*window), expected) << Questions();
+    ExpectPointsDrawn(*window, "operator-stat-criterion-recorded.png");
+
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    EXPECT_EQ(Points(*window), expected) << "opened again, the file is evaluated afresh";
+    ExpectPointsDrawn(*window, "operator-stat-criterion-reopened.png");
 }
 
 } // namespace
