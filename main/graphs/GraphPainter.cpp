@@ -343,10 +343,15 @@ void GraphPainter::Paint()
     case graph_kind::HISTOGRAM: Histogram(); break;
     case graph_kind::SPECTRUM: Spectrum(); break;
     case graph_kind::PICTURE: Areas(); break;
-    case graph_kind::LINEAR: LocationBars(); break;
+    case graph_kind::LINEAR:
+        LocationBars();
+        ClassText();
+        break;
     default:
-        if (graph_kind::IsMap(m_.Kind()))
+        if (graph_kind::IsMap(m_.Kind())) {
             LocatedPoints();
+            ClassText();
+        }
         break;
     }
     AdditionalLine();
@@ -1170,6 +1175,16 @@ void GraphPainter::LocatedPoints()
     }
     flush();
     g_.MarkLocatedImpulses(dc_);
+}
+
+// The amplitude criterion's class of the located events, at the top right, once an event
+// was classed and the operator asked for the results. The located-event counts this text
+// would stand below are not drawn by these kinds, so it takes the first row.
+void GraphPainter::ClassText()
+{
+    const ClassStatistics& classes = m_.Location().Classes();
+    if (classes.Shown() && classes.CurrentClass() != 0)
+        TopRightText(plat::format("%1u class", static_cast<unsigned>(classes.CurrentClass())), 0);
 }
 
 // --- additional line -------------------------------------------------------------------------

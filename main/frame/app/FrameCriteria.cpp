@@ -52,9 +52,17 @@ void FrameCriteria::OnAmpCriterion()
     dialog.GetSettings(criterion);
     m_ampCriterion.SetCriterion(criterion);
     Publish();
+    if (m_app.Kernel().m_bDataLoaded == 0 || criterion.shown == 0)
+        return;
+    // The classes are those of located events: without a location scheme no map shows one,
+    // and the operator is told so instead of being left with nothing.
+    if (!locationInUse || !locationInUse()) {
+        m_app.Prompt().messageBox(sorvikStrings().get(kNoLocationForClassesText),
+                                  sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONINFORMATION);
+        return;
+    }
     // A reviewed file stays loaded after its reading is over: it is read again then too.
-    if (m_app.Kernel().m_bDataLoaded != 0 && criterion.shown != 0 && locationInUse && locationInUse() &&
-        reloadDataFile)
+    if (reloadDataFile)
         reloadDataFile();
 }
 

@@ -56,6 +56,8 @@ public:
     std::function<bool()> measurementStarted;
 
 private:
+    static constexpr std::uint32_t kNoLocationForClassesText = 26640;
+
     void RestoreState();
     void SaveState();
     void Publish();

@@ -15,9 +15,16 @@
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/model/IGraphHost.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/post/criteria/CAmpCriterionDlg.h"
 #include "main/post/criteria/CEntropyWnd.h"
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "tests/main/post/PostFiles.h"
+
+#include "LinearSchemeFiles.h"
 
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
@@ -86,6 +93,24 @@ TEST_F(ClassificationCommandsTest, WithoutItsBlockTheAmplitudeCriterionHasTheDef
     const std::vector<std::int64_t> shown = {c.shown, c.word1, c.variant, c.words3[0], c.words3[1],
                                              c.a1,    c.a2,    c.n1,      c.n2};
     EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, -1, -1, 100, 90, 3, 10}));
+}
+
+// Classes are those of located events: asked for on a reviewed file without a location
+// scheme, the criterion says so rather than showing nothing anywhere.
+TEST_F(ClassificationCommandsTest, TheAmplitudeCriterionWithoutALocationSaysWhereItsClassesWouldShow)
+{
+    Review("noloc.qrd");
+    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [](QDialog& d) {
+        static_cast<CAmpCriterionDlg&>(d).checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+        return DialogRunner::pressOk(d);
+    });
+    const std::size_t asked = prompt.questions().size();
+    Trigger(main_cmd::AmpCriterion);
+    EXPECT_EQ(frame->Environment().host.AmpCriterion().shown, 1);
+    ASSERT_EQ(prompt.questions().size(), asked + 1);
+    EXPECT_EQ(prompt.questions().back().text,
+              "The amplitude criterion classes located events: its classes are written into the location maps. "
+              "Open a location scheme to see them.");
 }
 
 TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndCheckMark)
@@ -454,6 +479,62 @@ TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfARevi
     ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
     EXPECT_EQ(Points(*window), expected) << "opened again, the file is evaluated afresh";
     ExpectPointsDrawn(*window, "operator-stat-criterion-reopened.png");
+}
+
+// The operator opens a linear location, reviews a recorded file and ticks "Show
+// classification results" with a critical amplitude below every event's: the file is read
+// again and the location map writes the class its located events give.
+TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLocationMap)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    const std::filesystem::path lfg = dir / "line.lfg";
+    TAG_LOC_GROUP line = loc_test::LinearGroup("Pipe", 0);
+    line.SensorCount = 4;
+    line.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 1000, 0, 0x00FF00}, {2, 0, 2000, 0, 0xFF0000},
+                    {3, 0, 3000, 0, 0x00FFFF}};
+    line.LengthMm = 3000;
+    loc_test::WriteLfg(lfg, {line});
+    {
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        chooser.picks.push_back(lfg);
+        Trigger(main_cmd::OpenLocation);
+    }
+    FrameLocation& location = *host->Location();
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    CLocMapWnd* map = location.GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    CGraphWnd& graph = *map->Graph();
+    graph.RepaintNow();
+    const QImage before = graph.canvas().image().copy();
+
+    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
+        auto& criterion = static_cast<CAmpCriterionDlg&>(d);
+        criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
+        criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
+        return DialogRunner::pressOk(d);
+    });
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::AmpCriterion);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    // Every located event lies above the critical amplitude, and not more than 1000 of them:
+    // class 3.
+    EXPECT_EQ(graph.Model().Location().Classes().CurrentClass(), 3) << Questions();
+    graph.RepaintNow();
+    const QImage shown = graph.canvas().image().copy();
+    shown.save(RenderPath("operator-amplitude-criterion-map.png"));
+    SaveRendering(*map, RenderPath("operator-amplitude-criterion-window.png"));
+    // The class is written at the top right, above the bars, which the second reading drew
+    // as the first.
+    ASSERT_EQ(shown.size(), before.size());
+    int written = 0;
+    for (int y = 0; y < std::min(shown.height(), 40); ++y)
+        for (int x = shown.width() * 2 / 3; x < shown.width(); ++x)
+            written += shown.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(written, 20) << "the class is written at the top right";
 }
 
 } // namespace
