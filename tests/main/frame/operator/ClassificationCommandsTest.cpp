@@ -15,6 +15,7 @@
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/model/IGraphHost.h"
+#include "common/ui/RecordingCanvas.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/frame/app/LocGroupWindows.h"
@@ -535,6 +536,62 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLoc
         for (int x = shown.width() * 2 / 3; x < shown.width(); ++x)
             written += shown.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
     EXPECT_GT(written, 20) << "the class is written at the top right";
+}
+
+// The locally-dynamic criterion opened on a reviewed file without a load line has nothing to
+// weigh: it says so. Once a load line is applied the file is weighed, and the class labels
+// read whole.
+TEST_F(RecordedClassificationTest, TheLocallyDynamicCriterionOnAReviewedFileSaysWhyItIsEmptyUntilALoadLineIsApplied)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    const std::size_t asked = prompt.questions().size();
+    Trigger(main_cmd::LocDynCriterion);
+    CLocDynWnd* window = host->Diagrams()->LocDynWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->Graph()->RepaintNow();
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-reviewed.png"));
+    ASSERT_EQ(prompt.questions().size(), asked + 1) << Questions();
+    EXPECT_EQ(prompt.questions().back().text, "The locally-dynamic criterion weighs the events against the load "
+                                              "line. Load one with Additional lines to see its values.");
+
+    // A load line over the file's seconds: the file is read again and its intervals weighed.
+    FrameLoadLines::Table table;
+    for (int t = 0; t < 600; ++t) {
+        table.x.push_back(t);
+        table.y.push_back(10.0 * (t % 7 + 1));
+    }
+    table.lineName = "Load";
+    table.shown = true;
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host->LoadLines()->ApplyLoadLines(table);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    CGraphWnd& graph = *window->Graph();
+    graph.RepaintNow();
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-reviewed-load.png"));
+    const auto& lines = graph.Model().Lines();
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::int32_t> values(lines[0].values.begin(), lines[0].values.begin() + lines[0].numValues);
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](std::int32_t v) { return v > 0; }))
+        << "intervals: " << values.size();
+    // Each class label lies whole inside the graph's range.
+    RecordingCanvas canvas;
+    graph.Paint(canvas, false);
+    const AxisState y = graph.YAxis()->State();
+    const int top = std::max(graph.ToLogicalY(y.maximum), graph.ToLogicalY(y.minimum));
+    const int bottom = std::min(graph.ToLogicalY(y.maximum), graph.ToLogicalY(y.minimum));
+    int labels = 0;
+    for (const GdiCanvas::Primitive& p : canvas.primitives())
+        if (p.shape == GdiCanvas::Shape::Text && p.text.find(" class") != std::string::npos) {
+            ++labels;
+            ASSERT_FALSE(p.points.empty());
+            EXPECT_LE(p.points[0].y, top) << p.text << " sticks out above the graph";
+            EXPECT_GT(p.points[0].y, bottom) << p.text;
+        }
+    EXPECT_GT(labels, 0);
 }
 
 } // namespace
