@@ -29,10 +29,7 @@ FrameCriteria::FrameCriteria(CMainApp& app, CMainFrame& frame)
 
 FrameCriteria::~FrameCriteria()
 {
-    if (m_entropy) {
-        m_frame.MdiArea().removeSubWindow(m_entropy);
-        delete m_entropy.data();
-    }
+    CloseEntropyWindow();
     m_frame.RemoveStateOwner(m_stateOwner);
 }
 
@@ -125,10 +122,7 @@ void FrameCriteria::OnClassEntropy()
         return;
 
     if (m_stat.showResults == 0) {
-        if (m_entropy) {
-            m_frame.MdiArea().removeSubWindow(m_entropy);
-            delete m_entropy.data();
-        }
+        CloseEntropyWindow();
         return;
     }
     CEntropyWnd* window = m_entropy ? m_entropy.data() : MakeEntropyWindow();
@@ -164,11 +158,25 @@ CEntropyWnd* FrameCriteria::MakeEntropyWindow()
         return hits < 0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(hits);
     };
     m_frame.MdiArea().addSubWindow(window);
+    // One of the frame's windows: listed for printing and shown on the current page only.
+    m_frame.AdoptWindow(window);
+    window->HideOnAllPages();
+    window->ShowOnPage(m_frame.Pages().Current(), false);
     window->setGeometry(0, 0, 450, 300);
     window->InitAxes();
     window->UpdateAxisTitles();
     window->show();
+    window->StoreCurrentPage();
     return window;
+}
+
+void FrameCriteria::CloseEntropyWindow()
+{
+    if (!m_entropy)
+        return;
+    m_frame.RemoveWindow(m_entropy.data());
+    m_frame.MdiArea().removeSubWindow(m_entropy);
+    delete m_entropy.data();
 }
 
 void FrameCriteria::OnDataFileLoading()

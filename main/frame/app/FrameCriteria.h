@@ -62,6 +62,7 @@ private:
     void SaveState();
     void Publish();
     CEntropyWnd* MakeEntropyWindow();
+    void CloseEntropyWindow();
 
     CMainApp& m_app;
     CMainFrame& m_frame;
