@@ -343,10 +343,15 @@ void GraphPainter::Paint()
     case graph_kind::HISTOGRAM: Histogram(); break;
     case graph_kind::SPECTRUM: Spectrum(); break;
     case graph_kind::PICTURE: Areas(); break;
-    case graph_kind::LINEAR: LocationBars(); break;
+    case graph_kind::LINEAR:
+        LocationBars();
+        ClassText();
+        break;
     default:
-        if (graph_kind::IsMap(m_.Kind()))
+        if (graph_kind::IsMap(m_.Kind())) {
             LocatedPoints();
+            ClassText();
+        }
         break;
     }
     AdditionalLine();
@@ -582,10 +587,16 @@ void GraphPainter::ClassGrid()
     const int height = MeasureText(dc_, {}, plat::format("%1d class", 1)).y;
     const unsigned oldAlign = dc_.SetTextAlign(TA_RIGHT | TA_TOP);
     const int oldMode = dc_.SetBkMode(TRANSPARENT);
+    // A label centred on an edge of the range (class 2 stands on the boundary at 1, which is
+    // the top of a range that ends there) is moved inside, so that it reads whole, and below
+    // the row of the top right corner, where the load line writes its name.
+    const int top = std::max(Ly(y_.minimum), Ly(y_.maximum)) - kTopRightInset - height;
+    const int bottom = std::min(Ly(y_.minimum), Ly(y_.maximum));
     for (int c = 0; c < 4; ++c) {
         if (at[c] < lo || at[c] > hi)
             continue;
-        dc_.TextOut(Lx(x_.maximum) - kTopRightInset, Ly(at[c] * 10) + height / 2, plat::format("%1d class", c + 1));
+        const int labelTop = std::max(std::min(Ly(at[c] * 10) + height / 2, top), bottom + height);
+        dc_.TextOut(Lx(x_.maximum) - kTopRightInset, labelTop, plat::format("%1d class", c + 1));
     }
     dc_.SetBkMode(oldMode);
     dc_.SetTextAlign(oldAlign);
@@ -1170,6 +1181,16 @@ void GraphPainter::LocatedPoints()
     }
     flush();
     g_.MarkLocatedImpulses(dc_);
+}
+
+// The amplitude criterion's class of the located events, at the top right, once an event
+// was classed and the operator asked for the results. The located-event counts this text
+// would stand below are not drawn by these kinds, so it takes the first row.
+void GraphPainter::ClassText()
+{
+    const ClassStatistics& classes = m_.Location().Classes();
+    if (classes.Shown() && classes.CurrentClass() != 0)
+        TopRightText(plat::format("%1u class", static_cast<unsigned>(classes.CurrentClass())), 0);
 }
 
 // --- additional line -------------------------------------------------------------------------

@@ -64,6 +64,7 @@ private:
     void Area(const GraphAreaLook& area, COLORREF& lastColour);
     void LocationBars();
     void LocatedPoints();
+    void ClassText();
     // The indices of the located points from `first` to `count` that a repaint shows, ascending.
     std::vector<std::uint32_t> LastPointAtEachCentre(std::uint32_t first, std::uint32_t count) const;
     void AdditionalLine();

@@ -29,10 +29,7 @@ FrameCriteria::FrameCriteria(CMainApp& app, CMainFrame& frame)
 
 FrameCriteria::~FrameCriteria()
 {
-    if (m_entropy) {
-        m_frame.MdiArea().removeSubWindow(m_entropy);
-        delete m_entropy.data();
-    }
+    CloseEntropyWindow();
     m_frame.RemoveStateOwner(m_stateOwner);
 }
 
@@ -52,7 +49,17 @@ void FrameCriteria::OnAmpCriterion()
     dialog.GetSettings(criterion);
     m_ampCriterion.SetCriterion(criterion);
     Publish();
-    if (m_frame.IsReplaying() && criterion.shown != 0 && locationInUse && locationInUse() && reloadDataFile)
+    if (m_app.Kernel().m_bDataLoaded == 0 || criterion.shown == 0)
+        return;
+    // The classes are those of located events: without a location scheme no map shows one,
+    // and the operator is told so instead of being left with nothing.
+    if (!locationInUse || !locationInUse()) {
+        m_app.Prompt().messageBox(sorvikStrings().get(kNoLocationForClassesText),
+                                  sorvikStrings().get(CMainApp::kAppNameText), plat::MB_OK | plat::MB_ICONINFORMATION);
+        return;
+    }
+    // A reviewed file stays loaded after its reading is over: it is read again then too.
+    if (reloadDataFile)
         reloadDataFile();
 }
 
@@ -115,10 +122,7 @@ void FrameCriteria::OnClassEntropy()
         return;
 
     if (m_stat.showResults == 0) {
-        if (m_entropy) {
-            m_frame.MdiArea().removeSubWindow(m_entropy);
-            delete m_entropy.data();
-        }
+        CloseEntropyWindow();
         return;
     }
     CEntropyWnd* window = m_entropy ? m_entropy.data() : MakeEntropyWindow();
@@ -130,9 +134,12 @@ void FrameCriteria::OnClassEntropy()
     if (m_stat.changed != 0)
         window->UpdateAxisTitles();
     const bool started = measurementStarted && measurementStarted();
-    if (!m_frame.IsReplaying() && (kernel.GetSystemState() != 0 || started))
+    // A reviewed file stays loaded once its reading is over: the window is filled by reading
+    // it again, not by the measurement.
+    const bool loaded = kernel.m_bDataLoaded != 0;
+    if (!loaded && (kernel.GetSystemState() != 0 || started))
         window->StartEvaluation(m_frame.MeasHeader());
-    if (m_frame.IsReplaying() && m_stat.changed != 0 && reloadDataFile)
+    if (loaded && m_stat.changed != 0 && reloadDataFile)
         reloadDataFile();
 }
 
@@ -151,11 +158,25 @@ CEntropyWnd* FrameCriteria::MakeEntropyWindow()
         return hits < 0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(hits);
     };
     m_frame.MdiArea().addSubWindow(window);
+    // One of the frame's windows: listed for printing and shown on the current page only.
+    m_frame.AdoptWindow(window);
+    window->HideOnAllPages();
+    window->ShowOnPage(m_frame.Pages().Current(), false);
     window->setGeometry(0, 0, 450, 300);
     window->InitAxes();
     window->UpdateAxisTitles();
     window->show();
+    window->StoreCurrentPage();
     return window;
+}
+
+void FrameCriteria::CloseEntropyWindow()
+{
+    if (!m_entropy)
+        return;
+    m_frame.RemoveWindow(m_entropy.data());
+    m_frame.MdiArea().removeSubWindow(m_entropy);
+    delete m_entropy.data();
 }
 
 void FrameCriteria::OnDataFileLoading()

@@ -56,10 +56,13 @@ public:
     std::function<bool()> measurementStarted;
 
 private:
+    static constexpr std::uint32_t kNoLocationForClassesText = 26640;
+
     void RestoreState();
     void SaveState();
     void Publish();
     CEntropyWnd* MakeEntropyWindow();
+    void CloseEntropyWindow();
 
     CMainApp& m_app;
     CMainFrame& m_frame;

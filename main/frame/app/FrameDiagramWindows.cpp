@@ -1,6 +1,7 @@
 #include "main/frame/app/FrameDiagramWindows.h"
 
 #include "kernel/data/DataManCodes.h"
+#include "kernel/core/CKernel.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/datafiles/SorvikStrings.h"
@@ -11,6 +12,7 @@
 #include "main/graphs/ILoadLineSource.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
+#include "platform/UserPrompt.h"
 
 #include <QMdiArea>
 
@@ -18,6 +20,8 @@ namespace {
 
 // "Time, [s]", the criterion's X axis in its title.
 constexpr std::uint32_t kTimeAxisText = 21077;
+// Why the criterion's window stays empty on a file read without a load line.
+constexpr std::uint32_t kNoLoadLineText = 26641;
 constexpr int kWidth = 450;
 constexpr int kHeight = 300;
 
@@ -89,9 +93,15 @@ void FrameDiagramWindows::OnLocDynCriterion()
     m_locDyn = window;
     window->InitGraph();
     Place(*window);
-    // Without a load line the criterion has nothing to weigh: the file is not read for it.
-    if (m_loadLine.LoadLineShown() && reloadDataFile)
-        reloadDataFile();
+    // Without a load line the criterion has nothing to weigh: the file is not read for it, and
+    // the operator, who would see an empty window, is told why.
+    if (m_loadLine.LoadLineShown()) {
+        if (reloadDataFile)
+            reloadDataFile();
+    } else if (m_app.Kernel().m_bDataLoaded != 0) {
+        m_app.Prompt().messageBox(sorvikStrings().get(kNoLoadLineText), sorvikStrings().get(CMainApp::kAppNameText),
+                                  plat::MB_OK | plat::MB_ICONINFORMATION);
+    }
 }
 
 void FrameDiagramWindows::OnSHDiagram()

@@ -25,7 +25,9 @@ public:
     static constexpr std::uint32_t kTooFewCaption = 20209;
     static constexpr std::uint32_t kNoFileText = 20210;
     static constexpr std::uint32_t kNoMemoryText = 20212;
-    static constexpr int kWindowType = 3;
+    // Not one of the desktop's window types: the frame lists the window for printing and
+    // pages, but the desktop neither saves it nor takes it for a graph window of its own.
+    static constexpr int kWindowType = 0;
 
     CEntropyWnd(GraphEnvironment& env, IEntropyKernel& kernel, StatCriterionSettings& settings,
                 QWidget* parent = nullptr);

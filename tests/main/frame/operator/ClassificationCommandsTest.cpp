@@ -15,10 +15,26 @@
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/model/IGraphHost.h"
+#include "common/ui/RecordingCanvas.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/post/criteria/CAmpCriterionDlg.h"
+#include "main/post/criteria/CEntropyWnd.h"
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "tests/main/post/PostFiles.h"
 
+#include "LinearSchemeFiles.h"
+
+#include "common/TagFileHdr.h"
+#include "common/TagMeasHeader.h"
+#include "main/datafiles/CFileImageView.h"
+#include "platform/BinaryFile.h"
+
 #include <QListWidget>
+
+#include <map>
 
 #include <algorithm>
 
@@ -78,6 +94,24 @@ TEST_F(ClassificationCommandsTest, WithoutItsBlockTheAmplitudeCriterionHasTheDef
     const std::vector<std::int64_t> shown = {c.shown, c.word1, c.variant, c.words3[0], c.words3[1],
                                              c.a1,    c.a2,    c.n1,      c.n2};
     EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, -1, -1, 100, 90, 3, 10}));
+}
+
+// Classes are those of located events: asked for on a reviewed file without a location
+// scheme, the criterion says so rather than showing nothing anywhere.
+TEST_F(ClassificationCommandsTest, TheAmplitudeCriterionWithoutALocationSaysWhereItsClassesWouldShow)
+{
+    Review("noloc.qrd");
+    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [](QDialog& d) {
+        static_cast<CAmpCriterionDlg&>(d).checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+        return DialogRunner::pressOk(d);
+    });
+    const std::size_t asked = prompt.questions().size();
+    Trigger(main_cmd::AmpCriterion);
+    EXPECT_EQ(frame->Environment().host.AmpCriterion().shown, 1);
+    ASSERT_EQ(prompt.questions().size(), asked + 1);
+    EXPECT_EQ(prompt.questions().back().text,
+              "The amplitude criterion classes located events: its classes are written into the location maps. "
+              "Open a location scheme to see them.");
 }
 
 TEST_F(ClassificationCommandsTest, LocallyDynamicCriterionTogglesItsWindowAndCheckMark)
@@ -329,6 +363,235 @@ TEST_F(ClassificationCommandsTest, TheLocallyDynamicCriterionWeighsTheEventsAgai
     SaveRendering(*window, RenderPath("operator-locally-dynamic-criterion-running.png"));
     emulator->stopHits();
     Trigger(main_cmd::Stop);
+}
+
+} // namespace
+
+namespace {
+
+// A measurement recorded from the emulator, then opened for review as the operator does.
+class RecordedClassificationTest : public OperatorTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4502)); }
+
+    void Record(const QString& name, std::uint64_t hits)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(name, {}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+        Trigger(main_cmd::Start);
+        StartHits(400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > hits; }, kTimeoutMs));
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    }
+
+    void Review(const std::filesystem::path& file)
+    {
+        CKernel& kernel = program->Kernel();
+        chooser.picks = {file};
+        ASSERT_TRUE(WhileShown(
+            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+            [&] { Trigger(main_cmd::DataOpen); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+    }
+
+    // The samples the file's hits per channel give, without overlap.
+    std::uint32_t ExpectedSamples(std::uint32_t perSample)
+    {
+        std::map<std::uint16_t, std::uint32_t> hits;
+        const std::filesystem::path file = DataFolder() / "stat.qrd";
+        std::uint64_t first = 0;
+        {
+            BinaryFile data(file, BinaryFile::Mode::Read);
+            CFileImageView image;
+            EXPECT_EQ(image.Read(data, sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER)), CFileImageView::Result::Ok);
+            first = image.End();
+        }
+        for (const ReadRecord& r : Records(TempDir::ReadAll(file), first))
+            if (r.kind == 5)
+                ++hits[HitOf(r).channel];
+        std::uint32_t samples = 0;
+        for (const auto& [channel, count] : hits)
+            samples += count / perSample + (count % perSample >= 16 ? 1 : 0);
+        return samples;
+    }
+
+    // Every point lies on the entropy scale, its amplitude among the file's, and shows where
+    // it lies.
+    void ExpectPointsDrawn(CGraphFrameWnd& window, const char* rendering)
+    {
+        CGraphWnd& graph = *window.Graph();
+        graph.RepaintNow();
+        const QImage image = graph.canvas().image().copy();
+        SaveRendering(window, RenderPath(rendering));
+        const QRgb background = image.pixel(graph.canvas().LPtoDP({graph.ToLogicalX(50.0), graph.ToLogicalY(950.0)}).x,
+                                            graph.canvas().LPtoDP({graph.ToLogicalX(50.0), graph.ToLogicalY(950.0)}).y);
+        int drawn = 0;
+        int points = 0;
+        for (const GraphSeries& s : graph.Model().Series())
+            for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i) {
+                const PointXY p = s.points[i];
+                ++points;
+                EXPECT_GT(p.x, 0.0);
+                EXPECT_LE(p.x, 1000.0);
+                EXPECT_GT(p.y, 0.0);
+                EXPECT_LT(p.y, 1000.0);
+                const GdiPoint at = graph.canvas().LPtoDP({graph.ToLogicalX(p.x), graph.ToLogicalY(p.y)});
+                drawn += image.valid(at.x, at.y) && image.pixel(at.x, at.y) != background;
+            }
+        EXPECT_EQ(drawn, points) << "each point drawn where it lies";
+    }
+
+    std::uint32_t Points(CGraphFrameWnd& window)
+    {
+        std::uint32_t points = 0;
+        for (const GraphSeries& s : window.Graph()->Model().Series())
+            points += s.count;
+        return points;
+    }
+};
+
+// The operator reviews a recorded file and asks for the statistical criterion: every sample of
+// the file is a point, drawn where its entropy and its amplitude put it; opening the file
+// again evaluates it afresh.
+TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfAReviewedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+        static_cast<CStatCriterionDlg&>(d).checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+        return DialogRunner::pressOk(d);
+    });
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::StatisticCriterion);
+    }
+    CEntropyWnd* window = host->Criteria()->EntropyWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    // 64 hits a sample, no overlap: each channel's hits give that many samples, its rest of
+    // 16 or more one short sample more.
+    const std::uint32_t expected = ExpectedSamples(64);
+    ASSERT_GT(expected, 10u);
+    EXPECT_EQ(Points(*window), expected) << Questions();
+    ExpectPointsDrawn(*window, "operator-stat-criterion-recorded.png");
+
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    EXPECT_EQ(Points(*window), expected) << "opened again, the file is evaluated afresh";
+    ExpectPointsDrawn(*window, "operator-stat-criterion-reopened.png");
+}
+
+// The operator opens a linear location, reviews a recorded file and ticks "Show
+// classification results" with a critical amplitude below every event's: the file is read
+// again and the location map writes the class its located events give.
+TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLocationMap)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    const std::filesystem::path lfg = dir / "line.lfg";
+    TAG_LOC_GROUP line = loc_test::LinearGroup("Pipe", 0);
+    line.SensorCount = 4;
+    line.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 1000, 0, 0x00FF00}, {2, 0, 2000, 0, 0xFF0000},
+                    {3, 0, 3000, 0, 0x00FFFF}};
+    line.LengthMm = 3000;
+    loc_test::WriteLfg(lfg, {line});
+    {
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        chooser.picks.push_back(lfg);
+        Trigger(main_cmd::OpenLocation);
+    }
+    FrameLocation& location = *host->Location();
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    CLocMapWnd* map = location.GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    CGraphWnd& graph = *map->Graph();
+    graph.RepaintNow();
+    const QImage before = graph.canvas().image().copy();
+
+    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
+        auto& criterion = static_cast<CAmpCriterionDlg&>(d);
+        criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
+        criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
+        return DialogRunner::pressOk(d);
+    });
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::AmpCriterion);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    // Every located event lies above the critical amplitude, and not more than 1000 of them:
+    // class 3.
+    EXPECT_EQ(graph.Model().Location().Classes().CurrentClass(), 3) << Questions();
+    graph.RepaintNow();
+    const QImage shown = graph.canvas().image().copy();
+    shown.save(RenderPath("operator-amplitude-criterion-map.png"));
+    SaveRendering(*map, RenderPath("operator-amplitude-criterion-window.png"));
+    // The class is written at the top right, above the bars, which the second reading drew
+    // as the first.
+    ASSERT_EQ(shown.size(), before.size());
+    int written = 0;
+    for (int y = 0; y < std::min(shown.height(), 40); ++y)
+        for (int x = shown.width() * 2 / 3; x < shown.width(); ++x)
+            written += shown.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(written, 20) << "the class is written at the top right";
+}
+
+// The locally-dynamic criterion opened on a reviewed file without a load line has nothing to
+// weigh: it says so. Once a load line is applied the file is weighed, and the class labels
+// read whole.
+TEST_F(RecordedClassificationTest, TheLocallyDynamicCriterionOnAReviewedFileSaysWhyItIsEmptyUntilALoadLineIsApplied)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    const std::size_t asked = prompt.questions().size();
+    Trigger(main_cmd::LocDynCriterion);
+    CLocDynWnd* window = host->Diagrams()->LocDynWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->Graph()->RepaintNow();
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-reviewed.png"));
+    ASSERT_EQ(prompt.questions().size(), asked + 1) << Questions();
+    EXPECT_EQ(prompt.questions().back().text, "The locally-dynamic criterion weighs the events against the load "
+                                              "line. Load one with Additional lines to see its values.");
+
+    // A load line over the file's seconds: the file is read again and its intervals weighed.
+    FrameLoadLines::Table table;
+    for (int t = 0; t < 600; ++t) {
+        table.x.push_back(t);
+        table.y.push_back(10.0 * (t % 7 + 1));
+    }
+    table.lineName = "Load";
+    table.shown = true;
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        host->LoadLines()->ApplyLoadLines(table);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    CGraphWnd& graph = *window->Graph();
+    graph.RepaintNow();
+    SaveRendering(*window, RenderPath("operator-locally-dynamic-reviewed-load.png"));
+    const auto& lines = graph.Model().Lines();
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::int32_t> values(lines[0].values.begin(), lines[0].values.begin() + lines[0].numValues);
+    EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](std::int32_t v) { return v > 0; }))
+        << "intervals: " << values.size();
+    // Each class label lies whole inside the graph's range.
+    RecordingCanvas canvas;
+    graph.Paint(canvas, false);
+    const AxisState y = graph.YAxis()->State();
+    const int top = std::max(graph.ToLogicalY(y.maximum), graph.ToLogicalY(y.minimum));
+    const int bottom = std::min(graph.ToLogicalY(y.maximum), graph.ToLogicalY(y.minimum));
+    int labels = 0;
+    for (const GdiCanvas::Primitive& p : canvas.primitives())
+        if (p.shape == GdiCanvas::Shape::Text && p.text.find(" class") != std::string::npos) {
+            ++labels;
+            ASSERT_FALSE(p.points.empty());
+            EXPECT_LE(p.points[0].y, top) << p.text << " sticks out above the graph";
+            EXPECT_GT(p.points[0].y, bottom) << p.text;
+        }
+    EXPECT_GT(labels, 0);
 }
 
 } // namespace

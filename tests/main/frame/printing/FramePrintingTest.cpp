@@ -19,6 +19,11 @@
 #include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CMyWnd.h"
+#include "main/post/criteria/CStatCriterionDlg.h"
+#include "main/frame/app/FrameCriteria.h"
+#include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/app/MainFrameHost.h"
+#include "main/graphs/CLocDynWnd.h"
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "SaveRendering.h"
@@ -530,6 +535,49 @@ TEST_F(FramePrintingTest, PrintedLabelsKeepTheirScreenSizeAndEndsAndTheFooterRea
                 EXPECT_LE(printed.bottom, capTop)
                     << "the window reaches " << Points(printed.bottom - capTop) << " pt into the footer line";
             }
+    });
+}
+
+// The classification windows printed one to a sheet at 300 dpi, each opened by its menu
+// command: the numbers of their X axes are as high on paper as on screen.
+TEST_F(FramePrintingTest, PrintedCriterionWindowsKeepTheirAxisNumbersScreenSize)
+{
+    WriteConfiguration();
+    RunProgram([&](CMainFrame&, CMainMenu& menu, FramePrinting& printing, MainFrameHost& host) {
+        DialogRunner::ScopedScript criterion("CStatCriterionDlg", [](QDialog& d) {
+            static_cast<CStatCriterionDlg&>(d).checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, main_cmd::StatisticCriterion);
+        Trigger(menu, main_cmd::LocDynCriterion);
+        ASSERT_NE(host.Criteria()->EntropyWindow(), nullptr);
+        ASSERT_NE(host.Diagrams()->LocDynWindow(), nullptr);
+        const std::vector<std::string> titles = {host.Criteria()->EntropyWindow()->TitleText(),
+                                                 host.Diagrams()->LocDynWindow()->TitleText()};
+
+        const fs::path file = home / "criteria.pdf";
+        QPrinter job(QPrinter::HighResolution);
+        printing.jobDevice = [&](QPrinter& chosen) {
+            job.setPageLayout(chosen.pageLayout());
+            job.setOutputFormat(QPrinter::PdfFormat);
+            job.setOutputFileName(QString::fromStdString(file.string()));
+            job.setResolution(kPaperDpi);
+            return &job;
+        };
+        DialogRunner::ScopedScript script("CPrintSetupDlg", [&](QDialog& d) {
+            Choose(static_cast<CPrintSetupDlg&>(d), titles);
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(menu, main_cmd::Print);
+        const std::vector<PdfSheet> sheets = PdfSheets(file);
+        ASSERT_EQ(sheets.size(), 2u) << "one sheet for each window";
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            ASSERT_EQ(sheets[i].images.size(), 1u) << i;
+            const PdfPlacedImage& printed = sheets[i].images[0];
+            printed.image.save(RenderPath(QString("printed-criterion-%1.png").arg(i)));
+            const double height = Points(EndLabelHeight(printed.image, false) * printed.scaleY);
+            EXPECT_GE(height, 5.0) << "the first number of the X axis on sheet " << i;
+        }
     });
 }
 
