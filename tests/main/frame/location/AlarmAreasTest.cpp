@@ -8,12 +8,22 @@
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/CFrameAlarms.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/CLocAreaDlg.h"
 #include "main/locsetup/CLocAreaListDlg.h"
+#include "main/locsetup/CLocOptionsDlg.h"
+#include "main/locsetup/CPlaneSchemeDlg.h"
+#include "main/locsetup/model/LocOptionsRules.h"
 #include "main/location/TagLocArea.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <cstring>
 
@@ -90,6 +100,106 @@ TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
     EXPECT_EQ(listRows, 2) << "the areas of the chosen group";
     EXPECT_EQ(areaText.toStdString(), "1.West :: 2.Nozzle")
         << "the area's own picture group (0) named, then the area";
+}
+
+// A plate without areas, as the operator meets it: the areas are made where the location is
+// edited (Details > Advanced > "Apply location criteria"), and the alarm's Select then offers
+// them. With no picture group in the configuration the area has no group to be shown on, so
+// its group list is empty.
+TEST_F(AlarmAreasTest, AnAreaMadeInThePlatesAdvancedOptionsIsOfferedToANewAlarm)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 500;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
+    plate.SensorCount = 4;
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    // Location > Edit > Details > Advanced > "Apply location criteria" > Add.
+    int areaGroups = -1;
+    DialogRunner::ScopedScript area("CLocAreaDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocAreaDlg&>(d);
+        areaGroups = dialog.item<QComboBox>(CLocAreaDlg::IDC_GROUP)->count();
+        auto* name = dialog.item<QPlainTextEdit>(CLocAreaDlg::IDC_NAME);
+        name->setFocus();
+        QTest::keyClicks(name, "Weld");
+        dialog.item<QPushButton>(1)->setFocus();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript areas("CLocAreaListDlg", [&](QDialog& d) {
+        auto& list = static_cast<CLocAreaListDlg&>(d);
+        if (list.m_bSelectionMode) {
+            // The alarm's Select: the plate's area, picked.
+            EXPECT_EQ(list.findChild<QTableWidget*>()->rowCount(), 1);
+            list.Select({0});
+            return DialogRunner::pressOk(d);
+        }
+        list.item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+        if (!criteria->isChecked())
+            criteria->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        return DialogRunner::pressOk(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    EXPECT_EQ(areaGroups, 0) << "no picture group to show the area on";
+
+    // Alarm Manager > Add > "Use location area:" > the plate > Select.
+    std::vector<QString> groupItems;
+    QString areaText;
+    bool selectEnabled = false;
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        auto* groups = alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP);
+        for (int i = 0; i < groups->count(); ++i)
+            groupItems.push_back(groups->itemText(i));
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        groups->setCurrentIndex(0);
+        alarm.OnGroupChanged();
+        QAbstractButton* select = alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT);
+        selectEnabled = select->isEnabled();
+        select->click();
+        areaText = QString::fromStdString(alarm.itemText(CAlarmParamDlg::IDC_AREA));
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+        static_cast<CAlarmMan&>(d).OnAdd();
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    EXPECT_EQ(groupItems, (std::vector<QString>{"1.Plate"})) << Questions();
+    EXPECT_TRUE(selectEnabled);
+    EXPECT_EQ(areaText.toStdString(), "1.Plate :: 1.Weld");
 }
 
 } // namespace
