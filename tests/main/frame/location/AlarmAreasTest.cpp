@@ -2,12 +2,14 @@
 // Alarm Manager's new alarm lists the open location's groups, "Select" opens the group's areas
 // list in its selection mode and the chosen area is named as the location manager names it.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "SaveRendering.h"
 #include "main/frame/menu/MainCommands.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/CFrameAlarms.h"
+#include "main/graphs/CKeyComboBox.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLocAreaDlg.h"
 #include "main/locsetup/CLocAreaListDlg.h"
@@ -19,11 +21,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QHeaderView>
 
 #include <cstring>
 
@@ -200,6 +205,64 @@ TEST_F(AlarmAreasTest, AnAreaMadeInThePlatesAdvancedOptionsIsOfferedToANewAlarm)
     EXPECT_EQ(groupItems, (std::vector<QString>{"1.Plate"})) << Questions();
     EXPECT_TRUE(selectEnabled);
     EXPECT_EQ(areaText.toStdString(), "1.Plate :: 1.Weld");
+}
+
+// The manager's list after Add shows each text whole: the new alarm's window and area are
+// wider than their headings, and the table has room for them.
+TEST_F(AlarmAreasTest, TheManagersColumnsReadWholeAfterAnAreaAlarmIsAdded)
+{
+    TAG_LOC_GROUP east = loc_test::LinearGroup("East wing", 2);
+    east.AreasOn = 1;
+    east.Areas = {NamedArea("Weld seam"), NamedArea("Nozzle flange")};
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West wing", 0), east});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    DialogRunner::ScopedScript pickArea("CLocAreaListDlg", [&](QDialog& d) {
+        static_cast<CLocAreaListDlg&>(d).Select({1});
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        constexpr std::int32_t kAmplitudeDb = 5;
+        alarm.ParamList(0)->setCurrentIndex(alarm.ParamList(0)->FindKey(kAmplitudeDb));
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_MARKER)->click();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP)->setCurrentIndex(1);
+        alarm.OnGroupChanged();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT)->click();
+        return DialogRunner::pressOk(d);
+    });
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, int>> widths; // column width, width its texts and heading need
+    DialogRunner::ScopedScript manager("CAlarmMan", [&](QDialog& d) {
+        auto& dialog = static_cast<CAlarmMan&>(d);
+        dialog.OnAdd();
+        auto* table = dialog.item<QTreeWidget>(CAlarmMan::IDC_LIST);
+        for (int column = 0; column < table->columnCount(); ++column) {
+            texts.push_back(dialog.RowText(0, column));
+            // The text with the margins an item view keeps on either side of it.
+            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            const int textWidth =
+                QFontMetrics(table->font()).horizontalAdvance(QString::fromStdString(texts.back())) + 2 * margin;
+            const int need = std::max(textWidth, table->header()->sectionSizeHint(column));
+            widths.emplace_back(table->columnWidth(column), need);
+        }
+        dialog.show();
+        SaveRendering(dialog, RenderPath("alarms-manager-area-alarm.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    ASSERT_EQ(texts.size(), 9u) << Questions();
+    EXPECT_EQ(texts[6], "1.West wing / 2");
+    EXPECT_EQ(texts[7], "Nozzle flange");
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        EXPECT_GE(widths[column].first, widths[column].second) << "column " << column << " cut: " << texts[column];
 }
 
 } // namespace
