@@ -196,6 +196,8 @@ void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::i
     // Device and waveform records of a block are decoded under one hold of the lock; the
     // others are dispatched without it, as they come.
     std::unique_lock<DataManLock> held(lock_, std::defer_lock);
+    if (alarms_)
+        alarms_->BeginAlarmBlock();
     std::size_t at = 0;
     for (std::int32_t i = 0; i < count && size - at >= IGatewaySource::kBlockHead; ++i) {
         IGatewaySource::BlockRecord head;
@@ -223,6 +225,8 @@ void CDataMan::dispatchBlock(const std::uint8_t* block, std::size_t size, std::i
             held.unlock();
         DispatchGatewayRecord(head.id, head.type, head.sub, head.length, payload);
     }
+    if (alarms_)
+        alarms_->EndAlarmBlock();
 }
 
 void CDataMan::DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, std::uint8_t,
@@ -262,10 +266,14 @@ void CDataMan::DispatchBoardRecords(const std::uint8_t* records, std::uint32_t c
     const std::uint32_t stride = stride_.load();
     // Never walk past the buffer, whatever count the driver reported.
     count = std::min<std::uint32_t>(count, bufferSize / stride);
+    if (alarms_)
+        alarms_->BeginAlarmBlock();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::lock_guard guard(lock_);
         DispatchParameterRecord(records + std::size_t(i) * stride);
     }
+    if (alarms_)
+        alarms_->EndAlarmBlock();
 }
 
 void CDataMan::DecodeDeviceRecord(std::uint32_t source, std::uint32_t length,
@@ -550,13 +558,19 @@ void CDataMan::OnStop()
 
 void CDataMan::OnCycleEnd(int stopLoc)
 {
+    // The markers of the cycle's hits take the cycle's time, before its end moves it on.
+    if (alarms_)
+        alarms_->DeliverAlarms();
     computeInterval(settings_.IntervalStart());
     if (kernel_->GetSystemState() == SYSTEM_STOPPED)
         return;
     cycleEnding_ = true;
     Broadcast(HLIST_GRAPH, 0, 0);
-    if (kernel_->GetSystemState() == SYSTEM_RUNNING && alarms_)
+    if (kernel_->GetSystemState() == SYSTEM_RUNNING && alarms_) {
         alarms_->OnAlarmCycleEnd();
+        // The interval alarms fire once a cycle: theirs go before the cycle's end is told.
+        alarms_->DeliverAlarms();
+    }
     callKernel([&] {
         if (stopLoc)
             kernel_->N_StopLoc(0);

@@ -1,5 +1,6 @@
 #include "kernel/datawiring/CAlarmLink.h"
 
+#include "kernel/alarms/AlarmBatch.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/strings/LumbraStrings.h"
 #include "kernel/data/CDataMan.h"
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr const char* kLogSource = "DATAMAN:";
+// A batch goes out once it holds this many words, so that a block full of alarms never
+// keeps the frame waiting long nor grows without bound.
+constexpr std::size_t kBatchWords = 16384;
 
 } // namespace
 
@@ -23,16 +27,58 @@ CAlarmLink::~CAlarmLink() = default;
 
 void CAlarmLink::OnAlarmCycleEnd() { storage_.OnCycleEnd(*this); }
 
+// ---- a block's pictures and markers in one send ---------------------------------------------
+
+void CAlarmLink::BeginAlarmBlock()
+{
+    gathering_ = std::this_thread::get_id();
+}
+
+void CAlarmLink::EndAlarmBlock()
+{
+    DeliverAlarms();
+    gathering_ = std::thread::id();
+}
+
+void CAlarmLink::DeliverAlarms()
+{
+    if (gathering_.load() != std::this_thread::get_id() || gathered_.empty())
+        return;
+    std::vector<std::uint32_t> words;
+    words.swap(gathered_);
+    DataManLock::Release release(dm_.Lock());
+    kernel_.N_SendAlarmMarker(alarm_batch::kAlarmBatch, &words);
+}
+
+bool CAlarmLink::gather(std::uint32_t code, unsigned alarm, const std::vector<std::uint32_t>* items)
+{
+    if (gathering_.load() != std::this_thread::get_id())
+        return false;
+    const std::size_t n = items != nullptr ? items->size() : 0;
+    gathered_.push_back(code);
+    gathered_.push_back(alarm);
+    gathered_.push_back(static_cast<std::uint32_t>(n + 2));
+    if (items != nullptr)
+        gathered_.insert(gathered_.end(), items->begin(), items->end());
+    if (gathered_.size() >= kBatchWords)
+        DeliverAlarms();
+    return true;
+}
+
 // ---- IAlarmNotify ---------------------------------------------------------------------------
 
 void CAlarmLink::N_SendLDPicture(unsigned alarm, const std::vector<std::uint32_t>* items)
 {
+    if (gather(alarm_batch::kPictureCode, alarm, items))
+        return;
     DataManLock::Release release(dm_.Lock());
     kernel_.N_SendLDPicture(alarm, items);
 }
 
 void CAlarmLink::N_SendAlarmMarker(unsigned alarm, const std::vector<std::uint32_t>* items)
 {
+    if (gather(alarm_batch::kMarkerCode, alarm, items))
+        return;
     DataManLock::Release release(dm_.Lock());
     kernel_.N_SendAlarmMarker(alarm, items);
 }

@@ -5,7 +5,11 @@
 #include "kernel/alarms/IAlarmNotify.h"
 #include "kernel/data/ICycleAlarms.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <thread>
+#include <vector>
 
 class CDataMan;
 class CKernel;
@@ -38,6 +42,9 @@ public:
 
     // ICycleAlarms (lock held)
     void OnAlarmCycleEnd() override;
+    void BeginAlarmBlock() override;
+    void EndAlarmBlock() override;
+    void DeliverAlarms() override;
 
 private:
     // IAlarmNotify
@@ -46,6 +53,8 @@ private:
     int GetSystemState() const override;
     void Log(const std::string& textUtf8) override;
     int MemFailed(const std::string& label, std::size_t bytes) override;
+    // True when the notification was kept for the block's send.
+    bool gather(std::uint32_t code, unsigned alarm, const std::vector<std::uint32_t>* items);
 
     // IAlarmIntervalValues: the fill row of the averages, bounded by its channels.
     std::uint32_t ChannelCount() const override;
@@ -63,5 +72,9 @@ private:
     CKernel& kernel_;
     IAcqHardware& hardware_;
     std::function<int()> systemState_;
+    // The thread decoding a block, whose notifications are gathered (none outside a block);
+    // only that thread touches the gathered words.
+    std::atomic<std::thread::id> gathering_{};
+    std::vector<std::uint32_t> gathered_;
     CAlarmStorage storage_;
 };

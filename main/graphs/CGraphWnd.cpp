@@ -538,7 +538,13 @@ void CGraphWnd::HideImpulses()
 void CGraphWnd::AddTimeMarker(double t)
 {
     const double factor = XAxis() ? XAxis()->TimeFactor() : 1.0;
-    m_timeMarkers.push_back(static_cast<std::uint32_t>(RoundToInt(t / factor)));
+    const auto x = static_cast<std::uint32_t>(RoundToInt(t / factor));
+    // Markers come in whole seconds, an alarm's at every hit it fires on: a second that has
+    // its line already gains nothing to draw, and repainting the whole graph for it would
+    // take the user-interface thread from the data.
+    if (std::find(m_timeMarkers.begin(), m_timeMarkers.end(), x) != m_timeMarkers.end())
+        return;
+    m_timeMarkers.push_back(x);
     Invalidate();
 }
 

@@ -21,5 +21,10 @@ struct AlarmParamItem {
 // systems that have it), 34 to 52, 54 to 58.
 std::vector<AlarmParamItem> FillAlarmParamList(IAlarmKernel& kernel, const plat::StringTable& strings);
 
+// The name one key has in that list, empty when the list does not hold it. A marker names
+// only its own keys, and an alarm may fire on every hit: building the whole list for each
+// marker would cost the user-interface thread more than the marker itself.
+std::string AlarmParamName(IAlarmKernel& kernel, const plat::StringTable& strings, std::int32_t key);
+
 // The parametric inputs this system has: three, or two on system types 2 to 5.
 int ParametricInputCount(int systemType);

@@ -114,7 +114,6 @@ bool CAlarmMan::onInitDialog()
         list().headerItem()->setTextAlignment(column, alignments[column]);
     m_Selection.clear();
     buildRows();
-    fitColumns();
     return true;
 }
 
@@ -183,6 +182,9 @@ void CAlarmMan::buildRows()
         list().addTopLevelItem(new QTreeWidgetItem);
         setRowTexts(static_cast<int>(k));
     }
+    // New rows bring texts the columns were not fitted to (a group's or an area's name is
+    // often wider than its heading): they are fitted again, so that each text reads whole.
+    fitColumns();
 }
 
 void CAlarmMan::refreshRows()
@@ -369,7 +371,6 @@ void CAlarmMan::OnLoad()
     showFileCaption(path);
     m_Selection.clear();
     buildRows();
-    fitColumns();
 }
 
 void CAlarmMan::OnSave()

@@ -8,11 +8,11 @@
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "main/frame/alarms/IAlarmLocation.h"
 #include "main/frame/alarms/IAlarmMarkers.h"
-#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -46,24 +46,24 @@ std::string CAlarmNotifications::MarkerText(std::uint32_t k, const std::uint32_t
     if (alarm == nullptr)
         return {};
     const std::string alarmName = trimmed(plat::toUtf8(ReadCfgText(alarm->name, sizeof alarm->name)));
-    const auto names = FillAlarmParamList(kernel_, strings_);
     std::string text = alarmName;
     for (std::uint32_t p = 0; p < pairCount; ++p) {
         const auto key = static_cast<std::int32_t>(pairs[2 * p]);
         const std::uint32_t value = pairs[2 * p + 1];
-        const auto item = std::find_if(names.begin(), names.end(), [key](const AlarmParamItem& i) { return i.key == key; });
-        std::string name = item == names.end() ? std::string() : item->name;
+        std::string name = AlarmParamName(kernel_, strings_, key);
         if (key == alarm_keys::CHANNEL) {
-            text += plat::format("\n%s: %s", name, kernel_.H_GetChanString(value - 1));
+            text += "\n" + name + ": " + kernel_.H_GetChanString(value - 1);
         } else if (namesAnEvent(key)) {
             if (key == alarm_keys::ON_SHELF)
                 name = strings_.get(alarm_ids::ON_SHELF);
             else if (key == alarm_keys::NOT_ON_SHELF)
                 name = strings_.get(alarm_ids::NOT_ON_SHELF);
             if (name != alarmName)
-                text += plat::format("\n%s", name);
+                text += "\n" + name;
         } else {
-            text += plat::format("\n%s: %d", name, static_cast<std::int32_t>(value));
+            // Put together directly rather than through the formatter: an alarm may fire on
+            // every hit, and this runs for each of them on the user-interface thread.
+            text += "\n" + name + ": " + std::to_string(static_cast<std::int32_t>(value));
         }
     }
     return text;

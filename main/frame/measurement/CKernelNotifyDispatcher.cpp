@@ -1,6 +1,7 @@
 #include "main/frame/measurement/CKernelNotifyDispatcher.h"
 
 #include "common/TagMeasHeader.h"
+#include "kernel/alarms/AlarmBatch.h"
 #include "kernel/core/KernelNotify.h"
 #include "main/frame/measurement/FrameNotifyCodes.h"
 #include "main/frame/measurement/IFrameNotifyHost.h"
@@ -38,7 +39,7 @@ std::intptr_t CKernelNotifyDispatcher::OnKernelNotify(std::uintptr_t code, std::
     case KN_UPDATENAMEPAR: frame_.RetitleParametric(static_cast<int>(argument)); break;
     case KN_READYNEWOSC: frame_.VelocityWaveReady(); break;
     case KN_SENDMARKER: frame_.AddTimeMarkerToWindows(static_cast<std::int32_t>(argument)); break;
-    case KN_SENDALARMMARKER: frame_.AlarmMarker(CopyWordList(argument)); break;
+    case KN_SENDALARMMARKER: AlarmMarkers(argument); break;
     case KN_SENDLDPICTURE: frame_.AlarmPicture(CopyWordList(argument)); break;
     case KN_SELECTFONT: frame_.SelectFont(static_cast<int>(argument)); break;
     default: break;  // 3, 9, 12 and above 21: nothing
@@ -74,6 +75,31 @@ void CKernelNotifyDispatcher::RepeatByLimit(std::intptr_t limit)
     frame_.SetKernelStop(true);
     frame_.NewMeasurement(static_cast<int>(limit));
     frame_.SetKernelStop(false);
+}
+
+void CKernelNotifyDispatcher::AlarmMarkers(std::intptr_t pointer)
+{
+    const auto* words = reinterpret_cast<const std::uint32_t*>(pointer);
+    if (words == nullptr || words[0] != alarm_batch::kAlarmBatch) {
+        frame_.AlarmMarker(CopyWordList(pointer));
+        return;
+    }
+    const std::uint32_t total = words[1];
+    if (total < 2 || total > MAX_BATCH_WORDS)
+        return;
+    // Each entry: its code, then its block (alarm, block words, items).
+    for (std::uint32_t at = 2; total - at >= 3;) {
+        const std::uint32_t code = words[at];
+        const std::uint32_t blockWords = words[at + 2];
+        if (blockWords < 2 || blockWords > MAX_ALARM_WORDS || blockWords > total - at - 1)
+            return;
+        const std::vector<std::uint32_t> block(words + at + 1, words + at + 1 + blockWords);
+        if (code == alarm_batch::kMarkerCode)
+            frame_.AlarmMarker(block);
+        else if (code == alarm_batch::kPictureCode)
+            frame_.AlarmPicture(block);
+        at += 1 + blockWords;
+    }
 }
 
 std::vector<std::uint32_t> CKernelNotifyDispatcher::CopyWordList(std::intptr_t pointer)

@@ -23,8 +23,15 @@ public:
     // The words of a list at the pointer: the count in its second word, bounded; empty when
     // there is none or the count is impossible.
     static std::vector<std::uint32_t> CopyWordList(std::intptr_t pointer);
+    // The largest batch of pictures and markers accepted from the kernel, in words (the data
+    // thread sends one once it holds 16,384).
+    static constexpr std::uint32_t MAX_BATCH_WORDS = 1u << 16;
 
 private:
+    // An alarm marker, or each picture and marker of a block's batch in turn as if each had
+    // come alone; a batch whose count is impossible is not read, and one whose entry runs
+    // past its end stops there.
+    void AlarmMarkers(std::intptr_t pointer);
     void StopByLimit(std::intptr_t cause);
     void RepeatByLimit(std::intptr_t limit);
 

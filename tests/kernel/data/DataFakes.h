@@ -464,7 +464,12 @@ private:
 class CountingAlarms : public ICycleAlarms {
 public:
     void OnAlarmCycleEnd() override { ++calls; }
+    // Counted so that a test sees the blocks opened and closed in pairs.
+    void BeginAlarmBlock() override { ++blocksBegun; }
+    void EndAlarmBlock() override { ++blocksEnded; }
+    void DeliverAlarms() override { ++deliveries; }
     int calls = 0;
+    int blocksBegun = 0, blocksEnded = 0, deliveries = 0;
 };
 
 // A gateway that hands out scripted records and failures.

@@ -218,6 +218,59 @@ TEST_F(DecodeWiringTest, HitAlarmsReachTheMainFrameWithTheDataManagerFree)
     EXPECT_EQ(NoticesOf(KN_SENDLDPICTURE).back().block, (std::vector<std::uint32_t>{1, 3, 9}));
 }
 
+// The hits of one block that fire an alarm reach the main frame in one send, each picture and
+// marker in the order it fired: the data thread waits on the frame once per block, not once
+// per hit.
+TEST_F(DecodeWiringTest, AlarmsFiredInOneBlockReachTheMainFrameInOneSendInTheirOrder)
+{
+    Build(2);
+    TAG_ALARM alarm{};
+    alarm.enabled = 1;
+    alarm.sendMarker = 1;
+    alarm.picture = 7;
+    alarm.cond[0].key = 3;
+    alarm.cond[0].enabled = 1;
+    alarm.cond[0].bounds[0] = COND_LOW_BOUND;
+    alarm.cond[0].low[0] = 500;
+    ASSERT_EQ(kernel->H_UpdateAlarmStorage(1, &alarm), 1);
+    // The frame holds the data thread in the send of the first hit's alarm until three more
+    // hits are queued: the reader then takes those three in one block.
+    std::mutex held;
+    std::condition_variable queued;
+    bool allQueued = false;
+    OnFrame([&](const Notice& n) {
+        if (n.code != KN_SENDLDPICTURE)
+            return;
+        std::unique_lock lock(held);
+        queued.wait_for(lock, std::chrono::seconds(20), [&] { return allQueued; });
+    });
+    StartGateway();
+    Inject(acqenc::EncodeHit(MakeHit(1000, 650)), 2);
+    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDLDPICTURE).size() == 1; }));
+    for (std::uint16_t amplitude : {600, 100, 700})
+        Inject(acqenc::EncodeHit(MakeHit(1000 + amplitude, amplitude)), 2);
+    {
+        std::lock_guard lock(held);
+        allQueued = true;
+    }
+    queued.notify_all();
+    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDALARMMARKER).size() == 3; }));
+    // One send for the first hit's block, one for the three that came together.
+    EXPECT_EQ(batches.load(), 2);
+    const auto markers = NoticesOf(KN_SENDALARMMARKER);
+    EXPECT_EQ(markers[0].block, (std::vector<std::uint32_t>{0, 4, 3, 650}));
+    EXPECT_EQ(markers[1].block, (std::vector<std::uint32_t>{0, 4, 3, 600}));
+    EXPECT_EQ(markers[2].block, (std::vector<std::uint32_t>{0, 4, 3, 700}));
+    std::vector<int> order;
+    for (const Notice& n : Notices())
+        if (n.code == KN_SENDALARMMARKER || n.code == KN_SENDLDPICTURE)
+            order.push_back(n.code);
+    EXPECT_EQ(order, (std::vector<int>{KN_SENDLDPICTURE, KN_SENDALARMMARKER, KN_SENDLDPICTURE, KN_SENDALARMMARKER,
+                                       KN_SENDLDPICTURE, KN_SENDALARMMARKER}));
+    // The hits themselves are all stored.
+    ASSERT_TRUE(WaitUntil([&] { return Stored(1).size() == 4; }));
+}
+
 TEST_F(DecodeWiringTest, ADeadModuleIsSwitchedOffAndItsBoxLeavesTheRecordsFlowing)
 {
     Build(2);

@@ -5,6 +5,7 @@
 // a headless UI thread to a main frame that records them.
 #include "TempDir.h"
 #include "WaitUntil.h"
+#include "kernel/alarms/AlarmBatch.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -288,6 +290,8 @@ protected:
     COrvaneHard* hard = nullptr;
     CConsoleLog* console = nullptr;
     plat::Messenger::Handle frame = 0;
+    // The batches of pictures and markers the kernel sent.
+    std::atomic<int> batches{0};
     // Called by the main frame for every notification, on the UI thread.
     void OnFrame(std::function<void(const Notice&)> handler)
     {
@@ -300,6 +304,14 @@ private:
     {
         if (msg != WM_KERNEL_NOTIFY)
             return 0;
+        // A batch is read as the frame reads it: each of its notifications in turn.
+        const auto* batch = reinterpret_cast<const std::uint32_t*>(lParam);
+        if (code == KN_SENDALARMMARKER && batch != nullptr && batch[0] == alarm_batch::kAlarmBatch) {
+            ++batches;
+            for (std::uint32_t at = 2; at + 2 < batch[1]; at += 1 + batch[at + 2])
+                onNotice(msg, batch[at], reinterpret_cast<plat::Messenger::LParam>(batch + at + 1));
+            return 1;
+        }
         Notice n;
         n.code = static_cast<int>(code);
         n.value = lParam;

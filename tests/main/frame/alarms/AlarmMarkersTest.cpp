@@ -102,4 +102,36 @@ TEST(AlarmParamList, OrderAndParametricInputsBySystemType)
     EXPECT_EQ(count(items, 1002), 1);
 }
 
+// A marker names only its own keys: an alarm on amplitude asks the kernel for no parametric
+// input's name (it fires on every hit it matches), one on a parametric input for that name.
+TEST(AlarmMarkers, AMarkerLooksUpOnlyTheNamesOfItsOwnKeys)
+{
+    Fixture f;
+    f.Set({AlarmRecord("Amp").range(0, 5, 0, 60, 100).marker(), AlarmRecord("Par").range(0, 1002, 0, 1, 9).marker()});
+    const std::uint32_t amplitude[] = {0, 4, 5, 72};
+    f.notifications.OnAlarmMarker(amplitude);
+    EXPECT_EQ(f.kernel.parNameQueries, 0);
+    const std::uint32_t parametric[] = {1, 4, 1002, 7};
+    f.notifications.OnAlarmMarker(parametric);
+    EXPECT_EQ(f.kernel.parNameQueries, 1);
+    ASSERT_EQ(f.markers.texts.size(), 2u);
+    EXPECT_EQ(f.markers.texts[1], "Par\nParam 2: 7");
+}
+
+// One key's name is the name the whole list gives it, on every system type; keys the list
+// leaves out have none.
+TEST(AlarmParamList, OneKeysNameIsItsNameInTheList)
+{
+    FakeAlarmKernel kernel;
+    for (int systemType : {1, 3}) {
+        kernel.systemType = systemType;
+        const auto items = FillAlarmParamList(kernel, sorvikStrings());
+        for (const AlarmParamItem& item : items)
+            EXPECT_EQ(AlarmParamName(kernel, sorvikStrings(), item.key), item.name) << item.key;
+        EXPECT_EQ(AlarmParamName(kernel, sorvikStrings(), 1004), "") << "the fourth input is never listed";
+        EXPECT_EQ(AlarmParamName(kernel, sorvikStrings(), 1003).empty(), systemType == 3);
+        EXPECT_EQ(AlarmParamName(kernel, sorvikStrings(), 12345), "");
+    }
+}
+
 } // namespace

@@ -73,7 +73,12 @@ public:
         return 0;
     }
     std::string AddRadioNum(std::uint32_t) override { return {}; }
-    std::string H_GetParName(std::uint32_t input) override { return "Param " + std::to_string(input + 1); }
+    std::string H_GetParName(std::uint32_t input) override
+    {
+        ++parNameQueries;
+        return "Param " + std::to_string(input + 1);
+    }
+    int parNameQueries = 0;
     int GetSystemType() override { return systemType; }
     bool IsFileExist(const std::filesystem::path& path) override { return std::filesystem::exists(path); }
 };

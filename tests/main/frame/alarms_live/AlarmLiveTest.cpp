@@ -14,6 +14,8 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/datafiles/CFileImageView.h"
 #include "main/frame/measurement/CMarkerList.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "platform/BinaryFile.h"
 #include "platform/RecordingSoundPlayer.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -30,6 +33,7 @@ namespace {
 
 constexpr std::uint32_t kChannels = 4;
 constexpr std::int32_t kPulseLimit = 1500;
+constexpr std::uint32_t kHitRecord = 5;
 constexpr std::uint32_t kMarkerRecord = 6;
 constexpr std::uint32_t kMarkerTextRecord = 7;
 
@@ -211,6 +215,79 @@ TEST_F(AlarmLiveTest, AManagersAlarmFiresOnChannelOneWithMarkerAndSoundIntoTheDa
     for (const std::string& text : texts)
         EXPECT_EQ(text, expected);
     frame->grab().save(RenderPath("r23-live-frame.png"));
+    frame->EndSession();
+}
+
+// An amplitude alarm on every channel, as the operator makes it, through a measurement of the
+// emulator's hits at the rate of its demonstration: every hit reaches the data file, the
+// measurement ends at its own limit, every hit the alarm fires on gives its marker, and a time
+// window draws each second that has markers once.
+TEST_F(AlarmLiveTest, AnAmplitudeAlarmOnEveryHitLeavesTheMeasurementWholeAndDrawsEachSecondOnce)
+{
+    CMainApp::Options options = ProgramOptions();
+    options.soundPlayer = &player;
+    CMainApp program(std::move(options));
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* host = dynamic_cast<MainFrameHost*>(program.Frame());
+    ASSERT_NE(host, nullptr);
+    FrameAlarms& alarms = *host->Alarms();
+    CKernel& kernel = program.Kernel();
+    constexpr int kHitsAgainstTime = 6;
+    frame->ToggleGraphWindow(kHitsAgainstTime, 1);
+    auto* window = dynamic_cast<CGraphFrameWnd*>(frame->FindWindowByType(kHitsAgainstTime));
+    ASSERT_TRUE(window != nullptr && window->Graph() != nullptr);
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Amplitude.qrd", kPulseLimit));
+
+    constexpr std::int32_t kAmplitudeDb = 5;
+    DialogRunner::ScopedScript param("CAlarmParamDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CAlarmParamDlg&>(d);
+        dialog.item<QCheckBox>(CAlarmParamDlg::IDC_ACTIVE)->click();
+        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::IDC_NAME), "Amplitude");
+        dialog.ParamList(0)->setCurrentIndex(dialog.ParamList(0)->FindKey(kAmplitudeDb));
+        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][0]), "0");
+        QTest::keyClicks(dialog.item<QLineEdit>(CAlarmParamDlg::kBoundIds[0][1]), "120");
+        dialog.item<QCheckBox>(CAlarmParamDlg::IDC_MARKER)->click();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+        static_cast<CAlarmMan&>(d).OnAdd();
+        return DialogRunner::pressOk(d);
+    });
+    FindAction(*frame, "Alarm &Manager")->trigger();
+    ASSERT_EQ(alarms.Alarms().Alarms().Count(), 1u) << Questions();
+
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 31);
+    hits.averagePeriodMs = 500;
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(MeasureToPulseLimit(kernel, *start, hits)) << Questions() << KernelConsole(kernel);
+
+    // Every hit of the measurement is in its file, and each fired the alarm once.
+    const std::filesystem::path file = DataFolder() / "Amplitude.qrd";
+    const std::uint64_t offset = RecordsOffset(file);
+    ASSERT_GT(offset, 0u);
+    std::size_t hitRecords = 0, times = 0, texts = 0;
+    for (const StreamRecord& record : ReadRecords(file, offset)) {
+        hitRecords += record.kind == kHitRecord ? 1 : 0;
+        times += record.kind == kMarkerRecord ? 1 : 0;
+        texts += record.kind == kMarkerTextRecord ? 1 : 0;
+    }
+    EXPECT_EQ(hitRecords, static_cast<std::size_t>(kPulseLimit));
+    const CMarkerList& markers = alarms.Markers();
+    EXPECT_EQ(markers.Count(), hitRecords);
+    EXPECT_EQ(times, markers.Count());
+    EXPECT_EQ(texts, markers.Count());
+    ASSERT_GT(markers.Count(), 0u);
+    EXPECT_EQ(markers.GetMarkerText(0).rfind("Amplitude\nAmplitude, [dB]: ", 0), 0u) << markers.GetMarkerText(0);
+
+    // The window draws one line for each second that has markers, however many it has.
+    const std::vector<std::uint32_t>& lines = window->Graph()->TimeMarkers();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), markers.Count() / 10) << "a line for each second, not for each marker";
+    std::vector<std::uint32_t> distinct = lines;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "no second drawn twice";
+    frame->grab().save(RenderPath("alarm-every-hit-frame.png"));
     frame->EndSession();
 }
 

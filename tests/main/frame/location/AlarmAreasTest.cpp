@@ -2,18 +2,33 @@
 // Alarm Manager's new alarm lists the open location's groups, "Select" opens the group's areas
 // list in its selection mode and the chosen area is named as the location manager names it.
 #include "tests/main/frame/LiveFrameTest.h"
+#include "SaveRendering.h"
 #include "main/frame/menu/MainCommands.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/CFrameAlarms.h"
+#include "main/graphs/CKeyComboBox.h"
+#include "main/locsetup/CLinearLocSetupDlg.h"
+#include "main/locsetup/CLocAreaDlg.h"
 #include "main/locsetup/CLocAreaListDlg.h"
+#include "main/locsetup/CLocOptionsDlg.h"
+#include "main/locsetup/CPlaneSchemeDlg.h"
+#include "main/locsetup/model/LocOptionsRules.h"
 #include "main/location/TagLocArea.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QHeaderView>
 
 #include <cstring>
 
@@ -90,6 +105,164 @@ TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
     EXPECT_EQ(listRows, 2) << "the areas of the chosen group";
     EXPECT_EQ(areaText.toStdString(), "1.West :: 2.Nozzle")
         << "the area's own picture group (0) named, then the area";
+}
+
+// A plate without areas, as the operator meets it: the areas are made where the location is
+// edited (Details > Advanced > "Apply location criteria"), and the alarm's Select then offers
+// them. With no picture group in the configuration the area has no group to be shown on, so
+// its group list is empty.
+TEST_F(AlarmAreasTest, AnAreaMadeInThePlatesAdvancedOptionsIsOfferedToANewAlarm)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 500;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
+    plate.SensorCount = 4;
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    // Location > Edit > Details > Advanced > "Apply location criteria" > Add.
+    int areaGroups = -1;
+    DialogRunner::ScopedScript area("CLocAreaDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocAreaDlg&>(d);
+        areaGroups = dialog.item<QComboBox>(CLocAreaDlg::IDC_GROUP)->count();
+        auto* name = dialog.item<QPlainTextEdit>(CLocAreaDlg::IDC_NAME);
+        name->setFocus();
+        QTest::keyClicks(name, "Weld");
+        dialog.item<QPushButton>(1)->setFocus();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript areas("CLocAreaListDlg", [&](QDialog& d) {
+        auto& list = static_cast<CLocAreaListDlg&>(d);
+        if (list.m_bSelectionMode) {
+            // The alarm's Select: the plate's area, picked.
+            EXPECT_EQ(list.findChild<QTableWidget*>()->rowCount(), 1);
+            list.Select({0});
+            return DialogRunner::pressOk(d);
+        }
+        list.item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+        if (!criteria->isChecked())
+            criteria->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+        return DialogRunner::pressOk(dialog);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        return DialogRunner::pressOk(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+    EXPECT_EQ(areaGroups, 0) << "no picture group to show the area on";
+
+    // Alarm Manager > Add > "Use location area:" > the plate > Select.
+    std::vector<QString> groupItems;
+    QString areaText;
+    bool selectEnabled = false;
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        auto* groups = alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP);
+        for (int i = 0; i < groups->count(); ++i)
+            groupItems.push_back(groups->itemText(i));
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        groups->setCurrentIndex(0);
+        alarm.OnGroupChanged();
+        QAbstractButton* select = alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT);
+        selectEnabled = select->isEnabled();
+        select->click();
+        areaText = QString::fromStdString(alarm.itemText(CAlarmParamDlg::IDC_AREA));
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+        static_cast<CAlarmMan&>(d).OnAdd();
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    EXPECT_EQ(groupItems, (std::vector<QString>{"1.Plate"})) << Questions();
+    EXPECT_TRUE(selectEnabled);
+    EXPECT_EQ(areaText.toStdString(), "1.Plate :: 1.Weld");
+}
+
+// The manager's list after Add shows each text whole: the new alarm's window and area are
+// wider than their headings, and the table has room for them.
+TEST_F(AlarmAreasTest, TheManagersColumnsReadWholeAfterAnAreaAlarmIsAdded)
+{
+    TAG_LOC_GROUP east = loc_test::LinearGroup("East wing", 2);
+    east.AreasOn = 1;
+    east.Areas = {NamedArea("Weld seam"), NamedArea("Nozzle flange")};
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West wing", 0), east});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    DialogRunner::ScopedScript pickArea("CLocAreaListDlg", [&](QDialog& d) {
+        static_cast<CLocAreaListDlg&>(d).Select({1});
+        return DialogRunner::pressOk(d);
+    });
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        constexpr std::int32_t kAmplitudeDb = 5;
+        alarm.ParamList(0)->setCurrentIndex(alarm.ParamList(0)->FindKey(kAmplitudeDb));
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_MARKER)->click();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP)->setCurrentIndex(1);
+        alarm.OnGroupChanged();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT)->click();
+        return DialogRunner::pressOk(d);
+    });
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, int>> widths; // column width, width its texts and heading need
+    DialogRunner::ScopedScript manager("CAlarmMan", [&](QDialog& d) {
+        auto& dialog = static_cast<CAlarmMan&>(d);
+        dialog.OnAdd();
+        auto* table = dialog.item<QTreeWidget>(CAlarmMan::IDC_LIST);
+        for (int column = 0; column < table->columnCount(); ++column) {
+            texts.push_back(dialog.RowText(0, column));
+            // The text with the margins an item view keeps on either side of it.
+            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            const int textWidth =
+                QFontMetrics(table->font()).horizontalAdvance(QString::fromStdString(texts.back())) + 2 * margin;
+            const int need = std::max(textWidth, table->header()->sectionSizeHint(column));
+            widths.emplace_back(table->columnWidth(column), need);
+        }
+        dialog.show();
+        SaveRendering(dialog, RenderPath("alarms-manager-area-alarm.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    ASSERT_EQ(texts.size(), 9u) << Questions();
+    EXPECT_EQ(texts[6], "1.West wing / 2");
+    EXPECT_EQ(texts[7], "Nozzle flange");
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        EXPECT_GE(widths[column].first, widths[column].second) << "column " << column << " cut: " << texts[column];
 }
 
 } // namespace

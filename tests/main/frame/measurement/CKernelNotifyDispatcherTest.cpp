@@ -1,4 +1,5 @@
 #include "main/frame/measurement/CKernelNotifyDispatcher.h"
+#include "kernel/alarms/AlarmBatch.h"
 #include "main/frame/measurement/IFrameNotifyHost.h"
 
 #include "common/TagMeasHeader.h"
@@ -21,6 +22,8 @@ public:
     bool kernelStop = false;
     std::int64_t now = 0;
     std::vector<std::uint32_t> alarmWords;
+    // Every marker's and picture's words, in the order they came.
+    std::vector<std::vector<std::uint32_t>> alarmBlocks;
 
     TAG_MEAS_HEADER& MeasHeader() override { return header; }
     void SetKernelStop(bool on) override { kernelStop = on; }
@@ -50,9 +53,14 @@ public:
     void AlarmMarker(const std::vector<std::uint32_t>& words) override
     {
         alarmWords = words;
+        alarmBlocks.push_back(words);
         calls.push_back("alarm marker");
     }
-    void AlarmPicture(const std::vector<std::uint32_t>&) override { calls.push_back("alarm picture"); }
+    void AlarmPicture(const std::vector<std::uint32_t>& words) override
+    {
+        alarmBlocks.push_back(words);
+        calls.push_back("alarm picture");
+    }
     void SelectFont(int i) override { calls.push_back("font " + std::to_string(i)); }
     void NotifyLater(std::uintptr_t code, std::intptr_t a) override
     {
@@ -160,6 +168,40 @@ TEST_F(Dispatch, AlarmWordListsAreCopiedWithinTheirBound)
     std::uint32_t impossible[] = {3, 0xFFFFFFFFu};
     EXPECT_TRUE(CKernelNotifyDispatcher::CopyWordList(reinterpret_cast<std::intptr_t>(impossible)).empty());
     EXPECT_TRUE(CKernelNotifyDispatcher::CopyWordList(0).empty());
+}
+
+// A batch of the kernel's pictures and markers reaches the frame as the single notifications
+// would, in order; a batch whose count or an entry's count is impossible is read no further.
+TEST_F(Dispatch, AnAlarmBatchGivesEachPictureAndMarkerInTurnWithinItsBounds)
+{
+    constexpr std::uint32_t B = alarm_batch::kAlarmBatch, M = KN_SENDALARMMARKER, P = KN_SENDLDPICTURE;
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> words;
+        std::vector<std::string> calls;
+        std::vector<std::vector<std::uint32_t>> blocks;
+    };
+    const std::vector<Case> cases = {
+        {"a picture and two markers",
+         {B, 16, P, 0, 3, 7, M, 0, 4, 5, 72, M, 1, 4, 2, 3},
+         {"alarm picture", "alarm marker", "alarm marker"},
+         {{0, 3, 7}, {0, 4, 5, 72}, {1, 4, 2, 3}}},
+        {"an entry of another code is passed over", {B, 10, 30, 0, 2, M, 2, 4, 5, 60}, {"alarm marker"}, {{2, 4, 5, 60}}},
+        {"an entry running past the end stops the reading",
+         {B, 10, M, 0, 4, 5, 72, M, 1, 9},
+         {"alarm marker"},
+         {{0, 4, 5, 72}}},
+        {"an impossible count reads nothing", {B, 0xFFFFFFFFu, M, 0, 2}, {}, {}},
+        {"an empty batch", {B, 2}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        frame.calls.clear();
+        frame.alarmBlocks.clear();
+        std::vector<std::uint32_t> words = c.words;
+        EXPECT_EQ(dispatcher.OnKernelNotify(KN_SENDALARMMARKER, reinterpret_cast<std::intptr_t>(words.data())), 1);
+        EXPECT_EQ(frame.calls, c.calls) << c.what;
+        EXPECT_EQ(frame.alarmBlocks, c.blocks) << c.what;
+    }
 }
 
 } // namespace
