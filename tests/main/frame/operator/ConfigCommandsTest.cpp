@@ -4,6 +4,9 @@
 
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/menu/MainCommands.h"
 
 #include <QFileDialog>
@@ -103,4 +106,36 @@ TEST_F(ConfigCommandsTest, TheFileDialogShowsSizesAndDatesWhole)
     EXPECT_LE(widths, view) << "every column in sight without scrolling";
 }
 
+// Create Config, one line of four modules, and Cancel in the profiles dialog that follows:
+// the configuration stays as it was, the first channel's oscilloscope with it.
+TEST_F(ConfigCommandsTest, CancelledProfilesOfANewConfigurationKeepTheChannels)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    ASSERT_NO_FATAL_FAILURE(OscOnForFirstChannel());
+    const auto channels = kernel.GetHardPtr()->Topology()->channels;
+    ASSERT_EQ(kernel.GetHardPtr()->GetModule(0)->Cur().osc[0].enabled, 1);
+
+    const NewConfiguration made = CreateConfigOfFourModules(false, RenderPath("operator-new-config-profiles.png"));
+    ASSERT_TRUE(made.finished) << "the wizard ran to its end";
+    EXPECT_TRUE(made.okOffered) << "the new configuration's profiles can be confirmed";
+    EXPECT_EQ(made.channelsProposed, 4u);
+    EXPECT_TRUE(kernel.GetHardPtr()->Topology()->channels == channels) << "the channels are the ones before";
+    EXPECT_EQ(kernel.GetHardPtr()->GetModule(0)->Cur().osc[0].enabled, 1) << "the oscilloscope stays on";
+    EXPECT_EQ(host->Commands()->Bars().ViewBar().OscAllState(), CViewBar::Some) << "and its tick with it";
+}
+
+// The same with OK: the wizard's channels are the configuration.
+TEST_F(ConfigCommandsTest, ConfirmedProfilesMakeTheNewConfiguration)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    const auto channels = kernel.GetHardPtr()->Topology()->channels;
+    const NewConfiguration made = CreateConfigOfFourModules(true, {});
+    ASSERT_TRUE(made.finished);
+    ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
+    EXPECT_FALSE(kernel.GetHardPtr()->Topology()->channels == channels) << "new channel objects";
+}
+
 } // namespace
+
