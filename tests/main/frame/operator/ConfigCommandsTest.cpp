@@ -185,6 +185,7 @@ TEST_F(ConfigCommandsTest, ConfirmedProfilesMakeTheNewConfiguration)
     const auto channels = kernel.GetHardPtr()->Topology()->channels;
     const NewConfiguration made = CreateConfigOfFourModules(true, {});
     ASSERT_TRUE(made.finished);
+    EXPECT_TRUE(made.setupOffered) << "the profile shown selected can be set up";
     ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
     EXPECT_FALSE(kernel.GetHardPtr()->Topology()->channels == channels) << "new channel objects";
 }

@@ -12,6 +12,7 @@
 #include "kernel/settings/channels/ChannelList.h"
 #include "kernel/settings/channels/ChannelPageBase.h"
 #include "kernel/settings/system/CCfgCreateDlg.h"
+#include "kernel/settings/system/CProfileDlg.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CSDOWnd.h"
@@ -195,6 +196,7 @@ protected:
     struct NewConfiguration {
         bool finished = false;
         bool okOffered = false;
+        bool setupOffered = false;
         std::uint32_t channelsProposed = 0;
     };
 
@@ -219,6 +221,7 @@ protected:
                 SaveRendering(d, rendering);
             }
             made.okOffered = dialog.item(plat::IDOK) != nullptr && dialog.item(plat::IDOK)->isEnabled();
+            made.setupOffered = dialog.item(CProfileDlg::IDC_SETUP)->isEnabled();
             made.channelsProposed = program->Kernel().H_GetMaxChannel();
             return confirm ? DialogRunner::pressOk(d) : DialogRunner::pressCancel(d);
         });
