@@ -3,6 +3,7 @@
 #include "kernel/hardware/COrvaneHard.h"
 
 #include "common/CfgText.h"
+#include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
 #include "kernel/hardware/ISettingsUi.h"
@@ -85,6 +86,10 @@ void SettingsDialogs::OnCreateConfig()
         return;
     if (wizard.systemTypeIndex < 0 || wizard.systemTypeIndex > kLargestTypeIndex)
         return;
+    // The new description is only proposed until its profiles are confirmed: Cancel in the
+    // profiles dialog that follows gives the operator back the channels and their settings
+    // as they were, rather than fresh defaults nobody accepted.
+    const KeptDescription kept = keepDescription();
     std::uint32_t boardsWithChannels = 0;
     {
         std::lock_guard lock(hard_.m_writeLock);
@@ -128,7 +133,42 @@ void SettingsDialogs::OnCreateConfig()
     hard_.m_host.InitServ(boardsWithChannels, 1);
     hard_.updateMaxChan(1);
     hard_.RefreshScales();
-    OnProfilesettings(1);
+    if (!OnProfilesettings(1))
+        restoreDescription(kept);
+}
+
+SettingsDialogs::KeptDescription SettingsDialogs::keepDescription() const
+{
+    KeptDescription kept;
+    kept.topology = hard_.Topology();
+    {
+        std::lock_guard systemLock(hard_.m_systemLock);
+        kept.numbering = hard_.m_system.numbering;
+    }
+    hard_.m_host.GetServiceSettings(kept.service);
+    return kept;
+}
+
+void SettingsDialogs::restoreDescription(const KeptDescription& kept)
+{
+    {
+        std::lock_guard lock(hard_.m_writeLock);
+        {
+            std::lock_guard systemLock(hard_.m_systemLock);
+            hard_.m_system.numbering = kept.numbering;
+        }
+        // The old channel objects were never touched: the new ones were built beside them.
+        hard_.publish(std::make_shared<HardTopology>(*kept.topology));
+    }
+    // The service settings are sized first, then take no more than they hold.
+    hard_.m_host.InitServ(static_cast<std::uint32_t>(kept.service.size() / HardConfigBlocks::kServicePerBoard), 0);
+    if (!kept.service.empty())
+        hard_.m_host.SetServiceSettings(kept.service.data(), kept.service.size());
+    // The new channels' defaults may have set the boards' filter banks; the old ones hold again.
+    for (const auto& module : hard_.Topology()->channels)
+        module->ApplyFilterBank();
+    hard_.updateMaxChan(1);
+    hard_.RefreshScales();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,10 +352,10 @@ int SettingsDialogs::OnServSettings()
 // ---------------------------------------------------------------------------------------------
 // Hardware profiles dialog
 
-void SettingsDialogs::OnProfilesettings(int mode)
+bool SettingsDialogs::OnProfilesettings(int mode)
 {
     if (!hard_.m_ui)
-        return;
+        return false;
     ISettingsUi::ProfilesSheet sheet;
     sheet.mode = mode;
     sheet.chosen = static_cast<std::uint32_t>(std::max(0, hard_.H_GetProfileNames(sheet.names)));
@@ -332,8 +372,9 @@ void SettingsDialogs::OnProfilesettings(int mode)
         return OnChannelSettings(0, mode, &profileRecords) != 0;
     };
     if (!hard_.m_ui->RunProfiles(sheet))
-        return;
+        return false;
     hard_.ApplyProfileSettings(sheet.names, sheet.chosen, sheet.records);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "kernel/hardware/TagChannelCfg.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class COrvaneHard;
@@ -19,7 +20,8 @@ public:
     SettingsDialogs(const SettingsDialogs&) = delete;
     SettingsDialogs& operator=(const SettingsDialogs&) = delete;
 
-    // The configuration wizard: replaces the whole hardware description.
+    // The configuration wizard: replaces the whole hardware description once its profiles
+    // are confirmed.
     void OnCreateConfig();
     // The channel settings sheet on a start page. Without records the result is applied;
     // with records (the profiles dialog's working copy) the sheet's records are copied back
@@ -28,13 +30,22 @@ public:
     // The general settings sheet; the change bits, 0 after Cancel.
     std::uint32_t OnGeneralSettings();
     int OnServSettings();
-    // The hardware profiles dialog (mode 1 after the configuration wizard).
-    void OnProfilesettings(int mode);
+    // The hardware profiles dialog (mode 1 after the configuration wizard); true after OK.
+    bool OnProfilesettings(int mode);
     // Switches one oscillogram input of a channel; the oscillogram group of the channel's
     // first input (0 for a channel or input that does not exist).
     std::int32_t ActivateOscInput(std::uint32_t index, std::uint32_t input);
 
 private:
+    // The parts of the hardware description the wizard replaces.
+    struct KeptDescription {
+        std::shared_ptr<const HardTopology> topology;
+        std::uint32_t numbering = 0;
+        std::vector<std::uint8_t> service;
+    };
+    KeptDescription keepDescription() const;
+    void restoreDescription(const KeptDescription& kept);
+
     // What the channel sheet's pages read of the model besides the records.
     void fillSheetContext(ISettingsUi::ChannelSheet& sheet, const HardTopology& t) const;
 

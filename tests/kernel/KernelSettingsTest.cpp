@@ -9,7 +9,14 @@
 
 namespace {
 
-class SettingsTest : public KernelInterfaceTest {};
+class SettingsTest : public KernelInterfaceTest {
+protected:
+    // The profiles dialog that follows the wizard, confirmed as it opens.
+    void ConfirmProfiles()
+    {
+        ui.profiles = [](ISettingsUi::ProfilesSheet&) { return true; };
+    }
+};
 
 // --- configuration wizard -------------------------------------------------------------------
 
@@ -22,6 +29,7 @@ TEST_F(SettingsTest, WizardNumbersNewBoardsAfterTheOldOnesAndOpensTheProfiles)
         w.channelsPerBoard = {8, 8};
         return true;
     };
+    ConfirmProfiles();
     kernel->H_CreateConfig();
 
     const auto t = Hard().Topology();
@@ -51,6 +59,7 @@ TEST_F(SettingsTest, WizardOfTheModuleSystemNumbersByBoardAndModule)
         w.channelsPerBoard = {2, 0, 1};
         return true;
     };
+    ConfirmProfiles();
     kernel->H_CreateConfig();
     EXPECT_EQ(kernel->H_GetSingleNumber(), 0);
     EXPECT_EQ(kernel->H_GetMaxChannel(), 3u);
@@ -69,6 +78,37 @@ TEST_F(SettingsTest, CancelledWizardLeavesTheModel)
     kernel->H_CreateConfig();
     EXPECT_EQ(kernel->H_GetMaxChannel(), 3u);
     EXPECT_EQ(ui.shown, (std::vector<std::string>{"wizard"}));
+}
+
+// The new description is confirmed in the profiles dialog that follows the wizard; its Cancel
+// leaves the channels, their settings, the numbering and the service settings as they were.
+TEST_F(SettingsTest, CancelledProfilesAfterTheWizardLeaveTheModel)
+{
+    MakeBoards({1}, {1}, {3}, 1);
+    kernel->InitServ(1, 1);
+    const std::uint32_t serviceBefore = kernel->GetMaxServ();
+    ASSERT_NE(serviceBefore, 0u);
+    const int numberingBefore = kernel->H_GetSingleNumber();
+    const auto channelsBefore = Hard().Topology()->channels;
+    Hard().GetModule(0)->Cur().osc[0].enabled = 1;
+    ui.wizard = [](ISettingsUi::Wizard& w) {
+        w.systemTypeIndex = 2;
+        w.channelsPerBoard = {8, 8};
+        return true;
+    };
+    std::uint32_t proposed = 0;
+    ui.profiles = [&](ISettingsUi::ProfilesSheet&) {
+        proposed = kernel->H_GetMaxChannel();
+        return false;
+    };
+    kernel->H_CreateConfig();
+    EXPECT_EQ(proposed, 16u) << "the profiles dialog sees the wizard's channels";
+    EXPECT_EQ(ui.shown, (std::vector<std::string>{"wizard", "profiles 1"}));
+    ASSERT_EQ(kernel->H_GetMaxChannel(), 3u);
+    EXPECT_TRUE(Hard().Topology()->channels == channelsBefore);
+    EXPECT_EQ(Hard().GetModule(0)->Cur().osc[0].enabled, 1) << "the first channel's oscilloscope stays on";
+    EXPECT_EQ(kernel->H_GetSingleNumber(), numberingBefore);
+    EXPECT_EQ(kernel->GetMaxServ(), serviceBefore);
 }
 
 // --- general settings -----------------------------------------------------------------------

@@ -21,6 +21,8 @@ bool CProfileDlg::onInitDialog()
     buildControls();
     table_.MakeNamesUnique();
     FillList();
+    // The row shown selected offers what a selected row offers (Setup first of all).
+    selectionChanged();
     // Profiles of a recorded file's configuration are only looked at.
     enableItem(plat::IDOK, !dataFileShown_);
     enableItem(IDC_ADD, !dataFileShown_);

@@ -244,6 +244,13 @@ void CMainFrame::ConfigurationChanged()
     emit configurationChanged();
 }
 
+void CMainFrame::CountersCleared()
+{
+    if (m_configHost != nullptr)
+        m_configHost->CountersCleared();
+    emit countersCleared();
+}
+
 // --- measurement files -------------------------------------------------------------------------
 
 void CMainFrame::SetMeasurementFiles(std::unique_ptr<BinaryFile> dataFile, std::unique_ptr<BinaryFile> sdoFile)

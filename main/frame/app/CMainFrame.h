@@ -127,6 +127,8 @@ signals:
     void secondTick();
     // The configuration changed: page tabs, profile box, view bar and channel panel again.
     void configurationChanged();
+    // The view bar's counters begin again (a configuration created or opened).
+    void countersCleared();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +140,7 @@ private:
     std::filesystem::path ConfigFolder(bool load) const override;
     void RememberConfigFolder(const std::filesystem::path& folder, int mode) override;
     void ConfigurationChanged() override;
+    void CountersCleared() override;
 
     void BuildStatusBar();
     void RegisterNotifyTarget();

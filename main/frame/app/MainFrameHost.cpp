@@ -181,13 +181,16 @@ void MainFrameHost::WireMeasurement()
     // The counts start again with each new measurement, and the one that stopped ends with the
     // count of hits its file holds: the last hits since the run-on window's last interval
     // would otherwise be missing from it.
-    m_measurement->countersCleared = [this, &viewBar] {
+    // A configuration created or opened starts its graphs empty as well.
+    const auto clearCounters = [this, &viewBar] {
         viewBar.SetOscFileCount(QStringLiteral(" "));
         viewBar.ResetOscCount();
         // The graphs' read-outs were of the data before; the new measurement's graphs are empty.
         for (int pane = 1; pane <= 3; ++pane)
             m_commands->Bars().StatusBar().SetPaneText(pane, QString());
     };
+    m_measurement->countersCleared = clearCounters;
+    QObject::connect(m_frame.get(), &CMainFrame::countersCleared, m_frame.get(), clearCounters);
     m_measurement->stopped = [this, &viewBar] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
             viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));

@@ -49,6 +49,7 @@ void ConfigCommands::OnCreateConfig()
 {
     m_kernel.CreateConfig();
     m_host.ConfigurationChanged();
+    m_host.CountersCleared();
 }
 
 void ConfigCommands::OnOpenConfig()
@@ -78,6 +79,7 @@ bool ConfigCommands::ApplyConfiguration(const std::filesystem::path& path)
     m_desktop.ShowCurrentPage();
     SetCurrentConfigPath(path);
     m_host.ConfigurationChanged();
+    m_host.CountersCleared();
     return true;
 }
 

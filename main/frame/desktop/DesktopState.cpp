@@ -106,6 +106,12 @@ void DesktopState::SaveServiceBlock()
 
 bool DesktopState::RestoreState()
 {
+    // Windows that no block describes (a location's maps, the calibration and criterion
+    // windows) belong to the features that made them: they keep their place on the page in
+    // front of the operator and come back with it after the others took the configuration's.
+    for (CMyWnd* window : m_windows.Windows())
+        if (window->WindowType() == 0)
+            window->StoreCurrentPage();
     for (CMyWnd* window : m_windows.Windows())
         window->hide();
 
@@ -125,8 +131,22 @@ bool DesktopState::RestoreState()
     for (CMyWnd* window : m_windows.Windows())
         if (window->WindowType() != 0 && !InitWindow(window, window->WindowType()))
             ok = false;
+    for (CMyWnd* window : m_windows.Windows())
+        if (window->WindowType() == 0)
+            KeepOwnWindow(*window);
     RestoreMeasHeader();
     return ok;
+}
+
+void DesktopState::KeepOwnWindow(CMyWnd& window)
+{
+    // Another page table: the window stays on the current page only.
+    if (window.PageCount() != m_pages.Count()) {
+        window.SetPageCount(m_pages.Count());
+        window.HideOnAllPages();
+        window.ShowOnPage(m_pages.Current(), false);
+    }
+    window.SwitchPage(m_pages.Current(), true);
 }
 
 bool DesktopState::InitPages()

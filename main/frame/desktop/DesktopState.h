@@ -68,6 +68,8 @@ private:
     static std::uint32_t WindowBlock(int type, int page);
     static bool IsSavedType(int type);
     void RestoreMeasHeader();
+    // Brings back a window of another feature on the current page, as it was stored there.
+    void KeepOwnWindow(CMyWnd& window);
 
     IFrameKernel& m_kernel;
     GraphWindowList& m_windows;

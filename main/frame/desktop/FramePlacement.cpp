@@ -3,6 +3,7 @@
 #include "common/ui/RectFit.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -33,7 +34,7 @@ FramePlacementBlock FramePlacement::Capture(const QWidget& frame)
     b.right = now.right() + 1;
     b.bottom = now.bottom() + 1;
     b.length = kRecordLength;
-    b.showCmd = frame.isMaximized() ? kShowMaximized : frame.isMinimized() ? kShowMinimized : kShowNormal;
+    b.showCmd = ShowCommandOf(frame);
     b.minX = b.minY = b.maxX = b.maxY = -1;
     // A window that is not in its normal state reports its normal rectangle separately.
     const QRect normal = b.showCmd == kShowNormal ? now : frame.normalGeometry();
@@ -55,19 +56,38 @@ std::optional<FramePlacementBlock> FramePlacement::FromBlock(std::span<const std
 
 int FramePlacement::Apply(QWidget& frame, const FramePlacementBlock& b)
 {
+    const int showCmd = b.showCmd == kShowMaximized || b.showCmd == kShowMinimized ? b.showCmd : kShowNormal;
     const int width = b.normalRight - b.normalLeft;
     const int height = b.normalBottom - b.normalTop;
-    if (width > 0 && height > 0) {
+    // A placement stored on a larger screen, or another arrangement of screens, still shows
+    // the whole window.
+    const std::optional<QRect> normal = width > 0 && height > 0
+        ? std::optional<QRect>(rect_fit::Inside({b.normalLeft, b.normalTop, width, height}, Available(frame)))
+        : std::nullopt;
+    if (frame.isVisible() && showCmd != kShowNormal) {
+        // A shown window goes into the stored state without a detour through its normal
+        // rectangle: the window manager answers each step later and in its own order, and a
+        // window taken out of its maximised state and put back at once is left believing in a
+        // size it no longer has, its window area short of the frame.
+        if (normal && !frame.isMaximized() && !frame.isMinimized())
+            frame.setGeometry(*normal);
+        if (ShowCommandOf(frame) != showCmd)
+            Show(frame, showCmd);
+        return showCmd;
+    }
+    if (normal) {
         if (frame.isMaximized() || frame.isMinimized())
             frame.showNormal();
-        // A placement stored on a larger screen, or another arrangement of screens, still
-        // shows the whole window.
-        frame.setGeometry(rect_fit::Inside({b.normalLeft, b.normalTop, width, height}, Available(frame)));
+        frame.setGeometry(*normal);
     }
-    const int showCmd = b.showCmd == kShowMaximized || b.showCmd == kShowMinimized ? b.showCmd : kShowNormal;
     if (frame.isVisible())
         Show(frame, showCmd);
     return showCmd;
+}
+
+int FramePlacement::ShowCommandOf(const QWidget& frame)
+{
+    return frame.isMaximized() ? kShowMaximized : frame.isMinimized() ? kShowMinimized : kShowNormal;
 }
 
 void FramePlacement::Show(QWidget& frame, int showCmd)

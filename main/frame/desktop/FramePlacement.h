@@ -35,4 +35,6 @@ public:
     static int Apply(QWidget& frame, const FramePlacementBlock& block);
     // Shows the window with a stored show command; 0, no placement stored, maximised.
     static void Show(QWidget& frame, int showCmd);
+    // The window's state as a show command: 1 normal, 2 minimised, 3 maximised.
+    static int ShowCommandOf(const QWidget& frame);
 };

@@ -22,4 +22,6 @@ public:
     virtual bool IsReadIdle() const = 0;
     // The configuration changed: page tabs, profile box, view bar and channel panel again.
     virtual void ConfigurationChanged() = 0;
+    // The view bar's counters begin again: the new configuration's graphs start empty.
+    virtual void CountersCleared() = 0;
 };

@@ -72,6 +72,7 @@ TEST_F(ConfigCommandsTest, OpeningAConfigurationBringsTheWindowsInLineWithItsBlo
     EXPECT_EQ(HeaderConfigPath(), "/cfg/other.cfg");
     EXPECT_EQ(configHost.remembered.back(), std::make_pair(std::filesystem::path("/cfg"), 2));
     EXPECT_GE(configHost.changes, 1);
+    EXPECT_EQ(configHost.counterClears, 1) << "the counters start again with the new configuration's graphs";
     frame->grab().save(RenderPath("mainframe-opened-config.png"));
 }
 
@@ -126,6 +127,7 @@ TEST_F(ConfigCommandsTest, CreateConfigRunsTheWizardAndRefreshesTheBars)
     frame->OnCreateConfig();
     EXPECT_EQ(kernel.wizardRuns, 1);
     EXPECT_EQ(configHost.changes, before + 1);
+    EXPECT_EQ(configHost.counterClears, 1);
 }
 
 } // namespace

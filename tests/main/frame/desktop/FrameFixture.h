@@ -42,6 +42,7 @@ public:
     void RememberConfigFolder(const std::filesystem::path& f, int mode) override { remembered.emplace_back(f, mode); }
     bool IsReadIdle() const override { return true; }
     void ConfigurationChanged() override { ++changes; }
+    void CountersCleared() override { ++counterClears; }
 
     std::optional<std::filesystem::path> Next()
     {
@@ -58,6 +59,7 @@ public:
     std::vector<std::pair<std::filesystem::path, int>> remembered;
     std::filesystem::path folder = "/cfg";
     int changes = 0;
+    int counterClears = 0;
 };
 
 // A main window over a block-map kernel, whose window makers make plain graph frames in

@@ -4,10 +4,20 @@
 
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
+#include "main/graphs/CLocMapWnd.h"
+#include "main/location/CLocalMan.h"
+#include "LinearSchemeFiles.h"
+#include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CViewBar.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/menu/MainCommands.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStyle>
 #include <QTreeView>
 
@@ -31,6 +41,51 @@ protected:
             },
             [&] { Trigger(main_cmd::SaveConfig); }));
         ASSERT_TRUE(std::filesystem::exists(path)) << Questions();
+    }
+
+    // Open Config with the file dialog answered by the name.
+    void OpenConfig(const std::filesystem::path& path)
+    {
+        ASSERT_TRUE(WhileShown(
+            "QFileDialog",
+            [&](QWidget& window) {
+                auto& dialog = static_cast<QFileDialog&>(window);
+                dialog.selectFile(QString::fromStdString(path.string()));
+                static_cast<QDialog&>(dialog).accept();
+            },
+            [&] { Trigger(main_cmd::OpenConfig); }));
+    }
+
+    // A plate of three sensors opened as the location: its map shows.
+    LocGroupWindows& OpenPlate()
+    {
+        TAG_LOC_GROUP plate;
+        plate.Valid = 1;
+        plate.SchemeType = LOC_PLANE;
+        plate.Name = "Plate";
+        plate.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 50, 350, 0x00FF00}, {2, 0, 950, 600, 0xFF0000}};
+        plate.SensorCount = 3;
+        plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}};
+        plate.CellCount = 1;
+        plate.LengthMm = 1000;
+        plate.WidthMm = 1000;
+        plate.VelocityMs = 1000;
+        plate.TypeScale = 10000;
+        const std::filesystem::path lfg = dir / "plate.lfg";
+        loc_test::WriteLfg(lfg, {plate});
+        FrameLocation& location = *host->Location();
+        location.OpenLocFile(lfg, 0);
+        return *location.GroupWindows(0);
+    }
+
+    // The titles of the windows shown in the window area, in its order.
+    std::vector<std::string> ShownWindows() const
+    {
+        std::vector<std::string> shown;
+        for (QMdiSubWindow* window : frame->MdiArea().subWindowList())
+            if (window->isVisible())
+                shown.push_back(window->windowTitle().toStdString());
+        return shown;
     }
 
     // The questions asked since the first `from` that name the file.
@@ -103,4 +158,88 @@ TEST_F(ConfigCommandsTest, TheFileDialogShowsSizesAndDatesWhole)
     EXPECT_LE(widths, view) << "every column in sight without scrolling";
 }
 
+// Create Config, one line of four modules, and Cancel in the profiles dialog that follows:
+// the configuration stays as it was, the first channel's oscilloscope with it.
+TEST_F(ConfigCommandsTest, CancelledProfilesOfANewConfigurationKeepTheChannels)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    ASSERT_NO_FATAL_FAILURE(OscOnForFirstChannel());
+    const auto channels = kernel.GetHardPtr()->Topology()->channels;
+    ASSERT_EQ(kernel.GetHardPtr()->GetModule(0)->Cur().osc[0].enabled, 1);
+
+    const NewConfiguration made = CreateConfigOfFourModules(false, RenderPath("operator-new-config-profiles.png"));
+    ASSERT_TRUE(made.finished) << "the wizard ran to its end";
+    EXPECT_TRUE(made.okOffered) << "the new configuration's profiles can be confirmed";
+    EXPECT_EQ(made.channelsProposed, 4u);
+    EXPECT_TRUE(kernel.GetHardPtr()->Topology()->channels == channels) << "the channels are the ones before";
+    EXPECT_EQ(kernel.GetHardPtr()->GetModule(0)->Cur().osc[0].enabled, 1) << "the oscilloscope stays on";
+    EXPECT_EQ(host->Commands()->Bars().ViewBar().OscAllState(), CViewBar::Some) << "and its tick with it";
+}
+
+// The same with OK: the wizard's channels are the configuration.
+TEST_F(ConfigCommandsTest, ConfirmedProfilesMakeTheNewConfiguration)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    const auto channels = kernel.GetHardPtr()->Topology()->channels;
+    const NewConfiguration made = CreateConfigOfFourModules(true, {});
+    ASSERT_TRUE(made.finished);
+    EXPECT_TRUE(made.setupOffered) << "the profile shown selected can be set up";
+    ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
+    EXPECT_FALSE(kernel.GetHardPtr()->Topology()->channels == channels) << "new channel objects";
+}
+
+// Counts the window-state changes of the frame: each is a trip through the window manager,
+// which may answer the steps of several out of their order.
+class StateChangeCounter : public QObject {
+public:
+    explicit StateChangeCounter(QWidget& watched) { watched.installEventFilter(this); }
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            ++changes;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A configuration saved and opened again: the desktop is as it was saved (the frame in its
+// state, its window area whole, the location map, the criterion window and the graph windows
+// shown) and the hit counter starts again with the graphs, as after New Measurement.
+TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
+{
+    LocGroupWindows& plate = OpenPlate();
+    ASSERT_NE(plate.Map(), nullptr);
+    frame->ToggleGraphWindow(8, 1);
+    Trigger(main_cmd::LocDynCriterion);
+    ASSERT_NE(host->Diagrams()->LocDynWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Measure("measured.qrd", {}));
+    CViewBar& bar = host->Commands()->Bars().ViewBar();
+    ASSERT_FALSE(bar.CountField().text().trimmed().isEmpty());
+    const std::vector<std::string> shown = ShownWindows();
+    ASSERT_EQ(shown.size(), 3u);
+    const bool maximised = frame->isMaximized();
+    const QSize area = frame->MdiArea().size();
+
+    const std::filesystem::path walk = dir / "walk.cfg";
+    ASSERT_NO_FATAL_FAILURE(SaveConfigAs(walk));
+    StateChangeCounter states(*frame);
+    ASSERT_NO_FATAL_FAILURE(OpenConfig(walk));
+    QTest::qWait(200);
+    SaveRendering(*frame, RenderPath("operator-config-opened-again.png"));
+
+    EXPECT_EQ(frame->isMaximized(), maximised);
+    EXPECT_EQ(states.changes, 0) << "the frame stays in its state, without a detour through another";
+    EXPECT_EQ(frame->MdiArea().size(), area) << "the window area fills the frame as before";
+    EXPECT_EQ(ShownWindows(), shown);
+    EXPECT_TRUE(plate.Map()->isVisible()) << "the location's map";
+    EXPECT_TRUE(host->Diagrams()->LocDynWindow()->isVisible()) << "the criterion window";
+    EXPECT_TRUE(bar.CountField().text().trimmed().isEmpty()) << bar.CountField().text().toStdString();
+}
+
 } // namespace
+
+

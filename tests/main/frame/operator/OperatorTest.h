@@ -11,6 +11,8 @@
 #include "kernel/settings/channels/COSCSetupMod.h"
 #include "kernel/settings/channels/ChannelList.h"
 #include "kernel/settings/channels/ChannelPageBase.h"
+#include "kernel/settings/system/CCfgCreateDlg.h"
+#include "kernel/settings/system/CProfileDlg.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CSDOWnd.h"
@@ -187,6 +189,44 @@ protected:
             },
             5000);
         return shown ? channel : -1;
+    }
+
+    // What Create Config showed: whether the wizard finished, and what its profiles dialog
+    // offered for the channels it proposed.
+    struct NewConfiguration {
+        bool finished = false;
+        bool okOffered = false;
+        bool setupOffered = false;
+        std::uint32_t channelsProposed = 0;
+    };
+
+    // File > Create Config as the operator answers it: the modular system, one line of four
+    // modules, Finish; then the profiles dialog confirmed or cancelled (rendered where named).
+    NewConfiguration CreateConfigOfFourModules(bool confirm, const QString& rendering)
+    {
+        NewConfiguration made;
+        DialogRunner::ScopedScript wizard("CCfgCreateDlg", [&made](QDialog& d) {
+            auto& w = static_cast<CCfgCreateDlg&>(d);
+            w.OnNext();
+            for (int i = 0; i < 4; ++i)
+                w.OnCountStep(-1);
+            w.OnNext();
+            made.finished = w.result() == QDialog::Accepted;
+            return made.finished ? plat::IDOK : plat::IDCANCEL;
+        });
+        DialogRunner::ScopedScript profiles("CProfileDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<DialogBase&>(d);
+            if (!rendering.isEmpty()) {
+                d.show();
+                SaveRendering(d, rendering);
+            }
+            made.okOffered = dialog.item(plat::IDOK) != nullptr && dialog.item(plat::IDOK)->isEnabled();
+            made.setupOffered = dialog.item(CProfileDlg::IDC_SETUP)->isEnabled();
+            made.channelsProposed = program->Kernel().H_GetMaxChannel();
+            return confirm ? DialogRunner::pressOk(d) : DialogRunner::pressCancel(d);
+        });
+        Trigger(main_cmd::CreateConfig);
+        return made;
     }
 
     // The modules send hits on every channel at the rate given, per second and channel.

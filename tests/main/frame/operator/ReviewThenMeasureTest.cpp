@@ -145,4 +145,18 @@ TEST_F(ReviewThenMeasureTest, LeavingAfterAReviewKeepsTheLiveSettings)
     EXPECT_EQ(FirstChannel(program->Kernel()).threshold, live);
 }
 
+// Create Config after a review: the wizard's configuration is the live one, so its profiles
+// can be confirmed, and the review's file no longer stands in for it.
+TEST_F(ReviewThenMeasureTest, AConfigurationCreatedAfterAReviewCanBeConfirmed)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Measure("Older.qrd", {}));
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "Older.qrd"));
+    const NewConfiguration made = CreateConfigOfFourModules(true, RenderPath("profiles-after-review.png"));
+    ASSERT_TRUE(made.finished) << "the wizard ran to its end";
+    EXPECT_TRUE(made.okOffered) << "the new configuration's profiles can be confirmed";
+    EXPECT_EQ(kernel.m_bDataLoaded, 0) << "the live channels are the configuration";
+    EXPECT_EQ(kernel.H_GetMaxChannel(), 4u);
+}
+
 } // namespace
