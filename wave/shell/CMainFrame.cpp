@@ -1317,7 +1317,9 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     state.timeResolutionCW = m_Settings.tf.TimeResolution_CW;
     state.freqResolutionW = m_Settings.tf.FreqResolution_W;
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
-    record80.averagedFrames = m_Slots[s]->averagedFrames;
+    // A slot showing waveforms holds a frame or the average of the frames the manager added;
+    // a spectrum file keeps the count it was read with.
+    record80.averagedFrames = pm.HasWaveform(s) ? pm.m_nAveragedFrames[s] : m_Slots[s]->averagedFrames;
     const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
     const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
     ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DataWindowsSupport.h"
@@ -104,6 +105,51 @@ TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
 INSTANTIATE_TEST_SUITE_P(SpectralWindows, AveragedSpectrum,
                          ::testing::Values(AverageCase{"rectangular", 0}, AverageCase{"hann", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Saved through Save FFT-1, a spectrum file says how many frames it averages, so that
+// averaging spectrum files later weighs it by them: 1 for a frame, 3 for the average of three,
+// 1 again for a frame of the file opened anew.
+TEST(AveragedViewTest, SavedSpectrumRecordsTheFramesItAverages)
+{
+    Windows w;
+    // One script for every header dialog of the test (a nested one would take the
+    // fixture's away when it ends): it averages the file's frames when asked to.
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        return averageNext ? AverageAllShownFrames(d) : DialogRunner::pressOk(d);
+    });
+    w.OpenFrames(DriftingFrames());
+    CProcMan& pm = w.frame->ProcMan();
+    struct Saved {
+        const char* name;
+        std::uint32_t frames;
+        std::function<void()> before;
+    };
+    const std::vector<Saved> steps = {
+        {"frame.fft", 1, [] {}},
+        {"averaged.fft", 3, [&] {
+             averageNext = true;
+             w.frame->OnCommand(FrameCommands::ShowHeader1);
+             averageNext = false;
+             ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+         }},
+        {"reopened.fft", 1, [&] {
+             w.names.push_back(w.dir / "frames.osc");
+             w.frame->OnCommand(FrameCommands::OpenOsc1);
+             ASSERT_EQ(pm.m_nState[0], CProcMan::StateFrame);
+         }},
+    };
+    for (const Saved& saved : steps) {
+        saved.before();
+        w.names.push_back(w.dir / saved.name);
+        w.frame->OnCommand(FrameCommands::SaveFft1);
+        FftFileContents c;
+        ASSERT_EQ(FftFileReader::Read(w.dir / saved.name, &StoredMapGrid::Rows, c), OscError::None) << saved.name;
+        EXPECT_EQ(c.header.averagedFrames, saved.frames) << saved.name;
+        EXPECT_EQ(c.spectrum, pm.m_pSpectrum[0]) << saved.name;
+    }
+    EXPECT_EQ(w.prompt.count(), 0u);
+}
 
 // With a second file open and the whole-frame correlation on, the plot of the correlation
 // shows the function whose largest magnitude the view bar reads as R sign.
