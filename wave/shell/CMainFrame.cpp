@@ -1226,9 +1226,11 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     pm.m_nWindowKind[s] = static_cast<int>(h.window);
     pm.m_bWholeWindow[s] = h.intervalOnly == 0;
     pm.m_nState[s] = CProcMan::StateSpectrum;
+    pm.m_nAveragedFrames[s] = std::max<std::uint32_t>(h.averagedFrames, 1);
     // The slot's windows show what the file holds; the signal correlations, which need the
     // samples a spectrum file has not, are cleared.
     m_pDataWindows->CreateDataWindows(s);
+    m_pDataWindows->ApplySlotCaptions(s);
     pm.ShowFftMap(s);
     pm.CorrelateSpectra();
     for (int which = 0; which < 2; ++which)
