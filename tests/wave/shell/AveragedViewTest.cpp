@@ -238,6 +238,8 @@ TEST(AveragedViewTest, WhatIsShownSaysWhatItIsAndTheFiguresComeFromThePlots)
     ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
     EXPECT_EQ(w.frame->DataWindows()->Spectrum(1)->CaptionText(),
               "2. Average of 3 frames - Spectral power: (J*1e-26/kHz)^1/2 / kHz");
+    EXPECT_EQ(w.frame->DataWindows()->Osc(1)->CaptionText(), "2. Shared Digital Oscilloscope:  ADC Scale/Time,mks")
+        << "a spectrum file holds no signal";
     // Closed, the file's windows say no more than their kind.
     w.frame->OnCommand(FrameCommands::Close1);
     EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");

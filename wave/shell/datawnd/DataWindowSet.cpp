@@ -35,14 +35,17 @@ std::string DataWindowSet::Prefixed(int f, std::uint32_t id) const
     return std::to_string(f + 1) + ". " + m_context.text(id);
 }
 
-std::string DataWindowSet::SlotPrefix(int f) const
+std::string DataWindowSet::SlotPrefix(int f, bool signal) const
 {
     std::string prefix = std::to_string(f + 1) + ". ";
     const CProcMan* pm = m_context.procMan;
     if (!pm)
         return prefix;
     const auto i = static_cast<std::size_t>(f);
-    const bool spectrumFileAverage = pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1;
+    // A spectrum file holds a spectrum (and a map) but no signal: only its spectrum is an
+    // average of the frames it names.
+    const bool spectrumFileAverage =
+        !signal && pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1;
     if (pm->m_nState[i] == CProcMan::StateAveraged || spectrumFileAverage)
         prefix += plat::format(m_context.text(kAveragePrefix), pm->m_nAveragedFrames[i]);
     return prefix;
@@ -51,17 +54,16 @@ std::string DataWindowSet::SlotPrefix(int f) const
 void DataWindowSet::ApplySlotCaptions(int f)
 {
     const auto i = static_cast<std::size_t>(f);
-    const std::string prefix = SlotPrefix(f);
     // Each window keeps showing the caption of its kind (units, scale) it showed before.
-    auto apply = [&prefix, this](CMyWnd* w, std::uint32_t first, std::uint32_t second) {
+    auto apply = [this](CMyWnd* w, const std::string& prefix, std::uint32_t first, std::uint32_t second) {
         if (!w)
             return;
         const bool secondShown = w->CaptionText() == w->Caption(1);
         w->SetCaptions({prefix + m_context.text(first), prefix + m_context.text(second)});
         w->SetCaption(w->Caption(secondShown ? 1 : 0));
     };
-    apply(m_osc[i], 20142, 20143);
-    apply(m_spectrum[i], 20144, 20145);
+    apply(m_osc[i], SlotPrefix(f, true), 20142, 20143);
+    apply(m_spectrum[i], SlotPrefix(f, false), 20144, 20145);
 }
 
 template <typename W>

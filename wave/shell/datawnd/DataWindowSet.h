@@ -59,8 +59,9 @@ private:
     template <typename W>
     W* Make(int f, std::uint32_t captionId, std::uint32_t failureId, const QRect& at);
     std::string Prefixed(int f, std::uint32_t id) const;
-    // The file's number and, while it shows an average, how many frames that is made of.
-    std::string SlotPrefix(int f) const;
+    // The file's number and, while its signal (or spectrum) window shows an average, how
+    // many frames that is made of.
+    std::string SlotPrefix(int f, bool signal) const;
 
     QMdiArea* m_pMdi;
     DataWindowContext m_context;
