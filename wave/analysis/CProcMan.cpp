@@ -117,6 +117,7 @@ bool CProcMan::ProcessFrame(BinaryFile* file, int f)
         ShowMapWindow(f, m_nMapType[f], true, true);
     }
     m_nState[f] = StateFrame;
+    m_nAveragedFrames[f] = 1;
     if (HasWaveform(0) && HasWaveform(1))
         m_nCorrEnd = std::min<std::int32_t>(m_nCorrEnd, static_cast<std::int32_t>(record->wave.samples / 2));
     AfterFrameShown(f);
@@ -216,6 +217,7 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         m_nCurFrame[f] = order.size() >= count ? order[count - 1] : count - 1;
 
     const std::uint32_t divisor = std::max<std::uint32_t>(added, 1);
+    m_nAveragedFrames[f] = divisor;
     std::uint32_t peak = 1;
     for (unsigned i = 0; i < MaxSamples; ++i) {
         m_pSamples[f][i] = Saturate16(RoundToInt(static_cast<double>(sampleSum[i]) / divisor));

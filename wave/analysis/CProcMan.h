@@ -202,6 +202,9 @@ public:
     // Per-file data.
     std::array<int, FileCount> m_nState{};
     std::array<std::uint32_t, FileCount> m_nCurFrame{};
+    // How many frames the shown spectrum averages: those LoadAveragedSDO added, a spectrum
+    // file's own count, 1 for a single frame.
+    std::array<std::uint32_t, FileCount> m_nAveragedFrames{1, 1};
     std::array<std::uint32_t, FileCount> m_nFormatKey{};
     std::array<std::uint32_t, FileCount> m_nDynRange{};
     std::array<std::uint32_t, FileCount> m_nSignalMax{};

@@ -1226,9 +1226,11 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     pm.m_nWindowKind[s] = static_cast<int>(h.window);
     pm.m_bWholeWindow[s] = h.intervalOnly == 0;
     pm.m_nState[s] = CProcMan::StateSpectrum;
+    pm.m_nAveragedFrames[s] = std::max<std::uint32_t>(h.averagedFrames, 1);
     // The slot's windows show what the file holds; the signal correlations, which need the
     // samples a spectrum file has not, are cleared.
     m_pDataWindows->CreateDataWindows(s);
+    m_pDataWindows->ApplySlotCaptions(s);
     pm.ShowFftMap(s);
     pm.CorrelateSpectra();
     for (int which = 0; which < 2; ++which)
@@ -1317,7 +1319,9 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     state.timeResolutionCW = m_Settings.tf.TimeResolution_CW;
     state.freqResolutionW = m_Settings.tf.FreqResolution_W;
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
-    record80.averagedFrames = m_Slots[s]->averagedFrames;
+    // A slot showing waveforms holds a frame or the average of the frames the manager added;
+    // a spectrum file keeps the count it was read with.
+    record80.averagedFrames = pm.HasWaveform(s) ? pm.m_nAveragedFrames[s] : m_Slots[s]->averagedFrames;
     const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
     const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
     ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));

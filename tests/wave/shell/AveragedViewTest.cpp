@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DataWindowsSupport.h"
 #include "common/RoundToInt.h"
+#include "wave/analysis/SignalCorrelation.h"
+#include "wave/analysis/Spectrum.h"
 #include "wave/analysis/StoredMapGrid.h"
 #include "wave/files/FftFileReader.h"
 #include "common/ui/DialogRunner.h"
@@ -104,6 +107,144 @@ TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
 INSTANTIATE_TEST_SUITE_P(SpectralWindows, AveragedSpectrum,
                          ::testing::Values(AverageCase{"rectangular", 0}, AverageCase{"hann", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Saved through Save FFT-1, a spectrum file says how many frames it averages, so that
+// averaging spectrum files later weighs it by them: 1 for a frame, 3 for the average of three,
+// 1 again for a frame of the file opened anew.
+TEST(AveragedViewTest, SavedSpectrumRecordsTheFramesItAverages)
+{
+    Windows w;
+    // One script for every header dialog of the test (a nested one would take the
+    // fixture's away when it ends): it averages the file's frames when asked to.
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        return averageNext ? AverageAllShownFrames(d) : DialogRunner::pressOk(d);
+    });
+    w.OpenFrames(DriftingFrames());
+    CProcMan& pm = w.frame->ProcMan();
+    struct Saved {
+        const char* name;
+        std::uint32_t frames;
+        std::function<void()> before;
+    };
+    const std::vector<Saved> steps = {
+        {"frame.fft", 1, [] {}},
+        {"averaged.fft", 3, [&] {
+             averageNext = true;
+             w.frame->OnCommand(FrameCommands::ShowHeader1);
+             averageNext = false;
+             ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+         }},
+        {"reopened.fft", 1, [&] {
+             w.names.push_back(w.dir / "frames.osc");
+             w.frame->OnCommand(FrameCommands::OpenOsc1);
+             ASSERT_EQ(pm.m_nState[0], CProcMan::StateFrame);
+         }},
+    };
+    for (const Saved& saved : steps) {
+        saved.before();
+        w.names.push_back(w.dir / saved.name);
+        w.frame->OnCommand(FrameCommands::SaveFft1);
+        FftFileContents c;
+        ASSERT_EQ(FftFileReader::Read(w.dir / saved.name, &StoredMapGrid::Rows, c), OscError::None) << saved.name;
+        EXPECT_EQ(c.header.averagedFrames, saved.frames) << saved.name;
+        EXPECT_EQ(c.spectrum, pm.m_pSpectrum[0]) << saved.name;
+    }
+    EXPECT_EQ(w.prompt.count(), 0u);
+}
+
+std::string Fixed3(double v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+std::int32_t LargestMagnitude(const CPlotWnd& plot)
+{
+    std::int32_t peak = 0;
+    for (std::int32_t v : plot.m_pSeriesY)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// R spec. read from the two spectrum plots on the screen, over the correlation band.
+double SpectrumPlotsCorrelation(const CProcMan& pm, const CPlotWnd& a, const CPlotWnd& b)
+{
+    const TAG_SDO_WAVE& first = pm.m_pFrames[0].front().wave;
+    const double df = Spectrum::GetFreqStep(first.samples, first.rateKHz);
+    const double lo = std::ceil(pm.m_nMinFreqCorrHz / df);
+    const double hi = std::min(std::floor(pm.m_nMaxFreqCorrHz / df), 65536.0);
+    std::vector<float> x(a.m_pSeriesY.begin(), a.m_pSeriesY.end());
+    std::vector<float> y(b.m_pSeriesY.begin(), b.m_pSeriesY.end());
+    return SignalCorrelation::CorrCoef(x.data(), y.data(), static_cast<unsigned>(lo), static_cast<int>(hi - lo));
+}
+
+// The order: OSC-1 averaged first, a frame of another recording then opened into
+// OSC-2, both correlations switched on. Each window says what it shows (the average of three
+// frames, a frame), and each figure of the view bar is read from the plot beside it.
+TEST(AveragedViewTest, WhatIsShownSaysWhatItIsAndTheFiguresComeFromThePlots)
+{
+    Windows w;
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        return averageNext ? AverageAllShownFrames(d) : DialogRunner::pressOk(d);
+    });
+    w.OpenFrames(DriftingFrames());
+    EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    averageNext = true;
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    averageNext = false;
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    EXPECT_EQ(w.osc->CaptionText(), "1. Average of 3 frames - Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    EXPECT_EQ(w.spectrum->CaptionText(), "1. Average of 3 frames - Spectral power: (J*1e-26/kHz)^1/2 / kHz");
+
+    OscFixture second;
+    second.frames.push_back(FixtureFrame{0, 2000, OffsetTone(50, 2500, 300)});
+    second.frames.push_back(FixtureFrame{0, 2000, OffsetTone(120, 2500, 300)});
+    w.names.push_back(w.dir / "second.osc");
+    second.write(w.names.back());
+    w.frame->OnCommand(FrameCommands::OpenOsc2);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateFrame);
+    CViewBar& bar = *w.frame->ViewBar();
+    for (int id : {CViewBar::IDC_CORR_FULL, CViewBar::IDC_CORR_INTERVAL}) {
+        auto* box = bar.item<QAbstractButton>(id);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    ASSERT_TRUE(pm.m_bCorrFull && pm.m_bCorrInterval);
+    EXPECT_EQ(w.frame->DataWindows()->Osc(1)->CaptionText(), "2. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+
+    // Each frame of OSC-2 in turn: the plots and the figures beside them agree.
+    for (int frame = 0; frame < 2; ++frame) {
+        if (frame > 0)
+            w.frame->OnCommand(FrameCommands::Next2);
+        SCOPED_TRACE(frame);
+        const CPlotWnd& full = *w.frame->DataWindows()->Correl(0)->Plot();
+        const CPlotWnd& interval = *w.frame->DataWindows()->Correl(1)->Plot();
+        EXPECT_GT(LargestMagnitude(full), 0) << "the correlation plot is blank";
+        EXPECT_GT(LargestMagnitude(interval), 0) << "the interval correlation plot is blank";
+        EXPECT_EQ(bar.itemText(CViewBar::IDC_R_SIGNAL), Fixed3(LargestMagnitude(full) * 0.001));
+        EXPECT_EQ(bar.itemText(CViewBar::IDC_R_SPECTRUM),
+                  Fixed3(SpectrumPlotsCorrelation(pm, *w.spectrum->Plot(), *w.frame->DataWindows()->Spectrum(1)->Plot())));
+    }
+    w.frame->grab().save(RenderPath("kembra-averaged-beside-a-frame.png"));
+
+    // Kept as a spectrum file and opened again, the average still says what it is.
+    w.names.push_back(w.dir / "average.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    w.names.push_back(w.dir / "average.fft");
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
+    EXPECT_EQ(w.frame->DataWindows()->Spectrum(1)->CaptionText(),
+              "2. Average of 3 frames - Spectral power: (J*1e-26/kHz)^1/2 / kHz");
+    EXPECT_EQ(w.frame->DataWindows()->Osc(1)->CaptionText(), "2. Shared Digital Oscilloscope:  ADC Scale/Time,mks")
+        << "a spectrum file holds no signal";
+    // Closed, the file's windows say no more than their kind.
+    w.frame->OnCommand(FrameCommands::Close1);
+    EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    EXPECT_EQ(w.prompt.count(), 0u) << (w.prompt.count() ? w.prompt.questions().front().text : "");
+}
 
 // With a second file open and the whole-frame correlation on, the plot of the correlation
 // shows the function whose largest magnitude the view bar reads as R sign.

@@ -245,6 +245,56 @@ TEST(CMainFrameTest, RecentFileOpensIntoTheSecondSlotWhenTheFirstHoldsData)
     EXPECT_EQ(f.profile.getString("Recent File List", "File1"), a.string());
     EXPECT_EQ(f.profile.getString("Recent File List", "File2"), b.string());
 }
+
+// With averaged spectra in OSC-1 and OSC-2 empty, a recent file whose frames differ from
+// OSC-1's cannot stand beside them in OSC-2: it opens as File > Open OSC-1 opens it, into
+// OSC-1. One of the same frames still opens beside them.
+struct RecentCase {
+    const char* name;
+    std::size_t samples; // of the recent file's frames; OSC-1's have 1,000
+    int slot;            // where the recent file opens
+};
+
+class RecentFileBesideAnAverage : public ::testing::TestWithParam<RecentCase> {};
+
+TEST_P(RecentFileBesideAnAverage, OpensAsTheOpenCommandsDo)
+{
+    ShellFixture f;
+    // One script for every header dialog of the test (a nested one would take the
+    // fixture's away when it ends): it averages the file's frames when asked to.
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        if (averageNext) {
+            auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+            dlg.OnSelectAll();
+            dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+        }
+        return DialogRunner::pressOk(d);
+    });
+    const auto recent = f.WriteOsc("recent.osc", 3, GetParam().samples);
+    const auto averaged = f.WriteOsc("averaged.osc", 3, 1000);
+    f.frame->SetTargetSlot(0);
+    ASSERT_TRUE(f.frame->DataFileOpen(recent));
+    averageNext = true;
+    ASSERT_TRUE(f.frame->DataFileOpen(averaged));
+    averageNext = false;
+    CProcMan& pm = f.frame->ProcMan();
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateEmpty);
+    ASSERT_EQ(f.frame->RecentFiles().Paths()[1], recent);
+
+    f.frame->OnCommand(C::RecentFirst + 1);
+    EXPECT_EQ(f.prompt.count(), 0u) << (f.prompt.count() ? f.prompt.questions().front().text : "");
+    const int s = GetParam().slot;
+    EXPECT_EQ(f.frame->Slot(s).path, recent);
+    EXPECT_EQ(pm.m_nState[s], CProcMan::StateFrame);
+    EXPECT_EQ(pm.m_nState[1 - s], s == 0 ? CProcMan::StateEmpty : CProcMan::StateAveraged);
+    EXPECT_EQ(f.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[s]), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecentFileBesideAnAverage,
+                         ::testing::Values(RecentCase{"otherFormat", 2048, 0}, RecentCase{"sameFormat", 1000, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace
 
 namespace {

@@ -144,6 +144,43 @@ TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
     w.prompt.queueAnswer(plat::IDNO);
 }
 
+// Escape typed while the batch recognition runs goes to the window that has the keyboard, as
+// the operator's keys do: that is the progress window, not the frame behind it (where it was
+// lost), so the run asks whether to stop.
+TEST(LongComputationsTest, EscapeTypedDuringTheRecognitionReachesItsProgressWindow)
+{
+    Windows w;
+    w.Open(Tone(2048, 150, 2000, 6000), 12);
+    w.prompt.queueAnswer(plat::IDYES);
+    Served served(*w.frame);
+    int shownTicks = 0;
+    std::string typedInto; // the class of the window the key went to
+    served.onServed = [&] {
+        CLoadProgressDlg* dlg = ShownProgressDialog();
+        if (!dlg || !typedInto.empty())
+            return;
+        // The keyboard may take a round trip to the X server to move: a few turns of the
+        // event loop, then the key goes wherever it is.
+        QWidget* active = QApplication::activeWindow();
+        if (active != dlg && ++shownTicks < 8)
+            return;
+        QWidget* target = active ? active : w.frame.get();
+        typedInto = target->metaObject()->className();
+        QTest::keyClick(target, Qt::Key_Escape);
+    };
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    served.timer.stop();
+    ASSERT_FALSE(typedInto.empty()) << "no progress window was shown";
+    EXPECT_EQ(typedInto, "CLoadProgressDlg");
+    ASSERT_GE(w.prompt.count(), 1u);
+    EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
+    EXPECT_FALSE(w.frame->Slot(0).overlayChanged) << "the run was stopped";
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, BatchRecognition,
                          ::testing::Values(BatchCase{"stop", plat::IDYES, false}, BatchCase{"goOn", plat::IDNO, true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -10,16 +10,25 @@ DialogProgress::DialogProgress(const plat::StringTable& strings, plat::IUserProm
 {
     auto dialog = std::make_unique<CLoadProgressDlg>(strings, captionId, true);
     if (dialog->Create(owner)) {
+        // The owner is disabled while the loop runs: the keys typed meanwhile (Escape) are the
+        // progress window's, whether or not a window manager hands it the focus.
+        dialog->raise();
+        dialog->activateWindow();
         dialog->SetRange(0, 100);
         dialog->SetPos(0);
         dialog_ = std::move(dialog);
+        owner_ = owner ? owner->window() : nullptr;
     }
 }
 
 DialogProgress::~DialogProgress()
 {
-    if (dialog_)
-        dialog_->DestroyWindow();
+    if (!dialog_)
+        return;
+    const bool wasActive = dialog_->isActiveWindow();
+    dialog_->DestroyWindow();
+    if (wasActive && owner_ && owner_->isVisible())
+        owner_->activateWindow();
 }
 
 void DialogProgress::setPos(int percent)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <string>
 
 #include "wave/files/IProgress.h"
 
 class CLoadProgressDlg;
-class QWidget;
 namespace plat {
 class IUserPrompt;
 class StringTable;
@@ -14,7 +16,8 @@ class StringTable;
 
 // A loop's progress shown in the shared progress dialog over the main frame. With
 // cancelling, closing the dialog asks "Complete the operation?"; No goes on. When the
-// dialog cannot be created the loop runs without it.
+// dialog cannot be created the loop runs without it. Shown, it takes the keyboard, so that
+// an Escape typed while the loop runs reaches it, and gives it back to its owner at the end.
 class DialogProgress final : public IProgress {
 public:
     DialogProgress(const plat::StringTable& strings, plat::IUserPrompt& prompt, QWidget* owner,
@@ -27,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<CLoadProgressDlg> dialog_;
+    QPointer<QWidget> owner_;
     plat::IUserPrompt& prompt_;
     const plat::StringTable& strings_;
     bool cancellable_;

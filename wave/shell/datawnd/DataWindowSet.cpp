@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/Format.h"
 #include "platform/UserPrompt.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
@@ -22,9 +23,47 @@ DataWindowSet::DataWindowSet(QMdiArea* mdi, const DataWindowContext& context) : 
 
 DataWindowSet::~DataWindowSet() = default;
 
+namespace {
+
+// "Average of %u frames - ", in front of the captions of an averaged file's windows.
+constexpr std::uint32_t kAveragePrefix = 29007;
+
+} // namespace
+
 std::string DataWindowSet::Prefixed(int f, std::uint32_t id) const
 {
     return std::to_string(f + 1) + ". " + m_context.text(id);
+}
+
+std::string DataWindowSet::SlotPrefix(int f, bool signal) const
+{
+    std::string prefix = std::to_string(f + 1) + ". ";
+    const CProcMan* pm = m_context.procMan;
+    if (!pm)
+        return prefix;
+    const auto i = static_cast<std::size_t>(f);
+    // A spectrum file holds a spectrum (and a map) but no signal: only its spectrum is an
+    // average of the frames it names.
+    const bool spectrumFileAverage =
+        !signal && pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1;
+    if (pm->m_nState[i] == CProcMan::StateAveraged || spectrumFileAverage)
+        prefix += plat::format(m_context.text(kAveragePrefix), pm->m_nAveragedFrames[i]);
+    return prefix;
+}
+
+void DataWindowSet::ApplySlotCaptions(int f)
+{
+    const auto i = static_cast<std::size_t>(f);
+    // Each window keeps showing the caption of its kind (units, scale) it showed before.
+    auto apply = [this](CMyWnd* w, const std::string& prefix, std::uint32_t first, std::uint32_t second) {
+        if (!w)
+            return;
+        const bool secondShown = w->CaptionText() == w->Caption(1);
+        w->SetCaptions({prefix + m_context.text(first), prefix + m_context.text(second)});
+        w->SetCaption(w->Caption(secondShown ? 1 : 0));
+    };
+    apply(m_osc[i], SlotPrefix(f, true), 20142, 20143);
+    apply(m_spectrum[i], SlotPrefix(f, false), 20144, 20145);
 }
 
 template <typename W>
@@ -100,6 +139,7 @@ void DataWindowSet::FrameShown(int f)
     const auto i = static_cast<std::size_t>(f);
     if (!CreateDataWindows(f))
         return;
+    ApplySlotCaptions(f);
     m_osc[i]->ShowFrame();
     m_spectrum[i]->ShowSpectrum();
     CProcMan* pm = m_context.procMan;
@@ -141,6 +181,7 @@ void DataWindowSet::FileCleared(int f)
         m_spectrum[i]->Clear();
     if (m_map[i])
         m_map[i]->Clear();
+    ApplySlotCaptions(f);
     // A correlation needs both files.
     for (CCorrelWnd* w : {m_correl.data(), m_correlInterval.data()})
         if (w)

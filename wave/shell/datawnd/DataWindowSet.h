@@ -34,6 +34,9 @@ public:
     void CorrelationShown(int which);
     // The file was closed: its windows and the correlation windows cleared (they stay open).
     void FileCleared(int f);
+    // The signal and spectrum windows' captions say what the file shows now: a frame, the
+    // average of its selected frames, or a spectrum file's average of several frames.
+    void ApplySlotCaptions(int f);
     // The file's signal and spectrum shown again, with the profiles of the cross sections.
     void RedrawFileViews(int f);
 
@@ -56,6 +59,9 @@ private:
     template <typename W>
     W* Make(int f, std::uint32_t captionId, std::uint32_t failureId, const QRect& at);
     std::string Prefixed(int f, std::uint32_t id) const;
+    // The file's number and, while its signal (or spectrum) window shows an average, how
+    // many frames that is made of.
+    std::string SlotPrefix(int f, bool signal) const;
 
     QMdiArea* m_pMdi;
     DataWindowContext m_context;
