@@ -91,12 +91,11 @@ bool CalibrPanelCommands::IsCalibrRunning() const
 
 void CalibrPanelCommands::SetCalibrForReplay()
 {
-    // A recorded file is evaluated by the calibration whatever stage was chosen or run
-    // before: a test stage cannot run on a file, and a calibration that ran live and ended
-    // would otherwise leave the file's packs out of its windows and its file.
-    if (m_host.DataLoaded() || m_host.Replaying()) {
-        if (m_nCalibrKind == kTestStage)
-            m_nCalibrKind = kCalibration;
+    // A recorded file is evaluated by the calibration: a test stage cannot run on a file, and
+    // a calibration that ran live and ended would otherwise leave the file's packs out of its
+    // windows and its file. The third kind is left as the operator set it.
+    if ((m_host.DataLoaded() || m_host.Replaying()) && (m_nCalibrKind == kTestStage || m_nCalibrKind == kCalibration)) {
+        m_nCalibrKind = kCalibration;
         m_nCalibrRun = kRunning;
     }
     PassCalibrState();

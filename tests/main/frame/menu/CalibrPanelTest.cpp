@@ -317,6 +317,10 @@ TEST_F(CalibrPanel, ARecordedFileTurnsATestStageIntoTheCalibration)
     Set(0, 1, 0);
     panel.SetCalibrForReplay();
     EXPECT_EQ(host.calls, (Calls{"mode 1100"}));
+    // The third kind stays as it was chosen.
+    Set(0, 3, 0);
+    panel.SetCalibrForReplay();
+    EXPECT_EQ(host.calls, (Calls{"mode 0300"}));
 }
 
 TEST_F(CalibrPanel, TheSwitchTogglesItsFlagBitsAndTellsTheKernel)
