@@ -155,7 +155,7 @@ void CCalibrProcess::CalculateAll()
         for (std::uint32_t c : emitters_)
             if (memberIndex_[c] >= 0)
                 emitting.push_back(c);
-        if (!results_.PrepareStorages(channels_, memberIndex_, run_.settings, emitting))
+        if (view_.PrepareStorages(channels_, memberIndex_, run_.settings, emitting) == 0)
             storagesMissing_ = true;
     }
     packParams_ = CCalibrPackDetector::FromSettings(run_.settings);
@@ -224,12 +224,12 @@ void CCalibrProcess::ResetStorages(int all)
     for (std::uint32_t c : emitters_)
         if (memberIndex_[c] >= 0)
             emitting.push_back(c);
-    if (storagesMissing_ || !results_.PrepareStorages(channels_, memberIndex_, run_.settings, emitting)) {
+    if (storagesMissing_ || view_.PrepareStorages(channels_, memberIndex_, run_.settings, emitting) == 0) {
         storagesMissing_ = true;
         storage_.clear();
         return;
     }
-    results_.ResetView();
+    view_.ResetView();
     ResetCounters(1, 1);
     for (auto& hits : storage_)
         hits.clear();
@@ -312,7 +312,7 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
     CCalibrPackDetector detector(calKernel_, packParams_);
     CCalibrPackDetector::Sink sink;
     sink.addPack = [this](TAG_EV_DATA_OUT* hits, std::uint32_t count, int) {
-        return results_.AddPack(hits, count, 0);
+        return view_.AddPack(hits, count, 0);
     };
     sink.packNumber = [this] { return results_.packCounter; };
     sink.stored = [this, flush](const auto& storage, const auto& keepFrom) {
@@ -482,10 +482,10 @@ void CCalibrProcess::ShowCaption(const std::string& tail)
 
 void CCalibrProcess::SetStartingFlag(std::int32_t view)
 {
-    results_.SetRunState(kKeep, results_.Mode() | kStartingBit, view < 0 ? kKeep : std::uint32_t(view), kKeep);
+    view_.SetRunState(kKeep, results_.Mode() | kStartingBit, view < 0 ? kKeep : std::uint32_t(view), kKeep);
 }
 
-void CCalibrProcess::ClearStartingFlag() { results_.SetRunState(kKeep, results_.Mode() & kModeMask, kKeep, kKeep); }
+void CCalibrProcess::ClearStartingFlag() { view_.SetRunState(kKeep, results_.Mode() & kModeMask, kKeep, kKeep); }
 
 // --- stages --------------------------------------------------------------------------------
 
@@ -618,7 +618,7 @@ void CCalibrProcess::FinishRun(bool stopWindow, bool announce)
     control_.UpdateViewBar();
     control_.StopLoc();
     if (stopWindow) {
-        results_.SetRunState(0, kKeep, kKeep, kKeep);
+        view_.SetRunState(0, kKeep, kKeep, kKeep);
         host_.SetPanelState(0, -1, -1, -1);
     }
     host_.RestoreProfile();
@@ -678,7 +678,7 @@ int CCalibrProcess::SetRunMode(int phase, int mode, int view, int flag)
     } else if (stopping && windowMode == 1 && (bits & kCalibrBit) != 0) {
         Event(kEvCalibrStopped);
     }
-    results_.SetRunState(std::uint32_t(phase), std::uint32_t(mode), std::uint32_t(view), std::uint32_t(flag));
+    view_.SetRunState(std::uint32_t(phase), std::uint32_t(mode), std::uint32_t(view), std::uint32_t(flag));
     if (flag == 0 || flag == 1)
         run_.settings.compareStatistics = std::uint32_t(flag);
     if (phase == 0)
@@ -984,7 +984,7 @@ void CCalibrProcess::AllEmittersDone(std::uint32_t)
         return;
     }
     PutBackChannels();
-    results_.SetRunState(0, kKeep, kKeep, kKeep);
+    view_.SetRunState(0, kKeep, kKeep, kKeep);
     host_.SetPanelState(0, -1, -1, -1);
     host_.RestoreProfile();
     stage_ = kFinishing;

@@ -77,7 +77,7 @@ private:
     FakeCalibrKernel kernel_;
     FakeCalibrControl control_{kChannels};
     CCalibrResults results_{kernel_};
-    RecordingView view_;
+    RecordingView view_{&results_};
     FakeCalibrRunHost host_;
     CCalibrProcess process_{CCalibrProcess::Services{hits_, kernel_, control_, results_, view_, host_, prompt_,
                                                      sorvikStrings()}};

@@ -9,6 +9,7 @@
 #include "common/CMsgMan.h"
 #include "common/ui/DialogRunner.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "main/locsetup/CLocFilterDlg.h"
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/CSelectChanDlg.h"
 #include "main/locsetup/LocSetupEnvironment.h"
@@ -40,6 +41,8 @@ constexpr std::uint32_t kFixed = 20069;
 constexpr std::uint32_t kAllFixed = 20070;
 constexpr std::uint32_t kClbExtension = 10624;
 constexpr std::uint32_t kClbFilter = 10625;
+// "Calibration", the group's name where the location groups are listed.
+constexpr std::uint32_t kCalibrationName = 20291;
 
 std::string BaseName(const std::string& path)
 {
@@ -105,6 +108,7 @@ void CCalibrOptionsDlg::Build()
     testingLayout->addWidget(addItem(IDC_TEST_SETUP, new QPushButton), 2, 0, 1, 2);
     testingLayout->addWidget(addItem(IDC_CALIBRATION_SETUP, new QPushButton), 3, 0, 1, 2);
     testingLayout->addWidget(addItem(IDC_ADVANCED, new QPushButton), 4, 0, 1, 2);
+    testingLayout->addWidget(addItem(IDC_FILTER, new QPushButton), 5, 0, 1, 2);
     middle->addWidget(testing);
 
     auto* profile = addItem(IDC_PROFILE_GROUP, new QGroupBox);
@@ -140,6 +144,7 @@ void CCalibrOptionsDlg::Build()
     connect(combo, &QComboBox::activated, this, [this] { OnProfileChosen(); });
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnProfileChosen(); });
     connect(item<QPushButton>(IDC_ADVANCED), &QPushButton::clicked, this, [this] { OnAdvanced(); });
+    connect(item<QPushButton>(IDC_FILTER), &QPushButton::clicked, this, [this] { OnFilter(); });
     connect(item<QPushButton>(IDC_CALIBRATION_SETUP), &QPushButton::clicked, this, [this] { OnCalibrationSetup(); });
     connect(item<QPushButton>(IDC_TEST_SETUP), &QPushButton::clicked, this, [this] { OnTestSetup(); });
     connect(item<QPushButton>(IDC_NOISE_SETUP), &QPushButton::clicked, this, [this] { OnNoiseSetup(); });
@@ -172,6 +177,7 @@ bool CCalibrOptionsDlg::onInitDialog()
     item<QGroupBox>(IDC_TESTING_GROUP)->setTitle(QString::fromStdString(text(24022)));
     setItemTextId(IDC_MULTIPLIER_LABEL, 24023);
     setItemTextId(IDC_ADVANCED, 24027);
+    setItemTextId(IDC_FILTER, 24028);
     setItemTextId(IDC_CALIBRATION_SETUP, 24026);
     setItemTextId(IDC_TEST_SETUP, 24025);
     setItemTextId(IDC_NOISE_SETUP, 24024);
@@ -371,6 +377,53 @@ void CCalibrOptionsDlg::OnAdvanced()
     s.groupOption = std::clamp(std::uint32_t(dialog.Options().pack.pulseChoice), 1u, 2u);
     s.maxDistance = dialog.Options().pack.objectSizeMm;
     s.deadTime = dialog.Options().pack.deadTime;
+    m_Model.SetSettings(s);
+}
+
+void CCalibrOptionsDlg::OnFilter()
+{
+    if (!Validate())
+        return;
+    TAG_CLB_SETTINGS s = m_Model.Settings();
+    CalibrConfig& config = m_Model.config;
+    CLocFilterDlg dialog(m_Env, this);
+    LocFilterOptions& o = dialog.m_options;
+    // A calibration locates nothing: the filter keeps its hits and has no coordinates.
+    o.axisMode = 0;
+    o.keep = 1;
+    o.groupName = text(kCalibrationName);
+    o.channels = config.channels;
+    o.writeFile = std::uint8_t(config.writeFile != 0);
+    o.keepUnlocated = std::uint8_t(config.keepUnlocated != 0);
+    o.outputFile = config.outputFile;
+    o.ampCheckOn = std::int32_t(s.ampCriterionOn != 0);
+    o.ampCheckDb = s.ampTolerance;
+    o.minGapOn = std::int32_t(s.minDeltaTimeOn != 0);
+    o.minGapUs = s.minDeltaTime;
+    o.deadTimeOn = std::int32_t((s.deadTime & 0x80000000u) != 0);
+    o.deadTimeUs = s.deadTime & 0x7FFFFFFFu;
+    o.gateOn = std::int16_t(s.paramGateOn != 0);
+    o.gateTrend = s.paramGateDir;
+    o.gateFrom = s.paramGateFrom;
+    o.gateTo = s.paramGateTo;
+    o.gateInput = s.paramGateInput;
+    o.gateChannel = s.paramGateChannel;
+    if (DialogRunner::run(dialog) != plat::IDOK)
+        return;
+    config.writeFile = o.writeFile != 0 ? 1 : 0;
+    config.keepUnlocated = o.keepUnlocated != 0 ? 1 : 0;
+    config.outputFile = o.outputFile;
+    s.ampCriterionOn = o.ampCheckOn != 0 ? 1 : 0;
+    s.ampTolerance = o.ampCheckDb;
+    s.minDeltaTimeOn = o.minGapOn != 0 ? 1 : 0;
+    s.minDeltaTime = o.minGapUs;
+    s.deadTime = (o.deadTimeUs & 0x7FFFFFFFu) | (o.deadTimeOn != 0 ? 0x80000000u : 0u);
+    s.paramGateOn = o.gateOn != 0 ? 1 : 0;
+    s.paramGateDir = o.gateTrend;
+    s.paramGateFrom = o.gateFrom;
+    s.paramGateTo = o.gateTo;
+    s.paramGateInput = o.gateInput;
+    s.paramGateChannel = o.gateChannel;
     m_Model.SetSettings(s);
 }
 

@@ -40,6 +40,7 @@ public:
         IDC_MULTIPLIER_LABEL = 28301,
         IDC_MULTIPLIER = 1101,
         IDC_ADVANCED = 1028,
+        IDC_FILTER = 1025,
         IDC_CALIBRATION_SETUP = 1034,
         IDC_TEST_SETUP = 1029,
         IDC_NOISE_SETUP = 1027,
@@ -63,6 +64,9 @@ public:
     void OnProfileButton();
     void OnProfileChosen();
     void OnAdvanced();
+    // The location filter dialog for the calibration group: where its output data file goes
+    // and the common checks and gate that choose the hits it takes.
+    void OnFilter();
     void OnCalibrationSetup();
     void OnTestSetup();
     void OnNoiseSetup();

@@ -52,12 +52,13 @@ public:
     // emitting: the channels selected for calibration. 1, or 0 when the storages could not be
     // allocated (then there are none).
     int PrepareStorages(std::uint32_t channels, const std::vector<std::int32_t>& channelMap,
-                        const TAG_CLB_SETTINGS& settings, const std::vector<std::uint32_t>& emitting);
-    int ResetView();
+                        const TAG_CLB_SETTINGS& settings, const std::vector<std::uint32_t>& emitting) override;
+    int ResetView() override;
     // Out-of-range arguments leave their item as it is; returns the comparison flag given.
-    std::uint32_t SetRunState(std::uint32_t phase, std::uint32_t modeWord, std::uint32_t view, std::uint32_t compare);
+    std::uint32_t SetRunState(std::uint32_t phase, std::uint32_t modeWord, std::uint32_t view,
+                              std::uint32_t compare) override;
     // 1 when the pack was taken; the table then shows it.
-    int AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set);
+    int AddPack(TAG_EV_DATA_OUT* hits, std::uint32_t count, int set) override;
     std::uint32_t GetChannelPackState(std::uint32_t channel) const { return m_results.GetChannelPackState(channel); }
     std::string GetParamName(int index) const { return m_table.ParamName(index); }
     void DisableEditButtons();

@@ -67,20 +67,38 @@ int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continue
 
 int FrameDataFiles::LoadLocData(int reloadAll)
 {
-    if (m_kernel.m_bDataLoaded.load() == 0 || m_opener.DataFileName().empty() || Busy())
+    if (Busy())
         return 0;
-    const std::string& name = m_opener.DataFileName();
-    if (reloadAll != 0) {
-        LoadDataFile(std::filesystem::path(plat::toUtf16(name)), 0, 0);
-        return 1;
+    if (m_kernel.m_bDataLoaded.load() != 0 && !m_opener.DataFileName().empty()) {
+        const std::string& name = m_opener.DataFileName();
+        if (reloadAll != 0) {
+            LoadDataFile(std::filesystem::path(plat::toUtf16(name)), 0, 0);
+            return 1;
+        }
+        return ReadLocation(name, m_opener.DataPos());
     }
+    // No file under review, the measurement stopped: the file it wrote is located again
+    // through the new groups, so that their windows show what the measurement showed rather
+    // than nothing, and a group whose scheme changed shows the measurement as it locates it
+    // now. While acquiring, the new groups take the live hits instead.
+    if (m_kernel.GetSystemState() != 0)
+        return 0;
+    const std::filesystem::path& written = m_measurement.Control().LastDataPath();
+    std::error_code missing;
+    if (written.empty() || !std::filesystem::is_regular_file(written, missing))
+        return 0;
+    return ReadLocation(plat::toUtf8(written.u16string()), 0);
+}
+
+int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRecord)
+{
     try {
         BinaryFile file(name, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
         if (CFileHeadReader::ReadDataFileHead(file, m_checker, head, nullptr) != CFileHeadReader::Result::Ok)
             return 0;
         SetHardVersion(head.fileHeader.controllerVersion);
-        file.seek(m_opener.DataPos());
+        file.seek(firstRecord != 0 ? firstRecord : head.firstRecord);
         const WaitCursor wait;
         if (feedsLocationWindows)
             feedsLocationWindows();

@@ -29,8 +29,9 @@ public:
     void OnDataOpen();
     int LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile);
     // The open data file's location data read again through the location windows (the whole
-    // file opened anew with reloadAll, as a parametric gate needs); 1 when it was read, 0 when
-    // no file is open, the reading is busy or the file cannot be read.
+    // file opened anew with reloadAll, as a parametric gate needs); without a file under
+    // review, the file the last measurement wrote. 1 when it was read, 0 when there is no such
+    // file, the reading is busy or the file cannot be read.
     int LoadLocData(int reloadAll);
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
     // The graph windows' scrolling as the last opening chose it.
@@ -54,6 +55,8 @@ public:
     std::function<void()> updateTimeText;
 
 private:
+    // The location data of the data file read from its record at firstRecord (0: its first).
+    int ReadLocation(const std::string& name, std::uint64_t firstRecord);
     bool Busy() override;
     const CFileHeaderChecker& Checker() override { return m_checker; }
     void ShowFileError(const std::string& path, const FileError& error) override;

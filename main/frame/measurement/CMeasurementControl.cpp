@@ -38,6 +38,7 @@ void CMeasurementControl::OnStart()
             return;
         }
         dataFileLength = files_.dataFile->length();
+        lastDataPath_ = files_.dataFile->path();
         host_.HandDataFile(files_.dataFile.get());
         started = base + "- " + DataFileName();
         headerAvailable = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,10 @@ public:
     void OnPause();
     void OnOscRecord();
 
+    // The data file the last started measurement wrote (empty before any); it stays after
+    // the stop, so that its location can be read again through edited groups.
+    const std::filesystem::path& LastDataPath() const { return lastDataPath_; }
+
 private:
     std::string DataFileName() const;
 
@@ -51,4 +56,5 @@ private:
     FileCounters& counters_;
     const plat::StringTable& strings_;
     std::string pauseTitle_;
+    std::filesystem::path lastDataPath_;
 };

@@ -91,7 +91,10 @@ bool CalibrPanelCommands::IsCalibrRunning() const
 
 void CalibrPanelCommands::SetCalibrForReplay()
 {
-    if ((m_host.DataLoaded() || m_host.Replaying()) && m_nCalibrKind == kTestStage) {
+    // A recorded file is evaluated by the calibration: a test stage cannot run on a file, and
+    // a calibration that ran live and ended would otherwise leave the file's packs out of its
+    // windows and its file. The third kind is left as the operator set it.
+    if ((m_host.DataLoaded() || m_host.Replaying()) && (m_nCalibrKind == kTestStage || m_nCalibrKind == kCalibration)) {
         m_nCalibrKind = kCalibration;
         m_nCalibrRun = kRunning;
     }

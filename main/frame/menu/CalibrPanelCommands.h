@@ -49,8 +49,8 @@ public:
     void PassCalibrState();
     // Acquiring, a calibration scheme open and the run state 1.
     bool IsCalibrRunning() const;
-    // A data file loaded or replayed while a test stage is chosen: the calibration is
-    // evaluated on the recorded data instead. The state goes to the run in any case.
+    // A data file loaded or replayed while a test stage or the calibration is chosen: the
+    // calibration is evaluated on the recorded data. The state goes to the run in any case.
     void SetCalibrForReplay();
 
     void OnNoiseTest();

@@ -135,7 +135,7 @@ protected:
     FakeCalibrKernel kernel;
     FakeCalibrControl control{kChannels};
     CCalibrResults results{kernel};
-    RecordingView view;
+    RecordingView view{&results};
     FakeCalibrRunHost host;
     plat::ScriptedPrompt prompt{plat::IDCANCEL};
     TickingPrompt boxes{prompt};

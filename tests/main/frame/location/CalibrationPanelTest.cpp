@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <array>
@@ -655,6 +656,139 @@ TEST_F(CalibrationPanelTest, ANoiseTestEndedByTheMeasurementsLimitUnderItsQuesti
     if (QWidget* bar = frame->findChild<CCalibrPanel*>())
         SaveRendering(*bar, RenderPath("calibr_panel_after_noise_limit.png"));
     SaveRendering(*frame, RenderPath("calibr_frame_after_noise_limit.png"));
+}
+
+// The names in the results table's header row.
+std::vector<std::string> ResultColumns(CCalibrWnd& results)
+{
+    CGridCtrl& grid = results.GridDialog().Grid();
+    std::vector<std::string> columns;
+    grid.SetRow(0);
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        grid.SetCol(c);
+        columns.push_back(grid.GetText());
+    }
+    return columns;
+}
+
+// The results table's header names every channel of the rig.
+void ExpectEveryChannelColumn(CKernel& kernel, CCalibrWnd& results, const std::string& when)
+{
+    const std::vector<std::string> columns = ResultColumns(results);
+    for (std::uint32_t c = 0; c < kChannels; ++c) {
+        const std::string name = kernel.H_GetChanString(c, 0, 1, -1);
+        EXPECT_NE(std::find(columns.begin(), columns.end(), name), columns.end()) << name << ", " << when;
+    }
+}
+
+// A calibration recorded in the program: the scheme opened from the Location menu, its
+// options' Filter button naming the calibration's output file; the calibration started from
+// the panel while the modules' calibrators fire, and run to its end. Its pack run-on window
+// and its file are filled live, again when the recording is reviewed, and again when the
+// calibration is edited during the review; the results table keeps a column per channel.
+TEST_F(CalibrationPanelTest, ACalibrationRecordedLiveFillsItsRunOnAndItsFileOnReviewAndAfterEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    const fs::path out = dir / "calibrated.qrd";
+    const fs::path clb = WriteScheme({0, 1, 0, 0}, true, [](TAG_CLB_SETTINGS& s) {
+        s.emitCount = 3;
+        for (auto& q : s.quality)
+            q.passLevel = 0;
+        s.passLevelTotal = 0;
+    });
+    // Location > Open calibration: the options' Filter button sends the packs to a file.
+    bool filterShown = false;
+    DialogRunner::ScopedScript filter("CLocFilterDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocFilterDlg&>(d);
+        filterShown = true;
+        dialog.adjustSize();
+        SaveRendering(dialog, RenderPath("calibr_filter_dialog.png"));
+        if (!dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->isChecked())
+            dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->click();
+        dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(out.string()));
+        return DialogRunner::pressOk(dialog);
+    });
+    {
+        DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) {
+            auto& dialog = static_cast<CCalibrOptionsDlg&>(d);
+            auto* button = dialog.item<QPushButton>(CCalibrOptionsDlg::IDC_FILTER);
+            if (button == nullptr)
+                return plat::IDCANCEL;
+            dialog.adjustSize();
+            SaveRendering(dialog, RenderPath("calibr_options_filter.png"));
+            button->click();
+            return DialogRunner::pressOk(dialog);
+        });
+        chooser.answers.push_back(clb);
+        FindAction(*frame, "Open calibration")->trigger();
+    }
+    ASSERT_NE(Run(), nullptr) << Questions();
+    EXPECT_TRUE(filterShown) << "the options name no output file";
+    auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+
+    // The calibration while the modules measure, to its end.
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 1, 17);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    const std::string caption = Run()->Caption();
+    FindAction(*frame, "S&top")->trigger();
+    emulator->stopHits();
+    ASSERT_TRUE(ended) << caption << "\n" << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::uint32_t live = PlottedPoints(*runOn);
+    EXPECT_GT(live, 0u) << "the live calibration's packs";
+    SaveRendering(*runOn, RenderPath("calibr_runon_live.png"));
+    ASSERT_NE(host->Calibration()->ResultsWindow(), nullptr);
+    EXPECT_NO_FATAL_FAILURE(ExpectEveryChannelColumn(kernel, *host->Calibration()->ResultsWindow(), "live"));
+    ASSERT_TRUE(fs::exists(out)) << "the live calibration's file\n" << Questions();
+    const std::uint64_t liveHits = HitRecords(out);
+    EXPECT_GT(liveHits, 0u);
+
+    // File > Open of the recording: the calibration that ran evaluates it.
+    fs::remove(out);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_GE(PlottedPoints(*runOn), live) << "the reviewed recording's packs";
+    SaveRendering(*runOn, RenderPath("calibr_runon_review.png"));
+    ASSERT_TRUE(fs::exists(out)) << "the reviewed calibration's file\n" << Questions();
+    EXPECT_GE(HitRecords(out), liveHits);
+    TAG_MEAS_HEADER written{};
+    {
+        BinaryFile file(out, BinaryFile::Mode::Read);
+        file.seek(sizeof(TAG_FILE_HDR));
+        file.read(&written, sizeof written);
+    }
+    EXPECT_EQ(written.dataSource, MEAS_SOURCE_CALIBRATION);
+    const std::uint32_t reviewed = PlottedPoints(*runOn);
+    EXPECT_NO_FATAL_FAILURE(ExpectEveryChannelColumn(kernel, *host->Calibration()->ResultsWindow(), "reviewed"));
+    const std::uint64_t reviewedHits = HitRecords(out);
+
+    // Location > Edit current calibration, OK: the same evaluation again.
+    fs::remove(out);
+    {
+        DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+    ASSERT_NE(Run(), nullptr) << Questions();
+    runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_EQ(PlottedPoints(*runOn), reviewed) << "the edited calibration's packs";
+    SaveRendering(*runOn, RenderPath("calibr_runon_edit.png"));
+    ASSERT_TRUE(fs::exists(out)) << "the edited calibration's file\n" << Questions();
+    EXPECT_EQ(HitRecords(out), reviewedHits);
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    EXPECT_NO_FATAL_FAILURE(ExpectEveryChannelColumn(kernel, *results, "edited"));
+    SaveRendering(*results, RenderPath("calibr_results_edit.png"));
 }
 
 // More channels than the channel panel shows at once.

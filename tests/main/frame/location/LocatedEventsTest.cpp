@@ -301,6 +301,37 @@ TEST_F(LocatedEventsTest, EditingTheLocationOfAReviewedFileLocatesItAsItsOpening
     EditLocatesAsOpeningDid({deck});
 }
 
+// Right after a measurement, with no file under review, Location > Edit current location
+// answered OK locates the file the measurement wrote through the new groups: each map shows
+// the events the measurement showed there, and each group's file holds them again.
+TEST_F(LocatedEventsTest, EditingTheLocationAfterAMeasurementKeepsWhatTheMapsShowed)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 0);
+    const std::int64_t measured[2] = {Shown(*maps[0]), Shown(*maps[1])};
+    ASSERT_GT(measured[0], 0);
+    ASSERT_GT(measured[1], 0);
+    for (const fs::path& file : files)
+        fs::remove(file);
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_TRUE(Enabled(*frame, edit));
+    const std::size_t asked = prompt.count();
+    edit->trigger();
+    ASSERT_EQ(location->Manager().GroupCount(), 2u) << Questions();
+    EXPECT_EQ(prompt.count(), asked) << "no box:\n" << Questions();
+    for (int g = 0; g < 2; ++g) {
+        CLocMapWnd* map = location->GroupWindows(std::uint32_t(g))->Map();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(Shown(*map), measured[g]) << "group " << g + 1;
+        EXPECT_EQ(std::uint64_t(measured[g]) * 2, LocatedHits(files[g])) << "group " << g + 1;
+    }
+    EXPECT_EQ(program->Kernel().m_bLoading.load(), 0);
+    location->GroupWindows(0)->Map()->grab().save(RenderPath("located-after-measurement-edit.png"));
+}
+
 // The file under review is located again through the groups that Location > Edit location
 // built anew: the renamed group's new map shows its events, and its file holds them again.
 TEST_F(LocatedEventsTest, AReviewedFileIsLocatedAgainAfterItsGroupIsEdited)

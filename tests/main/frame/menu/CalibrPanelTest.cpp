@@ -311,6 +311,16 @@ TEST_F(CalibrPanel, ARecordedFileTurnsATestStageIntoTheCalibration)
     Set(0, 0, 1);
     panel.SetCalibrForReplay();
     EXPECT_EQ(host.calls, (Calls{"mode 0010"})) << "no file: the state only passed on";
+    // A calibration that ran on acquired data and ended evaluates the recorded file too.
+    host.calls.clear();
+    host.replaying = true;
+    Set(0, 1, 0);
+    panel.SetCalibrForReplay();
+    EXPECT_EQ(host.calls, (Calls{"mode 1100"}));
+    // The third kind stays as it was chosen.
+    Set(0, 3, 0);
+    panel.SetCalibrForReplay();
+    EXPECT_EQ(host.calls, (Calls{"mode 0300"}));
 }
 
 TEST_F(CalibrPanel, TheSwitchTogglesItsFlagBitsAndTellsTheKernel)
