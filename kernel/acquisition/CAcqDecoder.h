@@ -60,8 +60,8 @@ public:
     // time has moved on by the pause: the first averaged record of each code and channel
     // restarts its continuity pair, and a first hit beyond the interval's window ends the
     // interval the pause froze and starts the next at the intervals' boundary the modules'
-    // next averaged record carries. Without this every record after a pause longer than two intervals would be
-    // refused for good.
+    // next averaged record carries. Without this every record after a pause longer than two
+    // intervals would be refused for good.
     void ResyncAfterPause();
 
     // Hands a record to the decoder of its code; false for codes it does not decode (the
