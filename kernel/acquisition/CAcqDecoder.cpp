@@ -9,6 +9,8 @@
 #include "kernel/acquisition/IAcqHost.h"
 #include "kernel/acquisition/WaveformMark.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStopped = 0;
@@ -192,11 +194,29 @@ bool CAcqDecoder::reanchorAfterPause(const ParamRecord& record)
     if (HardwareTime::IsZero(t) || at <= HardwareTime::ToMicroseconds(host_.IntervalStart()) + window ||
         at > wallNow + window + kResyncClockSlackUs)
         return false;
-    // The interval in progress goes on from here: ending it now would end the next one, which
-    // no averaged record has reached yet, as an interval without records.
     resyncAfterPause_ = false;
-    host_.MoveIntervalStart(t);
+    if (host_.IsFirstAvgRecord()) {
+        // No interval has begun: the first averaged record begins one where it stands.
+        host_.MoveIntervalStart(t);
+        return true;
+    }
+    // The interval the pause froze holds what the modules sent before it: it ends now, in its
+    // own place on the time axis. Moving it to this hit instead would draw it after the pause,
+    // where the modules' first averaged record, less than half an interval on, would add its
+    // events to it. The next interval starts at the first boundary of the intervals' grid from
+    // this hit on, where that record stands, so that the record falls into it and does not end
+    // it as an interval without records.
+    host_.EndInterval(nextBoundary(at));
     return true;
+}
+
+TAG_AETIME CAcqDecoder::nextBoundary(std::int64_t atUs) const
+{
+    const std::int64_t start = HardwareTime::ToMicroseconds(host_.IntervalStart());
+    const std::int64_t length = std::max<std::int64_t>(host_.IntervalLengthUs(), 1);
+    const std::int64_t steps = atUs <= start ? 0 : (atUs - start + length - 1) / length;
+    const std::int64_t boundary = start + steps * length;
+    return TAG_AETIME{static_cast<std::uint32_t>(boundary / 1000000), static_cast<std::int32_t>(boundary % 1000000)};
 }
 
 CAcqDecoder::HitOutcome CAcqDecoder::OnHit(const ParamRecord& record)
@@ -324,14 +344,24 @@ bool CAcqDecoder::passContinuity(AvgChannel& state, int code, TAG_AETIME t)
 {
     if (HardwareTime::IsZero(t))
         return false;
-    if (state.resync[code]) {
-        // The first record after a pause starts the pair again, wherever the pause left it.
-        state.resync[code] = false;
-        resyncAfterPause_ = false;
-        state.previous[code] = state.current[code] = t;
-        return true;
-    }
     const std::uint32_t length = host_.IntervalLengthUs();
+    if (state.resync[code]) {
+        if (!HardwareTime::WithinTwoIntervals(t, state.current[code], length) &&
+            HardwareTime::ToMicroseconds(t) > HardwareTime::ToMicroseconds(state.current[code])) {
+            // The first record after a pause from the modules' time taken up again starts
+            // the pair again, however far the pause left it behind.
+            state.resync[code] = false;
+            resyncAfterPause_ = false;
+            state.previous[code] = state.current[code] = t;
+            return true;
+        }
+        // A record of the period the pause interrupted, which the modules close when they
+        // start again, lies within the pair and passes as any other. Once the modules' time
+        // has been taken up, the pair needs no restart any more: a stray stamp later must not
+        // restart it.
+        if (!resyncAfterPause_)
+            state.resync[code] = false;
+    }
     if (HardwareTime::WithinTwoIntervals(t, state.current[code], length)) {
         state.previous[code] = state.current[code];
         state.current[code] = t;

@@ -58,10 +58,10 @@ public:
     void ResetStorages();
     // Acquisition continues after a pause. Modules that were stopped sent nothing, so their
     // time has moved on by the pause: the first averaged record of each code and channel
-    // restarts its continuity pair, and a first hit beyond the interval's window moves the
-    // interval's start to its time (the interval goes on and ends at the next averaged
-    // record). Without this every record after a pause longer than two intervals would be
-    // refused for good.
+    // restarts its continuity pair, and a first hit beyond the interval's window ends the
+    // interval the pause froze and starts the next at the intervals' boundary the modules'
+    // next averaged record carries. Without this every record after a pause longer than two
+    // intervals would be refused for good.
     void ResyncAfterPause();
 
     // Hands a record to the decoder of its code; false for codes it does not decode (the
@@ -98,8 +98,12 @@ private:
     AvgChannel* avgChannel(std::uint32_t channel);
     bool passContinuity(AvgChannel& state, int code, TAG_AETIME t);
     // After a pause: a hit beyond the window that lies ahead of the interval start (and not
-    // ahead of the wall clock) moves the interval's start to it.
+    // ahead of the wall clock) ends the interval the pause froze and starts the next one at
+    // the intervals' first boundary from the hit on.
     bool reanchorAfterPause(const ParamRecord& record);
+    // The first boundary of the intervals' grid (the interval start plus whole intervals) at
+    // or after a time in microseconds.
+    TAG_AETIME nextBoundary(std::int64_t atUs) const;
     double energyToAdd(std::uint32_t channel, bool aux, bool sameSeconds, const TAG_EV_AVG_OUT& building) const;
     bool onBoardRecord(const ParamRecord& record, std::uint8_t subKind);
 

@@ -80,7 +80,8 @@ public:
     // The first averaged record since the storages were reset starts the interval.
     virtual bool IsFirstAvgRecord() const = 0;
     virtual void BeginFirstInterval(TAG_AETIME t) = 0;
-    // The interval in progress goes on from t: the modules' time moved on by a pause.
+    // The interval to come starts at t: the modules' time moved on by a pause before any
+    // averaged record began one.
     virtual void MoveIntervalStart(TAG_AETIME t) = 0;
     // An averaged record of time t ends the interval (t ≥ start + half the interval).
     virtual bool IsIntervalOver(TAG_AETIME t) const = 0;

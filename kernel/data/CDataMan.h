@@ -224,7 +224,7 @@ public:
         firstIntervalStart_ = t;
         firstAvgRecord_ = false;
     }
-    // The interval in progress goes on from t (the modules' time moved on by a pause).
+    // The interval to come starts at t (a pause before any averaged record began one).
     void MoveIntervalStart(TAG_AETIME t) { settings_.SetIntervalStart(t); }
 
     // Keeps a hit of the current cycle (lock held); false when it could not be kept.

@@ -116,12 +116,21 @@ void HitGenerator::skipHeld(Clock::time_point from, Clock::time_point to) {
     if (options_.averagePeriodMs) {
         const auto period = std::chrono::milliseconds(options_.averagePeriodMs);
         const auto boundariesPassed = static_cast<std::uint64_t>((to - start_) / period);
-        periodsDone_ = std::max(periodsDone_, boundariesPassed);
+        if (boundariesPassed > periodsDone_) {
+            // The period the stop interrupted ended while the module was stopped: its record
+            // counts what the module detected in it, under its own time, and goes out first.
+            // Carried into the next period's record, those hits would count in a period that
+            // holds none of them. The periods wholly within the stop have no record.
+            interrupted_ = periodsDone_ + 1;
+            periodsDone_ = boundariesPassed;
+        }
     }
 }
 
 HitGenerator::Clock::time_point HitGenerator::nextDue() const {
     Clock::time_point due = Clock::time_point::max();
+    if (interrupted_)
+        return start_;
     if (!finished()) {
         if (options_.ratePerChannel <= 0)
             return start_;
@@ -139,6 +148,10 @@ HitGenerator::Clock::time_point HitGenerator::nextDue() const {
 
 std::size_t HitGenerator::generate(Clock::time_point now, std::size_t limit, std::vector<DeviceRecord>& out) {
     const std::size_t before = out.size();
+    if (interrupted_) {
+        addAverages(*interrupted_, out);
+        interrupted_.reset();
+    }
     std::exponential_distribution<double> gap(options_.ratePerChannel > 0 ? options_.ratePerChannel : 1.0);
     while (out.size() - before < limit) {
         // The earliest due event: a period boundary (after that period's hits) or a hit. Once

@@ -94,7 +94,8 @@ public:
     bool finished() const { return options_.maxHits != 0 && hits_ >= options_.maxHits; }
     // The modules were stopped from `from` to `to` (a pause): they detected nothing meanwhile
     // and sent no averaged records, while their clock ran on. What fell due in that time is
-    // dropped unsent; the sums of the period in progress carry over.
+    // dropped unsent. The period in progress at the stop keeps its sums when the stop ends
+    // within it; when it ended meanwhile, its record is the first the modules send again.
     void skipHeld(Clock::time_point from, Clock::time_point to);
     std::uint64_t hits() const { return hits_; }
     const std::vector<std::uint64_t>& hitsPerChannel() const { return perChannel_; }
@@ -132,6 +133,8 @@ private:
     };
     std::vector<PeriodSums> sums_;
     std::uint64_t periodsDone_ = 0;
+    // The period a stop interrupted and outlasted, whose record is still to go out.
+    std::optional<std::uint64_t> interrupted_;
     std::uint64_t hits_ = 0;
     std::uint32_t roundRobin_ = 0;
     // Calibrators that are on: when each fires next, and each channel's speed value.

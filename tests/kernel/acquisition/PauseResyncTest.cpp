@@ -62,32 +62,59 @@ TEST_F(Paused, WithoutAContinueARecordPastTheWindowIsRefused)
     EXPECT_TRUE(host.intervalEnds.empty());
 }
 
-// The interval the pause froze goes on from the first hit's time: it keeps what it held, and
-// the next averaged record ends it as any interval (ending it at once would end the next one
-// without a record, which takes the previous interval's values twice).
-TEST_F(Paused, TheFirstHitAfterTheContinueMovesTheFrozenIntervalOnAndIsKept)
+// The interval the pause froze ends at the first hit after the Continue, in its own place: it
+// holds what the modules sent before the pause. The next interval starts at the first boundary
+// of the intervals' grid from the hit on, where the modules' next averaged record stands, so
+// that this record falls into it instead of ending it without records.
+TEST_F(Paused, TheFirstHitAfterTheContinueEndsTheFrozenIntervalAndIsKept)
 {
+    decoder.ResyncAfterPause();
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.1)), Outcome::Kept);
+    ASSERT_EQ(host.intervalEnds.size(), 1u);
+    EXPECT_EQ(host.intervalEnds[0].sec, kWallClock + 1);
+    EXPECT_EQ(host.intervalEnds[0].usec, 0);
+    EXPECT_TRUE(host.movedIntervalStarts.empty());
+    // The hits after it lie in the new interval's window.
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.7)), Outcome::Kept);
+    EXPECT_EQ(host.stored.size(), 2u);
+    EXPECT_EQ(host.intervalEnds.size(), 1u);
+}
+
+TEST_F(Paused, TheModulesFirstAveragedRecordFallsIntoTheIntervalTheHitBegan)
+{
+    decoder.ResyncAfterPause();
+    ASSERT_EQ(decoder.OnHit(HitAt(kWallClock + 0.3)), Outcome::Kept);
+    ASSERT_EQ(host.intervalEnds.size(), 1u);
+    const std::size_t before = host.contributions.size();
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 1)));
+    EXPECT_EQ(host.contributions.size(), before + 1) << "the record counts in the new interval";
+    EXPECT_EQ(host.intervalEnds.size(), 1u) << "and does not end it";
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 2)));
+    ASSERT_EQ(host.intervalEnds.size(), 2u);
+    EXPECT_EQ(host.intervalEnds[1].sec, kWallClock + 2);
+}
+
+// A pause before the modules' first averaged record: there is no interval to end yet.
+TEST_F(Paused, BeforeAnyAveragedRecordTheFirstHitOnlyMovesTheStart)
+{
+    host.firstAvg = true;
     decoder.ResyncAfterPause();
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.1)), Outcome::Kept);
     ASSERT_EQ(host.movedIntervalStarts.size(), 1u);
     EXPECT_EQ(host.movedIntervalStarts[0].sec, kWallClock);
     EXPECT_EQ(host.movedIntervalStarts[0].usec, 100000);
     EXPECT_TRUE(host.intervalEnds.empty());
-    // The hits after it lie in the interval's window.
-    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.7)), Outcome::Kept);
-    EXPECT_EQ(host.stored.size(), 2u);
-    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
 }
 
 // Once the modules' time has been taken up, the window holds as before: a stray stamp is
-// refused and moves nothing.
-TEST_F(Paused, OnlyTheFirstRecordAfterTheContinueMovesTheInterval)
+// refused and ends nothing.
+TEST_F(Paused, OnlyTheFirstRecordAfterTheContinueEndsTheFrozenInterval)
 {
     decoder.ResyncAfterPause();
     ASSERT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
     host.now = {kWallClock + 30, 0};
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 20)), Outcome::OutsideWindow);
-    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
+    EXPECT_EQ(host.intervalEnds.size(), 1u);
 }
 
 struct StrayCase {
@@ -103,9 +130,9 @@ TEST_P(StrayAfterContinue, IsRefusedAndTheResyncWaitsForAGoodHit)
 {
     decoder.ResyncAfterPause();
     EXPECT_EQ(decoder.OnHit(HitAt(GetParam().seconds)), Outcome::OutsideWindow);
-    EXPECT_TRUE(host.movedIntervalStarts.empty());
+    EXPECT_TRUE(host.intervalEnds.empty());
     EXPECT_EQ(decoder.OnHit(HitAt(kWallClock)), Outcome::Kept);
-    EXPECT_EQ(host.movedIntervalStarts.size(), 1u);
+    EXPECT_EQ(host.intervalEnds.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stamps, StrayAfterContinue,
@@ -130,6 +157,27 @@ TEST_F(Paused, AveragedRecordsTakeUpTheirPairsAgain)
     EXPECT_EQ(host.contributions.size(), before + 2);
     ASSERT_FALSE(host.intervalEnds.empty());
     EXPECT_EQ(host.intervalEnds.back().sec, kWallClock + 2);
+}
+
+// The modules close the period a pause interrupted when they start again, under its own time:
+// that record lies within its pair and passes, and the pair still starts again at the first
+// record from the modules' time taken up.
+TEST_F(Paused, TheInterruptedPeriodsRecordPassesAndThePairStillStartsAgain)
+{
+    host.firstAvg = true;
+    host.intervalStart = {kPausedAt - 1, 0};
+    host.now = {kPausedAt - 1, 0};
+    ASSERT_TRUE(decoder.OnAvgData(AverageAt(kPausedAt - 1)));
+    ASSERT_TRUE(decoder.OnAvgData(AverageAt(kPausedAt)));
+    host.now = {kWallClock, 0};
+    decoder.ResyncAfterPause();
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kPausedAt + 1))) << "the interrupted period";
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 0.5)), Outcome::Kept);
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 1))) << "the first period after the Continue";
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 2)));
+    // The pair is taken up: a stray stamp far ahead is refused again.
+    host.now = {kWallClock + 60, 0};
+    EXPECT_FALSE(decoder.OnAvgData(AverageAt(kWallClock + 50)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -178,7 +179,6 @@ std::vector<emu::HitValues> HitsOf(const std::vector<DeviceRecord>& records, std
     return out;
 }
 
-} // namespace
 
 TEST(HitGeneratorTest, ACalibratorPulseIsHeardByTheOthersTimedByDistance) {
     HitOptions options = CalibratorLine();
@@ -246,3 +246,52 @@ TEST(HitGeneratorTest, AveragedRecordsCarryEachChannelsNoise) {
     EXPECT_EQ(levels[2], 200);
     EXPECT_EQ(levels[3], 20);
 }
+
+// A pause stops the modules in the middle of a period. Each averaged record counts the hits of
+// its own period only: when the stop outlasts the period, the period's record is the first
+// the modules send again, under its own time, and the next period's record counts the hits
+// after the start; when the stop ends within the period, the period goes on and its record
+// counts the hits before and after the stop.
+struct HeldCase {
+    const char* name;
+    int stopMs, startMs; // from the generator's start
+    std::vector<std::uint32_t> recordSeconds;
+};
+
+class HeldPeriods : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldPeriods, EachRecordCountsTheHitsOfItsPeriod) {
+    HitOptions options;
+    options.channels = 1;
+    options.modulesPerBoard = 1;
+    options.ratePerChannel = 200;
+    options.averagePeriodMs = 1000;
+    const auto start = Clock::now();
+    const auto at = [start](int ms) { return start + std::chrono::milliseconds(ms); };
+    HitGenerator generator(options, start);
+    std::vector<DeviceRecord> records;
+    generator.generate(at(GetParam().stopMs), 100000, records);
+    generator.skipHeld(at(GetParam().stopMs), at(GetParam().startMs));
+    generator.generate(at(GetParam().startMs + 1500), 100000, records);
+    std::vector<std::uint32_t> hitTicks, recordSeconds;
+    for (const DeviceRecord& r : records) {
+        if (word(r, 0) == 0xAF01) {
+            hitTicks.push_back(HitGenerator::decodeHit(r.data.data()).ticks);
+        } else if (word(r, 0) == 0xAF31) {
+            const std::uint32_t end = longAt(r, 2);
+            recordSeconds.push_back(end / 1000000);
+            const auto inPeriod = std::count_if(hitTicks.begin(), hitTicks.end(), [end](std::uint32_t t) {
+                return t < end && t >= end - 1000000;
+            });
+            EXPECT_EQ(word(r, 7), static_cast<std::uint16_t>(inPeriod)) << "the record of " << end / 1000000 << " s";
+        }
+    }
+    EXPECT_EQ(recordSeconds, GetParam().recordSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, HeldPeriods,
+                         testing::Values(HeldCase{"OutlastingThePeriod", 1400, 3600, {1, 2, 4, 5}},
+                                         HeldCase{"WithinThePeriod", 1200, 1700, {1, 2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

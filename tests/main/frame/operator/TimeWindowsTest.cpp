@@ -47,7 +47,7 @@ protected:
     // records: hits for 2 s, then each pause followed by 1.5 s of hits, a marker with a text,
     // hits, Stop. Channel 1's waveforms are recorded all along. Where each pause began and
     // ended, in seconds from the Start, go to `pauses`.
-    void MeasureWithPausesAndMarker(int intervalMs, const std::vector<int>& pausesMs)
+    void MeasureWithPausesAndMarker(int intervalMs, const std::vector<int>& pausesMs, int leadMs = 2000)
     {
         ASSERT_NO_FATAL_FAILURE(Prepare("Gap.qrd", "Gap.osc", QString::number(intervalMs / 1000.0)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
@@ -71,7 +71,7 @@ protected:
         hits.waveformEveryHits = 20;
         hits.waveformSamples = 200;
         emulator->startHits(hits);
-        QTest::qWait(2000);
+        QTest::qWait(leadMs);
         for (int pauseMs : pausesMs) {
             const double from = now();
             Trigger(main_cmd::Pause);
@@ -205,6 +205,56 @@ TEST_F(TimeWindowsTest, APauseShowsAsAGapAndTheMarkerStandsOnItsDataLiveAndRepla
         ExpectClockFromTheStart(*Window(type));
     }
     SaveRendering(*Window(kActivity), RenderPath("time-windows-replayed-gap.png"));
+}
+
+// Every interval's value of each line of a window, gaps included (a gap holds -1).
+std::vector<std::vector<std::int32_t>> IntervalValues(const CGraphFrameWnd& window)
+{
+    const GraphModel& model = window.Graph()->Model();
+    std::vector<std::vector<std::int32_t>> lines;
+    for (const GraphLine& line : model.Lines()) {
+        std::vector<std::int32_t> values;
+        for (std::uint32_t i = 0; i < model.IntervalCount(); ++i)
+            values.push_back(model.IsGap(i) ? -1 : line.values[i]);
+        lines.push_back(std::move(values));
+    }
+    return lines;
+}
+
+// Live, an interval holds the modules' averaged record of it; the replay counts the file's hits
+// by their times. They agree but for a hit that lies between a boundary of the modules' periods
+// and the replay's, which start at the first hit: one at either end of an interval. The replay
+// draws one interval more, the hits after the modules' last averaged record.
+TEST_F(TimeWindowsTest, EveryIntervalAroundAPauseShowsLiveWhatTheReplayShows)
+{
+    frame->ToggleGraphWindow(kActivity, 1);
+    // The pause begins half a period into an interval and outlasts two: the modules' first
+    // records after the Continue come far past the interval the pause froze.
+    ASSERT_NO_FATAL_FAILURE(MeasureWithPausesAndMarker(1000, {2300}, 2500));
+    QTest::qWait(300);
+    const auto live = IntervalValues(*Window(kActivity));
+    Window(kActivity)->Graph()->RepaintNow();
+    SaveRendering(*Window(kActivity), RenderPath("time-windows-live-after-continue.png"));
+    ASSERT_NO_FATAL_FAILURE(ReplayWithWaveforms());
+    const auto replayed = IntervalValues(*Window(kActivity));
+    SaveRendering(*Window(kActivity), RenderPath("time-windows-replayed-after-continue.png"));
+    // Events per second in tenths: one hit is 10.
+    constexpr std::int32_t kBoundaryHits = 20;
+    ASSERT_EQ(live.size(), kChannels);
+    ASSERT_EQ(replayed.size(), kChannels);
+    for (std::size_t channel = 0; channel < live.size(); ++channel) {
+        SCOPED_TRACE("channel " + std::to_string(channel + 1) + ": live " + testing::PrintToString(live[channel]) +
+                     ", replayed " + testing::PrintToString(replayed[channel]));
+        ASSERT_GE(live[channel].size(), 6u) << "two intervals, the pause, two more";
+        ASSERT_GE(replayed[channel].size(), live[channel].size());
+        ASSERT_LE(replayed[channel].size(), live[channel].size() + 1);
+        for (std::size_t i = 0; i < live[channel].size(); ++i) {
+            const bool gap = live[channel][i] < 0;
+            EXPECT_EQ(gap, replayed[channel][i] < 0) << "interval " << i << ": a gap in one only";
+            if (!gap)
+                EXPECT_NEAR(live[channel][i], replayed[channel][i], kBoundaryHits) << "interval " << i;
+        }
+    }
 }
 
 TEST_F(TimeWindowsTest, TimeMarkersOffHidesTheMarkerInTheLocallyDynamicCriterionWindow)

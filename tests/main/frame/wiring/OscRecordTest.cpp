@@ -105,12 +105,16 @@ TEST_F(OscRecordTest, WaveformsRecordedBeforeAPauseGoOnAfterContinue)
     ASSERT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= 2; }, kTimeoutMs)) << CaptureCommands(emulator->journal());
 
     QAction* pause = FindAction(*frame, "&Pause");
+    // OSC Record never shows checked while it is greyed: the operator could not switch it off.
+    const auto checkedButGreyed = [&] { return !Enabled(*frame, oscRecord) && oscRecord->isChecked(); };
     pause->trigger();
     ASSERT_EQ(kernel.GetSystemState(), 3u);
+    EXPECT_FALSE(checkedButGreyed()) << "paused";
     QTest::qWait(1000);
     const std::uint32_t beforeContinue = WavesShown();
     pause->trigger();
     ASSERT_EQ(kernel.GetSystemState(), 1u);
+    EXPECT_FALSE(checkedButGreyed()) << "continued";
     EXPECT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= beforeContinue + 2; }, kTimeoutMs))
         << "the view bar stays at " << WavesShown() << "\n"
         << CaptureCommands(emulator->journal());

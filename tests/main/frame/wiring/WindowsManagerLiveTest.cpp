@@ -7,6 +7,7 @@
 #include "common/ui/DialogRunner.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
+#include "main/graphs/CAxisWnd.h"
 #include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CHistWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
@@ -104,6 +105,71 @@ TEST_F(WindowsManagerLiveTest, TheOperatorAddsAnOnlineAndAHistogramWindowThatCou
     EXPECT_LE(Counted(*histogram), static_cast<double>(kernel.H_GetSumEvents()));
     frame->grab().save(RenderPath("windows-manager-live.png"));
     EXPECT_TRUE(Enabled(*frame, manager)) << "stopped again";
+}
+
+// A new maximum counts by maximum amplitude window starts at the axes' first range; the hits
+// that arrive set both ranges from their points, as they do for the window the desktop made.
+TEST_F(WindowsManagerLiveTest, ANewMaxCountsWindowTakesItsRangesFromTheHits)
+{
+    constexpr int kMaxCountsWindow = 32;
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    CKernel& kernel = program.Kernel();
+    if (frame->FindWindowByType(kMaxCountsWindow) != nullptr)
+        frame->ToggleGraphWindow(kMaxCountsWindow, 0);
+    DialogRunner::ScopedScript script("CWindowsMan", [&](QDialog& d) {
+        auto& dialog = static_cast<CWindowsMan&>(d);
+        const int row = dialog.RowOf(CWindowsMan::IDC_ADDITIONAL, kMaxCountsWindow);
+        EXPECT_GE(row, 0);
+        if (row >= 0)
+            dialog.List(CWindowsMan::IDC_ADDITIONAL).item(row)->setCheckState(Qt::Checked);
+        return DialogRunner::pressOk(d);
+    });
+    FindAction(*frame, "&Windows Manager")->trigger();
+    auto* window = dynamic_cast<COnlineParamWnd*>(frame->FindWindowByType(kMaxCountsWindow));
+    ASSERT_NE(window, nullptr);
+    window->Graph()->RepaintNow();
+    SaveRendering(*window, RenderPath("max-counts-new-window-before-data.png"));
+
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [this](QDialog& d) {
+        return FillDetails(d, DataFolder(), "MaxCounts.qrd", kPulseLimit);
+    });
+    FindAction(*frame, "&New Measurement")->trigger();
+    QAction* start = FindAction(*frame, "&Start");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    start->trigger();
+    ASSERT_EQ(kernel.GetSystemState(), 1u) << KernelConsole(kernel);
+    emu::HitOptions hits;
+    hits.channels = kChannels;
+    hits.modulesPerBoard = kChannels;
+    hits.ratePerChannel = 100;
+    hits.averagePeriodMs = 500;
+    hits.seed = 5;
+    emulator->startHits(hits);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs)) << Questions();
+    emulator->stopHits();
+    QApplication::processEvents();
+    // The largest amplitude and counts of the points drawn.
+    double xTop = 0, yTop = 0;
+    std::uint32_t points = 0;
+    for (const auto& series : window->Graph()->Model().Series())
+        for (std::uint32_t i = 0; i < series.count; ++i) {
+            xTop = std::max(xTop, series.points[i].x);
+            yTop = std::max(yTop, series.points[i].y);
+            ++points;
+        }
+    ASSERT_GT(points, 0u) << "the hits' maxima are drawn";
+    const AxisState& x = window->XAxis()->State();
+    const AxisState& y = window->YAxis()->State();
+    window->Graph()->RepaintNow();
+    SaveRendering(*window, RenderPath("max-counts-new-window.png"));
+    EXPECT_EQ(x.minimum, 0) << "amplitude from 0 dB";
+    EXPECT_GE(x.maximum, xTop) << "to the largest amplitude";
+    EXPECT_LE(x.maximum, std::max(xTop * 3, 10.0)) << "and not far beyond";
+    EXPECT_EQ(y.minimum, 0) << "counts from 0";
+    EXPECT_GE(y.maximum, yTop);
+    EXPECT_LE(y.maximum, std::max(yTop * 3, 10.0));
 }
 
 // The types of the frame's windows, in order.
