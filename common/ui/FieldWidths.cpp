@@ -1,5 +1,6 @@
 #include "common/ui/FieldWidths.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -18,6 +19,16 @@ void FitDigits(QLineEdit& edit, int digits)
 void FitEntries(QComboBox& box)
 {
     box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A dialog fills its lists as it shows, after its size was taken from the empty lists; the
+    // list box keeps only the smallest size it had then, so the layout would squeeze the
+    // entries. The longest entry is made the box's minimum whenever the entries change.
+    const auto fit = [&box] { box.setMinimumWidth(box.sizeHint().width()); };
+    QAbstractItemModel* model = box.model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &box, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &box, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &box, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &box, fit);
+    fit();
 }
 
 } // namespace field_widths

@@ -108,7 +108,7 @@ void CHardStartup::publishBoards(std::uint32_t newFilterState)
     for (const Board& b : m_boards) {
         addresses.push_back(b.address);
         names.push_back(b.name);
-        counts.push_back(b.moduleCount);
+        counts.push_back(b.moduleCount.value_or(COrvaneHard::kCountNotReported));
         kinds.push_back(b.kind);
         flags.push_back(b.flags);
     }

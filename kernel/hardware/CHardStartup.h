@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +45,9 @@ public:
         std::uint16_t ident = 0;            // 0/1 not identified, 2 pending, 3 identified
         std::uint32_t flags = 0;            // bit 0, bit 1 (start register block), from board answers
         std::uint32_t controllerVersion = 0;
-        std::uint32_t moduleCount = 0;
+        // Unknown until the board logs in or a re-login forgets it: until then the channel
+        // counts of the configuration stand for the board.
+        std::optional<std::uint32_t> moduleCount;
         bool versionReceived = false;       // the first valid controller version is kept
     };
 

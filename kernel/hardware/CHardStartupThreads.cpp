@@ -126,7 +126,7 @@ void CHardStartup::ConfigureModules(plat::Event& stop)
         std::lock_guard lock(m_lock);
         for (std::size_t p = 0; p < m_boards.size() && p < m_deviceStates.size(); ++p)
             if (m_deviceStates[p] == kLoggedIn) {
-                total += m_boards[p].moduleCount;
+                total += m_boards[p].moduleCount.value_or(0);
                 m_deviceStates[p] = kConfigured;
             }
         boards = m_boards;

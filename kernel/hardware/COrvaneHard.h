@@ -72,10 +72,16 @@ public:
                         const std::vector<std::uint32_t>& flags, const std::vector<std::uint32_t>& filterStates);
     std::vector<std::uint32_t> BoardFilterStates() const;
     // The boards as the start-up finds them: filter states are kept by position, boards
-    // beyond the old count start with `newFilterState`.
+    // beyond the old count start with `newFilterState`; channel counts as `ReportedCounts`.
     void SetBoardTopology(const std::vector<std::uint16_t>& addresses, const std::vector<std::uint32_t>& names,
                           const std::vector<std::uint32_t>& moduleCounts, const std::vector<std::uint16_t>& kinds,
                           const std::vector<std::uint32_t>& flags, std::uint32_t newFilterState);
+    // A board's module count before the board has logged in.
+    static constexpr std::uint32_t kCountNotReported = 0xFFFFFFFFu;
+    // The board channel counts after the start-up's report: `kCountNotReported` keeps the
+    // configured count of its position, a report without any count keeps them all.
+    static std::vector<std::uint32_t> ReportedCounts(const std::vector<std::uint32_t>& reported,
+                                                     const std::vector<std::uint32_t>& configured);
     // Clears, then sets bits of one board's filter state; the new state (0 beyond the boards).
     std::uint32_t ChangeBoardFilterState(std::size_t position, std::uint32_t clear, std::uint32_t set);
     // Board position of a board address; -1 when no board has it.

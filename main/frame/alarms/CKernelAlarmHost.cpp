@@ -5,6 +5,8 @@
 #include "main/datafiles/SorvikStrings.h"
 #include "platform/StringTable.h"
 
+#include <cstring>
+
 CKernelAlarmHost::CKernelAlarmHost(CKernel& kernel, const CMsgMan& messages) : kernel_(kernel), messages_(messages) {}
 
 void CKernelAlarmHost::ErrMsg(std::uint32_t stringId)
@@ -39,8 +41,15 @@ const std::uint8_t* CKernelAlarmHost::GetBlockPtr_T(std::uint32_t id, std::uint3
 
 void CKernelAlarmHost::UpdateConfigBlock(std::uint32_t id, const void* data, std::uint32_t length)
 {
-    // The block's length changes with the list: the old block goes first.
-    kernel_.RemoveBlock(id);
+    // The block's length changes with the list: an old block of another length goes first.
+    // An unchanged list leaves the block, and the configuration, as they are, so that leaving
+    // the program right after a save asks nothing.
+    std::uint32_t stored = 0;
+    const std::uint8_t* bytes = kernel_.QueryBlock(id) != 0 ? kernel_.GetBlockPtr_T(id, &stored) : nullptr;
+    if (bytes != nullptr && stored == length && (length == 0 || std::memcmp(bytes, data, length) == 0))
+        return;
+    if (kernel_.QueryBlock(id) != 0 && stored != length)
+        kernel_.RemoveBlock(id);
     kernel_.UpdateConfigBlock(id, data, length);
 }
 

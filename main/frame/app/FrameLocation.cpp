@@ -33,6 +33,9 @@ namespace {
 
 // "Do you want to load result file?"
 constexpr std::uint32_t kLoadResultText = 10002;
+// "No groups formed!", and the group filter's own word when groups are there but none is chosen.
+constexpr std::uint32_t kNoGroupsText = 24452;
+constexpr std::uint32_t kChooseGroupText = 29007;
 // The longest full path the result file may have to be opened.
 constexpr std::size_t kMaxResultPath = 260;
 
@@ -502,8 +505,13 @@ void FrameLocation::RememberActiveLocationView()
 
 void FrameLocation::OnGroupFilter(int group)
 {
-    if (group < 0)
+    // The button stays enabled without a chosen group, so the operator learns what it needs.
+    if (group < 0) {
+        const CCalibrFacet* calibration = m_manager->Calibration();
+        const bool none = m_manager->GroupCount() == 0 && (calibration == nullptr || calibration->Process() == nullptr);
+        m_app.Messages().InfoMsg(none ? kNoGroupsText : kChooseGroupText);
         return;
+    }
     RememberActiveLocationView();
     std::string output;
     if (m_manager->FilterGroup(m_setup.FilterEditor(), std::uint32_t(group), &output) == 0)

@@ -12,6 +12,7 @@
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -116,9 +117,17 @@ void ConfigCommands::OnSaveConfig()
     const auto target = AskSaveTarget(proposed);
     if (!target)
         return;
-    m_desktop.SaveState();
-    if (!m_kernel.DoSaveConfig(*target))
-        return;
+    // The desktop goes into the image with the header already naming the file it is saved
+    // as, so that the desktop saved again at exit finds the image unchanged and asks nothing.
+    // A save that fails leaves the header, and the image's copy of it, with the old name.
+    char kept[sizeof m_header.cfgFileName];
+    std::memcpy(kept, m_header.cfgFileName, sizeof kept);
     SetCurrentConfigPath(*target);
+    m_desktop.SaveState();
+    if (!m_kernel.DoSaveConfig(*target)) {
+        std::memcpy(m_header.cfgFileName, kept, sizeof kept);
+        m_desktop.SaveState();
+        return;
+    }
     m_host.RememberConfigFolder(target->parent_path(), 0);
 }

@@ -54,9 +54,7 @@ bool DesktopState::SaveState()
     const FramePlacementBlock placement = FramePlacement::Capture(m_frame);
     m_kernel.UpdateConfigBlock(FramePlacement::CFG_BLOCK_FRAME, &placement, sizeof placement);
 
-    m_kernel.RemoveBlock(PageTable::CFG_BLOCK_PAGES);
-    const std::vector<std::uint8_t>& pages = m_pages.Bytes();
-    m_kernel.UpdateConfigBlock(PageTable::CFG_BLOCK_PAGES, pages.data(), static_cast<std::uint32_t>(pages.size()));
+    StoreBlock(PageTable::CFG_BLOCK_PAGES, m_pages.Bytes());
 
     SaveServiceBlock();
     if (m_hooks.saveFonts)
@@ -98,10 +96,18 @@ bool DesktopState::SaveWindow(CMyWnd* window, int type)
 
 void DesktopState::SaveServiceBlock()
 {
-    m_kernel.RemoveBlock(CFG_BLOCK_SERVICE);
-    const std::vector<std::uint8_t> settings = m_kernel.ServiceSettings();
-    if (!settings.empty())
-        m_kernel.UpdateConfigBlock(CFG_BLOCK_SERVICE, settings.data(), static_cast<std::uint32_t>(settings.size()));
+    StoreBlock(CFG_BLOCK_SERVICE, m_kernel.ServiceSettings());
+}
+
+void DesktopState::StoreBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes)
+{
+    const std::optional<std::vector<std::uint8_t>> stored = m_kernel.Block(id);
+    if (stored && *stored == bytes)
+        return;
+    if (stored && (bytes.empty() || stored->size() != bytes.size()))
+        m_kernel.RemoveBlock(id);
+    if (!bytes.empty())
+        m_kernel.UpdateConfigBlock(id, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 bool DesktopState::RestoreState()

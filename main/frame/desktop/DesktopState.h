@@ -52,6 +52,10 @@ public:
     bool InitWindow(CMyWnd* window, int type);
     bool SaveWindow(CMyWnd* window, int type);
     void SaveServiceBlock();
+    // Stores a block whose length may change: an unchanged block is left as it is, so that a
+    // desktop saved again unchanged leaves the configuration unchanged (nothing is asked at
+    // exit); a new length removes the old block first, which keeps dead bytes out of the image.
+    void StoreBlock(std::uint32_t id, const std::vector<std::uint8_t>& bytes);
     // The page table from block 250, or the default table for a missing or unusable block.
     bool InitPages();
 

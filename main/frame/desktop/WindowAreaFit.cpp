@@ -23,6 +23,23 @@ int ScaledToEdge(int value, int extent, int target)
     return extent == target ? value : static_cast<int>(static_cast<long long>(value) * target / extent);
 }
 
+// Whether the windows cover their common rectangle from the area's corner, without a gap and
+// none over another, as tiles do.
+bool AreTiles(const std::vector<QMdiSubWindow*>& windows, const QRect& extent)
+{
+    if (extent.topLeft() != QPoint(0, 0))
+        return false;
+    long long covered = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const QRect g = windows[i]->geometry();
+        for (std::size_t j = 0; j < i; ++j)
+            if (windows[j]->geometry().intersects(g))
+                return false;
+        covered += static_cast<long long>(g.width()) * g.height();
+    }
+    return covered == static_cast<long long>(extent.width()) * extent.height();
+}
+
 } // namespace
 
 WindowAreaFit::WindowAreaFit(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport())
@@ -54,8 +71,14 @@ void WindowAreaFit::Follow(QSize before, QSize after)
         return;
     const int right = extent.right() + 1;
     const int bottom = extent.bottom() + 1;
-    const int width = EdgeAfterResize(right, before.width(), after.width());
-    const int height = EdgeAfterResize(bottom, before.height(), after.height());
+    int width = EdgeAfterResize(right, before.width(), after.width());
+    int height = EdgeAfterResize(bottom, before.height(), after.height());
+    // Tiles laid for a smaller window (a configuration made elsewhere) fill a growing area as
+    // Tile fills it, though they never reached the edges of the area they were first shown in.
+    if (after.width() > before.width() && after.height() > before.height() && AreTiles(shown, extent)) {
+        width = after.width();
+        height = after.height();
+    }
     if (width == right && height == bottom)
         return;
     for (QMdiSubWindow* window : shown) {

@@ -9,7 +9,8 @@ class QWidget;
 // changes size (a bar shown or hidden, the frame maximised): an arrangement that reached an
 // edge of the area, as tiles do, follows that edge; one that passes the new edge shrinks to
 // it. The windows keep their order and proportions, so tiles stay tiles and none covers
-// another. Minimised and maximised windows are the area's own affair.
+// another. Tiles laid for a smaller window (a configuration made elsewhere) fill an area that
+// grows, as Tile fills it. Minimised and maximised windows are the area's own affair.
 class WindowAreaFit : public QObject {
 public:
     // Watches the area's viewport; a child of the area.

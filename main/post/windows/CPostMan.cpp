@@ -321,24 +321,36 @@ bool CPostMan::RestoreWindows()
 
 void CPostMan::SaveAll()
 {
-    if (m_host.removeBlock) {
-        m_host.removeBlock(CFG_BLOCK_POST_WINDOWS);
-        m_host.removeBlock(CFG_BLOCK_HIST_WINDOWS);
-    }
-    if (!m_host.putBlock)
-        return;
+    std::optional<std::vector<std::uint8_t>> post;
     if (!m_windows.empty()) {
         std::vector<post_block::Entry> entries;
         for (std::size_t i = 0; i < m_windows.size(); ++i)
             entries.push_back({m_descriptors[i], WritePages(*m_windows[i])});
-        m_host.putBlock(CFG_BLOCK_POST_WINDOWS, post_block::Write(entries));
+        post = post_block::Write(entries);
     }
+    std::optional<std::vector<std::uint8_t>> hist;
     if (!m_histWindows.empty()) {
         std::vector<post_block::HistEntry> entries;
         for (std::size_t i = 0; i < m_histWindows.size(); ++i)
             entries.push_back({m_histDescriptors[i], WritePages(*m_histWindows[i])});
-        m_host.putBlock(CFG_BLOCK_HIST_WINDOWS, post_block::Write(entries));
+        hist = post_block::Write(entries);
     }
+    StoreBlock(CFG_BLOCK_POST_WINDOWS, post);
+    StoreBlock(CFG_BLOCK_HIST_WINDOWS, hist);
+}
+
+// A block saved again unchanged stays as it is, so that the configuration is not taken for
+// changed (leaving the program right after a save asks nothing); any other is replaced whole.
+void CPostMan::StoreBlock(std::uint32_t id, const std::optional<std::vector<std::uint8_t>>& bytes)
+{
+    const std::optional<std::vector<std::uint8_t>> stored =
+        m_host.getBlock ? m_host.getBlock(id) : std::optional<std::vector<std::uint8_t>>();
+    if (bytes && stored && *stored == *bytes)
+        return;
+    if (m_host.removeBlock && (stored || !m_host.getBlock))
+        m_host.removeBlock(id);
+    if (bytes && m_host.putBlock)
+        m_host.putBlock(id, *bytes);
 }
 
 void CPostMan::Rebuild(const std::vector<TAG_POST_WND_DESC>& descriptors,

@@ -95,6 +95,7 @@ public:
     std::string Title(TAG_HIST_WND_DESC& desc) const;
 
 private:
+    void StoreBlock(std::uint32_t id, const std::optional<std::vector<std::uint8_t>>& bytes);
     bool CreatePostWnds(std::uint32_t id);
     // A dependence window of the descriptor's kind; none when a key is not one the manager
     // offers or the window cannot be made.

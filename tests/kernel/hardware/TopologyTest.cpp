@@ -36,6 +36,32 @@ TEST_F(TopologyTest, RebuildOrdersBoardsByNameThenModule)
     EXPECT_EQ(hard->GetFastAbility(), 1);
 }
 
+// The boards the start-up finds keep the configured channel counts of their positions until
+// they report their modules; a re-login's zeros and a login's count replace them.
+TEST_F(TopologyTest, BoardsFoundKeepTheConfiguredCountsUntilTheyReport)
+{
+    SetTwoBoards();
+    constexpr std::uint32_t unknown = COrvaneHard::kCountNotReported;
+    struct Step {
+        U32s reported;
+        U32s counts;
+        std::uint32_t lines;
+    } steps[] = {
+        {{unknown, unknown}, {2, 3}, 2}, // found at start-up
+        {{}, {2, 3}, 2},                 // every connection closed for a reconnection
+        {{unknown}, {2, 3}, 2},          // one board found again
+        {{0, 0}, {0, 0}, 0},             // a re-login forgets them
+        {{4, unknown}, {4, 0}, 1},       // the first board logged in
+    };
+    for (const Step& step : steps) {
+        const std::size_t n = step.reported.size();
+        hard->SetBoardTopology(std::vector<std::uint16_t>(n, 1), U32s(n, 1), step.reported,
+                               std::vector<std::uint16_t>(n, 3), U32s(n, 0), 0);
+        EXPECT_EQ(hard->Topology()->boardChannels, step.counts) << ::testing::PrintToString(step.reported);
+        EXPECT_EQ(hard->GetMaxBoard(), step.lines) << ::testing::PrintToString(step.reported);
+    }
+}
+
 TEST_F(TopologyTest, RebuildTakesSettingsLiveFirstThenBlockThenDefaults)
 {
     // Block 1 knows (name 2, kind 3, module 1) and (name 1, kind 3, module 2).

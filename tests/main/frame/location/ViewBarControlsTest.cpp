@@ -68,12 +68,18 @@ protected:
     {
         const fs::path lfg = dir / "plant.lfg";
         WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2, (dir / "east.qrd").string())});
-        app = std::make_unique<CMainApp>(ProgramOptions({lfg}));
+        ASSERT_NO_FATAL_FAILURE(Open({lfg}));
+        ASSERT_EQ(Manager().GroupCount(), 2u) << Questions();
+    }
+
+    // The program shown with the files on its command line.
+    void Open(const std::vector<fs::path>& files)
+    {
+        app = std::make_unique<CMainApp>(ProgramOptions(files));
         frame = ShowProgram(*app);
         ASSERT_NE(frame, nullptr);
         host = dynamic_cast<MainFrameHost*>(app->Frame());
         ASSERT_NE(host, nullptr);
-        ASSERT_EQ(Manager().GroupCount(), 2u) << Questions();
         viewBar = frame->findChild<CViewBar*>();
         ASSERT_NE(viewBar, nullptr);
     }
@@ -143,6 +149,39 @@ TEST_F(ViewBarControlsTest, FilterEditsTheLocationFilterOfTheChosenGroup)
     EXPECT_EQ(prompt.questions().size(), asked) << Questions();
     EXPECT_EQ(app->Kernel().m_bDataLoaded.load(), 0);
 }
+
+// Filter with no group chosen opens nothing and tells the operator why: no location scheme is
+// open, or one is but none of its groups is chosen in the view bar.
+struct NoGroupCase {
+    const char* name;
+    bool scheme;
+    const char* told;
+};
+
+const NoGroupCase kNoGroupCases[] = {
+    {"NoLocationScheme", false, "No groups formed!"},
+    {"NoGroupChosen", true, "Choose the location group to filter in the view bar first."},
+};
+
+class FilterWithoutAGroupTest : public ViewBarControlsTest, public ::testing::WithParamInterface<NoGroupCase> {};
+
+TEST_P(FilterWithoutAGroupTest, SaysWhyItFiltersNothing)
+{
+    const NoGroupCase& c = GetParam();
+    if (c.scheme)
+        ASSERT_NO_FATAL_FAILURE(OpenTwoGroups());
+    else
+        ASSERT_NO_FATAL_FAILURE(Open({}));
+    ASSERT_LT(viewBar->LocGroup(), 0);
+    const std::size_t asked = prompt.count();
+    EXPECT_EQ(ClickFilter([](CLocFilterDlg& dialog) { return DialogRunner::pressCancel(dialog); }), 0);
+    const auto questions = prompt.questions();
+    ASSERT_EQ(questions.size(), asked + 1) << "the click told the operator nothing\n" << Questions();
+    EXPECT_EQ(questions.back().text, c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewBar, FilterWithoutAGroupTest, ::testing::ValuesIn(kNoGroupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewBarControlsTest, TheTimeButtonSwitchesTheElapsedTimeBetweenHoursAndSeconds)
 {

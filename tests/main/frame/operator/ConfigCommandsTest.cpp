@@ -13,6 +13,7 @@
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CMyWnd.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -24,6 +25,9 @@
 #include <fstream>
 
 namespace {
+
+// The activity window, which the started desktop does not show.
+constexpr int kAddedType = 8;
 
 class ConfigCommandsTest : public OperatorTest {
 protected:
@@ -108,9 +112,13 @@ TEST_F(ConfigCommandsTest, TheNameSavedAsIsTheConfigurationTheExitSavesInto)
     ASSERT_NO_FATAL_FAILURE(SaveConfigAs(walk));
     const std::string saved = ReadFileText(walk);
 
-    // A window opened afterwards changes the configuration; leaving the program saves it.
+    // A graph window added afterwards, as the Windows manager adds it, changes the
+    // configuration (the window's blocks come in); leaving the program saves it. The
+    // statistical criterion's window has no block: opening it changes nothing stored.
     Trigger(main_cmd::LocDynCriterion);
     ASSERT_NE(host->Diagrams()->LocDynWindow(), nullptr);
+    frame->ToggleGraphWindow(kAddedType, 1);
+    ASSERT_NE(frame->FindWindowByType(kAddedType), nullptr);
     Trigger(main_cmd::Exit);
     ASSERT_FALSE(frame->isVisible()) << Questions();
     frame = nullptr;
@@ -119,7 +127,23 @@ TEST_F(ConfigCommandsTest, TheNameSavedAsIsTheConfigurationTheExitSavesInto)
     EXPECT_FALSE(QuestionsNaming(walk, asked).empty()) << "the exit asks before it overwrites walk.cfg\n"
                                                          << Questions();
     EXPECT_TRUE(ReadFileText(ConfigPath()) == started) << "the configuration the program started with stays";
-    EXPECT_TRUE(ReadFileText(walk) != saved) << "the window's block went into walk.cfg";
+    EXPECT_TRUE(ReadFileText(walk) != saved) << "the added window's blocks went into walk.cfg";
+}
+
+// A configuration just saved is not changed: leaving the program at once asks nothing about it.
+TEST_F(ConfigCommandsTest, LeavingRightAfterASaveAsksNothingAboutTheConfiguration)
+{
+    const std::filesystem::path saved = dir / "saved.cfg";
+    ASSERT_NO_FATAL_FAILURE(SaveConfigAs(saved));
+    const std::string bytes = ReadFileText(saved);
+    const std::size_t asked = prompt.count();
+    Trigger(main_cmd::Exit);
+    ASSERT_FALSE(frame->isVisible()) << Questions();
+    frame = nullptr;
+    const auto questions = prompt.questions();
+    for (std::size_t i = asked; i < questions.size(); ++i)
+        EXPECT_EQ(questions[i].text.find("Configuration data was changed"), std::string::npos) << questions[i].text;
+    EXPECT_TRUE(ReadFileText(saved) == bytes) << "nothing was saved again";
 }
 
 // The file dialog lists each file's size and date whole and in sight, also for a file of megabytes.

@@ -114,7 +114,8 @@ TEST_F(ReadsWholeTest, TheLinearLocationWindowsSensorLabelsLieWholeInTheGraph)
     EXPECT_EQ(onEdge, 0) << "a sensor label is cut by the graph's lower edge";
 }
 
-// The linear scheme dialog's lists show their longest entries whole.
+// The linear scheme dialog's lists show their longest entries whole, as the operator meets the
+// dialog: opened by the set-up's Details, it fills its lists as it shows.
 TEST_F(ReadsWholeTest, TheLinearSchemeDialogsListsShowTheirEntriesWhole)
 {
     ASSERT_NO_FATAL_FAILURE(Prepared());
@@ -122,20 +123,25 @@ TEST_F(ReadsWholeTest, TheLinearSchemeDialogsListsShowTheirEntriesWhole)
     loc_test::WriteLfg(lfg, {FourSensorLine()});
     std::vector<std::string> cut;
     int lists = 0;
-    DialogRunner::ScopedScript details("CLinearSchemeDlg", [&](QDialog& d) {
-        ShowAndRender(d, "linear-scheme-dialog.png");
-        for (QComboBox* box : d.findChildren<QComboBox*>()) {
-            if (!box->isVisible())
-                continue;
-            ++lists;
-            const QFontMetrics metrics(box->font());
-            for (int i = 0; i < box->count(); ++i)
-                if (metrics.horizontalAdvance(box->itemText(i)) > TextRoom(*box))
-                    cut.push_back(box->itemText(i).toStdString());
-        }
-        return DialogRunner::pressCancel(d);
-    });
-    ASSERT_NO_FATAL_FAILURE(OpenLocation(lfg, true));
+    const bool shown = WhileShown(
+        "CLinearSchemeDlg",
+        [&](QWidget& d) {
+            // The layout's own request, which the running dialog serves, comes first.
+            QApplication::processEvents();
+            SaveRendering(d, RenderPath("linear-scheme-dialog.png"));
+            for (QComboBox* box : d.findChildren<QComboBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                ++lists;
+                const QFontMetrics metrics(box->font());
+                for (int i = 0; i < box->count(); ++i)
+                    if (metrics.horizontalAdvance(box->itemText(i)) > TextRoom(*box))
+                        cut.push_back(box->itemText(i).toStdString());
+            }
+            DialogRunner::pressCancel(static_cast<QDialog&>(d));
+        },
+        [&] { OpenLocation(lfg, true); });
+    ASSERT_TRUE(shown);
     EXPECT_EQ(lists, 3);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }

@@ -1,7 +1,8 @@
 // The settings dialogs as the operator handles them with the keyboard and their lists: Escape
 // pressed while a page of a settings sheet has the focus closes the whole sheet and keeps the
-// kernel's settings; the controller settings' line list names every controller line, opens,
-// and shows the chosen line's rows.
+// kernel's settings; the controller settings' line list names every controller line, from the
+// start of a configured system and after a measurement is prepared, opens, and shows the chosen
+// line's rows.
 #include "OperatorTest.h"
 
 #include "kernel/settings/channels/CGenChanSetupMod.h"
@@ -13,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QTreeWidget>
 
 namespace {
@@ -90,14 +92,52 @@ TEST_P(SettingsSheetKeysTest, EscapeOnAPageClosesTheSheet)
 INSTANTIATE_TEST_SUITE_P(Sheets, SettingsSheetKeysTest, ::testing::ValuesIn(kSheets),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lines are the modules' controllers, which the kernel counts once a measurement is
-// prepared and their channels are known.
+// The lines are the modules' controllers: the configuration's channels name them from the start,
+// and the boards count them again once a measurement is prepared.
 class ControllerSettingsTest : public OperatorTest {
 protected:
-    void SetUp() override
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartProgram(4713)); }
+
+    // What the operator finds in the line list of Options, Controller parameters: its entries,
+    // whether it opens on a click, and the rows of its last line.
+    struct LineList {
+        QStringList entries;
+        bool opened = false;
+        int rows = -1;
+    };
+
+    LineList OpenLineList(const char* rendering)
     {
-        ASSERT_NO_FATAL_FAILURE(StartProgram(4713));
-        ASSERT_NO_FATAL_FAILURE(Prepared());
+        LineList seen;
+        EXPECT_TRUE(WhileShown(
+            "CServSetup",
+            [&](QWidget& window) {
+                auto& dialog = static_cast<CServSetup&>(window);
+                auto* line = dialog.item<QComboBox>(CServSetup::IDC_LINE);
+                ASSERT_NE(line, nullptr);
+                for (int i = 0; i < line->count(); ++i)
+                    seen.entries << line->itemText(i);
+                QTest::mouseClick(line, Qt::LeftButton);
+                seen.opened = QTest::qWaitFor([line] { return line->view()->isVisible(); }, 2000);
+                SaveRendering(dialog, RenderPath(rendering));
+                line->hidePopup();
+                if (line->count() > 1)
+                    line->setCurrentIndex(line->count() - 1);
+                seen.rows = dialog.List()->topLevelItemCount();
+                DialogRunner::pressCancel(dialog);
+            },
+            [&] { Trigger(main_cmd::ControllerParams); }));
+        return seen;
+    }
+
+    static void ExpectEveryLine(const LineList& seen, std::uint32_t lines)
+    {
+        ASSERT_EQ(seen.entries.size(), static_cast<qsizetype>(lines)) << "the line list has " << seen.entries.size()
+                                                                      << " entries";
+        for (const QString& entry : seen.entries)
+            EXPECT_TRUE(entry.startsWith("Line #")) << entry.toStdString();
+        EXPECT_TRUE(seen.opened) << "the line list did not open";
+        EXPECT_EQ(seen.rows, CServSetup::kRowsPerLine);
     }
 };
 
@@ -105,32 +145,34 @@ protected:
 // when clicked, and the chosen line shows its 24 service rows.
 TEST_F(ControllerSettingsTest, TheLineListNamesEveryLineAndOpens)
 {
-    QStringList entries;
-    bool opened = false;
-    int rows = -1;
+    ASSERT_NO_FATAL_FAILURE(Prepared());
+    ExpectEveryLine(OpenLineList("controller-settings-lines.png"), program->Kernel().H_GetMaxBoard());
+}
+
+// The program started with a configuration that holds the emulator's channels lists its line
+// before any measurement is prepared: the boards coming in do not unlearn the channels.
+TEST_F(ControllerSettingsTest, AConfiguredSystemListsItsLineFromTheStart)
+{
+    ASSERT_NO_FATAL_FAILURE(Measure("Configured.qrd", {}));
+    const std::filesystem::path configured = dir / "configured.cfg";
     ASSERT_TRUE(WhileShown(
-        "CServSetup",
+        "QFileDialog",
         [&](QWidget& window) {
-            auto& dialog = static_cast<CServSetup&>(window);
-            auto* line = dialog.item<QComboBox>(CServSetup::IDC_LINE);
-            ASSERT_NE(line, nullptr);
-            for (int i = 0; i < line->count(); ++i)
-                entries << line->itemText(i);
-            QTest::mouseClick(line, Qt::LeftButton);
-            opened = QTest::qWaitFor([line] { return line->view()->isVisible(); }, 2000);
-            SaveRendering(dialog, RenderPath("controller-settings-lines.png"));
-            line->hidePopup();
-            if (line->count() > 1)
-                line->setCurrentIndex(line->count() - 1);
-            rows = dialog.List()->topLevelItemCount();
-            DialogRunner::pressCancel(dialog);
+            auto& dialog = static_cast<QFileDialog&>(window);
+            dialog.selectFile(QString::fromStdString(configured.string()));
+            static_cast<QDialog&>(dialog).accept();
         },
-        [&] { Trigger(main_cmd::ControllerParams); }));
-    ASSERT_FALSE(entries.isEmpty()) << "the line list is empty";
-    for (const QString& entry : entries)
-        EXPECT_TRUE(entry.startsWith("Line #")) << entry.toStdString();
-    EXPECT_TRUE(opened) << "the line list did not open";
-    EXPECT_EQ(rows, CServSetup::kRowsPerLine);
+        [&] { Trigger(main_cmd::SaveConfig); }));
+    ASSERT_TRUE(std::filesystem::exists(configured)) << Questions();
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    Quit();
+
+    CMainApp::Options options = ProgramOptions();
+    options.commandLine = configured.string();
+    ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
+    ASSERT_EQ(program->Kernel().H_GetMaxChannel(), kChannels) << "the configuration's channels";
+    ExpectEveryLine(OpenLineList("controller-settings-at-start.png"), 1);
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QProcess>
 #include <QTest>
@@ -136,6 +139,48 @@ TEST_F(RunDesktopTest, TheProgramShowsTheChannelsAndAPageOfWindowsThatFillWhileI
     auto* viewBar = frame->findChild<CViewBar*>();
     ASSERT_NE(viewBar, nullptr);
     EXPECT_EQ(viewBar->CountField().text().toStdString(), std::to_string(storedTotal));
+    frame->EndSession();
+}
+
+// Where the shown windows of the current page stand together in the window area.
+QRect WindowsExtent(QMdiArea& area)
+{
+    QRect extent;
+    for (QMdiSubWindow* window : area.subWindowList())
+        if (window->isVisible() && !window->isMinimized())
+            extent |= window->geometry();
+    return extent;
+}
+
+// The page of windows the configuration brings fills the window area as Window > Tile fills it
+// once the program's frame is maximised on a screen larger than the window the page was laid
+// out for.
+TEST_F(RunDesktopTest, TheStartedWindowsFillTheWindowAreaAsTileDoes)
+{
+    CMainApp program(RunOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QApplication::processEvents();
+
+    // The screen's own maximising, which the test's X server without a window manager leaves
+    // to the program.
+    frame->setGeometry(QRect(QPoint(0, 0), QSize(1280, 1000)));
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    ASSERT_GT(room.width(), 1024) << "the window area is larger than the page's first window";
+    const QRect started = WindowsExtent(*area);
+    const TempDir renderings;
+    const std::filesystem::path folder = RenderingFolder(renderings.path());
+    frame->grab().save(QString::fromStdString((folder / "run-desktop-started.png").string()));
+
+    FindAction(*frame, "&Tile")->trigger();
+    QApplication::processEvents();
+    const QRect tiled = WindowsExtent(*area);
+    EXPECT_EQ(tiled, room) << "Tile fills the area";
+    EXPECT_EQ(started, tiled) << "started " << started.width() << "x" << started.height() << " of "
+                              << room.width() << "x" << room.height();
     frame->EndSession();
 }
 
