@@ -101,6 +101,24 @@ inline TAG_LOC_GROUP ZonalGroup(const std::string& name, const std::vector<std::
     return g;
 }
 
+// A 1000 × 1000 mm plate of three sensors on channels 1–3 in one triangle, 1000 m/s.
+inline TAG_LOC_GROUP PlateGroup()
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 50, 350, 0x00FF00}, {2, 0, 950, 600, 0xFF0000}};
+    plate.SensorCount = 3;
+    plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}};
+    plate.CellCount = 1;
+    plate.LengthMm = 1000;
+    plate.WidthMm = 1000;
+    plate.VelocityMs = 1000;
+    plate.TypeScale = 10000;
+    return plate;
+}
+
 // The sensor positions (mm) of the volume group, in channel order.
 inline const std::int32_t kVolumeSensors[6][3] = {{0, 0, 0},       {2000, 0, 1000}, {0, 1500, 1000},
                                                   {2000, 1500, 0}, {1000, 0, 500},  {1000, 1500, 300}};

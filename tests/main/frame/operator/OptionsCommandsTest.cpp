@@ -397,20 +397,8 @@ TEST_F(OptionsTest, GeneralSettingsRetitleWindowsAndRebuildTheChannelPanel)
 // numbering redraws the location windows, and the map marks them.
 TEST_F(OptionsTest, GeneralSettingsRedrawTheLocationWindows)
 {
-    TAG_LOC_GROUP plate;
-    plate.Valid = 1;
-    plate.SchemeType = LOC_PLANE;
-    plate.Name = "Plate";
-    plate.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 50, 350, 0x00FF00}, {2, 0, 950, 600, 0xFF0000}};
-    plate.SensorCount = 3;
-    plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}};
-    plate.CellCount = 1;
-    plate.LengthMm = 1000;
-    plate.WidthMm = 1000;
-    plate.VelocityMs = 1000;
-    plate.TypeScale = 10000;
     const std::filesystem::path lfg = dir / "plate.lfg";
-    loc_test::WriteLfg(lfg, {plate});
+    loc_test::WriteLfg(lfg, {loc_test::PlateGroup()});
     FrameLocation& location = *host->Location();
     location.OpenLocFile(lfg, 0);
     ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
