@@ -326,18 +326,35 @@ const TAG_EV_AVG_OUT* CAcqDecoder::Building(std::uint32_t channel) const
 CAcqDecoder::AvgChannel* CAcqDecoder::avgChannel(std::uint32_t channel)
 {
     if (!pairsArmed_) {
-        // Before the first averaged record after a reset every pair starts at the wall clock.
+        // Before the first averaged record after a reset every pair starts afresh.
         avg_.clear();
         pairsArmed_ = true;
     }
     if (channel >= avg_.size()) {
         AvgChannel fresh;
-        const TAG_AETIME now{host_.Now().sec, 0};
-        for (int c = 0; c < 2; ++c)
-            fresh.current[c] = fresh.previous[c] = now;
+        const TAG_AETIME anchor = pairAnchor();
+        for (int c = 0; c < 2; ++c) {
+            fresh.current[c] = fresh.previous[c] = anchor;
+            // After a pause the modules' time has moved on from the interval the pause froze.
+            fresh.resync[c] = resyncAfterPause_;
+        }
         avg_.resize(std::max<std::size_t>(channel + 1, host_.ChannelCount()), fresh);
     }
     return &avg_[channel];
+}
+
+TAG_AETIME CAcqDecoder::pairAnchor() const
+{
+    // The pairs start where the measurement's own time stands: the interval the records are
+    // decoded into. The wall clock is no measure of that: a program that decodes more than two
+    // intervals behind the modules (a burst it is still working through) would refuse every
+    // averaged record until it caught up, the interval would stop moving, and every hit from
+    // two intervals on would be refused with it. Only before any interval exists does the
+    // wall clock stand in.
+    const TAG_AETIME start = host_.IntervalStart();
+    if (!HardwareTime::IsZero(start))
+        return start;
+    return TAG_AETIME{host_.Now().sec, 0};
 }
 
 bool CAcqDecoder::passContinuity(AvgChannel& state, int code, TAG_AETIME t)

@@ -54,7 +54,7 @@ public:
     void SetPreFilter(const TAGPreFilterData& data) { preFilter_.Set(data); }
     const CPreFilter& PreFilter() const { return preFilter_; }
     // Forgets the averaged records under construction; the continuity pairs start again from
-    // the wall clock at the next averaged record.
+    // the current interval's start at the next averaged record.
     void ResetStorages();
     // Acquisition continues after a pause. Modules that were stopped sent nothing, so their
     // time has moved on by the pause: the first averaged record of each code and channel
@@ -96,6 +96,8 @@ private:
     TAG_AETIME convert(std::uint32_t channel, std::uint32_t ticks, std::uint16_t fraction, bool withCorrection) const;
     bool onAveraged(const ParamRecord& record, bool aux);
     AvgChannel* avgChannel(std::uint32_t channel);
+    // Where a channel's continuity pairs start before its first averaged record.
+    TAG_AETIME pairAnchor() const;
     bool passContinuity(AvgChannel& state, int code, TAG_AETIME t);
     // After a pause: a hit beyond the window that lies ahead of the interval start (and not
     // ahead of the wall clock) ends the interval the pause froze and starts the next one at

@@ -152,16 +152,31 @@ TEST(AvgDecode, ContinuityDropsRecordsFarFromBothLastTimes)
     EXPECT_TRUE(decoder.OnAvgAux(Aux(AuxAt(80406))));
 }
 
-TEST(AvgDecode, PairsRestartFromTheWallClockAfterAReset)
+// After a reset the pairs start again where the measurement's time stands, the interval start,
+// whatever the wall clock says: a program decoding a backlog is seconds behind it.
+TEST(AvgDecode, PairsRestartFromTheIntervalStartAfterAReset)
 {
     FakeAcqHost host;
     host.autoEndIntervals = false;
     CAcqDecoder decoder(host);
     ASSERT_TRUE(decoder.OnAvgData(Ae(AeAt(1000))));
-    host.now = {5000, 0};
+    host.intervalStart = {5000, 0};
+    host.now = {9000, 0};
     decoder.ResetStorages();
-    EXPECT_FALSE(decoder.OnAvgData(Ae(AeAt(2000)))) << "1000 s is far from the new wall clock";
+    EXPECT_FALSE(decoder.OnAvgData(Ae(AeAt(2000)))) << "1000 s is far from the new interval start";
     host.basis.start = {4999, 0};
+    EXPECT_TRUE(decoder.OnAvgData(Ae(AeAt(3000)))) << "5000 s is the interval start, 4000 s behind the clock";
+}
+
+TEST(AvgDecode, PairsStartFromTheWallClockWhileNoIntervalExists)
+{
+    FakeAcqHost host;
+    host.autoEndIntervals = false;
+    host.intervalStart = {};
+    host.now = {5000, 300000};
+    host.basis.start = {4999, 0};
+    CAcqDecoder decoder(host);
+    EXPECT_FALSE(decoder.OnAvgData(Ae(AeAt(10000000)))) << "4,999 + 1,480 s is far from the clock";
     EXPECT_TRUE(decoder.OnAvgData(Ae(AeAt(3000))));
 }
 

@@ -423,6 +423,43 @@ TEST_F(DecodeWiringTest, HitsDecodedWhileTheModulesStopReachTheFileAndTheSum)
     EXPECT_EQ(kernel->H_GetSumEvents(), 15u);
 }
 
+// A program that works through a backlog decodes the modules' records seconds after they were
+// sent: the wall clock is far ahead of the records' own times. The averaged records still move
+// the interval on with the data, so no hit of the backlog falls outside the interval's window.
+TEST_F(DecodeWiringTest, ABacklogDecodedSecondsLateKeepsEveryHitAndAveragedRecord)
+{
+    Build(2);
+    OpenDataFile();
+    StartGateway();
+    // Decoding runs six seconds behind the modules (two intervals of 1 s would be the limit).
+    clock.setSystemNow(std::chrono::system_clock::time_point(std::chrono::seconds(1700000006)));
+
+    constexpr std::uint32_t kSeconds = 5;
+    const std::uint32_t offsets[] = {100000, 300000, 500000, 800000};
+    std::uint32_t sent = 0;
+    for (std::uint32_t k = 0; k < kSeconds; ++k) {
+        for (std::uint32_t offset : offsets) {
+            Inject(acqenc::EncodeHit(MakeHit(k * 1000000 + offset, 300)), 1 + sent % 2);
+            ++sent;
+        }
+        // The modules close each second's period after its hits.
+        InjectAverages(1, (k + 1) * 1000000, 2);
+        InjectAverages(2, (k + 1) * 1000000, 2);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return link->DataMan().HitsReceived() == sent; }));
+    ASSERT_TRUE(link->DataMan().WaitDataDrained(10000));
+    {
+        std::lock_guard guard(link->DataMan().Lock());
+        EXPECT_EQ(link->DataMan().Settings().IntervalStart().sec, 1700000000u + kSeconds)
+            << "the last averaged records began the last interval";
+    }
+    EXPECT_EQ(link->DataMan().HitsWritten(), sent);
+
+    link->EndCycle();
+    EXPECT_EQ(OfKind(FileRecords(), KIND_EV_DATA).size(), sent);
+    EXPECT_EQ(OfKind(FileRecords(), KIND_EV_AVG).size(), 2u * kSeconds);
+}
+
 // A module tells its filter frequencies in status records of type 9: each record sets one
 // entry of its high-pass and one of its low-pass table, which the settings then offer and
 // by whose place a chosen frequency goes to the module.
