@@ -94,6 +94,18 @@ TEST_F(Paused, TheModulesFirstAveragedRecordFallsIntoTheIntervalTheHitBegan)
     EXPECT_EQ(host.intervalEnds[1].sec, kWallClock + 2);
 }
 
+// A channel whose first averaged record comes after the Continue, before any hit: its pair
+// starts at the interval the pause froze, and the record from the modules' time taken up
+// starts it again instead of being refused as far from it.
+TEST_F(Paused, AChannelsFirstAveragedRecordAfterTheContinueIsTakenUp)
+{
+    decoder.ResyncAfterPause();
+    EXPECT_TRUE(decoder.OnAvgData(AverageAt(kWallClock + 1)));
+    ASSERT_EQ(host.intervalEnds.size(), 1u);
+    EXPECT_EQ(host.intervalEnds[0].sec, kWallClock + 1);
+    EXPECT_EQ(decoder.OnHit(HitAt(kWallClock + 1.5)), Outcome::Kept);
+}
+
 // A pause before the modules' first averaged record: there is no interval to end yet.
 TEST_F(Paused, BeforeAnyAveragedRecordTheFirstHitOnlyMovesTheStart)
 {
