@@ -51,6 +51,7 @@ inline std::vector<std::int16_t> Tone(std::size_t n, double kHz, double rateKHz,
 }
 
 struct Windows : ShellFixture {
+    using ShellFixture::ShellFixture;
     // A file of `frames` frames of the given samples, opened into OSC-1 with its windows shown.
     void Open(const std::vector<std::int16_t>& samples, std::size_t frames = 1)
     {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -16,6 +18,8 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/StatusBarProgress.h"
 #include "wave/shell/table/CWaveHeaderDlg.h"
+#include "platform/qt/QtMessenger.h"
+#include "platform/qt/QtUserPrompt.h"
 #include "SaveRendering.h"
 
 namespace {
@@ -179,6 +183,62 @@ TEST(LongComputationsTest, EscapeTypedDuringTheRecognitionReachesItsProgressWind
     ASSERT_GE(w.prompt.count(), 1u);
     EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
     EXPECT_FALSE(w.frame->Slot(0).overlayChanged) << "the run was stopped";
+}
+
+// Escape during the recognition over a long recording brings the program's own box "Complete
+// the operation?"; once the operator has answered it and the run has ended, the keys go to the
+// header dialog the run was started from again, without a click on it first. (Stopped: the
+// frame's overlays are unchanged, so closing it asks nothing.)
+TEST(LongComputationsTest, AfterTheShownStopQuestionTheKeyboardIsTheHeaderDialogsAgain)
+{
+    plat::QtMessenger messenger;
+    plat::QtUserPrompt shown(messenger);
+    Windows w(&shown);
+    w.Open(Tone(2048, 150, 2000, 6000), 12);
+    Served served(*w.frame);
+    bool escaped = false;
+    std::string asked;
+    served.onServed = [&] {
+        // The box as the operator meets it: shown over the progress window, and answered once
+        // it has the keyboard.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && asked.empty()) {
+            if (QApplication::activeWindow() != box)
+                return;
+            asked = box->text().toStdString();
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        CLoadProgressDlg* dlg = ShownProgressDialog();
+        if (!dlg || escaped || QApplication::activeWindow() != dlg)
+            return;
+        escaped = true;
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    };
+    std::string activeAfter;
+    bool focusInHeader = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&](QDialog& d) {
+        // Shown and given the keyboard, as a window manager does with a new dialog.
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        served.timer.stop();
+        // The keyboard may take a round trip to the X server to move.
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }, 2000));
+        QWidget* active = QApplication::activeWindow();
+        activeAfter = active ? active->metaObject()->className() : "none";
+        const QWidget* focus = QApplication::focusWidget();
+        focusInHeader = focus != nullptr && focus->window() == &d;
+        SaveRendering(d, RenderPath("auto-recognize-header-after-question.png"));
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    served.timer.stop();
+    ASSERT_TRUE(escaped) << "no progress window had the keyboard";
+    EXPECT_EQ(asked, "Complete the operation?");
+    EXPECT_EQ(activeAfter, "CWaveHeaderDlg");
+    EXPECT_TRUE(focusInHeader) << "the keys typed next reach no control of the header dialog";
+    EXPECT_FALSE(w.frame->Slot(0).overlayChanged) << "Yes stopped the run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BatchRecognition,

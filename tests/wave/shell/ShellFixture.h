@@ -15,14 +15,15 @@
 #include "TempDir.h"
 
 // A main frame as the program makes it, with a profile of its own, scripted answers to
-// message boxes and file-name dialogs, and recorded sounds.
+// message boxes and file-name dialogs, and recorded sounds. A test that must see a real
+// message box (what it does to the keyboard) passes the prompt that shows it instead.
 struct ShellFixture {
-    ShellFixture() : profile(dir / "kembra.ini")
+    explicit ShellFixture(plat::IUserPrompt* shownPrompt = nullptr) : profile(dir / "kembra.ini")
     {
         settings.Load(profile);
         KembraServices services;
         services.strings = &kembraStrings();
-        services.prompt = &prompt;
+        services.prompt = shownPrompt != nullptr ? shownPrompt : &prompt;
         services.profile = &profile;
         services.sound = &sound;
         services.browse = [this](std::filesystem::path& path, bool, const std::string&, const std::string&) {

@@ -1,6 +1,8 @@
 #include "wave/shell/base/DialogProgress.h"
 
 #include "common/ui/CLoadProgressDlg.h"
+
+#include <QApplication>
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -25,7 +27,10 @@ DialogProgress::~DialogProgress()
 {
     if (!dialog_)
         return;
-    const bool wasActive = dialog_->isActiveWindow();
+    // Taken back after the question, the keyboard may still be on its way to the progress
+    // window: no other window has it meanwhile.
+    const bool wasActive =
+        dialog_->isActiveWindow() || (keyboardTakenBack_ && QApplication::activeWindow() == nullptr);
     dialog_->DestroyWindow();
     if (wasActive && owner_ && owner_->isVisible())
         owner_->activateWindow();
@@ -51,8 +56,15 @@ bool DialogProgress::stopRequested()
     if (!dialog_->IsCancelled())
         return false;
     constexpr std::uint32_t kCompleteTheOperation = 57758;
+    const bool hadKeyboard = dialog_->isActiveWindow();
     const int answer = prompt_.messageBox(strings_.get(kCompleteTheOperation), {},
                                           plat::MB_YESNO | plat::MB_ICONQUESTION);
+    // The box took the keyboard and, closed, leaves it with no window at all: the progress
+    // window takes it back, to hand it on at the end (or to hear the next Escape).
+    if (hadKeyboard && QApplication::activeWindow() == nullptr) {
+        dialog_->activateWindow();
+        keyboardTakenBack_ = true;
+    }
     if (answer == plat::IDYES)
         return true;
     // Declined: the request is cleared and the work goes on.

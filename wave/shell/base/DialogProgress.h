@@ -34,4 +34,6 @@ private:
     plat::IUserPrompt& prompt_;
     const plat::StringTable& strings_;
     bool cancellable_;
+    // The progress window asked for the keyboard again after its stop question.
+    bool keyboardTakenBack_ = false;
 };
