@@ -70,7 +70,8 @@ echo "test build took $(( $(date +%s) - start )) s"
 tests_start=$(date +%s)
 trap 'echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
 
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# The standard library's atomic shared pointer reports a race inside its own lock (see the file).
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt}
 
 # intercept_tls_get_addr=0: this compiler's sanitizer runtime can take a thread-local block
 # that the C library allocated at a chance address for an old-style block with a header, and
