@@ -13,6 +13,8 @@
 #include "main/frame/bars/CViewBar.h"
 #include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/menu/MainCommands.h"
+#include "main/graphs/CGraphFrameWnd.h"
+#include "main/graphs/CGraphWnd.h"
 #include "main/graphs/CMyWnd.h"
 
 #include <QFileDialog>
@@ -250,6 +252,39 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
     EXPECT_TRUE(plate.Map()->isVisible()) << "the location's map";
     EXPECT_TRUE(host->Diagrams()->LocDynWindow()->isVisible()) << "the criterion window";
     EXPECT_TRUE(bar.CountField().text().trimmed().isEmpty()) << bar.CountField().text().toStdString();
+}
+
+
+// The marker lines are the data's that was shown: a configuration opened or created starts its
+// time windows empty, without the lines of a measurement they no longer show.
+TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainDrawsNoMarkerOfTheDataBefore)
+{
+    constexpr int kActivityWindow = 6;
+    frame->ToggleGraphWindow(kActivityWindow, 1);
+    ASSERT_NO_FATAL_FAILURE(Prepare("marked.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    StartHits(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 50; }, kTimeoutMs));
+    ASSERT_TRUE(InsertMarker("Valve opened"));
+    emulator->stopHits();
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    const auto marked = [this] {
+        std::size_t lines = 0;
+        for (CMyWnd* window : frame->Windows())
+            if (auto* graph = qobject_cast<CGraphFrameWnd*>(window); graph != nullptr && graph->Graph() != nullptr)
+                lines += graph->Graph()->TimeMarkers().size();
+        return lines;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked() > 0; }, kTimeoutMs)) << "the measurement's marker is drawn";
+
+    const std::filesystem::path again = dir / "again.cfg";
+    ASSERT_NO_FATAL_FAILURE(SaveConfigAs(again));
+    ASSERT_NO_FATAL_FAILURE(OpenConfig(again));
+    QTest::qWait(200);
+    SaveRendering(*frame, RenderPath("operator-config-opened-no-marker.png"));
+    EXPECT_EQ(marked(), 0u);
 }
 
 } // namespace
