@@ -120,8 +120,13 @@ bool CMainFrame::OnCreate()
     if (restored)
         m_desktop.ShowCurrentPage();
     emit configurationChanged();
-    setWindowTitle(QString::fromStdString(plat::format(" %s ", SystemName(m_parts.kernel.SystemType()))));
+    ShowSystemTitle();
     return true;
+}
+
+void CMainFrame::ShowSystemTitle()
+{
+    setWindowTitle(QString::fromStdString(plat::format(" %s ", SystemName(m_parts.kernel.SystemType()))));
 }
 
 void CMainFrame::RegisterNotifyTarget()
@@ -246,6 +251,8 @@ void CMainFrame::ConfigurationChanged()
 
 void CMainFrame::CountersCleared()
 {
+    // The title named the file of the data shown before, which a new configuration does not show.
+    ShowSystemTitle();
     if (m_configHost != nullptr)
         m_configHost->CountersCleared();
     emit countersCleared();

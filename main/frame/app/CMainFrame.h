@@ -141,6 +141,8 @@ private:
     void RememberConfigFolder(const std::filesystem::path& folder, int mode) override;
     void ConfigurationChanged() override;
     void CountersCleared() override;
+    // The title the program starts with: the system's name and no file.
+    void ShowSystemTitle();
 
     void BuildStatusBar();
     void RegisterNotifyTarget();

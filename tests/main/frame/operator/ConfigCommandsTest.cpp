@@ -233,6 +233,7 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
     ASSERT_NO_FATAL_FAILURE(Measure("measured.qrd", {}));
     CViewBar& bar = host->Commands()->Bars().ViewBar();
     ASSERT_FALSE(bar.CountField().text().trimmed().isEmpty());
+    ASSERT_TRUE(frame->windowTitle().contains("measured")) << frame->windowTitle().toStdString();
     const std::vector<std::string> shown = ShownWindows();
     ASSERT_EQ(shown.size(), 3u);
     const bool maximised = frame->isMaximized();
@@ -252,6 +253,7 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
     EXPECT_TRUE(plate.Map()->isVisible()) << "the location's map";
     EXPECT_TRUE(host->Diagrams()->LocDynWindow()->isVisible()) << "the criterion window";
     EXPECT_TRUE(bar.CountField().text().trimmed().isEmpty()) << bar.CountField().text().toStdString();
+    EXPECT_FALSE(frame->windowTitle().contains("measured")) << "the title names no file of the data before";
 }
 
 
