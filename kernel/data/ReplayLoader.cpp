@@ -254,6 +254,25 @@ ReplayLoader::RecordResult ReplayLoader::replayRecord(Pass& pass, const Record& 
     }
 }
 
+ReplayLoader::HitClock ReplayLoader::moveClockToHit(Pass& pass, TAG_AETIME t)
+{
+    const std::int64_t at = AeTimeToMicros(t);
+    if (!pass.avgClock && isQuiet(at)) {
+        // Most hits of a file: inside the current interval, the clock only moves on.
+        if (at > AeTimeToMicros(replay_.lastTime))
+            replay_.lastTime = t;
+        return HitClock::Quiet;
+    }
+    if (isOutsideMeasurement(t))
+        return HitClock::Outside;
+    if (pass.avgClock)
+        return HitClock::Quiet;
+    if (!advanceClock(pass, t))
+        return HitClock::Interrupted;
+    findQuietTimes();
+    return HitClock::Stepped;
+}
+
 ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& record)
 {
     const TAG_EV_DATA_OUT hit = HitOf(record);
@@ -261,21 +280,16 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     ChannelState* state = dm_.Channel(hit.channel);
     if (!state)
         return RecordResult::Skipped;
-    const TAG_AETIME t = TimeOf(hit.sec, hit.usec);
-    const std::int64_t at = AeTimeToMicros(t);
-    if (!pass.avgClock && isQuiet(at)) {
-        // Most hits of a file: inside the current interval, the clock only moves on.
-        if (at > AeTimeToMicros(replay_.lastTime))
-            replay_.lastTime = t;
-    } else {
-        if (isOutsideMeasurement(t))
-            return RecordResult::Skipped;
-        if (!pass.avgClock) {
-            if (!advanceClock(pass, t))
-                return RecordResult::Interrupted;
-            findQuietTimes();
-            state = nullptr;
-        }
+    switch (moveClockToHit(pass, TimeOf(hit.sec, hit.usec))) {
+    case HitClock::Outside:
+        return RecordResult::Skipped;
+    case HitClock::Interrupted:
+        return RecordResult::Interrupted;
+    case HitClock::Stepped:
+        state = nullptr;
+        break;
+    case HitClock::Quiet:
+        break;
     }
     ctx_.Kernel().CountHit(hit.channel);
     if (pass.location) {
@@ -784,19 +798,12 @@ ReplayLoader::RecordResult ReplayLoader::locateHit(Pass& pass, const Record& rec
     const TAG_EV_DATA_OUT hit = HitOf(record);
     if (hit.channel >= dm_.ChannelCount())
         return RecordResult::Skipped;
-    const TAG_AETIME t = TimeOf(hit.sec, hit.usec);
-    const std::int64_t at = AeTimeToMicros(t);
-    if (!pass.avgClock && isQuiet(at)) {
-        if (at > AeTimeToMicros(replay_.lastTime))
-            replay_.lastTime = t;
-    } else {
-        if (isOutsideMeasurement(t))
-            return RecordResult::Skipped;
-        if (!pass.avgClock) {
-            advanceClock(pass, t);
-            findQuietTimes();
-        }
-    }
+    // Located again, the file is read whole: a stop asked for meanwhile ends no step here.
+    const HitClock clock = moveClockToHit(pass, TimeOf(hit.sec, hit.usec));
+    if (clock == HitClock::Outside)
+        return RecordResult::Skipped;
+    if (clock == HitClock::Interrupted)
+        findQuietTimes();
     dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));
     dm_.energy_.Add(ctx_.EnergyValue(hit));
     return RecordResult::Done;

@@ -93,6 +93,10 @@ private:
     // The replay's clock reached t: the first time starts the intervals, then every interval
     // that t has left behind is stepped. False when the reading was stopped meanwhile.
     bool advanceClock(Pass& pass, TAG_AETIME t);
+    // How a hit's time moved the replay's clock: within the current interval, past an interval
+    // boundary (the interval steps ran), outside the measurement, or the reading was stopped.
+    enum class HitClock { Quiet, Stepped, Outside, Interrupted };
+    HitClock moveClockToHit(Pass& pass, TAG_AETIME t);
     bool isStepDue(const Pass& pass, TAG_AETIME t) const;
     // Intervals still to step before t is in the current one.
     std::int64_t stepsDue(const Pass& pass, TAG_AETIME t) const;
