@@ -8,6 +8,7 @@
 #include "kernel/acquisition/HardwareTime.h"
 #include "kernel/acquisition/IAcqHost.h"
 #include "kernel/acquisition/WaveformMark.h"
+#include "kernel/data/AeTimeMath.h"
 
 #include <algorithm>
 
@@ -216,7 +217,7 @@ TAG_AETIME CAcqDecoder::nextBoundary(std::int64_t atUs) const
     const std::int64_t length = std::max<std::int64_t>(host_.IntervalLengthUs(), 1);
     const std::int64_t steps = atUs <= start ? 0 : (atUs - start + length - 1) / length;
     const std::int64_t boundary = start + steps * length;
-    return TAG_AETIME{static_cast<std::uint32_t>(boundary / 1000000), static_cast<std::int32_t>(boundary % 1000000)};
+    return AeTimeFromMicros(boundary);
 }
 
 CAcqDecoder::HitOutcome CAcqDecoder::OnHit(const ParamRecord& record)

@@ -37,7 +37,7 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
         m_pBar->setTextVisible(false);
     }
     if (m_pBar) {
-        // Ranges are 16-bit, as the bar of the original status bar had them.
+        // Ranges are 16-bit: a longer count is clamped to the bar's last step.
         m_pBar->setRange(0, std::clamp<std::int32_t>(range, 1, 0xFFFF));
         m_pBar->setValue(0);
         m_pBar->setGeometry(m_pLastPane->rect());

@@ -190,13 +190,12 @@ void MainFrameHost::WireMeasurement()
             m_commands->Bars().StatusBar().SetPaneText(pane, QString());
     };
     m_measurement->countersCleared = clearCounters;
-    QObject::connect(m_frame.get(), &CMainFrame::countersCleared, m_frame.get(), clearCounters);
     // The marker lines were the data's before: a configuration created or opened has none.
-    QObject::connect(m_frame.get(), &CMainFrame::countersCleared, m_frame.get(),
-                     [this] {
-                         m_measurement->Markers().Clear();
-                         m_measurement->ClearWindowMarkers();
-                     });
+    QObject::connect(m_frame.get(), &CMainFrame::countersCleared, m_frame.get(), [this, clearCounters] {
+        clearCounters();
+        m_measurement->Markers().Clear();
+        m_measurement->ClearWindowMarkers();
+    });
     m_measurement->stopped = [this, &viewBar] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
             viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));
