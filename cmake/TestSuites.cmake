@@ -11,6 +11,11 @@
 
 set(_AE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAdd.cmake)
 
+# Suites that check which window the X server gives the keyboard to on its own (no retry can
+# stand in for that). The test X server is shared by every test running beside them, and a
+# window another test activates takes the focus away mid-test, so these run alone.
+set(AE_KEYBOARD_SUITES LongComputationsTest)
+
 # ae_discover_test_suites(<target> [TIMEOUT seconds] [LABELS labels...])
 function(ae_discover_test_suites target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
@@ -18,6 +23,8 @@ function(ae_discover_test_suites target)
     set(ARG_TIMEOUT 900)
   endif()
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  # A list would become several arguments of the command: it travels comma-separated.
+  string(REPLACE ";" "," serial_suites "${AE_KEYBOARD_SUITES}")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS "${tests_file}"
@@ -26,6 +33,7 @@ function(ae_discover_test_suites target)
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
             -D "TEST_LABELS=${ARG_LABELS}"
+            -D "TEST_SERIAL_SUITES=${serial_suites}"
             -D "CTEST_FILE=${tests_file}"
             -P "${_AE_TEST_SUITES_SCRIPT}"
     VERBATIM)

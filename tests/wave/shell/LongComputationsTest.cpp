@@ -21,6 +21,7 @@
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "SaveRendering.h"
+#include "ActivateWindow.h"
 
 namespace {
 
@@ -218,9 +219,7 @@ TEST(LongComputationsTest, AfterTheShownStopQuestionTheKeyboardIsTheHeaderDialog
     bool focusInHeader = false;
     DialogRunner::ScopedScript header("CWaveHeaderDlg", [&](QDialog& d) {
         // Shown and given the keyboard, as a window manager does with a new dialog.
-        d.show();
-        d.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(ActivateForTest(d));
         static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
         served.timer.stop();
         // The keyboard may take a round trip to the X server to move.
