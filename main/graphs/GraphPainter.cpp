@@ -35,6 +35,19 @@ bool RoundsInto(double v, std::int32_t lo, std::int32_t hi)
     return r >= lo && r <= hi;
 }
 
+// A device box from two corners given in any order.
+GdiRect DeviceBox(const GdiCanvas& dc, GdiPoint a, GdiPoint b)
+{
+    const GdiPoint p = dc.LPtoDP(a), q = dc.LPtoDP(b);
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// Whether two boxes (right and bottom exclusive) share a pixel.
+bool Meet(const GdiRect& a, const GdiRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // Sets bits [from, to) of rows [top, bottom) of a cover kept column by column: word w of
 // row y is at w × height + y, so the rows of one small block share a cache line.
 void SetBits(std::uint64_t* cover, std::size_t height, int from, int to, int top, int bottom)
@@ -633,6 +646,7 @@ void GraphPainter::Sensors()
         const GdiBrush old = dc_.SelectBrush(GdiBrush{BS_SOLID, s.colour});
         dc_.Ellipse(c.x - px.pointW, c.y + px.pointH, c.x + px.pointW, c.y - px.pointH);
         dc_.SelectBrush(old);
+        sensorBoxes_.push_back(DeviceBox(dc_, {c.x - px.pointW, c.y + px.pointH}, {c.x + px.pointW, c.y - px.pointH}));
         SensorLabel(s, c);
     }
 }
@@ -655,19 +669,28 @@ void GraphPainter::SensorLabel(const SensorImage& sensor, GdiPoint c)
         top = c.y - g_.Pixels().pointH;
     else if (top - size.y < Ly(y_.minimum))
         top = c.y + std::abs(g_.Pixels().pointH) + size.y; // a point's height is negative on some scales
-    const unsigned oldAlign = dc_.SetTextAlign((left ? TA_RIGHT : TA_LEFT) | TA_TOP);
+    const GdiPoint at{left ? c.x - offset : c.x + offset, top};
+    const unsigned align = (left ? TA_RIGHT : TA_LEFT) | TA_TOP;
+    sensorBoxes_.push_back(TextBox(dc_, dc_.font(), at, align, text));
+    const unsigned oldAlign = dc_.SetTextAlign(align);
     const int oldMode = dc_.SetBkMode(TRANSPARENT);
-    dc_.TextOut(left ? c.x - offset : c.x + offset, top, text);
+    dc_.TextOut(at.x, at.y, text);
     dc_.SetBkMode(oldMode);
     dc_.SetTextAlign(oldAlign);
 }
 
-void GraphPainter::TopRightText(const std::string& text, int row)
+GdiPoint GraphPainter::TopRightAnchor(const std::string& text, int row) const
 {
     const GdiPoint size = MeasureText(dc_, {}, text);
+    return {Lx(x_.maximum) - kTopRightInset, Ly(y_.maximum) - kTopRightInset - row * size.y};
+}
+
+void GraphPainter::TopRightText(const std::string& text, int row)
+{
+    const GdiPoint at = TopRightAnchor(text, row);
     const unsigned oldAlign = dc_.SetTextAlign(TA_RIGHT | TA_TOP);
     const int oldMode = dc_.SetBkMode(TRANSPARENT);
-    dc_.TextOut(Lx(x_.maximum) - kTopRightInset, Ly(y_.maximum) - kTopRightInset - row * size.y, text);
+    dc_.TextOut(at.x, at.y, text);
     dc_.SetBkMode(oldMode);
     dc_.SetTextAlign(oldAlign);
 }
@@ -1185,12 +1208,34 @@ void GraphPainter::LocatedPoints()
 
 // The amplitude criterion's class of the located events, at the top right, once an event
 // was classed and the operator asked for the results. The located-event counts this text
-// would stand below are not drawn by these kinds, so it takes the first row.
+// would stand below are not drawn by these kinds, so it takes the first row that is free.
 void GraphPainter::ClassText()
 {
     const ClassStatistics& classes = m_.Location().Classes();
-    if (classes.Shown() && classes.CurrentClass() != 0)
-        TopRightText(plat::format("%1u class", static_cast<unsigned>(classes.CurrentClass())), 0);
+    if (!classes.Shown() || classes.CurrentClass() == 0)
+        return;
+    const std::string text = plat::format("%1u class", static_cast<unsigned>(classes.CurrentClass()));
+    TopRightText(text, FreeRightRow(text));
+}
+
+// A sensor in the top right corner has its name there: the class goes down the right edge a
+// row at a time to the first place clear of every sensor's mark and name, so that neither
+// hides the other, and keeps the top row when no place inside the plot is clear.
+int GraphPainter::FreeRightRow(const std::string& text) const
+{
+    const GdiRect plot = DeviceBox(dc_, {Lx(x_.minimum), Ly(y_.minimum)}, {Lx(x_.maximum), Ly(y_.maximum)});
+    const auto box = [&](int row) {
+        return TextBox(dc_, dc_.font(), TopRightAnchor(text, row), TA_RIGHT | TA_TOP, text);
+    };
+    // A text of no height on this scale would never leave its row.
+    if (box(1).top <= box(0).top)
+        return 0;
+    for (int row = 0; box(row).bottom <= plot.bottom; ++row) {
+        const GdiRect here = box(row);
+        if (std::none_of(sensorBoxes_.begin(), sensorBoxes_.end(), [&](const GdiRect& b) { return Meet(b, here); }))
+            return row;
+    }
+    return 0;
 }
 
 // --- additional line -------------------------------------------------------------------------

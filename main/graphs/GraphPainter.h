@@ -65,10 +65,14 @@ private:
     void LocationBars();
     void LocatedPoints();
     void ClassText();
+    // The first row down the right edge where a text meets no sensor's mark or name.
+    int FreeRightRow(const std::string& text) const;
     // The indices of the located points from `first` to `count` that a repaint shows, ascending.
     std::vector<std::uint32_t> LastPointAtEachCentre(std::uint32_t first, std::uint32_t count) const;
     void AdditionalLine();
     void TopRightText(const std::string& text, int row);
+    // Where TopRightText writes the text's row, right-aligned at its top.
+    GdiPoint TopRightAnchor(const std::string& text, int row) const;
 
     std::int32_t OscValue(std::int32_t stored, std::int32_t channel) const;
     int Lx(double x) const;
@@ -92,4 +96,6 @@ private:
     AxisState y_;
     bool xLog_ = false;
     bool yLog_ = false;
+    // The device boxes of the sensors' marks and names drawn so far, which later texts keep off.
+    std::vector<GdiRect> sensorBoxes_;
 };

@@ -15,9 +15,12 @@
 #include "main/graphs/CLocDynWnd.h"
 #include "main/graphs/CSHDiagramWnd.h"
 #include "main/graphs/model/IGraphHost.h"
+#include "common/ui/ImageCanvas.h"
 #include "common/ui/RecordingCanvas.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/graphs/CLocMapWnd.h"
+#include "main/graphs/CanvasText.h"
+#include "main/graphs/model/ClassStatistics.h"
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/post/criteria/CAmpCriterionDlg.h"
@@ -35,6 +38,7 @@
 #include <QListWidget>
 
 #include <map>
+#include <optional>
 
 #include <algorithm>
 
@@ -443,6 +447,76 @@ protected:
         EXPECT_EQ(drawn, points) << "each point drawn where it lies";
     }
 
+    // The boxes, in the canvas's pixels, of what a paint of the graph on the canvas's mapping
+    // draws: the text `text`, and every other text and every sensor's mark.
+    struct Drawn {
+        std::optional<QRect> text;
+        std::vector<std::pair<std::string, QRect>> others;
+    };
+    static Drawn Boxes(CGraphWnd& graph, const GdiCanvas& on, bool print, const std::string& text)
+    {
+        RecordingCanvas canvas;
+        canvas.SetMapMode(on.GetMapMode());
+        canvas.SetWindowOrg(on.GetWindowOrg().x, on.GetWindowOrg().y);
+        canvas.SetWindowExt(on.GetWindowExt().x, on.GetWindowExt().y);
+        canvas.SetViewportOrg(on.GetViewportOrg().x, on.GetViewportOrg().y);
+        canvas.SetViewportExt(on.GetViewportExt().x, on.GetViewportExt().y);
+        if (print)
+            graph.Draw(canvas, kPage, true);
+        else
+            graph.Paint(canvas, false);
+        Drawn drawn;
+        int marks = 0;
+        for (const GdiCanvas::Primitive& p : canvas.primitives()) {
+            if (p.shape == GdiCanvas::Shape::Text) {
+                const GdiRect r = TextBox(canvas, p.font, p.points[0], p.textAlign, p.text);
+                const QRect box(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+                if (p.text == text)
+                    drawn.text = box;
+                else
+                    drawn.others.emplace_back(p.text, box);
+            } else if (p.shape == GdiCanvas::Shape::Ellipse && p.points.size() == 2) {
+                const GdiPoint a = canvas.LPtoDP(p.points[0]), b = canvas.LPtoDP(p.points[1]);
+                drawn.others.emplace_back("sensor mark " + std::to_string(++marks),
+                                          QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized());
+            }
+        }
+        return drawn;
+    }
+
+    // The text reads whole inside the image; its own pixels, those `shown` has anew over
+    // `before`, lie in its box; neither its box nor its pixels meet a sensor's mark or name.
+    static void ExpectClassClear(const QImage& before, const QImage& shown, const Drawn& drawn)
+    {
+        ASSERT_EQ(shown.size(), before.size());
+        ASSERT_TRUE(drawn.text.has_value()) << "the class is written";
+        ASSERT_GE(drawn.others.size(), 8u) << "four sensors, each with its mark and name";
+        const QRect& box = *drawn.text;
+        EXPECT_TRUE(shown.rect().contains(box)) << "the class reads whole inside the map";
+        QRect written;
+        std::map<std::string, int> covered;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) == before.pixel(x, y))
+                    continue;
+                written |= QRect(x, y, 1, 1);
+                for (const auto& [what, rect] : drawn.others)
+                    covered[what] += rect.contains(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(written.width() * written.height(), 20) << "the class is written";
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(written))
+            << "drawn at (" << written.x() << ", " << written.y() << ") " << written.width() << " x "
+            << written.height() << ", its box at (" << box.x() << ", " << box.y() << ") " << box.width() << " x "
+            << box.height();
+        for (const auto& [what, rect] : drawn.others) {
+            EXPECT_FALSE(box.intersects(rect)) << "the class's box meets " << what;
+            EXPECT_EQ(covered[what], 0) << "the class is written over " << what;
+        }
+    }
+
+    // A printed map's place on its page.
+    static constexpr GdiRect kPage{0, 0, 900, 600};
+
     std::uint32_t Points(CGraphFrameWnd& window)
     {
         std::uint32_t points = 0;
@@ -536,6 +610,68 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLoc
         for (int x = shown.width() * 2 / 3; x < shown.width(); ++x)
             written += shown.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
     EXPECT_GT(written, 20) << "the class is written at the top right";
+}
+
+// The operator opens a square plate with a sensor in each corner, reviews a recorded file and
+// ticks "Show classification results": the file is read again and the map writes its class
+// where it reads whole, clear of every sensor's mark and name, the top right corner's too.
+TEST_F(RecordedClassificationTest, TheAmplitudeCriterionsClassOnAPlateLeavesTheCornerSensorsNamesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("plate.qrd", 1500));
+    const std::filesystem::path lfg = dir / "plate.lfg";
+    TAG_LOC_GROUP plate = loc_test::PlateGroup();
+    plate.Sensors = {{0, 0, 0, 0, 0x0000FF}, {1, 0, 1000, 0, 0x00FF00}, {2, 0, 1000, 1000, 0xFF0000},
+                     {3, 0, 0, 1000, 0x00FFFF}};
+    plate.SensorCount = 4;
+    plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
+    plate.CellCount = 2;
+    loc_test::WriteLfg(lfg, {plate});
+    {
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        chooser.picks.push_back(lfg);
+        Trigger(main_cmd::OpenLocation);
+    }
+    FrameLocation& location = *host->Location();
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "plate.qrd"));
+    CLocMapWnd* map = location.GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    CGraphWnd& graph = *map->Graph();
+    ASSERT_GT(graph.Model().Location().Located().Count(), 0u) << "the plate locates the file's events";
+    graph.RepaintNow();
+    const QImage before = graph.canvas().image().copy();
+    ImageCanvas printedBefore(QSize(kPage.right, kPage.bottom));
+    graph.Draw(printedBefore, kPage, true);
+
+    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
+        auto& criterion = static_cast<CAmpCriterionDlg&>(d);
+        criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
+        criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
+        return DialogRunner::pressOk(d);
+    });
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::AmpCriterion);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    EXPECT_EQ(frame->Environment().host.AmpCriterion().shown, 1) << Questions();
+    const ClassStatistics& classes = graph.Model().Location().Classes();
+    EXPECT_TRUE(classes.Shown()) << "the map shows the classes asked for";
+    ASSERT_EQ(classes.CurrentClass(), 3) << Questions();
+    graph.RepaintNow();
+    const QImage shown = graph.canvas().image().copy();
+    shown.save(RenderPath("operator-amplitude-criterion-plate-map.png"));
+    SaveRendering(*map, RenderPath("operator-amplitude-criterion-plate-window.png"));
+    ASSERT_EQ(shown.size(), before.size());
+
+    ExpectClassClear(before, shown, Boxes(graph, graph.canvas(), false, "3 class"));
+
+    // Printed, the map places its class as on screen.
+    ImageCanvas page(QSize(kPage.right, kPage.bottom));
+    graph.Draw(page, kPage, true);
+    page.image().save(RenderPath("operator-amplitude-criterion-plate-printed.png"));
+    ExpectClassClear(printedBefore.image(), page.image(), Boxes(graph, page, true, "3 class"));
 }
 
 // The locally-dynamic criterion opened on a reviewed file without a load line has nothing to
