@@ -447,8 +447,9 @@ protected:
         EXPECT_EQ(drawn, points) << "each point drawn where it lies";
     }
 
-    // The boxes, in the canvas's pixels, of what a paint of the graph on the canvas's mapping
-    // draws: the text `text`, and every other text and every sensor's mark.
+    // The boxes, in the canvas's pixels, of what the graph draws there (painted on the canvas's
+    // mapping, or printed on the page kPage): the text `text`, and every other text and every
+    // sensor's mark.
     struct Drawn {
         std::optional<QRect> text;
         std::vector<std::pair<std::string, QRect>> others;
