@@ -421,9 +421,10 @@ void CMainFrame::ChannelAndTime(int s)
     std::tm local{};
     localtime_r(&t, &local);
     const int year = local.tm_year >= 100 ? local.tm_year - 100 : local.tm_year;
-    const std::uint32_t sinceBase = w.time.sec - m_Slots[s]->timeBase;
+    // Signed: a frame stamped before the measurement's start shows how many seconds before.
+    const std::int64_t sinceBase = std::int64_t{w.time.sec} - m_Slots[s]->timeBase;
     m_pViewBar->setItemText(CViewBar::IDC_TIME[s],
-                            plat::format("%02d.%02d.%02d\t%u\r\n%02d:%02d:%02d.%06d", local.tm_mday, local.tm_mon + 1,
+                            plat::format("%02d.%02d.%02d\t%d\r\n%02d:%02d:%02d.%06d", local.tm_mday, local.tm_mon + 1,
                                          year, sinceBase, local.tm_hour, local.tm_min, local.tm_sec,
                                          static_cast<int>(w.time.usec)));
 }

@@ -311,6 +311,24 @@ TEST_F(AcquisitionHarnessTest, TheMainJobsFilesPassTheHeadChecksWithEveryWavefor
     // Nothing comes after the stop: the summary's counts are the files'.
     EXPECT_EQ(files.hitRecords, emulator->hitsSent());
     EXPECT_NE(report.Summary().find(std::to_string(files.hitRecords) + " hits"), std::string::npos);
+    EXPECT_EQ(files.waveformsOutsideRun, 0u) << "every waveform is stamped within the measurement";
+
+    // The check would see a waveform stamped before the start: the first one, moved there.
+    {
+        BinaryFile osc(report.oscFile, BinaryFile::Mode::ReadWrite);
+        plat::ScriptedPrompt prompt;
+        CMsgMan messages(sorvikStrings(), &prompt);
+        CFileHeadReader::OscFileHead head;
+        ASSERT_EQ(CFileHeadReader::ReadOscFileHead(osc, CFileHeaderChecker(messages), head),
+                  CFileHeadReader::Result::Ok);
+        const auto early = static_cast<std::uint32_t>(head.measHeader.startTime - 5);
+        osc.seek(head.firstWave + offsetof(TAG_SDO_WAVE, time));
+        osc.write(&early, sizeof early);
+    }
+    const MeasurementReadBack moved = MeasurementReadBack::Read(report.dataFile, report.oscFile);
+    EXPECT_EQ(moved.waveformsOutsideRun, 1u);
+    EXPECT_NE(::testing::PrintToString(moved.faults).find("1 waveforms are stamped outside"), std::string::npos)
+        << ::testing::PrintToString(moved.faults);
 }
 
 namespace {

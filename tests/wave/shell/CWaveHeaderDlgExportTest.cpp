@@ -79,8 +79,13 @@ std::unique_ptr<CWaveHeaderDlg> MakeDlg(HeaderDlgSupport& s, CWaveHeaderDlg::Hos
 TEST(CWaveHeaderDlgExportTest, RulerAndColumnNumbersComeFromTheLastFrame)
 {
     HeaderDlgSupport s(12);
-    // The last frame starts with the measurement, so its Time value is narrower than the rest.
-    s.records[11].wave.time.sec = static_cast<std::uint32_t>(s.header.startTime);
+    // The last frame starts with the measurement, so its Time value is narrower than the rest,
+    // which lie eight digits of seconds into a long measurement.
+    const auto start = static_cast<std::uint32_t>(s.header.startTime);
+    s.header.stopTime = s.header.startTime + 20000000;
+    for (std::size_t i = 0; i < 11; ++i)
+        s.records[i].wave.time.sec = start + 10000000 + static_cast<std::uint32_t>(i);
+    s.records[11].wave.time.sec = start;
     std::deque<std::filesystem::path> names{s.dir / "table.txt"};
     auto dlg = MakeDlg(s, HostFor(s, names), 100);
     dlg->List()->selectRow(0);

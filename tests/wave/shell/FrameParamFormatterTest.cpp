@@ -120,8 +120,8 @@ TEST_F(FormatterTest, TimeColumnQuirks)
         {1000, false, "    100.000042 "},
         {1000, true, "00:16:40.000042     100 "},
         {1301, false, " 999999.000042 "},
-        {800, false, "4294956185.000042 "},
-        {800, true, "00:13:20.000042 4294956185 "},
+        {800, false, " -11111.000042 "},
+        {800, true, "00:13:20.000042  -11111 "},
     };
     for (const auto& c : cases) {
         record.wave.time.sec = c.sec;

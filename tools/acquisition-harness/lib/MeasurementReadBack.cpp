@@ -146,6 +146,11 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
         // A waveform spans its samples at its rate: the waveform program shows that span.
         if (wave.rateKHz != 0 && wave.durationUs != std::uint64_t{wave.samples} * 1000 / wave.rateKHz)
             ++waveformsWithWrongDuration;
+        // A waveform is stamped within its measurement: the waveform program counts its
+        // seconds from the head's start time.
+        const std::int64_t seconds = wave.time.sec;
+        if (seconds < oscHeader.startTime || (oscHeader.stopTime != 0 && seconds > oscHeader.stopTime))
+            ++waveformsOutsideRun;
         const auto channel = static_cast<std::uint32_t>(wave.channel);
         if (channel < 0x10000) {
             if (waveformsPerChannel.size() <= channel)
@@ -185,4 +190,7 @@ void MeasurementReadBack::checkHeads(const std::filesystem::path& dataFile, cons
     if (waveformsWithWrongDuration != 0)
         faults.push_back(std::to_string(waveformsWithWrongDuration) +
                          " waveforms have a duration other than their samples take at their rate");
+    if (waveformsOutsideRun != 0)
+        faults.push_back(std::to_string(waveformsOutsideRun) +
+                         " waveforms are stamped outside the measurement's start and stop times");
 }

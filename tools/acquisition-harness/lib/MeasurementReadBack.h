@@ -12,8 +12,8 @@
 // alone, and whether their heads say what a measurement's heads must: both heads accepted,
 // a start time and a stop time not before it, the pulses sum equal to the hit records, both full names, the waveform
 // count of the oscilloscope block equal to the waveforms, the measurement header (block 25)
-// and the build information (block 27) in both images, every waveform's hit marked and its
-// duration the time its samples take.
+// and the build information (block 27) in both images, every waveform's hit marked, its
+// duration the time its samples take and its time within the measurement.
 class MeasurementReadBack {
 public:
     // Reads both files; a file that cannot be read gives a fault, never an exception.
@@ -33,6 +33,8 @@ public:
     std::uint64_t waveformsWithMarkedHit = 0;
     // Waveforms whose descriptor's duration is not the time their samples take at its rate.
     std::uint64_t waveformsWithWrongDuration = 0;
+    // Waveforms whose time lies before the waveform file's start time or after its stop time.
+    std::uint64_t waveformsOutsideRun = 0;
     TAG_MEAS_HEADER dataHeader{};
     TAG_MEAS_HEADER oscHeader{};
     TAG_SDO_HDR sdoHeader{};

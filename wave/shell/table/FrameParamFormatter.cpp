@@ -39,6 +39,21 @@ bool LocalTime(std::int64_t seconds, std::tm& out)
     return localtime_r(&t, &out) != nullptr;
 }
 
+// Seconds of a frame since the measurement's start, both taken as signed 32-bit numbers:
+// 999999 marks a frame more than twice the measurement's length after its start, -11111 one
+// before its start.
+std::int64_t SecondsIntoMeasurement(std::uint32_t frameSeconds, const TAG_PARAM_CONTEXT& ctx)
+{
+    const auto seconds = static_cast<std::int32_t>(frameSeconds);
+    // In 64 bits, so that no pair of stored values overflows the difference.
+    const std::int64_t d = std::int64_t{seconds} - ctx.startTime;
+    if (static_cast<double>(d) > 2.0 * ctx.duration)
+        return 999999;
+    if (seconds < ctx.startTime)
+        return -11111;
+    return d;
+}
+
 } // namespace
 
 FrameParamFormatter::FrameParamFormatter(const plat::StringTable& strings, plat::IUserPrompt* prompt,
@@ -96,21 +111,18 @@ std::string FrameParamFormatter::FixedValue(int j, const TAG_OSC_FRAME_INFO* r, 
     case 1: {
         if (!r)
             return {};
-        std::int32_t d = static_cast<std::int32_t>(w->time.sec) - ctx.startTime;
-        if (d > 2.0 * ctx.duration)
-            d = 999999;
-        else if (static_cast<std::int32_t>(w->time.sec) < ctx.startTime)
-            d = -11111;
-        const auto ud = static_cast<std::uint32_t>(d);
-        const int width = std::max<int>(7, static_cast<int>(std::to_string(ud).size()));
-        const std::string field = "%" + std::to_string(width) + "u";
+        const std::int64_t d = SecondsIntoMeasurement(w->time.sec, ctx);
+        // The seconds print signed: a frame before the start shows its mark -11111, not that
+        // mark's bit pattern read as an unsigned number.
+        const int width = std::max<int>(7, static_cast<int>(std::to_string(d).size()));
+        const std::string field = "%" + std::to_string(width) + "d";
         if (!forList)
-            return plat::format(field + ".%06d ", ud, w->time.usec);
+            return plat::format(field + ".%06d ", d, w->time.usec);
         std::tm tm{};
         if (!LocalTime(w->time.sec, tm))
             return "Bad date or time";
         return plat::format("%02d:%02d:%02d.%06d " + field + " ", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                            w->time.usec, ud);
+                            w->time.usec, d);
     }
     case 2: {
         const std::uint32_t ch = w ? static_cast<std::uint32_t>(w->channel) + 1 : 0;
