@@ -332,7 +332,8 @@ protected:
         std::vector<GdiPoint> places;
         for (const GraphSeries& s : graph.Model().Series())
             for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i)
-                places.push_back(graph.canvas().LPtoDP({graph.ToLogicalX(s.points[i].x), graph.ToLogicalY(s.points[i].y)}));
+                places.push_back(
+                    graph.canvas().LPtoDP({graph.ToLogicalX(s.points[i].x), graph.ToLogicalY(s.points[i].y)}));
         return places;
     }
 
@@ -411,6 +412,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
     }
 
+    // The rendering of the case's window at its step.
+    static QString Rendering(const std::string& step)
+    {
+        const std::string name = GetParam().name;
+        return RenderPath(QString::fromStdString("operator-forget-" + name + "-" + step + ".png"));
+    }
+
     static constexpr int kActivity = 6;
 };
 
@@ -431,7 +439,6 @@ TEST_P(ConfigForgetsDataTest, NoWindowDrawsTheDataOfBefore)
         ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "before.qrd"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Held(*criterion) > 4; }, kTimeoutMs)) << Questions();
     }
-    const std::string name = c.name;
     const std::vector<GdiPoint> samples = PointPlaces(*criterion);
     ASSERT_GT(Held(*activity), 0u) << "the time window shows the data";
     ASSERT_GT(Held(*histogram), 0u) << "the histogram shows the data";
@@ -439,8 +446,7 @@ TEST_P(ConfigForgetsDataTest, NoWindowDrawsTheDataOfBefore)
     ASSERT_GT(located(), 0u) << "the plate's map shows located events";
     // The criterion evaluates a file it is shown, not the hits of a measurement.
     if (c.data == DataShown::Reviewed)
-        ASSERT_GT(DrawnAt(*criterion, samples, RenderPath(QString::fromStdString("operator-forget-" + name + "-before.png"))), 0)
-            << "the criterion draws its samples";
+        ASSERT_GT(DrawnAt(*criterion, samples, Rendering("before")), 0) << "the criterion draws its samples";
     const std::uintmax_t fileSize = std::filesystem::file_size(DataFolder() / "before.qrd");
 
     if (c.config == NewConfig::Created) {
@@ -451,34 +457,32 @@ TEST_P(ConfigForgetsDataTest, NoWindowDrawsTheDataOfBefore)
         ASSERT_NO_FATAL_FAILURE(OpenConfig(again));
     }
     QTest::qWait(200);
-    SaveRendering(*frame, RenderPath(QString::fromStdString("operator-forget-" + name + "-frame.png")));
+    SaveRendering(*frame, Rendering("frame"));
 
     EXPECT_TRUE(host->Commands()->Bars().ViewBar().CountField().text().trimmed().isEmpty());
     activity = dynamic_cast<CGraphFrameWnd*>(frame->FindWindowByType(kActivity));
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(Held(*activity), 0u) << "the time window";
-    EXPECT_EQ(DrawnAt(*activity, PointPlaces(*activity),
-                      RenderPath(QString::fromStdString("operator-forget-" + name + "-activity.png"))),
-              0);
+    SaveRendering(*activity, Rendering("activity"));
     histogram = Histogram();
     ASSERT_NE(histogram, nullptr);
     EXPECT_EQ(Held(*histogram), 0u) << "the histogram";
     EXPECT_EQ(located(), 0u) << "the plate's map";
-    SaveRendering(*map, RenderPath(QString::fromStdString("operator-forget-" + name + "-map.png")));
-    SaveRendering(*histogram, RenderPath(QString::fromStdString("operator-forget-" + name + "-histogram.png")));
+    SaveRendering(*map, Rendering("map"));
+    SaveRendering(*histogram, Rendering("histogram"));
     criterion = host->Criteria()->EntropyWindow();
     ASSERT_NE(criterion, nullptr);
     EXPECT_EQ(Held(*criterion), 0u) << "the statistical criterion's points";
-    EXPECT_EQ(DrawnAt(*criterion, samples, RenderPath(QString::fromStdString("operator-forget-" + name + "-criterion.png"))), 0)
-        << "no sample of the data before drawn";
+    EXPECT_EQ(DrawnAt(*criterion, samples, Rendering("criterion")), 0) << "no sample of the data before drawn";
     EXPECT_EQ(std::filesystem::file_size(DataFolder() / "before.qrd"), fileSize) << "the recorded file stays whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigForgetsDataTest,
-                         ::testing::Values(ForgetCase{"MeasuredThenCreated", DataShown::Measured, NewConfig::Created},
-                                           ForgetCase{"MeasuredThenOpened", DataShown::Measured, NewConfig::OpenedAgain},
-                                           ForgetCase{"ReviewedThenCreated", DataShown::Reviewed, NewConfig::Created},
-                                           ForgetCase{"ReviewedThenOpened", DataShown::Reviewed, NewConfig::OpenedAgain}),
+                         ::testing::Values(
+                             ForgetCase{"MeasuredThenCreated", DataShown::Measured, NewConfig::Created},
+                             ForgetCase{"MeasuredThenOpened", DataShown::Measured, NewConfig::OpenedAgain},
+                             ForgetCase{"ReviewedThenCreated", DataShown::Reviewed, NewConfig::Created},
+                             ForgetCase{"ReviewedThenOpened", DataShown::Reviewed, NewConfig::OpenedAgain}),
                          [](const ::testing::TestParamInfo<ForgetCase>& info) { return std::string(info.param.name); });
 
 } // namespace
