@@ -354,6 +354,12 @@ void CKernel::H_QueryStart()
         Console(Strings().get(ids::DATAMAN_QUERY_START_FAILED));
 }
 
+void CKernel::H_ForgetData()
+{
+    if (dataMan_)
+        dataMan_->RecreateStorage();
+}
+
 // --- configuration store ------------------------------------------------------------------
 
 int CKernel::QueryBlock(std::uint32_t id) const

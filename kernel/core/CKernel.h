@@ -79,6 +79,9 @@ public:
     void N_ExitApp();
     void H_UpdateMaxChan(int send);
     void H_QueryStart();
+    // The data of before another configuration goes from the storages and the windows; the
+    // files of the data stay as they are.
+    void H_ForgetData();
 
     // --- system control ------------------------------------------------------------------
     // Hardware start, then the data manager's start.

@@ -695,6 +695,14 @@ int CDataMan::CreateAvgStorage()
     return createAvgStorageLocked();
 }
 
+int CDataMan::ForgetData()
+{
+    std::lock_guard guard(lock_);
+    hits_.ResetCycle();
+    loaded_.Clear();
+    return createAvgStorageLocked();
+}
+
 int CDataMan::createAvgStorageLocked()
 {
     firstAvgRecord_ = true;

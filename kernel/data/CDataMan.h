@@ -211,6 +211,10 @@ public:
     int QueryStart();
     // Re-creates the averages (61 rows while the replay history is on), telling every window.
     int CreateAvgStorage();
+    // Drops the data of before another configuration (the cycle's hits, a file's loaded
+    // arrays, the averages) and tells every window to start again; the stream and its file
+    // are left as they are.
+    int ForgetData();
     // Rebuilds the per-channel storages for the hardware's channel count.
     void H_UpdateMaxChan();
     std::uint32_t ChannelCount() const { return static_cast<std::uint32_t>(channels_.size()); }

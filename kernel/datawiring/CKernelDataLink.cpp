@@ -142,4 +142,4 @@ void CKernelDataLink::RunLocked(const std::function<void()>& change)
 
 bool CKernelDataLink::QueryStart() { return dataMan_->QueryStart() == 1; }
 
-void CKernelDataLink::RecreateStorage() { dataMan_->CreateAvgStorage(); }
+void CKernelDataLink::RecreateStorage() { dataMan_->ForgetData(); }

@@ -22,7 +22,8 @@ public:
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.
     virtual bool QueryStart() = 0;
-    // Re-creates the averaging storage after another configuration was opened.
+    // Drops the data held of before another configuration was taken and re-creates the
+    // averaging storage; the windows start again.
     virtual void RecreateStorage() = 0;
 
     // The hardware start-up's calls; a data manager without a data thread refuses them.

@@ -179,6 +179,12 @@ void FrameCriteria::CloseEntropyWindow()
     delete m_entropy.data();
 }
 
+void FrameCriteria::ForgetData()
+{
+    if (m_entropy)
+        m_entropy->ForgetSamples();
+}
+
 void FrameCriteria::OnDataFileLoading()
 {
     if (m_entropy)

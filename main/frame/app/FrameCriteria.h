@@ -44,6 +44,8 @@ public:
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
     // A data file starts being read: the window evaluates it from its start.
     void OnDataFileLoading();
+    // Another configuration was taken: the window's samples were of the data before it.
+    void ForgetData();
 
     // A location scheme is in use; may be empty (none).
     std::function<bool()> locationInUse;

@@ -179,6 +179,14 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
 }
 
+void FrameLocation::ForgetData()
+{
+    if (m_manager->LocationActive())
+        m_manager->OnLocReady();
+    if (m_sync)
+        m_sync->QueryStart();
+}
+
 // ---- the location commands --------------------------------------------------------------
 
 void FrameLocation::EnterProjectFolder()

@@ -45,6 +45,9 @@ public:
     // The kernel's notifications: the four location codes reach the manager; code 10 (the
     // location windows' display actions) reaches the groups' windows.
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
+    // Another configuration was taken: the maps and the pulse view start empty, and no
+    // location file is written for it.
+    void ForgetData();
 
     // Opens a location file (an empty path lets the operator choose); with editIfOpen and the
     // same file open, the location is edited instead. Writes the report line.

@@ -169,6 +169,12 @@ void FramePostWindows::OnKernelNotify(std::uint32_t code, std::intptr_t argument
     }
 }
 
+void FramePostWindows::ForgetData()
+{
+    // The kernel's arrays of a file read are empty by now: the windows recount nothing.
+    m_postMan->RecalcWindows(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));
+}
+
 void FramePostWindows::OnDataFileLoading()
 {
     m_postMan->RecalcWindows(static_cast<std::uint32_t>(m_frame.MeasHeader().startTime));

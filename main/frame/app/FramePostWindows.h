@@ -34,6 +34,8 @@ public:
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
     // A data file starts being read: the windows show it from its start.
     void OnDataFileLoading();
+    // Another configuration was taken: the windows start empty.
+    void ForgetData();
 
     // The location scheme the dependence windows read coordinates by (6: zonal); without it
     // the measurement header's.

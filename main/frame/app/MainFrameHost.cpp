@@ -190,11 +190,13 @@ void MainFrameHost::WireMeasurement()
             m_commands->Bars().StatusBar().SetPaneText(pane, QString());
     };
     m_measurement->countersCleared = clearCounters;
-    // The marker lines were the data's before: a configuration created or opened has none.
+    // A configuration created or opened shows none of the data before: not its counts, not its
+    // marker lines, not its points.
     QObject::connect(m_frame.get(), &CMainFrame::countersCleared, m_frame.get(), [this, clearCounters] {
         clearCounters();
         m_measurement->Markers().Clear();
         m_measurement->ClearWindowMarkers();
+        ForgetShownData();
     });
     m_measurement->stopped = [this, &viewBar] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
@@ -243,6 +245,18 @@ void MainFrameHost::WireMeasurement()
         updateTimeText();
         viewBar.Panel().BlinkCalibrated();
     });
+}
+
+// The kernel's storages go first: the windows told to start again find them empty.
+void MainFrameHost::ForgetShownData()
+{
+    m_app.Kernel().H_ForgetData();
+    if (m_postWindows)
+        m_postWindows->ForgetData();
+    if (m_criteria)
+        m_criteria->ForgetData();
+    if (m_location)
+        m_location->ForgetData();
 }
 
 void MainFrameHost::WireFiles()

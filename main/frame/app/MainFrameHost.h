@@ -140,6 +140,7 @@ private:
     std::unique_ptr<FramePostWindows> m_postWindows;
 
     void WireMeasurement();
+    void ForgetShownData();
     void WireFiles();
     void WireMenus();
     void ReportNotOpened(const std::filesystem::path& path);

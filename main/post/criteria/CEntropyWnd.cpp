@@ -188,6 +188,22 @@ void CEntropyWnd::OnKernelNotify(int action)
         Graph()->Model().ClearOrRestoreData(false);
 }
 
+void CEntropyWnd::ForgetSamples()
+{
+    // The evaluation ends with its data; the next start or file read evaluates afresh. A
+    // result file still open keeps the rows it has.
+    m_started = false;
+    m_samples = 0;
+    m_file.Close();
+    GraphModel& model = Graph()->Model();
+    const auto lines = static_cast<std::uint32_t>(model.Series().size());
+    if (lines != 0 && !model.CreateLinesDiff(lines, 64, 0, true))
+        ShowOutOfMemory(m_env);
+    // The axes as the window opened, not refitted to no points.
+    UpdateAxisTitles();
+    Graph()->Invalidate();
+}
+
 void CEntropyWnd::OnSample(const StatSample& sample)
 {
     ++m_samples;

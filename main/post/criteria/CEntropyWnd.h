@@ -46,6 +46,8 @@ public:
     void OnNewData(bool final);
     // The frame's "only new points" (4) and "all points again" (5) actions.
     void OnKernelNotify(int action);
+    // Another configuration was taken: the samples drawn were of the data before it.
+    void ForgetSamples();
 
     // The file's largest hit count of a selected channel; none: unknown (no check).
     std::function<std::uint32_t()> fileHitsAvailable;

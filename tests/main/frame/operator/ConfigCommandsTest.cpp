@@ -15,16 +15,24 @@
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CHistWnd.h"
 #include "main/graphs/CMyWnd.h"
+#include "main/frame/app/FrameCriteria.h"
+#include "main/post/criteria/CEntropyWnd.h"
+#include "main/post/criteria/CStatCriterionDlg.h"
+#include "main/post/windows/CWindowsMan.h"
 
 #include <QFileDialog>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QTreeView>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -289,6 +297,192 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainDrawsNoMarkerOfTheDataBefore
     EXPECT_EQ(marked(), 0u);
 }
 
+
+// How a configuration comes to replace the one whose data the windows show.
+enum class NewConfig { Created, OpenedAgain };
+// Where the windows' data came from.
+enum class DataShown { Measured, Reviewed };
+
+struct ForgetCase {
+    const char* name;
+    DataShown data;
+    NewConfig config;
+};
+
+void PrintTo(const ForgetCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigForgetsDataTest : public ConfigCommandsTest, public ::testing::WithParamInterface<ForgetCase> {
+protected:
+    // The values a window holds: the intervals of its lines and its points that count.
+    static std::size_t Held(CGraphFrameWnd& window)
+    {
+        std::size_t held = 0;
+        for (const GraphLine& line : window.Graph()->Model().Lines())
+            held += line.numValues;
+        for (const GraphSeries& s : window.Graph()->Model().Series())
+            for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i)
+                held += s.points[i].y != 0.0 ? 1 : 0;
+        return held;
+    }
+
+    // The places on the window's plot where its points are drawn.
+    static std::vector<GdiPoint> PointPlaces(CGraphFrameWnd& window)
+    {
+        CGraphWnd& graph = *window.Graph();
+        std::vector<GdiPoint> places;
+        for (const GraphSeries& s : graph.Model().Series())
+            for (std::uint32_t i = 0; i < s.count && i < s.points.size(); ++i)
+                places.push_back(
+                    graph.canvas().LPtoDP({graph.ToLogicalX(s.points[i].x), graph.ToLogicalY(s.points[i].y)}));
+        return places;
+    }
+
+    // How many of the places show a point, rendered: a colour other than the plot's background
+    // and grid, the two colours most of it shows.
+    static int DrawnAt(CGraphFrameWnd& window, const std::vector<GdiPoint>& places, const QString& rendering)
+    {
+        CGraphWnd& graph = *window.Graph();
+        graph.RepaintNow();
+        const QImage image = graph.canvas().image().copy();
+        SaveRendering(window, rendering);
+        std::map<QRgb, int> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++colours[image.pixel(x, y)];
+        std::vector<std::pair<int, QRgb>> byCount;
+        for (const auto& [colour, count] : colours)
+            byCount.emplace_back(count, colour);
+        std::sort(byCount.rbegin(), byCount.rend());
+        const auto plain = [&](QRgb colour) {
+            for (std::size_t i = 0; i < std::min<std::size_t>(2, byCount.size()); ++i)
+                if (byCount[i].second == colour)
+                    return true;
+            return false;
+        };
+        int drawn = 0;
+        for (const GdiPoint& at : places)
+            drawn += image.valid(at.x, at.y) && !plain(image.pixel(at.x, at.y)) ? 1 : 0;
+        return drawn;
+    }
+
+    // The activity against time, and an amplitude histogram added in the windows manager.
+    void OpenGraphs()
+    {
+        frame->ToggleGraphWindow(kActivity, 1);
+        DialogRunner::ScopedScript manager("CWindowsMan", [](QDialog& d) {
+            static_cast<CWindowsMan&>(d).item<QPushButton>(CWindowsMan::IDC_ADD_HIST)->click();
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(main_cmd::WindowsManager);
+        DialogRunner::ScopedScript criterion("CStatCriterionDlg", [](QDialog& d) {
+            static_cast<CStatCriterionDlg&>(d).checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(main_cmd::StatisticCriterion);
+    }
+
+    CHistWnd* Histogram() const
+    {
+        for (CMyWnd* window : frame->Windows())
+            if (auto* histogram = dynamic_cast<CHistWnd*>(window))
+                return histogram;
+        return nullptr;
+    }
+
+    // A measurement long enough to give the criterion samples on every channel, once reviewed.
+    void MeasureUntilSampled(const QString& dataName)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(dataName, {}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+        Trigger(main_cmd::Start);
+        StartHits(400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().H_GetSumEvents() > 1200; }, kTimeoutMs));
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+        ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    }
+
+    void ReviewFile(const std::filesystem::path& file)
+    {
+        CKernel& kernel = program->Kernel();
+        chooser.picks = {file};
+        ASSERT_TRUE(WhileShown(
+            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+            [&] { Trigger(main_cmd::DataOpen); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+    }
+
+    // The rendering of the case's window at its step.
+    static QString Rendering(const std::string& step)
+    {
+        const std::string name = GetParam().name;
+        return RenderPath(QString::fromStdString("operator-forget-" + name + "-" + step + ".png"));
+    }
+
+    static constexpr int kActivity = 6;
+};
+
+// Measured or reviewed data in a time window, an amplitude histogram, a plate's location map
+// and the statistical criterion's window; then a configuration is created (its profiles confirmed) or opened: no
+// window draws a point of the data before, as the counters show none.
+TEST_P(ConfigForgetsDataTest, NoWindowDrawsTheDataOfBefore)
+{
+    const ForgetCase& c = GetParam();
+    CLocMapWnd* map = OpenPlate().Map();
+    ASSERT_NO_FATAL_FAILURE(OpenGraphs());
+    auto* activity = dynamic_cast<CGraphFrameWnd*>(frame->FindWindowByType(kActivity));
+    CHistWnd* histogram = Histogram();
+    CEntropyWnd* criterion = host->Criteria()->EntropyWindow();
+    ASSERT_TRUE(activity != nullptr && histogram != nullptr && criterion != nullptr);
+    ASSERT_NO_FATAL_FAILURE(MeasureUntilSampled("before.qrd"));
+    if (c.data == DataShown::Reviewed) {
+        ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "before.qrd"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Held(*criterion) > 4; }, kTimeoutMs)) << Questions();
+    }
+    const std::vector<GdiPoint> samples = PointPlaces(*criterion);
+    ASSERT_GT(Held(*activity), 0u) << "the time window shows the data";
+    ASSERT_GT(Held(*histogram), 0u) << "the histogram shows the data";
+    const auto located = [&] { return map->Graph()->Model().Location().Located().Count(); };
+    ASSERT_GT(located(), 0u) << "the plate's map shows located events";
+    // The criterion evaluates a file it is shown, not the hits of a measurement.
+    if (c.data == DataShown::Reviewed)
+        ASSERT_GT(DrawnAt(*criterion, samples, Rendering("before")), 0) << "the criterion draws its samples";
+    const std::uintmax_t fileSize = std::filesystem::file_size(DataFolder() / "before.qrd");
+
+    if (c.config == NewConfig::Created) {
+        ASSERT_TRUE(CreateConfigOfFourModules(true, {}).finished);
+    } else {
+        const std::filesystem::path again = dir / "again.cfg";
+        ASSERT_NO_FATAL_FAILURE(SaveConfigAs(again));
+        ASSERT_NO_FATAL_FAILURE(OpenConfig(again));
+    }
+    QTest::qWait(200);
+    SaveRendering(*frame, Rendering("frame"));
+
+    EXPECT_TRUE(host->Commands()->Bars().ViewBar().CountField().text().trimmed().isEmpty());
+    activity = dynamic_cast<CGraphFrameWnd*>(frame->FindWindowByType(kActivity));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(Held(*activity), 0u) << "the time window";
+    SaveRendering(*activity, Rendering("activity"));
+    histogram = Histogram();
+    ASSERT_NE(histogram, nullptr);
+    EXPECT_EQ(Held(*histogram), 0u) << "the histogram";
+    EXPECT_EQ(located(), 0u) << "the plate's map";
+    SaveRendering(*map, Rendering("map"));
+    SaveRendering(*histogram, Rendering("histogram"));
+    criterion = host->Criteria()->EntropyWindow();
+    ASSERT_NE(criterion, nullptr);
+    EXPECT_EQ(Held(*criterion), 0u) << "the statistical criterion's points";
+    EXPECT_EQ(DrawnAt(*criterion, samples, Rendering("criterion")), 0) << "no sample of the data before drawn";
+    EXPECT_EQ(std::filesystem::file_size(DataFolder() / "before.qrd"), fileSize) << "the recorded file stays whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigForgetsDataTest,
+                         ::testing::Values(
+                             ForgetCase{"MeasuredThenCreated", DataShown::Measured, NewConfig::Created},
+                             ForgetCase{"MeasuredThenOpened", DataShown::Measured, NewConfig::OpenedAgain},
+                             ForgetCase{"ReviewedThenCreated", DataShown::Reviewed, NewConfig::Created},
+                             ForgetCase{"ReviewedThenOpened", DataShown::Reviewed, NewConfig::OpenedAgain}),
+                         [](const ::testing::TestParamInfo<ForgetCase>& info) { return std::string(info.param.name); });
+
 } // namespace
-
-
