@@ -186,7 +186,8 @@ public:
     std::uint32_t H_GeneralSettings();
     std::uint32_t H_ServSettings();
     void H_ConfigureProfiles();
-    void H_CreateConfig();
+    // True when the wizard made a new configuration, false when it was cancelled.
+    bool H_CreateConfig();
     int H_SetupHardware();
     void H_BoardInform();
     int H_OnShowRadioStatus();

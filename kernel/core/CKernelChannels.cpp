@@ -88,10 +88,10 @@ void CKernel::H_ConfigureProfiles()
         hard->OnProfilesettings(0);
 }
 
-void CKernel::H_CreateConfig()
+bool CKernel::H_CreateConfig()
 {
-    if (COrvaneHard* hard = GetHardPtr())
-        hard->OnCreateConfig();
+    COrvaneHard* hard = GetHardPtr();
+    return hard != nullptr && hard->OnCreateConfig();
 }
 
 int CKernel::H_SetupHardware()

@@ -398,7 +398,7 @@ public:
     void SetSettingsUi(ISettingsUi* ui) { m_ui = ui; }
     ISettingsUi* SettingsUi() const { return m_ui; }
     void SetGatewayLink(IGatewayLink* link) { m_gateway = link; }
-    void OnCreateConfig() { m_dialogs.OnCreateConfig(); }
+    bool OnCreateConfig() { return m_dialogs.OnCreateConfig(); }
     int OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
     {
         return m_dialogs.OnChannelSettings(page, mode, records);

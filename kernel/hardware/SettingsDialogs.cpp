@@ -77,15 +77,15 @@ void ExchangePlainSettings(Settings& s, Sheet& sheet, Copy copy)
 // ---------------------------------------------------------------------------------------------
 // Configuration wizard
 
-void SettingsDialogs::OnCreateConfig()
+bool SettingsDialogs::OnCreateConfig()
 {
     if (!hard_.m_ui)
-        return;
+        return false;
     ISettingsUi::Wizard wizard;
     if (!hard_.m_ui->RunConfigWizard(wizard))
-        return;
+        return false;
     if (wizard.systemTypeIndex < 0 || wizard.systemTypeIndex > kLargestTypeIndex)
-        return;
+        return false;
     // The new description is only proposed until its profiles are confirmed: Cancel in the
     // profiles dialog that follows gives the operator back the channels and their settings
     // as they were, rather than fresh defaults nobody accepted.
@@ -133,8 +133,10 @@ void SettingsDialogs::OnCreateConfig()
     hard_.m_host.InitServ(boardsWithChannels, 1);
     hard_.updateMaxChan(1);
     hard_.RefreshScales();
-    if (!OnProfilesettings(1))
-        restoreDescription(kept);
+    if (OnProfilesettings(1))
+        return true;
+    restoreDescription(kept);
+    return false;
 }
 
 SettingsDialogs::KeptDescription SettingsDialogs::keepDescription() const

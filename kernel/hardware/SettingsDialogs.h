@@ -21,8 +21,8 @@ public:
     SettingsDialogs& operator=(const SettingsDialogs&) = delete;
 
     // The configuration wizard: replaces the whole hardware description once its profiles
-    // are confirmed.
-    void OnCreateConfig();
+    // are confirmed. True when it did; false when the operator cancelled on the way.
+    bool OnCreateConfig();
     // The channel settings sheet on a start page. Without records the result is applied;
     // with records (the profiles dialog's working copy) the sheet's records are copied back
     // into them, as far as they reach, and nothing is applied. 1 after OK.

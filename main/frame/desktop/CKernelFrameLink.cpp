@@ -38,14 +38,14 @@ bool CKernelFrameLink::DoSaveConfig(const std::filesystem::path& path)
     return m_kernel.DoSaveConfig(path) != 0;
 }
 
-void CKernelFrameLink::CreateConfig()
+bool CKernelFrameLink::CreateConfig()
 {
     // A file under review shows its own channels, and its profiles cannot be confirmed. The
     // wizard makes the live configuration: the live channels come back first, or the new
     // profiles could not be confirmed and closing the file would throw the new channels away.
     if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
         m_kernel.H_RestoreChannels();
-    m_kernel.H_CreateConfig();
+    return m_kernel.H_CreateConfig();
 }
 
 std::vector<std::uint8_t> CKernelFrameLink::ServiceSettings() const

@@ -15,7 +15,7 @@ public:
     void RemoveBlock(std::uint32_t id) override;
     bool DoOpenConfig(const std::filesystem::path& path) override;
     bool DoSaveConfig(const std::filesystem::path& path) override;
-    void CreateConfig() override;
+    bool CreateConfig() override;
     std::vector<std::uint8_t> ServiceSettings() const override;
     std::uint32_t SystemState() const override;
     std::uint16_t SystemType() const override;

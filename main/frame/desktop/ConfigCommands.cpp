@@ -48,9 +48,12 @@ void ConfigCommands::SetCurrentConfigPath(const std::filesystem::path& path)
 
 void ConfigCommands::OnCreateConfig()
 {
-    m_kernel.CreateConfig();
+    // A wizard cancelled on the way leaves the configuration as it was, and with it the data
+    // shown and its counts: clearing them would take from the operator what nothing replaced.
+    const bool created = m_kernel.CreateConfig();
     m_host.ConfigurationChanged();
-    m_host.CountersCleared();
+    if (created)
+        m_host.CountersCleared();
 }
 
 void ConfigCommands::OnOpenConfig()

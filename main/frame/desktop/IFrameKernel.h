@@ -21,8 +21,8 @@ public:
     virtual void RemoveBlock(std::uint32_t id) = 0;
     virtual bool DoOpenConfig(const std::filesystem::path& path) = 0;
     virtual bool DoSaveConfig(const std::filesystem::path& path) = 0;
-    // The kernel's configuration wizard.
-    virtual void CreateConfig() = 0;
+    // The kernel's configuration wizard; false when the operator cancelled it.
+    virtual bool CreateConfig() = 0;
     // Block 253 as the data manager holds it now.
     virtual std::vector<std::uint8_t> ServiceSettings() const = 0;
 

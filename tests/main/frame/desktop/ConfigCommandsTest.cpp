@@ -130,4 +130,15 @@ TEST_F(ConfigCommandsTest, CreateConfigRunsTheWizardAndRefreshesTheBars)
     EXPECT_EQ(configHost.counterClears, 1);
 }
 
+TEST_F(ConfigCommandsTest, ACancelledWizardLeavesTheCountersAndTheDataShown)
+{
+    MakeFrame();
+    kernel.wizardConfirms = false;
+    const int before = configHost.changes;
+    frame->OnCreateConfig();
+    EXPECT_EQ(kernel.wizardRuns, 1);
+    EXPECT_EQ(configHost.changes, before + 1) << "the bars are refreshed all the same";
+    EXPECT_EQ(configHost.counterClears, 0);
+}
+
 } // namespace

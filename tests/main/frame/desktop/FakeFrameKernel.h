@@ -44,7 +44,11 @@ public:
         files[path] = blocks;
         return saveSucceeds;
     }
-    void CreateConfig() override { ++wizardRuns; }
+    bool CreateConfig() override
+    {
+        ++wizardRuns;
+        return wizardConfirms;
+    }
     std::vector<std::uint8_t> ServiceSettings() const override { return service; }
     std::uint32_t SystemState() const override { return state; }
     std::uint16_t SystemType() const override { return systemType; }
@@ -68,6 +72,7 @@ public:
     std::vector<std::uint8_t> service = std::vector<std::uint8_t>(80, 7);
     bool saveSucceeds = true;
     int wizardRuns = 0;
+    bool wizardConfirms = true; // false: the operator cancels the wizard or its profiles
     std::uint32_t state = 0;
     std::uint16_t systemType = 1;
     bool loading = false;

@@ -477,6 +477,36 @@ TEST_P(ConfigForgetsDataTest, NoWindowDrawsTheDataOfBefore)
     EXPECT_EQ(std::filesystem::file_size(DataFolder() / "before.qrd"), fileSize) << "the recorded file stays whole";
 }
 
+// The same windows after a measurement, then Create Config cancelled at its profiles: nothing
+// replaced the configuration, so the windows and the counters still show that measurement.
+class CancelledConfigTest : public ConfigForgetsDataTest {};
+
+TEST_F(CancelledConfigTest, ACancelledNewConfigurationLeavesTheWindowsAndCountersAsTheyWere)
+{
+    CLocMapWnd* map = OpenPlate().Map();
+    ASSERT_NO_FATAL_FAILURE(OpenGraphs());
+    auto* activity = dynamic_cast<CGraphFrameWnd*>(frame->FindWindowByType(kActivity));
+    CHistWnd* histogram = Histogram();
+    ASSERT_TRUE(activity != nullptr && histogram != nullptr);
+    ASSERT_NO_FATAL_FAILURE(MeasureUntilSampled("before.qrd"));
+    const std::size_t shown = Held(*activity);
+    const std::size_t counted = Held(*histogram);
+    const auto located = [&] { return map->Graph()->Model().Location().Located().Count(); };
+    const std::size_t events = located();
+    const QString count = host->Commands()->Bars().ViewBar().CountField().text();
+    ASSERT_GT(shown, 0u);
+    ASSERT_GT(events, 0u);
+
+    ASSERT_TRUE(CreateConfigOfFourModules(false, {}).finished);
+    QTest::qWait(200);
+    SaveRendering(*frame, RenderPath("operator-cancelled-config-frame.png"));
+
+    EXPECT_EQ(host->Commands()->Bars().ViewBar().CountField().text(), count);
+    EXPECT_EQ(Held(*activity), shown) << "the time window";
+    EXPECT_EQ(Held(*histogram), counted) << "the histogram";
+    EXPECT_EQ(located(), events) << "the plate's map";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigForgetsDataTest,
                          ::testing::Values(
                              ForgetCase{"MeasuredThenCreated", DataShown::Measured, NewConfig::Created},
