@@ -557,6 +557,51 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     EXPECT_EQ(loc_test::FrameWindowsOf<CLocPlotWnd>(*frame), 0);
 }
 
+// A recorded file reviewed with the calibration chosen is evaluated to its end and no further:
+// the panel then shows the calibration stopped, again after Edit current calibration, and the
+// next measurement starts with the channels' settings free and the calibration's Start offered.
+TEST_F(CalibrationPanelTest, AReviewEndsItsEvaluationWithTheFileAndTheNextMeasurementStartsFree)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(5));
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    ASSERT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+
+    // Each reading of the file: its packs in the run-on window, then the panel stopped.
+    const auto expectEvaluatedAndStopped = [&](const std::string& when) {
+        auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+        ASSERT_NE(runOn, nullptr) << when;
+        EXPECT_GT(PlottedPoints(*runOn), 0u) << when;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 5000))
+            << when << ": the panel still runs the file's evaluation";
+        EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop)) << when;
+        EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrPause)) << when;
+    };
+    ASSERT_NO_FATAL_FAILURE(Review());
+    expectEvaluatedAndStopped("reviewed");
+    if (QWidget* bar = frame->findChild<CCalibrPanel*>())
+        SaveRendering(*bar, RenderPath("calibr_panel_after_review.png"));
+    {
+        DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+    ASSERT_NE(Run(), nullptr) << Questions();
+    expectEvaluatedAndStopped("edited");
+
+    // The next measurement: nothing calibrates, so the kernel's settings are the operator's.
+    ASSERT_NO_FATAL_FAILURE(Prepare(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    EXPECT_FALSE(panel.IsCalibrRunning());
+    EXPECT_TRUE(Enabled(*frame, FindAction(*frame, "&Calibrators parameters")));
+    EXPECT_TRUE(ButtonEnabled(*frame, main_cmd::CalibrStart));
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0; }, kTimeoutMs));
+}
+
 // A noise test whose question is open when the measurement reaches its limit, then answered
 // Cancel, as an operator meets it against the modules: the measurement's end ends the run
 // there and then, so the panel shows it stopped and every channel is back on its own gain and
