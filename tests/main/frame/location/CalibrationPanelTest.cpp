@@ -38,6 +38,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -367,10 +368,10 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
     ASSERT_NO_FATAL_FAILURE(Review());
     EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
-    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    // The evaluation ends with the file's reading: nothing is left for Stop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 5000));
     EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
-    Click(*frame, main_cmd::CalibrStop);
-    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
 }
 
 // The noise test judges a channel whose noise stands far above the others' while the modules
@@ -600,6 +601,40 @@ TEST_F(CalibrationPanelTest, AReviewEndsItsEvaluationWithTheFileAndTheNextMeasur
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
     FindAction(*frame, "S&top")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0; }, kTimeoutMs));
+}
+
+// The session ends (the system's termination signal) while the box of the measurement's limit
+// is open, with a calibration scheme and its windows shown: the windows are gone when the box
+// returns, and the stop that follows the box leaves the closed frame alone.
+TEST_F(CalibrationPanelTest, ASessionEndedUnderTheLimitBoxLeavesTheClosedWindowsAlone)
+{
+    HeldPrompt operatorBoxes(prompt);
+    ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    ASSERT_NE(host->Calibration()->ResultsWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Prepare(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    bool boxShown = false;
+    HeldPrompt::Hold limit;
+    limit.prefix = "Chosen impulse count made.";
+    limit.opened = [&] {
+        boxShown = true;
+        ::raise(SIGTERM);
+    };
+    limit.released = [&] { return !frame->isVisible(); };
+    limit.answer = plat::IDOK;
+    limit.boundMs = 10000;
+    operatorBoxes.Add(limit);
+
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 7);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    emulator->stopHits();
+    // The box answered and its stop done: the program carries on to its end.
+    QTest::qWait(500);
+    EXPECT_EQ(operatorBoxes.Open(), 0);
 }
 
 // A noise test whose question is open when the measurement reaches its limit, then answered
