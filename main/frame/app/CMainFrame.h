@@ -121,6 +121,8 @@ public:
     plat::Messenger::Handle NotifyTarget() const { return m_notifyTarget; }
     // Runs once the window has closed for good (the application writes its profile).
     void SetClosedHandler(std::function<void()> handler) { m_closedHandler = std::move(handler); }
+    // Torn down: the windows are gone, though the kernel may still be acquiring.
+    bool IsClosed() const { return m_closed; }
 
 signals:
     // Every second while the window lives.

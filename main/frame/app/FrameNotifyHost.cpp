@@ -43,6 +43,10 @@ void FrameNotifyHost::SetKernelStop(bool on)
 
 void FrameNotifyHost::StopSystem()
 {
+    // The session may end while the limit's box is open: the stop that follows the box would
+    // reach windows and runs that went with the frame.
+    if (m_frame.IsClosed())
+        return;
     m_measurement.StopSystem();
 }
 

@@ -50,6 +50,7 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/desktop/PageTable.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/core/KernelNotify.h"
 #include "kernel/managers/IDataManager.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/services/AppStringIds.h"
@@ -440,6 +441,15 @@ void MainFrameHost::WireCalibrPanel()
         if (m_calibration->Facet().Present())
             panel.SetCalibrForReplay();
         return others && others();
+    };
+    // Its evaluation ends with the file's last block, once the calibration has taken it; a
+    // paused reading goes on later.
+    m_notify->location = [this, &panel, others = std::move(m_notify->location)](std::uint32_t code,
+                                                                                std::intptr_t argument) {
+        if (others)
+            others(code, argument);
+        if (code == KN_STOPLOC && !m_frame->IsReadPaused())
+            panel.OnReplayEnd();
     };
 }
 

@@ -97,7 +97,19 @@ void CalibrPanelCommands::SetCalibrForReplay()
     if ((m_host.DataLoaded() || m_host.Replaying()) && (m_nCalibrKind == kTestStage || m_nCalibrKind == kCalibration)) {
         m_nCalibrKind = kCalibration;
         m_nCalibrRun = kRunning;
+        m_bReplayRun = true;
     }
+    PassCalibrState();
+}
+
+void CalibrPanelCommands::OnReplayEnd()
+{
+    if (!m_bReplayRun)
+        return;
+    m_bReplayRun = false;
+    if (m_nCalibrRun == kStopped)
+        return;
+    SetPanelState(kStopped, std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1));
     PassCalibrState();
 }
 
@@ -226,6 +238,8 @@ void CalibrPanelCommands::OnSwitch()
 
 void CalibrPanelCommands::OnMeasurementStart()
 {
+    // A reading paused before its end leaves its evaluation going: acquisition ends it.
+    OnReplayEnd();
     if (m_host.HasCalibration() && m_nCalibrKind == kTestStage && m_nCalibrRun == kRunning)
         OnStart();
     m_bCalibrSwitch = false;

@@ -52,6 +52,10 @@ public:
     // A data file loaded or replayed while a test stage or the calibration is chosen: the
     // calibration is evaluated on the recorded data. The state goes to the run in any case.
     void SetCalibrForReplay();
+    // The reading of a file ends: the evaluation SetCalibrForReplay set going ends with it, so
+    // the panel offers no Stop for a run that has nothing left to read, and the next
+    // measurement finds the calibration idle.
+    void OnReplayEnd();
 
     void OnNoiseTest();
     void OnPrelimCalibr();
@@ -103,4 +107,6 @@ private:
     bool m_bPrelimAvail = false;
     bool m_bCalibrOptionAvail = false;
     bool m_bCalibrSwitch = false;
+    // The run state was set going by a file's reading, not by the operator's Start.
+    bool m_bReplayRun = false;
 };

@@ -38,6 +38,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -367,10 +368,10 @@ TEST_F(CalibrationPanelTest, AnArmedStageRunsWithTheMeasurementAndARecordedFileI
     EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStart)) << "nothing is acquired";
     ASSERT_NO_FATAL_FAILURE(Review());
     EXPECT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
-    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    // The evaluation ends with the file's reading: nothing is left for Stop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 5000));
     EXPECT_FALSE(panel.IsCalibrRunning()) << "not acquiring: the kernel's settings stay free";
-    Click(*frame, main_cmd::CalibrStop);
-    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped);
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
 }
 
 // The noise test judges a channel whose noise stands far above the others' while the modules
@@ -555,6 +556,85 @@ TEST_F(CalibrationPanelTest, AReviewedFileIsEvaluatedAgainByEachNewSchemeIntoIts
     FindAction(*frame, "Close current calibration")->trigger();
     EXPECT_EQ(host->Calibration()->RunOnWindow(), nullptr);
     EXPECT_EQ(loc_test::FrameWindowsOf<CLocPlotWnd>(*frame), 0);
+}
+
+// A recorded file reviewed with the calibration chosen is evaluated to its end and no further:
+// the panel then shows the calibration stopped, again after Edit current calibration, and the
+// next measurement starts with the channels' settings free and the calibration's Start offered.
+TEST_F(CalibrationPanelTest, AReviewEndsItsEvaluationWithTheFileAndTheNextMeasurementStartsFree)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    ASSERT_NO_FATAL_FAILURE(MeasureToLimit(5));
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    ASSERT_EQ(panel.Kind(), CalibrPanelCommands::kCalibration);
+
+    // Each reading of the file: its packs in the run-on window, then the panel stopped.
+    const auto expectEvaluatedAndStopped = [&](const std::string& when) {
+        auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+        ASSERT_NE(runOn, nullptr) << when;
+        EXPECT_GT(PlottedPoints(*runOn), 0u) << when;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 5000))
+            << when << ": the panel still runs the file's evaluation";
+        EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop)) << when;
+        EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrPause)) << when;
+    };
+    ASSERT_NO_FATAL_FAILURE(Review());
+    expectEvaluatedAndStopped("reviewed");
+    if (QWidget* bar = frame->findChild<CCalibrPanel*>())
+        SaveRendering(*bar, RenderPath("calibr_panel_after_review.png"));
+    {
+        DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+    ASSERT_NE(Run(), nullptr) << Questions();
+    expectEvaluatedAndStopped("edited");
+
+    // The next measurement: nothing calibrates, so the kernel's settings are the operator's.
+    ASSERT_NO_FATAL_FAILURE(Prepare(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    EXPECT_FALSE(panel.IsCalibrRunning());
+    EXPECT_TRUE(Enabled(*frame, FindAction(*frame, "&Calibrators parameters")));
+    EXPECT_TRUE(ButtonEnabled(*frame, main_cmd::CalibrStart));
+    EXPECT_FALSE(ButtonEnabled(*frame, main_cmd::CalibrStop));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0; }, kTimeoutMs));
+}
+
+// The session ends (the system's termination signal) while the box of the measurement's limit
+// is open, with a calibration scheme and its windows shown: the windows are gone when the box
+// returns, and the stop that follows the box leaves the closed frame alone.
+TEST_F(CalibrationPanelTest, ASessionEndedUnderTheLimitBoxLeavesTheClosedWindowsAlone)
+{
+    HeldPrompt operatorBoxes(prompt);
+    ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, true), 0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    ASSERT_NE(host->Calibration()->ResultsWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Prepare(400));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    bool boxShown = false;
+    HeldPrompt::Hold limit;
+    limit.prefix = "Chosen impulse count made.";
+    limit.opened = [&] {
+        boxShown = true;
+        ::raise(SIGTERM);
+    };
+    limit.released = [&] { return !frame->isVisible(); };
+    limit.answer = plat::IDOK;
+    limit.boundMs = 10000;
+    operatorBoxes.Add(limit);
+
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 7);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    emulator->stopHits();
+    // The box answered and its stop done: the program carries on to its end.
+    QTest::qWait(500);
+    EXPECT_EQ(operatorBoxes.Open(), 0);
 }
 
 // A noise test whose question is open when the measurement reaches its limit, then answered
