@@ -13,6 +13,7 @@
 #include "platform/WavFile.h"
 
 #include <new>
+#include <utility>
 #include <system_error>
 
 namespace {
@@ -181,11 +182,16 @@ int CAlarmStorage::H_AlarmProcessing(const TAG_EV_DATA_OUT& hit, int locationSwi
 {
     const SetPtr set = snapshot();
     int last = 0;
+    // Every hit is tested on every alarm: the items' buffer is the thread's own and keeps its
+    // capacity from hit to hit, so a test allocates nothing. A call nested inside a
+    // notification finds it taken and starts an empty one.
+    thread_local std::vector<std::uint32_t> spare;
+    std::vector<std::uint32_t> items = std::move(spare);
     for (std::uint32_t k = 0; k < set->alarms.size(); ++k) {
         const TAG_ALARM& alarm = set->alarms[k];
         if (alarm.enabled == 0)
             continue;
-        std::vector<std::uint32_t> items;
+        items.clear();
         bool locationAlarm = false;
         auto test = [&](int i) {
             const TAG_ALARM_COND& cond = alarm.cond[i];
@@ -202,6 +208,7 @@ int CAlarmStorage::H_AlarmProcessing(const TAG_EV_DATA_OUT& hit, int locationSwi
             continue;
         fire(*set, k, items, alarm.sendMarker != 0 && notify_.GetSystemState() == kRunning);
     }
+    spare = std::move(items);
     return last;
 }
 

@@ -298,6 +298,13 @@ void CKernel::N_SendAlarmMarker(unsigned value, const std::vector<std::uint32_t>
     SendWordBlock(KN_SENDALARMMARKER, value, items);
 }
 
+void CKernel::N_SendAlarmBlock(const std::vector<std::uint32_t>& block)
+{
+    if (notifyWnd_ == 0 || services_.messenger == nullptr || block.size() < 2 || block[1] != block.size())
+        return;
+    Send(KN_SENDALARMMARKER, reinterpret_cast<std::intptr_t>(block.data()));
+}
+
 void CKernel::N_SendLDPicture(unsigned value, const std::vector<std::uint32_t>* items)
 {
     SendWordBlock(KN_SENDLDPICTURE, value, items);

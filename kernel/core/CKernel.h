@@ -75,6 +75,9 @@ public:
     void N_SendMarker(std::int32_t marker);
     void N_SendAlarmMarker(unsigned value, const std::vector<std::uint32_t>* items);
     void N_SendLDPicture(unsigned value, const std::vector<std::uint32_t>* items);
+    // Notification 19 with a word block already laid out (alarm number, word count, items),
+    // sent as it stands: a batch of thousands of alarms is not copied again.
+    void N_SendAlarmBlock(const std::vector<std::uint32_t>& block);
     void N_SelectFont(unsigned value);
     void N_ExitApp();
     void H_UpdateMaxChan(int send);

@@ -32,6 +32,15 @@ void CAlarmLink::OnAlarmCycleEnd() { storage_.OnCycleEnd(*this); }
 void CAlarmLink::BeginAlarmBlock()
 {
     gathering_ = std::this_thread::get_id();
+    if (gathered_.size() < 2)
+        startBatch();
+}
+
+// The batch is gathered as the block it is sent as: its head (the batch's alarm number and
+// word count) first, then the notifications.
+void CAlarmLink::startBatch()
+{
+    gathered_.assign({alarm_batch::kAlarmBatch, 2});
 }
 
 void CAlarmLink::EndAlarmBlock()
@@ -42,12 +51,16 @@ void CAlarmLink::EndAlarmBlock()
 
 void CAlarmLink::DeliverAlarms()
 {
-    if (gathering_.load() != std::this_thread::get_id() || gathered_.empty())
+    if (gathering_.load() != std::this_thread::get_id() || gathered_.size() <= 2)
         return;
-    std::vector<std::uint32_t> words;
-    words.swap(gathered_);
-    DataManLock::Release release(dm_.Lock());
-    kernel_.N_SendAlarmMarker(alarm_batch::kAlarmBatch, &words);
+    // Only this thread touches the batch, and it waits in the send: the batch goes out as it
+    // stands and keeps its capacity for the next one.
+    gathered_[1] = static_cast<std::uint32_t>(gathered_.size());
+    {
+        DataManLock::Release release(dm_.Lock());
+        kernel_.N_SendAlarmBlock(gathered_);
+    }
+    startBatch();
 }
 
 bool CAlarmLink::gather(std::uint32_t code, unsigned alarm, const std::vector<std::uint32_t>* items)
@@ -55,6 +68,10 @@ bool CAlarmLink::gather(std::uint32_t code, unsigned alarm, const std::vector<st
     if (gathering_.load() != std::this_thread::get_id())
         return false;
     const std::size_t n = items != nullptr ? items->size() : 0;
+    // Room for a whole batch at once: growing it for each of thousands of markers would cost
+    // the data thread more than the tests that fired them.
+    if (gathered_.capacity() < kBatchWords)
+        gathered_.reserve(2 * kBatchWords);
     gathered_.push_back(code);
     gathered_.push_back(alarm);
     gathered_.push_back(static_cast<std::uint32_t>(n + 2));

@@ -55,6 +55,7 @@ private:
     int MemFailed(const std::string& label, std::size_t bytes) override;
     // True when the notification was kept for the block's send.
     bool gather(std::uint32_t code, unsigned alarm, const std::vector<std::uint32_t>* items);
+    void startBatch();
 
     // IAlarmIntervalValues: the fill row of the averages, bounded by its channels.
     std::uint32_t ChannelCount() const override;

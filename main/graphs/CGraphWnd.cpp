@@ -542,7 +542,9 @@ void CGraphWnd::AddTimeMarker(double t)
     // Markers come in whole seconds, an alarm's at every hit it fires on: a second that has
     // its line already gains nothing to draw, and repainting the whole graph for it would
     // take the user-interface thread from the data.
-    if (std::find(m_timeMarkers.begin(), m_timeMarkers.end(), x) != m_timeMarkers.end())
+    // Markers come in time order, so the last line is the one to look at first.
+    if ((!m_timeMarkers.empty() && m_timeMarkers.back() == x) ||
+        std::find(m_timeMarkers.begin(), m_timeMarkers.end(), x) != m_timeMarkers.end())
         return;
     m_timeMarkers.push_back(x);
     Invalidate();

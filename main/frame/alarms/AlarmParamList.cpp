@@ -4,6 +4,8 @@
 #include "main/frame/alarms/IAlarmKernel.h"
 #include "platform/StringTable.h"
 
+#include <string_view>
+
 int ParametricInputCount(int systemType)
 {
     return systemType >= 2 && systemType <= 5 ? 2 : 3;
@@ -41,8 +43,22 @@ std::vector<AlarmParamItem> FillAlarmParamList(IAlarmKernel& kernel, const plat:
 
 std::string AlarmParamName(IAlarmKernel& kernel, const plat::StringTable& strings, std::int32_t key)
 {
+    std::string parametric;
+    return std::string(AlarmParamNameView(kernel, strings, key, parametric));
+}
+
+std::string_view AlarmParamNameView(IAlarmKernel& kernel, const plat::StringTable& strings, std::int32_t key,
+                                    std::string& parametric)
+{
     const alarm_keys::Key* k = alarm_keys::Find(key);
-    if (k == nullptr || !Listed(*k, ParametricInputCount(kernel.GetSystemType())))
+    if (k == nullptr)
         return {};
-    return NameOf(*k, kernel, strings);
+    // Only a parametric input depends on the system: whether it has the input, and its name.
+    const bool input = k->key >= alarm_keys::PARAM_1 && k->key <= alarm_keys::PARAM_3;
+    if (!Listed(*k, input ? ParametricInputCount(kernel.GetSystemType()) : 0))
+        return {};
+    if (!input)
+        return strings.get(k->nameId);
+    parametric = NameOf(*k, kernel, strings);
+    return parametric;
 }

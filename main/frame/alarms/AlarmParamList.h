@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IAlarmKernel;
@@ -25,6 +26,10 @@ std::vector<AlarmParamItem> FillAlarmParamList(IAlarmKernel& kernel, const plat:
 // only its own keys, and an alarm may fire on every hit: building the whole list for each
 // marker would cost the user-interface thread more than the marker itself.
 std::string AlarmParamName(IAlarmKernel& kernel, const plat::StringTable& strings, std::int32_t key);
+// The same name without a copy: the string table's own text, or for a parametric input the
+// kernel's name put into `parametric`, which the view then shows.
+std::string_view AlarmParamNameView(IAlarmKernel& kernel, const plat::StringTable& strings, std::int32_t key,
+                                    std::string& parametric);
 
 // The parametric inputs this system has: three, or two on system types 2 to 5.
 int ParametricInputCount(int systemType);

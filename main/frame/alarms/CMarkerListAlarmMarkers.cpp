@@ -2,6 +2,8 @@
 
 #include "main/frame/measurement/CMarkerList.h"
 
+#include <utility>
+
 std::size_t CMarkerListAlarmMarkers::MarkerTextCount() const
 {
     return markers_.Count();
@@ -12,8 +14,8 @@ void CMarkerListAlarmMarkers::AddTimeMarker(std::int32_t seconds)
     markers_.AddTimeMarker(seconds);
 }
 
-void CMarkerListAlarmMarkers::SetMarkerText(std::size_t marker, const std::string& textUtf8)
+void CMarkerListAlarmMarkers::SetMarkerText(std::size_t marker, std::string textUtf8)
 {
     if (marker < markers_.Texts().size())
-        markers_.Texts()[marker] = textUtf8;
+        markers_.Texts()[marker] = std::move(textUtf8);
 }

@@ -87,13 +87,15 @@ void CKernelNotifyDispatcher::AlarmMarkers(std::intptr_t pointer)
     const std::uint32_t total = words[1];
     if (total < 2 || total > MAX_BATCH_WORDS)
         return;
-    // Each entry: its code, then its block (alarm, block words, items).
+    // Each entry: its code, then its block (alarm, block words, items). One copy serves every
+    // entry in turn: a batch may hold thousands of markers.
+    std::vector<std::uint32_t> block;
     for (std::uint32_t at = 2; total - at >= 3;) {
         const std::uint32_t code = words[at];
         const std::uint32_t blockWords = words[at + 2];
         if (blockWords < 2 || blockWords > MAX_ALARM_WORDS || blockWords > total - at - 1)
             return;
-        const std::vector<std::uint32_t> block(words + at + 1, words + at + 1 + blockWords);
+        block.assign(words + at + 1, words + at + 1 + blockWords);
         if (code == alarm_batch::kMarkerCode)
             frame_.AlarmMarker(block);
         else if (code == alarm_batch::kPictureCode)

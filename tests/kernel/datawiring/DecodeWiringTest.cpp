@@ -271,6 +271,63 @@ TEST_F(DecodeWiringTest, AlarmsFiredInOneBlockReachTheMainFrameInOneSendInTheirO
     ASSERT_TRUE(WaitUntil([&] { return Stored(1).size() == 4; }));
 }
 
+// A block whose alarms fill more than one batch (each hit here fires a picture and a marker
+// naming four conditions) reaches the frame in several sends, every picture and marker once,
+// in order, each batch whole.
+TEST_F(DecodeWiringTest, ABlockOfMoreAlarmsThanOneBatchHoldsReachesTheMainFrameWhole)
+{
+    Build(2);
+    TAG_ALARM alarm{};
+    alarm.enabled = 1;
+    alarm.sendMarker = 1;
+    alarm.picture = 7;
+    for (TAG_ALARM_COND& cond : alarm.cond) {
+        cond.key = 3;
+        cond.enabled = 1;
+        cond.bounds[0] = COND_LOW_BOUND;
+        cond.low[0] = 500;
+    }
+    ASSERT_EQ(kernel->H_UpdateAlarmStorage(1, &alarm), 1);
+    // The frame holds the data thread in the first hit's picture until the rest are queued,
+    // so that the reader takes them in one block.
+    std::mutex held;
+    std::condition_variable queued;
+    bool allQueued = false;
+    OnFrame([&](const Notice& n) {
+        if (n.code != KN_SENDLDPICTURE)
+            return;
+        std::unique_lock lock(held);
+        queued.wait_for(lock, std::chrono::seconds(20), [&] { return allQueued; });
+    });
+    StartGateway();
+    const auto amplitudeOf = [](std::uint32_t n) { return static_cast<std::uint16_t>(501 + n % 400); };
+    Inject(acqenc::EncodeHit(MakeHit(1000, amplitudeOf(0))), 2);
+    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDLDPICTURE).size() == 1; }));
+    constexpr std::uint32_t kHits = 1200;
+    for (std::uint32_t n = 1; n < kHits; ++n)
+        Inject(acqenc::EncodeHit(MakeHit(1000 + n, amplitudeOf(n))), 2);
+    {
+        std::lock_guard lock(held);
+        allQueued = true;
+    }
+    queued.notify_all();
+    ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDALARMMARKER).size() == kHits; }));
+    EXPECT_GE(batches.load(), 3);
+    const auto markers = NoticesOf(KN_SENDALARMMARKER);
+    for (std::uint32_t n = 0; n < kHits; ++n) {
+        const std::uint32_t a = amplitudeOf(n);
+        ASSERT_EQ(markers[n].block, (std::vector<std::uint32_t>{0, 10, 3, a, 3, a, 3, a, 3, a})) << n;
+    }
+    std::vector<int> order;
+    for (const Notice& n : Notices())
+        if (n.code == KN_SENDALARMMARKER || n.code == KN_SENDLDPICTURE)
+            order.push_back(n.code);
+    ASSERT_EQ(order.size(), 2 * kHits);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], i % 2 == 0 ? KN_SENDLDPICTURE : KN_SENDALARMMARKER) << i;
+    ASSERT_TRUE(WaitUntil([&] { return Stored(1).size() == kHits; }));
+}
+
 TEST_F(DecodeWiringTest, ADeadModuleIsSwitchedOffAndItsBoxLeavesTheRecordsFlowing)
 {
     Build(2);

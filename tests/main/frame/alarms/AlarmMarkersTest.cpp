@@ -118,6 +118,37 @@ TEST(AlarmMarkers, AMarkerLooksUpOnlyTheNamesOfItsOwnKeys)
     EXPECT_EQ(f.markers.texts[1], "Par\nParam 2: 7");
 }
 
+// Each marker names the alarm, its inputs and its channel as they are when it fires, however
+// many markers came before: an alarm renamed in the manager (to a name of the same length)
+// names its next marker by the new name, two alarms firing in turn keep their own names, and
+// an input or channel renamed by a new configuration shows in the next marker.
+TEST(AlarmMarkers, EachMarkerNamesTheAlarmAndItsInputsAsTheyAreWhenItFires)
+{
+    Fixture f;
+    const auto crack = [](const char* name) { return AlarmRecord(name).range(0, 5, 0, 60, 100).marker(); };
+    const AlarmRecord leak = AlarmRecord("Leak").range(0, 2, 0, 1, 4).range(1, 1002, 0, 1, 9).marker();
+    f.Set({crack("Crack"), leak});
+    const std::uint32_t crackWords[] = {0, 4, 5, 72};
+    const std::uint32_t leakWords[] = {1, 6, 2, 3, 1002, 7};
+    f.notifications.OnAlarmMarker(crackWords);
+    f.notifications.OnAlarmMarker(leakWords);
+    f.notifications.OnAlarmMarker(crackWords);
+    f.Set({crack("Brack"), leak});
+    f.kernel.parNamePrefix = "Pressure ";
+    f.kernel.channels[2] = "Ch-9";
+    f.notifications.OnAlarmMarker(crackWords);
+    f.notifications.OnAlarmMarker(leakWords);
+    const std::vector<std::string> expected{
+        "Crack\nAmplitude, [dB]: 72", "Leak\nChannel: Ch-3\nParam 2: 7", "Crack\nAmplitude, [dB]: 72",
+        "Brack\nAmplitude, [dB]: 72", "Leak\nChannel: Ch-9\nPressure 2: 7"};
+    EXPECT_EQ(f.markers.texts, expected);
+    ASSERT_EQ(f.kernel.markerTexts.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_EQ(f.kernel.markerTexts[n].first, expected[n]) << n;
+        EXPECT_EQ(f.kernel.markerTexts[n].second, n);
+    }
+}
+
 // One key's name is the name the whole list gives it, on every system type; keys the list
 // leaves out have none.
 TEST(AlarmParamList, OneKeysNameIsItsNameInTheList)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The kernel as the frame's alarms see it: blocks in memory, every call recorded.
@@ -76,9 +77,10 @@ public:
     std::string H_GetParName(std::uint32_t input) override
     {
         ++parNameQueries;
-        return "Param " + std::to_string(input + 1);
+        return parNamePrefix + std::to_string(input + 1);
     }
     int parNameQueries = 0;
+    std::string parNamePrefix = "Param ";
     int GetSystemType() override { return systemType; }
     bool IsFileExist(const std::filesystem::path& path) override { return std::filesystem::exists(path); }
 };
@@ -94,7 +96,7 @@ public:
         times.push_back(seconds);
         texts.emplace_back();
     }
-    void SetMarkerText(std::size_t marker, const std::string& text) override { texts.at(marker) = text; }
+    void SetMarkerText(std::size_t marker, std::string text) override { texts.at(marker) = std::move(text); }
 };
 
 // A location manager with groups and areas, picture actions recorded.
