@@ -24,6 +24,8 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
@@ -263,6 +265,90 @@ TEST_F(AlarmAreasTest, TheManagersColumnsReadWholeAfterAnAreaAlarmIsAdded)
     EXPECT_EQ(texts[7], "Nozzle flange");
     for (std::size_t column = 0; column < widths.size(); ++column)
         EXPECT_GE(widths[column].first, widths[column].second) << "column " << column << " cut: " << texts[column];
+}
+
+// The plate's areas list shown at the screen's right edge, as it opened beside the location
+// dialogs, and Add: the new area's dialog, wider than the list, opens wholly on the screen,
+// its OK and Cancel within reach.
+TEST_F(AlarmAreasTest, TheNewAreasDialogOpensWhollyOnTheScreen)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 1000;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 1000, 0}, {3, 0, 0, 1000, 0}};
+    plate.SensorCount = 4;
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    // The shown dialog of a class, found while the command's own loop runs; each dialog has
+    // its own poll, as a timer is not run again while its handler is still running.
+    const auto whenShown = [](QTimer& poll, const char* className, std::function<void(QDialog&)> act) {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, className, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->inherits(className)) {
+                    poll.stop();
+                    act(static_cast<QDialog&>(*widget));
+                    return;
+                }
+        });
+        poll.start();
+    };
+    QRect shown, screen;
+    QTimer listPoll, areaPoll;
+    whenShown(areaPoll, "CLocAreaDlg", [&](QDialog& d) {
+        QApplication::processEvents();
+        shown = d.frameGeometry();
+        screen = d.screen()->availableGeometry();
+        SaveRendering(d, RenderPath("alarm-areas-new-area.png"));
+        d.reject();
+    });
+    whenShown(listPoll, "CLocAreaListDlg", [&](QDialog& d) {
+        QApplication::processEvents();
+        const QRect available = d.screen()->availableGeometry();
+        d.move(available.right() - d.frameGeometry().width(), available.top() + available.height() / 3);
+        QApplication::processEvents();
+        static_cast<DialogBase&>(d).item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        d.reject();
+    });
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+        if (!criteria->isChecked())
+            criteria->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+
+    ASSERT_FALSE(shown.isEmpty()) << "the new area's dialog showed";
+    EXPECT_TRUE(screen.contains(shown)) << "dialog " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                        << shown.height() << " on a screen of " << screen.width() << "x"
+                                        << screen.height();
 }
 
 } // namespace
