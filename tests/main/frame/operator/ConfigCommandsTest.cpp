@@ -256,7 +256,7 @@ const TypedWizard kTypedWizards[] = {
     {"LinesAndSecondLineTypedThenFinishPressedInPlace",
      [](CCfgCreateDlg& w) {
          TypeInto(w, CCfgCreateDlg::IDC_LINES, "2");
-         QTest::keyClick(w.item<QLineEdit>(CCfgCreateDlg::IDC_LINES), Qt::Key_Tab);
+         ASSERT_TRUE(FocusForTest(*w.Tree())) << "the operator goes on to the tree";
          QTreeWidgetItem* root = w.Tree()->topLevelItem(0);
          ASSERT_EQ(root->childCount(), 2) << "the tree shows the typed lines";
          QTreeWidgetItem* second = root->child(1);
