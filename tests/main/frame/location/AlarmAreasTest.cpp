@@ -19,9 +19,11 @@
 #include "main/location/TagLocArea.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -265,6 +267,53 @@ TEST_F(AlarmAreasTest, TheManagersColumnsReadWholeAfterAnAreaAlarmIsAdded)
     EXPECT_EQ(texts[7], "Nozzle flange");
     for (std::size_t column = 0; column < widths.size(); ++column)
         EXPECT_GE(widths[column].first, widths[column].second) << "column " << column << " cut: " << texts[column];
+}
+
+// The chosen area's text in the new alarm is read whole, not cut at its start.
+TEST_F(AlarmAreasTest, TheChosenAreaReadsWholeInTheNewAlarm)
+{
+    TAG_LOC_GROUP east = loc_test::LinearGroup("East wing", 2);
+    east.AreasOn = 1;
+    east.Areas = {NamedArea("Weld seam"), NamedArea("Nozzle flange")};
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West wing", 0), east});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    DialogRunner::ScopedScript pickArea("CLocAreaListDlg", [&](QDialog& d) {
+        static_cast<CLocAreaListDlg&>(d).Select({1});
+        return DialogRunner::pressOk(d);
+    });
+    QString text;
+    int room = -1;
+    int need = -1;
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP)->setCurrentIndex(1);
+        alarm.OnGroupChanged();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT)->click();
+        d.show();
+        QApplication::processEvents();
+        auto* area = alarm.item<QLineEdit>(CAlarmParamDlg::IDC_AREA);
+        text = area->text();
+        // The text between the edit's frame and its margins, 4 pixels each side.
+        room = area->width() - 8;
+        need = area->fontMetrics().horizontalAdvance(text);
+        SaveRendering(d, RenderPath("alarm-area-chosen.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+        static_cast<CAlarmMan&>(d).OnAdd();
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    EXPECT_EQ(text.toStdString(), "1.West wing :: 2.Nozzle flange");
+    EXPECT_GE(room, need) << "the area's text is cut";
 }
 
 // The plate's areas list shown at the screen's right edge, as it opened beside the location
