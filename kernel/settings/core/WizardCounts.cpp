@@ -20,7 +20,11 @@ void WizardCounts::ApplyType(int type)
 
 void WizardCounts::StepLines(int delta)
 {
-    const int lines = Lines() - delta;
+    SetLines(Lines() - delta);
+}
+
+void WizardCounts::SetLines(int lines)
+{
     if (lines <= 0 || lines > kMaxLines)
         return;
     counts_.resize(static_cast<std::size_t>(lines), DefaultCount(type_));
@@ -30,7 +34,11 @@ void WizardCounts::StepLines(int delta)
 
 void WizardCounts::StepCount(int delta)
 {
-    const long long count = static_cast<long long>(CurrentCount()) - delta;
+    SetCount(static_cast<long long>(CurrentCount()) - delta);
+}
+
+void WizardCounts::SetCount(long long count)
+{
     if (count < 0 || count > kMaxCount)
         return;
     counts_[static_cast<std::size_t>(current_)] = static_cast<std::uint32_t>(count);

@@ -24,6 +24,9 @@ public:
     // range is ignored. Fewer lines than the current one make line 0 current.
     void StepLines(int delta);
     void StepCount(int delta);
+    // A number typed into the edits: taken as it stands when it lies in range, else ignored.
+    void SetLines(int lines);
+    void SetCount(long long count);
     void SelectLine(int line);
 
     int Type() const { return type_; }

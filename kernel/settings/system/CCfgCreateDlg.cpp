@@ -93,10 +93,13 @@ void CCfgCreateDlg::buildControls()
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelection(); });
     body->addWidget(tree_, 1);
     auto* counts = new QGridLayout;
+    // The two counts take a typed number as well as their arrows; the total is only shown.
     auto row = [&](int r, int labelId, int editId, int updownId, const std::function<void(int)>& step) {
         counts->addWidget(addItem(labelId, new QLabel(this)), 2 * r, 0, 1, 2);
         auto* edit = addItem(editId, new QLineEdit(this));
-        edit->setReadOnly(true);
+        edit->setReadOnly(!updownId);
+        if (updownId)
+            connect(edit, &QLineEdit::editingFinished, this, [this] { OnCountsEdited(); });
         counts->addWidget(edit, 2 * r + 1, 0);
         if (updownId)
             counts->addWidget(addItem(updownId, upDown(this, step)), 2 * r + 1, 1);
@@ -129,6 +132,13 @@ void CCfgCreateDlg::doDataExchange(DataExchange& dx)
     auto total = static_cast<std::int32_t>(counts_.Total());
     dx.integer(IDC_LINES, lines, 1, WizardCounts::kMaxLines);
     dx.integer(IDC_COUNT, count, 0, WizardCounts::kMaxCount);
+    if (dx.saving()) {
+        // The count belongs to the line shown, so it goes in before fewer lines can move the
+        // current line elsewhere.
+        if (counts_.CountEditable())
+            counts_.SetCount(count);
+        counts_.SetLines(lines);
+    }
     dx.integer(IDC_TOTAL, total);
     dx.text(IDC_LINES_LABEL, linesLabel_);
     dx.text(IDC_COUNT_LABEL, countLabel_);
@@ -158,6 +168,7 @@ void CCfgCreateDlg::ApplyType()
 {
     counts_.ApplyType(type_);
     enableItem(IDC_COUNT_UPDOWN, counts_.CountEditable());
+    item<QLineEdit>(IDC_COUNT)->setReadOnly(!counts_.CountEditable());
     const bool boards = counts_.IsBoardSystem();
     linesLabel_ = text(boards ? 20078 : 20071);
     setCountLabel(counts_.CurrentLine() + 1);
@@ -255,6 +266,26 @@ void CCfgCreateDlg::OnCountStep(int delta)
     counts_.StepCount(delta);
     BuildTree();
     updateData(false);
+}
+
+void CCfgCreateDlg::OnCountsEdited()
+{
+    // Text that is not yet a number in range waits for Next or an arrow, which report it: a
+    // message here would come up over the click that moved the focus away.
+    if (step_ != 1 || !typedInRange(IDC_LINES, 1, WizardCounts::kMaxLines) ||
+        !typedInRange(IDC_COUNT, 0, WizardCounts::kMaxCount))
+        return;
+    if (!updateData(true))
+        return;
+    BuildTree();
+    updateData(false);
+}
+
+bool CCfgCreateDlg::typedInRange(int id, int min, int max) const
+{
+    bool ok = false;
+    const int value = item<QLineEdit>(id)->text().trimmed().toInt(&ok);
+    return ok && value >= min && value <= max;
 }
 
 void CCfgCreateDlg::WriteBack(ISettingsUi::Wizard& out) const

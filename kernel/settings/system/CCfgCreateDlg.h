@@ -36,6 +36,8 @@ public:
     // The up-down controls (a negative delta is the up arrow).
     void OnLinesStep(int delta);
     void OnCountStep(int delta);
+    // A number typed into either count, once the edit is left: as if the arrows had set it.
+    void OnCountsEdited();
     void OnTreeSelection();
 
     int Step() const { return step_; }
@@ -52,6 +54,7 @@ protected:
 private:
     void buildControls();
     void setCountLabel(int line);
+    bool typedInRange(int id, int min, int max) const;
 
     WizardCounts counts_;
     int type_ = 0;

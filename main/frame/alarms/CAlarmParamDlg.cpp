@@ -24,11 +24,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kChannelName = 21083;
+
+// The chosen area is read whole ("1.Plate :: 1.Centre" lost its first character): its edit
+// takes the text's width, up to a limit that keeps the dialog within a main window of 1024
+// pixels; a longer text shows its start, and the whole of it as the edit's tip.
+void fitAreaText(QLineEdit& edit)
+{
+    constexpr int kMargins = 12; // the frame and the text margins
+    constexpr int kMaxWidth = 240;
+    const int text = edit.fontMetrics().horizontalAdvance(edit.text());
+    edit.setMinimumWidth(std::min(text + kMargins, kMaxWidth));
+    edit.setCursorPosition(0);
+    edit.setToolTip(edit.text());
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -93,7 +107,8 @@ void CAlarmParamDlg::buildLayout()
     }
     connect(actions, &QButtonGroup::idClicked, this, &CAlarmParamDlg::OnAction);
     showLayout->addWidget(action, 0, 2, 4, 1);
-    layout->addWidget(show, 1, 3, 1, 4);
+    // Over the bound columns to the last, so that the chosen area has room to be read whole.
+    layout->addWidget(show, 1, 3, 1, 5);
 
     layout->addWidget(addItem(IDC_OPERATION_LABEL, new QLabel), 2, 0);
     layout->addWidget(addItem(IDC_PARAMETER_LABEL, new QLabel), 2, 1);
@@ -442,6 +457,7 @@ void CAlarmParamDlg::updateAreaText()
             areaText = plat::format("%u.%s :: %u.%s", group + 1, location_.GroupName(group), m_nArea + 1, name);
     }
     setItemText(IDC_AREA, areaText);
+    fitAreaText(*item<QLineEdit>(IDC_AREA));
 }
 
 void CAlarmParamDlg::OnSoundUse()

@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -161,6 +162,39 @@ TEST_F(KernelDialogsTest, WizardOfTheModularSystemAndItsLimits)
     EXPECT_EQ(modules, (std::vector<std::string>{"module 01", "module 02", "module 03"}));
     EXPECT_EQ(countLabel, "Modules on line 2:");
     EXPECT_EQ(kernel->H_GetMaxChannel(), 0u) << "Cancel keeps the configuration";
+}
+
+// A count typed beyond its range: leaving the field asks nothing, Finish shows the range
+// message and keeps the wizard open; the number corrected, Finish takes it.
+TEST_F(KernelDialogsTest, ATypedCountBeyondItsRangeIsRefusedAtFinish)
+{
+    std::size_t askedOnLeaving = 0;
+    std::string message;
+    bool openAfterRefusal = false;
+    DialogRunner::ScopedScript wizard("CCfgCreateDlg", [&](QDialog& d) {
+        auto& w = static_cast<CCfgCreateDlg&>(d);
+        w.OnNext();
+        const std::size_t before = prompt.count();
+        auto* count = w.item<QLineEdit>(CCfgCreateDlg::IDC_COUNT);
+        count->selectAll();
+        QTest::keyClicks(count, "1001");
+        w.OnCountsEdited();
+        askedOnLeaving = prompt.count() - before;
+        w.OnNext();
+        openAfterRefusal = w.result() != QDialog::Accepted;
+        if (prompt.count() > before)
+            message = prompt.questions().back().text;
+        count->selectAll();
+        QTest::keyClicks(count, "2");
+        w.OnNext();
+        return w.result() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+    });
+    DialogRunner::ScopedScript profiles("CProfileDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    kernel->H_CreateConfig();
+    EXPECT_EQ(askedOnLeaving, 0u);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_NE(message.find("1000"), std::string::npos) << message;
+    EXPECT_EQ(kernel->H_GetMaxChannel(), 2u);
 }
 
 // --- hardware profiles -----------------------------------------------------------------------

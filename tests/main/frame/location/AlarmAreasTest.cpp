@@ -19,11 +19,15 @@
 #include "main/location/TagLocArea.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
@@ -263,6 +267,137 @@ TEST_F(AlarmAreasTest, TheManagersColumnsReadWholeAfterAnAreaAlarmIsAdded)
     EXPECT_EQ(texts[7], "Nozzle flange");
     for (std::size_t column = 0; column < widths.size(); ++column)
         EXPECT_GE(widths[column].first, widths[column].second) << "column " << column << " cut: " << texts[column];
+}
+
+// The chosen area's text in the new alarm is read whole, not cut at its start.
+TEST_F(AlarmAreasTest, TheChosenAreaReadsWholeInTheNewAlarm)
+{
+    TAG_LOC_GROUP east = loc_test::LinearGroup("East wing", 2);
+    east.AreasOn = 1;
+    east.Areas = {NamedArea("Weld seam"), NamedArea("Nozzle flange")};
+    const fs::path lfg = dir / "plant.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::LinearGroup("West wing", 0), east});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    DialogRunner::ScopedScript pickArea("CLocAreaListDlg", [&](QDialog& d) {
+        static_cast<CLocAreaListDlg&>(d).Select({1});
+        return DialogRunner::pressOk(d);
+    });
+    QString text;
+    int room = -1;
+    int need = -1;
+    DialogRunner::ScopedScript newAlarm("CAlarmParamDlg", [&](QDialog& d) {
+        auto& alarm = static_cast<CAlarmParamDlg&>(d);
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_PICTURE)->click();
+        alarm.item<QComboBox>(CAlarmParamDlg::IDC_GROUP)->setCurrentIndex(1);
+        alarm.OnGroupChanged();
+        alarm.item<QAbstractButton>(CAlarmParamDlg::IDC_AREA_SELECT)->click();
+        d.show();
+        QApplication::processEvents();
+        auto* area = alarm.item<QLineEdit>(CAlarmParamDlg::IDC_AREA);
+        text = area->text();
+        // The text between the edit's frame and its margins, 4 pixels each side.
+        room = area->width() - 8;
+        need = area->fontMetrics().horizontalAdvance(text);
+        SaveRendering(d, RenderPath("alarm-area-chosen.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript manager("CAlarmMan", [](QDialog& d) {
+        static_cast<CAlarmMan&>(d).OnAdd();
+        return DialogRunner::pressCancel(d);
+    });
+    MenuAction(*frame, main_cmd::AlarmManager)->trigger();
+
+    EXPECT_EQ(text.toStdString(), "1.West wing :: 2.Nozzle flange");
+    EXPECT_GE(room, need) << "the area's text is cut";
+}
+
+// The plate's areas list shown at the screen's right edge, as it opened beside the location
+// dialogs, and Add: the new area's dialog, wider than the list, opens wholly on the screen,
+// its OK and Cancel within reach.
+TEST_F(AlarmAreasTest, TheNewAreasDialogOpensWhollyOnTheScreen)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 1000;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 1000, 0}, {3, 0, 0, 1000, 0}};
+    plate.SensorCount = 4;
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    // The shown dialog of a class, found while the command's own loop runs; each dialog has
+    // its own poll, as a timer is not run again while its handler is still running.
+    const auto whenShown = [](QTimer& poll, const char* className, std::function<void(QDialog&)> act) {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, className, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->inherits(className)) {
+                    poll.stop();
+                    act(static_cast<QDialog&>(*widget));
+                    return;
+                }
+        });
+        poll.start();
+    };
+    QRect shown, screen;
+    QTimer listPoll, areaPoll;
+    whenShown(areaPoll, "CLocAreaDlg", [&](QDialog& d) {
+        QApplication::processEvents();
+        shown = d.frameGeometry();
+        screen = d.screen()->availableGeometry();
+        SaveRendering(d, RenderPath("alarm-areas-new-area.png"));
+        d.reject();
+    });
+    whenShown(listPoll, "CLocAreaListDlg", [&](QDialog& d) {
+        QApplication::processEvents();
+        const QRect available = d.screen()->availableGeometry();
+        d.move(available.right() - d.frameGeometry().width(), available.top() + available.height() / 3);
+        QApplication::processEvents();
+        static_cast<DialogBase&>(d).item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        d.reject();
+    });
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+        if (!criteria->isChecked())
+            criteria->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+
+    ASSERT_FALSE(shown.isEmpty()) << "the new area's dialog showed";
+    EXPECT_TRUE(screen.contains(shown)) << "dialog " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                        << shown.height() << " on a screen of " << screen.width() << "x"
+                                        << screen.height();
 }
 
 } // namespace

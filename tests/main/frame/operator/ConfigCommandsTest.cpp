@@ -2,6 +2,8 @@
 // saved under a new name is the configuration from then on.
 #include "OperatorTest.h"
 
+#include "ActivateWindow.h"
+
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
 #include "main/frame/app/FrameLocation.h"
@@ -28,7 +30,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <fstream>
@@ -210,6 +214,98 @@ TEST_F(ConfigCommandsTest, ConfirmedProfilesMakeTheNewConfiguration)
     EXPECT_TRUE(made.setupOffered) << "the profile shown selected can be set up";
     ASSERT_EQ(kernel.H_GetMaxChannel(), 4u);
     EXPECT_FALSE(kernel.GetHardPtr()->Topology()->channels == channels) << "new channel objects";
+}
+
+// The operator's ways of setting the wizard's counts from the keyboard: each types into the
+// shown wizard and ends it in its own way; a typed number counts as the arrows' would.
+struct TypedWizard {
+    const char* name;
+    std::function<void(CCfgCreateDlg&)> type;
+    std::uint32_t channels;
+};
+
+// Focuses a count of the shown wizard, selects its text and types over it.
+void TypeInto(CCfgCreateDlg& wizard, int id, const char* keys)
+{
+    auto* edit = wizard.item<QLineEdit>(id);
+    ASSERT_TRUE(FocusForTest(*edit));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, keys);
+}
+
+void ClickFinish(CCfgCreateDlg& wizard)
+{
+    QTest::mouseClick(wizard.item<QPushButton>(CCfgCreateDlg::ID_NEXT), Qt::LeftButton);
+}
+
+const TypedWizard kTypedWizards[] = {
+    {"ModulesTypedThenFinishClicked",
+     [](CCfgCreateDlg& w) {
+         TypeInto(w, CCfgCreateDlg::IDC_COUNT, "4");
+         ClickFinish(w);
+     },
+     4},
+    {"ModulesTypedThenEnter",
+     [](CCfgCreateDlg& w) {
+         TypeInto(w, CCfgCreateDlg::IDC_COUNT, "6");
+         QTest::keyClick(w.item<QLineEdit>(CCfgCreateDlg::IDC_COUNT), Qt::Key_Return);
+     },
+     6},
+    {"ModulesTypedThenTheUpArrow",
+     [](CCfgCreateDlg& w) {
+         TypeInto(w, CCfgCreateDlg::IDC_COUNT, "3");
+         auto arrows = w.item(CCfgCreateDlg::IDC_COUNT_UPDOWN)->findChildren<QToolButton*>();
+         ASSERT_EQ(arrows.size(), 2);
+         QTest::mouseClick(arrows[0], Qt::LeftButton);
+         ClickFinish(w);
+     },
+     4},
+    // Finish pressed without the focus leaving the count (as its default button does).
+    {"LinesAndSecondLineTypedThenFinishPressedInPlace",
+     [](CCfgCreateDlg& w) {
+         TypeInto(w, CCfgCreateDlg::IDC_LINES, "2");
+         ASSERT_TRUE(FocusForTest(*w.Tree())) << "the operator goes on to the tree";
+         QTreeWidgetItem* root = w.Tree()->topLevelItem(0);
+         ASSERT_EQ(root->childCount(), 2) << "the tree shows the typed lines";
+         QTreeWidgetItem* second = root->child(1);
+         QTest::mouseClick(w.Tree()->viewport(), Qt::LeftButton, {}, w.Tree()->visualItemRect(second).center());
+         ASSERT_EQ(w.itemText(CCfgCreateDlg::IDC_COUNT_LABEL), "Modules on line 2:");
+         TypeInto(w, CCfgCreateDlg::IDC_COUNT, "5");
+         SaveRendering(w, RenderPath("operator-wizard-typed.png"));
+         w.item<QPushButton>(CCfgCreateDlg::ID_NEXT)->click();
+     },
+     5},
+};
+
+// File > Create Config, the modular system, counts typed on the keyboard, the profiles
+// confirmed: the configuration has the modules typed.
+TEST_F(ConfigCommandsTest, NumbersTypedIntoTheWizardCountAsTheArrowsDo)
+{
+    CKernel& kernel = program->Kernel();
+    for (const TypedWizard& way : kTypedWizards) {
+        SCOPED_TRACE(way.name);
+        bool finished = false;
+        std::uint32_t proposed = 0;
+        DialogRunner::ScopedScript wizard("CCfgCreateDlg", [&](QDialog& d) {
+            auto& w = static_cast<CCfgCreateDlg&>(d);
+            w.OnNext();
+            if (!ActivateForTest(w)) {
+                ADD_FAILURE() << "the wizard is not active";
+                return DialogRunner::pressCancel(d);
+            }
+            way.type(w);
+            finished = QTest::qWaitFor([&] { return !w.isVisible(); }, kTimeoutMs) && w.result() == QDialog::Accepted;
+            return finished ? plat::IDOK : DialogRunner::pressCancel(d);
+        });
+        DialogRunner::ScopedScript profiles("CProfileDlg", [&](QDialog& d) {
+            proposed = kernel.H_GetMaxChannel();
+            return DialogRunner::pressOk(d);
+        });
+        Trigger(main_cmd::CreateConfig);
+        EXPECT_TRUE(finished) << "the wizard ended with Finish";
+        EXPECT_EQ(proposed, way.channels) << "the profiles dialog is given the modules typed";
+        EXPECT_EQ(kernel.H_GetMaxChannel(), way.channels);
+    }
 }
 
 // Counts the window-state changes of the frame: each is a trip through the window manager,
