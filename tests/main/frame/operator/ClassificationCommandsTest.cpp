@@ -390,14 +390,13 @@ protected:
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     }
 
-    void Review(const std::filesystem::path& file)
+    // Location > Open location of a scheme of one group, its set-up confirmed.
+    void OpenLocationFile(const std::filesystem::path& lfg)
     {
-        CKernel& kernel = program->Kernel();
-        chooser.picks = {file};
-        ASSERT_TRUE(WhileShown(
-            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
-            [&] { Trigger(main_cmd::DataOpen); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        chooser.picks.push_back(lfg);
+        Trigger(main_cmd::OpenLocation);
+        ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
     }
 
     // The samples the file's hits per channel give, without overlap.
@@ -533,7 +532,7 @@ protected:
 TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfAReviewedFile)
 {
     ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
     DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
         static_cast<CStatCriterionDlg&>(d).checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
         return DialogRunner::pressOk(d);
@@ -552,7 +551,7 @@ TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfARevi
     EXPECT_EQ(Points(*window), expected) << Questions();
     ExpectPointsDrawn(*window, "operator-stat-criterion-recorded.png");
 
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
     EXPECT_EQ(Points(*window), expected) << "opened again, the file is evaluated afresh";
     ExpectPointsDrawn(*window, "operator-stat-criterion-reopened.png");
 }
@@ -570,14 +569,9 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLoc
                     {3, 0, 3000, 0, 0x00FFFF}};
     line.LengthMm = 3000;
     loc_test::WriteLfg(lfg, {line});
-    {
-        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        chooser.picks.push_back(lfg);
-        Trigger(main_cmd::OpenLocation);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenLocationFile(lfg));
     FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
     CLocMapWnd* map = location.GroupWindows(0)->Map();
     ASSERT_NE(map, nullptr);
     CGraphWnd& graph = *map->Graph();
@@ -627,14 +621,9 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionsClassOnAPlateLeavesTheC
     plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
     plate.CellCount = 2;
     loc_test::WriteLfg(lfg, {plate});
-    {
-        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        chooser.picks.push_back(lfg);
-        Trigger(main_cmd::OpenLocation);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenLocationFile(lfg));
     FrameLocation& location = *host->Location();
-    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "plate.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "plate.qrd"));
     CLocMapWnd* map = location.GroupWindows(0)->Map();
     ASSERT_NE(map, nullptr);
     CGraphWnd& graph = *map->Graph();
@@ -681,7 +670,7 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionsClassOnAPlateLeavesTheC
 TEST_F(RecordedClassificationTest, TheLocallyDynamicCriterionOnAReviewedFileSaysWhyItIsEmptyUntilALoadLineIsApplied)
 {
     ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "stat.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
     const std::size_t asked = prompt.questions().size();
     Trigger(main_cmd::LocDynCriterion);
     CLocDynWnd* window = host->Diagrams()->LocDynWindow();

@@ -360,7 +360,6 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
     EXPECT_FALSE(frame->windowTitle().contains("measured")) << "the title names no file of the data before";
 }
 
-
 // The marker lines are the data's that was shown: a configuration opened or created starts its
 // time windows empty, without the lines of a measurement they no longer show.
 TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainDrawsNoMarkerOfTheDataBefore)
@@ -392,7 +391,6 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainDrawsNoMarkerOfTheDataBefore
     SaveRendering(*frame, RenderPath("operator-config-opened-no-marker.png"));
     EXPECT_EQ(marked(), 0u);
 }
-
 
 // How a configuration comes to replace the one whose data the windows show.
 enum class NewConfig { Created, OpenedAgain };
@@ -496,16 +494,6 @@ protected:
         emulator->stopHits();
         Trigger(main_cmd::Stop);
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
-    }
-
-    void ReviewFile(const std::filesystem::path& file)
-    {
-        CKernel& kernel = program->Kernel();
-        chooser.picks = {file};
-        ASSERT_TRUE(WhileShown(
-            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
-            [&] { Trigger(main_cmd::DataOpen); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
     }
 
     // The rendering of the case's window at its step.

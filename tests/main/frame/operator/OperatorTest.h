@@ -289,6 +289,17 @@ protected:
         return seen;
     }
 
+    // File > Open of a recorded file, its header confirmed, read to the end.
+    void ReviewFile(const std::filesystem::path& file)
+    {
+        CKernel& kernel = program->Kernel();
+        chooser.picks = {file};
+        ASSERT_TRUE(WhileShown(
+            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+            [&] { Trigger(main_cmd::DataOpen); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+    }
+
     // Marker from the menu, its text typed into the dialog that opens and confirmed; false
     // when no dialog showed.
     bool InsertMarker(const char* text)

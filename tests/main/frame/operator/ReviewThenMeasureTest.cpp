@@ -68,17 +68,6 @@ protected:
         return FirstChannel(program->Kernel()).threshold;
     }
 
-    // File > Open of a recorded file, its header confirmed, read to the end.
-    void Review(const fs::path& file)
-    {
-        CKernel& kernel = program->Kernel();
-        chooser.picks = {file};
-        ASSERT_TRUE(WhileShown(
-            "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
-            [&] { Trigger(main_cmd::DataOpen); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
-    }
-
     // The threshold commands sent since the journal was cleared.
     std::vector<emu::DecodedCommand> SentThresholds() const
     {
@@ -118,7 +107,7 @@ TEST_F(ReviewThenMeasureTest, ANewMeasurementAfterAReviewRunsOnTheLiveChannels)
     const std::int32_t older = FirstChannel(kernel).threshold;
     const std::int32_t live = RaiseFirstThreshold();
     ASSERT_NE(live, older);
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "Older.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "Older.qrd"));
     ASSERT_EQ(FirstChannel(kernel).threshold, older) << "the review shows the file's channels";
 
     emulator->journal().clear();
@@ -134,7 +123,7 @@ TEST_F(ReviewThenMeasureTest, LeavingAfterAReviewKeepsTheLiveSettings)
 {
     ASSERT_NO_FATAL_FAILURE(Measure("Older.qrd", {}));
     const std::int32_t live = RaiseFirstThreshold();
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "Older.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "Older.qrd"));
     ASSERT_NE(FirstChannel(program->Kernel()).threshold, live);
 
     // Exit, and every question answered Yes: leave, save the changed configuration over the file.
@@ -151,7 +140,7 @@ TEST_F(ReviewThenMeasureTest, AConfigurationCreatedAfterAReviewCanBeConfirmed)
 {
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(Measure("Older.qrd", {}));
-    ASSERT_NO_FATAL_FAILURE(Review(DataFolder() / "Older.qrd"));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "Older.qrd"));
     const NewConfiguration made = CreateConfigOfFourModules(true, RenderPath("profiles-after-review.png"));
     ASSERT_TRUE(made.finished) << "the wizard ran to its end";
     EXPECT_TRUE(made.okOffered) << "the new configuration's profiles can be confirmed";
