@@ -35,6 +35,32 @@ std::uint64_t Energy(const TAG_EV_DATA_OUT& h)
 
 class DecodeWiringTest : public WiringTest {};
 
+// Holds the data thread in the send of an alarm picture until released (bounded): hits
+// injected meanwhile queue up, and the reader then takes them in one block.
+class PictureGate {
+public:
+    void HoldAt(const Notice& n)
+    {
+        if (n.code != KN_SENDLDPICTURE)
+            return;
+        std::unique_lock lock(m_held);
+        m_queued.wait_for(lock, std::chrono::seconds(20), [&] { return m_released; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard lock(m_held);
+            m_released = true;
+        }
+        m_queued.notify_all();
+    }
+
+private:
+    std::mutex m_held;
+    std::condition_variable m_queued;
+    bool m_released = false;
+};
+
 } // namespace
 
 TEST_F(DecodeWiringTest, HitsThroughTheDriverRingAreTestedStoredAndWritten)
@@ -235,25 +261,14 @@ TEST_F(DecodeWiringTest, AlarmsFiredInOneBlockReachTheMainFrameInOneSendInTheirO
     ASSERT_EQ(kernel->H_UpdateAlarmStorage(1, &alarm), 1);
     // The frame holds the data thread in the send of the first hit's alarm until three more
     // hits are queued: the reader then takes those three in one block.
-    std::mutex held;
-    std::condition_variable queued;
-    bool allQueued = false;
-    OnFrame([&](const Notice& n) {
-        if (n.code != KN_SENDLDPICTURE)
-            return;
-        std::unique_lock lock(held);
-        queued.wait_for(lock, std::chrono::seconds(20), [&] { return allQueued; });
-    });
+    PictureGate gate;
+    OnFrame([&](const Notice& n) { gate.HoldAt(n); });
     StartGateway();
     Inject(acqenc::EncodeHit(MakeHit(1000, 650)), 2);
     ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDLDPICTURE).size() == 1; }));
     for (std::uint16_t amplitude : {600, 100, 700})
         Inject(acqenc::EncodeHit(MakeHit(1000 + amplitude, amplitude)), 2);
-    {
-        std::lock_guard lock(held);
-        allQueued = true;
-    }
-    queued.notify_all();
+    gate.Release();
     ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDALARMMARKER).size() == 3; }));
     // One send for the first hit's block, one for the three that came together.
     EXPECT_EQ(batches.load(), 2);
@@ -290,15 +305,8 @@ TEST_F(DecodeWiringTest, ABlockOfMoreAlarmsThanOneBatchHoldsReachesTheMainFrameW
     ASSERT_EQ(kernel->H_UpdateAlarmStorage(1, &alarm), 1);
     // The frame holds the data thread in the first hit's picture until the rest are queued,
     // so that the reader takes them in one block.
-    std::mutex held;
-    std::condition_variable queued;
-    bool allQueued = false;
-    OnFrame([&](const Notice& n) {
-        if (n.code != KN_SENDLDPICTURE)
-            return;
-        std::unique_lock lock(held);
-        queued.wait_for(lock, std::chrono::seconds(20), [&] { return allQueued; });
-    });
+    PictureGate gate;
+    OnFrame([&](const Notice& n) { gate.HoldAt(n); });
     StartGateway();
     const auto amplitudeOf = [](std::uint32_t n) { return static_cast<std::uint16_t>(501 + n % 400); };
     Inject(acqenc::EncodeHit(MakeHit(1000, amplitudeOf(0))), 2);
@@ -306,11 +314,7 @@ TEST_F(DecodeWiringTest, ABlockOfMoreAlarmsThanOneBatchHoldsReachesTheMainFrameW
     constexpr std::uint32_t kHits = 1200;
     for (std::uint32_t n = 1; n < kHits; ++n)
         Inject(acqenc::EncodeHit(MakeHit(1000 + n, amplitudeOf(n))), 2);
-    {
-        std::lock_guard lock(held);
-        allQueued = true;
-    }
-    queued.notify_all();
+    gate.Release();
     ASSERT_TRUE(WaitUntil([&] { return NoticesOf(KN_SENDALARMMARKER).size() == kHits; }));
     EXPECT_GE(batches.load(), 3);
     const auto markers = NoticesOf(KN_SENDALARMMARKER);
