@@ -11,4 +11,7 @@ class DialogBase;
 class DialogTexts {
 public:
     static void Apply(DialogBase& dialog, std::initializer_list<std::pair<int, std::uint32_t>> texts);
+    // Titles the dialog from its string table and keeps it wide enough for the title bar to
+    // show that title whole beside the window's icon and buttons.
+    static void SetTitle(DialogBase& dialog, std::uint32_t textId);
 };

@@ -46,9 +46,10 @@ void COriginShiftDlg::SetMode(std::int32_t mode)
 bool COriginShiftDlg::onInitDialog()
 {
     const bool area = m_nMode != kOrigin;
-    setWindowTitle(QString::fromStdString(text(m_nMode == kAreaBounds   ? kBoundsTitle
-                                               : m_nMode == kAreaPoints ? kPointsTitle
-                                                                        : kOriginTitle)));
+    // The titles of the area modes are longer than the three edits are wide.
+    DialogTexts::SetTitle(*this, m_nMode == kAreaBounds   ? kBoundsTitle
+                                 : m_nMode == kAreaPoints ? kPointsTitle
+                                                          : kOriginTitle);
     const std::uint32_t labels = area ? kAreaLabels : kOriginLabels;
     DialogTexts::Apply(*this, {{1, 23077}, {2, 23078}, {IDC_X_LABEL, labels}, {IDC_Y_LABEL, labels + 1},
                                {IDC_Z_LABEL, labels + 2}});

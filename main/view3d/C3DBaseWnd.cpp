@@ -23,9 +23,14 @@ void C3DBaseWnd::mousePressEvent(QMouseEvent* event)
     m_pressed = true;
     m_bandActive = false;
     const QPoint point = event->position().toPoint();
-    if (m_env.services.IsToolOn(IGraphFrameServices::Tool::Shift) && HitTest(point)) {
-        m_dragging = true;
-        setCursor(Qt::SizeAllCursor);
+    if (m_env.services.IsToolOn(IGraphFrameServices::Tool::Shift)) {
+        // The shift tool has the mouse: a press on the model grabs it, one beside it grabs
+        // nothing. A band there would be the zoom's, and with the zoom off it would stay drawn
+        // over the view with nothing to apply it.
+        m_dragging = HitTest(point);
+        m_pressed = m_dragging;
+        if (m_dragging)
+            setCursor(Qt::SizeAllCursor);
     }
     RequestRepaint();
 }

@@ -9,7 +9,8 @@ class QPainter;
 
 // The mouse gestures every 3-D view shares: a rubber band that zooms onto a part of the model
 // (dropped when smaller than 10 pixels either way; kept for the zoom command while the zoom
-// mode is off) and a grab that turns the model while the shift mode is on. The geometry of
+// mode is off) and a grab that turns the model while the shift mode is on (which then draws no
+// band: a drag begun beside the model does nothing). The geometry of
 // zooming, turning and grabbing is the derived view's.
 class C3DBaseWnd : public QOpenGLWidget {
     Q_OBJECT

@@ -6,15 +6,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace criteria_ids;
 
@@ -87,19 +84,9 @@ void CAmpCriterionDlg::GetSettings(TAG_AMP_CRITERION& criterion) const
     criterion.n2 = m_countN2;
 }
 
-namespace {
-
-// What a title bar needs beside its text: the window's icon and its buttons.
-constexpr int kTitleBarRoom = 160;
-
-} // namespace
-
 bool CAmpCriterionDlg::onInitDialog()
 {
-    const QString title = QString::fromStdString(text(AMP_CAPTION));
-    setWindowTitle(title);
-    // The dialog is at least as wide as its title, which is read whole in the title bar.
-    setMinimumWidth(std::max(minimumWidth(), QFontMetrics(font()).horizontalAdvance(title) + kTitleBarRoom));
+    DialogTexts::SetTitle(*this, AMP_CAPTION);
     DialogTexts::Apply(*this, {{1, AMP_OK}, {2, AMP_CANCEL}, {IDC_SHOW_RESULTS, AMP_SHOW_RESULTS},
                                {IDC_SELECTION_GROUP, AMP_SELECTION}, {IDC_AUTOMATIC, AMP_AUTOMATIC},
                                {IDC_MANUAL, AMP_MANUAL}, {IDC_OBJECT_GROUP, AMP_OBJECT},

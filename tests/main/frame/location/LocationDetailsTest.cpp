@@ -4,6 +4,7 @@
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/SaveRendering.h"
 
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/MainFrameHost.h"
@@ -14,6 +15,8 @@
 #include "main/locsetup/CCylinderVolumeDlg.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 #include "main/locsetup/CLinearSchemeDlg.h"
+#include "main/locsetup/CLocAreaDlg.h"
+#include "main/locsetup/CLocAreaListDlg.h"
 #include "main/locsetup/CLocOptionsDlg.h"
 #include "main/locsetup/CPlaneSchemeDlg.h"
 #include "main/locsetup/CSensorSelectDlg.h"
@@ -25,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -329,6 +333,96 @@ TEST_F(LocationDetailsTest, ANewCylindersModelWindowTickedInItsAdvancedOptionsIs
             models.push_back(window->windowTitle().toStdString());
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models[0], "1. " + detailed.Name + " - 3D Model of location [Cylinder]");
+}
+
+
+// The shift dialogs of a location area, reached as the operator reaches them: Edit current
+// location > Details > Advanced > "Apply location criteria" > Settings > Add, then the area's
+// "Area visualization" and bounds buttons. Each opens wide enough for its whole title beside
+// the title bar's icon and buttons, with its three edits.
+TEST_F(LocationDetailsTest, TheShiftDialogsOfANewAreaReadTheirTitlesWhole)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 500;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
+    plate.SensorCount = 4;
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {plate});
+    CMainApp::Options options = ProgramOptions({lfg});
+    options.chooser = &chooser;
+    program = std::make_unique<CMainApp>(options);
+    frame = ShowProgram(*program);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Manager().GroupCount(), 1u) << Questions();
+
+    struct Shown {
+        std::string title;
+        int width = 0;
+        int wanted = 0;
+        bool editsShown = false;
+    };
+    std::vector<Shown> shown;
+    DialogRunner::ScopedScript shift("COriginShiftDlg", [&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        Shown s;
+        s.title = d.windowTitle().toStdString();
+        s.width = d.width();
+        s.wanted = QFontMetrics(d.font()).horizontalAdvance(d.windowTitle()) + 160;
+        s.editsShown = true;
+        for (QLineEdit* edit : d.findChildren<QLineEdit*>())
+            s.editsShown = s.editsShown && edit->isVisible() && edit->width() >= 90;
+        SaveRendering(d, RenderPath(QString("area-shift-%1.png").arg(shown.size())));
+        shown.push_back(s);
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript area("CLocAreaDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocAreaDlg&>(d);
+        dialog.item<QPushButton>(CLocAreaDlg::IDC_POINTS_SHIFT)->click();
+        dialog.item<QPushButton>(CLocAreaDlg::IDC_BOUNDS_SHIFT)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript areas("CLocAreaListDlg", [&](QDialog& d) {
+        static_cast<CLocAreaListDlg&>(d).item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocOptionsDlg&>(d);
+        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+        if (!criteria->isChecked())
+            criteria->click();
+        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+        return DialogRunner::pressCancel(d);
+    });
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) {
+        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+        QTreeWidget* list = dialog.GroupList();
+        list->setCurrentItem(list->topLevelItem(0));
+        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+        return DialogRunner::pressCancel(dialog);
+    });
+    QAction* edit = FindAction(*frame, "&Edit current location");
+    ASSERT_NE(edit, nullptr);
+    edit->trigger();
+
+    ASSERT_EQ(shown.size(), 2u) << Questions();
+    EXPECT_EQ(shown[0].title, "Area visualization shift");
+    EXPECT_EQ(shown[1].title, "Area boundaries shift");
+    for (const Shown& s : shown) {
+        EXPECT_GE(s.width, s.wanted) << s.title;
+        EXPECT_TRUE(s.editsShown) << s.title;
+    }
 }
 
 } // namespace

@@ -14,12 +14,15 @@
 #include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/desktop/PageTable.h"
+#include "main/frame/menu/MainCommands.h"
+#include "main/graphs/IGraphFrameServices.h"
 #include "main/graphs/IGraphViewKernel.h"
 #include "main/location/CLocVolume.h"
 #include "main/view3d/C3DAxis.h"
 #include "main/view3d/C3DGraphWnd.h"
 #include "main/view3d/C3DLocModelWnd.h"
 #include "main/view3d/SceneRenderer.h"
+#include "main/view3d/model/ModelPicking.h"
 #include "main/view3d/model/ModelSensor.h"
 #include "main/view3d/model/View3DPageConfig.h"
 
@@ -263,6 +266,69 @@ TEST_F(LocationModelTest, AModelWindowAtItsFirstSizeShowsSensorsInChannelColours
         for (int axis = 0; axis < (model->Params().schemeType == LOC_3DIM ? 3 : 0); ++axis)
             EXPECT_GE(values[axis], 1) << "axis " << axis;
     }
+}
+
+
+// The vessel's model window as the operator turns it with the shift tool: a grab on the shell
+// drags the model round after the cursor; a drag begun beside the model grabs nothing, and
+// leaves nothing of a selection band drawn, since the shift tool has the mouse and a band is
+// the zoom's.
+TEST_F(LocationModelTest, AShiftDragOnTheVesselsModelTurnsItAndBesideItLeavesNoBand)
+{
+    const fs::path lfg = dir / "drum.lfg";
+    loc_test::WriteLfg(lfg, {CylinderGroup()}, kChannels);
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Location(program).Manager().GroupCount(), 1u) << Questions();
+    C3DLocModelWnd* model = Location(program).GroupWindows(0)->Model();
+    ASSERT_NE(model, nullptr);
+    C3DGraphWnd* view = model->Graph();
+    model->show();
+    frame->MdiArea().setActiveSubWindow(model);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QAction* shift = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (action->data().toInt() == main_cmd::ShiftMode)
+            shift = action;
+    ASSERT_NE(shift, nullptr);
+    shift->trigger();
+    ASSERT_TRUE(frame->Services().IsToolOn(IGraphFrameServices::Tool::Shift));
+    ASSERT_FALSE(frame->Services().IsToolOn(IGraphFrameServices::Tool::Zoom));
+    const auto drag = [&](QPoint from, QPoint by) {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(view, from + by * step / 6);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, from + by);
+    };
+
+    // Down over the middle of the shell facing the viewer: the model turns about its axis.
+    const auto w = view->View().Screen().Project(view->Geometry().Map(1000, 785));
+    ASSERT_TRUE(w.has_value());
+    const QPoint middle(int(w->x), int(view->height() - w->y));
+    const SceneView::Angles before = view->View().Current();
+    drag(middle, {0, 30});
+    const SceneView::Angles turned = view->View().Current();
+    EXPECT_TRUE(before.x != turned.x || before.y != turned.y || before.z != turned.z) << "the model turned";
+    EXPECT_FALSE(view->BandActive());
+
+    // Beside the model, above its top edge: nothing is grabbed, nothing turns, no band.
+    const QPoint beside(12, 8);
+    ASSERT_FALSE(ModelPicking::Pick(view->View(), view->Geometry(), beside.x(), beside.y()));
+    drag(beside, {90, 50});
+    EXPECT_FALSE(view->BandActive());
+    const SceneView::Angles after = view->View().Current();
+    EXPECT_TRUE(after.x == turned.x && after.y == turned.y && after.z == turned.z);
+    view->RepaintView();
+    const QImage image = view->grabFramebuffer();
+    image.save(RenderPath("location-model-vessel-shift-drag.png"));
+    // Beside the model the view is its background: no white outline anywhere the drag went.
+    int white = 0;
+    for (int y = beside.y(); y <= beside.y() + 50; ++y)
+        for (int x = beside.x(); x <= beside.x() + 90; ++x)
+            white += image.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_EQ(white, 0) << "a band's outline is drawn";
 }
 
 } // namespace
