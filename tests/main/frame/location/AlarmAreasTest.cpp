@@ -59,6 +59,38 @@ QAction* MenuAction(CMainFrame& frame, int id)
 class AlarmAreasTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(4, 4343)); }
+
+    // Location > Edit current location > the group's Details > Advanced > "Apply location
+    // criteria" ticked > the areas list (scripted by the caller); every dialog on the way is
+    // then closed with OK, or with Cancel.
+    void ToTheAreasList(CMainFrame& frame, bool confirm)
+    {
+        const auto close = [confirm](QDialog& d) {
+            return confirm ? DialogRunner::pressOk(d) : DialogRunner::pressCancel(d);
+        };
+        DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CLocOptionsDlg&>(d);
+            QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
+            if (!criteria->isChecked())
+                criteria->click();
+            dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
+            return close(dialog);
+        });
+        DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
+            static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
+            return close(d);
+        });
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+            QTreeWidget* list = dialog.GroupList();
+            list->setCurrentItem(list->topLevelItem(0));
+            dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
+            return close(dialog);
+        });
+        QAction* edit = FindAction(frame, "&Edit current location");
+        ASSERT_NE(edit, nullptr);
+        edit->trigger();
+    }
 };
 
 TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
@@ -158,28 +190,7 @@ TEST_F(AlarmAreasTest, AnAreaMadeInThePlatesAdvancedOptionsIsOfferedToANewAlarm)
         list.item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
         return DialogRunner::pressOk(d);
     });
-    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLocOptionsDlg&>(d);
-        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
-        if (!criteria->isChecked())
-            criteria->click();
-        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
-        return DialogRunner::pressOk(dialog);
-    });
-    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
-        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
-        return DialogRunner::pressOk(d);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        QTreeWidget* list = dialog.GroupList();
-        list->setCurrentItem(list->topLevelItem(0));
-        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
-        return DialogRunner::pressOk(dialog);
-    });
-    QAction* edit = FindAction(*frame, "&Edit current location");
-    ASSERT_NE(edit, nullptr);
-    edit->trigger();
+    ASSERT_NO_FATAL_FAILURE(ToTheAreasList(*frame, true));
     EXPECT_EQ(areaGroups, 0) << "no picture group to show the area on";
 
     // Alarm Manager > Add > "Use location area:" > the plate > Select.
@@ -371,28 +382,7 @@ TEST_F(AlarmAreasTest, TheNewAreasDialogOpensWhollyOnTheScreen)
         static_cast<DialogBase&>(d).item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
         d.reject();
     });
-    DialogRunner::ScopedScript advanced("CLocOptionsDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLocOptionsDlg&>(d);
-        QCheckBox* criteria = dialog.item<QCheckBox>(LocOptionsRules::IDC_CRITERIA);
-        if (!criteria->isChecked())
-            criteria->click();
-        dialog.item<QPushButton>(LocOptionsRules::IDC_AREAS)->click();
-        return DialogRunner::pressCancel(dialog);
-    });
-    DialogRunner::ScopedScript details("CPlaneSchemeDlg", [&](QDialog& d) {
-        static_cast<CPlaneSchemeDlg&>(d).item<QPushButton>(CPlaneSchemeDlg::IDC_ADVANCED)->click();
-        return DialogRunner::pressCancel(d);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        QTreeWidget* list = dialog.GroupList();
-        list->setCurrentItem(list->topLevelItem(0));
-        dialog.item<QPushButton>(CLinearLocSetupDlg::IDC_DETAILS)->click();
-        return DialogRunner::pressCancel(dialog);
-    });
-    QAction* edit = FindAction(*frame, "&Edit current location");
-    ASSERT_NE(edit, nullptr);
-    edit->trigger();
+    ASSERT_NO_FATAL_FAILURE(ToTheAreasList(*frame, false));
 
     ASSERT_FALSE(shown.isEmpty()) << "the new area's dialog showed";
     EXPECT_TRUE(screen.contains(shown)) << "dialog " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
