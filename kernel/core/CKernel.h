@@ -262,6 +262,8 @@ public:
     std::uint32_t H_GetChannelThresh(std::int32_t index) const;
     float H_GetChanneldBThresh(int index) const;
     void H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gainOffset);
+    // Puts back a threshold read before (H_GetChannelThresh, H_GetChanneldBThresh) exactly.
+    void H_RestoreChannelThresh(std::uint32_t index, std::uint32_t value, float dB);
     void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value);
     int H_IsAutoThreshold() const;
     void H_SetAutoThreshold(int on);

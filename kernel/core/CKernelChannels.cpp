@@ -497,6 +497,12 @@ void CKernel::H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gai
         hard->H_SetChannelThresh(dB, index, gainOffset);
 }
 
+void CKernel::H_RestoreChannelThresh(std::uint32_t index, std::uint32_t value, float dB)
+{
+    if (COrvaneHard* hard = GetHardPtr())
+        hard->H_RestoreChannelThresh(index, static_cast<std::int32_t>(value), dB);
+}
+
 void CKernel::H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value)
 {
     if (COrvaneHard* hard = GetHardPtr())

@@ -270,6 +270,10 @@ public:
     {
         m_channels.SetChannelThreshold(index, value);
     }
+    void H_RestoreChannelThresh(std::uint32_t index, std::int32_t value, float dB)
+    {
+        m_channels.H_RestoreChannelThresh(index, value, dB);
+    }
     void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value)
     {
         m_channels.H_UpdateOSCThres(index, input, value);

@@ -353,6 +353,21 @@ void ChannelSettings::SetChannelThreshold(std::uint32_t index, std::int32_t valu
     hard_.m_host.D_UpdateShowThresh(static_cast<int>(index + 1));
 }
 
+void ChannelSettings::H_RestoreChannelThresh(std::uint32_t index, std::int32_t value, float dB)
+{
+    const auto m = hard_.GetModule(index);
+    if (!m || (m->Cur().threshold == value && m->Cur().thresholdDb == dB))
+        return;
+    hard_.m_host.ChangeLiveRecords([&] {
+        m->Cur().threshold = value;
+        m->Cur().thresholdDb = dB;
+    });
+    if (hard_.m_running)
+        m->ApplySettings(false, true, hard_.m_sdoRecording != 0, false);
+    RefreshThreshold(index);
+    hard_.m_host.D_UpdateShowThresh(static_cast<int>(index + 1));
+}
+
 void ChannelSettings::H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value)
 {
     const auto m = hard_.GetModule(index);

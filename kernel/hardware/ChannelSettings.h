@@ -70,6 +70,10 @@ public:
     void H_SetChannelGain(std::int32_t gain, std::uint32_t index);
     void H_SetChannelThresh(float dB, std::uint32_t index, std::int32_t gainOffset);
     void SetChannelThreshold(std::uint32_t index, std::int32_t value);
+    // A threshold read before as its ADC value and its dB, put back as both: a dB value read
+    // back through the conversion truncates a unit away whenever it stands a hair below the
+    // units it was read from.
+    void H_RestoreChannelThresh(std::uint32_t index, std::int32_t value, float dB);
     void H_UpdateOSCThres(std::uint32_t index, std::uint32_t input, std::uint32_t value);
     std::uint32_t H_SetAutoThreshold(std::int32_t value);
     void H_GetAThParams(std::uint32_t* p1, std::uint32_t* p2, std::uint32_t* p3, std::uint32_t* p4, std::uint32_t* p5) const;

@@ -427,7 +427,8 @@ void CCalibrProcess::KeepChannelsBeforeNoiseTest()
     if (!beforeNoiseTest_.empty() || control_.SystemState() == 0)
         return;
     for (std::uint32_t c : members_)
-        beforeNoiseTest_.push_back({c, control_.ChannelGain(c), control_.ChannelThreshold(c)});
+        beforeNoiseTest_.push_back(
+            {c, control_.ChannelGain(c), control_.ChannelThresholdAdc(c), control_.ChannelThreshold(c)});
     keepFoundThreshold_ = false;
 }
 
@@ -436,18 +437,26 @@ void CCalibrProcess::KeepChannelsBeforeNoiseTest()
 void CCalibrProcess::PutBackChannels()
 {
     if (athSaved_) {
+        // The test's automatic threshold steps no threshold after its channels are back.
+        control_.SetAutoThreshold(0);
         control_.SetAThParams(savedAthParams_);
         athSaved_ = false;
     }
     if (beforeNoiseTest_.empty())
         return;
-    // The gain first: a threshold in dB is set on the channel's gain.
+    // The gain first: a threshold the test found, in dB, is set on the channel's own gain.
     for (const ChannelSetting& c : beforeNoiseTest_)
         control_.SetChannelGain(c.gain, c.channel);
     if (control_.SystemState() != 0)
         control_.SetUpAllGain();
-    for (const ChannelSetting& c : beforeNoiseTest_)
-        control_.SetChannelThreshold(keepFoundThreshold_ ? foundThreshold_ : c.thresholdDb, c.channel);
+    // The operator's own threshold goes back as it was read, ADC units and dB: converted back
+    // from its dB it would lose a unit whenever the dB stands a hair below those units.
+    for (const ChannelSetting& c : beforeNoiseTest_) {
+        if (keepFoundThreshold_)
+            control_.SetChannelThreshold(foundThreshold_, c.channel);
+        else
+            control_.RestoreChannelThreshold(c.thresholdAdc, c.thresholdDb, c.channel);
+    }
     beforeNoiseTest_.clear();
     keepFoundThreshold_ = false;
     avgGain_ = 0;

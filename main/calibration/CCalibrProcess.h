@@ -162,6 +162,7 @@ private:
     struct ChannelSetting {
         std::uint32_t channel = 0;
         std::uint32_t gain = 0;
+        std::uint32_t thresholdAdc = 0;
         float thresholdDb = 0;
     };
     std::vector<ChannelSetting> beforeNoiseTest_;

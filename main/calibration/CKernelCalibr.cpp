@@ -46,6 +46,16 @@ void CKernelCalibr::SetChannelThreshold(float dB, std::uint32_t channel)
     kernel_.H_SetChannelThresh(dB, channel, 0);
 }
 
+std::uint32_t CKernelCalibr::ChannelThresholdAdc(std::uint32_t channel) const
+{
+    return kernel_.H_GetChannelThresh(std::int32_t(channel));
+}
+
+void CKernelCalibr::RestoreChannelThreshold(std::uint32_t adc, float dB, std::uint32_t channel)
+{
+    kernel_.H_RestoreChannelThresh(channel, adc, dB);
+}
+
 void CKernelCalibr::SetAutoThreshold(int on) { kernel_.H_SetAutoThreshold(on); }
 
 void CKernelCalibr::GetAThParams(int p[5]) const { kernel_.H_GetAThParams(&p[0], &p[1], &p[2], &p[3], &p[4]); }

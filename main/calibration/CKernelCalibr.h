@@ -27,6 +27,8 @@ public:
     void SetUpAllGain() override;
     float ChannelThreshold(std::uint32_t channel) const override;
     void SetChannelThreshold(float dB, std::uint32_t channel) override;
+    std::uint32_t ChannelThresholdAdc(std::uint32_t channel) const override;
+    void RestoreChannelThreshold(std::uint32_t adc, float dB, std::uint32_t channel) override;
     void SetAutoThreshold(int on) override;
     void GetAThParams(int params[5]) const override;
     void SetAThParams(const int params[5]) override;

@@ -21,6 +21,9 @@ public:
     virtual void SetUpAllGain() = 0;
     virtual float ChannelThreshold(std::uint32_t channel) const = 0;
     virtual void SetChannelThreshold(float dB, std::uint32_t channel) = 0;
+    virtual std::uint32_t ChannelThresholdAdc(std::uint32_t channel) const = 0;
+    // A threshold read before, in ADC units and in dB, set back exactly as it was read.
+    virtual void RestoreChannelThreshold(std::uint32_t adc, float dB, std::uint32_t channel) = 0;
     virtual void SetAutoThreshold(int on) = 0;
     virtual void GetAThParams(int params[5]) const = 0;
     virtual void SetAThParams(const int params[5]) = 0;

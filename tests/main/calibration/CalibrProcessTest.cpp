@@ -344,9 +344,12 @@ TEST_F(CalibrProcessTest, ANoiseTestEndedEarlyPutsEachChannelsGainAndThresholdBa
         const std::size_t questions = prompt.count();
         kernel.noise[2] = {asked ? 46.0f : 26.0f, 1.1f};
         const std::map<std::uint32_t, std::uint32_t> gains{{0, 34}, {1, 36}, {2, 38}};
+        // The first channel's 46.06 dB stands a hair below its 33 units at 34 dB.
         const std::map<std::uint32_t, float> thresholds{{0, 46.06f}, {1, 40.5f}, {2, 44.25f}};
+        const std::map<std::uint32_t, std::uint32_t> adcThresholds{{0, 33}, {1, 21}, {2, 42}};
         control.gains = gains;
         control.thresholds = thresholds;
+        control.adcThresholds = adcThresholds;
         control.events.clear();
         settings.autoStartTest = 0;
         Build();
@@ -376,6 +379,8 @@ TEST_F(CalibrProcessTest, ANoiseTestEndedEarlyPutsEachChannelsGainAndThresholdBa
         EXPECT_EQ(control.gains, gains);
         for (const auto& [channel, dB] : thresholds)
             EXPECT_FLOAT_EQ(control.thresholds[channel], dB) << "channel " << channel;
+        EXPECT_EQ(control.adcThresholds, adcThresholds);
+        EXPECT_EQ(control.autoThreshold, 0);
         EXPECT_EQ(std::vector<int>(control.ath, control.ath + 5), (std::vector<int>{1, 2, 3, 4, 5}));
         // Without a question open the frame decides about the panel after the measurement's
         // stop (it keeps a noise test armed for the next one).
@@ -395,6 +400,32 @@ TEST_F(CalibrProcessTest, ANoiseTestEndedEarlyPutsEachChannelsGainAndThresholdBa
         process.reset();
         host.panel.clear();
     }
+}
+
+// A run closed while its noise test counts puts each channel back as it was, and the test's
+// automatic threshold steps no threshold any more.
+TEST_F(CalibrProcessTest, ARunClosedWhileItsNoiseTestCountsLeavesTheChannelsAsTheyWere)
+{
+    const std::map<std::uint32_t, std::uint32_t> gains{{0, 34}, {1, 36}, {2, 38}};
+    const std::map<std::uint32_t, float> thresholds{{0, 46.06f}, {1, 40.5f}, {2, 44.25f}};
+    const std::map<std::uint32_t, std::uint32_t> adcThresholds{{0, 33}, {1, 21}, {2, 42}};
+    control.gains = gains;
+    control.thresholds = thresholds;
+    control.adcThresholds = adcThresholds;
+    settings.autoStartTest = 0;
+    Build();
+    StartFromPanel();
+    for (int tick = 0; tick < 5; ++tick)
+        Tick();
+    ASSERT_EQ(control.autoThreshold, 1) << "the test's automatic threshold steps";
+    ASSERT_EQ(control.gains[0], 60u);
+    process.reset();
+    EXPECT_EQ(control.autoThreshold, 0);
+    EXPECT_EQ(control.gains, gains);
+    EXPECT_EQ(control.adcThresholds, adcThresholds);
+    for (const auto& [channel, dB] : thresholds)
+        EXPECT_FLOAT_EQ(control.thresholds[channel], dB) << "channel " << channel;
+    EXPECT_EQ(std::vector<int>(control.ath, control.ath + 5), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 // A passed test that ends its run leaves the threshold it found, on the members' own gains.

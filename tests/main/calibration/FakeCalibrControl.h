@@ -2,6 +2,7 @@
 
 #include "main/calibration/ICalibrControl.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@ public:
         for (std::uint32_t c = 0; c < channels; ++c) {
             gains[c] = 40;
             thresholds[c] = 30.0f;
+            adcThresholds[c] = AdcOf(30.0f, 40);
         }
     }
     std::uint32_t SystemState() const override { return state; }
@@ -30,7 +32,23 @@ public:
     }
     void SetUpAllGain() override {}
     float ChannelThreshold(std::uint32_t c) const override { return thresholds.at(c); }
-    void SetChannelThreshold(float dB, std::uint32_t c) override { thresholds[c] = dB; }
+    void SetChannelThreshold(float dB, std::uint32_t c) override
+    {
+        thresholds[c] = dB;
+        adcThresholds[c] = AdcOf(dB, gains.at(c));
+    }
+    std::uint32_t ChannelThresholdAdc(std::uint32_t c) const override { return adcThresholds.at(c); }
+    void RestoreChannelThreshold(std::uint32_t adc, float dB, std::uint32_t c) override
+    {
+        adcThresholds[c] = adc;
+        thresholds[c] = dB;
+    }
+    // The kernel's conversion of a dB threshold at a gain into ADC units, truncated, for
+    // modules of a 305.18 uV step and a Din of 1000.
+    static std::uint32_t AdcOf(float dB, std::uint32_t gain)
+    {
+        return std::uint32_t(std::trunc(std::pow(10.0, (double(dB) + gain) / 20.0) / 305.17578125));
+    }
     void SetAutoThreshold(int on) override { autoThreshold = on; }
     void GetAThParams(int p[5]) const override
     {
@@ -75,6 +93,7 @@ public:
     std::uint16_t type = 1;
     std::map<std::uint32_t, std::uint32_t> gains, amplitudes;
     std::map<std::uint32_t, float> thresholds;
+    std::map<std::uint32_t, std::uint32_t> adcThresholds;
     int autoThreshold = 0;
     int ath[5] = {1, 2, 3, 4, 5};
     std::set<std::uint32_t> calibrators;

@@ -154,18 +154,21 @@ protected:
         CalibrConfig scheme;
         scheme.channels = channels;
         scheme.settings = settings;
-        const std::int32_t newProfile = 1;
+        const std::int32_t newProfile = schemeProfile.empty() ? 0 : 1;
         std::memcpy(scheme.settings.data() + 656, &newProfile, sizeof newProfile);
         const std::int32_t runOn = packRunOn ? 1 : 0;
         std::memcpy(scheme.settings.data() + 20, &runOn, sizeof runOn);
         scheme.lists[0] = emitters;
         scheme.lists[1] = emitters; // every listed module's calibrator emits
-        scheme.testingProfile = kTestingProfile;
+        scheme.testingProfile = schemeProfile;
         std::memcpy(scheme.settings.data() + 716, panel.data(), panel.size());
         const fs::path clb = dir / "vessel.clb";
         EXPECT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
         return clb;
     }
+
+    // The scheme's testing profile; empty: the run stays on the profile in use.
+    std::string schemeProfile = kTestingProfile;
 
     // The name of the hardware profile in use.
     static std::string CurrentProfile(CKernel& kernel)
@@ -737,6 +740,124 @@ TEST_F(CalibrationPanelTest, ANoiseTestEndedByTheMeasurementsLimitUnderItsQuesti
         SaveRendering(*bar, RenderPath("calibr_panel_after_noise_limit.png"));
     SaveRendering(*frame, RenderPath("calibr_frame_after_noise_limit.png"));
 }
+
+// How a noise test run of the panel ends, while the modules go on measuring.
+struct NoiseTestEnding {
+    const char* name;
+    // Cancel at the test's question; otherwise the panel's Stop while the test counts.
+    bool cancelAtQuestion;
+    // The scheme switches to a testing profile of its own for the run.
+    bool testingProfile;
+};
+
+void PrintTo(const NoiseTestEnding& ending, std::ostream* out) { *out << ending.name; }
+
+// Each channel as the operator's channel settings show it.
+struct ChannelAsShown {
+    std::uint32_t gain = 0;
+    std::uint32_t thresholdAdc = 0;
+    float thresholdDb = 0;
+    double shownDb = 0;
+    bool operator==(const ChannelAsShown&) const = default;
+};
+
+ChannelAsShown ShownChannel(const CKernel& kernel, std::uint32_t c)
+{
+    ChannelAsShown s;
+    s.gain = kernel.H_GetChannelGain(c);
+    s.thresholdAdc = kernel.H_GetChannelThresh(std::int32_t(c));
+    s.thresholdDb = kernel.H_GetChanneldBThresh(int(c));
+    s.shownDb = kernel.Calc_Amp_dB(s.thresholdAdc, c, 0, 0);
+    return s;
+}
+
+std::string Describe(const ChannelAsShown& s)
+{
+    return plat::format("gain %u, threshold %u ADC / %.4f dB (shown %.2f dB)", s.gain, s.thresholdAdc,
+                        double(s.thresholdDb), s.shownDb);
+}
+
+// The channels at the operator's own threshold, 33 ADC units, whose stored dB (46.06) reads
+// back a hair below 33 units at the channels' gain; the noise test ended while the modules
+// measure on, its automatic threshold stepping every averaged record until it is switched
+// off. Once the run has ended, however it ended, and several records later, every channel
+// has exactly its own gain and threshold again, in ADC units and in dB.
+class CalibrationPanelNoiseEndingTest : public CalibrationPanelTest,
+                                        public ::testing::WithParamInterface<NoiseTestEnding> {};
+
+TEST_P(CalibrationPanelNoiseEndingTest, ANoiseTestEndedWhileMeasuringLeavesEveryChannelExactlyAsItWas)
+{
+    const NoiseTestEnding& ending = GetParam();
+    if (!ending.testingProfile)
+        schemeProfile.clear();
+    {
+        HeldPrompt operatorBoxes(prompt);
+        ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
+        CKernel& kernel = program->Kernel();
+        host->OpenCalibrFile(WriteScheme({}, false, [&](TAG_CLB_SETTINGS& s) {
+                                 s.noiseTestOn = 1;
+                                 s.noiseDuration = ending.cancelAtQuestion ? 3 : 60;
+                                 s.noiseCountedTime = 2;
+                                 s.aslCheckOn = 1;
+                                 s.aslMinOn = s.aslMaxOn = 0;
+                                 s.aslDeltaOn = 1;
+                                 s.aslDelta = 3;
+                                 s.threeSigmaOn = s.chauvenetOn = 0;
+                                 s.stdCheckOn = 0;
+                                 s.autoStartTest = 0;
+                             }),
+                             0);
+        CCalibrProcess* run = Run();
+        ASSERT_NE(run, nullptr) << Questions();
+        ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+        ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+        std::vector<ChannelAsShown> before;
+        for (std::uint32_t c = 0; c < kChannels; ++c) {
+            before.push_back(ShownChannel(kernel, c));
+            ASSERT_EQ(before.back().thresholdAdc, 33u) << Describe(before.back());
+        }
+        emu::HitOptions noisy = HitsOnEveryChannel(kChannels, 20, 5);
+        noisy.averagePeriodMs = 250;
+        noisy.noiseLevels = {20, 20, 20, 200};
+        emulator->startHits(noisy);
+
+        HeldPrompt::Hold verdict;
+        verdict.prefix = "Suspicious signal level obtained";
+        verdict.released = [] { return true; };
+        verdict.answer = plat::IDCANCEL;
+        operatorBoxes.Add(verdict);
+        Click(*frame, main_cmd::CalibrNoiseTest);
+        Click(*frame, main_cmd::CalibrStart);
+        // The test runs on its own gain, its automatic threshold stepping.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return kernel.H_GetChannelGain(0) == run->ClbSettingsOf().noiseTestGain &&
+                       kernel.H_GetChannelThresh(3) != before[3].thresholdAdc && run->Run().seconds > 1;
+            },
+            kTimeoutMs))
+            << Questions();
+        if (!ending.cancelAtQuestion)
+            Click(*frame, main_cmd::CalibrStop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, kTimeoutMs)) << run->Caption();
+        ASSERT_EQ(kernel.GetSystemState(), 1u) << "the modules measure on";
+        // Several averaged records after the run's end.
+        QTest::qWait(2000);
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            EXPECT_EQ(ShownChannel(kernel, c), before[c])
+                << "channel " << c + 1 << ": " << Describe(ShownChannel(kernel, c)) << ", was "
+                << Describe(before[c]);
+        EXPECT_EQ(Questions().find("Suspicious signal level obtained") != std::string::npos, ending.cancelAtQuestion)
+            << Questions();
+        emulator->stopHits();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, CalibrationPanelNoiseEndingTest,
+                         ::testing::Values(NoiseTestEnding{"CancelAtTheQuestion", true, false},
+                                           NoiseTestEnding{"StopWhileTheTestCounts", false, false},
+                                           NoiseTestEnding{"CancelAtTheQuestionOnATestingProfile", true, true},
+                                           NoiseTestEnding{"StopWhileTheTestCountsOnATestingProfile", false, true}),
+                         [](const ::testing::TestParamInfo<NoiseTestEnding>& info) { return std::string(info.param.name); });
 
 // The names in the results table's header row.
 std::vector<std::string> ResultColumns(CCalibrWnd& results)
