@@ -5,6 +5,7 @@
 // time over the reading's; the goal is at most 3.
 #include "tools/locate-file/lib/LocateFile.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/TagEvDataOut.h"
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
@@ -135,7 +136,7 @@ double LoadSeconds(const Recording& r)
     kernel.GetDataManPtr()->ResizeArrays();
     kernel.m_bResultOnlyK = 1;
     kernel.m_bLoading = 1;
-    std::vector<std::string> markers;
+    CMarkerTexts markers;
     const auto begin = std::chrono::steady_clock::now();
     const int loaded = kernel.D_LoadData(&data, 0, 0, &markers, measurement.locContentFlags);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

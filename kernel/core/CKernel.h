@@ -32,6 +32,7 @@ struct TAGClbModInfo;
 struct TAG_EV_DATA_OUT;
 struct TAG_EV_AVG_OUT;
 struct TAG_ALARM;
+class CMarkerTexts;
 struct TAGPreFilterData;
 
 namespace plat {
@@ -417,7 +418,7 @@ public:
     // Replays the file from its position: `location` nonzero feeds the location and
     // post-processing windows too; `resume` continues where the last reading stopped; marker
     // texts found go into `markerTexts`; `contentFlags` tell which stored coordinates stay.
-    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+    int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t contentFlags);
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags);
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags);

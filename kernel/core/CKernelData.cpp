@@ -528,7 +528,7 @@ int CKernel::D_IsUnsavedSDO() const
     return exports_ ? exports_->D_IsUnsavedSDO() : 0;
 }
 
-int CKernel::D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+int CKernel::D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                         std::uint32_t contentFlags)
 {
     return exports_ && file != nullptr ? exports_->D_LoadData(file, location, resume, markerTexts, contentFlags) : 0;

@@ -38,6 +38,7 @@ class IDataKernel;
 class IDeviceRecordSink;
 class IGatewaySource;
 class IRecordDecoder;
+class CMarkerTexts;
 class IStreamFile;
 namespace plat {
 class IClock;
@@ -371,7 +372,7 @@ public:
     // the hits also go to the location manager; resume: go on where a paused replay stopped;
     // markerTexts: the main program's marker texts that the file's marker records fill (may
     // be null); coordFlags: which stored coordinates the hits keep (0 none, 3 all, else X and Y).
-    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+    int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t coordFlags)
     {
         return replayLoader_.D_LoadData(file, location, resume, markerTexts, coordFlags);

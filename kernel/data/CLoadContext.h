@@ -18,6 +18,7 @@ class BinaryFile;
 class CDataMan;
 class IDataHardware;
 class IDataKernel;
+class CMarkerTexts;
 struct TAG_EV_DATA_OUT;
 namespace plat {
 class IClock;
@@ -42,7 +43,7 @@ public:
         bool avgClock = false;
         bool averagesSeen = false; // an averaged record was replayed
         std::uint32_t coordFlags = 0;
-        std::vector<std::string>* markerTexts = nullptr;
+        CMarkerTexts* markerTexts = nullptr;
         std::unique_ptr<CReplayPacer> pacer;
     };
 

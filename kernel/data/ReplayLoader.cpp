@@ -2,6 +2,7 @@
 // notifications as live data, interval by interval.
 #include "kernel/data/ReplayLoader.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/RoundToInt.h"
 #include "kernel/data/AeTimeMath.h"
 #include "kernel/data/CDataMan.h"
@@ -55,7 +56,7 @@ void AddToInterval(ChannelAccumulator& acc, const CLoadContext::KernelOptions& o
 } // namespace
 
 int ReplayLoader::D_LoadData(BinaryFile* file, int location, int resume,
-                         std::vector<std::string>* markerTexts, std::uint32_t coordFlags)
+                         CMarkerTexts* markerTexts, std::uint32_t coordFlags)
 {
     return ctx_.Run(file, coordFlags, [&](Pass& pass) {
         if (!sizeReplayArrays())
@@ -395,8 +396,7 @@ ReplayLoader::RecordResult ReplayLoader::replayMarkerText(Pass& pass, const Reco
     if (!pass.markerTexts || marker.value >= pass.markerTexts->size())
         return RecordResult::Skipped;
     const std::size_t length = ::strnlen(marker.text, sizeof marker.text);
-    (*pass.markerTexts)[marker.value] =
-        plat::toUtf8(plat::Cp1251::toUtf16(std::string_view(marker.text, length)));
+    pass.markerTexts->Set(marker.value, plat::toUtf8(plat::Cp1251::toUtf16(std::string_view(marker.text, length))));
     return RecordResult::Done;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CMarkerTexts;
 class BinaryFile;
 class CDataMan;
 
@@ -23,7 +24,7 @@ public:
     // location: the hits also go to the location manager; resume: go on where a paused replay
     // stopped; markerTexts: the main program's marker texts that the file's marker records
     // fill (may be null); coordFlags: which stored coordinates the hits keep.
-    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+    int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t coordFlags);
     // The file's hits and records for location alone, announced to the location manager
     // interval by interval as the replay announces them, so that a file located again gives

@@ -22,6 +22,7 @@ class IDataHardware;
 class IDeviceRecordSink;
 class IGatewaySource;
 
+class CMarkerTexts;
 namespace plat {
 class ISoundPlayer;
 class RecordingSoundPlayer;
@@ -166,7 +167,7 @@ public:
     void D_StopSDO() override;
     int D_IsUnsavedData() const override;
     int D_IsUnsavedSDO() const override;
-    int D_LoadData(BinaryFile* file, int location, int resume, std::vector<std::string>* markerTexts,
+    int D_LoadData(BinaryFile* file, int location, int resume, CMarkerTexts* markerTexts,
                    std::uint32_t contentFlags) override;
     int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) override;
     int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) override;

@@ -337,7 +337,7 @@ int CKernelDataLink::D_WriteEvData(BinaryFile* file) { return dataMan_->D_WriteE
 // The location switch says whether the hits go on to location; the content flags which
 // stored coordinates the hits keep.
 int CKernelDataLink::D_LoadData(BinaryFile* file, int location, int resume,
-                                std::vector<std::string>* markerTexts, std::uint32_t contentFlags)
+                                CMarkerTexts* markerTexts, std::uint32_t contentFlags)
 {
     return dataMan_->D_LoadData(file, location, resume, markerTexts, contentFlags);
 }

@@ -10,6 +10,7 @@
 class BinaryFile;
 // Records whose layout the acquisition decoding, the alarms and the replay own.
 struct TAG_EV_DATA_OUT;
+class CMarkerTexts;
 struct TAG_ALARM;
 struct TAGPreFilterData;
 
@@ -118,7 +119,7 @@ public:
     virtual int D_IsUnsavedData() const = 0;
     virtual int D_IsUnsavedSDO() const = 0;
     virtual int D_LoadData(BinaryFile* file, int location, int resume,
-                           std::vector<std::string>* markerTexts, std::uint32_t contentFlags) = 0;
+                           CMarkerTexts* markerTexts, std::uint32_t contentFlags) = 0;
     virtual int D_UpdatePostWndMassiv(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int D_LoadLocalData(BinaryFile* file, std::uint32_t contentFlags) = 0;
     virtual int H_ReadDataOnPosition(BinaryFile* file, TAG_EV_DATA_OUT* record) = 0;

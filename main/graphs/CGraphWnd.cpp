@@ -541,12 +541,13 @@ void CGraphWnd::AddTimeMarker(double t)
     const auto x = static_cast<std::uint32_t>(RoundToInt(t / factor));
     // Markers come in whole seconds, an alarm's at every hit it fires on: a second that has
     // its line already gains nothing to draw, and repainting the whole graph for it would
-    // take the user-interface thread from the data.
-    // Markers come in time order, so the last line is the one to look at first.
-    if ((!m_timeMarkers.empty() && m_timeMarkers.back() == x) ||
-        std::find(m_timeMarkers.begin(), m_timeMarkers.end(), x) != m_timeMarkers.end())
+    // take the user-interface thread from the data. The lines are kept in time order, so
+    // that a marker finds its second without looking at every line of a long measurement;
+    // markers come in time order, so the new line is nearly always the last.
+    const auto place = std::lower_bound(m_timeMarkers.begin(), m_timeMarkers.end(), x);
+    if (place != m_timeMarkers.end() && *place == x)
         return;
-    m_timeMarkers.push_back(x);
+    m_timeMarkers.insert(place, x);
     Invalidate();
 }
 

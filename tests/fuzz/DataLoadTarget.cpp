@@ -3,6 +3,7 @@
 #include "FuzzInputFile.h"
 #include "HeadlessKernel.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/TagEvDataOut.h"
 #include "kernel/core/CKernel.h"
 #include "platform/BinaryFile.h"
@@ -53,7 +54,9 @@ int DataLoad(const std::uint8_t* data, std::size_t size)
     const std::uint32_t coordFlags = (options >> 6) & 3;
     try {
         BinaryFile file(path, BinaryFile::Mode::Read);
-        std::vector<std::string> markers(4);
+        CMarkerTexts markers;
+        for (int n = 0; n < 4; ++n)
+            markers.AddEmpty();
         kernel.m_bLoading = 1;
         kernel.D_LoadData(&file, location, 0, &markers, coordFlags);
         kernel.m_bLoading = 0;

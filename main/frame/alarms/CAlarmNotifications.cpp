@@ -106,8 +106,8 @@ void CAlarmNotifications::OnAlarmMarker(const std::uint32_t* words)
     markers_.AddTimeMarker(kernel_.H_InsertTimeMarker(static_cast<std::uint32_t>(marker)));
     ComposeMarkerText(words[0], words + 2, pairCount);
     kernel_.H_InsertMarkerText(text_, static_cast<std::uint32_t>(marker));
-    // The list keeps a copy of its own size; the buffer stays for the next marker.
-    markers_.SetMarkerText(marker, std::string(text_));
+    // The list copies the text; the buffer stays for the next marker.
+    markers_.SetMarkerText(marker, text_);
 }
 
 void CAlarmNotifications::OnPicture(const std::uint32_t* words)

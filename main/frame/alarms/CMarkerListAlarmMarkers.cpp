@@ -2,7 +2,6 @@
 
 #include "main/frame/measurement/CMarkerList.h"
 
-#include <utility>
 
 std::size_t CMarkerListAlarmMarkers::MarkerTextCount() const
 {
@@ -14,8 +13,7 @@ void CMarkerListAlarmMarkers::AddTimeMarker(std::int32_t seconds)
     markers_.AddTimeMarker(seconds);
 }
 
-void CMarkerListAlarmMarkers::SetMarkerText(std::size_t marker, std::string textUtf8)
+void CMarkerListAlarmMarkers::SetMarkerText(std::size_t marker, std::string_view textUtf8)
 {
-    if (marker < markers_.Texts().size())
-        markers_.Texts()[marker] = std::move(textUtf8);
+    markers_.Texts().Set(marker, textUtf8);
 }

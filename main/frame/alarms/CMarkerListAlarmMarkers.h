@@ -12,7 +12,7 @@ public:
 
     std::size_t MarkerTextCount() const override;
     void AddTimeMarker(std::int32_t seconds) override;
-    void SetMarkerText(std::size_t marker, std::string textUtf8) override;
+    void SetMarkerText(std::size_t marker, std::string_view textUtf8) override;
 
 private:
     CMarkerList& markers_;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // The frame's time markers as the alarm markers use them.
 class IAlarmMarkers {
@@ -13,6 +13,7 @@ public:
     virtual std::size_t MarkerTextCount() const = 0;
     // Adds a marker at the time to the time windows and appends an empty text for it.
     virtual void AddTimeMarker(std::int32_t seconds) = 0;
-    // The text is taken over: an alarm may fire on every hit, and a copy would cost each marker.
-    virtual void SetMarkerText(std::size_t marker, std::string textUtf8) = 0;
+    // The list copies the text into storage of its own; a number beyond its last marker names
+    // none and changes nothing.
+    virtual void SetMarkerText(std::size_t marker, std::string_view textUtf8) = 0;
 };

@@ -92,6 +92,10 @@ int FrameDataFiles::LoadLocData(int reloadAll)
 
 int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRecord)
 {
+    // The reading brings the file's time markers to the windows again, each with a new empty
+    // text: the texts the list held stay, set aside meanwhile and put back however it ends.
+    CMarkerTexts kept;
+    bool setAside = false;
     try {
         BinaryFile file(name, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
@@ -102,15 +106,15 @@ int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRec
         const WaitCursor wait;
         if (feedsLocationWindows)
             feedsLocationWindows();
-        // The reading brings the file's time markers to the windows again, each with a new
-        // empty text: the texts the list held stay.
-        const std::vector<std::string> texts = m_measurement.Markers().Texts();
+        kept = std::move(m_measurement.Markers().Texts());
+        setAside = true;
         m_measurement.ClearWindowMarkers();
         // A file is being read, not acquired: the windows take its records as such.
         m_kernel.m_bLoading = 1;
         const int read = m_kernel.D_LoadLocalData(&file, head.measHeader.locContentFlags);
         m_kernel.m_bLoading = 0;
-        m_measurement.Markers().Texts() = texts;
+        m_measurement.Markers().Texts() = std::move(kept);
+        setAside = false;
         if (read == 0)
             return 0;
         if (refreshBars)
@@ -118,6 +122,8 @@ int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRec
         return 1;
     } catch (const FileError& error) {
         m_kernel.m_bLoading = 0;
+        if (setAside)
+            m_measurement.Markers().Texts() = std::move(kept);
         ShowFileError(name, error);
         return 0;
     }

@@ -372,7 +372,14 @@ void MainFrameHost::WireLocation()
         Qt::QueuedConnection);
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->loadLocData = [this](int gate) { return m_dataFiles->LoadLocData(gate); };
-    m_location->markerTexts = [this] { return m_measurement->Markers().Texts(); };
+    m_location->markerTexts = [this] {
+        const CMarkerTexts& texts = m_measurement->Markers().Texts();
+        std::vector<std::string> copy;
+        copy.reserve(texts.size());
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            copy.emplace_back(texts.At(n));
+        return copy;
+    };
     m_location->loadedDataFile = [this] {
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };

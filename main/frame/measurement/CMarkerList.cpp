@@ -7,7 +7,7 @@ CMarkerList::CMarkerList(IMarkerHost& host) : host_(host) {}
 void CMarkerList::AddTimeMarker(std::int32_t seconds)
 {
     host_.AddTimeMarkerToWindows(seconds);
-    texts_.emplace_back();
+    texts_.AddEmpty();
 }
 
 void CMarkerList::OnInsertMarker()
@@ -18,7 +18,8 @@ void CMarkerList::OnInsertMarker()
     const auto text = host_.AskMarkerText(seconds);
     if (text && !text->empty())
         host_.InsertMarkerText(*text, n);
-    texts_[n] = text.value_or(std::string());
+    if (text)
+        texts_.Set(n, *text);
 }
 
 void CMarkerList::InsertMarkerText(const std::string& textUtf8)
@@ -28,10 +29,10 @@ void CMarkerList::InsertMarkerText(const std::string& textUtf8)
     const auto n = static_cast<std::uint32_t>(texts_.size());
     AddTimeMarker(host_.InsertTimeMarker(n));
     host_.InsertMarkerText(textUtf8, n);
-    texts_[n] = textUtf8;
+    texts_.Set(n, textUtf8);
 }
 
 std::string CMarkerList::GetMarkerText(std::size_t n) const
 {
-    return n < texts_.size() ? texts_[n] : std::string();
+    return std::string(texts_.At(n));
 }

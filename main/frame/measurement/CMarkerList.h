@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/CMarkerTexts.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class IMarkerHost;
 
@@ -23,13 +24,14 @@ public:
     std::string GetMarkerText(std::size_t n) const;
     std::size_t Count() const { return texts_.size(); }
     void Clear() { texts_.clear(); }
-    std::vector<std::string>& Texts() { return texts_; }
+    CMarkerTexts& Texts() { return texts_; }
+    const CMarkerTexts& Texts() const { return texts_; }
 
     bool ShowTimeMarkers() const { return show_; }
     void ToggleShowTimeMarkers() { show_ = !show_; }
 
 private:
     IMarkerHost& host_;
-    std::vector<std::string> texts_;
+    CMarkerTexts texts_;
     bool show_ = true;
 };

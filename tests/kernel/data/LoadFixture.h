@@ -3,6 +3,7 @@
 #include "DataManFixture.h"
 #include "LoadFakes.h"
 #include "TempDir.h"
+#include "common/CMarkerTexts.h"
 
 #include "kernel/data/CDataMan.h"
 #include "platform/BinaryFile.h"
@@ -65,7 +66,7 @@ protected:
         return *files.back();
     }
 
-    int Load(BinaryFile& file, int location = 0, std::vector<std::string>* markers = nullptr,
+    int Load(BinaryFile& file, int location = 0, CMarkerTexts* markers = nullptr,
              std::uint32_t coordFlags = 3)
     {
         return dm->D_LoadData(&file, location, 0, markers, coordFlags);

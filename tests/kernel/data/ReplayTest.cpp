@@ -2,6 +2,7 @@
 // or by averaged records, the replay history, pacing, markers, pausing, and files that lie.
 #include "LoadFixture.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/NoValue.h"
 #include "kernel/data/DataManCodes.h"
 
@@ -260,9 +261,14 @@ TEST_F(ReplayTest, MarkerTextsBeyondTheArrayAreIgnored)
     s.Add(KIND_MARKER_TEXT, marker(0xFFFFFFFF, "far beyond"));
     TAG_TIME_MARKER_OUT time{kStart + 90, 0, 7};
     s.Add(KIND_TIME_MARKER, time);
-    std::vector<std::string> texts(3);
+    CMarkerTexts texts;
+    for (int n = 0; n < 3; ++n)
+        texts.AddEmpty();
     ASSERT_EQ(Load(OpenStream(s), 0, &texts), 1);
-    EXPECT_EQ(texts, (std::vector<std::string>{"first", std::string(68, 'z'), "\u0410\u0431"}));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts.At(0), "first");
+    EXPECT_EQ(texts.At(1), std::string(68, 'z'));
+    EXPECT_EQ(texts.At(2), "\u0410\u0431");
     EXPECT_EQ(kernel.markers, (std::vector<std::int32_t>{90}));
     EXPECT_EQ(dm->LoadSkipped(), 2u);
     // Without an array every text is ignored.

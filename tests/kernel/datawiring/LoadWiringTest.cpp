@@ -2,6 +2,7 @@
 // exports: the loaders reach the kernel object and the hardware model through the data link.
 #include "WiringFixture.h"
 
+#include "common/CMarkerTexts.h"
 #include "kernel/data/DataManCodes.h"
 
 #include <map>
@@ -86,7 +87,7 @@ TEST_F(LoadWiringTest, ADataFileOfTheKernelsStreamReplaysTheSameHitsIntoTheStora
     reader.seek(kHeaderBytes);
     kernel->m_bLoading = 1;
     const std::size_t stopsBefore = NoticesOf(KN_STOPLOC).size();
-    std::vector<std::string> markers;
+    CMarkerTexts markers;
     ASSERT_EQ(kernel->D_LoadData(&reader, 1, 0, &markers, 0), 1);
 
     ExpectSameHits(replayed[0], kept.at(0));

@@ -6,6 +6,7 @@
 
 #include "TempDir.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/NoValue.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelServices.h"
@@ -236,7 +237,7 @@ struct ReplayRig {
         dm->D_StartTime(kStart);
     }
     // Replays the data file at path from behind its head; D_LoadData's answer.
-    int Replay(const std::filesystem::path& path, bool location, std::vector<std::string>* markers)
+    int Replay(const std::filesystem::path& path, bool location, CMarkerTexts* markers)
     {
         BinaryFile file(path, BinaryFile::Mode::Read);
         file.seek(kHeadBytes);
@@ -260,7 +261,9 @@ std::uint64_t ReplayChecksum(IDataHardware& hardware, const StreamBuilder& strea
     WriteDataFile(stream, path);
     ReplayRig rig(hardware, mode.history);
     CDataMan& dm = *rig.dm;
-    std::vector<std::string> markers(4);
+    CMarkerTexts markers;
+    for (int n = 0; n < 4; ++n)
+        markers.AddEmpty();
     EXPECT_EQ(rig.Replay(path, mode.location, &markers), 1);
 
     Checksum sum;

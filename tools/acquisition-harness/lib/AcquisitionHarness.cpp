@@ -1,5 +1,6 @@
 #include "tools/acquisition-harness/lib/AcquisitionHarness.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoWave.h"
 #include "common/TagSdoHdr.h"
@@ -231,7 +232,7 @@ public:
         replaying_ = true;
         kernel_->m_nReadSpeed = kFastestSpeed;
         kernel_->m_bLoading = 1;
-        std::vector<std::string> markers;
+        CMarkerTexts markers;
         // Located hits go to the storages, whose content each replayed interval hands over.
         report_.loaded = kernel_->D_LoadData(&reader, 1, 0, &markers, 0) == 1;
         kernel_->m_bLoading = 0;

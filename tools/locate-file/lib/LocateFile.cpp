@@ -1,5 +1,6 @@
 #include "tools/locate-file/lib/LocateFile.h"
 
+#include "common/CMarkerTexts.h"
 #include "common/CMsgMan.h"
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
@@ -263,7 +264,7 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     // Read whole, as the main window reads a file for its result only: no interval waits for
     // the recording's own time, so the run lasts as long as the groups take to locate it.
     kernel.m_bResultOnlyK = 1;
-    std::vector<std::string> markers;
+    CMarkerTexts markers;
     const int loaded = kernel.D_LoadData(&data, 1, 0, &markers, measurement.locContentFlags);
     kernel.m_bLoading = 0;
     kernel.SetNotifyWnd(0, WM_KERNEL_NOTIFY);

@@ -96,7 +96,7 @@ public:
         times.push_back(seconds);
         texts.emplace_back();
     }
-    void SetMarkerText(std::size_t marker, std::string text) override { texts.at(marker) = std::move(text); }
+    void SetMarkerText(std::size_t marker, std::string_view text) override { texts.at(marker) = std::string(text); }
 };
 
 // A location manager with groups and areas, picture actions recorded.

@@ -1,11 +1,16 @@
 // A whole session as a new operator runs it: New Measurement, Start, five seconds of hits
 // from the modules, a time marker, Stop, File Open of the written file and its replay to the
 // end. The graph windows then hold the hits the file holds, the marker is shown, and no
-// dialog is left open.
+// dialog is left open. The markers' texts are the file's after the replay, stay when a
+// location opened reads the file again, and New Measurement clears them.
 #include "OperatorTest.h"
 
+#include "LinearSchemeFiles.h"
 #include "common/TagMeasHeader.h"
 #include "main/datafiles/CFileImageView.h"
+#include "main/frame/app/FrameAlarms.h"
+#include "main/frame/app/FrameLocation.h"
+#include "main/frame/measurement/CMarkerList.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CAxisWnd.h"
@@ -20,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +142,53 @@ TEST_F(OperatorSessionTest, MeasureMarkStopOpenAndReplay)
     Trigger(main_cmd::TimeMarkers);
     EXPECT_TRUE(Checked(main_cmd::TimeMarkers));
     EXPECT_EQ(drawn(), withMarker);
+}
+
+TEST_F(OperatorSessionTest, MarkerTextsComeBackFromTheReviewedFileAndANewMeasurementClearsThem)
+{
+    CKernel& kernel = program->Kernel();
+    const CMarkerList& markers = host->Alarms()->Markers();
+    ASSERT_NO_FATAL_FAILURE(Prepare("Marked.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    StartHits(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 20; }, kTimeoutMs));
+    const std::vector<std::string> typed = {"Valve opened", "", "Pump stopped"};
+    for (const std::string& text : typed)
+        ASSERT_TRUE(InsertMarker(text.c_str()));
+    emulator->stopHits();
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    ASSERT_EQ(markers.Count(), typed.size());
+
+    const std::filesystem::path file = DataFolder() / "Marked.qrd";
+    ASSERT_EQ(RecordsInFile(file, {6}), typed.size()) << "the time markers";
+    ASSERT_EQ(RecordsInFile(file, {7}), 2u) << "the texts typed";
+    chooser.picks = {file};
+    ASSERT_TRUE(WhileShown(
+        "CFileHeaderDlg", [](QWidget& window) { DialogRunner::pressOk(static_cast<QDialog&>(window)); },
+        [&] { Trigger(main_cmd::DataOpen); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0 && kernel.m_bDataLoaded == 1; }, kTimeoutMs));
+    ASSERT_EQ(markers.Count(), typed.size()) << "the file's markers, each once";
+    for (std::size_t n = 0; n < typed.size(); ++n)
+        EXPECT_EQ(markers.GetMarkerText(n), typed[n]) << n;
+
+    // A location opened on the reviewed file reads it again for the location's windows.
+    const std::filesystem::path lfg = DataFolder() / "plate.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::PlateGroup()});
+    host->Location()->OpenLocFile(lfg, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bLoading == 0; }, kTimeoutMs));
+    ASSERT_EQ(markers.Count(), typed.size()) << "the markers the file was read with, each once";
+    for (std::size_t n = 0; n < typed.size(); ++n)
+        EXPECT_EQ(markers.GetMarkerText(n), typed[n]) << n;
+
+    ASSERT_NO_FATAL_FAILURE(Prepare("Next.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    EXPECT_EQ(markers.Count(), 0u);
+    EXPECT_EQ(markers.GetMarkerText(0), "");
+    for (CMyWnd* window : frame->Windows())
+        if (auto* graph = qobject_cast<CGraphFrameWnd*>(window); graph != nullptr && graph->Graph() != nullptr)
+            EXPECT_TRUE(graph->Graph()->TimeMarkers().empty());
 }
 
 } // namespace
