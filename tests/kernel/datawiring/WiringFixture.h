@@ -170,6 +170,9 @@ protected:
         prompt.Release();
         // The data manager stops its thread and the driver first.
         kernel.reset();
+        // Then the UI thread, which may still be serving a notice the kernel posted: the
+        // fixture's members it writes into are destroyed next.
+        messenger.stop();
     }
 
     void StartGateway()
