@@ -119,6 +119,24 @@ inline TAG_LOC_GROUP PlateGroup()
     return plate;
 }
 
+// "Plate": `length` × `width` mm with a sensor in each corner (channels 0 to 3, anticlockwise
+// from the origin), 3000 m/s, no cells: what the operator makes first in the plate's dialog.
+inline TAG_LOC_GROUP CornerPlate(std::int32_t length, std::int32_t width)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Plate";
+    plate.LengthMm = length;
+    plate.WidthMm = width;
+    plate.TypeScale = 2000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, length, 0, 0}, {2, 0, length, width, 0}, {3, 0, 0, width, 0}};
+    plate.SensorCount = 4;
+    return plate;
+}
+
 // The sensor positions (mm) of the volume group, in channel order.
 inline const std::int32_t kVolumeSensors[6][3] = {{0, 0, 0},       {2000, 0, 1000}, {0, 1500, 1000},
                                                   {2000, 1500, 0}, {1000, 0, 500},  {1000, 1500, 300}};

@@ -149,17 +149,7 @@ TEST_F(AlarmAreasTest, ANewAlarmPicksAnAreaOfTheOpenLocationsGroup)
 // its group list is empty.
 TEST_F(AlarmAreasTest, AnAreaMadeInThePlatesAdvancedOptionsIsOfferedToANewAlarm)
 {
-    TAG_LOC_GROUP plate;
-    plate.Valid = 1;
-    plate.SchemeType = LOC_PLANE;
-    plate.Name = "Plate";
-    plate.LengthMm = 1000;
-    plate.WidthMm = 500;
-    plate.TypeScale = 2000;
-    plate.VelocityMs = 3000;
-    plate.CellKind = 1;
-    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
-    plate.SensorCount = 4;
+    const TAG_LOC_GROUP plate = loc_test::CornerPlate(1000, 500);
     const fs::path lfg = dir / "plate.lfg";
     loc_test::WriteLfg(lfg, {plate});
 
@@ -332,17 +322,7 @@ TEST_F(AlarmAreasTest, TheChosenAreaReadsWholeInTheNewAlarm)
 // its OK and Cancel within reach.
 TEST_F(AlarmAreasTest, TheNewAreasDialogOpensWhollyOnTheScreen)
 {
-    TAG_LOC_GROUP plate;
-    plate.Valid = 1;
-    plate.SchemeType = LOC_PLANE;
-    plate.Name = "Plate";
-    plate.LengthMm = 1000;
-    plate.WidthMm = 1000;
-    plate.TypeScale = 2000;
-    plate.VelocityMs = 3000;
-    plate.CellKind = 1;
-    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 1000, 0}, {3, 0, 0, 1000, 0}};
-    plate.SensorCount = 4;
+    const TAG_LOC_GROUP plate = loc_test::CornerPlate(1000, 1000);
     const fs::path lfg = dir / "plate.lfg";
     loc_test::WriteLfg(lfg, {plate});
 

@@ -342,17 +342,7 @@ TEST_F(LocationDetailsTest, ANewCylindersModelWindowTickedInItsAdvancedOptionsIs
 // the title bar's icon and buttons, with its three edits.
 TEST_F(LocationDetailsTest, TheShiftDialogsOfANewAreaReadTheirTitlesWhole)
 {
-    TAG_LOC_GROUP plate;
-    plate.Valid = 1;
-    plate.SchemeType = LOC_PLANE;
-    plate.Name = "Plate";
-    plate.LengthMm = 1000;
-    plate.WidthMm = 500;
-    plate.TypeScale = 2000;
-    plate.VelocityMs = 3000;
-    plate.CellKind = 1;
-    plate.Sensors = {{0, 0, 0, 0, 0}, {1, 0, 1000, 0, 0}, {2, 0, 1000, 500, 0}, {3, 0, 0, 500, 0}};
-    plate.SensorCount = 4;
+    const TAG_LOC_GROUP plate = loc_test::CornerPlate(1000, 500);
     const fs::path lfg = dir / "plate.lfg";
     loc_test::WriteLfg(lfg, {plate});
     CMainApp::Options options = ProgramOptions({lfg});
