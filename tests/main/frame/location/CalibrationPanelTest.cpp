@@ -51,6 +51,24 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kChannels = 4;
 constexpr const char* kTestingProfile = "Calibration test";
 
+// A noise test of `seconds`, its last `counted` seconds counted, judged only by the spread of
+// the channels' levels (3 dB), started from the panel rather than by the measurement.
+std::function<void(TAG_CLB_SETTINGS&)> NoiseTestByItsLevelDelta(std::uint32_t seconds, std::uint32_t counted = 2)
+{
+    return [seconds, counted](TAG_CLB_SETTINGS& s) {
+        s.noiseTestOn = 1;
+        s.noiseDuration = seconds;
+        s.noiseCountedTime = counted;
+        s.aslCheckOn = 1;
+        s.aslMinOn = s.aslMaxOn = 0;
+        s.aslDeltaOn = 1;
+        s.aslDelta = 3;
+        s.threeSigmaOn = s.chauvenetOn = 0;
+        s.stdCheckOn = 0;
+        s.autoStartTest = 0;
+    };
+}
+
 class CalibrationPanelTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5252)); }
@@ -387,18 +405,7 @@ TEST_F(CalibrationPanelTest, TheNoiseVerdictWaitsAloneWhileTheElapsedTimeRunsOnT
     constexpr std::int32_t kLimit = 400;
     ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
     CKernel& kernel = program->Kernel();
-    const fs::path clb = WriteScheme({}, false, [](TAG_CLB_SETTINGS& s) {
-        s.noiseTestOn = 1;
-        s.noiseDuration = 6;
-        s.noiseCountedTime = 3;
-        s.aslCheckOn = 1;
-        s.aslMinOn = s.aslMaxOn = 0;
-        s.aslDeltaOn = 1;
-        s.aslDelta = 3;
-        s.threeSigmaOn = s.chauvenetOn = 0;
-        s.stdCheckOn = 0;
-        s.autoStartTest = 0;
-    });
+    const fs::path clb = WriteScheme({}, false, NoiseTestByItsLevelDelta(6, 3));
     // The scheme is opened before the measurement brings the channels.
     host->OpenCalibrFile(clb, 0);
     CCalibrProcess* run = Run();
@@ -650,19 +657,7 @@ TEST_F(CalibrationPanelTest, ANoiseTestEndedByTheMeasurementsLimitUnderItsQuesti
     HeldPrompt operatorBoxes(prompt);
     ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
     CKernel& kernel = program->Kernel();
-    host->OpenCalibrFile(WriteScheme({}, false, [](TAG_CLB_SETTINGS& s) {
-                             s.noiseTestOn = 1;
-                             s.noiseDuration = 4;
-                             s.noiseCountedTime = 2;
-                             s.aslCheckOn = 1;
-                             s.aslMinOn = s.aslMaxOn = 0;
-                             s.aslDeltaOn = 1;
-                             s.aslDelta = 3;
-                             s.threeSigmaOn = s.chauvenetOn = 0;
-                             s.stdCheckOn = 0;
-                             s.autoStartTest = 0;
-                         }),
-                         0);
+    host->OpenCalibrFile(WriteScheme({}, false, NoiseTestByItsLevelDelta(4)), 0);
     CCalibrProcess* run = Run();
     ASSERT_NE(run, nullptr) << Questions();
     ASSERT_NO_FATAL_FAILURE(Prepare(400));
@@ -794,19 +789,7 @@ TEST_P(CalibrationPanelNoiseEndingTest, ANoiseTestEndedWhileMeasuringLeavesEvery
         HeldPrompt operatorBoxes(prompt);
         ASSERT_NO_FATAL_FAILURE(Show(&operatorBoxes));
         CKernel& kernel = program->Kernel();
-        host->OpenCalibrFile(WriteScheme({}, false, [&](TAG_CLB_SETTINGS& s) {
-                                 s.noiseTestOn = 1;
-                                 s.noiseDuration = ending.cancelAtQuestion ? 3 : 60;
-                                 s.noiseCountedTime = 2;
-                                 s.aslCheckOn = 1;
-                                 s.aslMinOn = s.aslMaxOn = 0;
-                                 s.aslDeltaOn = 1;
-                                 s.aslDelta = 3;
-                                 s.threeSigmaOn = s.chauvenetOn = 0;
-                                 s.stdCheckOn = 0;
-                                 s.autoStartTest = 0;
-                             }),
-                             0);
+        host->OpenCalibrFile(WriteScheme({}, false, NoiseTestByItsLevelDelta(ending.cancelAtQuestion ? 3 : 60)), 0);
         CCalibrProcess* run = Run();
         ASSERT_NE(run, nullptr) << Questions();
         ASSERT_NO_FATAL_FAILURE(Prepare(100000));

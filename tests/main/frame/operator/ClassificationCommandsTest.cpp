@@ -390,6 +390,24 @@ protected:
         ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
     }
 
+    // Classification > Amplitude criterion with its classes shown, A2 = 1 dB and N2 = 1000:
+    // the reviewed file is read again for it, its header confirmed.
+    void ApplyAmplitudeCriterionToTheReview()
+    {
+        DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
+            auto& criterion = static_cast<CAmpCriterionDlg&>(d);
+            criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
+            criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
+            criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
+            return DialogRunner::pressOk(d);
+        });
+        {
+            DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            Trigger(main_cmd::AmpCriterion);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    }
+
     // Location > Open location of a scheme of one group, its set-up confirmed.
     void OpenLocationFile(const std::filesystem::path& lfg)
     {
@@ -578,18 +596,7 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionWritesTheClassIntoTheLoc
     graph.RepaintNow();
     const QImage before = graph.canvas().image().copy();
 
-    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
-        auto& criterion = static_cast<CAmpCriterionDlg&>(d);
-        criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
-        criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
-        criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
-        return DialogRunner::pressOk(d);
-    });
-    {
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        Trigger(main_cmd::AmpCriterion);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ApplyAmplitudeCriterionToTheReview());
     // Every located event lies above the critical amplitude, and not more than 1000 of them:
     // class 3.
     EXPECT_EQ(graph.Model().Location().Classes().CurrentClass(), 3) << Questions();
@@ -633,18 +640,7 @@ TEST_F(RecordedClassificationTest, TheAmplitudeCriterionsClassOnAPlateLeavesTheC
     ImageCanvas printedBefore(QSize(kPage.right, kPage.bottom));
     graph.Draw(printedBefore, kPage, true);
 
-    DialogRunner::ScopedScript dialog("CAmpCriterionDlg", [&](QDialog& d) {
-        auto& criterion = static_cast<CAmpCriterionDlg&>(d);
-        criterion.checkItem(CAmpCriterionDlg::IDC_SHOW_RESULTS, true);
-        criterion.setItemText(CAmpCriterionDlg::IDC_A2, "1");
-        criterion.setItemText(CAmpCriterionDlg::IDC_N2, "1000");
-        return DialogRunner::pressOk(d);
-    });
-    {
-        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
-        Trigger(main_cmd::AmpCriterion);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(ApplyAmplitudeCriterionToTheReview());
     EXPECT_EQ(frame->Environment().host.AmpCriterion().shown, 1) << Questions();
     const ClassStatistics& classes = graph.Model().Location().Classes();
     EXPECT_TRUE(classes.Shown()) << "the map shows the classes asked for";
