@@ -19,6 +19,8 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Static texts without a control identifier of their own.
@@ -64,6 +66,25 @@ constexpr CountLimit kCountLimits[] = {
      CMeasDetailsDlg::IDC_MAX_FILE_SIZE, IDS_U_KBYTES},
     {MeasDetails::WAVES, CMeasDetailsDlg::IDC_STOP_WAVES, IDS_MAX_WAVES, CMeasDetailsDlg::IDC_MAX_WAVES, IDS_U_WAVES},
 };
+
+// A drive here is a mounted filesystem: two folders on one show its free space once. An empty
+// folder stands for the root, as in the drive's text; a folder that cannot be read counts as
+// a drive of its own, so its line says so.
+bool OnOneDrive(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    if (a == b)
+        return true;
+    const auto device = [](const std::filesystem::path& folder, dev_t& dev) {
+        struct stat info {};
+        if (::stat((folder.empty() ? std::filesystem::path("/") : folder).c_str(), &info) != 0)
+            return false;
+        dev = info.st_dev;
+        return true;
+    };
+    dev_t first = 0;
+    dev_t second = 0;
+    return device(a, first) && device(b, second) && first == second;
+}
 
 } // namespace
 
@@ -341,7 +362,7 @@ std::string CMeasDetailsDlg::driveText(const std::filesystem::path& folder) cons
 int CMeasDetailsDlg::CheckDiskFree(int /*ask*/)
 {
     std::string shown = driveText(dataFolder);
-    if (oscFolder != dataFolder)
+    if (!OnOneDrive(dataFolder, oscFolder))
         shown += driveText(oscFolder);
     setItemText(IDC_DISK_FREE, shown);
     return 1;

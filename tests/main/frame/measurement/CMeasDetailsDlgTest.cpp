@@ -71,6 +71,30 @@ TEST_F(DetailsDialog, AnEmptyObjectIsUnnamedAndTheNamesComeFromTheCounters)
     EXPECT_EQ(std::string(header.dataFileName), (dir.path() / "Tank#07.qrd").string());
 }
 
+// The free space is given once per drive (mounted filesystem): two folders of one drive give
+// one line, folders on two drives a line each.
+TEST_F(DetailsDialog, TheFreeSpaceIsGivenOncePerDrive)
+{
+    struct Case {
+        const char* name;
+        std::filesystem::path osc;
+        std::size_t lines;
+    };
+    std::filesystem::create_directories(dir.path() / "waves");
+    const Case cases[] = {{"one folder", dir.path(), 1},
+                          {"another folder of the same drive", dir.path() / "waves", 1},
+                          {"a folder of another drive", "/proc", 2}};
+    for (const Case& c : cases) {
+        dialog.oscFolder = c.osc;
+        dialog.CheckDiskFree(0);
+        const std::string shown = dialog.itemText(CMeasDetailsDlg::IDC_DISK_FREE);
+        std::size_t lines = 0;
+        for (std::size_t at = shown.find("Drive"); at != std::string::npos; at = shown.find("Drive", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << c.name << ": " << shown;
+    }
+}
+
 TEST_F(DetailsDialog, WavesMustBeAPositiveNumberOrUnlimited)
 {
     open();
