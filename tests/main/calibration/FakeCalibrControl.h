@@ -45,9 +45,13 @@ public:
     }
     // The kernel's conversion of a dB threshold at a gain into ADC units, truncated, for
     // modules of a 305.18 uV step and a Din of 1000.
+    // A threshold beyond the ADC's range (as a damaged scheme can ask) is held at its ends.
     static std::uint32_t AdcOf(float dB, std::uint32_t gain)
     {
-        return std::uint32_t(std::trunc(std::pow(10.0, (double(dB) + gain) / 20.0) / 305.17578125));
+        const double units = std::trunc(std::pow(10.0, (double(dB) + gain) / 20.0) / 305.17578125);
+        if (!(units > 0.0))
+            return 0;
+        return units >= 65535.0 ? 65535u : static_cast<std::uint32_t>(units);
     }
     void SetAutoThreshold(int on) override { autoThreshold = on; }
     void GetAThParams(int p[5]) const override
