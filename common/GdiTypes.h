@@ -31,6 +31,12 @@ struct GdiRect {
     friend bool operator==(const GdiRect&, const GdiRect&) = default;
 };
 
+// Whether two boxes (right and bottom exclusive) share a pixel.
+inline bool Overlap(const GdiRect& a, const GdiRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // Pen styles.
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;

@@ -21,12 +21,48 @@ QString itemName(int id)
     return QString::number(id);
 }
 
+
+// Keeps a dialog wholly on its screen as its size changes. Qt places a dialog when it is first
+// shown, by the size it has then; the layout of controls given their texts at that moment
+// settles only afterwards, and a wide dialog grew past the screen's edge, its OK and Cancel
+// out of reach. Whenever the dialog's size changes, it is moved back within the screen.
+class KeepOnScreen : public QObject {
+public:
+    explicit KeepOnScreen(QWidget& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Resize && dialog_.isVisible())
+            moveWithin();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void moveWithin()
+    {
+        if (dialog_.screen() == nullptr)
+            return;
+        const QRect screen = dialog_.screen()->availableGeometry();
+        const QRect frame = dialog_.frameGeometry();
+        if (screen.contains(frame))
+            return;
+        // Left and top edges last, so that a dialog larger than the screen shows its start.
+        const int x = std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width()));
+        const int y = std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height()));
+        dialog_.move(x, y);
+    }
+
+    QWidget& dialog_;
+};
+
 } // namespace
 
 DialogBase::DialogBase(const plat::StringTable& strings, plat::IUserPrompt* prompt,
                        QWidget* parent)
     : QDialog(parent), strings_(strings), prompt_(prompt)
 {
+    new KeepOnScreen(*this);
 }
 
 DialogBase::~DialogBase() = default;
@@ -175,56 +211,10 @@ plat::IUserPrompt& DialogBase::prompt() const
     return prompt_ ? *prompt_ : plat::defaultUserPrompt();
 }
 
-namespace {
-
-// Keeps a dialog wholly on its screen as its size changes. Qt places a dialog when it is first
-// shown, by the size it has then; the layout of controls given their texts at that moment
-// settles only afterwards, and a wide dialog grew past the screen's edge, its OK and Cancel
-// out of reach. Whenever the dialog's size changes, it is moved back within the screen.
-class KeepOnScreen : public QObject {
-public:
-    static constexpr const char* kName = "keepOnScreen";
-
-    explicit KeepOnScreen(QWidget& dialog) : QObject(&dialog), dialog_(dialog)
-    {
-        setObjectName(kName);
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &dialog_ && event->type() == QEvent::Resize && dialog_.isVisible())
-            moveWithin();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void moveWithin()
-    {
-        if (dialog_.screen() == nullptr)
-            return;
-        const QRect screen = dialog_.screen()->availableGeometry();
-        const QRect frame = dialog_.frameGeometry();
-        if (screen.contains(frame))
-            return;
-        // Left and top edges last, so that a dialog larger than the screen shows its start.
-        const int x = std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width()));
-        const int y = std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height()));
-        dialog_.move(x, y);
-    }
-
-    QWidget& dialog_;
-};
-
-} // namespace
 
 void DialogBase::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) {
-        if (findChild<QObject*>(KeepOnScreen::kName, Qt::FindDirectChildrenOnly) == nullptr)
-            new KeepOnScreen(*this);
+    if (!event->spontaneous())
         initDialog();
-    }
     QDialog::showEvent(event);
 }

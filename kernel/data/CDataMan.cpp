@@ -476,12 +476,13 @@ void CDataMan::H_InsertMarkerText(const std::string& textUtf8, std::uint32_t val
     // may insert a marker at every hit, and converting each would cost the user-interface
     // thread while the data thread waits for it.
     const auto sevenBit = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    if (std::all_of(textUtf8.begin(), textUtf8.end(), sevenBit)) {
-        std::memcpy(marker.text, textUtf8.data(), std::min(textUtf8.size(), sizeof marker.text - 1));
-    } else {
-        const std::string bytes = plat::Cp1251::fromUtf16(plat::toUtf16(textUtf8));
-        std::memcpy(marker.text, bytes.data(), std::min(bytes.size(), sizeof marker.text - 1));
+    std::string converted;
+    std::string_view bytes = textUtf8;
+    if (!std::all_of(textUtf8.begin(), textUtf8.end(), sevenBit)) {
+        converted = plat::Cp1251::fromUtf16(plat::toUtf16(textUtf8));
+        bytes = converted;
     }
+    std::memcpy(marker.text, bytes.data(), std::min(bytes.size(), sizeof marker.text - 1));
     marker.text[sizeof marker.text - 1] = 0;
     std::lock_guard guard(lock_);
     if (!dontWriteData_) {

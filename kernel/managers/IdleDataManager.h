@@ -111,7 +111,7 @@ public:
     void D_StopSDO() override {}
     int D_IsUnsavedData() const override { return 0; }
     int D_IsUnsavedSDO() const override { return 0; }
-    int D_LoadData(BinaryFile*, int, int, CMarkerTexts*, std::uint32_t) override { return 0; }
+    int D_LoadData(BinaryFile*, int, int, CMarkerTexts*, std::uint32_t) override { return 0; } // no stream to read
     int D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) override { return 0; }
     int D_LoadLocalData(BinaryFile*, std::uint32_t) override { return 0; }
     int H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) override { return 0; }

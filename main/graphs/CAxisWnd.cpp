@@ -555,9 +555,7 @@ void CAxisWnd::DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, 
         GdiRect box = TextBox(dc, dc.font(), labels[i].at, align, labels[i].text);
         fit(box.left, box.right, band.left, band.right);
         fit(box.top, box.bottom, band.top, band.bottom);
-        const auto overlaps = [&box](const GdiRect& r) {
-            return box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom;
-        };
+        const auto overlaps = [&box](const GdiRect& r) { return Overlap(box, r); };
         if (!kept.empty() && overlaps(kept.back().first)) {
             const bool last = i + 1 == labels.size();
             if (!last || kept.size() == 1 || overlaps(kept[kept.size() - 2].first))

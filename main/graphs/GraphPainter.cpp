@@ -42,12 +42,6 @@ GdiRect DeviceBox(const GdiCanvas& dc, GdiPoint a, GdiPoint b)
     return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }
 
-// Whether two boxes (right and bottom exclusive) share a pixel.
-bool Meet(const GdiRect& a, const GdiRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // Sets bits [from, to) of rows [top, bottom) of a cover kept column by column: word w of
 // row y is at w × height + y, so the rows of one small block share a cache line.
 void SetBits(std::uint64_t* cover, std::size_t height, int from, int to, int top, int bottom)
@@ -1232,7 +1226,7 @@ int GraphPainter::FreeRightRow(const std::string& text) const
         return 0;
     for (int row = 0; box(row).bottom <= plot.bottom; ++row) {
         const GdiRect here = box(row);
-        if (std::none_of(sensorBoxes_.begin(), sensorBoxes_.end(), [&](const GdiRect& b) { return Meet(b, here); }))
+        if (std::none_of(sensorBoxes_.begin(), sensorBoxes_.end(), [&](const GdiRect& b) { return Overlap(b, here); }))
             return row;
     }
     return 0;

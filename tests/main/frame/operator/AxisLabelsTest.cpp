@@ -71,11 +71,6 @@ protected:
     }
 };
 
-bool Overlap(const GdiRect& a, const GdiRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 TEST_F(AxisLabelsTest, EveryWindowKindsTickLabelsLieWholeInsideTheirAxesAndApart)
 {
     for (const WindowKind& kind : kKinds) {
