@@ -29,37 +29,35 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
     if (!m_bRunning) {
         m_bRunning = true;
         qApp->installEventFilter(this);
-        // The first step serves the events already waiting.
-        m_LastServed = std::chrono::steady_clock::time_point{};
+        // The first pass of a run serves the events already waiting.
+        m_Pacer.Restart();
     }
+    // Ranges are 16-bit: a longer count is clamped to the bar's last step.
+    m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
+    m_nDone = 0;
     if (!m_pBar && m_pLastPane) {
         m_pBar = new QProgressBar(m_pLastPane);
         m_pBar->setTextVisible(false);
     }
     if (m_pBar) {
-        // Ranges are 16-bit: a longer count is clamped to the bar's last step.
-        m_pBar->setRange(0, std::clamp<std::int32_t>(range, 1, 0xFFFF));
+        m_pBar->setRange(0, m_nRange);
         m_pBar->setValue(0);
         m_pBar->setGeometry(m_pLastPane->rect());
         m_pBar->show();
-        m_pBar->repaint();
     }
-    if (m_pStatusBar) {
+    // The status bar draws its message at once: once for each part of the work.
+    if (m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
-        m_pStatusBar->repaint();
-    }
+    Pace();
 }
 
 void StatusBarProgress::Step()
 {
     if (!m_bRunning)
         return;
-    if (m_pBar && m_pBar->value() < m_pBar->maximum()) {
-        m_pBar->setValue(m_pBar->value() + 1);
-        m_pBar->repaint();
-    }
-    if (std::chrono::steady_clock::now() - m_LastServed >= kServeEvery)
-        Serve();
+    if (m_nDone < m_nRange)
+        ++m_nDone;
+    Pace();
 }
 
 void StatusBarProgress::End()
@@ -69,16 +67,27 @@ void StatusBarProgress::End()
     m_bRunning = false;
     qApp->removeEventFilter(this);
     delete m_pBar;
-    if (m_pStatusBar) {
+    if (m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
-        m_pStatusBar->repaint();
+}
+
+void StatusBarProgress::Pace()
+{
+    if (!m_Pacer.Due())
+        return;
+    if (m_pBar && m_pBar->value() != m_nDone) {
+        // The bar would draw itself at once for a large move; it is drawn with the pass below
+        // instead, once, whatever the move.
+        m_pBar->setUpdatesEnabled(false);
+        m_pBar->setValue(m_nDone);
+        m_pBar->setUpdatesEnabled(true);
     }
+    Serve();
 }
 
 void StatusBarProgress::Serve()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    m_LastServed = std::chrono::steady_clock::now();
 }
 
 bool StatusBarProgress::Swallows(QObject* watched, QEvent* event)
