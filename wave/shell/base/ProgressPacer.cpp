@@ -1,5 +1,6 @@
 #include "wave/shell/base/ProgressPacer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -19,9 +20,19 @@ ProgressPacer::Clock::time_point ProgressPacer::Now()
     return replaced ? replaced() : Clock::now();
 }
 
-bool ProgressPacer::Due()
+bool ProgressPacer::ReadClock()
 {
     const Clock::time_point now = Now();
+    if (m_bStarted) {
+        // The calls that fit in kReadEvery at the pace of the last ones; doubled while no
+        // time seems to pass.
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - m_Read).count();
+        const std::int64_t fitting =
+            elapsed > 0 ? m_nCalls * std::chrono::nanoseconds(kReadEvery).count() / elapsed : 2 * m_nStride;
+        m_nStride = std::clamp<std::int64_t>(fitting, 1, kMaxStride);
+    }
+    m_nCalls = 0;
+    m_Read = now;
     if (m_bStarted && now - m_Last < kEvery)
         return false;
     m_bStarted = true;

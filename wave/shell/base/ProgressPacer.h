@@ -1,12 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 // When a computation that runs on the user-interface thread next shows its progress and
 // serves the pending events: at most once every kEvery, however many steps it reports, so
 // that drawing and serving stay a small share of the work while the windows are still served
-// a few tens of times a second. Tests replace the clock, for every pacer at once.
+// a few tens of times a second. Even the clock is read only about once a millisecond: a
+// Wigner map reports a step every microsecond or so, and reading the clock at each (tens of
+// nanoseconds on a virtual machine) alone cost a few per cent of the map. Tests replace the
+// clock, for every pacer at once.
 class ProgressPacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -15,10 +19,20 @@ public:
     static constexpr std::chrono::milliseconds kEvery{40};
 
     // True at the first call after construction or Restart(), then each time kEvery has
-    // passed since the last true answer.
-    bool Due();
-    // The next Due() is true.
-    void Restart() { m_bStarted = false; }
+    // passed since the last true answer (seen at the next reading of the clock).
+    bool Due()
+    {
+        if (m_bStarted && ++m_nCalls < m_nStride)
+            return false;
+        return ReadClock();
+    }
+    // The next Due() is true; the steps of the work that follows may take another time.
+    void Restart()
+    {
+        m_bStarted = false;
+        m_nStride = 1;
+        m_nCalls = 0;
+    }
 
     static Clock::time_point Now();
 
@@ -35,6 +49,14 @@ public:
     };
 
 private:
-    Clock::time_point m_Last{};
+    static constexpr std::chrono::microseconds kReadEvery{1000};
+    static constexpr std::int64_t kMaxStride = std::int64_t{1} << 16;
+
+    bool ReadClock();
+
+    Clock::time_point m_Last{};   // the last true answer
+    Clock::time_point m_Read{};   // the last reading of the clock
+    std::int64_t m_nStride = 1;   // calls from one reading of the clock to the next
+    std::int64_t m_nCalls = 0;    // calls since the last reading
     bool m_bStarted = false;
 };
