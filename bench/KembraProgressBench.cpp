@@ -132,6 +132,22 @@ void BM_BatchRecognition(benchmark::State& state)
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
 
+// The progress alone, as one computation of `steps` steps that take no time reports it: what
+// the status bar adds to each map, whatever the map costs.
+void BM_StatusBarProgressAlone(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    StatusBarProgress* progress = p.frame->StatusProgress();
+    const auto steps = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        progress->Begin(TfProgress::TextWigner, steps);
+        for (std::int32_t i = 0; i < steps; ++i)
+            static_cast<void>(TfProgress::Advance(progress));
+        progress->End();
+    }
+}
+
+BENCHMARK(BM_StatusBarProgressAlone)->ArgName("steps")->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Map)
     ->ArgNames({"type", "progress"})
     ->ArgsProduct({{TfSettings::MapWavelet, TfSettings::MapChoiWilliams, TfSettings::MapWigner}, {0, 1}})

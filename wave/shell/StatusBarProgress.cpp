@@ -29,26 +29,19 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
     if (!m_bRunning) {
         m_bRunning = true;
         qApp->installEventFilter(this);
-        // The first pass of a run serves the events already waiting.
-        m_Pacer.Restart();
     }
+    // A computation shorter than the pacer's interval shows no bar and serves nothing: the
+    // bar, and the first pass, come when it has lasted that long.
+    m_Pacer.Restart();
     // Ranges are 16-bit: a longer count is clamped to the bar's last step.
     m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
     m_nDone = 0;
-    if (!m_pBar && m_pLastPane) {
-        m_pBar = new QProgressBar(m_pLastPane);
-        m_pBar->setTextVisible(false);
-    }
     if (m_pBar) {
         m_pBar->setRange(0, m_nRange);
         m_pBar->setValue(0);
-        m_pBar->setGeometry(m_pLastPane->rect());
-        m_pBar->show();
     }
-    // The status bar draws its message at once: once for each part of the work.
     if (m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
-    Pace();
 }
 
 void StatusBarProgress::Step()
@@ -57,7 +50,8 @@ void StatusBarProgress::Step()
         return;
     if (m_nDone < m_nRange)
         ++m_nDone;
-    Pace();
+    if (m_Pacer.Due())
+        Pace();
 }
 
 void StatusBarProgress::End()
@@ -73,8 +67,13 @@ void StatusBarProgress::End()
 
 void StatusBarProgress::Pace()
 {
-    if (!m_Pacer.Due())
-        return;
+    if (!m_pBar && m_pLastPane) {
+        m_pBar = new QProgressBar(m_pLastPane);
+        m_pBar->setTextVisible(false);
+        m_pBar->setGeometry(m_pLastPane->rect());
+        m_pBar->setRange(0, m_nRange);
+        m_pBar->show();
+    }
     if (m_pBar && m_pBar->value() != m_nDone) {
         // The bar would draw itself at once for a large move; it is drawn with the pass below
         // instead, once, whatever the move.

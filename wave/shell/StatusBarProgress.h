@@ -43,7 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Draws what changed and serves the pending events, when the pacer says it is time.
+    // Shows the bar (made at the first pass of a computation) with the steps done and serves
+    // the pending events; when the pacer says it is time.
     void Pace();
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
@@ -56,7 +57,8 @@ private:
     QPointer<QWidget> m_pLastPane;
     QPointer<QProgressBar> m_pBar;
     ProgressPacer m_Pacer;
-    // The bar's range and the steps done; the bar shows them at the next pass.
+    // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
+    // from the first pass of a computation to its end.
     std::int32_t m_nRange = 1;
     std::int32_t m_nDone = 0;
     bool m_bRunning = false;

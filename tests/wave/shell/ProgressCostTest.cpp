@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "DataWindowsSupport.h"
+#include "SteppingClock.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
 #include "wave/shell/CViewBar.h"
@@ -78,16 +79,9 @@ private:
     QTimer timer_;
 };
 
-// A clock that moves one millisecond each time it is read.
-struct SteppingClock {
-    Clock::time_point start = Clock::now();
-    long reads = 0;
-    Clock::time_point operator()() { return start + std::chrono::milliseconds(++reads); }
-};
-
-// Each map of a long frame, chosen in the view bar: with time standing still the bar is drawn
-// and the events served only as the computation starts; with time moving, once for every
-// pacing interval that passed and not more.
+// Each map of a long frame, chosen in the view bar: with time standing still no bar is drawn
+// and no event served; with time moving, once for every pacing interval that passed and not
+// more.
 TEST(ProgressCostTest, EachMapDrawsAndServesByTheClockNotByItsSteps)
 {
     Windows w;
@@ -108,11 +102,10 @@ TEST(ProgressCostTest, EachMapDrawsAndServesByTheClockNotByItsSteps)
         }
         // The same map again, with a clock that moves as it is read.
         QTest::keyClick(mapType, Qt::Key_Up);
-        SteppingClock stepping;
         long reads = 0;
         int passes = 0, paints = 0;
         {
-            ProgressPacer::ScopedClock moving([&stepping] { return stepping(); });
+            SteppingClock stepping;
             ProgressCost cost(w.frame->statusBar());
             QTest::keyClick(mapType, Qt::Key_Down);
             reads = stepping.reads;

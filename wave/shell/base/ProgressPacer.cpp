@@ -20,6 +20,14 @@ ProgressPacer::Clock::time_point ProgressPacer::Now()
     return replaced ? replaced() : Clock::now();
 }
 
+void ProgressPacer::Restart()
+{
+    m_bStarted = true;
+    m_Last = m_Read = Now();
+    m_nStride = 1;
+    m_nCalls = 0;
+}
+
 bool ProgressPacer::ReadClock()
 {
     const Clock::time_point now = Now();

@@ -18,21 +18,17 @@ public:
 
     static constexpr std::chrono::milliseconds kEvery{40};
 
-    // True at the first call after construction or Restart(), then each time kEvery has
-    // passed since the last true answer (seen at the next reading of the clock).
+    // True at the first call after construction, then each time kEvery has passed since the
+    // last true answer or Restart() (seen at the next reading of the clock).
     bool Due()
     {
         if (m_bStarted && ++m_nCalls < m_nStride)
             return false;
         return ReadClock();
     }
-    // The next Due() is true; the steps of the work that follows may take another time.
-    void Restart()
-    {
-        m_bStarted = false;
-        m_nStride = 1;
-        m_nCalls = 0;
-    }
+    // Work starts now: the first Due() is true once kEvery has passed, so that work shorter
+    // than that shows and serves nothing. Its steps may take another time than the last.
+    void Restart();
 
     static Clock::time_point Now();
 
