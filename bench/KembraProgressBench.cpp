@@ -3,7 +3,8 @@
 // the frame table's batch recognition over a recording of 12 such frames, each once through
 // the main frame's own status-bar progress (the batch also with its progress window, as the
 // frame table shows it) and once without any progress. The two times of a pair should differ
-// by at most 2 %.
+// by at most 2 %. Each timed run ends with one pass of the event loop, as the program's own
+// loop takes over after a computation: what the progress left to draw is counted too.
 //
 // The frame is shown off screen unless QT_QPA_PLATFORM names a platform; run under an X
 // server with QT_QPA_PLATFORM=xcb to count what drawing on a real display costs.
@@ -99,6 +100,7 @@ void BM_Map(benchmark::State& state)
         else
             max = pm.CalcWignerMap(samples, kSamples, kRateKHz, 0, nullptr);
         benchmark::DoNotOptimize(max);
+        QCoreApplication::processEvents();
     }
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
@@ -128,6 +130,8 @@ void BM_BatchRecognition(benchmark::State& state)
             pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
             benchmark::DoNotOptimize(pm.m_Recog[0]);
         }
+        window.reset();
+        QCoreApplication::processEvents();
     }
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
@@ -144,6 +148,7 @@ void BM_StatusBarProgressAlone(benchmark::State& state)
         for (std::int32_t i = 0; i < steps; ++i)
             static_cast<void>(TfProgress::Advance(progress));
         progress->End();
+        QCoreApplication::processEvents();
     }
 }
 

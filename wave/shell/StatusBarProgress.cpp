@@ -30,9 +30,10 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
         m_bRunning = true;
         qApp->installEventFilter(this);
     }
-    // A computation shorter than the pacer's interval shows no bar and serves nothing: the
-    // bar, and the first pass, come when it has lasted that long.
+    // A computation shorter than the pacer's interval shows nothing and serves nothing: its
+    // text, the bar and the first pass come when it has lasted that long.
     m_Pacer.Restart();
+    m_nText = textId;
     // Ranges are 16-bit: a longer count is clamped to the bar's last step.
     m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
     m_nDone = 0;
@@ -40,8 +41,6 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
         m_pBar->setRange(0, m_nRange);
         m_pBar->setValue(0);
     }
-    if (m_pStatusBar)
-        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
 }
 
 void StatusBarProgress::Step()
@@ -61,12 +60,17 @@ void StatusBarProgress::End()
     m_bRunning = false;
     qApp->removeEventFilter(this);
     delete m_pBar;
-    if (m_pStatusBar)
+    if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
+    m_nShownText = 0;
 }
 
 void StatusBarProgress::Pace()
 {
+    if (m_nShownText != m_nText && m_pStatusBar) {
+        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
+        m_nShownText = m_nText;
+    }
     if (!m_pBar && m_pLastPane) {
         m_pBar = new QProgressBar(m_pLastPane);
         m_pBar->setTextVisible(false);

@@ -16,7 +16,8 @@ class StringTable;
 } // namespace plat
 
 // The progress of the map computations and of the batch recognition in the main frame's
-// status bar: the running step's text in the message pane and a bar over the last pane.
+// status bar: the running step's text in the message pane and a bar over the last pane, for
+// a computation that lasts long enough to be watched ("Ready" again at its end).
 // The computation runs on the UI thread and may report tens of thousands of steps: the bar
 // shows the steps done and the pending events are served (so that every window stays
 // painted) only when the pacer says so, a few tens of times a second. Meanwhile the
@@ -61,6 +62,9 @@ private:
     // from the first pass of a computation to its end.
     std::int32_t m_nRange = 1;
     std::int32_t m_nDone = 0;
+    // The running step's text, and the one the message pane shows (0: none of ours).
+    std::uint32_t m_nText = 0;
+    std::uint32_t m_nShownText = 0;
     bool m_bRunning = false;
     bool m_bCancelled = false;
 };
