@@ -3,8 +3,10 @@
 // the frame table's batch recognition over a recording of 12 such frames, each once through
 // the main frame's own status-bar progress (the batch also with its progress window, as the
 // frame table shows it) and once without any progress. The two times of a pair should differ
-// by at most 2 %. Each timed run ends with one pass of the event loop, as the program's own
-// loop takes over after a computation: what the progress left to draw is counted too.
+// by at most 2 %: the counters give the median time of each, in pairs run one after the
+// other, and the median ratio. Each timed run ends with one pass of the event loop, as the
+// program's own loop takes over after a computation: what the progress left to draw is
+// counted too.
 //
 // The frame is shown off screen unless QT_QPA_PLATFORM names a platform; run under an X
 // server with QT_QPA_PLATFORM=xcb to count what drawing on a real display costs.
@@ -14,7 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -78,7 +83,42 @@ Program& TheProgram()
     return *program;
 }
 
-// state.range(0): the map type; state.range(1): 1 through the status-bar progress, 0 without.
+// One run of a computation, ended with a pass of the event loop as the program's own loop
+// takes over after it; its time in milliseconds.
+double TimedRun(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Runs a computation in pairs, without progress and then with it, so that a machine whose load
+// changes while it is measured weighs on both alike; reports the median time of each and the
+// median of the pairs' ratios (with / without).
+void RunPaired(benchmark::State& state, const std::function<void(bool withProgress)>& run)
+{
+    std::vector<double> without, with, ratios;
+    for (auto _ : state) {
+        const double a = TimedRun([&] { run(false); });
+        const double b = TimedRun([&] { run(true); });
+        without.push_back(a);
+        with.push_back(b);
+        ratios.push_back(b / a);
+        state.SetIterationTime((a + b) / 1000.0);
+    }
+    state.counters["without_ms"] = Median(without);
+    state.counters["with_ms"] = Median(with);
+    state.counters["ratio"] = Median(ratios);
+}
+
+// state.range(0): the map type, computed for the shown frame of OSC-1.
 void BM_Map(benchmark::State& state)
 {
     Program& p = TheProgram();
@@ -88,9 +128,8 @@ void BM_Map(benchmark::State& state)
     }
     CProcMan& pm = p.frame->ProcMan();
     const int type = static_cast<int>(state.range(0));
-    const bool withProgress = state.range(1) != 0;
     const std::int16_t* samples = p.frames.front().data();
-    for (auto _ : state) {
+    RunPaired(state, [&](bool withProgress) {
         pm.m_pStatusProgress = withProgress ? p.frame->StatusProgress() : nullptr;
         float max = 0.0f;
         if (type == TfSettings::MapWavelet)
@@ -100,8 +139,7 @@ void BM_Map(benchmark::State& state)
         else
             max = pm.CalcWignerMap(samples, kSamples, kRateKHz, 0, nullptr);
         benchmark::DoNotOptimize(max);
-        QCoreApplication::processEvents();
-    }
+    });
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
 
@@ -115,8 +153,7 @@ void BM_BatchRecognition(benchmark::State& state)
         return;
     }
     CProcMan& pm = p.frame->ProcMan();
-    const bool withProgress = state.range(0) != 0;
-    for (auto _ : state) {
+    RunPaired(state, [&](bool withProgress) {
         pm.m_pStatusProgress = withProgress ? p.frame->StatusProgress() : nullptr;
         std::unique_ptr<DialogProgress> window;
         if (withProgress)
@@ -130,9 +167,7 @@ void BM_BatchRecognition(benchmark::State& state)
             pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
             benchmark::DoNotOptimize(pm.m_Recog[0]);
         }
-        window.reset();
-        QCoreApplication::processEvents();
-    }
+    });
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
 
@@ -152,13 +187,34 @@ void BM_StatusBarProgressAlone(benchmark::State& state)
     }
 }
 
+// The frame table's progress window alone, as the batch shows it over kFrames frames that
+// take no time: what each batch run pays once, however long its frames.
+void BM_ProgressWindowAlone(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    for (auto _ : state) {
+        auto window = std::make_unique<DialogProgress>(kembraStrings(), p.prompt, p.frame.get(), 59394, true);
+        PercentShown shown(window.get(), 0);
+        for (int i = 0; i < kFrames; ++i) {
+            if (window->stopRequested())
+                break;
+            shown.show(static_cast<std::uint64_t>(i), kFrames);
+        }
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_ProgressWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StatusBarProgressAlone)->ArgName("steps")->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Map)
-    ->ArgNames({"type", "progress"})
-    ->ArgsProduct({{TfSettings::MapWavelet, TfSettings::MapChoiWilliams, TfSettings::MapWigner}, {0, 1}})
+    ->ArgName("type")
+    ->Arg(TfSettings::MapWavelet)
+    ->Arg(TfSettings::MapChoiWilliams)
+    ->Arg(TfSettings::MapWigner)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_BatchRecognition)->ArgName("progress")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+    ->UseManualTime()
+    ->MinTime(10.0);
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(60.0);
 
 } // namespace

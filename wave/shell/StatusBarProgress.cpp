@@ -78,12 +78,16 @@ void StatusBarProgress::Pace()
         m_pBar->setRange(0, m_nRange);
         m_pBar->show();
     }
-    if (m_pBar && m_pBar->value() != m_nDone) {
+    // Each drawing costs a round trip to the display, which a loaded machine makes long: the
+    // bar moves a few times a second, the events are served at every pass.
+    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
+    if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
         // The bar would draw itself at once for a large move; it is drawn with the pass below
         // instead, once, whatever the move.
         m_pBar->setUpdatesEnabled(false);
         m_pBar->setValue(m_nDone);
         m_pBar->setUpdatesEnabled(true);
+        m_LastDrawn = now;
     }
     Serve();
 }

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include <chrono>
 #include <cstdint>
 
 #include "wave/analysis/TfProgress.h"
@@ -51,6 +52,8 @@ private:
     bool Swallows(QObject* watched, QEvent* event);
 
     static constexpr std::uint32_t kReady = 57345;
+    // How often the bar moves at most.
+    static constexpr std::chrono::milliseconds kDrawEvery{200};
 
     const plat::StringTable& m_Strings;
     QPointer<QWidget> m_pFrame;
@@ -58,6 +61,7 @@ private:
     QPointer<QWidget> m_pLastPane;
     QPointer<QProgressBar> m_pBar;
     ProgressPacer m_Pacer;
+    ProgressPacer::Clock::time_point m_LastDrawn{};
     // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
     // from the first pass of a computation to its end.
     std::int32_t m_nRange = 1;

@@ -16,7 +16,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using ClockSource = std::function<Clock::time_point()>;
 
-    static constexpr std::chrono::milliseconds kEvery{40};
+    static constexpr std::chrono::milliseconds kEvery{50};
 
     // True at the first call after construction, then each time kEvery has passed since the
     // last true answer or Restart() (seen at the next reading of the clock).
@@ -29,6 +29,9 @@ public:
     // Work starts now: the first Due() is true once kEvery has passed, so that work shorter
     // than that shows and serves nothing. Its steps may take another time than the last.
     void Restart();
+
+    // When the clock was last read (by Due() or Restart()).
+    Clock::time_point LastRead() const { return m_Read; }
 
     static Clock::time_point Now();
 
