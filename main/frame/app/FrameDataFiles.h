@@ -39,8 +39,13 @@ public:
     // The options of the last opening, which the data-file views share.
     DataOpenOptions& OpenOptions() { return m_opener.options; }
 
-    // After reading: opens the waveform file the dialog found; may be empty.
-    std::function<void(const std::string& path)> openOscFile;
+    // After a reading that was not paused: the waveform review follows the data file read
+    // (the waveform file its dialog found, whether it was asked to open it, and whether the
+    // waveform file's opening asked for this data file); may be empty.
+    std::function<void(const std::string& oscPath, bool openOscFile, bool fromOscFile)> followOscFile;
+    // A data file's opening was confirmed: the waveform counts of the view bar start again,
+    // the shown wave's number stays while a waveform file is under review; may be empty.
+    std::function<void()> clearWaveCounts;
     // The bars after a reading; may be empty.
     std::function<void()> refreshBars;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
