@@ -380,6 +380,9 @@ TEST_F(OscReviewRadioTest, TheWaveListNamesTheChannelWithItsRadioModule)
         auto* list = static_cast<COscHeaderDlg&>(d).item<QTableWidget>(COscHeaderDlg::IDC_LIST);
         for (int row = 0; row < list->rowCount(); ++row)
             cells.push_back(list->item(row, 2)->text().toStdString());
+        // As wide as the list itself finds its names need, so that none wraps or is cut.
+        EXPECT_GE(list->columnWidth(2), static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(2))
+            << "the names read whole";
     };
     {
         DialogRunner::ScopedScript header("COscHeaderDlg", [&](QDialog& d) {
