@@ -314,8 +314,18 @@ void FrameDataFiles::SetReadStatus(const std::string& status)
 
 void FrameDataFiles::ShowTitleWithStatus()
 {
-    m_frame.setWindowTitle(
-        QString::fromStdString(m_measurement.Control().systemTitle + m_opener.DataFileName() + m_readStatus));
+    m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + m_opener.DataFileName() +
+                                                  m_readStatus + (oscTitle ? oscTitle() : std::string())));
+}
+
+void FrameDataFiles::ShowReviewTitle()
+{
+    std::string title = m_measurement.Control().systemTitle;
+    if (m_kernel.m_bDataLoaded.load() != 0)
+        title += m_opener.DataFileName() + m_readStatus;
+    if (oscTitle)
+        title += oscTitle();
+    m_frame.setWindowTitle(QString::fromStdString(title));
 }
 
 void FrameDataFiles::ContinueReading()

@@ -83,6 +83,9 @@ int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFi
     const int opened = m_opener.SdoFileOpen(name, fromDataFile);
     if (opened != 0)
         m_app.AddToRecentSdoFileList(path);
+    // Opened for a data file, the waveform file is named in the title that file's opening gives.
+    if (opened != 0 && fromDataFile == 0)
+        m_dataFiles.ShowReviewTitle();
     return opened;
 }
 
@@ -224,6 +227,15 @@ void FrameOscFiles::ShowWaveInfo()
     const COscWaveCursor& cursor = m_opener.cursor;
     if (showTime && cursor.waveNo >= 1 && cursor.waveNo <= m_opener.WaveList().size())
         showTime(WaveTimeText(m_measurement.timeHms));
+}
+
+std::string FrameOscFiles::ReviewTitle() const
+{
+    if (m_kernel.m_bOscLoaded.load() == 0 || m_opener.Path().empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(plat::toUtf16(m_opener.Path())), error);
+    return " " + (error ? m_opener.Path() : plat::toUtf8(full.u16string()));
 }
 
 bool FrameOscFiles::ShowsWaveTime() const

@@ -35,6 +35,8 @@ public:
     int LoadNumOSC(const std::filesystem::path& path, std::uint32_t waveIndex, int showWindow);
     COscFileOpener& Opener() { return m_opener; }
 
+    // " " and the full path of the waveform file under review, for the title; empty without one.
+    std::string ReviewTitle() const;
     // A waveform file is under review and no data file is being read: the time button tells
     // the shown wave's time.
     bool ShowsWaveTime() const;

@@ -265,6 +265,7 @@ void MainFrameHost::WireMeasurement()
     m_printing = std::make_unique<FramePrinting>(m_app, *m_frame);
     m_printing->RegisterCommands(m_commands->Handlers());
     m_printing->reportedHeader = [this] { return m_measurement->RecordedHeader(); };
+    m_dataFiles->oscTitle = [this] { return m_oscFiles->ReviewTitle(); };
     m_dataFiles->followOscFile = [this](const std::string& oscPath, bool openOscFile, bool fromOscFile) {
         m_oscFiles->FollowDataFile(oscPath, openOscFile, fromOscFile);
     };

@@ -150,6 +150,10 @@ protected:
         return a.time.sec == b.time.sec && a.time.usec == b.time.usec;
     }
 
+    std::string Title() const { return frame->windowTitle().toStdString(); }
+    // The title names the file (by its name).
+    bool Titled(const char* name) const { return frame->windowTitle().contains(QString::fromUtf8(name)); }
+
     void RenderViewBar(const char* name)
     {
         ViewBar().repaint();
@@ -175,6 +179,7 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
     EXPECT_EQ(Nosc(), "4");
     EXPECT_TRUE(SameWave(ShownWave(), first.waves[3]));
     EXPECT_TRUE(Enabled(main_cmd::NextOscWave));
+    EXPECT_TRUE(Titled("Tank#01.osc")) << Title();
 
     {
         SCOPED_TRACE("the other measurement's data file");
@@ -185,6 +190,7 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
         EXPECT_FALSE(Enabled(main_cmd::NextOscWave));
         EXPECT_FALSE(Enabled(main_cmd::PrevOscWave));
         EXPECT_FALSE(Enabled(main_cmd::ShowOscHeader));
+        EXPECT_TRUE(Titled("Tank#02.qrd") && !Titled("Tank#01.osc")) << Title();
     }
     {
         SCOPED_TRACE("the first measurement's data file with its waves");
@@ -196,6 +202,7 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
         Trigger(main_cmd::NextOscWave);
         EXPECT_EQ(Nosc(), "2");
         EXPECT_TRUE(SameWave(ShownWave(), first.waves[1]));
+        EXPECT_TRUE(Titled("Tank#01.qrd") && Titled("Tank#01.osc")) << Title();
     }
     {
         SCOPED_TRACE("the same data file again");
@@ -214,6 +221,7 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
         EXPECT_TRUE(SameWave(ShownWave(), second.waves[0]));
         EXPECT_EQ(TimeButton().toStdString(), second.TimeText(1, true));
         EXPECT_FALSE(Enabled(main_cmd::PrevOscWave));
+        EXPECT_TRUE(Titled("Tank#02.qrd") && Titled("Tank#02.osc") && !Titled("Tank#01")) << Title();
         RenderViewBar("osc-review-second-waves.png");
     }
 }
