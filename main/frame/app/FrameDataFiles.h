@@ -38,9 +38,20 @@ public:
     std::int32_t ScrollMode() const { return m_opener.options.scroll; }
     // The options of the last opening, which the data-file views share.
     DataOpenOptions& OpenOptions() { return m_opener.options; }
+    // The title of what is reviewed: the data file with its reading's state when one is
+    // loaded, then the waveform file under review.
+    void ShowReviewTitle();
 
-    // After reading: opens the waveform file the dialog found; may be empty.
-    std::function<void(const std::string& path)> openOscFile;
+    // After a reading that was not paused: the waveform review follows the data file read
+    // (the waveform file its dialog found, whether it was asked to open it, and whether the
+    // waveform file's opening asked for this data file); may be empty.
+    std::function<void(const std::string& oscPath, bool openOscFile, bool fromOscFile)> followOscFile;
+    // A data file's opening was confirmed: the waveform counts of the view bar start again,
+    // the shown wave's number stays while a waveform file is under review; may be empty.
+    std::function<void()> clearWaveCounts;
+    // The title's end naming the waveform file under review (" " and its full path), or
+    // empty; may be empty.
+    std::function<std::string()> oscTitle;
     // The bars after a reading; may be empty.
     std::function<void()> refreshBars;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
