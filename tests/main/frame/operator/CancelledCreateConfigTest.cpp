@@ -322,7 +322,11 @@ TEST_F(CancelledCreateConfigTest, APausedMeasurementGoesOnAfterACancelledCreateC
     const Seen before = Now();
 
     EXPECT_EQ(CreateConfig({}), std::vector<std::string>{kLocationQuestion});
-    EXPECT_EQ(Now(), before);
+    // An interval received just before the pause may still be located meanwhile: none is lost.
+    Seen now = Now();
+    EXPECT_GE(now.located, before.located);
+    now.located = before.located;
+    EXPECT_EQ(now, before);
 
     Trigger(main_cmd::Pause);
     const std::uint64_t counted = kernel.H_GetSumEvents();
