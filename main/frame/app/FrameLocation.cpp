@@ -179,6 +179,13 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
     }
 }
 
+void FrameLocation::EndHeldRemovals(bool confirmed)
+{
+    m_manager->EndHeldRemovals(confirmed);
+    DropStaleWindows();
+    FillGroupCombo();
+}
+
 void FrameLocation::ForgetData()
 {
     if (m_manager->LocationActive())

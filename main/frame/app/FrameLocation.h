@@ -48,6 +48,10 @@ public:
     // Another configuration was taken: the maps and the pulse view start empty, and no
     // location file is written for it.
     void ForgetData();
+    // Create Config: what the questions about lost channels remove waits until the new
+    // configuration is confirmed, and stays when it is given up.
+    void HoldRemovals() { m_manager->HoldRemovals(); }
+    void EndHeldRemovals(bool confirmed);
 
     // Opens a location file (an empty path lets the operator choose); with editIfOpen and the
     // same file open, the location is edited instead. Writes the report line.

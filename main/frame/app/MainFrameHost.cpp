@@ -380,6 +380,10 @@ void MainFrameHost::WireLocation()
     m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
     m_location->RegisterCommands(m_commands->Handlers());
     m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
+    QObject::connect(m_frame.get(), &CMainFrame::newConfigurationProposed, m_frame.get(),
+                     [this] { m_location->HoldRemovals(); });
+    QObject::connect(m_frame.get(), &CMainFrame::newConfigurationDecided, m_frame.get(),
+                     [this](bool confirmed) { m_location->EndHeldRemovals(confirmed); });
     m_printing->defectSummary = [this](bool crlf) {
         std::string text;
         m_location->Manager().ReportDefects(&text, crlf);
