@@ -14,11 +14,14 @@
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/RecordingCanvas.h"
 #include "tests/support/SaveRendering.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -317,6 +320,47 @@ TEST_F(LocationSetupTest, ASpheresZoneNamesReadWholeInTheZoneField)
         EXPECT_FALSE(text.isEmpty());
         EXPECT_GE(room, need) << "the zone " << text.toStdString() << " is cut";
     }
+}
+
+// Location > Edit current location as the program runs it, without a script: the set-up fills
+// its lists as it opens, after the dialog was laid out, and its "Page:" list still reads its
+// page whole, with the group chosen in the list.
+TEST_F(LocationSetupTest, TheSetUpsPageListReadsWholeAsTheDialogOpens)
+{
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::CornerPlate(1000, 500)}, kChannels);
+    CMainApp program(ProgramOptions({lfg}));
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    QString text;
+    int room = -1, need = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible() || !widget->inherits("CLinearLocSetupDlg"))
+                continue;
+            poll.stop();
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(*widget);
+            QTreeWidget* list = dialog.GroupList();
+            list->setCurrentItem(list->topLevelItem(0));
+            QApplication::processEvents();
+            auto* page = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_PAGE);
+            text = page->currentText();
+            QStyleOptionComboBox option;
+            option.initFrom(page);
+            option.editable = page->isEditable();
+            room = page->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, page).width();
+            need = page->fontMetrics().horizontalAdvance(text);
+            SaveRendering(dialog, RenderPath("location-setup-page-list.png"));
+            dialog.reject();
+            return;
+        }
+    });
+    poll.start();
+    FindAction(*frame, "&Edit current location")->trigger();
+    EXPECT_EQ(text.toStdString(), "All windows") << Questions();
+    EXPECT_GE(room, need) << "the page is cut";
 }
 
 } // namespace
