@@ -74,23 +74,8 @@ protected:
     // each corner, writing its located events to `file`.
     void OpenDeck(const fs::path& file)
     {
-        TAG_LOC_GROUP plate;
-        plate.Valid = 1;
-        plate.SchemeType = LOC_PLANE;
-        plate.Name = "Deck";
-        plate.LengthMm = 1000;
-        plate.WidthMm = 1000;
-        plate.TypeScale = 10000;
-        plate.VelocityMs = 3000;
-        plate.CellKind = 1;
-        plate.Sensors = {{0, 0, 0, 0, 0xFF}, {1, 0, 1000, 0, 0xFF}, {2, 0, 1000, 1000, 0xFF}, {3, 0, 0, 1000, 0xFF}};
-        plate.SensorCount = 4;
-        plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
-        plate.CellCount = 2;
-        plate.OutputFile = file.string();
-        plate.WriteFile = 1;
         const fs::path lfg = dir / "deck.lfg";
-        WriteLfg(lfg, {plate}, kChannels);
+        WriteLfg(lfg, {loc_test::DeckPlate(file.string())}, kChannels);
         CMainApp::Options options = ProgramOptions({lfg});
         options.chooser = &chooser;
         program = std::make_unique<CMainApp>(options);
