@@ -1069,11 +1069,35 @@ std::vector<char> BytesOf(const fs::path& path)
     return ::testing::AssertionSuccess();
 }
 
-// A plate group writes its located events beside a calibration that writes its packs. The
-// calibration, started from the panel while the modules measure, ends by itself; the modules
-// measure on until the operator stops. The plate's file goes on to the stop: after the
-// calibration's end it holds every located hit that locating the recording again finds, its
-// final heads count its events, and both files carry the measurement's stop time.
+// The second of each time marker a located-event file holds, in marker order.
+std::vector<std::uint32_t> TimeMarkerSeconds(const fs::path& path)
+{
+    std::vector<std::uint32_t> seconds;
+    loc_test::ForEachRecord(path, [&seconds](std::uint32_t tag, const char* body) {
+        if (tag != 0x000C0006u)
+            return;
+        std::uint32_t second = 0;
+        std::memcpy(&second, body, 4);
+        seconds.push_back(second);
+    });
+    return seconds;
+}
+
+// The calibration's packs written between the two seconds (both included).
+std::uint64_t HitsBetween(const fs::path& path, std::uint32_t from, std::uint32_t to)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&](const TAG_EV_DATA_OUT& h) { hits += h.sec >= from && h.sec <= to; });
+    return hits;
+}
+
+// A plate group writes its located events beside a calibration that writes its packs. A
+// calibration started from the panel while the modules measure is stopped by the operator;
+// a second one is started and ends by itself; the modules measure on until the operator
+// stops. The plate's file goes on to the stop: after the calibrations it holds every located
+// hit that locating the recording again finds, its final heads count its events, and both
+// files carry the measurement's stop time. The calibration's file holds the packs of both
+// runs, and both files close with the four marker texts once.
 TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesTheGroupsFileGoingToTheStop)
 {
     schemeProfile.clear();
@@ -1089,7 +1113,15 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
     hits.averagePeriodMs = 500;
     emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
+    // The first calibration, stopped once it counted a pack.
     Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->Results().packCounter > 0; }, kTimeoutMs)) << Questions();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Run().active == 0; }, kTimeoutMs)) << Run()->Caption();
+    // The second, to its end.
     Click(*frame, main_cmd::CalibrStart);
     ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
     const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
@@ -1133,11 +1165,18 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
     const TAG_MEAS_HEADER calibrationHead = loc_test::MeasHeaderOf(liveCalibrated);
     EXPECT_EQ(calibrationHead.stopTime, recorded.stopTime);
     EXPECT_EQ(calibrationHead.dataSource, MEAS_SOURCE_CALIBRATION);
-    // The calibration's marker texts close both live files.
-    const std::vector<std::pair<std::uint32_t, std::string>> texts = loc_test::MarkerTextRecords(liveDeck);
+    // The recording's markers: each calibration's start and end.
+    const std::vector<std::uint32_t> marks = TimeMarkerSeconds(deck);
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_GT(HitsBetween(liveCalibrated, marks[0], marks[1]), 0u) << "the first calibration's packs";
+    EXPECT_GT(HitsBetween(liveCalibrated, marks[2], marks[3]), 0u) << "the second calibration's packs";
+    // The marker texts close both live files, once.
+    const std::vector<std::pair<std::uint32_t, std::string>> texts = {{0, "Calibration started"},
+                                                                      {1, "Calibration interrupted"},
+                                                                      {2, "Calibration started"},
+                                                                      {3, "Calibration accomplished"}};
+    EXPECT_EQ(loc_test::MarkerTextRecords(liveDeck), texts);
     EXPECT_EQ(loc_test::MarkerTextRecords(liveCalibrated), texts);
-    EXPECT_NE(std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.second == "Calibration accomplished"; }),
-              texts.end());
 }
 
 // A recording that holds the calibration's marker texts gives one result file however it is
