@@ -15,6 +15,7 @@
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/bars/CCalibrPanel.h"
@@ -23,6 +24,7 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/CLocPlotWnd.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/graphs/CGridCtrl.h"
@@ -1138,6 +1140,9 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
         << kernel.H_GetSumEvents() << " of " << emulator->hitsSent();
     FindAction(*frame, "S&top")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    CLocMapWnd* map = host->Location()->GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    SaveRendering(*map, RenderPath("deck_beside_calibration_stopped.png"));
 
     const TAG_MEAS_HEADER recorded = loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd");
     ASSERT_NE(recorded.stopTime, 0);
@@ -1154,6 +1159,7 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
     // may be grouped into events otherwise where a noise hit falls beside a pulse at the end of
     // a live interval.
     ASSERT_NO_FATAL_FAILURE(Review());
+    SaveRendering(*host->Location()->GroupWindows(0)->Map(), RenderPath("deck_beside_calibration_reviewed.png"));
     const std::uint64_t after = LocatedHitsAfter(deck, calibrationEnd);
     EXPECT_GT(after, 0u) << "the recording has located hits after the calibration";
     EXPECT_EQ(LocatedHitsAfter(liveDeck, calibrationEnd), after) << "of " << live << " live";
