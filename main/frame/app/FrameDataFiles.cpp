@@ -90,12 +90,18 @@ int FrameDataFiles::LoadLocData(int reloadAll)
     return ReadLocation(plat::toUtf8(written.u16string()), 0);
 }
 
+const CMarkerTexts& FrameDataFiles::MarkerTexts() const
+{
+    return m_textsSetAside ? m_textsAside : m_measurement.Markers().Texts();
+}
+
 int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRecord)
 {
     // The reading brings the file's time markers to the windows again, each with a new empty
-    // text: the texts the list held stay, set aside meanwhile and put back however it ends.
-    CMarkerTexts kept;
-    bool setAside = false;
+    // text: the texts the list held stay, set aside meanwhile (the located-event files still
+    // close with them) and put back however it ends.
+    CMarkerTexts& kept = m_textsAside;
+    bool& setAside = m_textsSetAside;
     try {
         BinaryFile file(name, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;

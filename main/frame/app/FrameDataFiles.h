@@ -6,6 +6,8 @@
 #include "main/frame/menu/IReplayHost.h"
 #include "main/frame/menu/ReplayCommands.h"
 
+#include "common/CMarkerTexts.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -34,6 +36,9 @@ public:
     // file, the reading is busy or the file cannot be read.
     int LoadLocData(int reloadAll);
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
+    // The marker texts of the measurement shown, also while its location data are read again:
+    // that reading brings the file's markers back without their texts.
+    const CMarkerTexts& MarkerTexts() const;
     // The graph windows' scrolling as the last opening chose it.
     std::int32_t ScrollMode() const { return m_opener.options.scroll; }
     // The options of the last opening, which the data-file views share.
@@ -104,4 +109,7 @@ private:
     ReplayCommands m_replay;
     // " - READING PAUSED" or " - READING CANCELED" after the file's name in the title.
     std::string m_readStatus;
+    // The measurement's marker texts while its location data are read again.
+    CMarkerTexts m_textsAside;
+    bool m_textsSetAside = false;
 };

@@ -410,7 +410,7 @@ void MainFrameHost::WireLocation()
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->loadLocData = [this](int gate) { return m_dataFiles->LoadLocData(gate); };
     m_location->markerTexts = [this] {
-        const CMarkerTexts& texts = m_measurement->Markers().Texts();
+        const CMarkerTexts& texts = m_dataFiles ? m_dataFiles->MarkerTexts() : m_measurement->Markers().Texts();
         std::vector<std::string> copy;
         copy.reserve(texts.size());
         for (std::size_t n = 0; n < texts.size(); ++n)
@@ -421,6 +421,10 @@ void MainFrameHost::WireLocation()
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
     m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_measurement->headsFinal = [this] {
+        if (m_location)
+            m_location->CompleteFiles();
+    };
     m_location->openWave = [this](long wave) {
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
     };
