@@ -38,6 +38,7 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/analysis/DispersionCalculator.h"
 #include "SaveRendering.h"
+#include "ActivateWindow.h"
 
 using namespace data_windows;
 
@@ -195,13 +196,15 @@ TEST(DataWindowsTest, CtrlCCopiesTheDataWindowTheOperatorClicked)
 {
     Windows w;
     w.Open(Tone(2000, 100, 2000, 8000));
-    w.frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.frame.get()));
+    // The tests share one X server: another test's window may take the keyboard at any step.
+    ASSERT_TRUE(ActivateForTest(*w.frame));
     for (CMyWnd* window : {static_cast<CMyWnd*>(w.spectrum), static_cast<CMyWnd*>(w.osc)}) {
         CPlotWnd* plot = window->Plot();
         QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(plot->width() / 2, plot->height() / 2));
         ASSERT_EQ(w.frame->MdiArea()->activeSubWindow(), window->SubWindow());
         QApplication::clipboard()->clear();
+        if (!w.frame->isActiveWindow())
+            ASSERT_TRUE(ActivateForTest(*w.frame));
         // The key goes where the keyboard is, as a key pressed on the desktop does.
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_C, Qt::ControlModifier);
         const QImage copied = QApplication::clipboard()->image();
