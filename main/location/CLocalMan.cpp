@@ -756,8 +756,10 @@ bool CLocalMan::NewLocation(ILocConfigEditor& editor, const std::string& path)
     return true;
 }
 
-bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit)
+bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit, std::string* fileRead)
 {
+    if (fileRead != nullptr)
+        *fileRead = path;
     if (edit && locationActive_ && path == configName_)
         return EditLocalCfg(editor);
     const std::uint32_t channels = kernel_.H_GetMaxChannel();
@@ -766,7 +768,11 @@ bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, 
     config.currentPage = currentPage_;
     config.pageNames = pageNames_;
     config.channels = channels;
-    if (!editor.Load(path, config))
+    const bool loaded = editor.Load(path, config);
+    // The file as read, before the set-up may save the configuration under another name.
+    if (fileRead != nullptr && !config.fileName.empty())
+        *fileRead = config.fileName;
+    if (!loaded)
         return false;
     if ((path.empty() || edit) && !editor.Edit(config))
         return false;

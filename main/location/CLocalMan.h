@@ -114,7 +114,9 @@ public:
     // Replacing the configuration
     bool EditLocalCfg(ILocConfigEditor& editor);
     bool NewLocation(ILocConfigEditor& editor, const std::string& path);
-    bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit);
+    // `fileRead`, when given, takes the file opened or tried: the path given, or the one the
+    // user chose for an empty path (empty when none was chosen).
+    bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit, std::string* fileRead = nullptr);
 
     // Every group's windows drop their impulse marks.
     void HideImpulses();
