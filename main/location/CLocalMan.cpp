@@ -253,6 +253,11 @@ bool CLocalMan::Ask(const std::string& text)
 void CLocalMan::OnChannelsChanged(std::uint32_t channels)
 {
     FinishBlocks();
+    // Laid out for other channels, the calibration drops its results: while a configuration
+    // is only proposed it waits for the decision, as giving the proposal up puts the channels
+    // back.
+    if (holdRemovals_)
+        calibrationChannelsHeld_ = true;
     if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
         return;
     if (velocity_) {
@@ -269,7 +274,7 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
         }
         velocity_->ResizeChannels();
     }
-    if (calibration_)
+    if (calibration_ != nullptr && !holdRemovals_)
         calibration_->UpdateMaxChan(channels);
 }
 
@@ -278,6 +283,8 @@ void CLocalMan::HoldRemovals()
     holdRemovals_ = true;
     locationRemovalHeld_ = false;
     velocityRemovalHeld_ = false;
+    calibrationChannelsHeld_ = false;
+    channelsBeforeProposal_ = kernel_.H_GetMaxChannel();
 }
 
 void CLocalMan::EndHeldRemovals(bool confirmed)
@@ -285,6 +292,11 @@ void CLocalMan::EndHeldRemovals(bool confirmed)
     holdRemovals_ = false;
     const bool location = std::exchange(locationRemovalHeld_, false);
     const bool velocity = std::exchange(velocityRemovalHeld_, false);
+    if (std::exchange(calibrationChannelsHeld_, false) && calibration_ != nullptr) {
+        const std::uint32_t channels = kernel_.H_GetMaxChannel();
+        if (confirmed || channels != channelsBeforeProposal_)
+            calibration_->UpdateMaxChan(channels);
+    }
     if (!confirmed)
         return;
     if (location) {
