@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -214,7 +216,43 @@ plat::IUserPrompt& DialogBase::prompt() const
 
 void DialogBase::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !initialised_) {
         initDialog();
+        measureListsAgain();
+    }
     QDialog::showEvent(event);
+}
+
+void DialogBase::measureListsAgain()
+{
+    // Qt sends the dialog its show event after its controls were shown and after it sized
+    // the dialog by what they asked for then: a list that measures its entries on its first
+    // show (the default) was measured empty, before the init step filled it, and the dialog
+    // kept that size, the list's entries cut. Each such list measures its entries now; a list
+    // that chose another way of sizing keeps it.
+    bool measured = false;
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        if (list->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow)
+            continue;
+        // A change of the policy drops the measure kept; the default comes back at once.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        measured = true;
+    }
+    if (!measured)
+        return;
+    // The layouts take the new measures now rather than after the dialog reached the screen.
+    // A window the program has not sized takes the size they ask for, as if the lists had
+    // been filled before it showed, and the placement that follows centres it with that size.
+    // Once on the screen (a page initialised as its tab is first chosen), it only grows.
+    QWidget* top = window();
+    if (QLayout* layout = top->layout())
+        layout->activate();
+    if (top->testAttribute(Qt::WA_Resized))
+        return;
+    const bool onScreen = top->windowHandle() != nullptr && top->windowHandle()->isVisible();
+    if (!onScreen)
+        top->adjustSize();
+    else if (const QSize wanted = top->size().expandedTo(top->sizeHint()); wanted != top->size())
+        top->resize(wanted);
 }

@@ -19,7 +19,8 @@ class QString;
 // - Controls are found by their identifier: addItem() names a control with its number, and
 //   item<T>(id) finds it again anywhere inside the dialog.
 // - onInitDialog() runs once, before the dialog is first shown (or when initDialog() is called
-//   by a test or by DialogRunner).
+//   by a test or by DialogRunner). Lists it fills measure their entries, as lists filled
+//   before the dialog showed do.
 // - doDataExchange() moves values between the controls and the members (see DataExchange);
 //   updateData(true) validates, and on a bad field shows the standard message through the
 //   dialog's prompt, focuses the field and returns false.
@@ -87,6 +88,8 @@ protected:
 
 private:
     void nameItem(int id, QWidget* control);
+    // After the init step of a shown dialog: the lists it filled are measured again.
+    void measureListsAgain();
     void reportFailure(const DataExchange::Failure& failure);
 
     const plat::StringTable& strings_;

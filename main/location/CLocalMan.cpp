@@ -253,6 +253,11 @@ bool CLocalMan::Ask(const std::string& text)
 void CLocalMan::OnChannelsChanged(std::uint32_t channels)
 {
     FinishBlocks();
+    // Laid out for other channels, the calibration drops its results: while a configuration
+    // is only proposed it waits for the decision, as giving the proposal up puts the channels
+    // back.
+    if (holdRemovals_)
+        calibrationChannelsHeld_ = true;
     if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
         return;
     if (velocity_) {
@@ -269,7 +274,7 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
         }
         velocity_->ResizeChannels();
     }
-    if (calibration_)
+    if (calibration_ != nullptr && !holdRemovals_)
         calibration_->UpdateMaxChan(channels);
 }
 
@@ -278,6 +283,8 @@ void CLocalMan::HoldRemovals()
     holdRemovals_ = true;
     locationRemovalHeld_ = false;
     velocityRemovalHeld_ = false;
+    calibrationChannelsHeld_ = false;
+    channelsBeforeProposal_ = kernel_.H_GetMaxChannel();
 }
 
 void CLocalMan::EndHeldRemovals(bool confirmed)
@@ -285,6 +292,11 @@ void CLocalMan::EndHeldRemovals(bool confirmed)
     holdRemovals_ = false;
     const bool location = std::exchange(locationRemovalHeld_, false);
     const bool velocity = std::exchange(velocityRemovalHeld_, false);
+    if (std::exchange(calibrationChannelsHeld_, false) && calibration_ != nullptr) {
+        const std::uint32_t channels = kernel_.H_GetMaxChannel();
+        if (confirmed || channels != channelsBeforeProposal_)
+            calibration_->UpdateMaxChan(channels);
+    }
     if (!confirmed)
         return;
     if (location) {
@@ -756,8 +768,10 @@ bool CLocalMan::NewLocation(ILocConfigEditor& editor, const std::string& path)
     return true;
 }
 
-bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit)
+bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit, std::string* fileRead)
 {
+    if (fileRead != nullptr)
+        *fileRead = path;
     if (edit && locationActive_ && path == configName_)
         return EditLocalCfg(editor);
     const std::uint32_t channels = kernel_.H_GetMaxChannel();
@@ -766,7 +780,11 @@ bool CLocalMan::OpenLocation(ILocConfigEditor& editor, const std::string& path, 
     config.currentPage = currentPage_;
     config.pageNames = pageNames_;
     config.channels = channels;
-    if (!editor.Load(path, config))
+    const bool loaded = editor.Load(path, config);
+    // The file as read, before the set-up may save the configuration under another name.
+    if (fileRead != nullptr && !config.fileName.empty())
+        *fileRead = config.fileName;
+    if (!loaded)
         return false;
     if ((path.empty() || edit) && !editor.Edit(config))
         return false;

@@ -52,6 +52,9 @@ public:
     // A new configuration only proposed (until its profiles are confirmed): the questions about
     // lost channels are asked as the channel count changes, and what their No removes (the
     // location, the velocity scheme) waits. Confirmed, it goes then; given up, all stays.
+    // The calibration keeps its channels and results meanwhile: confirmed, it takes the new
+    // channels (and starts its results afresh); given up, it keeps its results unless the
+    // channel count did not come back.
     void HoldRemovals();
     void EndHeldRemovals(bool confirmed);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
@@ -114,7 +117,9 @@ public:
     // Replacing the configuration
     bool EditLocalCfg(ILocConfigEditor& editor);
     bool NewLocation(ILocConfigEditor& editor, const std::string& path);
-    bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit);
+    // `fileRead`, when given, takes the file opened or tried: the path given, or the one the
+    // user chose for an empty path (empty when none was chosen).
+    bool OpenLocation(ILocConfigEditor& editor, const std::string& path, bool edit, std::string* fileRead = nullptr);
 
     // Every group's windows drop their impulse marks.
     void HideImpulses();
@@ -172,6 +177,9 @@ private:
     bool holdRemovals_ = false;
     bool locationRemovalHeld_ = false;
     bool velocityRemovalHeld_ = false;
+    // The channel count when the proposal came, and whether the count changed since.
+    std::uint32_t channelsBeforeProposal_ = 0;
+    bool calibrationChannelsHeld_ = false;
     ILocOutputHost* outputHost_ = nullptr;
     std::unique_ptr<CVelocityMeas> velocity_;
     CCalibrFacet* calibration_ = nullptr;

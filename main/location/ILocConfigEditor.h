@@ -33,7 +33,8 @@ public:
     // Shows the set-up dialog on the configuration; true on OK with the edited records.
     virtual bool Edit(LocConfiguration& config) = 0;
     // Reads a configuration file (an empty path asks the user for one); false leaves
-    // nothing changed.
+    // the records as they were. Either way fileName names the file read or tried (empty when
+    // the user chose none).
     virtual bool Load(const std::string& path, LocConfiguration& config) = 0;
     // Writes a new, empty configuration to the file.
     virtual bool WriteNew(const std::string& path, const LocConfiguration& config) = 0;

@@ -117,8 +117,12 @@ bool LocSetupEditor::Load(const std::string& path, LocConfiguration& config)
     LocSetupModel model = MakeModel(env_, config);
     const LocSetupPrompt messages(env_.strings, env_.prompt);
     LocConfigStore store(messages, env_.kernel, env_.host, env_.legend);
-    if (!store.Load(model, path))
+    std::filesystem::path tried;
+    if (!store.Load(model, path, &tried)) {
+        // The report names the file the operator chose even when it could not be read.
+        config.fileName = tried.string();
         return false;
+    }
     config.records = RecordsOf(model);
     config.fileName = model.FileName();
     loaded_ = Loaded{model.FileName(), model.Legend(), model.SavedBy()};

@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 // The operator's answer to a file dialog: the path typed into its file name box, then its Open
 // or Save button. QFileDialog::selectFile is no such answer: once the dialog is active, its file
@@ -50,4 +53,29 @@ inline ::testing::AssertionResult NameInFileDialog(QFileDialog& dialog, const st
     if (dialog.isVisible())
         return ::testing::AssertionFailure() << "the file dialog stayed open after " << wanted.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// Runs the command; each desktop file dialog it shows gets the file typed into its name box
+// and confirmed, as the operator does. The number of file dialogs answered. A dialog that
+// does not take the file is cancelled, so that the command ends.
+inline int ChooseInFileDialog(const std::filesystem::path& file, const std::function<void()>& command)
+{
+    int answered = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (dialog == nullptr || !dialog->isVisible())
+                continue;
+            ++answered;
+            EXPECT_TRUE(NameInFileDialog(*dialog, file));
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll.start();
+    command();
+    poll.stop();
+    return answered;
 }

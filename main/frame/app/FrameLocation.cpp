@@ -229,8 +229,10 @@ void FrameLocation::OpenLocFile(const std::filesystem::path& path, int editIfOpe
     m_frame.SaveState();
     TellPages();
     EnterProjectFolder();
-    const std::string name = plat::toUtf8(path.u16string());
-    const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), name, editIfOpen != 0);
+    const std::string given = plat::toUtf8(path.u16string());
+    // Without a path the operator chooses the file: the report names the one chosen.
+    std::string name;
+    const bool opened = m_manager->OpenLocation(m_setup.ConfigEditor(), given, editIfOpen != 0, &name);
     DropStaleWindows();
     if (opened)
         FillGroupCombo();

@@ -85,7 +85,7 @@ bool LocConfigStore::WriteNew(LocSetupModel& model, const std::filesystem::path&
     return Prepare(model, &groups) && Write(model, groups, path, AppVersion());
 }
 
-bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& given)
+bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& given, std::filesystem::path* tried)
 {
     std::filesystem::path path = given;
     const bool programWide = !path.empty();
@@ -96,6 +96,8 @@ bool LocConfigStore::Load(LocSetupModel& model, const std::filesystem::path& giv
             return false;
         path = *chosen;
     }
+    if (tried != nullptr)
+        *tried = path;
     TAG_FILE_HDR header{};
     std::vector<std::uint8_t> body;
     try {

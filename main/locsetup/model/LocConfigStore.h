@@ -35,8 +35,9 @@ public:
     // Reads a file into the set-up: the path given, or (empty) one the operator opens. A file
     // opened by path also makes its cluster legend the program's. When the set-up holds groups
     // the operator chooses between replacing them and adding the file's; channels beyond the
-    // system ask whether to go on.
-    bool Load(LocSetupModel& model, const std::filesystem::path& path);
+    // system ask whether to go on. `tried`, when given, takes the file read or attempted (the
+    // one the operator opened, empty when the choice was cancelled), whatever the outcome.
+    bool Load(LocSetupModel& model, const std::filesystem::path& path, std::filesystem::path* tried = nullptr);
 
 private:
     // The groups ready to be written; false (after asking for Details) when one is not.

@@ -6,10 +6,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -193,6 +199,105 @@ TEST(DialogBaseTest, ItemsAreFoundByIdentifierAndTakeTableTexts)
     EXPECT_EQ(dialog.itemText(IDC_NAME), "Loading data... Please wait.");
     dialog.enableItem(IDC_COUNT, false);
     EXPECT_FALSE(dialog.item(IDC_COUNT)->isEnabled());
+}
+
+constexpr int IDC_PAGE = 1206;
+constexpr int IDC_UNIT = 1207;
+const QString kLongPage = QStringLiteral("All windows of the vessel's northern side");
+
+// A dialog as the programs write their set-ups: the lists are laid out empty when the dialog
+// is built, and get their entries in the init step. The unit list chose a width of its own.
+class PageDialog : public DialogBase {
+    Q_OBJECT
+public:
+    PageDialog() : DialogBase(uiTestStrings())
+    {
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(new QLabel(QStringLiteral("Page:"), this), 0, 0);
+        grid->addWidget(addItem(IDC_PAGE, new QComboBox(this)), 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Unit:"), this), 1, 0);
+        auto* unit = addItem(IDC_UNIT, new QComboBox(this));
+        unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        unit->setMinimumContentsLength(3);
+        grid->addWidget(unit, 1, 1, Qt::AlignLeft);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &DialogBase::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &DialogBase::reject);
+        grid->addWidget(buttons, 2, 0, 1, 2);
+    }
+
+protected:
+    bool onInitDialog() override
+    {
+        item<QComboBox>(IDC_PAGE)->addItems({QStringLiteral("First"), kLongPage});
+        item<QComboBox>(IDC_PAGE)->setCurrentIndex(1);
+        item<QComboBox>(IDC_UNIT)->addItems({QStringLiteral("millimetres"), QStringLiteral("metres")});
+        return true;
+    }
+};
+
+// What the operator sees of a list: its width, the room its text has and the width the text
+// needs.
+struct ListSeen {
+    int width = -1;
+    int room = -1;
+    int need = -1;
+};
+
+ListSeen SeeList(const QComboBox& list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = list.isEditable();
+    ListSeen seen;
+    seen.width = list.width();
+    seen.room = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list).width();
+    seen.need = list.fontMetrics().horizontalAdvance(list.currentText());
+    return seen;
+}
+
+// Opened as the program opens its dialogs (its own event loop, the init step as it shows), the
+// lists filled by the init step measure their entries: the long page reads whole, as it does
+// when the entries were there before the dialog showed; the list that chose its own width
+// keeps it.
+TEST(DialogBaseTest, ListsFilledAsTheDialogOpensReadWhole)
+{
+    PageDialog filledFirst;
+    filledFirst.initDialog();
+    filledFirst.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&filledFirst));
+    const ListSeen pageBefore = SeeList(*filledFirst.item<QComboBox>(IDC_PAGE));
+    const ListSeen unitBefore = SeeList(*filledFirst.item<QComboBox>(IDC_UNIT));
+    const QSize sizeBefore = filledFirst.size();
+    filledFirst.hide();
+    ASSERT_GE(pageBefore.room, pageBefore.need) << "the page reads whole when filled before";
+
+    PageDialog dialog;
+    ListSeen page, unit;
+    QSize size;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!dialog.isVisible() || !QTest::qWaitForWindowExposed(&dialog))
+            return;
+        poll.stop();
+        shown = true;
+        QApplication::processEvents();
+        page = SeeList(*dialog.item<QComboBox>(IDC_PAGE));
+        unit = SeeList(*dialog.item<QComboBox>(IDC_UNIT));
+        size = dialog.size();
+        SaveRendering(dialog, RenderPath("uicore-dialog-lists-filled-at-init.png"));
+        dialog.reject();
+    });
+    poll.start();
+    EXPECT_EQ(DialogRunner::run(dialog), plat::IDCANCEL);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(dialog.item<QComboBox>(IDC_PAGE)->currentText(), kLongPage);
+    EXPECT_GE(page.room, page.need) << "the page is cut: " << page.room << " px for " << page.need;
+    EXPECT_EQ(page.width, pageBefore.width);
+    EXPECT_EQ(unit.width, unitBefore.width) << "the unit list keeps the width it chose";
+    EXPECT_EQ(size, sizeBefore);
 }
 
 } // namespace

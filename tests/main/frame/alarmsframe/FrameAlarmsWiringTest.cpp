@@ -63,31 +63,6 @@ QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
     return nullptr;
 }
 
-// Runs the command; each desktop file dialog it shows gets the file typed into its name box
-// and confirmed, as the operator does. The number of file dialogs answered. A dialog that
-// does not take the file is cancelled, so that the command ends.
-int ChooseInFileDialog(const std::filesystem::path& file, const std::function<void()>& command)
-{
-    int answered = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
-            if (dialog == nullptr || !dialog->isVisible())
-                continue;
-            ++answered;
-            EXPECT_TRUE(NameInFileDialog(*dialog, file));
-            if (dialog->isVisible())
-                dialog->reject();
-        }
-    });
-    poll.start();
-    command();
-    poll.stop();
-    return answered;
-}
-
 class FrameAlarmsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override

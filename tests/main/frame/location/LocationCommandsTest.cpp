@@ -5,6 +5,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/FileDialogAnswer.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
@@ -151,7 +152,8 @@ TEST_F(LocationCommandsTest, OpenLocationBuildsEachGroupsMapAndReportsTheFile)
     if (const char* out = std::getenv("AE_PNG_DIR"))
         shot.save(QString::fromStdString((fs::path(out) / "location-open.png").string()));
 
-    // Opening again with the chooser cancelled changes nothing and reports the failure.
+    // Opening again with the chooser cancelled changes nothing and reports the failure, of no
+    // file.
     open->trigger();
     EXPECT_EQ(manager.GroupCount(), 2u);
 
@@ -162,8 +164,35 @@ TEST_F(LocationCommandsTest, OpenLocationBuildsEachGroupsMapAndReportsTheFile)
     EXPECT_FALSE(Enabled(*frame, close));
 
     const std::string report = KernelConsole(program.Kernel());
-    EXPECT_NE(report.find("Location file  loaded."), std::string::npos) << report;
+    EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+    EXPECT_EQ(report.find("Location file  loaded."), std::string::npos) << report;
     EXPECT_NE(report.find("Location file  loading failed."), std::string::npos) << report;
+}
+
+// Location > Open location as the operator meets it: the desktop's file dialog, the file typed
+// into its name box and opened, the set-up confirmed. The report names the file opened, and a
+// second file, which is no location file, is named in the failure.
+TEST_F(LocationCommandsTest, AFileChosenInTheFileDialogIsNamedInTheReport)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    QAction* open = FindAction(*frame, "O&pen location");
+    ASSERT_NE(open, nullptr);
+    const fs::path lfg = Scheme();
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    EXPECT_EQ(ChooseInFileDialog(lfg, [&] { open->trigger(); }), 1);
+    EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << Questions();
+
+    const fs::path notes = dir / "notes.lfg";
+    std::ofstream(notes) << "These are notes, not a location.\n";
+    EXPECT_EQ(ChooseInFileDialog(notes, [&] { open->trigger(); }), 1);
+    EXPECT_EQ(Location(program).Manager().GroupCount(), 2u) << "the location open stays";
+
+    const std::string report = KernelConsole(program.Kernel());
+    EXPECT_NE(report.find("Location file " + lfg.string() + " loaded."), std::string::npos) << report;
+    EXPECT_NE(report.find("Location file " + notes.string() + " loading failed."), std::string::npos) << report;
+    EXPECT_EQ(report.find("Location file  "), std::string::npos) << report;
 }
 
 TEST_F(LocationCommandsTest, ACommandLineLocationFileIsLoadedAndReported)
@@ -306,8 +335,11 @@ TEST_F(LocationCommandsTest, AFileWithAGroupTheLocationCannotBuildIsRefusedAndTh
         EXPECT_EQ(MapTitles(*frame), (std::vector<std::string>{"1. West - Location/Size,[mm] [Linear]",
                                                                "2. East - Location/Size,[mm] [Linear]"}));
     }
+    // Each refusal names the file chosen.
     const std::string report = KernelConsole(program.Kernel());
-    EXPECT_NE(report.find("Location file  loading failed."), std::string::npos) << report;
+    for (const char* name : {"far.lfg", "sphere.lfg"})
+        EXPECT_NE(report.find("Location file " + (dir / name).string() + " loading failed."), std::string::npos)
+            << report;
 }
 
 TEST_F(LocationCommandsTest, VelocitySchemeOpensFromTheMenuThroughItsDialogAndCloses)

@@ -1,17 +1,24 @@
 // File > Create config given up on the way, with a reviewed recording and a plate location
-// open and an alarm on one of the plate's areas: the program is as it was before the command.
+// open and an alarm on one of the plate's areas, or with a calibration's results: the program
+// is as it was before the command.
 // The wizard proposes fewer modules than the plate's sensors need, so the program asks whether
 // to go on with the location; what that answer removes waits for the profiles to be confirmed.
 #include "OperatorTest.h"
 
 #include "ActivateWindow.h"
 #include "LinearSchemeFiles.h"
+#include "main/calibration/CalibrFile.h"
+#include "main/calibration/TagClbSettings.h"
+#include "main/calibration/ui/CCalibrWnd.h"
 #include "main/frame/alarms/CAlarmMan.h"
 #include "main/frame/alarms/CAlarmParamDlg.h"
 #include "main/frame/alarms/CFrameAlarms.h"
 #include "main/frame/app/FrameAlarms.h"
+#include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
 #include "main/frame/app/LocGroupWindows.h"
+#include "main/graphs/CGridCtrl.h"
+#include "main/graphs/CGridDlg.h"
 #include "main/graphs/CKeyComboBox.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
@@ -57,6 +64,11 @@ struct Seen {
     std::string alarmArea;
     std::vector<std::string> windows;
     std::size_t located = 0;
+    // The calibration's results table, cell by cell, the packs it took and their counts per
+    // emitter and receiver over both sets; empty and 0 without a calibration.
+    std::vector<std::string> calibration;
+    std::uint32_t calibrationPacks = 0;
+    std::uint32_t calibrationCounts = 0;
 
     bool operator==(const Seen&) const = default;
 };
@@ -66,7 +78,9 @@ void PrintTo(const Seen& s, std::ostream* os)
     *os << "{reviewing " << s.reviewing << ", Filter current file " << s.filterOffered << ", Show Header "
         << s.headerOffered << ", title \"" << s.title << "\", channels " << s.channels << ", groups "
         << ::testing::PrintToString(s.groups) << ", areas " << ::testing::PrintToString(s.areas) << ", alarm's area \""
-        << s.alarmArea << "\", windows " << ::testing::PrintToString(s.windows) << ", located " << s.located << "}";
+        << s.alarmArea << "\", windows " << ::testing::PrintToString(s.windows) << ", located " << s.located
+        << ", calibration " << ::testing::PrintToString(s.calibration) << ", " << s.calibrationPacks << " packs counted "
+        << s.calibrationCounts << " times}";
 }
 
 // How the operator answers Create Config: where the wizard is left, how many modules it
@@ -101,6 +115,45 @@ protected:
     }
 
     CLocalMan& Manager() { return host->Location()->Manager(); }
+
+    // A calibration counted live: a new measurement, Location > Open calibration of a scheme
+    // over the four channels, each one emitting in turn, its options confirmed; Start, the
+    // calibration started from its panel while the modules measure, stopped once it counted
+    // some of their calibrators' pulses; then the measurement stopped.
+    void CalibrateLive()
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepared("calibrated.qrd"));
+        CalibrConfig scheme;
+        scheme.channels = kChannels;
+        TAG_CLB_SETTINGS settings = TAG_CLB_SETTINGS::FromBytes(MakeDefaultClbSettings());
+        settings.emitCount = 3;
+        for (auto& q : settings.quality)
+            q.passLevel = 0;
+        settings.passLevelTotal = 0;
+        scheme.settings = settings.ToBytes();
+        scheme.lists[0] = scheme.lists[1] = {0, 1, 2, 3};
+        const fs::path clb = dir / "vessel.clb";
+        ASSERT_EQ(CalibrFile::Save(clb, scheme, 0, nullptr), CalibrFile::Result::Ok);
+        chooser.picks.push_back(clb);
+        {
+            DialogRunner::ScopedScript options("CCalibrOptionsDlg",
+                                               [](QDialog& d) { return DialogRunner::pressOk(d); });
+            Trigger(main_cmd::OpenCalibration);
+        }
+        CCalibrWnd* results = host->Calibration()->ResultsWindow();
+        ASSERT_NE(results, nullptr) << Questions();
+
+        Trigger(main_cmd::Start);
+        StartHits(20);
+        Trigger(main_cmd::CalibrCalibration);
+        Trigger(main_cmd::CalibrStart);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Now().calibrationPacks >= 3; }, kTimeoutMs))
+            << Questions() << KernelConsole(program->Kernel());
+        Trigger(main_cmd::CalibrStop);
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().GetSystemState() == 0; }, kTimeoutMs));
+    }
 
     // Alarm Manager > Add > "Use location area" > the plate > Select > its second area > OK > OK.
     void AddAreaAlarm()
@@ -170,6 +223,21 @@ protected:
                 s.windows.push_back(window->windowTitle().toStdString());
         if (LocGroupWindows* plate = host->Location()->GroupWindows(0); plate != nullptr && plate->Map() != nullptr)
             s.located = plate->Map()->Graph()->Model().Location().Located().Count();
+        if (CCalibrWnd* results = host->Calibration()->ResultsWindow()) {
+            CGridCtrl& grid = results->GridDialog().Grid();
+            for (int row = 0; row < grid.GetRows(); ++row)
+                for (int col = 0; col < grid.GetCols(); ++col) {
+                    grid.SetRow(row);
+                    grid.SetCol(col);
+                    s.calibration.push_back(grid.GetText());
+                }
+            const CCalibrResults& counted = results->Results();
+            s.calibrationPacks = counted.packCounter;
+            for (int set = 0; set < 2; ++set)
+                for (std::uint32_t e = 0; e < counted.MemberCount() && counted.HasSet(set); ++e)
+                    for (std::uint32_t r = 0; r < counted.MemberCount(); ++r)
+                        s.calibrationCounts += counted.Count(set, e, r);
+        }
         return s;
     }
 
@@ -287,6 +355,30 @@ TEST_F(CancelledCreateConfigTest, ConfirmedProfilesRemoveTheLocationOnlyAfterNo)
     EXPECT_TRUE(now.groups.empty()) << "No closes the location once the profiles are confirmed";
     EXPECT_EQ(Manager().LocationActive(), 0);
     EXPECT_EQ(now.alarmArea, "");
+}
+
+// A calibration counted live, then Create Config given up in the profiles, after fewer
+// modules were proposed and after as many: the results table and its counts stay as they
+// were. Confirmed, the new channels start the results afresh.
+TEST_F(CancelledCreateConfigTest, TheCalibrationsResultsStayWhenTheProfilesAreCancelled)
+{
+    ASSERT_NO_FATAL_FAILURE(CalibrateLive());
+    const Seen before = Now();
+    ASSERT_GT(before.calibrationCounts, 0u);
+
+    EXPECT_EQ(CreateConfig({}), std::vector<std::string>{kLocationQuestion});
+    EXPECT_EQ(Now(), before) << "fewer modules, then Cancel";
+    EXPECT_EQ(CreateConfig({.modules = 4}), std::vector<std::string>{});
+    EXPECT_EQ(Now(), before) << "as many modules, then Cancel";
+    SaveRendering(*host->Calibration()->ResultsWindow(), RenderPath("operator-create-config-calibration-kept.png"));
+
+    EXPECT_EQ(CreateConfig({.locationAnswer = plat::IDYES, .profiles = ProfilesEnd::Ok}),
+              std::vector<std::string>{kLocationQuestion});
+    const Seen confirmed = Now();
+    EXPECT_EQ(confirmed.channels, 2u);
+    EXPECT_EQ(confirmed.calibrationPacks, 0u) << "the new channels start the results afresh";
+    EXPECT_EQ(confirmed.calibrationCounts, 0u);
+    EXPECT_EQ(host->Calibration()->ResultsWindow()->Results().ChannelCount(), 2u);
 }
 
 // A command given up, then the same command again: the second is asked afresh, and its

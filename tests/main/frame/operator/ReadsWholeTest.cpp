@@ -1,6 +1,7 @@
 // What the operator reads on the screen reads whole: the sensor labels of a linear location
 // window, the entries of the linear scheme dialog's lists, the statistical criterion's
-// two-line check box, and the tiled windows when the page bar comes and goes.
+// two-line check box, the lists of the dialogs that fill them as they open, and the tiled
+// windows when the page bar comes and goes.
 #include "OperatorTest.h"
 
 #include "common/ui/ImageCanvas.h"
@@ -130,7 +131,7 @@ TEST_F(ReadsWholeTest, TheLinearSchemeDialogsListsShowTheirEntriesWhole)
             QApplication::processEvents();
             SaveRendering(d, RenderPath("linear-scheme-dialog.png"));
             for (QComboBox* box : d.findChildren<QComboBox*>()) {
-                if (!box->isVisible())
+                if (!box->isVisible() || box->count() == 0)
                     continue;
                 ++lists;
                 const QFontMetrics metrics(box->font());
@@ -145,6 +146,89 @@ TEST_F(ReadsWholeTest, TheLinearSchemeDialogsListsShowTheirEntriesWhole)
     EXPECT_EQ(lists, 3);
     EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
+
+// A dialog the operator opens from the menu, whose lists get their entries as it opens (its
+// init step runs as it shows, after Qt laid it out with its lists empty): what comes first,
+// the command, the dialog and how many lists with entries it shows.
+struct FilledListsCase {
+    enum class Before { Nothing, Prepared, LocationOpen };
+    const char* name;
+    Before before;
+    int command;
+    const char* dialog;
+    int lists;
+};
+
+void PrintTo(const FilledListsCase& c, std::ostream* os) { *os << c.name; }
+
+class ListsFilledAsTheDialogOpensTest : public ReadsWholeTest,
+                                        public ::testing::WithParamInterface<FilledListsCase> {};
+
+// Each list shows its widest entry whole in the box the operator sees, as the program runs
+// the dialog (no script: its own event loop, the init step as it shows).
+TEST_P(ListsFilledAsTheDialogOpensTest, ShowTheirWidestEntriesWhole)
+{
+    const FilledListsCase& c = GetParam();
+    if (c.before != FilledListsCase::Before::Nothing)
+        ASSERT_NO_FATAL_FAILURE(Prepared());
+    if (c.before == FilledListsCase::Before::LocationOpen) {
+        const fs::path lfg = dir / "line.lfg";
+        loc_test::WriteLfg(lfg, {FourSensorLine()});
+        ASSERT_NO_FATAL_FAILURE(OpenLocation(lfg, false));
+        ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
+    }
+    std::vector<std::string> cut;
+    int lists = 0;
+    const bool shown = WhileShown(
+        c.dialog,
+        [&](QWidget& d) {
+            // The layout's own request, which the running dialog serves, comes first.
+            QApplication::processEvents();
+            SaveRendering(d, RenderPath(QStringLiteral("lists-filled-as-opened-%1.png").arg(c.name)));
+            for (QComboBox* box : d.findChildren<QComboBox*>()) {
+                if (!box->isVisible() || box->count() == 0)
+                    continue;
+                ++lists;
+                const QFontMetrics metrics(box->font());
+                QString widest;
+                for (int i = 0; i < box->count(); ++i)
+                    if (metrics.horizontalAdvance(box->itemText(i)) > metrics.horizontalAdvance(widest))
+                        widest = box->itemText(i);
+                const int need = metrics.horizontalAdvance(widest);
+                if (need > TextRoom(*box))
+                    cut.push_back(widest.toStdString() + " (" + std::to_string(need) + " px in " +
+                                  std::to_string(TextRoom(*box)) + ")");
+            }
+            DialogRunner::pressCancel(static_cast<QDialog&>(d));
+        },
+        [&] { Trigger(c.command); });
+    ASSERT_TRUE(shown) << Questions();
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ListsFilledAsTheDialogOpensTest,
+    ::testing::Values(
+        // The group's type and page, and the group to copy from.
+        FilledListsCase{"LocationSetUp", FilledListsCase::Before::LocationOpen, main_cmd::EditLocation,
+                        "CLinearLocSetupDlg", 3},
+        // The number of waveforms to record.
+        FilledListsCase{"MeasurementDetails", FilledListsCase::Before::Nothing, main_cmd::NewMeasurement,
+                        "CMeasDetailsDlg", 1},
+        // The two channels of the pair, by their names.
+        FilledListsCase{"VelocityScheme", FilledListsCase::Before::Prepared, main_cmd::NewVelocity, "CVelocityDlg",
+                        2},
+        // What the second channel list holds, and the testing profile.
+        FilledListsCase{"CalibrationOptions", FilledListsCase::Before::Prepared, main_cmd::NewCalibration,
+                        "CCalibrOptionsDlg", 2},
+        // The X and Y parameters and the statistic.
+        FilledListsCase{"StatisticalCriterion", FilledListsCase::Before::Nothing, main_cmd::StatisticCriterion,
+                        "CStatCriterionDlg", 3},
+        // The axes' parameters of a dependence and the histogram's kind and axes.
+        FilledListsCase{"WindowsManager", FilledListsCase::Before::Nothing, main_cmd::WindowsManager, "CWindowsMan",
+                        6}),
+    [](const ::testing::TestParamInfo<FilledListsCase>& info) { return std::string(info.param.name); });
 
 // The statistical criterion's "Separate" box shows both lines of its text whole.
 TEST_F(ReadsWholeTest, TheStatisticalCriterionsSeparateBoxShowsItsTextWhole)
