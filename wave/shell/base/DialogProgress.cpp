@@ -3,6 +3,7 @@
 #include "common/ui/CLoadProgressDlg.h"
 
 #include <QApplication>
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -46,6 +47,21 @@ void DialogProgress::setText(const std::string& text)
 {
     if (dialog_)
         dialog_->SetText(text);
+}
+
+void DialogProgress::setFrame(unsigned index)
+{
+    constexpr std::uint32_t kOscFrame = 57811;
+    if (dialog_)
+        dialog_->SetText(plat::format(strings_.get(kOscFrame), index));
+}
+
+bool DialogProgress::confirmStop()
+{
+    if (!dialog_ || !cancellable_)
+        return true;
+    dialog_->onCancel();
+    return stopRequested();
 }
 
 bool DialogProgress::stopRequested()

@@ -26,7 +26,11 @@ public:
 
     void setPos(int percent) override;
     void setText(const std::string& text) override;
+    // "OSC frame № %i" with the frame's number.
+    void setFrame(unsigned index) override;
     bool stopRequested() override;
+    // As though the dialog had been closed: with cancelling, the question is asked now.
+    bool confirmStop() override;
 
 private:
     std::unique_ptr<CLoadProgressDlg> dialog_;
