@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimer>
 
 #include <functional>
 
@@ -106,19 +105,36 @@ CLoadProgressDlg* ShownProgressWindow()
     return nullptr;
 }
 
-// Looks at the program each time it serves its events while it computes.
-struct WhileServed {
-    WhileServed()
+// Stands between the processing manager and the frame's status-bar progress, so that a test
+// can type a key at the start of a known map: the n-th computation begun while it is attached
+// (and, with `counts`, while that says so).
+class KeyAtMapStart final : public TfProgress {
+public:
+    KeyAtMapStart(CProcMan& pm, std::size_t n, std::function<void()> type,
+                  std::function<bool()> counts = [] { return true; })
+        : pm_(pm), inner_(pm.m_pStatusProgress), n_(n), type_(std::move(type)), counts_(std::move(counts))
     {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (look)
-                look();
-        });
-        timer.start();
+        pm_.m_pStatusProgress = this;
     }
-    QTimer timer;
-    std::function<void()> look;
+    ~KeyAtMapStart() override { pm_.m_pStatusProgress = inner_; }
+    void Begin(std::uint32_t textId, std::int32_t range) override
+    {
+        inner_->Begin(textId, range);
+        if (counts_() && ++begun_ == n_)
+            type_();
+    }
+    void Step() override { inner_->Step(); }
+    void End() override { inner_->End(); }
+    bool Cancelled() override { return inner_->Cancelled(); }
+    std::size_t Begun() const { return begun_; }
+
+private:
+    CProcMan& pm_;
+    TfProgress* inner_;
+    std::size_t n_;
+    std::function<void()> type_;
+    std::function<bool()> counts_;
+    std::size_t begun_ = 0;
 };
 
 // The frame table with every frame selected and both averages asked for.
@@ -146,8 +162,8 @@ std::string AverageCaption(std::size_t frames, const char* kind)
 
 struct StopCase {
     const char* name;
-    std::size_t escapeAt;  // Escape typed while the window shows "OSC frame № escapeAt"
-    bool toFrame;          // typed to the main frame (the running map's own Escape)
+    std::size_t escapeAt;  // Escape typed as the map of frame escapeAt (from 1) begins
+    bool toFrame;          // typed to the main frame (the running map's own Escape), not the progress window
     int answer;            // to "Complete the operation?"
     std::size_t averaged;  // frames the average is made of
 };
@@ -166,6 +182,8 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
     DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
         return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
     });
+    // Wavelet lines 25 kHz apart: a map of 20 rows keeps the saved files small.
+    w.settings.tf.FreqResolution = 25;
     w.OpenFrames(DifferentFrames());
     ChooseMapType(w, 1);
     CProcMan& pm = w.frame->ProcMan();
@@ -174,28 +192,24 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
     ASSERT_GT(frames.front().map.size(), 0u);
 
     w.prompt.queueAnswer(c.answer);
-    WhileServed served;
     std::string caption;
-    std::string typedAt;
-    const std::string stopText = "OSC frame № " + std::to_string(c.escapeAt);
-    served.look = [&] {
-        CLoadProgressDlg* dlg = ShownProgressWindow();
-        if (!dlg || !typedAt.empty())
-            return;
-        caption = dlg->windowTitle().toStdString();
-        const std::string text = dlg->item<QLabel>(CLoadProgressDlg::IDC_TEXT)->text().toStdString();
-        // Typed to the frame, the key is the running map's: it counts only while one runs.
-        if (text != stopText || (c.toFrame && !w.frame->StatusProgress()->Running()))
-            return;
-        typedAt = text;
-        QTest::keyClick(c.toFrame ? static_cast<QWidget*>(w.frame.get()) : dlg, Qt::Key_Escape);
-    };
+    std::string text;
+    // The maps counted are the averaging's: those begun under its progress window.
+    KeyAtMapStart escape(
+        pm, c.escapeAt,
+        [&] {
+            CLoadProgressDlg* dlg = ShownProgressWindow();
+            caption = dlg->windowTitle().toStdString();
+            text = dlg->item<QLabel>(CLoadProgressDlg::IDC_TEXT)->text().toStdString();
+            QTest::keyClick(c.toFrame ? static_cast<QWidget*>(w.frame.get()) : dlg, Qt::Key_Escape);
+        },
+        [] { return ShownProgressWindow() != nullptr; });
     averageNext = true;
     w.frame->OnCommand(FrameCommands::ShowHeader1);
     averageNext = false;
-    served.look = nullptr;
+    ASSERT_GE(escape.Begun(), c.escapeAt);
     EXPECT_EQ(caption, "Averaging...");
-    ASSERT_EQ(typedAt, stopText);
+    EXPECT_EQ(text, "OSC frame № " + std::to_string(c.escapeAt));
     ASSERT_EQ(w.prompt.count(), 1u) << "one question, once";
     EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
     EXPECT_EQ(ShownProgressWindow(), nullptr);
@@ -258,7 +272,6 @@ INSTANTIATE_TEST_SUITE_P(
 struct MapCase {
     const char* name;
     int presses;        // Down presses in the view bar's map type from "none"
-    const char* wait;   // the status text while it is computed
     const char* kind;   // the caption of the map once computed
 };
 
@@ -271,20 +284,15 @@ TEST_P(StoppedMap, LeavesNoMapAndTheSavedFileOpensAgain)
 {
     const MapCase& c = GetParam();
     Windows w;
-    w.Open(Tone(4096, 100, 2000, 6000));
+    w.settings.tf.FreqResolution = 25;
+    w.Open(Tone(2048, 100, 2000, 6000));
     CProcMan& pm = w.frame->ProcMan();
     ChooseMapType(w, c.presses - 1);
     {
-        WhileServed served;
-        bool typed = false;
-        served.look = [&] {
-            if (typed || w.frame->statusBar()->currentMessage().toStdString() != c.wait)
-                return;
-            typed = true;
-            QTest::keyClick(w.frame.get(), Qt::Key_Escape);
-        };
+        // Escape as the map begins: the status bar's progress takes it and stops the map.
+        KeyAtMapStart escape(pm, 1, [&] { QTest::keyClick(w.frame.get(), Qt::Key_Escape); });
         ChooseMapType(w, 1);
-        ASSERT_TRUE(typed) << "the map was not seen running";
+        ASSERT_EQ(escape.Begun(), 1u);
     }
     ASSERT_EQ(pm.m_nMapType[0], c.presses);
     EXPECT_EQ(w.prompt.count(), 0u);
@@ -328,11 +336,9 @@ TEST_P(StoppedMap, LeavesNoMapAndTheSavedFileOpensAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StoppedMap,
-    ::testing::Values(MapCase{"wavelet", 1, "Wait...loading wavelet spectrogram",
-                              "Wavelet-spectrogram: Frequency,kHz / Time,mks"},
-                      MapCase{"choiWilliams", 2, "Wait...loading Choi–Williams spectrogram",
-                              "Choi-Williams: Frequency,kHz / Time,mks"},
-                      MapCase{"wigner", 3, "Wait...loading Wigner spectrogram", "Wigner: Frequency,kHz / Time,mks"}),
+    ::testing::Values(MapCase{"wavelet", 1, "Wavelet-spectrogram: Frequency,kHz / Time,mks"},
+                      MapCase{"choiWilliams", 2, "Choi-Williams: Frequency,kHz / Time,mks"},
+                      MapCase{"wigner", 3, "Wigner: Frequency,kHz / Time,mks"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace stopped_computations
