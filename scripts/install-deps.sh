@@ -10,6 +10,7 @@ PACKAGES=(
   libfftw3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils
+  poppler-utils  # pdftoppm: the printing tests look at the printed pages as pictures
   locales
   clang libclang-rt-dev lld
 )

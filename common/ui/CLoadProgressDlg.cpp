@@ -115,6 +115,7 @@ int CLoadProgressDlg::SetPos(int position)
     const int previous = m_progress->value();
     m_progress->setValue(std::clamp(position, m_progress->minimum(), m_progress->maximum()));
     ShowPercent(position);
+    DrawChanges();
     return previous;
 }
 
@@ -129,6 +130,7 @@ int CLoadProgressDlg::StepIt()
     m_progress->setValue(static_cast<int>(std::clamp<std::int64_t>(
         next, m_progress->minimum(), m_progress->maximum())));
     ShowPercent(static_cast<int>(std::int64_t{previous} + m_step));
+    DrawChanges();
     return previous;
 }
 
@@ -148,6 +150,26 @@ void CLoadProgressDlg::ShowPercent(int position)
     const QString value = QString::fromStdString(plat::format("%d%c", shown, '%'));
     if (m_percent->text() != value)
         m_percent->setText(value);
+}
+
+// The bar draws itself at once only for a move of several of its chunks, and asks for no
+// drawing at all for a smaller one, so that a slow loop showed its percentage moving over an
+// empty bar. Both are drawn here as soon as what they show changed: at most once for each
+// pixel of the bar's fill and each percent.
+void CLoadProgressDlg::DrawChanges()
+{
+    const std::int64_t span = std::int64_t{m_progress->maximum()} - m_progress->minimum();
+    const int fill = span > 0 ? static_cast<int>((std::int64_t{m_progress->value()} - m_progress->minimum()) *
+                                                 m_progress->width() / span)
+                              : 0;
+    if (fill != m_drawnFill) {
+        m_drawnFill = fill;
+        m_progress->repaint();
+    }
+    if (m_percent->text() != m_drawnPercent) {
+        m_drawnPercent = m_percent->text();
+        m_percent->repaint();
+    }
 }
 
 std::string CLoadProgressDlg::PercentText() const

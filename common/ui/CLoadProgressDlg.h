@@ -3,6 +3,7 @@
 #include "common/ui/DialogBase.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -59,6 +60,7 @@ protected:
 
 private:
     void ShowPercent(int position);
+    void DrawChanges();
     void ApplyRange();
 
     bool m_cancelled = false;
@@ -66,6 +68,9 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_percent = nullptr;
     QLabel* m_text = nullptr;
+    // What the bar and the percentage line were last drawn with.
+    int m_drawnFill = -1;
+    QString m_drawnPercent;
     std::uint32_t m_textId;
     int m_low = 0;
     int m_high = 100;

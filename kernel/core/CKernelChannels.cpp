@@ -91,7 +91,33 @@ void CKernel::H_ConfigureProfiles()
 bool CKernel::H_CreateConfig()
 {
     COrvaneHard* hard = GetHardPtr();
-    return hard != nullptr && hard->OnCreateConfig();
+    if (hard == nullptr)
+        return false;
+    // A file under review shows its own channels, and its profiles cannot be confirmed. The
+    // wizard makes the live configuration: once it is finished the live channels come back,
+    // or the new profiles could not be confirmed and closing the file would throw the new
+    // channels away. Given up on the way, the file is shown again as it was.
+    const std::int32_t dataLoaded = m_bDataLoaded;
+    const std::int32_t oscLoaded = m_bOscLoaded;
+    bool leftFile = false;
+    std::optional<COrvaneHard::ShownFile> file;
+    const auto leaveFile = [&] {
+        if (dataLoaded == 0 && oscLoaded == 0)
+            return;
+        file = hard->KeepShownFile();
+        H_RestoreChannels();
+        leftFile = true;
+    };
+    if (hard->OnCreateConfig(leaveFile))
+        return true;
+    if (leftFile) {
+        // The windows hear of the file's channels as a reviewed file's.
+        m_bDataLoaded = dataLoaded;
+        m_bOscLoaded = oscLoaded;
+        if (file)
+            hard->ShowFileAgain(*file);
+    }
+    return false;
 }
 
 int CKernel::H_SetupHardware()

@@ -386,6 +386,42 @@ void COrvaneHard::RestoreChannels()
     updateMaxChan(1);
 }
 
+std::optional<COrvaneHard::ShownFile> COrvaneHard::KeepShownFile() const
+{
+    std::lock_guard lock(m_writeLock);
+    if (!m_haveSaved)
+        return std::nullopt;
+    ShownFile file;
+    file.shown = Topology();
+    file.live = m_saved;
+    file.profiles = m_profiles;
+    file.liveProfiles = m_savedProfiles;
+    file.profileCount = m_profileCount;
+    file.curProfile = m_curProfile;
+    file.profilesRefused = m_profilesRefused;
+    return file;
+}
+
+void COrvaneHard::ShowFileAgain(const ShownFile& file)
+{
+    {
+        std::lock_guard lock(m_writeLock);
+        m_saved = file.live;
+        m_savedProfiles = file.liveProfiles;
+        m_haveSaved = true;
+        m_profiles = file.profiles;
+        m_profileCount = file.profileCount;
+        m_curProfile = file.curProfile;
+        m_profilesRefused = file.profilesRefused;
+        // The file's channel objects were never touched while the live ones were shown.
+        publish(std::make_shared<HardTopology>(*file.shown));
+    }
+    // The windows hear of it once nothing is locked: their handlers may call back.
+    updateMaxChan(1);
+    RefreshScales();
+    RefreshThresholdArrays();
+}
+
 void COrvaneHard::DeleteChannels()
 {
     std::lock_guard lock(m_writeLock);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,21 @@ public:
     int OpenConfig();
     int OpenConfigData(int keep, int withSystem);
     void RestoreChannels();
+    // A data or waveform file's channels shown in place of the live ones, with the live ones
+    // put aside meanwhile: what RestoreChannels gives up.
+    struct ShownFile {
+        std::shared_ptr<const HardTopology> shown;
+        std::shared_ptr<const HardTopology> live;
+        std::optional<ProfilesBlock> profiles;
+        std::optional<ProfilesBlock> liveProfiles;
+        std::uint32_t profileCount = 0;
+        std::uint32_t curProfile = 0;
+        bool profilesRefused = false;
+    };
+    // None when the live channels are shown.
+    std::optional<ShownFile> KeepShownFile() const;
+    // The file's channels shown again over the live ones, as before RestoreChannels.
+    void ShowFileAgain(const ShownFile& file);
     int SaveConfigBlocks();
     void SaveHardWareCfg();
     int GetImageChannelCount(std::uint32_t* channels, std::uint32_t* maxBoardAddress, double* din,
@@ -402,7 +418,7 @@ public:
     void SetSettingsUi(ISettingsUi* ui) { m_ui = ui; }
     ISettingsUi* SettingsUi() const { return m_ui; }
     void SetGatewayLink(IGatewayLink* link) { m_gateway = link; }
-    bool OnCreateConfig() { return m_dialogs.OnCreateConfig(); }
+    bool OnCreateConfig(const std::function<void()>& proposing = {}) { return m_dialogs.OnCreateConfig(proposing); }
     int OnChannelSettings(int page, int mode, std::vector<TAG_CHANNEL_CFG>* records)
     {
         return m_dialogs.OnChannelSettings(page, mode, records);

@@ -77,7 +77,7 @@ void ExchangePlainSettings(Settings& s, Sheet& sheet, Copy copy)
 // ---------------------------------------------------------------------------------------------
 // Configuration wizard
 
-bool SettingsDialogs::OnCreateConfig()
+bool SettingsDialogs::OnCreateConfig(const std::function<void()>& proposing)
 {
     if (!hard_.m_ui)
         return false;
@@ -86,6 +86,8 @@ bool SettingsDialogs::OnCreateConfig()
         return false;
     if (wizard.systemTypeIndex < 0 || wizard.systemTypeIndex > kLargestTypeIndex)
         return false;
+    if (proposing)
+        proposing();
     // The new description is only proposed until its profiles are confirmed: Cancel in the
     // profiles dialog that follows gives the operator back the channels and their settings
     // as they were, rather than fresh defaults nobody accepted.

@@ -5,6 +5,7 @@
 #include "kernel/hardware/TagChannelCfg.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
 
     // The configuration wizard: replaces the whole hardware description once its profiles
     // are confirmed. True when it did; false when the operator cancelled on the way.
-    bool OnCreateConfig();
+    // `proposing` runs once the wizard is finished, before the new description is proposed.
+    bool OnCreateConfig(const std::function<void()>& proposing = {});
     // The channel settings sheet on a start page. Without records the result is applied;
     // with records (the profiles dialog's working copy) the sheet's records are copied back
     // into them, as far as they reach, and nothing is applied. 1 after OK.

@@ -78,7 +78,13 @@ void CKernelCalibr::StopCalibr(std::uint32_t channel)
         kernel_.H_StopCalibr(channel);
 }
 int CKernelCalibr::CommandProcessing(std::uint32_t code) { return kernel_.H_CommandProcessing(code); }
-void CKernelCalibr::StopLoc() { kernel_.N_StopLoc(0); }
+void CKernelCalibr::StopLoc()
+{
+    if (endOfRunData)
+        endOfRunData();
+    else
+        kernel_.N_StopLoc(0);
+}
 void CKernelCalibr::UpdateViewBar() { kernel_.N_UpdateViewBar(); }
 std::int32_t CKernelCalibr::CalibrFlags() const { return kernel_.m_nCalibrFlags.load(); }
 void CKernelCalibr::SetCalibrFlags(std::int32_t flags) { kernel_.m_nCalibrFlags.store(flags); }

@@ -3,6 +3,8 @@
 #include "main/calibration/ICalibrControl.h"
 #include "main/calibration/ICalibrKernel.h"
 
+#include <functional>
+
 class CKernel;
 
 // The calibration run's view of the real kernel: its noise statistics and conversions, and
@@ -11,6 +13,12 @@ class CKernel;
 class CKernelCalibr : public ICalibrKernel, public ICalibrControl {
 public:
     explicit CKernelCalibr(CKernel& kernel) : kernel_(kernel) {}
+
+    // Where the end of the run's own data goes. Empty: the kernel tells the main frame that
+    // location stops, as at the end of the data, and every location group ends its file. The
+    // operator's program hands it to the calibration alone: a run that ends while the
+    // measurement goes on ends nothing else.
+    std::function<void()> endOfRunData;
 
     // --- ICalibrKernel ---
     bool GetNoiseStatistics(std::uint32_t channel, std::uint16_t seconds, float* asl, float* std) override;

@@ -34,7 +34,7 @@ public:
     // A stage event for the alarm processing.
     // 1 when an alarm of the event took it.
     virtual int CommandProcessing(std::uint32_t code) = 0;
-    // The end of the run's data: the location groups take what they hold.
+    // The end of the run's data: the run takes the last of what it holds (its last block).
     virtual void StopLoc() = 0;
     virtual void UpdateViewBar() = 0;
     virtual std::int32_t CalibrFlags() const = 0;

@@ -543,7 +543,9 @@ void CAxisWnd::DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, 
     // The band's pixels start at the viewport's origin (the screen's corner, or the printed
     // rectangle's), whichever way the mapping turns the axes.
     const GdiPoint origin = dc.GetViewportOrg();
-    const GdiRect band{origin.x, origin.y, origin.x + bandW, origin.y + bandH};
+    GdiRect band{origin.x, origin.y, origin.x + bandW, origin.y + bandH};
+    (m_isX ? band.left : band.top) -= m_roomBefore;
+    (m_isX ? band.right : band.bottom) += m_roomAfter;
     const auto fit = [](int& low, int& high, int bandLow, int bandHigh) {
         const int shift = high > bandHigh ? bandHigh - high : 0;
         low += shift, high += shift;
@@ -578,17 +580,21 @@ void CAxisWnd::DrawLabels(GdiCanvas& dc, const std::vector<LabelPlace>& labels, 
     dc.SetTextAlign(oldAlign);
 }
 
-void CAxisWnd::DrawTo(GdiCanvas& dc, const GdiRect& target)
+void CAxisWnd::DrawTo(GdiCanvas& dc, const GdiRect& target, int roomBefore, int roomAfter)
 {
-    const int w = target.right - target.left;
-    const int h = target.bottom - target.top;
+    const int before = std::max(roomBefore, 0), after = std::max(roomAfter, 0);
+    const int w = target.right - target.left - (m_isX ? before + after : 0);
+    const int h = target.bottom - target.top - (m_isX ? 0 : before + after);
     if (w <= 0 || h <= 0)
         return;
     MapBand(dc, w, h);
-    dc.SetViewportOrg(target.left, target.top);
+    dc.SetViewportOrg(target.left + (m_isX ? before : 0), target.top + (m_isX ? 0 : before));
     const auto saved = m_ticks;
     BuildTicks();
+    m_roomBefore = before;
+    m_roomAfter = after;
     DrawScale(dc, w, h, true);
+    m_roomBefore = m_roomAfter = 0;
     m_ticks = saved;
     Remap();
 }

@@ -99,8 +99,10 @@ public:
     void NotifyAppRange();
     void ApplyAppRange(bool scrollingOnly);
     void ApplyAppScale(bool secondAxis);
-    // Draws the axis into a rectangle of another canvas (printing and copying).
-    void DrawTo(GdiCanvas& dc, const GdiRect& target);
+    // Draws the axis into a rectangle of another canvas (printing and copying). The scale spans
+    // the rectangle less `roomBefore` pixels at its left or top end and `roomAfter` at its right
+    // or bottom end; the end labels may stand in that room, centred on their ticks.
+    void DrawTo(GdiCanvas& dc, const GdiRect& target, int roomBefore = 0, int roomAfter = 0);
     const std::vector<AxisTick>& Ticks() const { return m_ticks; }
     // Where the last repaint put the tick labels, in the axis's own pixels.
     const std::vector<GdiRect>& LabelBoxes() const { return m_labelBoxes; }
@@ -137,6 +139,8 @@ private:
     AxisState m_state;
     std::vector<AxisTick> m_ticks;
     std::vector<GdiRect> m_labelBoxes;
+    // Pixels beyond the band's two ends where a label may stand (DrawTo's room).
+    int m_roomBefore = 0, m_roomAfter = 0;
     QScrollBar* m_scroll = nullptr;
     CGraphWnd* m_graph = nullptr;
     CAxisWnd* m_partner = nullptr;

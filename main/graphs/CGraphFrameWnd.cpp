@@ -541,8 +541,11 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     const int xBand = m_x->IsShown() ? 3 * metrics.height() : 0;
     const int yBand = m_y->IsShown() ? 8 * metrics.averageCharWidth() : 0;
     const int y2Band = m_y2 && m_y2->IsShown() ? 8 * metrics.averageCharWidth() : 0;
+    // The Y scales' end labels stand centred on their ticks at the graph's top and bottom edges:
+    // half a text height of room above the graph (below it the X band leaves the corners free).
+    const int labelRoom = yBand || y2Band ? metrics.height() / 2 : 0;
     // A rectangle too small for the graph between its axes stays blank.
-    if (size.width() <= yBand + y2Band || size.height() <= xBand + 3 + metrics.height()) {
+    if (size.width() <= yBand + y2Band || size.height() <= xBand + 3 + metrics.height() + labelRoom) {
         painter.drawImage(rect, page);
         return true;
     }
@@ -552,7 +555,7 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     int top = 3;
     onPage.drawText(QRect(0, top, size.width(), metrics.height()), Qt::AlignHCenter | Qt::TextSingleLine,
                     windowTitle());
-    top += metrics.height();
+    top += metrics.height() + labelRoom;
     const GdiRect graph{yBand, top, size.width() - y2Band, size.height() - xBand};
     const auto drawPart = [&](const GdiRect& r, const auto& paint) {
         if (r.right <= r.left || r.bottom <= r.top)
@@ -565,11 +568,13 @@ bool CGraphFrameWnd::Draw(QPainter& painter, const QRect& rect, bool print)
     if (xBand)
         drawPart({graph.left, graph.bottom, graph.right, size.height()},
                  [&](ImageCanvas& c, const GdiRect& t) { m_x->DrawTo(c, t); });
+    const int below = std::min(labelRoom, size.height() - graph.bottom);
     if (yBand)
-        drawPart({0, graph.top, yBand, graph.bottom}, [&](ImageCanvas& c, const GdiRect& t) { m_y->DrawTo(c, t); });
+        drawPart({0, graph.top - labelRoom, yBand, graph.bottom + below},
+                 [&](ImageCanvas& c, const GdiRect& t) { m_y->DrawTo(c, t, labelRoom, below); });
     if (y2Band)
-        drawPart({graph.right, graph.top, size.width(), graph.bottom},
-                 [&](ImageCanvas& c, const GdiRect& t) { m_y2->DrawTo(c, t); });
+        drawPart({graph.right, graph.top - labelRoom, size.width(), graph.bottom + below},
+                 [&](ImageCanvas& c, const GdiRect& t) { m_y2->DrawTo(c, t, labelRoom, below); });
     onPage.end();
     painter.drawImage(rect, page);
     Layout();

@@ -133,7 +133,11 @@ void CGraphWnd::Paint(GdiCanvas& dc, bool print)
 
 void CGraphWnd::Draw(GdiCanvas& dc, const GdiRect& target, bool print)
 {
-    SetPrintMapping(dc, GetDataRect(), target, print);
+    // Printed or copied, a window is drawn at the screen's pixels and stretched onto the sheet,
+    // so that its texts keep their screen size: its points and marks keep theirs too. Sized for
+    // a printer's finer pixels they stood three times too large on paper, points printed as
+    // blocks.
+    SetPrintMapping(dc, GetDataRect(), target, false);
     Paint(dc, print);
     Remap();
 }

@@ -6,6 +6,8 @@
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +20,12 @@ std::string Trimmed(const std::string& text)
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
+
+// The printed legend's place and the right edge of the print mapping, logical units.
+constexpr int kPrintLeft = 1490;
+constexpr int kPrintRight = 2047;
+// What a moved row keeps free before that edge: a letter's breadth.
+constexpr int kPrintMargin = 20;
 
 void CheckIndex(int index, std::size_t size)
 {
@@ -88,7 +96,11 @@ void CLineLegend::Draw(const GdiRect& rect, GdiCanvas& dc, bool print, const Con
         int y = 0;
         for (int row : rows) {
             dc.SetTextColor(context.objects.OscColor(static_cast<unsigned>(channels_[row])));
-            dc.TextOut(1490, y, RowText(row, true, context));
+            const std::string text = RowText(row, true, context);
+            // A row with its amplitudes runs past the drawing's right edge from the legend's
+            // place, and its unit was cut off: such a row moves left until it ends inside.
+            const int width = std::abs(MeasureText(dc, context.objects.Font(3), text).x);
+            dc.TextOut(std::max(0, std::min(kPrintLeft, kPrintRight - kPrintMargin - width)), y, text);
             y -= 60;
         }
     } else if (!rows.empty()) {

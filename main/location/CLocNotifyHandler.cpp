@@ -31,23 +31,29 @@ bool CLocNotifyHandler::OnKernelNotify(std::uint32_t code, std::uintptr_t value)
         if (CCalibrFacet* calibration = manager_.Calibration())
             calibration->OnCalibrData(sync, manager_.GroupCount(), 1);
         return true;
-    case KN_STOPLOC:
-        if (manager_.LocationActive()) {
+    case KN_STOPLOC: {
+        if (manager_.LocationActive())
             manager_.OnNewData(sync, std::uint32_t(value), 1);
-            if (!(frame_.readingPaused && frame_.readingPaused()))
-                manager_.RewriteGroupFiles(header);
-        }
         manager_.OnVelData(0);
-        if (CCalibrFacet* calibration = manager_.Calibration()) {
+        if (CCalibrFacet* calibration = manager_.Calibration())
             calibration->OnCalibrData(sync, manager_.GroupCount(), 0);
-            if (!(frame_.readingPaused && frame_.readingPaused()))
-                calibration->RewriteCalibrFile(header);
-        }
+        const bool paused = frame_.readingPaused && frame_.readingPaused();
+        if (!paused && !(frame_.headsPending && frame_.headsPending()))
+            CompleteFiles(header);
         return true;
+    }
     case KN_UPDATEMAXCHAN:
         manager_.OnChannelsChanged(kernel_.H_GetMaxChannel());
         return true;
     default:
         return false;
     }
+}
+
+void CLocNotifyHandler::CompleteFiles(const TAG_MEAS_HEADER& header)
+{
+    if (manager_.LocationActive())
+        manager_.RewriteGroupFiles(header);
+    if (CCalibrFacet* calibration = manager_.Calibration())
+        calibration->RewriteCalibrFile(header);
 }

@@ -20,12 +20,18 @@ public:
         std::function<std::int32_t()> syncGroup;
         // True while reading the file is paused: the output files are not completed then.
         std::function<bool()> readingPaused;
+        // True while the measurement's own heads are not final yet (its acquisition is
+        // stopping): the output files wait for CompleteFiles, so that they get its stop time.
+        std::function<bool()> headsPending;
     };
 
     CLocNotifyHandler(CLocalMan& manager, ILocKernel& kernel, Frame frame);
 
     // True when the code was one of the four handled here.
     bool OnKernelNotify(std::uint32_t code, std::uintptr_t value);
+    // The measurement's heads are final: every output file still being written (the groups'
+    // and the calibration's) is completed with them.
+    void CompleteFiles(const TAG_MEAS_HEADER& header);
 
 private:
     CLocalMan& manager_;

@@ -331,17 +331,6 @@ void CLocOutputFile::WriteLocatedEvents(int last)
         else
             heads.pop_back();
     }
-    if (writing_ && last) {
-        const std::vector<std::u16string> markers = host_.MarkerTexts();
-        for (std::uint32_t m = 0; m < markers.size() && writing_; ++m) {
-            if (markers[m].empty())
-                continue;
-            std::uint8_t body[72] = {};
-            std::memcpy(body, &m, 4);
-            WriteCfgText(markers[m].c_str(), body + 4, 68);
-            Put(kMarkerTextTag, body, sizeof body);
-        }
-    }
     Flush();
     if (runOn && last && g.sink_ != nullptr)
         g.sink_->RunOnValues(g.intervalCounts_);
@@ -369,8 +358,28 @@ std::uint64_t CLocOutputFile::MeasureImage()
     return length;
 }
 
+void CLocOutputFile::WriteMarkerTexts()
+{
+    const std::vector<std::u16string> markers = host_.MarkerTexts();
+    for (std::uint32_t m = 0; m < markers.size() && writing_; ++m) {
+        if (markers[m].empty())
+            continue;
+        std::uint8_t body[72] = {};
+        std::memcpy(body, &m, 4);
+        WriteCfgText(markers[m].c_str(), body + 4, 68);
+        Put(kMarkerTextTag, body, sizeof body);
+    }
+    Flush();
+}
+
 void CLocOutputFile::Rewrite(TAG_MEAS_HEADER header)
 {
+    if (!writing_)
+        return;
+    // The marker texts close the record stream once, when the file is complete: a last block
+    // is not always the file's last (a calibration that ends while the measurement goes on, a
+    // reading paused and continued), and its texts would stand in the middle, or twice.
+    WriteMarkerTexts();
     if (!writing_)
         return;
     Patch(header, true);

@@ -31,7 +31,8 @@ public:
     // otherwise merge lists the kernel has moved on from, or is filling. Without, that write
     // reads the kernel's lists in place again.
     void HoldIntervalLists(bool hold);
-    // Completes and closes the file.
+    // Completes and closes the file: the marker texts after the last record, then the final
+    // heads.
     void Rewrite(TAG_MEAS_HEADER header);
 
     bool Writing() const { return writing_; }
@@ -55,6 +56,8 @@ private:
     void Fail();
     // The length of the configuration image the kernel writes now; 0 when it cannot.
     std::uint64_t MeasureImage();
+    // The measurement's marker texts after the last record.
+    void WriteMarkerTexts();
     void Put(std::uint32_t tag, const void* body, std::size_t size);
     // Writes what Put gathered; a failure is shown and ends the file's writing.
     void Flush();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -255,16 +256,43 @@ void CLocalMan::OnChannelsChanged(std::uint32_t channels)
     if (locationActive_ && channels != knownChannels_ && !UpdateGroupChannels(channels))
         return;
     if (velocity_) {
+        // A No already held is not asked again while the same configuration is proposed.
         if (channels < velocityChannelBound_ &&
-            !Ask("Created velocity/distance measurement scheme contains inaccessible channels!\n Do you want to "
-                 "continue work with current scheme?")) {
-            CloseVelScheme();
+            (velocityRemovalHeld_ ||
+             !Ask("Created velocity/distance measurement scheme contains inaccessible channels!\n Do you want to "
+                  "continue work with current scheme?"))) {
+            if (holdRemovals_)
+                velocityRemovalHeld_ = true;
+            else
+                CloseVelScheme();
             return;
         }
         velocity_->ResizeChannels();
     }
     if (calibration_)
         calibration_->UpdateMaxChan(channels);
+}
+
+void CLocalMan::HoldRemovals()
+{
+    holdRemovals_ = true;
+    locationRemovalHeld_ = false;
+    velocityRemovalHeld_ = false;
+}
+
+void CLocalMan::EndHeldRemovals(bool confirmed)
+{
+    holdRemovals_ = false;
+    const bool location = std::exchange(locationRemovalHeld_, false);
+    const bool velocity = std::exchange(velocityRemovalHeld_, false);
+    if (!confirmed)
+        return;
+    if (location) {
+        DeleteGroups();
+        host_.ClearLocatedSelection();
+    }
+    if (velocity)
+        CloseVelScheme();
 }
 
 bool CLocalMan::UpdateGroupChannels(std::uint32_t channels)
@@ -279,8 +307,15 @@ bool CLocalMan::UpdateGroupChannels(std::uint32_t channels)
         }
         inaccessible = inaccessible || answer == -1;
     }
-    if (inaccessible && !Ask("Created location schemes contains inaccessible channels!\n Do you want to "
-                             "continue work with current location?")) {
+    // A No already held is not asked again while the same configuration is proposed.
+    if (inaccessible && (locationRemovalHeld_ || !Ask("Created location schemes contains inaccessible channels!\n "
+                                                      "Do you want to continue work with current location?"))) {
+        if (holdRemovals_) {
+            // The groups stay, and take the channel count, until the configuration is decided.
+            locationRemovalHeld_ = true;
+            knownChannels_ = channels;
+            return false;
+        }
         DeleteGroups();
         host_.ClearLocatedSelection();
         return false;

@@ -49,6 +49,11 @@ public:
     void FinishBlocks();
     void OnLocReady();
     void OnChannelsChanged(std::uint32_t channels);
+    // A new configuration only proposed (until its profiles are confirmed): the questions about
+    // lost channels are asked as the channel count changes, and what their No removes (the
+    // location, the velocity scheme) waits. Confirmed, it goes then; given up, all stays.
+    void HoldRemovals();
+    void EndHeldRemovals(bool confirmed);
     int LocateRecords(std::int32_t index, std::uint32_t count, TAG_EV_DATA_OUT* records);
     // The filter dialog on one group (past the groups: the calibration's); on OK the group
     // takes the options and the data file is read again. The group's WriteFile (with its
@@ -164,6 +169,9 @@ private:
     static constexpr std::size_t kNoBlock = std::size_t(-1);
     std::size_t pendingGroup_ = kNoBlock;
     bool continuing_ = false;
+    bool holdRemovals_ = false;
+    bool locationRemovalHeld_ = false;
+    bool velocityRemovalHeld_ = false;
     ILocOutputHost* outputHost_ = nullptr;
     std::unique_ptr<CVelocityMeas> velocity_;
     CCalibrFacet* calibration_ = nullptr;

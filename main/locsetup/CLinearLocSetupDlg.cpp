@@ -304,6 +304,10 @@ bool CLinearLocSetupDlg::onInitDialog()
     auto* page = item<QComboBox>(IDC_PAGE);
     for (std::uint32_t p = 0; p < model_.PageCount(); ++p)
         page->addItem(QString::fromStdString(model_.PageName(p)));
+    // Opened by the program the dialog is laid out before it fills its lists, and the page list
+    // kept the size it measured empty, too narrow for its page's name: it measures its entries
+    // again now.
+    page->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     enableItem(IDC_INFORMATION, model_.SavedBy() != 0);
     units_.AddEdit(item<QLineEdit>(IDC_LENGTH), &fields_.lengthMm);
     units_.AddEdit(item<QLineEdit>(IDC_WIDTH), &fields_.widthMm);

@@ -139,7 +139,6 @@ bool CLocAreaListDlg::onInitDialog()
         FillList();
         if (m_bSelectionMode && m_nSelected >= 0)
             Select({m_nSelected});
-        SizeColumns();
     }
     return true;
 }
@@ -199,6 +198,9 @@ void CLocAreaListDlg::FillList()
             filling.SetPos(int(100 * (i + 1) / m_Areas.Count()));
     }
     filling.DestroyWindow();
+    // The sized columns fit the new texts whichever way the list was rebuilt (Add, Copy and
+    // Remove too), as they do after a change or a load.
+    SizeColumns();
     Select(kept);
     m_ListCtrl->setFocus();
 }
@@ -319,7 +321,6 @@ void CLocAreaListDlg::OnLoad()
     SetFileTitle(path->string());
     m_ListCtrl->clearSelection();
     FillList();
-    SizeColumns();
 }
 
 void CLocAreaListDlg::OnSave()

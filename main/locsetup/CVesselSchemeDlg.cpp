@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +216,27 @@ void CVesselSchemeDlg::ShowCurrentZone()
     }
     zoneText_ = names;
     updateData(false);
+    FitZoneField();
     Redraw();
+}
+
+// The zone's corners, with their gore numbers, read whole: the field grows to the widest text it
+// has shown (never shrinking, so that stepping through the zones does not shake the dialog).
+void CVesselSchemeDlg::FitZoneField()
+{
+    auto* field = item<QLineEdit>(IDC_ZONE_TEXT);
+    if (field == nullptr)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    // As a line edit measures itself: the text, two pixels on either side and the text margins.
+    const QMargins margins = field->textMargins();
+    const QSize text(field->fontMetrics().horizontalAdvance(field->text()) + 4 + margins.left() + margins.right(),
+                     field->sizeHint().height());
+    const int width = field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width();
+    if (width > field->minimumWidth())
+        field->setMinimumWidth(width);
 }
 
 void CVesselSchemeDlg::OnPrevZone()

@@ -107,6 +107,7 @@ protected:
 
     // Names the current zone's corners in the zone text and draws the picture again.
     virtual void ShowCurrentZone();
+    void FitZoneField();
     virtual void CalcScale() = 0;
     virtual void OnPointSelChange() = 0;
     virtual void EnableControls(bool zoneEditing);

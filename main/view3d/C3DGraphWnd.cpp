@@ -568,7 +568,7 @@ void C3DGraphWnd::paintGL()
                                                : m_renderer.Render(content, transform, height(), false);
     painter.endNativePainting();
     if (!incremental) {
-        DrawLabels(painter, record.labels);
+        DrawLabels(painter, record.labels, QRectF(0, 0, m_view.GlWidth(), m_view.GlHeight()));
         PaintBand(painter);
         m_record = std::move(record);
     } else {
@@ -577,15 +577,25 @@ void C3DGraphWnd::paintGL()
     }
 }
 
-void C3DGraphWnd::DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels) const
+void C3DGraphWnd::DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels, const QRectF& area) const
 {
     painter.setFont(font());
     const QFontMetricsF metrics(font());
+    const LabelLayout::Box inside{area.left(), area.top(), area.right(), area.bottom()};
     std::vector<LabelLayout::Box> boxes;
     boxes.reserve(labels.size());
     for (const SceneRenderer::Label& label : labels) {
         const double width = metrics.horizontalAdvance(QString::fromStdString(label.text));
         boxes.push_back({label.x, label.y - metrics.ascent(), label.x + width, label.y + metrics.descent(), label.axis});
+    }
+    // A name moved off its mark takes a side clear of the other texts where one has the room.
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i].axis != LabelLayout::kName)
+            continue;
+        std::vector<LabelLayout::Box> others = boxes;
+        others.erase(others.begin() + std::ptrdiff_t(i));
+        boxes[i] = LabelLayout::PlaceName(boxes[i], {labels[i].markX, labels[i].markY, labels[i].markRadius}, inside,
+                                          others);
     }
     LabelLayout::MoveLetters(boxes);
     const std::vector<bool> shown = LabelLayout::Shown(boxes);
@@ -595,8 +605,18 @@ void C3DGraphWnd::DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label
         labels[i].written = shown[i];
         if (!shown[i])
             continue;
-        painter.setPen(ToColor(labels[i].colour));
-        painter.drawText(QPointF(labels[i].x, labels[i].y), QString::fromStdString(labels[i].text));
+        const QColor colour = ToColor(labels[i].colour);
+        const QString text = QString::fromStdString(labels[i].text);
+        const QPointF at(labels[i].x, labels[i].y);
+        if (labels[i].axis == LabelLayout::kName) {
+            // A name in the model's colour stands on the model as often as beside it: an
+            // outline of the opposite lightness keeps it readable on either.
+            painter.setPen(qGray(colour.rgb()) > 127 ? Qt::black : Qt::white);
+            for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+                painter.drawText(at + d, text);
+        }
+        painter.setPen(colour);
+        painter.drawText(at, text);
     }
 }
 
@@ -612,7 +632,7 @@ QImage C3DGraphWnd::RenderImage(int w, int h, int lowerEdge)
     if (image.isNull())
         return image;
     QPainter painter(&image);
-    DrawLabels(painter, record.labels);
+    DrawLabels(painter, record.labels, QRectF(0, 0, w, h - lowerEdge));
     painter.end();
     return image.convertToFormat(QImage::Format_RGB888);
 }

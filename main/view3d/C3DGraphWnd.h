@@ -185,7 +185,8 @@ private:
     std::string CellText(std::optional<std::uint32_t> cell) const;
     void SetZAxisMaximum();
     // Writes the texts that stand apart (LabelLayout) and marks them written.
-    void DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels) const;
+    // Writes the labels inside `area` (the part of the drawing the view shows, pixels).
+    void DrawLabels(QPainter& painter, std::vector<SceneRenderer::Label>& labels, const QRectF& area) const;
     int BarWidth() const;
 
     std::array<C3DAxis*, 3> m_axes{};

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -532,30 +533,64 @@ void SceneRenderer::Sensors()
     glDisable(GL_NORMALIZE);
 }
 
-// A sensor's name is written beside it when the sensor shows: one on the far side of a vessel,
-// hidden by its body, has its name left out, which would otherwise stand over the near side's.
-// Seen from the sensor's point nearest the viewer, something drawn nearer hides it.
+// A sensor's name is written beside it whenever some of the sensor shows, however the model
+// is turned: one hidden whole by the vessel's body, on its far side, has its name left out,
+// which would otherwise stand over the near side. A name whose place lies beyond the view
+// (at the rim of the view, or between the viewer and the model) is still written: the caller
+// moves it inside, beside its mark.
 void SceneRenderer::SensorNames()
 {
     if (!c_->sensors || !c_->geometryReady || !c_->channelName)
         return;
+    // After the marks the material is the last mark's: the names take the model's colour.
+    Material(c_->modelColour);
+    const GlView gl;
+    const Vec3 toViewer = TowardsViewer(gl.model);
+    const Vec3 right = TowardsRight(gl.model);
+    for (const ModelSensor& sensor : *c_->sensors) {
+        const double radius = SensorRadius(sensor.position);
+        GLdouble cx = 0, cy = 0, cz = 0, ex = 0, ey = 0, ez = 0, fx = 0, fy = 0, fz = 0;
+        if (!gl.Project(sensor.position, cx, cy, cz) || !gl.Project(sensor.position + right * radius, ex, ey, ez) ||
+            !gl.Project(sensor.position + toViewer * radius, fx, fy, fz))
+            continue;
+        const double pixels = std::max(std::hypot(ex - cx, ey - cy), 1.0);
+        if (!SensorShows({fx, fy, fz}, cx, cy, pixels))
+            continue;
+        GLdouble wx = 0, wy = 0, wz = 0;
+        if (!gl.Project(sensor.position * 1.06, wx, wy, wz) || wz < 0 || wz > 1)
+            wx = cx, wy = cy; // behind the viewer: the name starts from its mark
+        Label label{c_->channelName(sensor.channel - 1), wx, height_ - wy, Lit(material_), LabelLayout::kName};
+        label.markX = cx;
+        label.markY = height_ - cy;
+        label.markRadius = pixels;
+        record_.labels.push_back(std::move(label));
+    }
+}
+
+bool SceneRenderer::SensorShows(const Vec3& front, double wx, double wy, double radius) const
+{
     const GlView gl;
     const GLint* viewport = gl.viewport;
-    const Vec3 toViewer = TowardsViewer(gl.model);
-    for (const ModelSensor& sensor : *c_->sensors) {
-        const Vec3 nearest = sensor.position + toViewer * SensorRadius(sensor.position);
-        GLdouble wx = 0, wy = 0, wz = 0;
-        if (!gl.Project(nearest, wx, wy, wz))
-            continue;
-        const GLint px = GLint(std::lround(wx)), py = GLint(std::lround(wy));
-        if (px >= viewport[0] && px < viewport[0] + viewport[2] && py >= viewport[1] && py < viewport[1] + viewport[3]) {
-            GLfloat drawn = 1;
-            glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &drawn);
-            if (double(drawn) < wz - kHiddenDepth)
+    // The inner part of the disc: its rim may show the background between the sphere's facets.
+    const double reach = std::max(radius * 0.8, 0.5);
+    const GLint left = std::max(GLint(std::floor(wx - reach)), viewport[0]);
+    const GLint bottom = std::max(GLint(std::floor(wy - reach)), viewport[1]);
+    const GLint right = std::min(GLint(std::ceil(wx + reach)), viewport[0] + viewport[2] - 1);
+    const GLint top = std::min(GLint(std::ceil(wy + reach)), viewport[1] + viewport[3] - 1);
+    if (left > right || bottom > top)
+        return false; // wholly beyond the view
+    const GLsizei w = right - left + 1, h = top - bottom + 1;
+    std::vector<GLfloat> depth(std::size_t(w) * std::size_t(h), 1.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(left, bottom, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    for (GLint y = bottom; y <= top; ++y)
+        for (GLint x = left; x <= right; ++x) {
+            if (std::hypot(x + 0.5 - wx, y + 0.5 - wy) > reach)
                 continue;
+            if (double(depth[std::size_t(y - bottom) * std::size_t(w) + std::size_t(x - left)]) >= front.z - kHiddenDepth)
+                return true;
         }
-        AddLabel(c_->channelName(sensor.channel - 1), sensor.position * 1.06);
-    }
+    return false;
 }
 
 // --- data ----------------------------------------------------------------------------------

@@ -21,8 +21,11 @@ public:
         double y = 0; // from the top: the text's baseline
         COLORREF colour = 0;
         // A scale value of axis 0, 1 or 2, in the order of its divisions; an axis letter
-        // (LabelLayout::kLetter); -1 other texts.
+        // (LabelLayout::kLetter); a sensor's name (LabelLayout::kName); -1 other texts.
         int axis = -1;
+        // A sensor's name: its sensor's mark as it shows (centre from the left and the top,
+        // radius; pixels), which the name stands beside.
+        double markX = 0, markY = 0, markRadius = 0;
         bool written = false; // set by the caller that writes the texts (some may be left out)
     };
     // What one drawing did: how many primitives it started, how many data points it drew and
@@ -62,6 +65,9 @@ private:
     // A sensor's sphere is at least this many event points wide.
     static constexpr double kSensorPoints = 3;
     void SensorNames();
+    // Whether some of the sensor's mark shows: nothing drawn nearer than its front over some
+    // of its disc (centre and radius in window pixels).
+    bool SensorShows(const Vec3& front, double wx, double wy, double radius) const;
     void Data();
     void LinePoints(bool onlyNew);
     void LineBars();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QtEndian>
@@ -153,4 +154,19 @@ inline std::vector<PdfSheet> PdfSheets(const std::filesystem::path& path)
         sheets.push_back(std::move(sheet));
     }
     return sheets;
+}
+
+// One sheet of a PDF file as a picture, drawn by the system's PDF renderer (pdftoppm) at
+// `dpi` dots per inch in grey; a null image when the file or the sheet cannot be drawn. The
+// picture is written beside the file.
+inline QImage PdfSheetPicture(const std::filesystem::path& path, int sheet, int dpi = 60)
+{
+    const std::filesystem::path prefix = path.parent_path() / (path.stem().string() + "-sheet" + std::to_string(sheet));
+    QProcess renderer;
+    renderer.start("pdftoppm", {"-f", QString::number(sheet), "-l", QString::number(sheet), "-r", QString::number(dpi),
+                                "-gray", "-png", "-singlefile", QString::fromStdString(path.string()),
+                                QString::fromStdString(prefix.string())});
+    if (!renderer.waitForFinished(60000) || renderer.exitStatus() != QProcess::NormalExit || renderer.exitCode() != 0)
+        return {};
+    return QImage(QString::fromStdString(prefix.string() + ".png"));
 }

@@ -13,7 +13,9 @@ CKembraApp::CKembraApp() = default;
 
 CKembraApp::~CKembraApp()
 {
-    // The frame writes the profile as it goes, before the services it uses.
+    // The default prompt is the frame's until the frame goes; the frame writes the profile as
+    // it goes, before the services it uses.
+    plat::setDefaultUserPrompt(m_pPrompt.get());
     m_pMainFrame.reset();
     plat::setDefaultUserPrompt(nullptr);
 }
@@ -34,6 +36,8 @@ bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::f
     services.profile = m_pProfile.get();
     services.sound = m_pSound.get();
     m_pMainFrame = std::make_unique<CMainFrame>(m_Settings, services);
+    // Code without a prompt of its own asks as the frame's windows do.
+    plat::setDefaultUserPrompt(&m_pMainFrame->Prompt());
     m_pMainFrame->showMaximized();
     // A file named on the command line opens into OSC-1 once the frame is on screen: its
     // header dialog shows over the frame, and its data windows take their places in the

@@ -126,9 +126,10 @@ std::string Fixed3(double v)
 } // namespace
 
 CMainFrame::CMainFrame(KembraSettings& settings, const KembraServices& services, QWidget* parent)
-    : QMainWindow(parent), m_Settings(settings), m_Services(services)
+    : QMainWindow(parent), m_Settings(settings), m_Questions(*services.prompt), m_Services(services)
 {
     setObjectName("CMainFrame");
+    m_Services.prompt = &m_Questions;
     if (m_Services.profile)
         m_pProfileWriter = std::make_unique<ProfileChangeWriter>(*m_Services.profile);
     for (auto& slot : m_Slots)

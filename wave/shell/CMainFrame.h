@@ -14,6 +14,7 @@
 #include "wave/analysis/CProcMan.h"
 #include "wave/shell/base/KembraSettings.h"
 #include "wave/shell/FrameCommands.h"
+#include "wave/shell/KembraPrompt.h"
 #include "wave/shell/KembraServices.h"
 #include "wave/shell/RecentFileList.h"
 #include "wave/shell/SlotData.h"
@@ -119,6 +120,8 @@ public:
     SlotData& Slot(int s) { return *m_Slots[s]; }
     StatusBarProgress* StatusProgress() const { return m_pStatusProgress.get(); }
     const KembraSettings& Settings() const { return m_Settings; }
+    // The prompt through which every window of the program asks (Return answers No).
+    plat::IUserPrompt& Prompt() { return m_Questions; }
     const RecentFileList& RecentFiles() const { return m_Recent; }
 
     // What the destruction of the frame does first: overlays offered for saving, the
@@ -190,6 +193,9 @@ private:
     void ResetAxes();
 
     KembraSettings& m_Settings;
+    // The program's questions, with the cautious default, over the prompt it was given; the
+    // services below hand it to every window.
+    KembraPrompt m_Questions;
     KembraServices m_Services;
     // The profile as the frame saves into it: only what changed is written.
     std::unique_ptr<ProfileChangeWriter> m_pProfileWriter;

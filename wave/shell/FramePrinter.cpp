@@ -10,6 +10,29 @@ namespace {
 
 QRect FromEdges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
 
+// The border of the graph area and, with two or four graphs a page, the middle lines where
+// the graphs meet, from the graph rectangles of the page. The lines are a third of a
+// millimetre wide, so that they show on paper.
+void DrawRules(QPainter& painter, const std::array<QRect, 4>& rects, int perPage, int unitsPerMm)
+{
+    const QRect area = perPage == 4 ? rects[0].united(rects[3]) : perPage == 2 ? rects[0].united(rects[1]) : rects[0];
+    const int left = area.left(), top = area.top();
+    const int right = area.right() + 1, bottom = area.bottom() + 1;
+    painter.save();
+    painter.setPen(QPen(Qt::black, std::max(1, unitsPerMm / 3)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(left, top, right - left, bottom - top));
+    if (perPage == 2 || perPage == 4) {
+        const int midY = (perPage == 2 ? rects[1] : rects[2]).top();
+        painter.drawLine(left, midY, right, midY);
+    }
+    if (perPage == 4) {
+        const int midX = rects[1].left();
+        painter.drawLine(midX, top, midX, bottom);
+    }
+    painter.restore();
+}
+
 } // namespace
 
 std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSize& page, int x, int y,
@@ -34,19 +57,15 @@ std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSiz
     const int ch = metrics.height();
     const int cw = metrics.averageCharWidth();
     const int gl = left + cw, gt = top + ch, gr = right - cw, gb = bottom - ch;
-    painter.drawRect(FromEdges(gl, gt, gr, gb));
     const int midY = gt + (gb - gt) / 2;
     const int midX = gl + (gr - gl) / 2;
     std::array<QRect, 4> rects{};
     switch (settings.graphsPerPage) {
     case 2:
-        painter.drawLine(gl, midY, gr, midY);
         rects[0] = FromEdges(gl, gt, gr, midY);
         rects[1] = FromEdges(gl, midY, gr, gb);
         break;
     case 4:
-        painter.drawLine(gl, midY, gr, midY);
-        painter.drawLine(midX, gt, midX, gb);
         rects[0] = FromEdges(gl, gt, midX, midY);
         rects[1] = FromEdges(midX, gt, gr, midY);
         rects[2] = FromEdges(gl, midY, midX, gb);
@@ -56,6 +75,7 @@ std::array<QRect, 4> FramePrinter::LayoutPrintPage(QPainter& painter, const QSiz
         rects[0] = FromEdges(gl, gt, gr, gb);
         break;
     }
+    DrawRules(painter, rects, settings.graphsPerPage, x);
     return rects;
 }
 
@@ -81,12 +101,17 @@ bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const CPrintSettings& 
     layout.graphsPerPage = perPage;
     int placed = 0;
     std::array<QRect, 4> rects{};
+    // The graphs are pictures with a white ground: the lines of their page are drawn again
+    // over them once the page is full, or they would be covered where the graphs meet them.
+    const auto closePage = [&] { DrawRules(painter, rects, perPage, x); };
     for (QWidget* window : settings.windows) {
         if (!window)
             continue;
         if (placed % perPage == 0) {
-            if (placed != 0)
+            if (placed != 0) {
+                closePage();
                 printer.newPage();
+            }
             rects = LayoutPrintPage(painter, QSize(printer.width(), printer.height()), x, y, layout, title);
         }
         painter.save();
@@ -94,6 +119,8 @@ bool FramePrinter::PrintPages(QPagedPaintDevice& printer, const CPrintSettings& 
         painter.restore();
         ++placed;
     }
+    if (placed != 0)
+        closePage();
     painter.end();
     return true;
 }

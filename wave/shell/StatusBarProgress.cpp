@@ -29,24 +29,17 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
     if (!m_bRunning) {
         m_bRunning = true;
         qApp->installEventFilter(this);
-        // The first step serves the events already waiting.
-        m_LastServed = std::chrono::steady_clock::time_point{};
     }
-    if (!m_pBar && m_pLastPane) {
-        m_pBar = new QProgressBar(m_pLastPane);
-        m_pBar->setTextVisible(false);
-    }
+    // A computation shorter than the pacer's interval shows nothing and serves nothing: its
+    // text, the bar and the first pass come when it has lasted that long.
+    m_Pacer.Restart();
+    m_nText = textId;
+    // Ranges are 16-bit: a longer count is clamped to the bar's last step.
+    m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
+    m_nDone = 0;
     if (m_pBar) {
-        // Ranges are 16-bit: a longer count is clamped to the bar's last step.
-        m_pBar->setRange(0, std::clamp<std::int32_t>(range, 1, 0xFFFF));
+        m_pBar->setRange(0, m_nRange);
         m_pBar->setValue(0);
-        m_pBar->setGeometry(m_pLastPane->rect());
-        m_pBar->show();
-        m_pBar->repaint();
-    }
-    if (m_pStatusBar) {
-        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(textId)));
-        m_pStatusBar->repaint();
     }
 }
 
@@ -54,12 +47,10 @@ void StatusBarProgress::Step()
 {
     if (!m_bRunning)
         return;
-    if (m_pBar && m_pBar->value() < m_pBar->maximum()) {
-        m_pBar->setValue(m_pBar->value() + 1);
-        m_pBar->repaint();
-    }
-    if (std::chrono::steady_clock::now() - m_LastServed >= kServeEvery)
-        Serve();
+    if (m_nDone < m_nRange)
+        ++m_nDone;
+    if (m_Pacer.Due())
+        Pace();
 }
 
 void StatusBarProgress::End()
@@ -69,16 +60,41 @@ void StatusBarProgress::End()
     m_bRunning = false;
     qApp->removeEventFilter(this);
     delete m_pBar;
-    if (m_pStatusBar) {
+    if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
-        m_pStatusBar->repaint();
+    m_nShownText = 0;
+}
+
+void StatusBarProgress::Pace()
+{
+    if (m_nShownText != m_nText && m_pStatusBar) {
+        m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
+        m_nShownText = m_nText;
     }
+    if (!m_pBar && m_pLastPane) {
+        m_pBar = new QProgressBar(m_pLastPane);
+        m_pBar->setTextVisible(false);
+        m_pBar->setGeometry(m_pLastPane->rect());
+        m_pBar->setRange(0, m_nRange);
+        m_pBar->show();
+    }
+    // Each drawing costs a round trip to the display, which a loaded machine makes long: the
+    // bar moves a few times a second, the events are served at every pass.
+    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
+    if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
+        // The bar would draw itself at once for a large move; it is drawn with the pass below
+        // instead, once, whatever the move.
+        m_pBar->setUpdatesEnabled(false);
+        m_pBar->setValue(m_nDone);
+        m_pBar->setUpdatesEnabled(true);
+        m_LastDrawn = now;
+    }
+    Serve();
 }
 
 void StatusBarProgress::Serve()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    m_LastServed = std::chrono::steady_clock::now();
 }
 
 bool StatusBarProgress::Swallows(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "wave/analysis/TfProgress.h"
+#include "wave/shell/base/ProgressPacer.h"
 
 class QWidget;
 namespace plat {
@@ -16,9 +17,11 @@ class StringTable;
 } // namespace plat
 
 // The progress of the map computations and of the batch recognition in the main frame's
-// status bar: the running step's text in the message pane and a bar over the last pane.
-// The computation runs on the UI thread; each step repaints the bar at once, and a few times
-// a second the pending events are served so that every window stays painted. Meanwhile the
+// status bar: the running step's text in the message pane and a bar over the last pane, for
+// a computation that lasts long enough to be watched ("Ready" again at its end).
+// The computation runs on the UI thread and may report tens of thousands of steps: the bar
+// shows the steps done and the pending events are served (so that every window stays
+// painted) only when the pacer says so, a few tens of times a second. Meanwhile the
 // operator's input reaches only progress dialogs: Escape asks the computation to stop and
 // everything else is dropped, so that nothing starts other work halfway through this one
 // (nor closes the frame under it).
@@ -42,19 +45,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the bar (made at the first pass of a computation) with the steps done and serves
+    // the pending events; when the pacer says it is time.
+    void Pace();
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
 
     static constexpr std::uint32_t kReady = 57345;
-    // How often the pending events are served while a computation runs.
-    static constexpr std::chrono::milliseconds kServeEvery{100};
+    // How often the bar moves at most.
+    static constexpr std::chrono::milliseconds kDrawEvery{200};
 
     const plat::StringTable& m_Strings;
     QPointer<QWidget> m_pFrame;
     QPointer<QStatusBar> m_pStatusBar;
     QPointer<QWidget> m_pLastPane;
     QPointer<QProgressBar> m_pBar;
-    std::chrono::steady_clock::time_point m_LastServed{};
+    ProgressPacer m_Pacer;
+    ProgressPacer::Clock::time_point m_LastDrawn{};
+    // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
+    // from the first pass of a computation to its end.
+    std::int32_t m_nRange = 1;
+    std::int32_t m_nDone = 0;
+    // The running step's text, and the one the message pane shows (0: none of ours).
+    std::uint32_t m_nText = 0;
+    std::uint32_t m_nShownText = 0;
     bool m_bRunning = false;
     bool m_bCancelled = false;
 };

@@ -258,6 +258,20 @@ void CMainFrame::CountersCleared()
     emit countersCleared();
 }
 
+void CMainFrame::NewConfigurationProposed()
+{
+    if (m_configHost != nullptr)
+        m_configHost->NewConfigurationProposed();
+    emit newConfigurationProposed();
+}
+
+void CMainFrame::NewConfigurationDecided(bool confirmed)
+{
+    if (m_configHost != nullptr)
+        m_configHost->NewConfigurationDecided(confirmed);
+    emit newConfigurationDecided(confirmed);
+}
+
 // --- measurement files -------------------------------------------------------------------------
 
 void CMainFrame::SetMeasurementFiles(std::unique_ptr<BinaryFile> dataFile, std::unique_ptr<BinaryFile> sdoFile)

@@ -131,6 +131,9 @@ signals:
     void configurationChanged();
     // The view bar's counters begin again (a configuration created or opened).
     void countersCleared();
+    // Create Config proposes a new configuration, then it is confirmed or given up.
+    void newConfigurationProposed();
+    void newConfigurationDecided(bool confirmed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -143,6 +146,8 @@ private:
     void RememberConfigFolder(const std::filesystem::path& folder, int mode) override;
     void ConfigurationChanged() override;
     void CountersCleared() override;
+    void NewConfigurationProposed() override;
+    void NewConfigurationDecided(bool confirmed) override;
     // The title the program starts with: the system's name and no file.
     void ShowSystemTitle();
 

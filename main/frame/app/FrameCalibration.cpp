@@ -50,6 +50,12 @@ FrameCalibration::FrameCalibration(CMainApp& app, FrameLocation& location, CMain
             insertMarker(text);
     };
     m_location.Manager().SetCalibration(&m_facet);
+    // A run that ends while the measurement goes on ends its own data only: the location
+    // groups write on to the measurement's end, and the files are completed then.
+    m_calKernel.endOfRunData = [this] {
+        const int shown = m_location.shownGroup ? m_location.shownGroup() : -1;
+        m_facet.OnCalibrData(shown, m_location.Manager().GroupCount(), 0);
+    };
 }
 
 FrameCalibration::~FrameCalibration()

@@ -90,12 +90,18 @@ int FrameDataFiles::LoadLocData(int reloadAll)
     return ReadLocation(plat::toUtf8(written.u16string()), 0);
 }
 
+const CMarkerTexts& FrameDataFiles::MarkerTexts() const
+{
+    return m_textsSetAside ? m_textsAside : m_measurement.Markers().Texts();
+}
+
 int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRecord)
 {
     // The reading brings the file's time markers to the windows again, each with a new empty
-    // text: the texts the list held stay, set aside meanwhile and put back however it ends.
-    CMarkerTexts kept;
-    bool setAside = false;
+    // text: the texts the list held stay, set aside meanwhile (the located-event files still
+    // close with them) and put back however it ends.
+    CMarkerTexts& kept = m_textsAside;
+    bool& setAside = m_textsSetAside;
     try {
         BinaryFile file(name, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
@@ -190,6 +196,8 @@ bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)
 void FrameDataFiles::CloseMeasurementFiles()
 {
     m_measurement.ReleaseForReview(true);
+    if (clearWaveCounts)
+        clearWaveCounts();
 }
 
 void FrameDataFiles::TakeHeader(const TAG_MEAS_HEADER& header, bool realTimeRange)
@@ -260,9 +268,9 @@ bool FrameDataFiles::ReadPaused()
 
 void FrameDataFiles::AfterReading(const std::string& path, const DataOpenRequest& request, bool fromOscFile)
 {
-    if (request.options.openOscFile != 0 && !fromOscFile && !request.oscPath.empty() && openOscFile)
-        openOscFile(request.oscPath);
     HideReadPanel();
+    if (followOscFile)
+        followOscFile(request.oscPath, request.options.openOscFile != 0, fromOscFile);
     // The time without the replay's speed, now that the reading is over.
     UpdateTimeText();
     m_app.AddToRecentFileList(std::filesystem::path(plat::toUtf16(path)));
@@ -312,8 +320,18 @@ void FrameDataFiles::SetReadStatus(const std::string& status)
 
 void FrameDataFiles::ShowTitleWithStatus()
 {
-    m_frame.setWindowTitle(
-        QString::fromStdString(m_measurement.Control().systemTitle + m_opener.DataFileName() + m_readStatus));
+    m_frame.setWindowTitle(QString::fromStdString(m_measurement.Control().systemTitle + m_opener.DataFileName() +
+                                                  m_readStatus + (oscTitle ? oscTitle() : std::string())));
+}
+
+void FrameDataFiles::ShowReviewTitle()
+{
+    std::string title = m_measurement.Control().systemTitle;
+    if (m_kernel.m_bDataLoaded.load() != 0)
+        title += m_opener.DataFileName() + m_readStatus;
+    if (oscTitle)
+        title += oscTitle();
+    m_frame.setWindowTitle(QString::fromStdString(title));
 }
 
 void FrameDataFiles::ContinueReading()

@@ -6,6 +6,8 @@
 #include "main/frame/menu/IReplayHost.h"
 #include "main/frame/menu/ReplayCommands.h"
 
+#include "common/CMarkerTexts.h"
+
 #include <filesystem>
 #include <functional>
 
@@ -34,13 +36,27 @@ public:
     // file, the reading is busy or the file cannot be read.
     int LoadLocData(int reloadAll);
     const std::string& DataFileName() const { return m_opener.DataFileName(); }
+    // The marker texts of the measurement shown, also while its location data are read again:
+    // that reading brings the file's markers back without their texts.
+    const CMarkerTexts& MarkerTexts() const;
     // The graph windows' scrolling as the last opening chose it.
     std::int32_t ScrollMode() const { return m_opener.options.scroll; }
     // The options of the last opening, which the data-file views share.
     DataOpenOptions& OpenOptions() { return m_opener.options; }
+    // The title of what is reviewed: the data file with its reading's state when one is
+    // loaded, then the waveform file under review.
+    void ShowReviewTitle();
 
-    // After reading: opens the waveform file the dialog found; may be empty.
-    std::function<void(const std::string& path)> openOscFile;
+    // After a reading that was not paused: the waveform review follows the data file read
+    // (the waveform file its dialog found, whether it was asked to open it, and whether the
+    // waveform file's opening asked for this data file); may be empty.
+    std::function<void(const std::string& oscPath, bool openOscFile, bool fromOscFile)> followOscFile;
+    // A data file's opening was confirmed: the waveform counts of the view bar start again,
+    // the shown wave's number stays while a waveform file is under review; may be empty.
+    std::function<void()> clearWaveCounts;
+    // The title's end naming the waveform file under review (" " and its full path), or
+    // empty; may be empty.
+    std::function<std::string()> oscTitle;
     // The bars after a reading; may be empty.
     std::function<void()> refreshBars;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
@@ -93,4 +109,7 @@ private:
     ReplayCommands m_replay;
     // " - READING PAUSED" or " - READING CANCELED" after the file's name in the title.
     std::string m_readStatus;
+    // The measurement's marker texts while its location data are read again.
+    CMarkerTexts m_textsAside;
+    bool m_textsSetAside = false;
 };

@@ -19,6 +19,7 @@
 #include "main/frame/menu/MainCommands.h"
 #include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
+#include "platform/Format.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -147,6 +148,11 @@ void FrameHeaderViews::OnShowOscHeader()
     // The waves the frame holds: an invalid channel or a short list has cut them already.
     dialog.SetWaveCount(static_cast<std::uint32_t>(opener.WaveList().size()));
     dialog.SetWaveData(&opener.WaveList());
+    // The channels as the file's own configuration names them, as its opening showed them.
+    dialog.channelName = [&opener](std::int32_t channel) {
+        const std::string name = opener.ChannelName(channel);
+        return name.empty() ? plat::format("%d", channel + 1) : name;
+    };
     dialog.m_nChannels = opener.OscChannels();
     dialog.m_nCurWave = opener.cursor.waveNo;
     dialog.m_bLockInfo = 0;

@@ -70,6 +70,9 @@ FrameLocation::FrameLocation(CMainApp& app, CMainFrame& frame)
     hooks.measHeader = [&frame] { return frame.MeasHeader(); };
     hooks.syncGroup = [this] { return std::int32_t(shownGroup ? shownGroup() : -1); };
     hooks.readingPaused = [this] { return readingPaused && readingPaused(); };
+    // The acquisition's stop ends the location before the frame writes the measurement's final
+    // heads: the files wait for them (CompleteFiles).
+    hooks.headsPending = [this] { return m_app.Kernel().GetSystemState() != 0; };
     m_notify = std::make_unique<CLocNotifyHandler>(*m_manager, m_view, std::move(hooks));
     // A busy interval (a hundred thousand hits) takes longer to locate than the frame may
     // keep the operator waiting: it is located in steps of this length.
@@ -177,6 +180,18 @@ void FrameLocation::OnKernelNotify(std::uint32_t code, std::intptr_t argument)
         if (m_sync && (!shownGroup || shownGroup() < 0))
             m_sync->OnNewData(nullptr, 0, false, nullptr);
     }
+}
+
+void FrameLocation::EndHeldRemovals(bool confirmed)
+{
+    m_manager->EndHeldRemovals(confirmed);
+    DropStaleWindows();
+    FillGroupCombo();
+}
+
+void FrameLocation::CompleteFiles()
+{
+    m_notify->CompleteFiles(m_frame.MeasHeader());
 }
 
 void FrameLocation::ForgetData()

@@ -45,9 +45,16 @@ public:
     // The kernel's notifications: the four location codes reach the manager; code 10 (the
     // location windows' display actions) reaches the groups' windows.
     void OnKernelNotify(std::uint32_t code, std::intptr_t argument);
+    // The measurement's heads are final: the located-event files of its groups and of the
+    // calibration, written to its end, are completed with them.
+    void CompleteFiles();
     // Another configuration was taken: the maps and the pulse view start empty, and no
     // location file is written for it.
     void ForgetData();
+    // Create Config: what the questions about lost channels remove waits until the new
+    // configuration is confirmed, and stays when it is given up.
+    void HoldRemovals() { m_manager->HoldRemovals(); }
+    void EndHeldRemovals(bool confirmed);
 
     // Opens a location file (an empty path lets the operator choose); with editIfOpen and the
     // same file open, the location is edited instead. Writes the report line.

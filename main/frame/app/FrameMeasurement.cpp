@@ -249,6 +249,8 @@ void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int6
     m_heads.RewriteAtStop(data, osc, now, kernelStop);
     m_frame.MeasHeader() = m_heads.Header();
     m_recorded = m_frame.MeasHeader();
+    if (headsFinal)
+        headsFinal();
 }
 
 void FrameMeasurement::TakeReviewedHeader(const TAG_MEAS_HEADER& header)

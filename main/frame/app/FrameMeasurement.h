@@ -41,6 +41,9 @@ public:
     std::function<void()> countersCleared;
     // The measurement stopped, its files closed; may be empty.
     std::function<void()> stopped;
+    // The measurement's heads are final (stop time, pulses sum): the files that copy them
+    // are completed now; may be empty.
+    std::function<void()> headsFinal;
 
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();

@@ -10,11 +10,15 @@
 #include "main/frame/app/FrameDataFiles.h"
 #include "main/frame/app/FrameMeasurement.h"
 #include "main/frame/files/COscHeaderDlg.h"
+#include "main/frame/files/ExportChannels.h"
+#include "main/frame/files/ImageExportChannels.h"
+#include "main/frame/measurement/MeasTimeText.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CMyWnd.h"
 #include "platform/BinaryFile.h"
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -27,6 +31,21 @@ constexpr const char* kOscFilter = "Orvane OSC data (*.osc)|*.osc|All files ( *.
 constexpr std::uint32_t kCountingTitle = 26480;
 constexpr std::uint32_t kListingTitle = 26481;
 constexpr std::uint32_t kTerminateText = 178;
+
+// Two names of one file: the same file on disk, or, for names not on disk, the same full path.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    const std::filesystem::path pa(plat::toUtf16(a)), pb(plat::toUtf16(b));
+    std::error_code error;
+    if (std::filesystem::equivalent(pa, pb, error))
+        return true;
+    std::error_code ea, eb;
+    const std::filesystem::path fa = std::filesystem::weakly_canonical(pa, ea);
+    const std::filesystem::path fb = std::filesystem::weakly_canonical(pb, eb);
+    return !ea && !eb && fa == fb;
+}
 
 } // namespace
 
@@ -64,13 +83,19 @@ int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFi
     const int opened = m_opener.SdoFileOpen(name, fromDataFile);
     if (opened != 0)
         m_app.AddToRecentSdoFileList(path);
+    // Opened for a data file, the waveform file is named in the title that file's opening gives.
+    if (opened != 0 && fromDataFile == 0)
+        m_dataFiles.ShowReviewTitle();
     return opened;
 }
 
 int FrameOscFiles::LoadNumOSC(const std::filesystem::path& path, std::uint32_t waveIndex, int showWindow)
 {
     const std::string name = plat::toUtf8(path.u16string());
-    if (!m_opener.Path().empty() && (name.empty() || name == m_opener.Path())) {
+    // Only the file under review is shown without opening it: none is once its review ended.
+    if (name.empty() && m_kernel.m_bOscLoaded.load() == 0)
+        return 0;
+    if (m_kernel.m_bOscLoaded.load() != 0 && !m_opener.Path().empty() && (name.empty() || name == m_opener.Path())) {
         if (waveIndex >= m_opener.WaveList().size())
             return 0;
         m_opener.ShowWaveAt(waveIndex);
@@ -99,6 +124,21 @@ void FrameOscFiles::ShowFileError(const std::string& path, const FileError& erro
     m_kernel.ShowFileError(path, error);
 }
 
+std::vector<std::string> FrameOscFiles::ChannelNames(BinaryFile& file, std::uint64_t imageOffset)
+{
+    std::vector<std::string> names;
+    const COrvaneHard* hard = m_kernel.GetHardPtr();
+    if (hard == nullptr)
+        return names;
+    const std::uint64_t kept = file.position();
+    ExportChannels channels;
+    if (ImageExportChannels::Read(file, imageOffset, *hard, channels))
+        for (std::size_t i = 0; i < channels.name.size(); ++i)
+            names.push_back(channels.name[i] + (i < channels.radioSuffix.size() ? channels.radioSuffix[i] : ""));
+    file.seek(kept);
+    return names;
+}
+
 bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
 {
     if (m_quietWave) {
@@ -113,6 +153,10 @@ bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
     dialog.m_nChannels = request.channels;
     dialog.SetWaveCount(request.waveCount);
     dialog.SetWaveData(request.waves);
+    dialog.channelName = [&names = request.channelNames](std::int32_t channel) {
+        return channel >= 0 && static_cast<std::size_t>(channel) < names.size() ? names[static_cast<std::size_t>(channel)]
+                                                                               : plat::format("%d", channel + 1);
+    };
     dialog.m_bNoFileOptions = request.noFileOptions;
     dialog.m_nCurWave = request.curWave;
     dialog.m_bOpenDataFile = request.openDataFile;
@@ -179,6 +223,63 @@ void FrameOscFiles::ShowWaveInfo()
     m_kernel.D_SetSDOPrev(m_opener.cursor.hasPrev ? 1 : 0);
     if (refreshBars)
         refreshBars();
+    // The time of a shown wave; without one the button keeps its text.
+    const COscWaveCursor& cursor = m_opener.cursor;
+    if (showTime && cursor.waveNo >= 1 && cursor.waveNo <= m_opener.WaveList().size())
+        showTime(WaveTimeText(m_measurement.timeHms));
+}
+
+std::string FrameOscFiles::ReviewTitle() const
+{
+    if (m_kernel.m_bOscLoaded.load() == 0 || m_opener.Path().empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(plat::toUtf16(m_opener.Path())), error);
+    return " " + (error ? m_opener.Path() : plat::toUtf8(full.u16string()));
+}
+
+bool FrameOscFiles::ShowsWaveTime() const
+{
+    return m_kernel.m_bOscLoaded.load() != 0 && m_kernel.m_bLoading.load() == 0 && !m_frame.IsReadPaused();
+}
+
+std::string FrameOscFiles::WaveTimeText(bool hms) const
+{
+    const std::uint32_t shown = m_opener.cursor.waveNo;
+    const std::vector<TAG_SDO_WAVE>& waves = m_opener.WaveList();
+    if (shown == 0 || shown > waves.size())
+        return " ";
+    // A wave stamped before its measurement's start is shown at the start.
+    const std::int64_t since = std::int64_t{waves[shown - 1].time.sec} - std::int64_t{static_cast<std::uint32_t>(m_opener.OscStartTime())};
+    return MeasTimeText::WaveTime(since > 0 ? static_cast<std::uint32_t>(since) : 0u, hms);
+}
+
+void FrameOscFiles::FollowDataFile(const std::string& foundOscPath, bool openOscFile, bool fromOscFile)
+{
+    if (m_kernel.m_bOscLoaded.load() != 0 && (fromOscFile || SameFile(m_opener.Path(), foundOscPath))) {
+        // The data file's own waveform file: its shown wave again, the windows the data
+        // reading started afresh.
+        m_opener.ShowCurrentAgain();
+        return;
+    }
+    // The review of another measurement's waves ends with the other data shown.
+    CloseReview();
+    if (fillGroupCombo)
+        fillGroupCombo();
+    if (openOscFile && !fromOscFile && !foundOscPath.empty())
+        SdoFileOpen(std::filesystem::path(plat::toUtf16(foundOscPath)), 1);
+}
+
+void FrameOscFiles::CloseReview()
+{
+    m_kernel.m_bOscLoaded = 0;
+    m_opener.CloseReview();
+    if (resetOscCount)
+        resetOscCount();
+    else {
+        m_kernel.D_SetSDONext(0);
+        m_kernel.D_SetSDOPrev(0);
+    }
 }
 
 void FrameOscFiles::OpenDataFile(const std::string& path)

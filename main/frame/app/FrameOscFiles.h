@@ -35,8 +35,28 @@ public:
     int LoadNumOSC(const std::filesystem::path& path, std::uint32_t waveIndex, int showWindow);
     COscFileOpener& Opener() { return m_opener; }
 
+    // " " and the full path of the waveform file under review, for the title; empty without one.
+    std::string ReviewTitle() const;
+    // A waveform file is under review and no data file is being read: the time button tells
+    // the shown wave's time.
+    bool ShowsWaveTime() const;
+    // The shown wave's time from the start of its measurement (a blank without a shown wave).
+    std::string WaveTimeText(bool hms) const;
+    // A data file was read (not paused): the review of its own waveform file shows its wave
+    // again; any other review ends, and the data file's waveform file is opened when asked.
+    void FollowDataFile(const std::string& foundOscPath, bool openOscFile, bool fromOscFile);
+    // The review ends: the kernel no longer browses a waveform file, next and previous are
+    // off, and the view bar's waveform read-outs are cleared.
+    void CloseReview();
+
     // The bars after a wave was shown; may be empty.
     std::function<void()> refreshBars;
+    // Writes the time button's text; may be empty.
+    std::function<void(const std::string& text)> showTime;
+    // Clears the waveform number and time of the view bar and the kernel's counters.
+    std::function<void()> resetOscCount;
+    // Refills the view bar's location group box.
+    std::function<void()> fillGroupCombo;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
     std::function<std::filesystem::path(const std::string& command)> projectFolder;
 
@@ -48,6 +68,7 @@ private:
     // operator's cancel there is asked once more.
     bool Progress(Scan scan, int percent) override;
     void ProgressEnd() override;
+    std::vector<std::string> ChannelNames(BinaryFile& file, std::uint64_t imageOffset) override;
     bool RunOscHeaderDialog(OscOpenRequest& request) override;
     void CloseMeasurementFiles() override;
     bool DataLoaded() override;

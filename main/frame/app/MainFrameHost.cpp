@@ -164,8 +164,23 @@ void MainFrameHost::WireMeasurement()
         viewBar.RefreshViewBar();
         viewBar.Panel().RedrawChannelBoxes(-1);
     };
+    // The time button tells the measurement's or the replay's time, or while a waveform file
+    // is under review the shown wave's time.
     const auto updateTimeText = [this, &viewBar] {
-        viewBar.SetTimeText(QString::fromStdString(m_measurement->TimeText()));
+        const bool wave = m_oscFiles != nullptr && m_oscFiles->ShowsWaveTime();
+        viewBar.SetTimeText(QString::fromStdString(wave ? m_oscFiles->WaveTimeText(m_measurement->timeHms)
+                                                        : m_measurement->TimeText()));
+    };
+    // The waveform number and time start again. The kernel's count of written waves goes
+    // back only while no measurement runs: a running one writes it into its file at the stop.
+    const auto resetOscCount = [this, &viewBar, refreshViewBar] {
+        viewBar.ResetOscCount();
+        CKernel& kernel = m_app.Kernel();
+        if (kernel.GetSystemState() == 0)
+            kernel.D_SetSDONum(0);
+        kernel.D_SetSDONext(0);
+        kernel.D_SetSDOPrev(0);
+        refreshViewBar();
     };
     m_measurement->updateViewBar = refreshViewBar;
     m_notify->updateViewBar = refreshViewBar;
@@ -183,9 +198,13 @@ void MainFrameHost::WireMeasurement()
     // count of hits its file holds: the last hits since the run-on window's last interval
     // would otherwise be missing from it.
     // A configuration created or opened starts its graphs empty as well.
-    const auto clearCounters = [this, &viewBar] {
+    const auto clearCounters = [this, &viewBar, resetOscCount] {
         viewBar.SetOscFileCount(QStringLiteral(" "));
-        viewBar.ResetOscCount();
+        // The configuration changed under any review of a waveform file: the review is over.
+        if (m_oscFiles != nullptr)
+            m_oscFiles->CloseReview();
+        else
+            resetOscCount();
         // The graphs' read-outs were of the data before; the new measurement's graphs are empty.
         for (int pane = 1; pane <= 3; ++pane)
             m_commands->Bars().StatusBar().SetPaneText(pane, QString());
@@ -218,6 +237,19 @@ void MainFrameHost::WireMeasurement()
     m_oscFiles = std::make_unique<FrameOscFiles>(m_app, *m_frame, *m_measurement, *m_dataFiles);
     m_oscFiles->RegisterCommands(m_commands->Handlers());
     m_oscFiles->refreshBars = refreshViewBar;
+    m_oscFiles->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
+    m_oscFiles->resetOscCount = resetOscCount;
+    m_oscFiles->fillGroupCombo = [this] {
+        if (m_location)
+            m_location->FillGroupCombo();
+    };
+    // A data file opened: the waveform counts start again; a waveform file under review keeps
+    // its wave until the reading tells whether the file is the data file's own.
+    m_dataFiles->clearWaveCounts = [this, &viewBar] {
+        viewBar.SetOscFileCount(QStringLiteral(" "));
+        if (m_app.Kernel().m_bOscLoaded.load() == 0)
+            m_oscFiles->CloseReview();
+    };
     // The waveform number counts the waves written while recording and names the shown wave
     // while a waveform file is reviewed.
     m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
@@ -233,8 +265,9 @@ void MainFrameHost::WireMeasurement()
     m_printing = std::make_unique<FramePrinting>(m_app, *m_frame);
     m_printing->RegisterCommands(m_commands->Handlers());
     m_printing->reportedHeader = [this] { return m_measurement->RecordedHeader(); };
-    m_dataFiles->openOscFile = [this](const std::string& path) {
-        m_oscFiles->SdoFileOpen(std::filesystem::path(plat::toUtf16(path)), 1);
+    m_dataFiles->oscTitle = [this] { return m_oscFiles->ReviewTitle(); };
+    m_dataFiles->followOscFile = [this](const std::string& oscPath, bool openOscFile, bool fromOscFile) {
+        m_oscFiles->FollowDataFile(oscPath, openOscFile, fromOscFile);
     };
     m_frame->SetNotifyHandler([this](std::uint32_t code, plat::Messenger::LParam argument) {
         m_notify->OnKernelNotify(code, static_cast<std::intptr_t>(argument));
@@ -347,6 +380,10 @@ void MainFrameHost::WireLocation()
     m_location = std::make_unique<FrameLocation>(m_app, *m_frame);
     m_location->RegisterCommands(m_commands->Handlers());
     m_alarms->Location().Attach(m_location->Manager(), m_location->SetUp().Environment(), m_frame.get());
+    QObject::connect(m_frame.get(), &CMainFrame::newConfigurationProposed, m_frame.get(),
+                     [this] { m_location->HoldRemovals(); });
+    QObject::connect(m_frame.get(), &CMainFrame::newConfigurationDecided, m_frame.get(),
+                     [this](bool confirmed) { m_location->EndHeldRemovals(confirmed); });
     m_printing->defectSummary = [this](bool crlf) {
         std::string text;
         m_location->Manager().ReportDefects(&text, crlf);
@@ -373,7 +410,7 @@ void MainFrameHost::WireLocation()
     m_location->enterProjectFolder = [this] { m_projects->EnterProjectFolder(); };
     m_location->loadLocData = [this](int gate) { return m_dataFiles->LoadLocData(gate); };
     m_location->markerTexts = [this] {
-        const CMarkerTexts& texts = m_measurement->Markers().Texts();
+        const CMarkerTexts& texts = m_dataFiles ? m_dataFiles->MarkerTexts() : m_measurement->Markers().Texts();
         std::vector<std::string> copy;
         copy.reserve(texts.size());
         for (std::size_t n = 0; n < texts.size(); ++n)
@@ -384,6 +421,10 @@ void MainFrameHost::WireLocation()
         return m_app.Kernel().m_bDataLoaded != 0 ? m_dataFiles->DataFileName() : std::string();
     };
     m_location->readingPaused = [this] { return m_frame->IsReadPaused(); };
+    m_measurement->headsFinal = [this] {
+        if (m_location)
+            m_location->CompleteFiles();
+    };
     m_location->openWave = [this](long wave) {
         return m_oscFiles->LoadNumOSC({}, std::uint32_t(wave), 1) != 0;
     };

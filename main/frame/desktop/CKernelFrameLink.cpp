@@ -40,11 +40,8 @@ bool CKernelFrameLink::DoSaveConfig(const std::filesystem::path& path)
 
 bool CKernelFrameLink::CreateConfig()
 {
-    // A file under review shows its own channels, and its profiles cannot be confirmed. The
-    // wizard makes the live configuration: the live channels come back first, or the new
-    // profiles could not be confirmed and closing the file would throw the new channels away.
-    if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
-        m_kernel.H_RestoreChannels();
+    // The kernel leaves a reviewed file for the live channels once the wizard is finished,
+    // and shows it again when the new configuration is given up.
     return m_kernel.H_CreateConfig();
 }
 

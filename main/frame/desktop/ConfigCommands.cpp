@@ -49,8 +49,11 @@ void ConfigCommands::SetCurrentConfigPath(const std::filesystem::path& path)
 void ConfigCommands::OnCreateConfig()
 {
     // A wizard cancelled on the way leaves the configuration as it was, and with it the data
-    // shown and its counts: clearing them would take from the operator what nothing replaced.
+    // shown and its counts, the location and the velocity scheme: clearing or closing them
+    // would take from the operator what nothing replaced.
+    m_host.NewConfigurationProposed();
     const bool created = m_kernel.CreateConfig();
+    m_host.NewConfigurationDecided(created);
     m_host.ConfigurationChanged();
     if (created)
         m_host.CountersCleared();

@@ -24,4 +24,8 @@ public:
     virtual void ConfigurationChanged() = 0;
     // The view bar's counters begin again: the new configuration's graphs start empty.
     virtual void CountersCleared() = 0;
+    // Create Config proposes a new configuration until its profiles are confirmed or given
+    // up: what the questions about lost channels remove meanwhile waits for the decision.
+    virtual void NewConfigurationProposed() = 0;
+    virtual void NewConfigurationDecided(bool confirmed) = 0;
 };

@@ -59,6 +59,38 @@ void COscFileOpener::ShowWaveAt(std::uint32_t index)
     host_.ShowWaveInfo();
 }
 
+void COscFileOpener::ShowCurrentAgain()
+{
+    if (cursor.waveNo == 0)
+        return;
+    sdoStep = 1;
+    cursor.ShowAt(cursor.waveNo - 1);
+    sdoStep = 0;
+    host_.ShowWaveInfo();
+}
+
+void COscFileOpener::CloseReview()
+{
+    path_.clear();
+    fileLength_ = 0;
+    waveList_.clear();
+    channelNames_.clear();
+    sdoHeader_ = TAG_SDO_HDR{};
+    oscChannels_ = 0;
+    oscDataPath_.clear();
+    oscStart_ = oscStop_ = 0;
+    foreign_ = false;
+    cursor.waves = cursor.waveNo = 0;
+    cursor.hasNext = cursor.hasPrev = false;
+}
+
+std::string COscFileOpener::ChannelName(std::int32_t channel) const
+{
+    if (channel < 0 || static_cast<std::size_t>(channel) >= channelNames_.size())
+        return {};
+    return channelNames_[static_cast<std::size_t>(channel)];
+}
+
 std::optional<std::vector<TAG_SDO_WAVE>> COscFileOpener::ScanWaves(BinaryFile& file, std::uint32_t storedCount)
 {
     // Each scan's progress ends with it, also when reading the file fails.
@@ -77,10 +109,12 @@ std::optional<std::vector<TAG_SDO_WAVE>> COscFileOpener::ScanWaves(BinaryFile& f
     if (count == 0) {
         ProgressScope scope{host_};
         count = COscWaveList::Count(file, progressOf(IOscFileHost::Scan::Count));
-        // A cancelled count is no count of none: nothing is opened.
+        // A count the operator stopped counts none: the header is still shown, without waves.
         if (cancelled)
-            return std::nullopt;
+            return std::vector<TAG_SDO_WAVE>{};
     }
+    if (count == 0)
+        return std::vector<TAG_SDO_WAVE>{};
     ProgressScope scope{host_};
     // A count read from the file never allocates more than the file can hold.
     return COscWaveList::Read(file, count, progressOf(IOscFileHost::Scan::List));
@@ -105,6 +139,7 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
         if (image.Read(file, head.image.offset) != CFileImageView::Result::Ok || !image.ChannelCount(channels))
             return 0;
         request.hardInfo = image.BuildInfoText();
+        request.channelNames = host_.ChannelNames(file, head.image.offset);
 
         file.seek(head.firstWave);
         auto list = ScanWaves(file, head.sdoHeader.waveCount);
@@ -138,6 +173,7 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
         host_.SetOscLoaded(head.sdoHeader.din);
         sdoHeader_ = head.sdoHeader;
         waveList_ = std::move(*list);
+        channelNames_ = std::move(request.channelNames);
         path_ = path;
         fileLength_ = file.length();
         cursor.waves = static_cast<std::uint32_t>(waveList_.size());

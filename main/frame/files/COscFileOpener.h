@@ -24,10 +24,19 @@ public:
     void OnPrevOscWave();
     // Shows the wave of the 0-based index (the header dialog's choice).
     void ShowWaveAt(std::uint32_t index);
+    // Reads the shown wave again, its windows started afresh (after a data file of the same
+    // measurement was read); nothing when no wave is shown.
+    void ShowCurrentAgain();
+    // The review ends: no file, no waves, no wave shown.
+    void CloseReview();
 
     // The file under review; empty before one was opened.
     const std::string& Path() const { return path_; }
     const std::vector<TAG_SDO_WAVE>& WaveList() const { return waveList_; }
+    // The name of a wave's channel as the file's own configuration gives it, with its radio
+    // module; empty beyond the file's channels.
+    std::string ChannelName(std::int32_t channel) const;
+    const std::vector<std::string>& ChannelNames() const { return channelNames_; }
     const TAG_SDO_HDR& SdoHeader() const { return sdoHeader_; }
     std::uint32_t OscChannels() const { return oscChannels_; }
     const std::string& OscDataPath() const { return oscDataPath_; }
@@ -42,7 +51,8 @@ public:
 
 private:
     // The file's waves from its first one: counted when the file did not store their number
-    // (storedCount 0), then listed. Nothing when the operator cancelled either.
+    // (storedCount 0), then listed. A stopped count gives no waves; nothing when the operator
+    // stopped the listing.
     std::optional<std::vector<TAG_SDO_WAVE>> ScanWaves(BinaryFile& file, std::uint32_t storedCount);
     std::uint64_t WavePosition(std::uint32_t index) const;
     bool LoadWaveAt(std::uint32_t index);
@@ -51,6 +61,7 @@ private:
     std::string path_;
     std::uint64_t fileLength_ = 0;
     std::vector<TAG_SDO_WAVE> waveList_;
+    std::vector<std::string> channelNames_;
     TAG_SDO_HDR sdoHeader_{};
     std::uint32_t oscChannels_ = 0;
     std::string oscDataPath_;

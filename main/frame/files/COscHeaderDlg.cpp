@@ -276,6 +276,12 @@ void COscHeaderDlg::fillPage()
             table->setItem(static_cast<int>(r), c, cell);
         }
     }
+    // A channel's name with its radio module may be longer than the template's column: the
+    // column widens to show it whole.
+    const int channelColumn = 2;
+    const int channelWidth = static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(channelColumn);
+    if (channelWidth > table->columnWidth(channelColumn))
+        table->setColumnWidth(channelColumn, channelWidth);
     m_nCurWave = pages_.FirstIndex(page_) + 1;
     auto* spin = item<QSpinBox>(IDC_SPIN);
     const QSignalBlocker quiet(spin);

@@ -18,6 +18,8 @@ struct OscOpenRequest {
     std::string path;
     std::uint32_t channels = 0;
     std::string hardInfo;
+    // The channel names of the file's own configuration, with their radio modules.
+    std::vector<std::string> channelNames;
     const std::vector<TAG_SDO_WAVE>* waves = nullptr;
     std::uint32_t waveCount = 0;   // in/out: an invalid channel shortens the list
     std::int32_t noFileOptions = 0;
@@ -42,6 +44,9 @@ public:
     virtual bool Progress(Scan scan, int percent) = 0;
     // The count or listing has ended, done, cancelled or failed.
     virtual void ProgressEnd() = 0;
+    // The names of the channels of the image at its offset, as the wave list shows them; the
+    // file's position is left where it was. Empty when the image names none.
+    virtual std::vector<std::string> ChannelNames(BinaryFile& file, std::uint64_t imageOffset) = 0;
     virtual bool RunOscHeaderDialog(OscOpenRequest& request) = 0;
     virtual void CloseMeasurementFiles() = 0;
     // The loaded data file, when one is loaded: its channel count and header.

@@ -29,9 +29,6 @@ std::string MeasTimeText::WaveTime(std::uint32_t seconds, bool hms)
 {
     if (!hms)
         return plat::format("%u''", seconds);
-    const std::time_t t = seconds;
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    const int hours = (parts.tm_mday - 1) * 24 + parts.tm_hour;
-    return plat::format("%02d:%02d:%02d''", hours, parts.tm_min, parts.tm_sec);
+    // Whole hours however many days the wave lies after the start.
+    return plat::format("%02u:%02u:%02u''", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
 }

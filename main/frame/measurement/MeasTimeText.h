@@ -12,7 +12,7 @@ public:
     // " [%d]" with the replay factor of the speed index (0 to 9; others are clamped).
     static std::string SpeedSuffix(int speedIndex);
     static int SpeedFactor(int speedIndex);
-    // A wave's time after the start: in the hours form the hours count whole days as 24
-    // (the difference read as a UTC time), so 90,061 s is "25:01:01''".
+    // A wave's time after the start: in the hours form the hours count whole days as 24,
+    // so 90,061 s is "25:01:01''", and go on past a month.
     static std::string WaveTime(std::uint32_t seconds, bool hms);
 };

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Device pixels a window keeps clear at its slot's left and top for the lines drawn there.
+constexpr int kLineRoom = 1;
+
 QColor FromColorRef(std::uint32_t rgb)
 {
     return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
@@ -71,7 +74,12 @@ int CGraphPrinter::PrintGraphs(const Sheet& sheet, const std::vector<IPrintWindo
                             SheetHasGraph(windows, i, perPage));
         }
         painter.save();
-        windows[i]->Draw(painter, rects[static_cast<std::size_t>(k % perPage)], true);
+        // Inside its slot, clear of the sheet's frame and dividing lines: a window drawn over
+        // them hid them, and only the empty slots of a last sheet showed theirs. The lines run
+        // along a slot's left and top pixels (the frame's right and bottom edges lie just
+        // outside the slots).
+        const QRect slot = rects[static_cast<std::size_t>(k % perPage)];
+        windows[i]->Draw(painter, slot.adjusted(kLineRoom, kLineRoom, 0, 0), true);
         painter.restore();
         ++k;
     }

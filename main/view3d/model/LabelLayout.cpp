@@ -1,6 +1,8 @@
 #include "main/view3d/model/LabelLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -14,7 +16,63 @@ LabelLayout::Box Shifted(const LabelLayout::Box& b, double dx, double dy)
     return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy, b.axis};
 }
 
+// The box moved the least to lie inside the area (its top left kept inside when it is larger).
+LabelLayout::Box Inside(const LabelLayout::Box& b, const LabelLayout::Box& area)
+{
+    double dx = 0, dy = 0;
+    if (b.right > area.right)
+        dx = area.right - b.right;
+    if (b.left + dx < area.left)
+        dx = area.left - b.left;
+    if (b.bottom > area.bottom)
+        dy = area.bottom - b.bottom;
+    if (b.top + dy < area.top)
+        dy = area.top - b.top;
+    return Shifted(b, dx, dy);
+}
+
+bool Within(const LabelLayout::Box& b, const LabelLayout::Box& area)
+{
+    return b.left >= area.left && b.right <= area.right && b.top >= area.top && b.bottom <= area.bottom;
+}
+
+// Whether the box covers part of the mark's disc.
+bool Covers(const LabelLayout::Box& b, const LabelLayout::Mark& m)
+{
+    const double nx = std::clamp(m.x, b.left, b.right), ny = std::clamp(m.y, b.top, b.bottom);
+    return std::hypot(nx - m.x, ny - m.y) < m.radius;
+}
+
 } // namespace
+
+LabelLayout::Box LabelLayout::PlaceName(const Box& name, const Mark& mark, const Box& area,
+                                        const std::vector<Box>& others)
+{
+    if (Within(name, area) && !Covers(name, mark))
+        return name;
+    const double w = name.right - name.left, h = name.bottom - name.top;
+    const double reach = mark.radius + kGap;
+    const auto at = [&](double left, double top) { return Box{left, top, left + w, top + h, name.axis}; };
+    const Box beside[] = {at(mark.x + reach, mark.y - h / 2), at(mark.x - reach - w, mark.y - h / 2),
+                          at(mark.x - w / 2, mark.y - reach - h), at(mark.x - w / 2, mark.y + reach)};
+    const auto clear = [&others](const Box& b) {
+        return std::none_of(others.begin(), others.end(), [&b](const Box& o) { return Touch(b, o); });
+    };
+    for (const Box& b : beside)
+        if (Within(b, area) && clear(b))
+            return b;
+    for (const Box& b : beside)
+        if (Within(b, area))
+            return b;
+    // No side has the room: the nearest place inside that leaves the mark uncovered, else the
+    // name's own place inside.
+    for (const Box& b : beside) {
+        const Box moved = Inside(b, area);
+        if (!Covers(moved, mark))
+            return moved;
+    }
+    return Inside(name, area);
+}
 
 bool LabelLayout::Touch(const Box& a, const Box& b)
 {

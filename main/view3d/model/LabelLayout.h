@@ -12,6 +12,8 @@ class LabelLayout {
 public:
     // The axis word of an axis letter: fixed, but free to step aside.
     static constexpr int kLetter = -2;
+    // The axis word of a sensor's name: fixed, placed beside its sensor's mark.
+    static constexpr int kName = -3;
 
     struct Box {
         double left = 0, top = 0, right = 0, bottom = 0; // pixels, top < bottom
@@ -19,6 +21,18 @@ public:
     };
     // Room kept between two texts, pixels.
     static constexpr double kGap = 3;
+
+    // A sensor's mark as it shows: its centre and radius, pixels.
+    struct Mark {
+        double x = 0, y = 0, radius = 0;
+    };
+    // Where a sensor's name is written: at its own place when that lies inside the area and
+    // leaves the mark uncovered; else beside the mark (right, left, above, below), the first of
+    // those that fits inside the area and touches none of the other texts, or else the first
+    // that fits inside; else the nearest place inside that leaves the mark uncovered. A name
+    // whose place lies beyond the view's edge (a sensor at the rim of the view) or on its own
+    // sensor (a sensor facing the viewer) is then still written, and readable.
+    static Box PlaceName(const Box& name, const Mark& mark, const Box& area, const std::vector<Box>& others = {});
 
     // Moves each axis letter that touches another fixed text (or a letter placed before it) to
     // the nearest place, in steps of its own size, where it touches none.

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the location tests of the main window and of locate-file share: a linear group of two
-// sensors, its scheme written as a location configuration file, and the located hits counted
-// in a group's located-event file.
+// sensors and a plate of four, its scheme written as a location configuration file, and the
+// located hits, marker texts and measurement header of a group's located-event file.
 #include "common/NoValue.h"
 #include "common/TagEvDataOut.h"
 #include "common/TagFileHdr.h"
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loc_test {
@@ -49,10 +50,10 @@ inline void WriteLfg(const std::filesystem::path& path, const std::vector<TAG_LO
     out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
 }
 
-// Each hit record of a located-event file, after its heads and configuration image; false when
-// the file cannot be read.
-template <class OnHit>
-bool ForEachHit(const std::filesystem::path& path, OnHit onHit)
+// Each record of a located-event file after its heads and configuration image, as its tag and
+// its whole body; false when the file cannot be read.
+template <class OnRecord>
+bool ForEachRecord(const std::filesystem::path& path, OnRecord onRecord)
 {
     BinaryFile file(path, BinaryFile::Mode::Read);
     CFileImageView image;
@@ -63,14 +64,70 @@ bool ForEachHit(const std::filesystem::path& path, OnHit onHit)
     for (std::size_t at = image.End(); at + 4 <= bytes.size();) {
         std::uint32_t tag = 0;
         std::memcpy(&tag, bytes.data() + at, 4);
-        if ((tag & 0xFFFF) == 5 && at + 4 + sizeof(TAG_EV_DATA_OUT) <= bytes.size()) {
-            TAG_EV_DATA_OUT h{};
-            std::memcpy(&h, bytes.data() + at + 4, sizeof h);
-            onHit(h);
-        }
+        if (at + 4 + (tag >> 16) <= bytes.size())
+            onRecord(tag, bytes.data() + at + 4);
         at += 4 + (tag >> 16);
     }
     return true;
+}
+
+// Each hit record of a located-event file; false when the file cannot be read.
+template <class OnHit>
+bool ForEachHit(const std::filesystem::path& path, OnHit onHit)
+{
+    return ForEachRecord(path, [&onHit](std::uint32_t tag, const char* body) {
+        if ((tag & 0xFFFF) == 5 && (tag >> 16) >= sizeof(TAG_EV_DATA_OUT)) {
+            TAG_EV_DATA_OUT h{};
+            std::memcpy(&h, body, sizeof h);
+            onHit(h);
+        }
+    });
+}
+
+// The marker-text records of a located-event file: each marker's number and its text.
+inline std::vector<std::pair<std::uint32_t, std::string>> MarkerTextRecords(const std::filesystem::path& path)
+{
+    std::vector<std::pair<std::uint32_t, std::string>> texts;
+    ForEachRecord(path, [&texts](std::uint32_t tag, const char* body) {
+        if (tag != 0x00480007u)
+            return;
+        std::uint32_t number = 0;
+        std::memcpy(&number, body, 4);
+        texts.emplace_back(number, std::string(body + 4, ::strnlen(body + 4, 68)));
+    });
+    return texts;
+}
+
+// The measurement header a data file carries after its file header.
+inline TAG_MEAS_HEADER MeasHeaderOf(const std::filesystem::path& path)
+{
+    TAG_MEAS_HEADER header{};
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    file.seek(sizeof(TAG_FILE_HDR));
+    file.read(&header, sizeof header);
+    return header;
+}
+
+// "Deck", a metre square plate with a sensor at each corner on channels 1 to 4, 3000 m/s, two
+// triangle cells, writing its located events to the file.
+inline TAG_LOC_GROUP DeckPlate(const std::string& outputFile)
+{
+    TAG_LOC_GROUP plate;
+    plate.Valid = 1;
+    plate.SchemeType = LOC_PLANE;
+    plate.Name = "Deck";
+    plate.LengthMm = 1000;
+    plate.WidthMm = 1000;
+    plate.TypeScale = 10000;
+    plate.VelocityMs = 3000;
+    plate.CellKind = 1;
+    plate.Sensors = {{0, 0, 0, 0, 0xFF}, {1, 0, 1000, 0, 0xFF}, {2, 0, 1000, 1000, 0xFF}, {3, 0, 0, 1000, 0xFF}};
+    plate.SensorCount = 4;
+    plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
+    plate.CellCount = 2;
+    plate.OutputFile = outputFile;
+    plate.WriteFile = 1;
+    return plate;
 }
 
 // The hits of a located-event file that carry a position of their own.

@@ -234,14 +234,44 @@ TEST(CLocOutputFile, EqualTimesKeepChannelsThenTheKernelListsInOrder)
     rig.host.markers = {u"start", u"", u"stop"};
     rig.scheme.CreateOutputFile(Header(), LocFileGeometry{}, {});
     rig.Block(50, 500);
-    const auto stream = Stream(ReadAll(out));
+    EXPECT_EQ(rig.scheme.Output()->LocatedCount(), 2u);
+    rig.scheme.RewriteOutputHeader(Header());
+    // The marker texts with a text close the completed file.
+    const auto bytes = ReadAll(out);
+    const auto stream = Stream(bytes);
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {0x00140003, 0}, {0x00340005, 0}, {0x00340005, 1}, {0x00140003, 0}, {0x00140022, 0},
         {0x001C0001, 0}, {0x00480004, 0}, {0x000C0006, 0}, {0x00480007, 0}, {0x00480007, 0}};
     EXPECT_EQ(stream, expected);
-    EXPECT_EQ(rig.scheme.Output()->LocatedCount(), 2u);
+    EXPECT_EQ(At<std::int32_t>(bytes, kMeas + 3820), 2);
+}
+
+// Two last blocks, as when a calibration ends while the measurement goes on and another runs
+// after it: the marker texts close the completed file once, after every record of both.
+TEST(CLocOutputFile, MarkerTextsCloseTheCompletedFileOnceAfterItsLastRecord)
+{
+    TempDir dir;
+    const fs::path out = dir.path / "located.qrd";
+    LinearRig rig(out);
+    rig.host.markers = {u"Calibration started", u"", u"Calibration accomplished"};
+    rig.scheme.CreateOutputFile(Header(), LocFileGeometry{}, {});
+    rig.Block(50, 500);
+    rig.Block(60, 500);
+    const auto before = Stream(ReadAll(out));
+    EXPECT_EQ(std::count(before.begin(), before.end(), std::pair<std::uint32_t, std::uint32_t>{0x00480007, 0}), 0)
+        << "no text before the file is complete";
     rig.scheme.RewriteOutputHeader(Header());
-    EXPECT_EQ(At<std::int32_t>(ReadAll(out), kMeas + 3820), 2);
+    const auto bytes = ReadAll(out);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {0x00340005, 0}, {0x00340005, 1}, {0x00340005, 0}, {0x00340005, 1}, {0x00480007, 0}, {0x00480007, 0}};
+    EXPECT_EQ(Stream(bytes), expected);
+    // Marker 0 and marker 2, each with its own number and text.
+    const std::size_t text = bytes.size() - 2 * 76;
+    EXPECT_EQ(At<std::uint32_t>(bytes, text + 4), 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + text + 8)), "Calibration started");
+    EXPECT_EQ(At<std::uint32_t>(bytes, text + 76 + 4), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + text + 76 + 8)), "Calibration accomplished");
+    EXPECT_EQ(At<std::int32_t>(bytes, kMeas + 3820), 4);
 }
 
 // A block finished after the kernel's notification has returned merges the kernel's lists as

@@ -356,6 +356,39 @@ TEST(CLocalMan, LostChannelsAskBeforeKeepingTheLocation)
     EXPECT_EQ(rig.manager.LocationActive(), 0);
 }
 
+// A new configuration only proposed: the question is asked once as channels go, and its No
+// removes the location only when the configuration is confirmed; given up, the channels come
+// back and the location stays, asked again by the next proposal.
+TEST(CLocalMan, ANoWhileAConfigurationIsProposedWaitsForItsConfirmation)
+{
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "given up");
+        ManagerRig rig;
+        rig.Apply({PlaneTriangle()});
+        const std::uint32_t before = rig.manager.KnownChannels();
+        ASSERT_GE(before, 3u) << "the triangle's channels are there";
+        rig.manager.HoldRemovals();
+        rig.prompt.queueAnswer(plat::IDNO);
+        rig.manager.OnChannelsChanged(2);
+        rig.manager.OnChannelsChanged(1);
+        EXPECT_EQ(rig.prompt.count(), 1u) << "asked once";
+        EXPECT_EQ(rig.manager.GroupCount(), 1u) << "nothing removed before the decision";
+        EXPECT_EQ(rig.manager.LocationActive(), 1);
+        if (!confirmed)
+            rig.manager.OnChannelsChanged(before);
+        rig.manager.EndHeldRemovals(confirmed);
+        EXPECT_EQ(rig.manager.GroupCount(), confirmed ? 0u : 1u);
+        EXPECT_EQ(rig.manager.LocationActive(), confirmed ? 0 : 1);
+        if (confirmed)
+            continue;
+        EXPECT_EQ(rig.manager.KnownChannels(), before);
+        rig.prompt.queueAnswer(plat::IDNO);
+        rig.manager.OnChannelsChanged(2);
+        EXPECT_EQ(rig.prompt.count(), 2u) << "no proposal now: asked again";
+        EXPECT_EQ(rig.manager.GroupCount(), 0u) << "and No removes the location at once";
+    }
+}
+
 TEST(CLocalMan, SyncViewGoesOnlyToTheChosenGroupWhileAcquiring)
 {
     ManagerRig rig;

@@ -1,6 +1,7 @@
 #include "View3DFixture.h"
 
 #include "common/CfgText.h"
+#include "main/view3d/model/LabelLayout.h"
 
 #include <QFontMetricsF>
 #include <QRectF>
@@ -80,12 +81,20 @@ TEST_F(RenderTest, LitSensorKeepsTheProportionsOfItsColour)
     EXPECT_NEAR(p[2], 40.0 / 150, 0.04) << pixel.name().toStdString();
     // Facing the light it is lit well beyond the ambient fifth.
     EXPECT_GT(pixel.red(), 120);
-    // Its channel's name stands beside it.
+    // Its channel's name stands beside it: the sensor faces the viewer, so the name's own
+    // place (at 1.06 times its position) falls on the sensor; the name moves to the right of
+    // the mark, level with its middle.
     const auto* label = FindLabel("Ch3");
     ASSERT_TRUE(label);
+    ASSERT_TRUE(label->written);
     const QPoint at = ClientPoint(v.Sensors()[0].position * 1.06);
-    EXPECT_NEAR(label->x, at.x(), 2);
-    EXPECT_NEAR(label->y, at.y(), 2);
+    const QPoint centre = ClientPoint(v.Sensors()[0].position);
+    EXPECT_NEAR(at.x(), centre.x(), 2) << "the name's own place is on the sensor";
+    EXPECT_NEAR(label->markX, centre.x(), 1);
+    EXPECT_NEAR(label->markY, centre.y(), 1);
+    EXPECT_NEAR(label->x, centre.x() + label->markRadius + LabelLayout::kGap, 1);
+    const QFontMetricsF metrics(v.font());
+    EXPECT_NEAR(label->y - metrics.ascent() + (metrics.ascent() + metrics.descent()) / 2, centre.y(), 1);
 }
 
 // The box is lit as the models are: its sensor shows its colour, not a fifth of it.

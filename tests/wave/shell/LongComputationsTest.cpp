@@ -22,6 +22,7 @@
 #include "platform/qt/QtUserPrompt.h"
 #include "SaveRendering.h"
 #include "ActivateWindow.h"
+#include "SteppingClock.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ CLoadProgressDlg* ShownProgressDialog()
 
 TEST(LongComputationsTest, AMapShowsItsProgressAndEscapeStopsIt)
 {
+    // Each map lasts long enough for its progress to show.
+    SteppingClock clock;
     Windows w;
     w.Open(Tone(4096, 100, 2000, 6000));
     CProcMan& pm = w.frame->ProcMan();
@@ -117,6 +120,8 @@ class BatchRecognition : public ::testing::TestWithParam<BatchCase> {};
 // of its own whose Escape asks whether to stop, the status bar showing each frame's map.
 TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
 {
+    // Each frame's map lasts long enough for its progress to show.
+    SteppingClock clock;
     Windows w;
     w.Open(Tone(2048, 150, 2000, 6000), 6);
     w.prompt.queueAnswer(GetParam().answer);

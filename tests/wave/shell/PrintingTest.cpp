@@ -32,6 +32,7 @@
 #include "DataWindowsSupport.h"
 #include "ShellFixture.h"
 #include "SaveRendering.h"
+#include "PdfFile.h"
 
 namespace {
 
@@ -394,6 +395,111 @@ TEST(PrintingTest, PrinterSetupChoosesThePaperOnceConfirmedAndStartsFromTheDefau
     }
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(near(printedPaper(), a3));
+}
+
+} // namespace
+
+namespace {
+
+// The straight lines of a printed sheet: rows (and columns) whose longest dark stretch runs
+// across most of the sheet, each group of neighbouring ones counted once, at its centre.
+struct Rules {
+    std::vector<int> rows;
+    std::vector<int> columns;
+};
+
+// n empty windows in the frame's MDI area: graphs that draw nothing of their own.
+void AddBlankGraphs(CMainFrame& frame, int n)
+{
+    for (int i = 1; i <= n; ++i) {
+        auto* blank = new QWidget;
+        blank->resize(200, 120);
+        QMdiSubWindow* sub = frame.MdiArea()->addSubWindow(blank);
+        sub->setWindowTitle(QString("Blank %1").arg(i));
+    }
+}
+
+Rules FindRules(const QImage& picture)
+{
+    const QImage sheet = picture.convertToFormat(QImage::Format_Grayscale8);
+    const auto dark = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 170; };
+    const auto centres = [](const std::vector<int>& lines) {
+        std::vector<int> found;
+        for (std::size_t i = 0; i < lines.size();) {
+            std::size_t j = i;
+            while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+                ++j;
+            found.push_back((lines[i] + lines[j]) / 2);
+            i = j + 1;
+        }
+        return found;
+    };
+    std::vector<int> rows, columns;
+    for (int y = 0; y < sheet.height(); ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < sheet.width(); ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= sheet.width() * 3 / 4)
+            rows.push_back(y);
+    }
+    for (int x = 0; x < sheet.width(); ++x) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < sheet.height(); ++y) {
+            run = dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest >= sheet.height() * 3 / 4)
+            columns.push_back(x);
+    }
+    return {centres(rows), centres(columns)};
+}
+
+// The first sheet printed by the Print command, as it comes out of the printer: the graph
+// area has its border, and with two or four graphs a page its middle lines divide it where
+// the graphs meet, over whatever the graphs draw.
+TEST(PrintingTest, ThePrintedSheetFramesTheGraphAreaAndDividesItAtItsMiddle)
+{
+    struct Case {
+        const char* name;
+        bool dataWindows; // the three windows of a file, else blank windows
+        int perPage;
+    };
+    const Case cases[] = {
+        {"one-per-page", false, 1}, {"two-per-page", false, 2}, {"four-per-page", false, 4}, {"file-four", true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_windows::Windows w;
+        if (c.dataWindows)
+            w.Open(data_windows::Tone(2000, 100, 2000, 8000));
+        else
+            AddBlankGraphs(*w.frame, 4);
+        const auto file = w.dir / (std::string(c.name) + ".pdf");
+        SetUpPrintToFile(*w.frame, file);
+        {
+            DialogRunner::ScopedScript script("CPrintSetupDlg", PrintAll(c.perPage, 1));
+            w.frame->OnCommand(FrameCommands::Print);
+        }
+        ASSERT_EQ(w.frame->PrintJobs(), 1);
+        const QImage sheet = PdfSheetPicture(file, 1, 100);
+        ASSERT_FALSE(sheet.isNull()) << "the printed file cannot be drawn";
+        sheet.save(RenderPath(QString("kembra-printed-%1.png").arg(c.name)));
+        const Rules rules = FindRules(sheet);
+        // Top and bottom, and the middle between them with two or four graphs a page.
+        ASSERT_EQ(rules.rows.size(), c.perPage == 1 ? 2u : 3u);
+        // Left and right, and the middle with four.
+        ASSERT_EQ(rules.columns.size(), c.perPage == 4 ? 3u : 2u);
+        if (c.perPage != 1)
+            EXPECT_NEAR(rules.rows[1], (rules.rows[0] + rules.rows[2]) / 2, 2);
+        if (c.perPage == 4)
+            EXPECT_NEAR(rules.columns[1], (rules.columns[0] + rules.columns[2]) / 2, 2);
+        // The border lies inside the sheet's margins, around the graphs.
+        EXPECT_GT(rules.columns.front(), 0);
+        EXPECT_LT(rules.columns.back(), sheet.width() - 1);
+        EXPECT_GT(rules.rows.front(), 0);
+        EXPECT_LT(rules.rows.back(), sheet.height() - 1);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Utf.h"
 
 #include <memory>
 #include <system_error>
@@ -84,11 +85,12 @@ public:
 
 class Output final : public ILocOutputHost {
 public:
-    Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain)
+    Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain, const CMarkerTexts& markers)
         : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); })
         , view_(view)
         , source_(std::move(source))
         , recordGain_(recordGain)
+        , markers_(markers)
     {
     }
     std::vector<std::string> errors;
@@ -102,7 +104,15 @@ public:
     void SaveState() override {}
     void SetOscWriteFailed() override {}
     LocIntervalLists IntervalLists() override { return view_.IntervalLists(); }
-    std::vector<std::u16string> MarkerTexts() override { return {}; }
+    // The recording's marker texts, as its reading has found them by the file's end.
+    std::vector<std::u16string> MarkerTexts() override
+    {
+        std::vector<std::u16string> texts;
+        texts.reserve(markers_.size());
+        for (std::size_t n = 0; n < markers_.size(); ++n)
+            texts.push_back(plat::toUtf16(markers_.At(n)));
+        return texts;
+    }
     void FeedSyncView(const std::vector<TAG_EV_DATA_OUT>&) override {}
     std::vector<fs::path> RunSources() override { return {source_}; }
     // As the recording says, as the main window takes it from the file it opens.
@@ -113,6 +123,7 @@ private:
     CKernelLocView& view_;
     fs::path source_;
     bool recordGain_;
+    const CMarkerTexts& markers_;
 };
 
 // Hands the manager the groups read from the file, without a dialog.
@@ -226,7 +237,10 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     DirectOutputs(groups, options.out);
     Windows windows;
     Host host;
-    Output output(kernel, view, options.data, recordGain != 0);
+    // The recording's time markers, each given its text from the records after its last hit,
+    // as the main window keeps them when it opens the file.
+    CMarkerTexts markers;
+    Output output(kernel, view, options.data, recordGain != 0, markers);
     CLocalMan manager(view, windows, host, prompt);
     manager.SetOutputHost(&output);
     Records records(groups);
@@ -248,6 +262,10 @@ LocateFile::Report Replay(const LocateFile::Options& options)
         [&](std::uint32_t msg, plat::Messenger::WParam code, plat::Messenger::LParam value) {
             if (msg != WM_KERNEL_NOTIFY)
                 return plat::Messenger::LResult(0);
+            if (code == KN_SENDMARKER) {
+                markers.AddEmpty();
+                return plat::Messenger::LResult(1);
+            }
             // The interval's hits as each group is about to take them.
             if (code == KN_READYNEW || code == KN_STOPLOC)
                 for (std::size_t i = 0; i < channels.size(); ++i)
@@ -264,7 +282,6 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     // Read whole, as the main window reads a file for its result only: no interval waits for
     // the recording's own time, so the run lasts as long as the groups take to locate it.
     kernel.m_bResultOnlyK = 1;
-    CMarkerTexts markers;
     const int loaded = kernel.D_LoadData(&data, 1, 0, &markers, measurement.locContentFlags);
     kernel.m_bLoading = 0;
     kernel.SetNotifyWnd(0, WM_KERNEL_NOTIFY);

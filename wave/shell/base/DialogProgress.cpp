@@ -68,7 +68,10 @@ bool DialogProgress::stopRequested()
 {
     if (!dialog_ || !cancellable_)
         return false;
-    dialog_->PumpMessages();
+    // Asked once for every frame, or every few microseconds by a search: the close box and
+    // Escape are heard at the paced passes, the flag they set is read every time.
+    if (pacer_.Due())
+        dialog_->PumpMessages();
     if (!dialog_->IsCancelled())
         return false;
     constexpr std::uint32_t kCompleteTheOperation = 57758;

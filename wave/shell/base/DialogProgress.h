@@ -7,6 +7,7 @@
 #include <string>
 
 #include "wave/files/IProgress.h"
+#include "wave/shell/base/ProgressPacer.h"
 
 class CLoadProgressDlg;
 namespace plat {
@@ -16,8 +17,10 @@ class StringTable;
 
 // A loop's progress shown in the shared progress dialog over the main frame. With
 // cancelling, closing the dialog asks "Complete the operation?"; No goes on. When the
-// dialog cannot be created the loop runs without it. Shown, it takes the keyboard, so that
-// an Escape typed while the loop runs reaches it, and gives it back to its owner at the end.
+// dialog cannot be created the loop runs without it. Polling for a stop serves the pending
+// events a few tens of times a second at most, however often it is asked. Shown, it takes
+// the keyboard, so that an Escape typed while the loop runs reaches it, and gives it back to
+// its owner at the end.
 class DialogProgress final : public IProgress {
 public:
     DialogProgress(const plat::StringTable& strings, plat::IUserPrompt& prompt, QWidget* owner,
@@ -38,6 +41,7 @@ private:
     plat::IUserPrompt& prompt_;
     const plat::StringTable& strings_;
     bool cancellable_;
+    ProgressPacer pacer_;
     // The progress window asked for the keyboard again after its stop question.
     bool keyboardTakenBack_ = false;
 };

@@ -22,6 +22,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/alarms/AlarmRecords.h"
 #include "ActivateWindow.h"
+#include "FileDialogAnswer.h"
 #include "SaveRendering.h"
 
 #include <QAction>
@@ -62,8 +63,9 @@ QListWidgetItem* RowStartingWith(QListWidget& list, const QString& text)
     return nullptr;
 }
 
-// Runs the command; the desktop's file dialog it shows gets the file and is accepted. The
-// number of file dialogs answered.
+// Runs the command; each desktop file dialog it shows gets the file typed into its name box
+// and confirmed, as the operator does. The number of file dialogs answered. A dialog that
+// does not take the file is cancelled, so that the command ends.
 int ChooseInFileDialog(const std::filesystem::path& file, const std::function<void()>& command)
 {
     int answered = 0;
@@ -75,8 +77,9 @@ int ChooseInFileDialog(const std::filesystem::path& file, const std::function<vo
             if (dialog == nullptr || !dialog->isVisible())
                 continue;
             ++answered;
-            dialog->selectFile(QString::fromStdString(file.string()));
-            static_cast<QDialog*>(dialog)->accept();
+            EXPECT_TRUE(NameInFileDialog(*dialog, file));
+            if (dialog->isVisible())
+                dialog->reject();
         }
     });
     poll.start();
@@ -290,11 +293,18 @@ TEST_F(FrameAlarmsWiringTest, OpeningAConfigurationRelabelsTheMenuBeforeItsHotKe
         ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
         EXPECT_EQ(about->text(), "About...\tF9") << "the list's text until the menu is relabelled";
 
+        // The operator works in the program: the menu names the hot keys only while the
+        // program is the active application, and nothing else makes it so on the test's
+        // X server, which has no window manager.
+        ASSERT_TRUE(ActivateForTest(frame));
         // Saved with the key, then opened again, the file named in the file dialog each time.
         ASSERT_EQ(ChooseInFileDialog(saved, [&] { MenuAction(frame, main_cmd::SaveConfig)->trigger(); }), 1);
         ASSERT_TRUE(std::filesystem::exists(saved));
         ASSERT_EQ(ChooseInFileDialog(saved, [&] { MenuAction(frame, main_cmd::OpenConfig)->trigger(); }), 1);
         ASSERT_EQ(alarms.Alarms().HotKeys().Records().size(), 1u);
+        // Still the active application (a window of another test on the shared X server can
+        // take the focus; activating the program again names its keys anew).
+        ASSERT_TRUE(ActivateForTest(frame));
         EXPECT_EQ(about->text(), "&About...\tF9");
     });
 }

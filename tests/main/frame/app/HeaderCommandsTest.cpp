@@ -517,8 +517,9 @@ TEST_F(HeaderCommandsTest, ShowOscHeaderListsTheWavesAndShowsTheChosenOne)
 }
 
 // Counting the waves of a file that did not store their number, and listing them, each show
-// their progress over the frame. A cancel there is asked once more: confirmed, the file under
-// review stays as it was; declined, the opening goes on.
+// their progress over the frame. A cancel there is asked once more: declined, the opening goes
+// on. A stopped count counts no wave: the header still shows, without waves and so without
+// OK, and its Cancel leaves the file under review as it was; a stopped listing opens nothing.
 TEST_F(HeaderCommandsTest, CancellingTheWaveCountOrListingLeavesTheOpenWaveformFileAsItWas)
 {
     auto* host = dynamic_cast<MainFrameHost*>(program->Frame());
@@ -539,12 +540,13 @@ TEST_F(HeaderCommandsTest, CancellingTheWaveCountOrListingLeavesTheOpenWaveformF
         bool storeCount;
         int answer;
         std::vector<QString> dialogs;
+        int headers;
         bool opens;
     };
     const Case cases[] = {
-        {"Uncounted.osc", false, plat::IDYES, {counting}, false},
-        {"Listed.osc", true, plat::IDYES, {listing}, false},
-        {"Resumed.osc", false, plat::IDNO, {counting, listing}, true},
+        {"Uncounted.osc", false, plat::IDYES, {counting}, 1, false},
+        {"Listed.osc", true, plat::IDYES, {listing}, 0, false},
+        {"Resumed.osc", false, plat::IDNO, {counting, listing}, 1, true},
     };
     for (const Case& c : cases) {
         const std::filesystem::path file = WriteOscFile(400, kChannels, c.file, c.storeCount);
@@ -569,9 +571,11 @@ TEST_F(HeaderCommandsTest, CancellingTheWaveCountOrListingLeavesTheOpenWaveformF
             }
         });
         int headers = 0;
+        // The operator confirms the header when it offers OK, and cancels it otherwise.
         DialogRunner::ScopedScript open("COscHeaderDlg", [&headers](QDialog& d) {
             ++headers;
-            return DialogRunner::pressOk(d);
+            const bool offered = static_cast<COscHeaderDlg&>(d).item(plat::IDOK)->isEnabled();
+            return offered ? DialogRunner::pressOk(d) : DialogRunner::pressCancel(d);
         });
         const std::size_t asked = prompt.count();
         prompt.queueAnswer(c.answer);
@@ -587,7 +591,7 @@ TEST_F(HeaderCommandsTest, CancellingTheWaveCountOrListingLeavesTheOpenWaveformF
         EXPECT_EQ(question.type, plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2) << c.file;
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(window->isVisible() && window->inherits("CLoadProgressDlg")) << "left open after " << c.file;
-        EXPECT_EQ(headers, c.opens ? 1 : 0) << c.file;
+        EXPECT_EQ(headers, c.headers) << c.file;
         EXPECT_EQ(host->OscFiles()->Opener().Path(), (c.opens ? file : first).string()) << c.file;
         EXPECT_EQ(host->OscFiles()->Opener().WaveList().size(), c.opens ? 400u : 3u) << c.file;
         EXPECT_EQ(program->Kernel().m_bOscLoaded.load(), 1) << c.file;

@@ -128,6 +128,7 @@ TEST_F(ConfigCommandsTest, CreateConfigRunsTheWizardAndRefreshesTheBars)
     EXPECT_EQ(kernel.wizardRuns, 1);
     EXPECT_EQ(configHost.changes, before + 1);
     EXPECT_EQ(configHost.counterClears, 1);
+    EXPECT_EQ(configHost.proposals, (std::vector<std::string>{"proposed", "confirmed"}));
 }
 
 TEST_F(ConfigCommandsTest, ACancelledWizardLeavesTheCountersAndTheDataShown)
@@ -139,6 +140,8 @@ TEST_F(ConfigCommandsTest, ACancelledWizardLeavesTheCountersAndTheDataShown)
     EXPECT_EQ(kernel.wizardRuns, 1);
     EXPECT_EQ(configHost.changes, before + 1) << "the bars are refreshed all the same";
     EXPECT_EQ(configHost.counterClears, 0);
+    EXPECT_EQ(configHost.proposals, (std::vector<std::string>{"proposed", "given up"}))
+        << "what the channel questions removed meanwhile stays";
 }
 
 } // namespace

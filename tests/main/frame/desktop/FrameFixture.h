@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The configuration commands' dialogs answered from a script.
 class ScriptedConfigHost : public IConfigCommandHost {
@@ -43,6 +45,8 @@ public:
     bool IsReadIdle() const override { return true; }
     void ConfigurationChanged() override { ++changes; }
     void CountersCleared() override { ++counterClears; }
+    void NewConfigurationProposed() override { proposals.push_back("proposed"); }
+    void NewConfigurationDecided(bool confirmed) override { proposals.push_back(confirmed ? "confirmed" : "given up"); }
 
     std::optional<std::filesystem::path> Next()
     {
@@ -60,6 +64,7 @@ public:
     std::filesystem::path folder = "/cfg";
     int changes = 0;
     int counterClears = 0;
+    std::vector<std::string> proposals;
 };
 
 // A main window over a block-map kernel, whose window makers make plain graph frames in

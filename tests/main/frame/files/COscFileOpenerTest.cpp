@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class OscHost : public IOscFileHost {
@@ -29,7 +31,11 @@ public:
     bool Busy() override { return false; }
     const CFileHeaderChecker& Checker() override { return checker; }
     void ShowFileError(const std::string&, const FileError&) override { calls.push_back("file error"); }
-    bool Progress(Scan, int) override { return true; }
+    // The scan the operator stops, when any.
+    std::optional<Scan> stopScan;
+    std::vector<std::string> names;
+    bool Progress(Scan scan, int) override { return scan != stopScan; }
+    std::vector<std::string> ChannelNames(BinaryFile&, std::uint64_t) override { return names; }
     void ProgressEnd() override {}
     bool RunOscHeaderDialog(OscOpenRequest& request) override
     {
@@ -114,6 +120,30 @@ TEST_F(OscOpening, AnUnwrittenCountIsScannedAndAnImpossibleOneBounded)
     ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
     EXPECT_EQ(host.shown.waveCount, 2u);
     EXPECT_EQ(opener.WaveList().size(), 2u);
+}
+
+// A count the operator stops counts no wave: the header still shows, without waves, and its
+// OK opens the file with none shown. A stopped listing opens nothing.
+TEST_F(OscOpening, AStoppedCountOpensWithoutWavesAndAStoppedListingNothing)
+{
+    write(0, 4);
+    host.names = {"1-01[R11]", "1-02"};
+    host.stopScan = IOscFileHost::Scan::Count;
+    ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"dialog", "close files", "config"}));
+    EXPECT_EQ(host.shown.waveCount, 0u);
+    EXPECT_EQ(host.shown.channelNames, host.names);
+    EXPECT_TRUE(opener.WaveList().empty());
+    EXPECT_TRUE(host.loads.empty());
+    EXPECT_EQ(opener.cursor.waveNo, 0u);
+    EXPECT_FALSE(opener.cursor.hasNext);
+    EXPECT_EQ(opener.ChannelName(0), "1-01[R11]");
+    EXPECT_EQ(opener.ChannelName(2), "");
+
+    host.calls.clear();
+    host.stopScan = IOscFileHost::Scan::List;
+    EXPECT_EQ(opener.SdoFileOpen(path.string(), 0), 0);
+    EXPECT_TRUE(host.calls.empty()) << "no header, nothing closed";
 }
 
 TEST_F(OscOpening, CancelLeavesTheKernelAlone)

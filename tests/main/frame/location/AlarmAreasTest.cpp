@@ -17,6 +17,7 @@
 #include "main/locsetup/CPlaneSchemeDlg.h"
 #include "main/locsetup/model/LocOptionsRules.h"
 #include "main/location/TagLocArea.h"
+#include "main/locsetup/model/LocAreaFields.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -368,6 +369,52 @@ TEST_F(AlarmAreasTest, TheNewAreasDialogOpensWhollyOnTheScreen)
     EXPECT_TRUE(screen.contains(shown)) << "dialog " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                         << shown.height() << " on a screen of " << screen.width() << "x"
                                         << screen.height();
+}
+
+// The plate's areas list in edit mode, opened with no area yet, and Add: the new area's
+// minimum values, wider than the column's first width, read whole in the "Min value" column, as
+// the list fits that column to its contents.
+TEST_F(AlarmAreasTest, TheAreasListFitsTheMinimumValuesOfAnAddedArea)
+{
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::CornerPlate(1000, 500)});
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+
+    DialogRunner::ScopedScript area("CLocAreaDlg", [&](QDialog& d) {
+        auto& dialog = static_cast<CLocAreaDlg&>(d);
+        const std::pair<int, const char*> bounds[] = {{LocAreaFields::kXMin, "-10000"}, {LocAreaFields::kYMin, "-20000"},
+                                                      {LocAreaFields::kZMin, "-30000"}, {LocAreaFields::kXMax, "10000"},
+                                                      {LocAreaFields::kYMax, "20000"}, {LocAreaFields::kZMax, "30000"}};
+        for (const auto& [field, value] : bounds)
+            dialog.item<QLineEdit>(CLocAreaDlg::kCoordinateIds[std::size_t(field)])->setText(value);
+        return DialogRunner::pressOk(d);
+    });
+    QString text;
+    int width = -1, need = -1;
+    DialogRunner::ScopedScript areas("CLocAreaListDlg", [&](QDialog& d) {
+        auto& list = static_cast<CLocAreaListDlg&>(d);
+        EXPECT_FALSE(list.m_bSelectionMode);
+        list.item<QPushButton>(CLocAreaListDlg::IDC_ADD)->click();
+        d.show();
+        QApplication::processEvents();
+        auto* table = list.findChild<QTableWidget*>();
+        if (table->rowCount() != 1)
+            return DialogRunner::pressCancel(d);
+        constexpr int kMinValue = 2;
+        text = table->item(0, kMinValue)->text();
+        width = table->columnWidth(kMinValue);
+        // The text with the margins an item view keeps on either side of it.
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        need = table->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        SaveRendering(d, RenderPath("areas-list-added-area.png"));
+        return DialogRunner::pressCancel(d);
+    });
+    ASSERT_NO_FATAL_FAILURE(ToTheAreasList(*frame, false));
+    EXPECT_EQ(text.toStdString(), "{-10000,-20000,-30000}") << Questions();
+    EXPECT_GE(width, need) << "the minimum values are cut";
 }
 
 } // namespace

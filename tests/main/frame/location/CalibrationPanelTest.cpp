@@ -15,6 +15,7 @@
 #include "main/calibration/ui/CCalibrOptionsDlg.h"
 #include "main/frame/app/FrameCalibration.h"
 #include "main/frame/app/FrameLocation.h"
+#include "main/frame/app/LocGroupWindows.h"
 #include "main/frame/app/MainFrameHost.h"
 #include "main/frame/app/FrameCommands.h"
 #include "main/frame/bars/CCalibrPanel.h"
@@ -23,6 +24,7 @@
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
+#include "main/graphs/CLocMapWnd.h"
 #include "main/graphs/CLocPlotWnd.h"
 #include "main/location/CCalibrFacet.h"
 #include "main/graphs/CGridCtrl.h"
@@ -38,11 +40,16 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
+#include <bit>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sys/wait.h>
 
 namespace {
 
@@ -88,9 +95,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Prepare(pulseLimit));
     }
 
-    void Show(plat::IUserPrompt* boxes = nullptr)
+    // The program shown, with the files on its command line.
+    void Show(plat::IUserPrompt* boxes = nullptr, const std::vector<fs::path>& opened = {})
     {
-        CMainApp::Options options = ProgramOptions();
+        CMainApp::Options options = ProgramOptions(opened);
         options.chooser = &chooser;
         if (boxes != nullptr)
             options.prompt = boxes;
@@ -142,6 +150,39 @@ protected:
         FindAction(*frame, "&Open...")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading.load() == 0; }, kTimeoutMs));
         ASSERT_EQ(program->Kernel().m_bDataLoaded.load(), 1) << Questions();
+    }
+
+    // The program shown with a location of one plate on the command line, "Deck" of
+    // LinearSchemeFiles, writing its located events to `deck`.
+    void ShowWithDeck(const fs::path& deck)
+    {
+        const fs::path lfg = dir / "deck.lfg";
+        loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
+        ASSERT_NO_FATAL_FAILURE(Show(nullptr, {lfg}));
+        ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
+    }
+
+    // Location > Open calibration of the scheme, confirmed in its options, whose Filter button
+    // sends the calibration's packs to `out`.
+    void OpenCalibrationInto(const fs::path& clb, const fs::path& out)
+    {
+        DialogRunner::ScopedScript filter("CLocFilterDlg", [&out](QDialog& d) {
+            auto& dialog = static_cast<CLocFilterDlg&>(d);
+            if (!dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->isChecked())
+                dialog.item<QCheckBox>(CLocFilterDlg::IDC_SAVE)->click();
+            dialog.item<QLineEdit>(CLocFilterDlg::IDC_OUTPUT)->setText(QString::fromStdString(out.string()));
+            return DialogRunner::pressOk(dialog);
+        });
+        DialogRunner::ScopedScript options("CCalibrOptionsDlg", [](QDialog& d) {
+            auto* button = static_cast<CCalibrOptionsDlg&>(d).item<QPushButton>(CCalibrOptionsDlg::IDC_FILTER);
+            if (button == nullptr)
+                return plat::IDCANCEL;
+            button->click();
+            return DialogRunner::pressOk(d);
+        });
+        chooser.answers.push_back(clb);
+        FindAction(*frame, "Open calibration")->trigger();
+        ASSERT_NE(Run(), nullptr) << Questions();
     }
 
     // The scheme's run, once a scheme is open.
@@ -973,6 +1014,248 @@ TEST_F(CalibrationPanelTest, ACalibrationRecordedLiveFillsItsRunOnAndItsFileOnRe
     ASSERT_NE(results, nullptr);
     EXPECT_NO_FATAL_FAILURE(ExpectEveryChannelColumn(kernel, *results, "edited"));
     SaveRendering(*results, RenderPath("calibr_results_edit.png"));
+}
+
+// A short calibration: three pulses of each emitter, every result passing.
+void ThreePulsesEachAllPassing(TAG_CLB_SETTINGS& s)
+{
+    s.emitCount = 3;
+    for (auto& q : s.quality)
+        q.passLevel = 0;
+    s.passLevelTotal = 0;
+}
+
+// The latest second a hit of a located-event file was stamped with.
+std::uint32_t LastHitSecond(const fs::path& path)
+{
+    std::uint32_t last = 0;
+    loc_test::ForEachHit(path, [&last](const TAG_EV_DATA_OUT& h) { last = std::max(last, h.sec); });
+    return last;
+}
+
+// The located hits of a file stamped after the second.
+std::uint64_t LocatedHitsAfter(const fs::path& path, std::uint32_t second)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&](const TAG_EV_DATA_OUT& h) {
+        const auto x = std::bit_cast<std::uint32_t>(h.x);
+        if (h.sec > second && x != NO_VALUE_BITS && x != LocHit::kInTwoEvents)
+            ++hits;
+    });
+    return hits;
+}
+
+// The hit records of a file marked located, as its heads count them.
+std::uint64_t LocatedRecords(const fs::path& path)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&hits](const TAG_EV_DATA_OUT& h) { hits += LocHit::Mark(h) == LocHit::kMarkLocated; });
+    return hits;
+}
+
+std::vector<char> BytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+}
+
+// Whether the file holds exactly the bytes given, with the first difference when it does not.
+::testing::AssertionResult SameBytes(const fs::path& path, const std::vector<char>& expected)
+{
+    const std::vector<char> bytes = BytesOf(path);
+    if (bytes.size() != expected.size())
+        return ::testing::AssertionFailure() << path << ": " << bytes.size() << " bytes, not " << expected.size();
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
+    if (differ.first != bytes.end())
+        return ::testing::AssertionFailure() << path << " differs from byte " << (differ.first - bytes.begin());
+    return ::testing::AssertionSuccess();
+}
+
+// The second of each time marker a located-event file holds, in marker order.
+std::vector<std::uint32_t> TimeMarkerSeconds(const fs::path& path)
+{
+    std::vector<std::uint32_t> seconds;
+    loc_test::ForEachRecord(path, [&seconds](std::uint32_t tag, const char* body) {
+        if (tag != 0x000C0006u)
+            return;
+        std::uint32_t second = 0;
+        std::memcpy(&second, body, 4);
+        seconds.push_back(second);
+    });
+    return seconds;
+}
+
+// The calibration's packs written between the two seconds (both included).
+std::uint64_t HitsBetween(const fs::path& path, std::uint32_t from, std::uint32_t to)
+{
+    std::uint64_t hits = 0;
+    loc_test::ForEachHit(path, [&](const TAG_EV_DATA_OUT& h) { hits += h.sec >= from && h.sec <= to; });
+    return hits;
+}
+
+// A plate group writes its located events beside a calibration that writes its packs. A
+// calibration started from the panel while the modules measure is stopped by the operator;
+// a second one is started and ends by itself; the modules measure on until the operator
+// stops. The plate's file goes on to the stop: after the calibrations it holds every located
+// hit that locating the recording again finds, its final heads count its events, and both
+// files carry the measurement's stop time. The calibration's file holds the packs of both
+// runs, and both files close with the four marker texts once.
+TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesTheGroupsFileGoingToTheStop)
+{
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
+    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
+
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 29);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    // The first calibration, stopped once it counted a pack.
+    Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->Results().packCounter > 0; }, kTimeoutMs)) << Questions();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run()->Run().active == 0; }, kTimeoutMs)) << Run()->Caption();
+    // The second, to its end.
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
+    ASSERT_EQ(kernel.GetSystemState(), 1u) << "the modules measure on";
+    SaveRendering(*frame, RenderPath("calibr_ended_beside_deck.png"));
+    // Some thousands of hits after the calibration's end; then the modules fall silent and the
+    // operator stops once the kernel has every hit they sent, so that the recording holds
+    // exactly what the live location was given.
+    const std::uint64_t atEnd = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 3000; }, kTimeoutMs));
+    emulator->stopHits();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs))
+        << kernel.H_GetSumEvents() << " of " << emulator->hitsSent();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    CLocMapWnd* map = host->Location()->GroupWindows(0)->Map();
+    ASSERT_NE(map, nullptr);
+    SaveRendering(*map, RenderPath("deck_beside_calibration_stopped.png"));
+
+    const TAG_MEAS_HEADER recorded = loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd");
+    ASSERT_NE(recorded.stopTime, 0);
+    const fs::path liveDeck = dir / "deck-live.qrd";
+    const fs::path liveCalibrated = dir / "calibrated-live.qrd";
+    fs::copy_file(deck, liveDeck);
+    fs::copy_file(calibrated, liveCalibrated);
+    const std::uint64_t live = loc_test::LocatedHits(liveDeck);
+    const std::uint32_t calibrationEnd = LastHitSecond(liveCalibrated);
+    ASSERT_GT(calibrationEnd, 0u) << "the calibration's packs";
+
+    // File > Open of the recording locates it again into both files. The hits after the
+    // calibration's end, located live and located again, are the same; those of its pulses
+    // may be grouped into events otherwise where a noise hit falls beside a pulse at the end of
+    // a live interval.
+    ASSERT_NO_FATAL_FAILURE(Review());
+    SaveRendering(*host->Location()->GroupWindows(0)->Map(), RenderPath("deck_beside_calibration_reviewed.png"));
+    const std::uint64_t after = LocatedHitsAfter(deck, calibrationEnd);
+    EXPECT_GT(after, 0u) << "the recording has located hits after the calibration";
+    EXPECT_EQ(LocatedHitsAfter(liveDeck, calibrationEnd), after) << "of " << live << " live";
+    EXPECT_EQ(LastHitSecond(liveDeck), LastHitSecond(deck)) << "the live file goes on to the stop";
+    const TAG_MEAS_HEADER liveHead = loc_test::MeasHeaderOf(liveDeck);
+    EXPECT_EQ(liveHead.stopTime, recorded.stopTime);
+    EXPECT_EQ(liveHead.pulsesSum, std::int32_t(LocatedRecords(liveDeck))) << "the final heads count every event";
+    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, recorded.stopTime);
+    const TAG_MEAS_HEADER calibrationHead = loc_test::MeasHeaderOf(liveCalibrated);
+    EXPECT_EQ(calibrationHead.stopTime, recorded.stopTime);
+    EXPECT_EQ(calibrationHead.dataSource, MEAS_SOURCE_CALIBRATION);
+    // The recording's markers: each calibration's start and end.
+    const std::vector<std::uint32_t> marks = TimeMarkerSeconds(deck);
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_GT(HitsBetween(liveCalibrated, marks[0], marks[1]), 0u) << "the first calibration's packs";
+    EXPECT_GT(HitsBetween(liveCalibrated, marks[2], marks[3]), 0u) << "the second calibration's packs";
+    // The marker texts close both live files, once.
+    const std::vector<std::pair<std::uint32_t, std::string>> texts = {{0, "Calibration started"},
+                                                                      {1, "Calibration interrupted"},
+                                                                      {2, "Calibration started"},
+                                                                      {3, "Calibration accomplished"}};
+    EXPECT_EQ(loc_test::MarkerTextRecords(liveDeck), texts);
+    EXPECT_EQ(loc_test::MarkerTextRecords(liveCalibrated), texts);
+}
+
+// A recording that holds the calibration's marker texts gives one result file however it is
+// located: opened, then Location > Edit current location and Location > Edit current
+// calibration answered OK, and the batch locator: the plate's and the calibration's files
+// byte for byte, the two marker texts included.
+TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHoweverItIsLocated)
+{
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
+    ASSERT_NO_FATAL_FAILURE(Prepare(8000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 7);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    // The calibration started and stopped from the panel once it counted a pack: "Calibration
+    // started", then "Calibration interrupted", each a marker with its text in the recording.
+    Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results->Results().packCounter > 0; }, kTimeoutMs)) << Questions();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && LimitBoxShown(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::vector<std::pair<std::uint32_t, std::string>> texts = {{0, "Calibration started"},
+                                                                      {1, "Calibration interrupted"}};
+    ASSERT_EQ(loc_test::MarkerTextRecords(deck), texts);
+    ASSERT_EQ(loc_test::MarkerTextRecords(calibrated), texts);
+    EXPECT_GT(loc_test::LocatedHits(deck), 0u);
+    EXPECT_GT(HitRecords(calibrated), 0u);
+    const std::vector<char> opened[2] = {BytesOf(deck), BytesOf(calibrated)};
+
+    // Location > Edit current location, OK.
+    fs::remove(deck);
+    fs::remove(calibrated);
+    {
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        QAction* edit = FindAction(*frame, "&Edit current location");
+        ASSERT_TRUE(Enabled(*frame, edit));
+        edit->trigger();
+    }
+    EXPECT_TRUE(SameBytes(deck, opened[0])) << "after Edit current location";
+    EXPECT_TRUE(SameBytes(calibrated, opened[1])) << "after Edit current location";
+
+    // Location > Edit current calibration, OK.
+    fs::remove(deck);
+    fs::remove(calibrated);
+    {
+        DialogRunner::ScopedScript edits("CCalibrOptionsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        FindAction(*frame, "Edit current calibration")->trigger();
+    }
+    ASSERT_NE(Run(), nullptr) << Questions();
+    EXPECT_TRUE(SameBytes(deck, opened[0])) << "after Edit current calibration";
+    EXPECT_TRUE(SameBytes(calibrated, opened[1])) << "after Edit current calibration";
+
+    // The batch locator on the recording, with the configuration the program keeps at its end.
+    program.reset();
+    const fs::path batch = dir / "batch";
+    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
+                                "' --data '" + (DataFolder() / "Vessel.qrd").string() + "' --out '" +
+                                batch.string() + "' --config '" + ConfigPath().string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
 
 // More channels than the channel panel shows at once.

@@ -74,23 +74,8 @@ protected:
     // each corner, writing its located events to `file`.
     void OpenDeck(const fs::path& file)
     {
-        TAG_LOC_GROUP plate;
-        plate.Valid = 1;
-        plate.SchemeType = LOC_PLANE;
-        plate.Name = "Deck";
-        plate.LengthMm = 1000;
-        plate.WidthMm = 1000;
-        plate.TypeScale = 10000;
-        plate.VelocityMs = 3000;
-        plate.CellKind = 1;
-        plate.Sensors = {{0, 0, 0, 0, 0xFF}, {1, 0, 1000, 0, 0xFF}, {2, 0, 1000, 1000, 0xFF}, {3, 0, 0, 1000, 0xFF}};
-        plate.SensorCount = 4;
-        plate.Triangles = {{{0, 1, 2}, {0, 1, 2}}, {{0, 2, 3}, {0, 2, 3}}};
-        plate.CellCount = 2;
-        plate.OutputFile = file.string();
-        plate.WriteFile = 1;
         const fs::path lfg = dir / "deck.lfg";
-        WriteLfg(lfg, {plate}, kChannels);
+        WriteLfg(lfg, {loc_test::DeckPlate(file.string())}, kChannels);
         CMainApp::Options options = ProgramOptions({lfg});
         options.chooser = &chooser;
         program = std::make_unique<CMainApp>(options);
@@ -257,6 +242,47 @@ std::vector<char> FileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+}
+
+// A measurement that ends at its time limit: the kernel ends the last interval by itself and
+// announces no end of location. The plate's file is completed all the same once the
+// measurement's heads are final: its heads carry the stop time and count its events, and
+// locating the recording again finds its located hits.
+TEST_F(LocatedEventsTest, AMeasurementEndedByItsTimeLimitCompletesTheGroupsFile)
+{
+    const fs::path deck = dir / "deck.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
+    CKernel& kernel = program->Kernel();
+    // The details dialog counts the limit in minutes: the kernel is given 5 s directly.
+    kernel.D_SetIsType(1, 0, 0, 0, 0);
+    kernel.D_SetRealLimitTime(0, 5, 1000000);
+    FindAction(*frame, "&Start")->trigger();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    const auto timeIsOver = [this] {
+        for (const auto& q : prompt.questions())
+            if (q.text == "Measurement time is over.\nSystem stopped!")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && timeIsOver(); }, kTimeoutMs))
+        << Questions();
+    emulator->stopHits();
+    const fs::path live = dir / "deck-live.qrd";
+    fs::copy_file(deck, live);
+    const TAG_MEAS_HEADER recorded = loc_test::MeasHeaderOf(DataFolder() / "Tank.qrd");
+    ASSERT_NE(recorded.stopTime, 0);
+    const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(live);
+    EXPECT_EQ(head.stopTime, recorded.stopTime);
+    std::uint64_t marked = 0;
+    loc_test::ForEachHit(live, [&marked](const TAG_EV_DATA_OUT& h) { marked += LocHit::Mark(h) == LocHit::kMarkLocated; });
+    EXPECT_GT(marked, 0u);
+    EXPECT_EQ(head.pulsesSum, std::int32_t(marked)) << "the final heads count every event";
+
+    ASSERT_NO_FATAL_FAILURE(Replay());
+    EXPECT_EQ(LocatedHits(live), LocatedHits(deck));
 }
 
 // A recording long enough that every channel brings more than a thousand hits, under review:

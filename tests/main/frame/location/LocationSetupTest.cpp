@@ -14,14 +14,21 @@
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/RecordingCanvas.h"
 #include "tests/support/SaveRendering.h"
+#include "tests/main/location/LinearSchemeFiles.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -43,6 +50,59 @@ protected:
     static void Click(DialogBase& dialog, int id)
     {
         QTest::mouseClick(dialog.item<QAbstractButton>(id), Qt::LeftButton);
+    }
+
+    // A new location's sphere of 2000 mm with the prepared measurement's four sensors, the
+    // first on the top pole, the last on the bottom pole and the two others in one belt, made
+    // through New location: its gores (the details dialog behind Details) are handed to
+    // `gores`; the set-up is then cancelled. The channels' names, first to last.
+    std::vector<std::string> NewSphere(CMainApp& program, CMainFrame& frame, const std::function<int(QDialog&)>& gores)
+    {
+        const fs::path data = DataFolder();
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return FillDetails(d, data, "Ball.qrd", 100);
+        });
+        FindAction(frame, "&New Measurement")->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
+        std::vector<std::string> names;
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            names.push_back(program.Kernel().H_GetChanString(c, 0, 1, -1));
+
+        // Select: every channel, the first on top, the last at the bottom, one belt.
+        DialogRunner::ScopedScript pick("CSensorSelectDlg", [&](QDialog& d) {
+            auto& select = static_cast<CSensorSelectDlg&>(d);
+            Click(select, CSensorSelectDlg::IDC_ADD_ALL);
+            return DialogRunner::pressOk(select);
+        });
+        DialogRunner::ScopedScript sphere("CSphereSchemeDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CSphereSchemeDlg&>(d);
+            Click(dialog, CSphereSchemeDlg::IDC_CHANGE);
+            dialog.item<QLineEdit>(CSphereSchemeDlg::IDC_BELTS)->setText("1");
+            for (bool top : {true, false}) {
+                QComboBox* pole = dialog.Pole(top);
+                const int entry = pole->findText(QString::fromStdString(names[top ? 0 : kChannels - 1]));
+                pole->setCurrentIndex(entry);
+                emit pole->activated(entry);
+            }
+            return DialogRunner::pressOk(dialog);
+        });
+        DialogRunner::ScopedScript plot("CVesselPlotDlg", gores);
+        DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
+            Click(dialog, CLinearLocSetupDlg::IDC_ADD);
+            QTreeWidget* groups = dialog.GroupList();
+            QTest::mouseClick(groups->viewport(), Qt::LeftButton, {},
+                              groups->visualItemRect(groups->topLevelItem(0)).center());
+            auto* type = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_TYPE);
+            type->setCurrentIndex(LOC_SPHERE);
+            emit type->activated(LOC_SPHERE);
+            dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_WIDTH)->setText("2000");
+            Click(dialog, CLinearLocSetupDlg::IDC_SELECT);
+            Click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
+            return DialogRunner::pressCancel(dialog);
+        });
+        FindAction(frame, "&New location")->trigger();
+        return names;
     }
 };
 
@@ -136,35 +196,6 @@ TEST_F(LocationSetupTest, ASpheresDetailsListPictureAndSelectionAgree)
     CMainApp program(ProgramOptions());
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    const fs::path data = DataFolder();
-    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
-        return FillDetails(d, data, "Ball.qrd", 100);
-    });
-    FindAction(*frame, "&New Measurement")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.Kernel().H_GetMaxChannel() == kChannels; }, kTimeoutMs));
-    std::vector<std::string> names;
-    for (std::uint32_t c = 0; c < kChannels; ++c)
-        names.push_back(program.Kernel().H_GetChanString(c, 0, 1, -1));
-
-    // Select: every channel, the first on top, the last at the bottom, one belt.
-    DialogRunner::ScopedScript pick("CSensorSelectDlg", [&](QDialog& d) {
-        auto& select = static_cast<CSensorSelectDlg&>(d);
-        Click(select, CSensorSelectDlg::IDC_ADD_ALL);
-        return DialogRunner::pressOk(select);
-    });
-    DialogRunner::ScopedScript sphere("CSphereSchemeDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CSphereSchemeDlg&>(d);
-        Click(dialog, CSphereSchemeDlg::IDC_CHANGE);
-        dialog.item<QLineEdit>(CSphereSchemeDlg::IDC_BELTS)->setText("1");
-        for (bool top : {true, false}) {
-            QComboBox* pole = dialog.Pole(top);
-            const int entry = pole->findText(QString::fromStdString(names[top ? 0 : kChannels - 1]));
-            pole->setCurrentIndex(entry);
-            emit pole->activated(entry);
-        }
-        return DialogRunner::pressOk(dialog);
-    });
-
     // What the dialog shows of a point: its name in the list, and the Coordinates group's
     // channel number, X and Y.
     struct Shown {
@@ -177,7 +208,7 @@ TEST_F(LocationSetupTest, ASpheresDetailsListPictureAndSelectionAgree)
     std::vector<std::pair<Shown, Shown>> picked, clicked; // (as shown, as the point is)
     std::vector<std::string> labelsAt; // two names at one place
     std::size_t sensorCount = 0, marks = 0;
-    DialogRunner::ScopedScript gores("CVesselPlotDlg", [&](QDialog& d) {
+    const auto gores = [&](QDialog& d) {
         auto& dialog = static_cast<CVesselPlotDlg&>(d);
         dialog.resize(1000, 640);
         dialog.show();
@@ -228,21 +259,8 @@ TEST_F(LocationSetupTest, ASpheresDetailsListPictureAndSelectionAgree)
         }
         SaveRendering(dialog, RenderPath("sphere_details.png"));
         return DialogRunner::pressOk(dialog);
-    });
-    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [&](QDialog& d) {
-        auto& dialog = static_cast<CLinearLocSetupDlg&>(d);
-        Click(dialog, CLinearLocSetupDlg::IDC_ADD);
-        QTreeWidget* groups = dialog.GroupList();
-        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(0)).center());
-        auto* type = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_TYPE);
-        type->setCurrentIndex(LOC_SPHERE);
-        emit type->activated(LOC_SPHERE);
-        dialog.item<QLineEdit>(CLinearLocSetupDlg::IDC_WIDTH)->setText("2000");
-        Click(dialog, CLinearLocSetupDlg::IDC_SELECT);
-        Click(dialog, CLinearLocSetupDlg::IDC_DETAILS);
-        return DialogRunner::pressCancel(dialog);
-    });
-    FindAction(*frame, "&New location")->trigger();
+    };
+    const std::vector<std::string> names = NewSphere(program, *frame, gores);
     ASSERT_EQ(sensorCount, 4u) << Questions();
 
     ASSERT_EQ(picked.size(), 4u);
@@ -262,6 +280,87 @@ TEST_F(LocationSetupTest, ASpheresDetailsListPictureAndSelectionAgree)
         show(b, named);
         EXPECT_TRUE(seen == named) << "clicked the mark of " << b.str() << "; shown: " << a.str();
     }
+}
+
+// The same sphere's zones stepped through in Edit Zones: the field between the zone buttons
+// names each zone's corners whole, however long their names with their gore numbers.
+TEST_F(LocationSetupTest, ASpheresZoneNamesReadWholeInTheZoneField)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::tuple<QString, int, int>> zones; // text, room, need
+    NewSphere(program, *frame, [&](QDialog& d) {
+        auto& dialog = static_cast<CVesselPlotDlg&>(d);
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        Click(dialog, CVesselPlotDlg::IDC_EDIT_ZONES);
+        auto* field = dialog.item<QLineEdit>(CVesselPlotDlg::IDC_ZONE_TEXT);
+        const int count = std::stoi(dialog.itemText(CVesselPlotDlg::IDC_ZONE_COUNT));
+        for (int zone = 0; zone < count; ++zone) {
+            if (zone > 0)
+                Click(dialog, CVesselPlotDlg::IDC_NEXT_ZONE);
+            QApplication::processEvents();
+            // The room inside the edit's frame and its text margins.
+            QStyleOptionFrame option;
+            option.initFrom(field);
+            option.rect = field->rect();
+            option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+            const QRect inner = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                                    .marginsRemoved(field->textMargins());
+            // A line edit keeps two pixels of its own on either side of the text.
+            zones.emplace_back(field->text(), inner.width() - 4, field->fontMetrics().horizontalAdvance(field->text()));
+            if (zone == 0)
+                SaveRendering(dialog, RenderPath("sphere_zone_field.png"));
+        }
+        return DialogRunner::pressCancel(dialog);
+    });
+    ASSERT_FALSE(zones.empty()) << Questions();
+    for (const auto& [text, room, need] : zones) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_GE(room, need) << "the zone " << text.toStdString() << " is cut";
+    }
+}
+
+// Location > Edit current location as the program runs it, without a script: the set-up fills
+// its lists as it opens, after the dialog was laid out, and its "Page:" list still reads its
+// page whole, with the group chosen in the list.
+TEST_F(LocationSetupTest, TheSetUpsPageListReadsWholeAsTheDialogOpens)
+{
+    const fs::path lfg = dir / "plate.lfg";
+    loc_test::WriteLfg(lfg, {loc_test::CornerPlate(1000, 500)}, kChannels);
+    CMainApp program(ProgramOptions({lfg}));
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    QString text;
+    int room = -1, need = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible() || !widget->inherits("CLinearLocSetupDlg"))
+                continue;
+            poll.stop();
+            auto& dialog = static_cast<CLinearLocSetupDlg&>(*widget);
+            QTreeWidget* list = dialog.GroupList();
+            list->setCurrentItem(list->topLevelItem(0));
+            QApplication::processEvents();
+            auto* page = dialog.item<QComboBox>(CLinearLocSetupDlg::IDC_PAGE);
+            text = page->currentText();
+            QStyleOptionComboBox option;
+            option.initFrom(page);
+            option.editable = page->isEditable();
+            room = page->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, page).width();
+            need = page->fontMetrics().horizontalAdvance(text);
+            SaveRendering(dialog, RenderPath("location-setup-page-list.png"));
+            dialog.reject();
+            return;
+        }
+    });
+    poll.start();
+    FindAction(*frame, "&Edit current location")->trigger();
+    EXPECT_EQ(text.toStdString(), "All windows") << Questions();
+    EXPECT_GE(room, need) << "the page is cut";
 }
 
 } // namespace

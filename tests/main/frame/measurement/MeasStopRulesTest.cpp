@@ -64,6 +64,8 @@ TEST(MeasTimeText, AWavesTimeCountsDaysAsHours)
     EXPECT_EQ(MeasTimeText::WaveTime(90061, true), "25:01:01''");
     EXPECT_EQ(MeasTimeText::WaveTime(90061, false), "90061''");
     EXPECT_EQ(MeasTimeText::WaveTime(59, true), "00:00:59''");
+    // A long measurement: past a month the hours go on rather than start again.
+    EXPECT_EQ(MeasTimeText::WaveTime(40 * 86400 + 61, true), "960:01:01''");
 }
 
 } // namespace

@@ -50,28 +50,14 @@ protected:
     // Save Config with the file dialog answered by the name.
     void SaveConfigAs(const std::filesystem::path& path)
     {
-        ASSERT_TRUE(WhileShown(
-            "QFileDialog",
-            [&](QWidget& window) {
-                auto& dialog = static_cast<QFileDialog&>(window);
-                dialog.selectFile(QString::fromStdString(path.string()));
-                static_cast<QDialog&>(dialog).accept();
-            },
-            [&] { Trigger(main_cmd::SaveConfig); }));
+        ASSERT_TRUE(NameInFileDialogOf(path, [&] { Trigger(main_cmd::SaveConfig); }));
         ASSERT_TRUE(std::filesystem::exists(path)) << Questions();
     }
 
     // Open Config with the file dialog answered by the name.
     void OpenConfig(const std::filesystem::path& path)
     {
-        ASSERT_TRUE(WhileShown(
-            "QFileDialog",
-            [&](QWidget& window) {
-                auto& dialog = static_cast<QFileDialog&>(window);
-                dialog.selectFile(QString::fromStdString(path.string()));
-                static_cast<QDialog&>(dialog).accept();
-            },
-            [&] { Trigger(main_cmd::OpenConfig); }));
+        ASSERT_TRUE(NameInFileDialogOf(path, [&] { Trigger(main_cmd::OpenConfig); }));
     }
 
     // A plate of three sensors opened as the location: its map shows.

@@ -16,6 +16,7 @@
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/graphs/CSDOWnd.h"
+#include "FileDialogAnswer.h"
 #include "SaveRendering.h"
 
 #include <QApplication>
@@ -287,6 +288,16 @@ protected:
         command();
         poll.stop();
         return seen;
+    }
+
+    // Runs the command and answers the file dialog it shows as the operator does: the path
+    // typed into the file name box, then Open or Save. True when the dialog showed.
+    bool NameInFileDialogOf(const std::filesystem::path& path, const std::function<void()>& command)
+    {
+        return WhileShown(
+            "QFileDialog",
+            [&](QWidget& window) { EXPECT_TRUE(NameInFileDialog(static_cast<QFileDialog&>(window), path)); },
+            command);
     }
 
     // File > Open of a recorded file, its header confirmed, read to the end.

@@ -14,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QTreeWidget>
 
 namespace {
@@ -155,14 +154,7 @@ TEST_F(ControllerSettingsTest, AConfiguredSystemListsItsLineFromTheStart)
 {
     ASSERT_NO_FATAL_FAILURE(Measure("Configured.qrd", {}));
     const std::filesystem::path configured = dir / "configured.cfg";
-    ASSERT_TRUE(WhileShown(
-        "QFileDialog",
-        [&](QWidget& window) {
-            auto& dialog = static_cast<QFileDialog&>(window);
-            dialog.selectFile(QString::fromStdString(configured.string()));
-            static_cast<QDialog&>(dialog).accept();
-        },
-        [&] { Trigger(main_cmd::SaveConfig); }));
+    ASSERT_TRUE(NameInFileDialogOf(configured, [&] { Trigger(main_cmd::SaveConfig); }));
     ASSERT_TRUE(std::filesystem::exists(configured)) << Questions();
     frame->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();

@@ -75,3 +75,57 @@ TEST(LabelLayout, ALetterOnANameStepsAsideToTheNearestFreePlace)
 }
 
 } // namespace
+
+namespace {
+
+// A sensor's name stays where its place is when that is inside the view and off its mark; a
+// name on its mark or beyond the view's edge is written beside the mark, on the first side with
+// room, inside the view.
+TEST(LabelLayout, ASensorsNameStandsBesideItsMarkInsideTheView)
+{
+    const Box view{0, 0, 200, 100, -1};
+    const int name = LabelLayout::kName;
+    const struct {
+        const char* what;
+        Box at;
+        LabelLayout::Mark mark;
+        Box placed;
+    } cases[] = {
+        {"off its mark, inside", At(60, 40, name), {50, 45, 5}, At(60, 40, name)},
+        {"on its mark: to its right", At(100, 50, name), {100, 55, 4}, At(107, 50, name)},
+        {"on its mark at the right edge: to its left", At(190, 50, name), {190, 55, 4}, At(153, 50, name)},
+        {"beyond the top edge, its mark at it: below the mark", At(100, -12, name), {100, 3, 4}, At(85, 10, name)},
+        // No side has the room: the left one moved inside leaves the mark uncovered.
+        {"beyond the bottom right corner", At(185, 95, name), {195, 96, 3}, At(159, 90, name)},
+    };
+    for (const auto& c : cases) {
+        const Box b = LabelLayout::PlaceName(c.at, c.mark, view, {});
+        EXPECT_DOUBLE_EQ(b.left, c.placed.left) << c.what;
+        EXPECT_DOUBLE_EQ(b.top, c.placed.top) << c.what;
+        EXPECT_DOUBLE_EQ(b.right - b.left, 30) << c.what;
+        EXPECT_EQ(b.axis, name) << c.what;
+    }
+}
+
+// A name moved off its mark takes the first side clear of the other texts; when every side
+// with room touches one, the first side with room.
+TEST(LabelLayout, ANameMovedOffItsMarkTakesASideClearOfOtherTexts)
+{
+    const Box view{0, 0, 200, 100, -1};
+    const int name = LabelLayout::kName;
+    const LabelLayout::Mark mark{100, 55, 4};
+    // A scale value right of the mark: the name goes left.
+    Box b = LabelLayout::PlaceName(At(100, 50, name), mark, view, {At(120, 48, 1)});
+    EXPECT_DOUBLE_EQ(b.left, 63);
+    EXPECT_DOUBLE_EQ(b.top, 50);
+    // Texts on every side: the right one.
+    b = LabelLayout::PlaceName(At(100, 50, name), mark, view,
+                               {At(120, 48, 1), At(50, 48, 1), At(90, 30, -1), At(90, 62, -1)});
+    EXPECT_DOUBLE_EQ(b.left, 107);
+    EXPECT_DOUBLE_EQ(b.top, 50);
+    // Its own place, off the mark and inside, stays whatever stands near.
+    b = LabelLayout::PlaceName(At(110, 30, name), mark, view, {At(112, 32, 1)});
+    EXPECT_DOUBLE_EQ(b.left, 110);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// What showing progress costs the waveform program's long computations on 16384-sample frames
+// at 2 MHz: each time-frequency map (wavelet, Choi-Williams, Wigner) of the shown frame, and
+// the frame table's batch recognition over a recording of 12 such frames, each once through
+// the main frame's own status-bar progress (the batch also with its progress window, as the
+// frame table shows it) and once without any progress. The two times of a pair should differ
+// by at most 2 %: the counters give the median time of each, in pairs run one after the
+// other, and the median ratio. Each timed run ends with one pass of the event loop, as the
+// program's own loop takes over after a computation: what the progress left to draw is
+// counted too.
+//
+// The frame is shown off screen unless QT_QPA_PLATFORM names a platform; run under an X
+// server with QT_QPA_PLATFORM=xcb to count what drawing on a real display costs.
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "BenchApplication.h"
+#include "OscFixture.h"
+#include "common/ui/DialogRunner.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/qt/QtProfileStore.h"
+#include "wave/analysis/KembraStrings.h"
+#include "wave/files/PercentShown.h"
+#include "wave/shell/CMainFrame.h"
+#include "wave/shell/StatusBarProgress.h"
+#include "wave/shell/base/DialogProgress.h"
+
+namespace {
+
+constexpr std::uint32_t kSamples = 16384;
+constexpr std::uint32_t kRateKHz = 2000;
+constexpr int kFrames = 12;
+
+// The main frame with a recording of kFrames bursts open in OSC-1, as the operator has it.
+struct Program {
+    Program()
+    {
+        BenchApplication("KembraProgressBench");
+        OscFixture fx;
+        for (int i = 0; i < kFrames; ++i) {
+            frames.push_back(OscFixture::burst(kSamples, 100.0 + 10.0 * i, kRateKHz, 6000.0, 3000.0));
+            fx.frames.push_back(FixtureFrame{0, kRateKHz, frames.back()});
+        }
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "long.osc";
+        fx.write(path);
+        profile = std::make_unique<plat::QtProfileStore>(std::filesystem::path(dir.path().toStdString()) / "k.ini");
+        settings.Load(*profile);
+        KembraServices services;
+        services.strings = &kembraStrings();
+        services.prompt = &prompt;
+        services.profile = profile.get();
+        frame = std::make_unique<CMainFrame>(settings, services);
+        frame->resize(1200, 900);
+        frame->show();
+        static_cast<void>(QTest::qWaitForWindowExposed(frame.get()));
+        DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        frame->SetTargetSlot(0);
+        opened = frame->DataFileOpen(path);
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::vector<std::int16_t>> frames;
+    plat::ScriptedPrompt prompt{plat::IDNO};
+    std::unique_ptr<plat::QtProfileStore> profile;
+    KembraSettings settings;
+    std::unique_ptr<CMainFrame> frame;
+    bool opened = false;
+};
+
+Program& TheProgram()
+{
+    static Program* program = new Program;
+    return *program;
+}
+
+// One run of a computation, ended with a pass of the event loop as the program's own loop
+// takes over after it; its time in milliseconds.
+double TimedRun(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Runs a computation in pairs, without progress and then with it, so that a machine whose load
+// changes while it is measured weighs on both alike; reports the median time of each and the
+// median of the pairs' ratios (with / without).
+void RunPaired(benchmark::State& state, const std::function<void(bool withProgress)>& run)
+{
+    std::vector<double> without, with, ratios;
+    for (auto _ : state) {
+        const double a = TimedRun([&] { run(false); });
+        const double b = TimedRun([&] { run(true); });
+        without.push_back(a);
+        with.push_back(b);
+        ratios.push_back(b / a);
+        state.SetIterationTime((a + b) / 1000.0);
+    }
+    state.counters["without_ms"] = Median(without);
+    state.counters["with_ms"] = Median(with);
+    state.counters["ratio"] = Median(ratios);
+}
+
+// state.range(0): the map type, computed for the shown frame of OSC-1.
+void BM_Map(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    if (!p.opened) {
+        state.SkipWithError("the recording did not open");
+        return;
+    }
+    CProcMan& pm = p.frame->ProcMan();
+    const int type = static_cast<int>(state.range(0));
+    const std::int16_t* samples = p.frames.front().data();
+    RunPaired(state, [&](bool withProgress) {
+        pm.m_pStatusProgress = withProgress ? p.frame->StatusProgress() : nullptr;
+        float max = 0.0f;
+        if (type == TfSettings::MapWavelet)
+            max = pm.CalcWaveletMap(samples, kSamples, kRateKHz, 0, nullptr);
+        else if (type == TfSettings::MapChoiWilliams)
+            max = pm.CalcChoiWilliamsMap(samples, kSamples, kRateKHz, 0, nullptr);
+        else
+            max = pm.CalcWignerMap(samples, kSamples, kRateKHz, 0, nullptr);
+        benchmark::DoNotOptimize(max);
+    });
+    pm.m_pStatusProgress = p.frame->StatusProgress();
+}
+
+// The frame table's loop over the frames: its progress window polled and moved by frames,
+// each frame's Wigner map and search on the status bar; or the same loop with no progress.
+void BM_BatchRecognition(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    if (!p.opened) {
+        state.SkipWithError("the recording did not open");
+        return;
+    }
+    CProcMan& pm = p.frame->ProcMan();
+    RunPaired(state, [&](bool withProgress) {
+        pm.m_pStatusProgress = withProgress ? p.frame->StatusProgress() : nullptr;
+        std::unique_ptr<DialogProgress> window;
+        if (withProgress)
+            window = std::make_unique<DialogProgress>(kembraStrings(), p.prompt, p.frame.get(), 59394, true);
+        PercentShown shown(window.get(), 0);
+        for (int i = 0; i < kFrames; ++i) {
+            if (window && window->stopRequested())
+                break;
+            shown.show(static_cast<std::uint64_t>(i), kFrames);
+            pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(p.frames[static_cast<std::size_t>(i)]));
+            pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
+            benchmark::DoNotOptimize(pm.m_Recog[0]);
+        }
+    });
+    pm.m_pStatusProgress = p.frame->StatusProgress();
+}
+
+// The progress alone, as one computation of `steps` steps that take no time reports it: what
+// the status bar adds to each map, whatever the map costs.
+void BM_StatusBarProgressAlone(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    StatusBarProgress* progress = p.frame->StatusProgress();
+    const auto steps = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        progress->Begin(TfProgress::TextWigner, steps);
+        for (std::int32_t i = 0; i < steps; ++i)
+            static_cast<void>(TfProgress::Advance(progress));
+        progress->End();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The frame table's progress window alone, as the batch shows it over kFrames frames that
+// take no time: what each batch run pays once, however long its frames.
+void BM_ProgressWindowAlone(benchmark::State& state)
+{
+    Program& p = TheProgram();
+    for (auto _ : state) {
+        auto window = std::make_unique<DialogProgress>(kembraStrings(), p.prompt, p.frame.get(), 59394, true);
+        PercentShown shown(window.get(), 0);
+        for (int i = 0; i < kFrames; ++i) {
+            if (window->stopRequested())
+                break;
+            shown.show(static_cast<std::uint64_t>(i), kFrames);
+        }
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_ProgressWindowAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatusBarProgressAlone)->ArgName("steps")->Arg(100)->Arg(16384)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Map)
+    ->ArgName("type")
+    ->Arg(TfSettings::MapWavelet)
+    ->Arg(TfSettings::MapChoiWilliams)
+    ->Arg(TfSettings::MapWigner)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(10.0);
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(60.0);
+
+} // namespace

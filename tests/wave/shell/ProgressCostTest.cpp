@@ -1,0 +1,194 @@
+// What a long computation spends on showing its progress: the maps and the batch recognition
+// draw their bars and serve the program's events a bounded number of times, paced by the
+// clock (here a test's own), however many steps the computation has; and a progress window's
+// bar shows each position that its percentage line shows.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DataWindowsSupport.h"
+#include "SteppingClock.h"
+#include "common/ui/CLoadProgressDlg.h"
+#include "common/ui/DialogRunner.h"
+#include "wave/shell/CViewBar.h"
+#include "wave/shell/FrameCommands.h"
+#include "wave/shell/StatusBarProgress.h"
+#include "wave/shell/base/ProgressPacer.h"
+#include "wave/shell/settings/CWaveletDlg.h"
+#include "wave/shell/settings/CWaveletFilePage.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
+
+namespace {
+
+using data_windows::Tone;
+using data_windows::Windows;
+using Clock = ProgressPacer::Clock;
+
+// Counts, while it lives, the passes of the event loop (a zero timer fires once in each) and
+// the paints of the status bar's progress bar and of progress windows' bars, with the value
+// each showed.
+class ProgressCost : public QObject {
+public:
+    explicit ProgressCost(QWidget* statusBar) : statusBar_(statusBar)
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { ++passes; });
+        timer_.start();
+        qApp->installEventFilter(this);
+    }
+    ~ProgressCost() override { qApp->removeEventFilter(this); }
+
+    int passes = 0;
+    int statusBarPaints = 0;
+    std::set<int> windowBarValues;     // positions a progress window's bar was painted at
+    std::set<std::string> percentages; // texts its percentage line was painted with
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+            if (statusBar_->isAncestorOf(bar))
+                ++statusBarPaints;
+            else if (qobject_cast<CLoadProgressDlg*>(bar->window()))
+                windowBarValues.insert(bar->value());
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && qobject_cast<CLoadProgressDlg*>(label->window())) {
+            if (label->text().endsWith('%'))
+                percentages.insert(label->text().toStdString());
+        }
+        return false;
+    }
+
+private:
+    QWidget* statusBar_;
+    QTimer timer_;
+};
+
+// Each map of a long frame, chosen in the view bar: with time standing still no bar is drawn
+// and no event served; with time moving, once for every pacing interval that passed and not
+// more.
+TEST(ProgressCostTest, EachMapDrawsAndServesByTheClockNotByItsSteps)
+{
+    Windows w;
+    w.Open(Tone(4096, 100, 2000, 6000));
+    auto* mapType = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    CProcMan& pm = w.frame->ProcMan();
+    for (int type : {TfSettings::MapWavelet, TfSettings::MapChoiWilliams, TfSettings::MapWigner}) {
+        SCOPED_TRACE(type);
+        {
+            const Clock::time_point still = Clock::now();
+            ProgressPacer::ScopedClock frozen([still] { return still; });
+            ProgressCost cost(w.frame->statusBar());
+            QTest::keyClick(mapType, Qt::Key_Down);
+            ASSERT_EQ(pm.m_nMapType[0], type);
+            ASSERT_GT(pm.m_fMapMax[0], 0.0f);
+            EXPECT_LE(cost.passes, 2);
+            EXPECT_LE(cost.statusBarPaints, 2);
+        }
+        // The same map again, with a clock that moves as it is read.
+        QTest::keyClick(mapType, Qt::Key_Up);
+        long reads = 0;
+        int passes = 0, paints = 0;
+        {
+            SteppingClock stepping;
+            ProgressCost cost(w.frame->statusBar());
+            QTest::keyClick(mapType, Qt::Key_Down);
+            reads = stepping.reads;
+            passes = cost.passes;
+            paints = cost.statusBarPaints;
+        }
+        ASSERT_EQ(pm.m_nMapType[0], type);
+        const long intervals = reads / ProgressPacer::kEvery.count();
+        EXPECT_GE(passes, intervals - 2) << "the windows are served while the map is computed";
+        EXPECT_LE(passes, intervals + 2);
+        EXPECT_LE(paints, passes + 2) << "the bar is drawn at most once a pass";
+    }
+    EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(w.frame->StatusProgress()->Bar(), nullptr);
+}
+
+// The frame table's batch recognition with time standing still: its progress window pumps
+// once for each percentage it shows, the status bar's bar is drawn only in those passes.
+TEST(ProgressCostTest, BatchRecognitionServesOncePerShownPercentage)
+{
+    Windows w;
+    constexpr int kFrames = 6;
+    w.Open(Tone(4096, 150, 2000, 6000), kFrames);
+    const Clock::time_point still = Clock::now();
+    ProgressPacer::ScopedClock frozen([still] { return still; });
+    ProgressCost cost(w.frame->statusBar());
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    EXPECT_TRUE(w.frame->Slot(0).overlayChanged) << "the run completed";
+    EXPECT_LE(cost.passes, 3 * kFrames + 4);
+    EXPECT_LE(cost.statusBarPaints, cost.passes);
+    // Done: closing asks whether to save the recognised values.
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+// The batch over enough frames that each moves the percentage by less than the bar's chunk:
+// the bar of its progress window is drawn at each percentage its line shows.
+TEST(ProgressCostTest, TheRecognitionWindowsBarFollowsItsPercentage)
+{
+    Windows w;
+    constexpr int kFrames = 40;
+    w.Open(Tone(1024, 150, 2000, 6000), kFrames);
+    ProgressCost cost(w.frame->statusBar());
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_TRUE(w.frame->Slot(0).overlayChanged) << "the run completed";
+    ASSERT_GE(cost.percentages.size(), 10u);
+    for (const std::string& shown : cost.percentages) {
+        const int percent = std::stoi(shown);
+        EXPECT_TRUE(cost.windowBarValues.count(percent)) << "the bar was never drawn at " << shown;
+    }
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+// The shown frame's recognition, started from the spectrogram settings: its progress window
+// is asked for a stop at each curve entry of the search, tens of thousands of times; with time
+// standing still the events are served only when its percentage moves.
+TEST(ProgressCostTest, TheShownFramesRecognitionServesOncePerShownPercentage)
+{
+    Windows w;
+    w.Open(Tone(4096, 150, 2000, 6000));
+    auto* mapType = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
+    QTest::keyClick(mapType, Qt::Key_Down); // wavelet
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_GT(pm.m_fMapMax[0], 0.0f);
+    w.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    CWaveletDlg* sheet = w.frame->WaveletSheet();
+    ASSERT_NE(sheet, nullptr);
+    CWaveletFilePage& page = sheet->FilePage(0);
+    auto* box = page.item<QCheckBox>(page.ControlIds().autoRecognize);
+    ASSERT_NE(box, nullptr);
+    const Clock::time_point still = Clock::now();
+    ProgressPacer::ScopedClock frozen([still] { return still; });
+    ProgressCost cost(w.frame->statusBar());
+    box->click();
+    EXPECT_EQ(pm.m_bOverlayShown[0], 1) << "the search completed";
+    EXPECT_LE(cost.passes, 101 + 4);
+}
+
+} // namespace
