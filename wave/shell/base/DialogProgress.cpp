@@ -39,8 +39,13 @@ DialogProgress::~DialogProgress()
 
 void DialogProgress::setPos(int percent)
 {
-    if (dialog_)
-        dialog_->SetPos(percent);
+    if (!dialog_)
+        return;
+    // The bar and its percentage are drawn as they change (at most once a percent); the
+    // events are served at the pacer's passes, as when a stop is asked for.
+    dialog_->ShowPos(percent);
+    if (pacer_.Due())
+        dialog_->PumpMessages();
 }
 
 void DialogProgress::setText(const std::string& text)
