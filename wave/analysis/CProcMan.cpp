@@ -174,14 +174,17 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     PercentShown shown(progress, 0);
     std::uint32_t added = 0, visited = 0;
     bool summingMaps = withMap;
+    bool stopped = false;
     for (std::uint32_t k = 0; k < count; ++k) {
         if (k >= marks.size() || marks[k] != MarkSelected)
             continue;
         ++visited;
         if (progress) {
             shown.show(visited, selectedCount);
-            if (progress->stopRequested())
+            if (progress->stopRequested()) {
+                stopped = true;
                 break;
+            }
             progress->setFrame(k + 1);
         }
         const TAG_OSC_FRAME_INFO& record = m_pFrames[f][k];
@@ -197,8 +200,10 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         if (summingMaps) {
             bool stop = false;
             TfMapInfo info = AveragedFrameMap(f, frame.data(), record.wave, mapSum, progress, stop);
-            if (stop)
+            if (stop) {
+                stopped = true;
                 break;
+            }
             if (info.ok() && !TryAddMap(mapSum, m_pMap[f]))
                 info = TfMapInfo::OutOfMemory();
             if (info.ok()) {
@@ -222,8 +227,10 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     if (count > 0)
         m_nCurFrame[f] = order.size() >= count ? order[count - 1] : count - 1;
 
+    // The count says how many frames were added, none when the averaging was stopped before
+    // its first one; the sums are divided by at least one.
     const std::uint32_t divisor = std::max<std::uint32_t>(added, 1);
-    m_nAveragedFrames[f] = divisor;
+    m_nAveragedFrames[f] = added;
     std::uint32_t peak = 1;
     for (unsigned i = 0; i < MaxSamples; ++i) {
         m_pSamples[f][i] = Saturate16(RoundToInt(static_cast<double>(sampleSum[i]) / divisor));
@@ -231,7 +238,10 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     }
     m_nSignalMax[f] = peak;
     AverageSpectrum(f, spectrumSum, divisor);
-    m_bMapStopped[f] = 0;
+    // A map stopped before its first frame's map was added is no map of any frame.
+    if (added == 0)
+        summingMaps = false;
+    m_bMapStopped[f] = withMap && stopped && added == 0 ? 1 : 0;
     m_bMapAveraged[f] = summingMaps ? 1 : 0;
     if (summingMaps) {
         FinishMapAverage(f, divisor);

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <functional>
 
 #include "DataWindowsSupport.h"
+#include "KeyAtMapStart.h"
 #include "common/RoundToInt.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
@@ -104,38 +106,6 @@ CLoadProgressDlg* ShownProgressWindow()
             return dlg;
     return nullptr;
 }
-
-// Stands between the processing manager and the frame's status-bar progress, so that a test
-// can type a key at the start of a known map: the n-th computation begun while it is attached
-// (and, with `counts`, while that says so).
-class KeyAtMapStart final : public TfProgress {
-public:
-    KeyAtMapStart(CProcMan& pm, std::size_t n, std::function<void()> type,
-                  std::function<bool()> counts = [] { return true; })
-        : pm_(pm), inner_(pm.m_pStatusProgress), n_(n), type_(std::move(type)), counts_(std::move(counts))
-    {
-        pm_.m_pStatusProgress = this;
-    }
-    ~KeyAtMapStart() override { pm_.m_pStatusProgress = inner_; }
-    void Begin(std::uint32_t textId, std::int32_t range) override
-    {
-        inner_->Begin(textId, range);
-        if (counts_() && ++begun_ == n_)
-            type_();
-    }
-    void Step() override { inner_->Step(); }
-    void End() override { inner_->End(); }
-    bool Cancelled() override { return inner_->Cancelled(); }
-    std::size_t Begun() const { return begun_; }
-
-private:
-    CProcMan& pm_;
-    TfProgress* inner_;
-    std::size_t n_;
-    std::function<void()> type_;
-    std::function<bool()> counts_;
-    std::size_t begun_ = 0;
-};
 
 // The frame table with every frame selected and both averages asked for.
 int AverageSpectraAndMaps(QDialog& d)
@@ -245,6 +215,10 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
     EXPECT_EQ(w.frame->DataWindows()->Map(1)->CaptionText(),
               "2. Average of " + std::to_string(c.averaged) + " frames - Wavelet-spectrogram: Frequency,kHz / Time,mks");
     EXPECT_EQ(w.prompt.count(), 1u) << w.prompt.questions().back().text;
+    // The second file leaves the first as it was.
+    EXPECT_EQ(pm.m_nAveragedFrames[0], c.averaged);
+    EXPECT_EQ(w.osc->CaptionText(), AverageCaption(c.averaged, "Shared Digital Oscilloscope:  ADC Scale/Time,mks"));
+    EXPECT_EQ(w.map->CaptionText(), AverageCaption(c.averaged, "Wavelet-spectrogram: Frequency,kHz / Time,mks"));
 
     // The recording opened again and averaged again, left to run: all of its frames.
     averageNext = true;
@@ -256,6 +230,67 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
     EXPECT_EQ(pm.m_pSpectrum[0], MeanOfFirst(frames, kFrames).spectrum);
     EXPECT_EQ(w.map->CaptionText(), AverageCaption(kFrames, "Wavelet-spectrogram: Frequency,kHz / Time,mks"));
     EXPECT_EQ(w.prompt.count(), 1u);
+
+    // Opened once more without averaging: its first frame, and no caption speaks of an average.
+    w.names.push_back(w.dir / "frames.osc");
+    w.frame->OnCommand(FrameCommands::OpenOsc1);
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateFrame);
+    EXPECT_EQ(pm.m_pSpectrum[0], frames.front().spectrum);
+    EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    EXPECT_EQ(w.map->CaptionText(), "1. Wavelet-spectrogram: Frequency,kHz / Time,mks");
+}
+
+// The map of the first frame stopped and the stop confirmed: no frame was added, and nothing
+// says otherwise. The signal and spectrum are empty, the count is 0, there is no map and its
+// window says the computation stopped; the spectrum file saved then counts no frame and opens.
+TEST(StoppedAverageBeforeItsFirstFrame, AddsNoFrameAndHoldsNoMap)
+{
+    Windows w;
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
+    });
+    w.settings.tf.FreqResolution = 25;
+    w.OpenFrames(DifferentFrames());
+    ChooseMapType(w, 1);
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+
+    w.prompt.queueAnswer(plat::IDYES);
+    {
+        KeyAtMapStart escape(
+            pm, 1, [&] { QTest::keyClick(w.frame.get(), Qt::Key_Escape); },
+            [] { return ShownProgressWindow() != nullptr; });
+        averageNext = true;
+        w.frame->OnCommand(FrameCommands::ShowHeader1);
+        averageNext = false;
+        ASSERT_EQ(escape.Begun(), 1u);
+    }
+    ASSERT_EQ(w.prompt.count(), 1u);
+    EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    EXPECT_EQ(pm.m_nAveragedFrames[0], 0u);
+    EXPECT_TRUE(std::all_of(pm.m_pSamples[0].begin(), pm.m_pSamples[0].end(), [](std::int16_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(pm.m_pSpectrum[0].begin(), pm.m_pSpectrum[0].end(), [](std::int32_t v) { return v == 0; }));
+    EXPECT_TRUE(pm.m_pMap[0].Empty());
+    EXPECT_EQ(w.osc->CaptionText(), AverageCaption(0, "Shared Digital Oscilloscope:  ADC Scale/Time,mks"));
+    EXPECT_EQ(w.spectrum->CaptionText(), AverageCaption(0, "Spectral power: (J*1e-26/kHz)^1/2 / kHz"));
+    EXPECT_EQ(w.map->CaptionText(), "1. Spectrogram: Frequency,kHz / Time,mks");
+    const std::vector<std::string> texts = Texts(w.map->Plot());
+    for (const char* line : {"No map:", "computation stopped"})
+        EXPECT_TRUE(std::find(texts.begin(), texts.end(), line) != texts.end()) << line;
+    w.frame->grab().save(RenderPath("kembra-stopped-average-before-first-frame.png"));
+
+    w.names.push_back(w.dir / "none.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    FftFileContents saved;
+    ASSERT_EQ(FftFileReader::Read(w.dir / "none.fft", &StoredMapGrid::Rows, saved), OscError::None);
+    EXPECT_EQ(saved.header.averagedFrames, 0u);
+    EXPECT_EQ(saved.header.mapType, 0u);
+    w.names.push_back(w.dir / "none.fft");
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    EXPECT_EQ(w.prompt.count(), 1u) << w.prompt.questions().back().text;
+    EXPECT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
 }
 
 INSTANTIATE_TEST_SUITE_P(
