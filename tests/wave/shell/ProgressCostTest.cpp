@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -192,6 +193,37 @@ TEST(ProgressCostTest, TheShownFramesRecognitionServesOncePerShownPercentage)
     box->click();
     EXPECT_EQ(pm.m_bOverlayShown[0], 1) << "the search completed";
     EXPECT_LE(cost.passes, 101 + 4);
+}
+
+// A loop over frames asks its pacer twice at each frame, a few microseconds apart (its bar,
+// then whether to stop), and works 35 ms between: the pacer still passes every 50 ms or so,
+// as the clock says, and never leaves the events unserved for seconds.
+TEST(ProgressCostTest, APacerAskedInBurstsPassesByTheClock)
+{
+    using namespace std::chrono_literals;
+    Clock::time_point now = Clock::now();
+    ProgressPacer::ScopedClock scripted([&now] { return now; });
+    ProgressPacer pacer;
+    int passes = 0;
+    Clock::duration longestWithout{};
+    Clock::time_point lastPass = now;
+    constexpr int kFrames = 200;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int ask = 0; ask < 2; ++ask) {
+            now += ask == 0 ? Clock::duration(35ms) : Clock::duration(5us);
+            if (pacer.Due()) {
+                ++passes;
+                longestWithout = std::max(longestWithout, now - lastPass);
+                lastPass = now;
+            }
+        }
+    }
+    // 7 s of work: a pass at every other frame.
+    EXPECT_GE(passes, kFrames / 2 - 2);
+    EXPECT_LE(passes, kFrames * 35 / 50 + 1);
+    // Due once the interval has passed, seen within a frame.
+    EXPECT_LE(longestWithout, Clock::duration(ProgressPacer::kEvery + 35ms + 10us))
+        << "the events went unserved for that long";
 }
 
 // The average of many short frames, chosen in the frame table, with time standing still: its
