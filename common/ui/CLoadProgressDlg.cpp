@@ -112,6 +112,11 @@ void CLoadProgressDlg::SetStep(int step)
 int CLoadProgressDlg::SetPos(int position)
 {
     PumpMessages();
+    return ShowPos(position);
+}
+
+int CLoadProgressDlg::ShowPos(int position)
+{
     const int previous = m_progress->value();
     m_progress->setValue(std::clamp(position, m_progress->minimum(), m_progress->maximum()));
     ShowPercent(position);

@@ -42,6 +42,8 @@ public:
     void SetStep(int step);
     // Both serve pending events first and return the previous position.
     int SetPos(int position);
+    // As SetPos, serving nothing: for a caller that serves the events at its own pace.
+    int ShowPos(int position);
     int StepIt();
     void PumpMessages();
 

@@ -63,6 +63,8 @@ void CProcMan::ClearFile(int f)
     std::fill(m_pEnvelope[f].begin(), m_pEnvelope[f].end(), std::int16_t{0});
     std::fill(m_pSamples[f].begin(), m_pSamples[f].end(), std::int16_t{0});
     std::fill(m_pSpectrum[f].begin(), m_pSpectrum[f].end(), 0);
+    m_bMapAveraged[f] = 0;
+    m_bMapStopped[f] = 0;
     if (m_pViews)
         m_pViews->ClearMap(f);
 }
@@ -170,16 +172,19 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     const std::uint32_t count = std::min<std::uint32_t>(frameCount, static_cast<std::uint32_t>(m_pFrames[f].size()));
     const std::vector<std::uint8_t>& marks = m_pFrameMarks[f];
     PercentShown shown(progress, 0);
-    std::uint32_t added = 0, visited = 0, mapsAdded = 0;
+    std::uint32_t added = 0, visited = 0;
     bool summingMaps = withMap;
+    bool stopped = false;
     for (std::uint32_t k = 0; k < count; ++k) {
         if (k >= marks.size() || marks[k] != MarkSelected)
             continue;
         ++visited;
         if (progress) {
             shown.show(visited, selectedCount);
-            if (progress->stopRequested())
+            if (progress->stopRequested()) {
+                stopped = true;
                 break;
+            }
             progress->setFrame(k + 1);
         }
         const TAG_OSC_FRAME_INFO& record = m_pFrames[f][k];
@@ -190,6 +195,26 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         // the signals and spectra the operator saw, and no frame's offset piles up in bin 0.
         if (m_bRemoveDC[f] && n > 0)
             m_Params.RemoveMean(frame.data(), n);
+        // A frame counts whole or not at all: its map first, as a map stopped there may end
+        // the averaging before its signal and spectrum are added.
+        if (summingMaps) {
+            bool stop = false;
+            TfMapInfo info = AveragedFrameMap(f, frame.data(), record.wave, mapSum, progress, stop);
+            if (stop) {
+                stopped = true;
+                break;
+            }
+            if (info.ok() && !TryAddMap(mapSum, m_pMap[f]))
+                info = TfMapInfo::OutOfMemory();
+            if (info.ok()) {
+                KeepGrid(m_nMapType[f], f, info);
+            } else {
+                // A map refused on the way leaves no map of fewer frames than the rest: the
+                // average goes on without a map, and the refusal is shown once.
+                summingMaps = false;
+                ShowMessage(info.refusal);
+            }
+        }
         for (unsigned i = 0; i < MaxSamples; ++i)
             sampleSum[i] += frame[i];
         std::fill(spectrum.begin(), spectrum.end(), 0);
@@ -198,26 +223,14 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
         for (unsigned i = 0; i < MaxSamples; ++i)
             spectrumSum[i] += spectrum[i];
         ++added;
-        // A frame whose map is refused ends the map sum: the average is that of the maps
-        // computed, and the refusal is shown once.
-        if (summingMaps) {
-            TfMapInfo info = RunMap(m_nMapType[f], frame.data(), record.wave.samples, RateOf(record.wave), mapSum);
-            if (info.ok() && !TryAddMap(mapSum, m_pMap[f]))
-                info = TfMapInfo::OutOfMemory();
-            summingMaps = info.ok();
-            if (summingMaps) {
-                KeepGrid(m_nMapType[f], f, info);
-                ++mapsAdded;
-            } else if (!info.cancelled) {
-                ShowMessage(info.refusal);
-            }
-        }
     }
     if (count > 0)
         m_nCurFrame[f] = order.size() >= count ? order[count - 1] : count - 1;
 
+    // The count says how many frames were added, none when the averaging was stopped before
+    // its first one; the sums are divided by at least one.
     const std::uint32_t divisor = std::max<std::uint32_t>(added, 1);
-    m_nAveragedFrames[f] = divisor;
+    m_nAveragedFrames[f] = added;
     std::uint32_t peak = 1;
     for (unsigned i = 0; i < MaxSamples; ++i) {
         m_pSamples[f][i] = Saturate16(RoundToInt(static_cast<double>(sampleSum[i]) / divisor));
@@ -225,10 +238,21 @@ bool CProcMan::LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount
     }
     m_nSignalMax[f] = peak;
     AverageSpectrum(f, spectrumSum, divisor);
-    if (withMap)
-        FinishMapAverage(f, std::max<std::uint32_t>(mapsAdded, 1));
+    // A map stopped before its first frame's map was added is no map of any frame.
+    if (added == 0)
+        summingMaps = false;
+    m_bMapStopped[f] = withMap && stopped && added == 0 ? 1 : 0;
+    m_bMapAveraged[f] = summingMaps ? 1 : 0;
+    if (summingMaps) {
+        FinishMapAverage(f, divisor);
+    } else {
+        // No map of these frames: nothing of an earlier frame's map is left to be shown or
+        // saved beside their average.
+        m_pMap[f].Reset(0);
+        m_fMapMax[f] = 0.0f;
+    }
     if (!m_pViews || m_pViews->HasMapWindow(f))
-        ShowMapWindow(f, withMap ? m_nMapType[f] : TfSettings::MapNone, true, true);
+        ShowMapWindow(f, summingMaps ? m_nMapType[f] : TfSettings::MapNone, true, true);
 
     m_nState[f] = StateAveraged;
     AfterFrameShown(f);
@@ -524,6 +548,12 @@ float CProcMan::CalcTypedMap(int type, const std::int16_t* samples, std::uint32_
     // the map to go than the file's own.
     TfMap& out = m_nState[f] == StateAveraged && batch ? *batch : m_pMap[f];
     const TfMapInfo info = RunMap(type, samples, n, rate, out);
+    if (&out == &m_pMap[f] && (info.ok() || info.cancelled)) {
+        // The file's own map is now that of these samples, or none when it was stopped (a
+        // refused map leaves the previous one as it was).
+        m_bMapAveraged[f] = 0;
+        m_bMapStopped[f] = info.cancelled ? 1 : 0;
+    }
     if (!info.ok()) {
         if (!info.cancelled)
             ShowMessage(info.refusal);
@@ -610,7 +640,9 @@ void CProcMan::ShowMapWindow(int f, int type, bool resetAxes, bool redraw)
         m_pViews->UpdateMapAxes(f);
     if (!redraw)
         return;
-    if (type == TfSettings::MapNone)
+    // A map type without a map (its computation stopped) shows no map, not the last one's
+    // read-outs over an empty plot.
+    if (type == TfSettings::MapNone || m_pMap[f].Empty())
         m_pViews->ClearMap(f);
     else
         m_pViews->RedrawMap(f);
@@ -683,6 +715,23 @@ void CProcMan::SetMapMarkers(int f)
     m_nMarkerTime2 = time2;
     if (m_pViews && m_pViews->HasMapWindow(f))
         m_pViews->SetMapMarkers(f, time1, time2);
+}
+
+// The map of one frame of an average into sum. A map stopped with Escape is the operator's
+// stop of the averaging: stop is set when the progress confirms it; declined, the frame's map
+// is computed again.
+TfMapInfo CProcMan::AveragedFrameMap(int f, const std::int16_t* samples, const TAG_SDO_WAVE& wave, TfMap& sum,
+                                     IProgress* progress, bool& stop)
+{
+    for (;;) {
+        TfMapInfo info = RunMap(m_nMapType[f], samples, wave.samples, RateOf(wave), sum);
+        if (!info.cancelled)
+            return info;
+        if (!progress || progress->confirmStop()) {
+            stop = true;
+            return info;
+        }
+    }
 }
 
 bool CProcMan::PrepareMapAverage(int f, TfMap& sum)

@@ -73,7 +73,9 @@ public:
 
     // Averages the samples and spectra of the frames marked selected and, withMap, their
     // maps of the file's map type. order, when given, is the display order whose last entry
-    // becomes the shown frame.
+    // becomes the shown frame. Stopped through the progress (its question answered Yes, or a
+    // frame's map stopped), the average is that of the frames added so far: signal, spectrum
+    // and map alike, each divided by their number, which m_nAveragedFrames keeps.
     bool LoadAveragedSDO(BinaryFile* file, int f, std::uint32_t frameCount, std::uint32_t selectedCount,
                          bool withMap = false, IProgress* progress = nullptr,
                          std::span<const std::uint32_t> order = {});
@@ -246,6 +248,10 @@ public:
     std::array<int, FileCount> m_nMapType{};      // the view bar's map type: TfSettings::Map*
     std::array<TfMap, FileCount> m_pMap;
     std::array<float, FileCount> m_fMapMax{};
+    // The map holds the average of the maps of the frames the spectrum averages.
+    std::array<int, FileCount> m_bMapAveraged{};
+    // The last computation of the shown map was stopped: the file holds no map.
+    std::array<int, FileCount> m_bMapStopped{};
     std::array<std::int32_t, FileCount> m_nMapLines{};
     std::array<double, FileCount> m_dMapFreqStep{};
     std::array<std::int32_t, FileCount> m_nTfLines{};
@@ -302,6 +308,8 @@ private:
     void DescribeMap(int f, int type);
     void ShowMapWindow(int f, int type, bool resetAxes, bool redraw);
     bool PrepareMapAverage(int f, TfMap& sum);
+    TfMapInfo AveragedFrameMap(int f, const std::int16_t* samples, const TAG_SDO_WAVE& wave, TfMap& sum,
+                               IProgress* progress, bool& stop);
     static void AddMap(const TfMap& from, TfMap& into);
     static bool TryAddMap(const TfMap& from, TfMap& into);
     void FinishMapAverage(int f, std::uint32_t frames);

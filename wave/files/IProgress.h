@@ -16,4 +16,8 @@ public:
     // True when the user closed the dialog and confirmed "Complete the operation?"; a
     // declined question clears the request and the loop goes on.
     virtual bool stopRequested() { return false; }
+    // The operator stopped the loop's work another way (Escape in a step that shows its own
+    // progress): true when the loop is to end, after the question where the display asks it.
+    // Without a display to ask from, the stop stands.
+    virtual bool confirmStop() { return true; }
 };

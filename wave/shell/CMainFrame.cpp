@@ -909,8 +909,15 @@ void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
         return;
     }
     m_pDataWindows->CreateDataWindows(s);
-    if (m_ProcMan.LoadAveragedSDO(&file, s, static_cast<std::uint32_t>(slot.records.size()), selected, withMaps,
-                                  nullptr, slot.navigator.order()))
+    bool averaged = false;
+    {
+        // "Averaging...": Escape there asks whether to stop, and Yes keeps the frames added so far.
+        constexpr std::uint32_t kAveraging = 57850;
+        DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, kAveraging, true);
+        averaged = m_ProcMan.LoadAveragedSDO(&file, s, static_cast<std::uint32_t>(slot.records.size()), selected,
+                                             withMaps, &progress, slot.navigator.order());
+    }
+    if (averaged)
         m_pDataWindows->FrameShown(s);
     else
         ShowSlotError(m_ProcMan.lastError());
@@ -1324,8 +1331,17 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     // A slot showing waveforms holds a frame or the average of the frames the manager added;
     // a spectrum file keeps the count it was read with.
     record80.averagedFrames = pm.HasWaveform(s) ? pm.m_nAveragedFrames[s] : m_Slots[s]->averagedFrames;
-    const TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
-    const std::span<const float> map(pm.m_pMap[s].Data(), rows * pm.m_pMap[s].Columns());
+    TAG_FFT_HDR header = FftFileWriter::MakeHeader(record80, state);
+    // A map is stored only as the reader takes it back: the rows its grid calls for. A slot
+    // without one (its computation stopped, or an average taken without maps) is saved with
+    // no map type, so that the file always opens again.
+    FftLayout layout;
+    if (header.mapType != 0 && FftFileReader::CheckLayout(header, &StoredMapGrid::Rows, layout) != OscError::None) {
+        state.mapType = 0;
+        state.mapRows = 0;
+        header = FftFileWriter::MakeHeader(record80, state);
+    }
+    const std::span<const float> map(pm.m_pMap[s].Data(), state.mapRows * pm.m_pMap[s].Columns());
     ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -51,6 +52,7 @@ public:
 
     int passes = 0;
     int statusBarPaints = 0;
+    int windowBarPaints = 0;
     std::set<int> windowBarValues;     // positions a progress window's bar was painted at
     std::set<std::string> percentages; // texts its percentage line was painted with
 
@@ -65,8 +67,10 @@ protected:
         if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
             if (statusBar_->isAncestorOf(bar))
                 ++statusBarPaints;
-            else if (qobject_cast<CLoadProgressDlg*>(bar->window()))
+            else if (qobject_cast<CLoadProgressDlg*>(bar->window())) {
+                ++windowBarPaints;
                 windowBarValues.insert(bar->value());
+            }
         } else if (auto* label = qobject_cast<QLabel*>(widget); label && qobject_cast<CLoadProgressDlg*>(label->window())) {
             if (label->text().endsWith('%'))
                 percentages.insert(label->text().toStdString());
@@ -189,6 +193,66 @@ TEST(ProgressCostTest, TheShownFramesRecognitionServesOncePerShownPercentage)
     box->click();
     EXPECT_EQ(pm.m_bOverlayShown[0], 1) << "the search completed";
     EXPECT_LE(cost.passes, 101 + 4);
+}
+
+// A loop over frames asks its pacer twice at each frame, a few microseconds apart (its bar,
+// then whether to stop), and works 35 ms between: the pacer still passes every 50 ms or so,
+// as the clock says, and never leaves the events unserved for seconds.
+TEST(ProgressCostTest, APacerAskedInBurstsPassesByTheClock)
+{
+    using namespace std::chrono_literals;
+    Clock::time_point now = Clock::now();
+    ProgressPacer::ScopedClock scripted([&now] { return now; });
+    ProgressPacer pacer;
+    int passes = 0;
+    Clock::duration longestWithout{};
+    Clock::time_point lastPass = now;
+    constexpr int kFrames = 200;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int ask = 0; ask < 2; ++ask) {
+            now += ask == 0 ? Clock::duration(35ms) : Clock::duration(5us);
+            if (pacer.Due()) {
+                ++passes;
+                longestWithout = std::max(longestWithout, now - lastPass);
+                lastPass = now;
+            }
+        }
+    }
+    // 7 s of work: a pass at every other frame.
+    EXPECT_GE(passes, kFrames / 2 - 2);
+    EXPECT_LE(passes, kFrames * 35 / 50 + 1);
+    // Due once the interval has passed, seen within a frame.
+    EXPECT_LE(longestWithout, Clock::duration(ProgressPacer::kEvery + 35ms + 10us))
+        << "the events went unserved for that long";
+}
+
+// The average of many short frames, chosen in the frame table, with time standing still: its
+// "Averaging..." window draws its bar only as the shown percentage moves, at each percentage
+// its line shows, and serves the events by the clock, not at each percentage.
+TEST(ProgressCostTest, TheAveragingDrawsWhatChangedAndServesByTheClock)
+{
+    Windows w;
+    constexpr int kFrames = 250;
+    w.Open(Tone(1024, 150, 2000, 6000), kFrames);
+    const Clock::time_point still = Clock::now();
+    ProgressPacer::ScopedClock frozen([still] { return still; });
+    ProgressCost cost(w.frame->statusBar());
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+        dlg.OnSelectAll();
+        dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    CProcMan& pm = w.frame->ProcMan();
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    EXPECT_EQ(pm.m_nAveragedFrames[0], static_cast<std::uint32_t>(kFrames));
+    EXPECT_LE(cost.passes, 4);
+    EXPECT_LE(cost.windowBarPaints, 101 + 2) << "the bar is drawn once for each percentage at most";
+    for (const std::string& shown : cost.percentages) {
+        const int percent = std::stoi(shown);
+        EXPECT_TRUE(cost.windowBarValues.count(percent)) << "the bar was never drawn at " << shown;
+    }
 }
 
 } // namespace

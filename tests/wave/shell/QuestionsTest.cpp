@@ -2,6 +2,7 @@
 // Return pressed on it. Return takes the cautious answer (No, or Cancel where the question is
 // offered as OK/Cancel), and the program then does what that answer asks.
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "DataWindowsSupport.h"
+#include "KeyAtMapStart.h"
 #include "ShellFixture.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
@@ -55,9 +57,9 @@ std::string ButtonName(QMessageBox::StandardButton b)
     }
 }
 
-// The operator: presses Return on every message box the program shows, once it has the
-// keyboard (or after a while, on a server whose window activation went astray), and
-// otherwise does what the test asks of it while the program serves its events.
+// The operator: presses Return (or the key a test names) on every message box the program
+// shows, once it has the keyboard (or after a while, on a server whose window activation went
+// astray), and otherwise does what the test asks of it while the program serves its events.
 class ReturnPresser {
 public:
     ReturnPresser()
@@ -68,6 +70,7 @@ public:
     }
     std::vector<Met> met;
     std::function<void()> meanwhile;
+    Qt::Key key = Qt::Key_Return;
 
 private:
     void Look()
@@ -85,7 +88,7 @@ private:
         // The key goes where the keyboard is: the box's focused button, else the box.
         QWidget* focus = box->focusWidget();
         const std::string text = box->text().toStdString();
-        QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+        QTest::keyClick(focus ? focus : box, key);
         met.push_back({text, ButtonName(box->standardButton(box->clickedButton()))});
     }
 
@@ -273,6 +276,39 @@ TEST(QuestionsTest, ReturnOnCompleteTheOperationGoesOnAndOnSavingTheOverlaysWrit
     EXPECT_EQ(q.presser.met[0].text.rfind("Save changes in overlay settings", 0), 0u) << q.presser.met[0];
     EXPECT_EQ(q.presser.met[0].pressed, "No");
     EXPECT_TRUE(Bytes(path) == before) << "No writes nothing";
+}
+
+// The average of six frames and their maps, stopped by Escape in its "Averaging..." window as
+// the map of frame 2 begins: Return on "Complete the operation?" goes on, and so does Escape
+// typed on the question; every frame is averaged, after the one question.
+TEST(QuestionsTest, ReturnOrEscapeOnStoppingTheAveragingGoesOn)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        ShownQuestions q;
+        q.presser.key = key;
+        q.w.settings.tf.FreqResolution = 25;
+        q.w.Open(data_windows::Tone(2048, 150, 2000, 6000), 6);
+        QTest::keyClick(q.w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+        CProcMan& pm = q.w.frame->ProcMan();
+        ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+        DialogRunner::ScopedScript header("CWaveHeaderDlg", [](QDialog& d) {
+            auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+            dlg.OnSelectAll();
+            dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+            dlg.checkItem(CWaveHeaderDlg::IDC_AVG_MAP, true);
+            return DialogRunner::pressOk(d);
+        });
+        KeyAtMapStart escape(
+            pm, 2, [] { QTest::keyClick(ShownProgressDialog(), Qt::Key_Escape); },
+            [] { return ShownProgressDialog() != nullptr; });
+        q.w.frame->OnCommand(C::ShowHeader1);
+        ASSERT_GE(escape.Begun(), 2u);
+        EXPECT_EQ(q.presser.met, (std::vector<Met>{{"Complete the operation?", "No"}}));
+        ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+        EXPECT_EQ(pm.m_nAveragedFrames[0], 6u) << "the averaging went on to its end";
+        EXPECT_EQ(ShownProgressDialog(), nullptr);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/ui/CLoadProgressDlg.h"
 
 #include <QApplication>
+#include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -38,14 +39,34 @@ DialogProgress::~DialogProgress()
 
 void DialogProgress::setPos(int percent)
 {
-    if (dialog_)
-        dialog_->SetPos(percent);
+    if (!dialog_)
+        return;
+    // The bar and its percentage are drawn as they change (at most once a percent); the
+    // events are served at the pacer's passes, as when a stop is asked for.
+    dialog_->ShowPos(percent);
+    if (pacer_.Due())
+        dialog_->PumpMessages();
 }
 
 void DialogProgress::setText(const std::string& text)
 {
     if (dialog_)
         dialog_->SetText(text);
+}
+
+void DialogProgress::setFrame(unsigned index)
+{
+    constexpr std::uint32_t kOscFrame = 57811;
+    if (dialog_)
+        dialog_->SetText(plat::format(strings_.get(kOscFrame), index));
+}
+
+bool DialogProgress::confirmStop()
+{
+    if (!dialog_ || !cancellable_)
+        return true;
+    dialog_->onCancel();
+    return stopRequested();
 }
 
 bool DialogProgress::stopRequested()

@@ -17,8 +17,9 @@ class StringTable;
 
 // A loop's progress shown in the shared progress dialog over the main frame. With
 // cancelling, closing the dialog asks "Complete the operation?"; No goes on. When the
-// dialog cannot be created the loop runs without it. Polling for a stop serves the pending
-// events a few tens of times a second at most, however often it is asked. Shown, it takes
+// dialog cannot be created the loop runs without it. Moving the bar draws only what changed,
+// and neither that nor polling for a stop serves the pending events more than a few tens of
+// times a second, however often they are asked. Shown, it takes
 // the keyboard, so that an Escape typed while the loop runs reaches it, and gives it back to
 // its owner at the end.
 class DialogProgress final : public IProgress {
@@ -29,7 +30,11 @@ public:
 
     void setPos(int percent) override;
     void setText(const std::string& text) override;
+    // "OSC frame № %i" with the frame's number.
+    void setFrame(unsigned index) override;
     bool stopRequested() override;
+    // As though the dialog had been closed: with cancelling, the question is asked now.
+    bool confirmStop() override;
 
 private:
     std::unique_ptr<CLoadProgressDlg> dialog_;

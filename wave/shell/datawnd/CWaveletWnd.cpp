@@ -154,7 +154,9 @@ void CWaveletWnd::Redraw()
 void CWaveletWnd::Clear()
 {
     const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
-    if (!pm || pm->m_nMapType[static_cast<std::size_t>(FileIndex())] == 0) {
+    const auto f = static_cast<std::size_t>(FileIndex());
+    // No map type chosen, or none held (its computation stopped): the caption names no kind.
+    if (!pm || pm->m_nMapType[f] == 0 || pm->m_pMap[f].Empty()) {
         const std::string& caption = Caption(4);
         if (!caption.empty())
             SetCaption(caption);

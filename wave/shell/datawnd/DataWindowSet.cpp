@@ -27,6 +27,8 @@ namespace {
 
 // "Average of %u frames - ", in front of the captions of an averaged file's windows.
 constexpr std::uint32_t kAveragePrefix = 29007;
+// The map window's captions, in the order its drawing picks them by map type and scale.
+constexpr std::array<std::uint32_t, 7> kMapCaptions{20147, 20148, 20149, 20150, 20146, 20151, 20152};
 
 } // namespace
 
@@ -51,6 +53,23 @@ std::string DataWindowSet::SlotPrefix(int f, bool signal) const
     return prefix;
 }
 
+std::string DataWindowSet::MapPrefix(int f) const
+{
+    std::string prefix = std::to_string(f + 1) + ". ";
+    const CProcMan* pm = m_context.procMan;
+    if (!pm)
+        return prefix;
+    const auto i = static_cast<std::size_t>(f);
+    // The map says it is an average only when it is one: averaged with the frames' spectra,
+    // or a spectrum file's map of several frames.
+    const bool averaged = (pm->m_nState[i] == CProcMan::StateAveraged && pm->m_bMapAveraged[i]) ||
+                          (pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1 &&
+                           !pm->m_pMap[i].Empty());
+    if (averaged)
+        prefix += plat::format(m_context.text(kAveragePrefix), pm->m_nAveragedFrames[i]);
+    return prefix;
+}
+
 void DataWindowSet::ApplySlotCaptions(int f)
 {
     const auto i = static_cast<std::size_t>(f);
@@ -64,6 +83,25 @@ void DataWindowSet::ApplySlotCaptions(int f)
     };
     apply(m_osc[i], SlotPrefix(f, true), 20142, 20143);
     apply(m_spectrum[i], SlotPrefix(f, false), 20144, 20145);
+    ApplyMapCaptions(f);
+}
+
+void DataWindowSet::ApplyMapCaptions(int f)
+{
+    CWaveletWnd* w = m_map[static_cast<std::size_t>(f)];
+    if (!w)
+        return;
+    // The same kind of map (and scale) as before, under the file's present prefix.
+    std::size_t shown = 0;
+    while (shown < kMapCaptions.size() && w->CaptionText() != w->Caption(static_cast<int>(shown)))
+        ++shown;
+    const std::string prefix = MapPrefix(f);
+    std::array<std::string, kMapCaptions.size()> captions;
+    for (std::size_t k = 0; k < captions.size(); ++k)
+        captions[k] = prefix + m_context.text(kMapCaptions[k]);
+    w->SetCaptions(captions);
+    if (shown < captions.size())
+        w->SetCaption(captions[shown]);
 }
 
 template <typename W>
@@ -110,8 +148,10 @@ bool DataWindowSet::CreateDataWindows(int f)
         m_map[i] = Make<CWaveletWnd>(f, 20146, 20123, QRect(2 * W, f * H, W, H));
         if (!m_map[i])
             return false;
-        m_map[i]->SetCaptions({Prefixed(f, 20147), Prefixed(f, 20148), Prefixed(f, 20149), Prefixed(f, 20150),
-                               Prefixed(f, 20146), Prefixed(f, 20151), Prefixed(f, 20152)});
+        std::array<std::string, kMapCaptions.size()> captions;
+        for (std::size_t k = 0; k < captions.size(); ++k)
+            captions[k] = Prefixed(f, kMapCaptions[k]);
+        m_map[i]->SetCaptions(captions);
         m_map[i]->Init();
     }
     return true;
@@ -219,6 +259,7 @@ void DataWindowSet::RedrawMap(int f)
     CWaveletWnd* w = Map(f);
     if (!w)
         return;
+    ApplyMapCaptions(f);
     w->Redraw();
     // The profiles of the cross sections come from the map just drawn.
     if (m_context.settings && m_context.settings->crossSectionCount() > 0)
@@ -238,6 +279,7 @@ void DataWindowSet::RedrawFileViews(int f)
 
 void DataWindowSet::ClearMap(int f)
 {
+    ApplyMapCaptions(f);
     if (CWaveletWnd* w = Map(f))
         w->Clear();
 }

@@ -34,8 +34,9 @@ public:
     void CorrelationShown(int which);
     // The file was closed: its windows and the correlation windows cleared (they stay open).
     void FileCleared(int f);
-    // The signal and spectrum windows' captions say what the file shows now: a frame, the
-    // average of its selected frames, or a spectrum file's average of several frames.
+    // The signal, spectrum and map windows' captions say what the file shows now: a frame,
+    // the average of its selected frames (and of their maps), or a spectrum file's average
+    // of several frames.
     void ApplySlotCaptions(int f);
     // The file's signal and spectrum shown again, with the profiles of the cross sections.
     void RedrawFileViews(int f);
@@ -62,6 +63,9 @@ private:
     // The file's number and, while its signal (or spectrum) window shows an average, how
     // many frames that is made of.
     std::string SlotPrefix(int f, bool signal) const;
+    // The file's number and, while its map is an average, how many frames it is made of.
+    std::string MapPrefix(int f) const;
+    void ApplyMapCaptions(int f);
 
     QMdiArea* m_pMdi;
     DataWindowContext m_context;

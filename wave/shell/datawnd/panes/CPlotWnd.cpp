@@ -504,12 +504,16 @@ void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
         return;
     const CProcMan& pm = *c->procMan;
     const auto f = static_cast<std::size_t>(File());
-    // A cleared map window (its file closed, or an average taken without the maps) keeps no
-    // read-out of the map it showed before.
-    if (pm.m_nState[f] == CProcMan::StateEmpty || !m_bMapShown)
-        return;
     const bool grey = c->settings && c->settings->colorWavelet;
     const COLORREF textColour = grey ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    // A cleared map window (its file closed, or an average taken without the maps) keeps no
+    // read-out of the map it showed before; one whose map was stopped says that it has none.
+    if (pm.m_nState[f] == CProcMan::StateEmpty || !m_bMapShown) {
+        constexpr std::uint32_t kMapStopped = 29008;
+        if (pm.m_nState[f] != CProcMan::StateEmpty && pm.m_bMapStopped[f])
+            DrawLabel(dc, c->text(kMapStopped), a.xmax, a.ymax, textColour);
+        return;
+    }
     if (!pm.m_bOverlayShown[f] && !c->showsRecognition(File())) {
         const std::string kHz = c->text(16);
         const std::string label = type == 1 ? Printf("Max_WT = %.2f\nF = %d %s", double(pm.m_fMapMax[f]),
