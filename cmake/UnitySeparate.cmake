@@ -68,6 +68,7 @@ set(AE_UNITY_SEPARATE
   tests/main/frame/location/VelocityWindowsTest.cpp
   tests/main/frame/location/ViewBarControlsTest.cpp
   tests/main/frame/location/ZoneTableTest.cpp
+  tests/main/frame/operator/ReviewThenMeasureTest.cpp
   tests/main/frame/operator/ZoomCommandsTest.cpp
   tests/main/frame/wiring/PauseContinueTest.cpp
   tests/main/frame/wiring/PreFilterTest.cpp

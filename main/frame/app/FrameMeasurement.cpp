@@ -32,6 +32,8 @@ namespace {
 
 // "Are you sure you want to stop system work?"
 constexpr std::uint32_t kAskStopText = 179;
+// "Are you sure you want to stop system work and start new measurement?"
+constexpr std::uint32_t kAskRestartText = 117;
 // The save prompts of the details dialog's Browse buttons: filters and extensions.
 constexpr std::uint32_t kDataFilterText = 10601;
 constexpr std::uint32_t kOscFilterText = 10611;
@@ -86,6 +88,21 @@ void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 
 int FrameMeasurement::OnNewMeasurement()
 {
+    // A measurement that runs or is paused is never cut short: the operator is asked, and Yes
+    // ends it as Stop does, its files whole with their final heads, before the next one goes
+    // on at once into the next files of the counters. Its files are the kernel's until then:
+    // the details dialog and its files never touch them.
+    if (m_kernel.GetSystemState() != 0) {
+        if (m_app.Messages().YesNoMsg(kAskRestartText) != 1)
+            return 0;
+        // The kernel may have stopped by itself while the question was open.
+        if (m_kernel.GetSystemState() != 0)
+            return m_files.Restart();
+    }
+    // The kernel stopped by itself and its notice, which closes the files with their final
+    // heads and the reason, is still to come.
+    if (m_control.acquiring)
+        return 0;
     if (enterProjectFolder)
         enterProjectFolder();
     CMeasDetailsDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
@@ -215,7 +232,9 @@ bool FrameMeasurement::ReviewBusy() const
 
 void FrameMeasurement::CloseOnExit()
 {
-    if (m_kernel.GetSystemState() != 0)
+    // Paused, or stopped by the kernel without its notice handled yet: the measurement still
+    // ends as at Stop, its files with their final heads and every hit.
+    if (m_kernel.GetSystemState() != 0 || m_control.acquiring)
         StopSystem();
     m_files.CloseEmptyFiles();
 }
@@ -245,6 +264,9 @@ bool FrameMeasurement::WriteOscHead(BinaryFile& file)
 
 void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
 {
+    // The stop has ended the kernel's waveform writing; it lets go of that file as of the data
+    // file (below), before either is rewritten and closed.
+    m_kernel.D_SetSDOFilePtr(nullptr);
     m_heads.Header() = m_frame.MeasHeader();
     m_heads.RewriteAtStop(data, osc, now, kernelStop);
     m_frame.MeasHeader() = m_heads.Header();
@@ -386,12 +408,22 @@ void FrameMeasurement::Message(const std::string& text)
 
 int FrameMeasurement::GetSdoState()
 {
+    // A measurement restarted from a pause captures waveforms as it did before the pause, which
+    // stopped the capture only until Continue.
+    if (m_kernel.GetSdoState() == 0 && m_kernel.GetSystemState() == 3 && m_kernel.IsSdoHeldByPause())
+        return 1;
     return static_cast<int>(m_kernel.GetSdoState());
 }
 
 void FrameMeasurement::ClearTimeMarkersAll()
 {
     ClearMarkers();
+}
+
+void FrameMeasurement::TakeBackFiles()
+{
+    m_kernel.D_SetDataFilePtr(nullptr);
+    m_kernel.D_SetSDOFilePtr(nullptr);
 }
 
 void FrameMeasurement::NewMeas(int restart, int osc)

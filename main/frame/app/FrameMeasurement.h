@@ -116,6 +116,7 @@ private:
     // INewMeasHost
     int GetSdoState() override;
     void ClearTimeMarkersAll() override;
+    void TakeBackFiles() override;
     void NewMeas(int restart, int osc) override;
     void SetNewMeasFlag(int value) override;
     void ClearLoaded() override;

@@ -105,6 +105,8 @@ void CNewMeasurement::FollowNames()
 
 void CNewMeasurement::CloseEmptyFiles()
 {
+    if (dataFile || oscFile)
+        host_.TakeBackFiles();
     CloseDroppingEmpty(dataFile);
     CloseDroppingEmpty(oscFile);
 }
