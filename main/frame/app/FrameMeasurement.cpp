@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -234,8 +235,18 @@ void FrameMeasurement::CloseOnExit()
 {
     // Paused, or stopped by the kernel without its notice handled yet: the measurement still
     // ends as at Stop, its files with their final heads and every hit.
-    if (m_kernel.GetSystemState() != 0 || m_control.acquiring)
+    const bool kernelStopped = m_kernel.GetSystemState() == 0;
+    if (!kernelStopped || m_control.acquiring) {
+        // A stop the kernel made keeps the reason its notice gave the header.
+        m_control.kernelStop = kernelStopped;
+        // Once the window has closed, the calibration stages a stop would step are gone with
+        // their windows: only the files and the kernel are stopped.
+        auto stages = m_frame.IsClosed() ? std::exchange(m_control.onStopping, nullptr) : nullptr;
         StopSystem();
+        if (stages)
+            m_control.onStopping = std::move(stages);
+        m_control.kernelStop = false;
+    }
     m_files.CloseEmptyFiles();
 }
 
