@@ -223,12 +223,16 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
     m_files.CloseEmptyFiles();
 }
 
-bool FrameMeasurement::ReviewBusy() const
+bool FrameMeasurement::Measuring() const
 {
     // A measurement the kernel stopped by itself holds its files until its stop notice is
     // handled: a file opened before would close them without their final heads.
-    return m_kernel.GetSystemState() != 0 || m_control.acquiring || m_kernel.m_bLoading != 0 ||
-           m_frame.IsReadPaused();
+    return m_kernel.GetSystemState() != 0 || m_control.acquiring;
+}
+
+bool FrameMeasurement::ReviewBusy() const
+{
+    return Measuring() || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
 }
 
 void FrameMeasurement::CloseOnExit()

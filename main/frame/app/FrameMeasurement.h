@@ -75,8 +75,11 @@ public:
     void ReleaseForReview(bool clearMarkers);
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
-    // No recorded file may be opened: a measurement runs or its stop is still to be handled
-    // here, or a file is being read or its reading paused.
+    // A measurement runs or is paused, or the kernel stopped it and its notice is still to be
+    // handled here: its files are the kernel's until that measurement's stop closes them.
+    bool Measuring() const;
+    // No recorded file may be opened: a measurement holds its files (Measuring), or a file is
+    // being read or its reading paused.
     bool ReviewBusy() const;
     // A recorded data file's header taken for review: the frame's header from now on.
     void TakeReviewedHeader(const TAG_MEAS_HEADER& header);

@@ -10,11 +10,18 @@
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
 #include "main/frame/bars/CViewBar.h"
+#include "main/datafiles/ui/CFileHeaderDlg.h"
+#include "main/frame/app/FramePostTools.h"
+#include "main/post/filter/CFilterView.h"
+#include "main/post/filter/EventListModel.h"
+#include "main/post/filter/engine/EventListTexts.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <string>
@@ -226,6 +233,85 @@ TEST_F(NewMeasurementWhileMeasuringTest, ExitWhilePausedClosesBothFilesWholeAndT
     Trigger(main_cmd::Stop);
     emulator->stopHits();
 }
+
+// A wave shown from a file view (its list's double click) opens that waveform file for review,
+// which closes the last measurement's files. While a measurement runs or is paused those files
+// are the kernel's: the wave is not shown, and the measurement records on into its own files,
+// whole at its stop. Once it has stopped, the same double click shows the wave.
+class WaveFromFileViewTest : public NewMeasurementWhileMeasuringTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WaveFromFileViewTest, WaitsUntilTheMeasurementHasStopped)
+{
+    const bool paused = GetParam();
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(MeasureInto05(true));
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    emulator->stopHits();
+
+    // File > Filter and view of the recorded file, with its waveform file.
+    chooser.picks = {File("Tank#05.qrd")};
+    DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) {
+        static_cast<CFileHeaderDlg&>(d).item<QCheckBox>(CFileHeaderDlg::IDC_OPEN_OSC)->setChecked(true);
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(main_cmd::FilterAndView);
+    CFilterView* view = host->PostTools()->ViewAt(0);
+    ASSERT_NE(view, nullptr) << Questions();
+    ASSERT_EQ(view->Source().OscPath(), File("Tank#05.osc"));
+    const int flags = view->Model().ColumnOf(event_list::kFlags);
+    ASSERT_GE(flags, 0);
+    int row = -1;
+    for (int r = 0; r < view->Model().rowCount() && row < 0; ++r)
+        if (event_list::WaveNumberOf(view->Model().RowAt(r).texts[static_cast<std::size_t>(flags)]) != 0)
+            row = r;
+    ASSERT_GE(row, 0) << "a hit of the file with its wave";
+    QTableView& list = view->List();
+    const auto doubleClick = [&] {
+        view->showNormal();
+        list.scrollTo(list.model()->index(row, flags));
+        const QRect cell = list.visualRect(list.model()->index(row, flags));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    };
+
+    // The next measurement, Tank#06, running (and paused) while the view stays open.
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    Trigger(main_cmd::NewMeasurement);
+    ASSERT_EQ(DataNameInHeader(), "Tank#06.qrd");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    const std::uint64_t sentBefore = emulator->hitsSent();
+    Trigger(main_cmd::Start);
+    ASSERT_EQ(kernel.GetSystemState(), 1u);
+    SendHits(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 200; }, kTimeoutMs));
+    if (paused)
+        ASSERT_NO_FATAL_FAILURE(PauseFromMenu());
+
+    doubleClick();
+    EXPECT_EQ(kernel.m_bOscLoaded.load(), 0) << "no waveform file opened under the measurement";
+    EXPECT_FALSE(view->isMinimized());
+    EXPECT_EQ(kernel.GetSystemState(), paused ? 3u : 1u);
+    EXPECT_EQ(DataNameInHeader(), "Tank#06.qrd");
+    if (paused)
+        Trigger(main_cmd::Pause);
+    const std::uint64_t decoded = kernel.H_GetSumEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > decoded + 200; }, kTimeoutMs))
+        << "the measurement goes on";
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    emulator->stopHits();
+    const auto recorded = Closed("Tank#06.qrd", "");
+    EXPECT_EQ(recorded.hitRecords, emulator->hitsSent() - sentBefore) << "every hit sent while it ran";
+
+    // Stopped, the double click shows the wave.
+    doubleClick();
+    EXPECT_EQ(kernel.m_bOscLoaded.load(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isMinimized(); }, kTimeoutMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WaveFromFileViewTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Paused" : "Running"; });
 
 // The question as the operator meets it: a real box, answered from the keyboard once it shows;
 // every other box is answered and recorded by the rig's script.
