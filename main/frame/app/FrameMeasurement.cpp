@@ -101,8 +101,11 @@ int FrameMeasurement::OnNewMeasurement()
             return m_files.Restart();
     }
     // The kernel stopped by itself and its notice, which closes the files with their final
-    // heads and the reason, is still to come.
-    if (m_control.acquiring)
+    // heads and the reason, is still to come; or a restart (the kernel's at a limit, possibly
+    // while the question was open) has its new files ready and the kernel is about to start
+    // them. Either measurement ends or begins by itself, and the dialog's files would close
+    // the kernel's under it.
+    if (Measuring())
         return 0;
     if (enterProjectFolder)
         enterProjectFolder();
@@ -226,8 +229,11 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 bool FrameMeasurement::Measuring() const
 {
     // A measurement the kernel stopped by itself holds its files until its stop notice is
-    // handled: a file opened before would close them without their final heads.
-    return m_kernel.GetSystemState() != 0 || m_control.acquiring;
+    // handled: a file opened before would close them without their final heads. A restart's
+    // files are the kernel's from its start on; a configuration opened meanwhile (which clears
+    // the kernel's prepared flag) leaves nothing to start.
+    return m_kernel.GetSystemState() != 0 || m_control.acquiring ||
+           (m_files.restartPending && m_kernel.m_bNewMeas != 0);
 }
 
 bool FrameMeasurement::ReviewBusy() const

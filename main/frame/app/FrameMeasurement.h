@@ -76,7 +76,8 @@ public:
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
     // A measurement runs or is paused, or the kernel stopped it and its notice is still to be
-    // handled here: its files are the kernel's until that measurement's stop closes them.
+    // handled here, or a restart's new measurement is still to be started by the kernel: its
+    // files are the kernel's until that measurement's stop closes them.
     bool Measuring() const;
     // No recorded file may be opened: a measurement holds its files (Measuring), or a file is
     // being read or its reading paused.

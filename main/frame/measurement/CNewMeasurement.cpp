@@ -113,6 +113,7 @@ void CNewMeasurement::CloseEmptyFiles()
 
 int CNewMeasurement::PrepareFiles()
 {
+    restartPending = false;
     // The files of a measurement prepared before and never started go first (removed when
     // still empty).
     CloseEmptyFiles();
@@ -155,6 +156,7 @@ int CNewMeasurement::Restart()
         return 0;
     }
     host_.NewMeas(1, sdoState);
+    restartPending = true;
     host_.RestartedClock();
     host_.SetNewMeasFlag(1);
     return 1;

@@ -17,9 +17,11 @@
 #include "main/post/filter/engine/EventListTexts.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtUserPrompt.h"
+#include "tests/main/frame/HeldPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
@@ -312,6 +314,91 @@ TEST_P(WaveFromFileViewTest, WaitsUntilTheMeasurementHasStopped)
 
 INSTANTIATE_TEST_SUITE_P(States, WaveFromFileViewTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Paused" : "Running"; });
+
+// The measurement reaches its pulse limit while the question is open, and the kernel restarts
+// into the next files by itself: Yes, given before that new measurement has started, neither
+// opens the details dialog nor touches the files the kernel is about to record into. The
+// restarted measurement runs on, and both files end whole with every hit.
+class RestartUnderTheQuestionTest : public NewMeasurementWhileMeasuringTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4820));
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &held;
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
+    }
+
+    HeldPrompt held{prompt};
+};
+
+TEST_F(RestartUnderTheQuestionTest, YesBeforeTheRestartedMeasurementStartsLeavesItToRun)
+{
+    CKernel& kernel = program->Kernel();
+    constexpr std::uint32_t kLimit = 1500;
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [this](QDialog& d) {
+            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+            dialog.dataFolder = dialog.oscFolder = DataFolder();
+            const auto set = [&dialog](int id, bool on) {
+                if (dialog.item<QCheckBox>(id)->isChecked() != on)
+                    dialog.item<QCheckBox>(id)->click();
+            };
+            set(CMeasDetailsDlg::IDC_NO_DATA, false);
+            set(CMeasDetailsDlg::IDC_NO_OSC, true);
+            set(CMeasDetailsDlg::IDC_STOP_TIME, false);
+            set(CMeasDetailsDlg::IDC_STOP_PULSES, true);
+            set(CMeasDetailsDlg::IDC_RESTART, true);
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(kLimit));
+            dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText("Tank#05.qrd");
+            return DialogRunner::pressOk(d);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::NewMeasurement); }, kTimeoutMs));
+        Trigger(main_cmd::NewMeasurement);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    SendHits(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_LT(kernel.H_GetSumEvents(), kLimit);
+
+    // The question stays open until the limit's restart has named the next files and before
+    // the kernel has started them; then Yes.
+    bool restartedUnderIt = false;
+    held.Add({kNewMeasQuestion, {},
+              [&] {
+                  restartedUnderIt = DataNameInHeader() == "Tank#06.qrd" && kernel.GetSystemState() == 0;
+                  return restartedUnderIt;
+              },
+              plat::IDYES, 30000});
+    // Were the details dialog shown, it would stay open until the kernel has started the
+    // restarted measurement, as an operator reading it would.
+    DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+        ++detailsShown;
+        QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, kTimeoutMs);
+        return DialogRunner::pressOk(d);
+    });
+    Trigger(main_cmd::NewMeasurement);
+    ASSERT_TRUE(restartedUnderIt) << Questions();
+    EXPECT_EQ(detailsShown, 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u && kernel.H_GetSumEvents() > 200; },
+                                kTimeoutMs))
+        << "state " << kernel.GetSystemState() << ", " << kernel.H_GetSumEvents() << " hits";
+    EXPECT_EQ(DataNameInHeader(), "Tank#06.qrd");
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    emulator->stopHits();
+    // The limit's file holds the limit; hits the modules sent after it, before they stopped,
+    // belong to neither file (as at any restart at a limit). The restarted file holds every
+    // hit the kernel counted for it.
+    const auto first = Closed("Tank#05.qrd", "");
+    const auto second = Closed("Tank#06.qrd", "");
+    EXPECT_EQ(first.hitRecords, kLimit);
+    EXPECT_EQ(second.hitRecords, kernel.H_GetSumEvents());
+    EXPECT_GT(second.hitRecords, 200u);
+    EXPECT_FALSE(std::filesystem::exists(File("Tank#07.qrd")));
+}
 
 // The question as the operator meets it: a real box, answered from the keyboard once it shows;
 // every other box is answered and recorded by the rig's script.
