@@ -105,7 +105,7 @@ int FrameMeasurement::OnNewMeasurement()
     // while the question was open) has its new files ready and the kernel is about to start
     // them. Either measurement ends or begins by itself, and the dialog's files would close
     // the kernel's under it.
-    if (Measuring())
+    if (Measuring() || RestartPending())
         return 0;
     if (enterProjectFolder)
         enterProjectFolder();
@@ -221,6 +221,7 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 {
     m_control.headerAvailable = false;
     SetNewMeasFlag(0);
+    m_files.restartPending = false;
     if (clearMarkers)
         ClearMarkers();
     m_files.CloseEmptyFiles();
@@ -229,11 +230,24 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 bool FrameMeasurement::Measuring() const
 {
     // A measurement the kernel stopped by itself holds its files until its stop notice is
-    // handled: a file opened before would close them without their final heads. A restart's
-    // files are the kernel's from its start on; a configuration opened meanwhile (which clears
-    // the kernel's prepared flag) leaves nothing to start.
-    return m_kernel.GetSystemState() != 0 || m_control.acquiring ||
-           (m_files.restartPending && m_kernel.m_bNewMeas != 0);
+    // handled: a file opened before would close them without their final heads.
+    return m_kernel.GetSystemState() != 0 || m_control.acquiring;
+}
+
+bool FrameMeasurement::RestartPending() const
+{
+    // A configuration opened meanwhile, or a relogin, clears the kernel's prepared flag: then
+    // nothing is about to start.
+    return m_files.restartPending && m_kernel.m_bNewMeas != 0;
+}
+
+void FrameMeasurement::OnKernelStart()
+{
+    // The kernel asks for the start of the restart it was handed. A file opened for review
+    // since has closed that restart's files: no measurement starts without them.
+    if (!m_files.restartPending)
+        return;
+    OnStart();
 }
 
 bool FrameMeasurement::ReviewBusy() const

@@ -45,6 +45,8 @@ public:
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();
     void OnStart() { m_control.OnStart(); }
+    // The kernel's start of a restarted measurement, once its modules are logged in again.
+    void OnKernelStart();
     // Asks first; StopSystem does not.
     void OnStop();
     void StopSystem() override;
@@ -76,9 +78,11 @@ public:
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
     // A measurement runs or is paused, or the kernel stopped it and its notice is still to be
-    // handled here, or a restart's new measurement is still to be started by the kernel: its
-    // files are the kernel's until that measurement's stop closes them.
+    // handled here: its files are the kernel's until that measurement's stop closes them.
     bool Measuring() const;
+    // A restart (at a limit, or the operator's from a running measurement) has made its new
+    // files and the kernel is about to start them.
+    bool RestartPending() const;
     // No recorded file may be opened: a measurement holds its files (Measuring), or a file is
     // being read or its reading paused.
     bool ReviewBusy() const;

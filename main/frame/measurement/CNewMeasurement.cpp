@@ -155,8 +155,9 @@ int CNewMeasurement::Restart()
         host_.SetNewMeasFlag(0);
         return 0;
     }
-    host_.NewMeas(1, sdoState);
+    // Marked before the kernel is handed the restart: its start may be asked for at once.
     restartPending = true;
+    host_.NewMeas(1, sdoState);
     host_.RestartedClock();
     host_.SetNewMeasFlag(1);
     return 1;

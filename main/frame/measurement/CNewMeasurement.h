@@ -29,7 +29,8 @@ public:
     bool oscRecordAtStart = false;
     // A restart has handed the kernel its new measurement, which the kernel starts by itself
     // once its modules are logged in again; until then the new files are about to be the
-    // kernel's. Cleared at the start, at a stop and by a measurement prepared anew.
+    // kernel's. Cleared at the start, at a stop, by a measurement prepared anew and by a file
+    // opened for review, which closes those files.
     bool restartPending = false;
 
     // The files of the operator's measurement after the dialog: extensions, the data file,

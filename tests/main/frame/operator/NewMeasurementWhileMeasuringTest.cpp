@@ -400,6 +400,41 @@ TEST_F(RestartUnderTheQuestionTest, YesBeforeTheRestartedMeasurementStartsLeaves
     EXPECT_FALSE(std::filesystem::exists(File("Tank#07.qrd")));
 }
 
+// A recorded file opened for review after Yes, while the restarted measurement is still to be
+// started by the kernel: the review closes the restart's files, and the kernel's start that
+// follows starts no measurement without them. New Measurement then prepares the next one.
+TEST_F(NewMeasurementWhileMeasuringTest, AFileReviewedBeforeTheRestartStartsLeavesTheSystemStopped)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(MeasureInto05(false));
+    prompt.queueAnswer(plat::IDYES);
+    Trigger(main_cmd::NewMeasurement);
+    ASSERT_EQ(DataNameInHeader(), "Tank#06.qrd");
+    ASSERT_EQ(kernel.GetSystemState(), 0u) << "the restarted measurement is still to start";
+    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(File("Tank#05.qrd")));
+    EXPECT_FALSE(std::filesystem::exists(File("Tank#06.qrd"))) << "the restart's empty file is gone";
+
+    // The modules are logged in again and the kernel has asked for its start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.m_bNewMeas.load() != 0 && Enabled(main_cmd::NewMeasurement); },
+                                kTimeoutMs))
+        << KernelConsole(kernel);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return kernel.GetSystemState() != 0u; }, 2000))
+        << "a measurement started without files";
+    EXPECT_EQ(frame->windowTitle().toStdString().find("Data collection"), std::string::npos)
+        << frame->windowTitle().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(Prepare("Tank#06.qrd", ""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    const std::uint64_t sentBefore = emulator->hitsSent();
+    SendHits(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 200; }, kTimeoutMs));
+    Trigger(main_cmd::Stop);
+    emulator->stopHits();
+    EXPECT_EQ(Closed("Tank#06.qrd", "").hitRecords, emulator->hitsSent() - sentBefore);
+}
+
 // The question as the operator meets it: a real box, answered from the keyboard once it shows;
 // every other box is answered and recorded by the rig's script.
 class KeyedPrompt final : public plat::IUserPrompt {
