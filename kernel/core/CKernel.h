@@ -202,6 +202,9 @@ public:
     // --- system state --------------------------------------------------------------------
     std::uint32_t GetSystemState() const;
     std::uint32_t GetSdoState() const;
+    // The pause stopped waveform capture, which Continue takes up again: while paused, capture
+    // counts as the operator left it.
+    bool IsSdoHeldByPause() const { return oscStoppedByPause_; }
     void H_RestartOSC();
     void H_RestoreChannels();
 

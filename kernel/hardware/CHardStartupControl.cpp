@@ -182,6 +182,11 @@ void CHardStartup::PutTuningMode(int mode)
 
 void CHardStartup::ResetForNewMeasurement()
 {
+    // Modules still acquiring or paused are stopped before they count as stopped: otherwise no
+    // Stop would reach them (not at the next stop, not at the exit), and the next Start would
+    // find them acquiring on their old clock.
+    if (m_model.IsRunning())
+        StopSystem();
     m_model.SetSdoState(0);
     m_model.SetRunning(false, false);
     m_device.Pelkor_Reset();

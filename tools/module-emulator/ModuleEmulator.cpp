@@ -471,12 +471,18 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
         if (!heldSince_)
             heldSince_ = Clock::now();
     } else if (c.code() == kCodeStop && acquiring_) {
-        acquiring_ = false;
-        heldSince_.reset();
-        if (held) {
-            hits_.reset();
-            pending_.clear();
-        }
+        endAcquisition();
+    }
+}
+
+void ModuleEmulator::endAcquisition() {
+    if (!acquiring_)
+        return;
+    acquiring_ = false;
+    heldSince_.reset();
+    if (hitOptions_ && hitOptions_->holdUntilStart) {
+        hits_.reset();
+        pending_.clear();
     }
 }
 
@@ -636,6 +642,13 @@ void ModuleEmulator::dropClosed() {
     settle();
     sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(), [](const auto& s) { return s->closed; }),
                     sessions_.end());
+    // With its last host gone (a program that died without its Stop) the modules' acquisition
+    // and capture end: the next host logs in to stopped modules, and its Start begins their
+    // clock afresh.
+    if (sessions_.empty()) {
+        endAcquisition();
+        armedInputs_.clear();
+    }
     // The count is right before anyone waiting on the journal hears of the close.
     live_ = sessions_.size();
     for (std::uint64_t serial : closed)

@@ -136,6 +136,9 @@ private:
     // Counts the items every connection is done with, in the order they were generated.
     void settle();
     void onAcquisitionCommand(const DecodedCommand& command);
+    // The Stop to every device: the modules stop acquiring; held hits start a fresh run (and
+    // clock) at the next Start.
+    void endAcquisition();
     void onCalibratorCommand(const DecodedCommand& command);
     // Counts the module's hit; true when it completes the count of waveformEveryHits and the
     // module has an armed input, so that oscillograms follow it.

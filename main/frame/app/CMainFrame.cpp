@@ -299,6 +299,10 @@ bool CMainFrame::QueryExit()
     if (m_parts.messages.YesNoMsg(kExitText) == 0)
         return false;
     m_desktop.SaveState();
+    // The kernel's exit stops the modules and closes the driver: a paused measurement ends
+    // before, as at Stop.
+    if (m_exitConfirmedHandler)
+        m_exitConfirmedHandler();
     CloseMeasurementFiles();
     return m_parts.kernel.QueryExit();
 }

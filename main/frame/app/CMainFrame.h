@@ -121,6 +121,9 @@ public:
     plat::Messenger::Handle NotifyTarget() const { return m_notifyTarget; }
     // Runs once the window has closed for good (the application writes its profile).
     void SetClosedHandler(std::function<void()> handler) { m_closedHandler = std::move(handler); }
+    // Runs once the operator has confirmed the exit, while the kernel still has its modules: a
+    // measurement left paused ends there with its final heads.
+    void SetExitConfirmedHandler(std::function<void()> handler) { m_exitConfirmedHandler = std::move(handler); }
     // Torn down: the windows are gone, though the kernel may still be acquiring.
     bool IsClosed() const { return m_closed; }
 
@@ -178,4 +181,5 @@ private:
     plat::Messenger::Handle m_notifyTarget = 0;
     NotifyHandler m_notifyHandler;
     std::function<void()> m_closedHandler;
+    std::function<void()> m_exitConfirmedHandler;
 };

@@ -27,11 +27,14 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace {
 
 // "Are you sure you want to stop system work?"
 constexpr std::uint32_t kAskStopText = 179;
+// "Are you sure you want to stop system work and start new measurement?"
+constexpr std::uint32_t kAskRestartText = 117;
 // The save prompts of the details dialog's Browse buttons: filters and extensions.
 constexpr std::uint32_t kDataFilterText = 10601;
 constexpr std::uint32_t kOscFilterText = 10611;
@@ -86,6 +89,24 @@ void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 
 int FrameMeasurement::OnNewMeasurement()
 {
+    // A measurement that runs or is paused is never cut short: the operator is asked, and Yes
+    // ends it as Stop does, its files whole with their final heads, before the next one goes
+    // on at once into the next files of the counters. Its files are the kernel's until then:
+    // the details dialog and its files never touch them.
+    if (m_kernel.GetSystemState() != 0) {
+        if (m_app.Messages().YesNoMsg(kAskRestartText) != 1)
+            return 0;
+        // The kernel may have stopped by itself while the question was open.
+        if (m_kernel.GetSystemState() != 0)
+            return m_files.Restart();
+    }
+    // The kernel stopped by itself and its notice, which closes the files with their final
+    // heads and the reason, is still to come; or a restart (the kernel's at a limit, possibly
+    // while the question was open) has its new files ready and the kernel is about to start
+    // them. Either measurement ends or begins by itself, and the dialog's files would close
+    // the kernel's under it.
+    if (Measuring() || RestartPending())
+        return 0;
     if (enterProjectFolder)
         enterProjectFolder();
     CMeasDetailsDlg dialog(sorvikStrings(), &m_app.Prompt(), &m_frame);
@@ -200,23 +221,56 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
 {
     m_control.headerAvailable = false;
     SetNewMeasFlag(0);
+    m_files.restartPending = false;
     if (clearMarkers)
         ClearMarkers();
     m_files.CloseEmptyFiles();
 }
 
-bool FrameMeasurement::ReviewBusy() const
+bool FrameMeasurement::Measuring() const
 {
     // A measurement the kernel stopped by itself holds its files until its stop notice is
     // handled: a file opened before would close them without their final heads.
-    return m_kernel.GetSystemState() != 0 || m_control.acquiring || m_kernel.m_bLoading != 0 ||
-           m_frame.IsReadPaused();
+    return m_kernel.GetSystemState() != 0 || m_control.acquiring;
+}
+
+bool FrameMeasurement::RestartPending() const
+{
+    // A configuration opened meanwhile, or a relogin, clears the kernel's prepared flag: then
+    // nothing is about to start.
+    return m_files.restartPending && m_kernel.m_bNewMeas != 0;
+}
+
+void FrameMeasurement::OnKernelStart()
+{
+    // The kernel asks for the start of the restart it was handed. A file opened for review
+    // since has closed that restart's files: no measurement starts without them.
+    if (!m_files.restartPending)
+        return;
+    OnStart();
+}
+
+bool FrameMeasurement::ReviewBusy() const
+{
+    return Measuring() || m_kernel.m_bLoading != 0 || m_frame.IsReadPaused();
 }
 
 void FrameMeasurement::CloseOnExit()
 {
-    if (m_kernel.GetSystemState() != 0)
+    // Paused, or stopped by the kernel without its notice handled yet: the measurement still
+    // ends as at Stop, its files with their final heads and every hit.
+    const bool kernelStopped = m_kernel.GetSystemState() == 0;
+    if (!kernelStopped || m_control.acquiring) {
+        // A stop the kernel made keeps the reason its notice gave the header.
+        m_control.kernelStop = kernelStopped;
+        // Once the window has closed, the calibration stages a stop would step are gone with
+        // their windows: only the files and the kernel are stopped.
+        auto stages = m_frame.IsClosed() ? std::exchange(m_control.onStopping, nullptr) : nullptr;
         StopSystem();
+        if (stages)
+            m_control.onStopping = std::move(stages);
+        m_control.kernelStop = false;
+    }
     m_files.CloseEmptyFiles();
 }
 
@@ -245,6 +299,9 @@ bool FrameMeasurement::WriteOscHead(BinaryFile& file)
 
 void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
 {
+    // The stop has ended the kernel's waveform writing; it lets go of that file as of the data
+    // file (below), before either is rewritten and closed.
+    m_kernel.D_SetSDOFilePtr(nullptr);
     m_heads.Header() = m_frame.MeasHeader();
     m_heads.RewriteAtStop(data, osc, now, kernelStop);
     m_frame.MeasHeader() = m_heads.Header();
@@ -388,12 +445,22 @@ void FrameMeasurement::Message(const std::string& text)
 
 int FrameMeasurement::GetSdoState()
 {
+    // A measurement restarted from a pause captures waveforms as it did before the pause, which
+    // stopped the capture only until Continue.
+    if (m_kernel.GetSdoState() == 0 && m_kernel.GetSystemState() == 3 && m_kernel.IsSdoHeldByPause())
+        return 1;
     return static_cast<int>(m_kernel.GetSdoState());
 }
 
 void FrameMeasurement::ClearTimeMarkersAll()
 {
     ClearMarkers();
+}
+
+void FrameMeasurement::TakeBackFiles()
+{
+    m_kernel.D_SetDataFilePtr(nullptr);
+    m_kernel.D_SetSDOFilePtr(nullptr);
 }
 
 void FrameMeasurement::NewMeas(int restart, int osc)

@@ -48,6 +48,8 @@ public:
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();
     void OnStart() { m_control.OnStart(); }
+    // The kernel's start of a restarted measurement, once its modules are logged in again.
+    void OnKernelStart();
     // Asks first; StopSystem does not.
     void OnStop();
     void StopSystem() override;
@@ -78,8 +80,14 @@ public:
     void ReleaseForReview(bool clearMarkers);
     // The files still open when the program ends get their final heads; empty ones go.
     void CloseOnExit();
-    // No recorded file may be opened: a measurement runs or its stop is still to be handled
-    // here, or a file is being read or its reading paused.
+    // A measurement runs or is paused, or the kernel stopped it and its notice is still to be
+    // handled here: its files are the kernel's until that measurement's stop closes them.
+    bool Measuring() const;
+    // A restart (at a limit, or the operator's from a running measurement) has made its new
+    // files and the kernel is about to start them.
+    bool RestartPending() const;
+    // No recorded file may be opened: a measurement holds its files (Measuring), or a file is
+    // being read or its reading paused.
     bool ReviewBusy() const;
     // A recorded data file's header taken for review: the frame's header from now on.
     void TakeReviewedHeader(const TAG_MEAS_HEADER& header);
@@ -119,6 +127,7 @@ private:
     // INewMeasHost
     int GetSdoState() override;
     void ClearTimeMarkersAll() override;
+    void TakeBackFiles() override;
     void NewMeas(int restart, int osc) override;
     void SetNewMeasFlag(int value) override;
     void ClearLoaded() override;

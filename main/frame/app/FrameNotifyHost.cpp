@@ -57,12 +57,14 @@ void FrameNotifyHost::NewMeasurement(int)
 
 void FrameNotifyHost::OnStart()
 {
-    m_measurement.OnStart();
+    m_measurement.OnKernelStart();
 }
 
 void FrameNotifyHost::OnOscStart()
 {
-    m_measurement.OnOscStart();
+    // Capture goes on with the restarted measurement only.
+    if (m_measurement.Measuring())
+        m_measurement.OnOscStart();
 }
 
 void FrameNotifyHost::OnNewData(bool atLocationEnd, std::intptr_t)

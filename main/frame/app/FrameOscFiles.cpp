@@ -115,8 +115,10 @@ int FrameOscFiles::LoadNumOSC(const std::filesystem::path& path, std::uint32_t w
 
 bool FrameOscFiles::Busy()
 {
-    // Showing a wave chosen elsewhere is no opening of the operator's: nothing refuses it.
-    return !m_quietWave && m_measurement.ReviewBusy();
+    // Showing a wave chosen elsewhere (a file view's double click) is no opening of the
+    // operator's: a replay does not refuse it. A measurement does: the opening closes the
+    // measurement's files, which the kernel goes on writing until that measurement stops.
+    return m_quietWave ? m_measurement.Measuring() : m_measurement.ReviewBusy();
 }
 
 void FrameOscFiles::ShowFileError(const std::string& path, const FileError& error)

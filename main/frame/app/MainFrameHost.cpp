@@ -132,6 +132,10 @@ bool MainFrameHost::LoadFrame()
         [this](const std::filesystem::path& folder, int mode) {
             m_app.SetFolder(kConfigFolderType, folder / "", mode);
         });
+    m_frame->SetExitConfirmedHandler([this] {
+        if (m_measurement)
+            m_measurement->CloseOnExit();
+    });
     m_frame->SetClosedHandler([this] {
         if (m_measurement)
             m_measurement->CloseOnExit();

@@ -27,6 +27,7 @@ void CMeasurementControl::OnStart()
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
     host_.StartAcquisition();
     acquiring = true;
+    files_.restartPending = false;
     if (onStarted)
         onStarted();
     std::string started = base;
@@ -64,6 +65,7 @@ void CMeasurementControl::StopSystem()
         onStopping();
     host_.StopAcquisition();
     acquiring = false;
+    files_.restartPending = false;
     const std::int64_t now = host_.StopTime();
     // The kernel has let go of both files: their final heads, then they are closed.
     host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);

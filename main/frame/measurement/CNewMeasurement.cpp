@@ -105,12 +105,15 @@ void CNewMeasurement::FollowNames()
 
 void CNewMeasurement::CloseEmptyFiles()
 {
+    if (dataFile || oscFile)
+        host_.TakeBackFiles();
     CloseDroppingEmpty(dataFile);
     CloseDroppingEmpty(oscFile);
 }
 
 int CNewMeasurement::PrepareFiles()
 {
+    restartPending = false;
     // The files of a measurement prepared before and never started go first (removed when
     // still empty).
     CloseEmptyFiles();
@@ -152,6 +155,8 @@ int CNewMeasurement::Restart()
         host_.SetNewMeasFlag(0);
         return 0;
     }
+    // Marked before the kernel is handed the restart: its start may be asked for at once.
+    restartPending = true;
     host_.NewMeas(1, sdoState);
     host_.RestartedClock();
     host_.SetNewMeasFlag(1);

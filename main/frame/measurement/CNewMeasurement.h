@@ -27,6 +27,11 @@ public:
     std::unique_ptr<BinaryFile> oscFile;
     TAG_SDO_HDR sdoHeader{};
     bool oscRecordAtStart = false;
+    // A restart has handed the kernel its new measurement, which the kernel starts by itself
+    // once its modules are logged in again; until then the new files are about to be the
+    // kernel's. Cleared at the start, at a stop, by a measurement prepared anew and by a file
+    // opened for review, which closes those files.
+    bool restartPending = false;
 
     // The files of the operator's measurement after the dialog: extensions, the data file,
     // the oscilloscope block, the waveform file, base names and counters, the kernel's new

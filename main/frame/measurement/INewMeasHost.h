@@ -16,6 +16,9 @@ public:
     // The frame's stop: both files closed with their final headers, counters moved on.
     virtual void StopSystem() = 0;
     virtual void ClearTimeMarkersAll() = 0;
+    // The kernel lets go of the measurement's files, writing first what it holds for them: a
+    // file it was handed is never closed under it.
+    virtual void TakeBackFiles() = 0;
     virtual void NewMeas(int restart, int osc) = 0;
     virtual void SetNewMeasFlag(int value) = 0;
     // No data or waveform file is held for review any more: the live channels a review set

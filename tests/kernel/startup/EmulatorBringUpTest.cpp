@@ -229,6 +229,29 @@ TEST_F(EmulatorBringUpTest, StartPauseContinueAndStopSendTheSpecifiedCommands)
     EXPECT_EQ(kernel->GetSystemState(), 0u);
 }
 
+// A new measurement prepared while the modules acquire or are paused stops them first. Counted
+// stopped while they still ran, no Stop would ever reach them: not at the next stop, not at the
+// exit, and the next Start would find them acquiring with their old clock.
+TEST_F(EmulatorBringUpTest, ANewMeasurementWhileAcquiringOrPausedStopsTheModulesFirst)
+{
+    auto& e = AddEmulator(1, 2);
+    BringUp();
+    for (const bool paused : {false, true}) {
+        NewMeasurement();
+        OnUi([this] { kernel->H_StartSystem(); });
+        ASSERT_EQ(kernel->GetSystemState(), 1u);
+        if (paused) {
+            OnUi([this] { kernel->H_PauseSystem(); });
+            ASSERT_EQ(kernel->GetSystemState(), 3u);
+        }
+        e.journal().clear();
+        OnUi([this] { kernel->NewMeas(0, 0); });
+        EXPECT_TRUE(e.journal().waitFor([](const JournalEntry& x) { return IsDevice(x, kStop, 0, 0); }, 10000))
+            << (paused ? "paused: " : "acquiring: ") << Journal(0);
+        EXPECT_EQ(kernel->GetSystemState(), 0u);
+    }
+}
+
 TEST_F(EmulatorBringUpTest, NoRegisterBlockWhenABoardLacksFlagBitOne)
 {
     auto& first = AddEmulator(1, 1);

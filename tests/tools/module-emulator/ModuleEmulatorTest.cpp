@@ -378,6 +378,54 @@ TEST(ModuleEmulatorTest, AModuleStopHoldsItsHitsWhileItsClockRunsOn) {
     EXPECT_EQ(emulator->hitsSent(), ended);
 }
 
+// A host that went away while its modules acquired or were paused (a program that died) leaves
+// nothing behind: the next host's connection finds the modules stopped, nothing comes before
+// its Start, and the Start begins their clock afresh, so that its hits fall into its
+// measurement and not where the vanished host's clock would have them.
+class VanishedHostTest : public testing::TestWithParam<bool> {};
+
+TEST_P(VanishedHostTest, TheNextHostFindsTheModulesStoppedAndItsStartBeginsTheirClock) {
+    const bool paused = GetParam();
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    options.respondAsBoards = false;
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 1;
+    hits.modulesPerBoard = 1;
+    hits.ratePerChannel = 200;
+    emulator->startHits(hits);
+    const std::vector<std::uint8_t> startAll{28, 0, 0, 0, 0, 0, 0, 0, 0, 20};
+    {
+        Client first(*emulator);
+        first.expectNoDataUntilSilent();
+        first.send(48, startAll);
+        EXPECT_GT(first.countDataFrames(20), 0);
+        if (paused)
+            first.send(48, {28, 0, 0, 1, 0, 1, 0, 0, 0, 21});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        first.close();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return emulator->liveConnections() == 0u; }, 5));
+    const std::uint64_t sent = emulator->hitsSent();
+
+    Client second(*emulator);
+    EXPECT_EQ(second.countDataFrames(1, 500), 0) << "nothing before the next host's Start";
+    EXPECT_EQ(emulator->hitsSent(), sent);
+    second.send(48, startAll);
+    WireFrame f;
+    do
+        f = second.next(3000);
+    while (f.code != 255 && !(f.code == 49 && f.payload[0] == 29 && emu::loadBe16(f.payload.data() + 6) == 0xAF01));
+    ASSERT_EQ(f.code, 49) << "the next host's Start starts the modules";
+    EXPECT_LT(emu::HitGenerator::decodeHit(f.payload.data() + 6).ticks, 1000000u)
+        << "microsecond ticks since the next host's Start";
+}
+
+INSTANTIATE_TEST_SUITE_P(AcquiringOrPaused, VanishedHostTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Paused" : "Acquiring"; });
+
 // An emulator that sends its handshake at once and no keep-alive, holding `maxHits` hits on
 // `channels` channels until the Start, a waveform of `samples` after every `every`-th hit of
 // a module whose capture was started.

@@ -65,6 +65,8 @@ public:
     int GetSdoState() override { return 0; }
     void StopSystem() override {}
     void ClearTimeMarkersAll() override {}
+    // No kernel here holds the files.
+    void TakeBackFiles() override {}
     void NewMeas(int, int) override {}
     void SetNewMeasFlag(int) override {}
     void ClearLoaded() override {}

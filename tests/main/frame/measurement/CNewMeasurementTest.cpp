@@ -42,6 +42,15 @@ public:
         owner->oscFile.reset();
     }
     void ClearTimeMarkersAll() override {}
+    // Counts the kernel's letting go, and whether a file was still open then.
+    void TakeBackFiles() override
+    {
+        ++takenBack;
+        takenBackOpen = takenBackOpen || (owner->dataFile && owner->dataFile->isOpen()) ||
+                        (owner->oscFile && owner->oscFile->isOpen());
+    }
+    int takenBack = 0;
+    bool takenBackOpen = false;
     void NewMeas(int restart, int osc) override { newMeas.emplace_back(restart, osc); }
     void SetNewMeasFlag(int value) override { newMeasFlag = value; }
     void ClearLoaded() override {}
@@ -211,6 +220,21 @@ TEST_F(NewMeasurement, ClosingRemovesOnlyTheFileThisMeasurementMade)
     EXPECT_EQ(TempDir::ReadAll(path("a.osc")), earlier);
     EXPECT_FALSE(std::filesystem::exists(path("b.qrd"))) << "the first preparation's empty files go";
     EXPECT_FALSE(std::filesystem::exists(path("b.osc")));
+}
+
+// Files the kernel may hold are taken back from it before they are closed, never after.
+TEST_F(NewMeasurement, TheKernelLetsGoOfTheFilesBeforeTheyAreClosed)
+{
+    header.noOscData = 0;
+    name(path("Held.qrd"));
+    const std::string osc = path("Held.osc");
+    WriteCfgText(std::u16string(osc.begin(), osc.end()).c_str(), header.oscFileName, sizeof header.oscFileName);
+    ASSERT_EQ(meas.PrepareFiles(), 1);
+    meas.CloseEmptyFiles();
+    EXPECT_EQ(host.takenBack, 1);
+    EXPECT_TRUE(host.takenBackOpen);
+    meas.CloseEmptyFiles();
+    EXPECT_EQ(host.takenBack, 1) << "nothing open, nothing to take back";
 }
 
 // A file that got bytes after it was made is kept, whatever its length was when opened.
