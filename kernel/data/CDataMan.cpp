@@ -643,8 +643,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
 {
-    ++hitsWritten_;
-    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && hitsWritten_ >= settings_.HitLimit())
+    const std::uint32_t written = hitsWritten_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && written >= settings_.HitLimit())
         stopOrRepeat(1, 2);
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_COUNTS)) {
         countsWritten_ += counts;
