@@ -542,7 +542,7 @@ void CDataMan::OnStop()
     // take the period just shown (channels without records take the previous one's) and hand
     // it to the windows a second time.
     lastCycleEnded_ = true;
-    // A time limit is reached at a cycle's end, which has handed its hits on already; any other
+    // A time limit is reached at a cycle's end, which has ended the location already; any other
     // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
     // and shown, as at the operator's stop (they are in the data file a replay reads).
     if (!(limitReached_ && limitEndedCycle_))
@@ -580,8 +580,13 @@ void CDataMan::OnCycleEnd(int stopLoc)
         // The interval alarms fire once a cycle: theirs go before the cycle's end is told.
         alarms_->DeliverAlarms();
     }
+    // The cycle that reaches the time limit is the measurement's last: it ends the location as
+    // a stop does, so that the groups locate and write the hits they would otherwise keep for
+    // an interval that never comes.
+    const bool lastOfTimeLimit =
+        settings_.IsLimitOn(CMeasSettings::LIMIT_TIME) && cycles_ + 1 >= settings_.CyclesInLimit();
     callKernel([&] {
-        if (stopLoc)
+        if (stopLoc || lastOfTimeLimit)
             kernel_->N_StopLoc(0);
         else
             kernel_->N_ReadyNew(0);
@@ -643,8 +648,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
 {
-    ++hitsWritten_;
-    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && hitsWritten_ >= settings_.HitLimit())
+    const std::uint32_t written = hitsWritten_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && written >= settings_.HitLimit())
         stopOrRepeat(1, 2);
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_COUNTS)) {
         countsWritten_ += counts;

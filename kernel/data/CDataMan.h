@@ -411,7 +411,7 @@ public:
     std::uint32_t LoadSkipped() const { return load_.Skipped(); }
 
     // Counters of the measurement.
-    std::uint32_t HitsWritten() const { return hitsWritten_; }
+    std::uint32_t HitsWritten() const { return hitsWritten_.load(std::memory_order_relaxed); }
     std::uint32_t CyclesCounted() const { return cycles_; }
     bool IsLimitReached() const { return limitReached_; }
 
@@ -497,7 +497,8 @@ private:
     bool firstAvgRecord_ = false;
     // Where the measurement's first interval began, which the time axis counts from.
     TAG_AETIME firstIntervalStart_{};
-    std::uint32_t hitsWritten_ = 0;
+    // Counted by the data thread, read by the windows at any time (the view bar, the heads).
+    std::atomic<std::uint32_t> hitsWritten_{0};
     std::uint32_t countsWritten_ = 0;
     std::uint32_t cycles_ = 0;
 

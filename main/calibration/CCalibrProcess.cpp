@@ -292,22 +292,29 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
 {
     if (storagesMissing_ || storage_.size() != members_.size())
         return;
-    const std::uint32_t kernelChannels = kernel_.H_GetMaxChannel();
-    for (std::size_t m = 0; m < members_.size(); ++m) {
-        if (members_[m] >= kernelChannels)
-            continue;
-        std::uint32_t count = 0;
-        const TAG_EV_DATA_OUT* fresh = kernel_.D_GetEvData(members_[m], &count);
-        if (fresh != nullptr && count > 0) {
-            auto& hits = storage_[m];
-            for (std::uint32_t i = 0; i < count; ++i) {
-                TAG_EV_DATA_OUT hit = fresh[i];
-                hit.reserved3 = 0;
-                hits.push_back(hit);
+    // The run's end takes its last hits between the kernel's notifications, while the data
+    // thread goes on storing: the members' hits, the gate's values and the interval's lists
+    // are copied whole, and worked on once the data thread may go on.
+    bool gate = true;
+    kernel_.ReadWhole([&] {
+        const std::uint32_t kernelChannels = kernel_.H_GetMaxChannel();
+        for (std::size_t m = 0; m < members_.size(); ++m) {
+            if (members_[m] >= kernelChannels)
+                continue;
+            std::uint32_t count = 0;
+            const TAG_EV_DATA_OUT* fresh = kernel_.D_GetEvData(members_[m], &count);
+            if (fresh != nullptr && count > 0) {
+                auto& hits = storage_[m];
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    TAG_EV_DATA_OUT hit = fresh[i];
+                    hit.reserved3 = 0;
+                    hits.push_back(hit);
+                }
             }
         }
-    }
-    const bool gate = GateResult(interval) != 0;
+        gate = GateResult(interval) != 0;
+        HoldIntervalLists(true);
+    });
     const bool viewOne = results_.Mode() == 0 && results_.View() == 1;
     CCalibrPackDetector detector(calKernel_, packParams_);
     CCalibrPackDetector::Sink sink;
@@ -319,6 +326,8 @@ void CCalibrProcess::ProcessData(std::uint32_t interval, int flush, int)
         WriteStoredHits(storage, keepFrom, flush);
     };
     detector.ProcessData(storage_, emits_, flush != 0, gate, viewOne, sink);
+    // A call that wrote nothing leaves no copy for the next one.
+    HoldIntervalLists(false);
 }
 
 void CCalibrProcess::WriteStoredHits(const std::vector<std::vector<TAG_EV_DATA_OUT>>& storage,

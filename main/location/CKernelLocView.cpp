@@ -3,6 +3,8 @@
 #include "kernel/core/CKernel.h"
 #include "kernel/datawiring/CKernelDataLink.h"
 
+#include <mutex>
+
 CKernelLocView::CKernelLocView(CKernel& kernel) : kernel_(kernel) {}
 
 CDataMan* CKernelLocView::DataMan() const
@@ -59,6 +61,19 @@ int CKernelLocView::H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located)
 }
 
 std::uint32_t CKernelLocView::GetSystemState() const { return kernel_.GetSystemState(); }
+
+void CKernelLocView::ReadWhole(const std::function<void()>& read)
+{
+    CDataMan* dm = DataMan();
+    // The thread that holds the lock already (a stop's last cycle end on this thread) reads
+    // as it is.
+    if (dm == nullptr || dm->Lock().heldByThisThread()) {
+        read();
+        return;
+    }
+    std::lock_guard guard(dm->Lock());
+    read();
+}
 
 int CKernelLocView::MemFailed(const std::string& label, std::size_t bytes) { return kernel_.MemFailed(label, bytes); }
 

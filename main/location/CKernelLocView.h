@@ -26,6 +26,8 @@ public:
     int H_AlarmProcessing(const TAG_EV_DATA_OUT* hit, int located) override;
     std::uint32_t GetSystemState() const override;
     int MemFailed(const std::string& label, std::size_t bytes) override;
+    // Under the data manager's lock, which its data thread holds while it stores a record.
+    void ReadWhole(const std::function<void()>& read) override;
 
     // The interval's counters, channel states, averages, time markers and service records.
     LocIntervalLists IntervalLists() const;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What the location engine needs of the kernel, with the kernel's own names: its channels,
@@ -33,4 +34,9 @@ public:
     // 0 while no acquisition runs.
     virtual std::uint32_t GetSystemState() const = 0;
     virtual int MemFailed(const std::string& label, std::size_t bytes) = 0;
+    // Runs `read` while the thread that fills the storages above stays out of them, so that
+    // it sees them whole: for a reading between the kernel's notifications (each hands them
+    // over while that thread waits). `read` only copies; it sends to no window and waits for
+    // nothing. A kernel whose storages no other thread fills just runs it.
+    virtual void ReadWhole(const std::function<void()>& read) { read(); }
 };

@@ -31,6 +31,16 @@ protected:
         }
     }
 
+    // The cycle ends told to the main frame, in order.
+    std::vector<Notice> CycleNotices()
+    {
+        std::vector<Notice> seen;
+        for (const Notice& n : kernel.Notices())
+            if (n.name == "N_ReadyNew" || n.name == "N_StopLoc")
+                seen.push_back(n);
+        return seen;
+    }
+
     std::vector<std::intptr_t> QueryStarts()
     {
         std::vector<std::intptr_t> out;
@@ -100,8 +110,9 @@ TEST_F(CycleEndTest, WithTheTimeLimitOnTheLastCycleStopsOrRepeats)
     EndCycles(1);
     EXPECT_EQ(kernel.NoticesNamed("N_StopSystem"), (std::vector<Notice>{{"N_StopSystem", 0}}));
     EXPECT_TRUE(QueryStarts().empty());
-    // The stop that the limit started ended no further cycle.
-    EXPECT_EQ(kernel.NoticesNamed("N_StopLoc").size(), 0u);
+    // The last cycle ends the location, so that the groups locate what they keep for the next
+    // interval; the stop that the limit started ended no further cycle.
+    EXPECT_EQ(CycleNotices(), (std::vector<Notice>{{"N_ReadyNew", 0}, {"N_ReadyNew", 0}, {"N_StopLoc", 0}}));
     EXPECT_FALSE(dm->IsLimitReached());
 
     // Repeat mode: the main program starts the next measurement inside the notification.
@@ -115,6 +126,7 @@ TEST_F(CycleEndTest, WithTheTimeLimitOnTheLastCycleStopsOrRepeats)
     };
     EndCycles(3);
     EXPECT_EQ(kernel.NoticesNamed("N_RepeatSystem"), (std::vector<Notice>{{"N_RepeatSystem", 1}}));
+    EXPECT_EQ(CycleNotices(), (std::vector<Notice>{{"N_ReadyNew", 0}, {"N_ReadyNew", 0}, {"N_StopLoc", 0}}));
     EXPECT_EQ(dm->CyclesCounted(), 0u);
 }
 

@@ -161,9 +161,10 @@ TEST_F(KernelDataLinkTest, TheTimeLimitStopsThroughTheKernel)
             dm.OnCycleEnd(0);
     }
     ASSERT_TRUE(WaitUntil([&] { return Notices().size() == 6; }));
+    // The last cycle ends the location before the stop.
     const std::vector<std::pair<int, int>> expected = {{KN_UPDATEMAXCHAN, 0}, {KN_READYLOC, 0},
                                                        {KN_READYNEW, 0},      {KN_READYNEW, 0},
-                                                       {KN_READYNEW, 0},      {KN_STOPSYSTEM, 0}};
+                                                       {KN_STOPLOC, 0},       {KN_STOPSYSTEM, 0}};
     EXPECT_EQ(Notices(), expected);
     // The kernel's stop ended the data manager's measurement: the hit is in the file.
     EXPECT_EQ(hardwareManager->stops.load(), 1);

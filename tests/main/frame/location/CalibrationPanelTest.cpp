@@ -50,6 +50,7 @@
 #include <iterator>
 #include <memory>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace {
 
@@ -1183,6 +1184,50 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
                                                                       {3, "Calibration accomplished"}};
     EXPECT_EQ(loc_test::MarkerTextRecords(liveDeck), texts);
     EXPECT_EQ(loc_test::MarkerTextRecords(liveCalibrated), texts);
+}
+
+// A preliminary calibration that starts the calibration by itself when it has passed, while
+// the modules measure on: the calibration's file holds each hit the two stages wrote once, the
+// last hits of the preliminary stage too, although the calibration goes on in their interval.
+TEST_F(CalibrationPanelTest, APreliminaryCalibrationGoingOnIntoTheCalibrationWritesEachHitOnce)
+{
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.testPulses = 2;
+                                                                s.autoStartCalibration = 1;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 31);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Kind() == CalibrPanelCommands::kCalibration; }, 60000))
+        << Run()->Caption() << "\n" << Questions();
+    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+
+    // Each hit as the module sent it: its channel, time and measured values.
+    using Sent = std::tuple<std::uint16_t, std::uint32_t, std::uint32_t, std::uint16_t, std::uint32_t, std::uint32_t,
+                            std::uint16_t>;
+    std::vector<Sent> written;
+    loc_test::ForEachHit(calibrated, [&written](const TAG_EV_DATA_OUT& h) {
+        written.emplace_back(h.channel, h.sec, h.usec, h.amplitude, h.duration, h.riseTime, h.counts);
+    });
+    ASSERT_FALSE(written.empty()) << "the calibration's packs";
+    std::sort(written.begin(), written.end());
+    const std::size_t distinct = std::size_t(std::distance(written.begin(), std::unique(written.begin(), written.end())));
+    EXPECT_EQ(distinct, written.size()) << "hits written more than once";
 }
 
 // A recording that holds the calibration's marker texts gives one result file however it is

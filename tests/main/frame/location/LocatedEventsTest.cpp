@@ -72,10 +72,13 @@ protected:
 
     // The program shown with a location of one plate, "Deck", a metre square with a sensor at
     // each corner, writing its located events to `file`.
-    void OpenDeck(const fs::path& file)
+    void OpenDeck(const fs::path& file) { OpenGroup(loc_test::DeckPlate(file.string())); }
+
+    // The program shown with a location of that one group on the command line.
+    void OpenGroup(const TAG_LOC_GROUP& group)
     {
         const fs::path lfg = dir / "deck.lfg";
-        WriteLfg(lfg, {loc_test::DeckPlate(file.string())}, kChannels);
+        WriteLfg(lfg, {group}, kChannels);
         CMainApp::Options options = ProgramOptions({lfg});
         options.chooser = &chooser;
         program = std::make_unique<CMainApp>(options);
@@ -86,6 +89,30 @@ protected:
     }
 
     void EditLocatesAsOpeningDid(const std::vector<fs::path>& written);
+
+    // New Measurement into the data folder, stopped by a time limit of five seconds while the
+    // modules send on, until the program says the time is over.
+    void MeasureToTimeLimit()
+    {
+        ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
+        CKernel& kernel = program->Kernel();
+        // The details dialog counts the limit in minutes: the kernel is given 5 s directly.
+        kernel.D_SetIsType(1, 0, 0, 0, 0);
+        kernel.D_SetRealLimitTime(0, 5, 1000000);
+        FindAction(*frame, "&Start")->trigger();
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
+        const auto timeIsOver = [this] {
+            for (const auto& q : prompt.questions())
+                if (q.text == "Measurement time is over.\nSystem stopped!")
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && timeIsOver(); }, kTimeoutMs))
+            << Questions();
+        emulator->stopHits();
+    }
 
     const fs::path files[2] = {dir / "west.qrd", dir / "east.qrd"};
     ScriptedFileChooser chooser;
@@ -252,24 +279,7 @@ TEST_F(LocatedEventsTest, AMeasurementEndedByItsTimeLimitCompletesTheGroupsFile)
 {
     const fs::path deck = dir / "deck.qrd";
     ASSERT_NO_FATAL_FAILURE(OpenDeck(deck));
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
-    CKernel& kernel = program->Kernel();
-    // The details dialog counts the limit in minutes: the kernel is given 5 s directly.
-    kernel.D_SetIsType(1, 0, 0, 0, 0);
-    kernel.D_SetRealLimitTime(0, 5, 1000000);
-    FindAction(*frame, "&Start")->trigger();
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 7);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
-    const auto timeIsOver = [this] {
-        for (const auto& q : prompt.questions())
-            if (q.text == "Measurement time is over.\nSystem stopped!")
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && timeIsOver(); }, kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(MeasureToTimeLimit());
     const fs::path live = dir / "deck-live.qrd";
     fs::copy_file(deck, live);
     const TAG_MEAS_HEADER recorded = loc_test::MeasHeaderOf(DataFolder() / "Tank.qrd");
@@ -284,6 +294,66 @@ TEST_F(LocatedEventsTest, AMeasurementEndedByItsTimeLimitCompletesTheGroupsFile)
     ASSERT_NO_FATAL_FAILURE(Replay());
     EXPECT_EQ(LocatedHits(live), LocatedHits(deck));
 }
+
+// The groups that keep an interval's newest hits for the next one (packs on a plate, zones)
+// and one that does not (cells on a plate), each in a measurement that its time limit stops
+// while the modules send on: the group's file holds every located hit that the batch locator
+// finds in the recording, the last interval's included.
+struct TimeLimitedGroup {
+    const char* name;
+    TAG_LOC_GROUP (*make)(const std::string& output);
+};
+
+TAG_LOC_GROUP PlateByCells(const std::string& output) { return loc_test::DeckPlate(output); }
+
+TAG_LOC_GROUP PlateByPacks(const std::string& output)
+{
+    TAG_LOC_GROUP plate = loc_test::DeckPlate(output);
+    plate.PackParams.processing = 1;
+    plate.PackParams.objectSizeMm = 1414; // the diagonal
+    return plate;
+}
+
+TAG_LOC_GROUP Zones(const std::string& output)
+{
+    TAG_LOC_GROUP zones = loc_test::ZonalGroup("Zones", {0, 1, 2, 3}, 2);
+    zones.OutputFile = output;
+    zones.WriteFile = 1;
+    return zones;
+}
+
+void PrintTo(const TimeLimitedGroup& group, std::ostream* out) { *out << group.name; }
+
+class TimeLimitedGroupTest : public LocatedEventsTest, public ::testing::WithParamInterface<TimeLimitedGroup> {};
+
+TEST_P(TimeLimitedGroupTest, AMeasurementEndedByItsTimeLimitLeavesNoLocatedHitOutOfTheGroupsFile)
+{
+    const fs::path file = dir / "group.qrd";
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(GetParam().make(file.string())));
+    ASSERT_NO_FATAL_FAILURE(MeasureToTimeLimit());
+    const fs::path live = dir / "group-live.qrd";
+    fs::copy_file(file, live);
+    const fs::path batch = dir / "batch";
+    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
+                                "' --data '" + (DataFolder() / "Tank.qrd").string() + "' --out '" + batch.string() +
+                                "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::uint64_t located = LocatedHits(batch / file.filename());
+    EXPECT_GT(located, 0u);
+    std::uint64_t liveRecords = 0, batchRecords = 0;
+    loc_test::ForEachHit(live, [&liveRecords](const TAG_EV_DATA_OUT&) { ++liveRecords; });
+    loc_test::ForEachHit(batch / file.filename(), [&batchRecords](const TAG_EV_DATA_OUT&) { ++batchRecords; });
+    EXPECT_EQ(LocatedHits(live), located) << "hits in the files: " << liveRecords << " live, " << batchRecords
+                                           << " located from the recording";
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, TimeLimitedGroupTest,
+                         ::testing::Values(TimeLimitedGroup{"PlateByCells", PlateByCells},
+                                           TimeLimitedGroup{"PlateByPacks", PlateByPacks},
+                                           TimeLimitedGroup{"Zones", Zones}),
+                         [](const ::testing::TestParamInfo<TimeLimitedGroup>& info) { return info.param.name; });
 
 // A recording long enough that every channel brings more than a thousand hits, under review:
 // Location > Edit current location, answered OK with the scheme as it was, locates it again
