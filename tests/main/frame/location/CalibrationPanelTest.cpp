@@ -1156,14 +1156,17 @@ TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesThe
     ASSERT_GT(calibrationEnd, 0u) << "the calibration's packs";
 
     // File > Open of the recording locates it again into both files. The hits after the
-    // calibration's end, located live and located again, are the same; those of its pulses
-    // may be grouped into events otherwise where a noise hit falls beside a pulse at the end of
-    // a live interval.
+    // calibration's end, located live and located again, are the same but for the interval
+    // the calibration ended in: a hit beside its last pulse, at the end of a live interval,
+    // may be grouped into an event otherwise (one or two hits either way). A file cut short
+    // at the calibration's end lacks every hit after it.
     ASSERT_NO_FATAL_FAILURE(Review());
     SaveRendering(*host->Location()->GroupWindows(0)->Map(), RenderPath("deck_beside_calibration_reviewed.png"));
     const std::uint64_t after = LocatedHitsAfter(deck, calibrationEnd);
-    EXPECT_GT(after, 0u) << "the recording has located hits after the calibration";
-    EXPECT_EQ(LocatedHitsAfter(liveDeck, calibrationEnd), after) << "of " << live << " live";
+    EXPECT_GT(after, 4u) << "the recording has located hits after the calibration";
+    const std::uint64_t liveAfter = LocatedHitsAfter(liveDeck, calibrationEnd);
+    EXPECT_LE(std::max(liveAfter, after) - std::min(liveAfter, after), 2u)
+        << liveAfter << " live of " << live << ", " << after << " on review";
     EXPECT_EQ(LastHitSecond(liveDeck), LastHitSecond(deck)) << "the live file goes on to the stop";
     const TAG_MEAS_HEADER liveHead = loc_test::MeasHeaderOf(liveDeck);
     EXPECT_EQ(liveHead.stopTime, recorded.stopTime);
