@@ -165,8 +165,10 @@ TEST_P(NewMeasurementCaseTest, AsksThenNoLeavesItAndYesClosesBothFilesWholeAndGo
     EXPECT_EQ(prompt.questions().back().text, kNewMeasQuestion);
     EXPECT_EQ(detailsShown, 0) << "no dialog: the next files follow the counters";
     const auto before = Closed("Tank#05.qrd", c.waveforms ? "Tank#05.osc" : "");
+    // The modules hear the pause a moment after the program: a hit or two they send meanwhile
+    // belong to this file as well (the totals below count every hit once).
     if (c.paused)
-        EXPECT_EQ(before.hitRecords, sentWhilePaused) << "every hit the modules sent before the pause";
+        EXPECT_GE(before.hitRecords, sentWhilePaused) << "every hit the modules sent before the pause";
     if (c.waveforms) {
         EXPECT_GE(before.waveforms, 2u);
         EXPECT_EQ(before.sdoHeader.waveCount, before.waveforms);
@@ -207,14 +209,13 @@ TEST_F(NewMeasurementWhileMeasuringTest, ExitWhilePausedClosesBothFilesWholeAndT
 {
     ASSERT_NO_FATAL_FAILURE(MeasureInto05(true));
     ASSERT_NO_FATAL_FAILURE(PauseFromMenu());
-    QTest::qWait(200);
-    const std::uint64_t sent = emulator->hitsSent();
     frame->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, kTimeoutMs)) << Questions();
     EXPECT_NE(Questions().find("Are you sure you want to exit?"), std::string::npos) << Questions();
     Quit();
+    // Every hit the modules sent this session, those sent while they heard the pause included.
     const auto files = Closed("Tank#05.qrd", "Tank#05.osc");
-    EXPECT_EQ(files.hitRecords, sent);
+    EXPECT_EQ(files.hitRecords, emulator->hitsSent());
     EXPECT_GE(files.waveforms, 2u);
 
     ASSERT_NO_FATAL_FAILURE(Restart(ProgramOptions()));
