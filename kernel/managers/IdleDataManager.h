@@ -112,21 +112,21 @@ public:
     int D_IsUnsavedData() const override { return 0; }
     int D_IsUnsavedSDO() const override { return 0; }
     int D_LoadData(BinaryFile*, int, int, CMarkerTexts*, std::uint32_t) override { return 0; } // no stream to read
-    int D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) override { return 0; }
-    int D_LoadLocalData(BinaryFile*, std::uint32_t) override { return 0; }
-    int H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) override { return 0; }
-    int D_LoadOSC(BinaryFile*, std::uint64_t, std::uint32_t, int, int) override { return 0; }
-    void OnStartSdo() override {}
-    std::uint32_t D_GetSDONum() const override { return 0; }
-    void D_SetSDONum(std::uint32_t) override {}
-    int D_IsSDONext() const override { return 0; }
-    void D_SetSDONext(int) override {}
-    int D_IsSDOPrev() const override { return 0; }
-    void D_SetSDOPrev(int) override {}
-    void D_SetSDOSaved() override {}
-    void D_SetDataSaved() override {}
-    std::uint32_t D_GetNumSDO() const override { return 0; }
-    std::int32_t D_GetSDOGroup() const override { return 0; }
+    int D_UpdatePostWndMassiv(BinaryFile*, std::uint32_t) override { return 0; } // no stream to read
+    int D_LoadLocalData(BinaryFile*, std::uint32_t) override { return 0; } // no stream to read
+    int H_ReadDataOnPosition(BinaryFile*, TAG_EV_DATA_OUT*) override { return 0; } // no stream to read
+    int D_LoadOSC(BinaryFile*, std::uint64_t, std::uint32_t, int, int) override { return 0; } // no stream to read
+    void OnStartSdo() override {} // no waveform file to start
+    std::uint32_t D_GetSDONum() const override { return 0; } // no waveform recorded
+    void D_SetSDONum(std::uint32_t) override {} // no waveform to count
+    int D_IsSDONext() const override { return 0; } // no waveform after this one
+    void D_SetSDONext(int) override {} // no waveform to step to
+    int D_IsSDOPrev() const override { return 0; } // no waveform before this one
+    void D_SetSDOPrev(int) override {} // no waveform to step to
+    void D_SetSDOSaved() override {} // no waveform left unsaved
+    void D_SetDataSaved() override {} // no data left unsaved
+    std::uint32_t D_GetNumSDO() const override { return 0; } // no waveform recorded
+    std::int32_t D_GetSDOGroup() const override { return 0; } // no waveform group
 
     // No hits arrive: there is nothing to test against alarms and no command to process.
     int H_UpdateAlarmStorage(std::uint32_t, const TAG_ALARM*) override { return 0; }
