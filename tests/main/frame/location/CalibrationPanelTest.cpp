@@ -77,6 +77,8 @@ std::function<void(TAG_CLB_SETTINGS&)> NoiseTestByItsLevelDelta(std::uint32_t se
     };
 }
 
+void ThreePulsesEachAllPassing(TAG_CLB_SETTINGS& s);
+
 class CalibrationPanelTest : public LiveFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(channels, 5252)); }
@@ -161,6 +163,23 @@ protected:
         loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
         ASSERT_NO_FATAL_FAILURE(Show(nullptr, {lfg}));
         ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
+    }
+
+    // The plate writing to `deck` and a calibration of the module's second channel whose packs
+    // go to `calibrated`, measured until `pulseLimit` hits: the emulator's hits on every channel
+    // at `hitsPerSecond` (seeded by `seed`) and averaged every half second.
+    void MeasureBesideDeck(const fs::path& deck, const fs::path& calibrated, std::uint32_t pulseLimit,
+                           int hitsPerSecond, std::uint32_t seed)
+    {
+        schemeProfile.clear();
+        ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
+        ASSERT_NO_FATAL_FAILURE(Prepare(pulseLimit));
+        ASSERT_NO_FATAL_FAILURE(
+            OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
+        ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, hitsPerSecond, seed);
+        hits.averagePeriodMs = 500;
+        emulator->startHits(hits);
     }
 
     // Location > Open calibration of the scheme, confirmed in its options, whose Filter button
@@ -1103,18 +1122,10 @@ std::uint64_t HitsBetween(const fs::path& path, std::uint32_t from, std::uint32_
 // runs, and both files close with the four marker texts once.
 TEST_F(CalibrationPanelTest, ACalibrationEndingWhileTheModulesMeasureOnLeavesTheGroupsFileGoingToTheStop)
 {
-    schemeProfile.clear();
     const fs::path deck = dir / "deck.qrd";
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
-    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    ASSERT_NO_FATAL_FAILURE(MeasureBesideDeck(deck, calibrated, 100000, 100, 29));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
-
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 29);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     CalibrPanelCommands& panel = host->Calibration()->Panel();
     // The first calibration, stopped once it counted a pack.
     Click(*frame, main_cmd::CalibrCalibration);
@@ -1239,17 +1250,10 @@ TEST_F(CalibrationPanelTest, APreliminaryCalibrationGoingOnIntoTheCalibrationWri
 // byte for byte, the two marker texts included.
 TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHoweverItIsLocated)
 {
-    schemeProfile.clear();
     const fs::path deck = dir / "deck.qrd";
     const fs::path calibrated = dir / "calibrated.qrd";
-    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
-    ASSERT_NO_FATAL_FAILURE(Prepare(8000));
+    ASSERT_NO_FATAL_FAILURE(MeasureBesideDeck(deck, calibrated, 8000, 200, 7));
     CKernel& kernel = program->Kernel();
-    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
-    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 7);
-    hits.averagePeriodMs = 500;
-    emulator->startHits(hits);
     // The calibration started and stopped from the panel once it counted a pack: "Calibration
     // started", then "Calibration interrupted", each a marker with its text in the recording.
     Click(*frame, main_cmd::CalibrCalibration);
