@@ -190,7 +190,7 @@ void CHardStartup::ResetForNewMeasurement()
     m_model.SetSdoState(0);
     m_model.SetRunning(false, false);
     m_device.Pelkor_Reset();
-    for (const auto& channel : m_model.Topology()->channels)
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         channel->UpdateScale();
 }
 
@@ -237,7 +237,7 @@ void CHardStartup::StopSystem()
     if (!m_model.IsRunning())
         return;
     m_model.SetStopTime(static_cast<std::int64_t>(std::time(nullptr)));
-    for (const auto& channel : m_model.Topology()->channels) {
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels) {
         m_device.Pelkor_Stop(channel->DeviceId());
         channel->StopParam();
     }
@@ -260,7 +260,7 @@ void CHardStartup::PauseSystem()
 {
     if (!m_model.IsRunning() || m_model.IsPaused())
         return;
-    for (const auto& channel : m_model.Topology()->channels)
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         if (channel->Cur().enabled)
             m_device.Pelkor_Stop(channel->DeviceId());
     reportId(ids::ACQ_PAUSED);
@@ -271,7 +271,7 @@ void CHardStartup::ContinueSystem()
 {
     if (!m_model.IsRunning() || !m_model.IsPaused())
         return;
-    for (const auto& channel : m_model.Topology()->channels)
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         if (channel->Cur().enabled)
             m_device.Pelkor_Start(channel->DeviceId());
     reportId(ids::ACQ_CONTINUED);
@@ -281,14 +281,14 @@ void CHardStartup::ContinueSystem()
 void CHardStartup::StartOscillograms()
 {
     m_model.SetSdoState(1);
-    for (const auto& channel : m_model.Topology()->channels)
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         channel->StartOsc();
     reportId(ids::OSC_STARTED);
 }
 
 void CHardStartup::StopOscillograms()
 {
-    for (const auto& channel : m_model.Topology()->channels)
+    for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
         channel->StopOsc();
     m_model.SetSdoState(0);
     reportId(ids::OSC_STOPPED);
@@ -300,7 +300,7 @@ void CHardStartup::SetUpAllGain()
     if (recording)
         StopOscillograms();
     if (m_model.IsRunning())
-        for (const auto& channel : m_model.Topology()->channels)
+        for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
             channel->SendGain();
     m_model.RefreshThresholdArrays();
     m_model.RefreshScales();

@@ -138,7 +138,7 @@ void CHardStartup::onLoadingMessage(std::uint32_t code, std::size_t p, std::uint
         m_progressOpen = false;
         m_host.CloseProgress();
         if (anySwitch) {
-            for (const auto& channel : m_model.Topology()->channels)
+            for (const auto topology = m_model.Topology(); const auto& channel : topology->channels)
                 channel->ApplyFilterBank();
             const std::vector<Board> boards = Boards();
             for (std::size_t i = 0; i < boards.size(); ++i) {

@@ -305,7 +305,7 @@ int COrvaneHard::OpenConfig()
         fixGeneralTimeouts();
         m_log.OpenReport(kStrLoadingSettings);
         m_blocks.ReadAdditional(m_additional, false);
-        for (const auto& module : Topology()->channels)
+        for (const auto topology = Topology(); const auto& module : topology->channels)
             m_device.Pelkor_SetFilterBank(module->DeviceId(),
                                           static_cast<std::int32_t>(GetDefaultFilterBank(module->Cur().boardKind)));
     }
@@ -511,7 +511,7 @@ std::shared_ptr<CHardModule> COrvaneHard::GetModule(std::uint32_t index) const
 
 std::shared_ptr<CHardModule> COrvaneHard::FindModule(std::uint32_t deviceId) const
 {
-    for (const auto& module : Topology()->channels)
+    for (const auto topology = Topology(); const auto& module : topology->channels)
         if (module->DeviceId() == deviceId)
             return module;
     return nullptr;
@@ -687,7 +687,7 @@ std::uint16_t COrvaneHard::GetSystemType() const
 
 int COrvaneHard::IsRadioModuleSystem() const
 {
-    for (const auto& module : Topology()->channels)
+    for (const auto topology = Topology(); const auto& module : topology->channels)
         if (module->Cur().radioNumber != 0)
             return 1;
     return 0;

@@ -37,7 +37,9 @@ class IHardwareHost;
 //
 // Threads: the channel list and board tables are published as immutable snapshots
 // (HardTopology); changes are serialised by one writer lock. The data thread reads through
-// Topology() and never sees a half-built table.
+// Topology() and never sees a half-built table. A reader keeps the snapshot it took for as
+// long as it walks it (`for (const auto topology = Topology(); ... : topology->channels)`):
+// a loop over `Topology()->channels` walks a table another thread's publication may free.
 class COrvaneHard {
 public:
     static constexpr std::uint32_t kDriverVersion = 0x01006202;

@@ -117,7 +117,7 @@ void ChannelSettings::SetOscInput(std::uint32_t index, std::uint32_t input, cons
 int ChannelSettings::H_GetNumOSC(std::int32_t group) const
 {
     int count = 0;
-    for (const auto& m : hard_.Topology()->channels)
+    for (const auto topology = hard_.Topology(); const auto& m : topology->channels)
         count += m->CountOsc(group);
     return count;
 }
@@ -125,7 +125,7 @@ int ChannelSettings::H_GetNumOSC(std::int32_t group) const
 std::vector<TAG_SDO_WAVE> ChannelSettings::H_GetOSCInfo(std::int32_t group) const
 {
     std::vector<TAG_SDO_WAVE> out;
-    for (const auto& m : hard_.Topology()->channels)
+    for (const auto topology = hard_.Topology(); const auto& m : topology->channels)
         m->CopyOscInfo(group, out);
     return out;
 }
@@ -169,7 +169,7 @@ std::u16string ChannelSettings::H_GetParName(std::uint32_t input) const
 std::uint32_t ChannelSettings::H_GetSdoMaxADCBit() const
 {
     std::uint32_t largest = 0;
-    for (const auto& m : hard_.Topology()->channels)
+    for (const auto topology = hard_.Topology(); const auto& m : topology->channels)
         largest = std::max(largest, m->GetLimits().adcRange);
     return largest == 0 ? 8192 : largest / 2;
 }

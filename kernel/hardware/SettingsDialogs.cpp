@@ -169,7 +169,7 @@ void SettingsDialogs::restoreDescription(const KeptDescription& kept)
     if (!kept.service.empty())
         hard_.m_host.SetServiceSettings(kept.service.data(), kept.service.size());
     // The new channels' defaults may have set the boards' filter banks; the old ones hold again.
-    for (const auto& module : hard_.Topology()->channels)
+    for (const auto topology = hard_.Topology(); const auto& module : topology->channels)
         module->ApplyFilterBank();
     hard_.updateMaxChan(1);
     hard_.RefreshScales();
@@ -364,7 +364,7 @@ bool SettingsDialogs::OnProfilesettings(int mode)
     sheet.mode = mode;
     sheet.chosen = static_cast<std::uint32_t>(std::max(0, hard_.H_GetProfileNames(sheet.names)));
     const std::size_t profiles = sheet.names.size();
-    for (const auto& module : hard_.Topology()->channels) {
+    for (const auto topology = hard_.Topology(); const auto& module : topology->channels) {
         // Every channel holds one record per profile; a short one is padded with its current.
         for (std::size_t p = 0; p < profiles; ++p) {
             const TAG_CHANNEL_CFG* r = module->Record(static_cast<std::uint32_t>(p));

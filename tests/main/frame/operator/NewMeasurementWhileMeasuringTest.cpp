@@ -376,7 +376,7 @@ TEST_F(RestartUnderTheQuestionTest, YesBeforeTheRestartedMeasurementStartsLeaves
     // restarted measurement, as an operator reading it would.
     DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
         ++detailsShown;
-        QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, kTimeoutMs);
+        static_cast<void>(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u; }, kTimeoutMs));
         return DialogRunner::pressOk(d);
     });
     Trigger(main_cmd::NewMeasurement);
