@@ -3,6 +3,7 @@
 #include "kernel/config/CConfigMan.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernelApp.h"
+#include "kernel/core/ErrorBoxQueue.h"
 #include "kernel/managers/IDataManager.h"
 #include "kernel/core/IFileChooser.h"
 #include "kernel/managers/IHardwareManager.h"
@@ -29,6 +30,7 @@
 
 CKernel::CKernel(KernelServices services)
     : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services)),
+      errorBoxes_(std::make_shared<ErrorBoxQueue>()),
       unattached_(std::make_unique<UnattachedDeviceApi>()),
       serviceFallback_(std::make_unique<ServiceSettingsTable>())
 {
@@ -454,7 +456,8 @@ void CKernel::ShowError(const std::string& textUtf8)
 {
     plat::Messenger* messenger = services_.messenger;
     if (messenger != nullptr && !messenger->isUiThread()) {
-        messenger->postCall([msg = m_MsgMan, textUtf8] { msg.ErrMsg(textUtf8); });
+        if (errorBoxes_->Add(m_MsgMan, textUtf8))
+            messenger->postCall([boxes = errorBoxes_] { boxes->ShowWaiting(); });
         return;
     }
     m_MsgMan.ErrMsg(textUtf8);

@@ -18,6 +18,7 @@
 
 class BinaryFile;
 class CConfigMan;
+class ErrorBoxQueue;
 class COrvaneHard;
 class IConsole;
 class IDataManager;
@@ -544,6 +545,8 @@ private:
     std::uint32_t RadioModuleVersion() const;
 
     KernelServices services_;
+    // Shared with the calls posted to the user-interface thread, which may run after the kernel.
+    std::shared_ptr<ErrorBoxQueue> errorBoxes_;
     std::unique_ptr<UnattachedDeviceApi> unattached_;
     std::unique_ptr<IRadioPanel> radioPanel_;
     std::uint32_t radioVersion_ = 0; // firmware of the module the panel was made for
