@@ -176,7 +176,7 @@ TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRe
         frame->grab().save(RenderPath(QString("full-disk-%1.png").arg(c.name)));
     }
     for (const std::string& fault : read.faults)
-        EXPECT_EQ(fault.find("cut short"), std::string::npos) << fault;
+        EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
     EXPECT_GT(read.waveforms, 0u);
     EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms) << "the waveform file's head counts what it holds";
 
