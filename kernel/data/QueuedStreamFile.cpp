@@ -173,10 +173,10 @@ void QueuedStreamFile::run()
         flushAsked_ = false;
         busy_ = true;
         IStreamFile* file = file_;
-        held.unlock();
-        taken_.notify_all();
         // Once the file failed, what was queued behind the failure goes no further.
         const bool sealed = sealed_ != 0;
+        held.unlock();
+        taken_.notify_all();
         int osError = 0;
         const bool written =
             writing_.empty() || (!sealed && file->Write(writing_.data(), writing_.size(), &osError));
