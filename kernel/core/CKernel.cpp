@@ -454,13 +454,15 @@ void CKernel::Console(const std::string& textUtf8, bool keep)
 
 void CKernel::ShowError(const std::string& textUtf8)
 {
-    plat::Messenger* messenger = services_.messenger;
-    if (messenger != nullptr && !messenger->isUiThread()) {
-        if (errorBoxes_->Add(m_MsgMan, textUtf8))
-            messenger->postCall([boxes = errorBoxes_] { boxes->ShowWaiting(); });
+    // A box of the same text open or waiting already tells it; one open otherwise keeps this
+    // one waiting until it is closed.
+    if (!errorBoxes_->Add(m_MsgMan, textUtf8))
         return;
-    }
-    m_MsgMan.ErrMsg(textUtf8);
+    plat::Messenger* messenger = services_.messenger;
+    if (messenger != nullptr && !messenger->isUiThread())
+        messenger->postCall([boxes = errorBoxes_] { boxes->ShowWaiting(); });
+    else
+        errorBoxes_->ShowWaiting();
 }
 
 int CKernel::MemFailed(const std::string& label, std::size_t bytes)

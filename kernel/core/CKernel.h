@@ -532,8 +532,8 @@ private:
     void ResetStartFlags();
     void FreeStorages();
     void Console(const std::string& textUtf8, bool keep = false);
-    // An error box; from a worker thread it is handed to the user-interface thread and the
-    // worker goes on.
+    // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
+    // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
     void Send(std::uint32_t code, std::intptr_t lParam);
     void Post(std::uint32_t code, std::intptr_t lParam);

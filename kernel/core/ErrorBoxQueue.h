@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
-// The error boxes that the kernel's worker threads ask for, shown on the user-interface thread
-// one at a time: a box asked for while another is open waits until that one is closed, and a
-// text that is open or waiting already is not asked again. A disk that fails while records
-// keep coming then shows one box, never a pile of them stacked over Stop.
+// The kernel's error boxes, shown on the user-interface thread one at a time: a box asked for
+// (by a worker thread, or by the user-interface thread from inside another box's loop) while
+// another is open waits until that one is closed, and a text that is open or waiting already
+// is not asked again. A disk that fails while records keep coming then shows one box, never
+// a pile of them stacked over Stop.
 class ErrorBoxQueue {
 public:
     // Any thread: the box is to be shown with `messages`. True when the caller must have

@@ -493,6 +493,8 @@ TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenTextIsNotAskedAg
         std::thread osc([&] { fail(*shown, "OnSdoMsg:Write"); });
         data.join();
         osc.join();
+        // And the program's own thread meets a failure while the box's loop runs.
+        fail(*shown, "Header");
     });
     KernelServices services = Services(true, false, true);
     services.prompt = &open;
@@ -500,18 +502,19 @@ TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenTextIsNotAskedAg
     shown = &kernel;
     std::thread first([&] { fail(kernel, "Event data"); });
     first.join();
-    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 2; }, 10000));
-    // Once the first is closed, the other waiting text; nothing else comes after.
-    EXPECT_FALSE(messenger->waitPumping([&] { return open.texts.size() > 2; }, 300));
-    ASSERT_EQ(open.texts.size(), 2u);
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 3; }, 10000));
+    // Once the first is closed, the others waiting, in turn; nothing else comes after.
+    EXPECT_FALSE(messenger->waitPumping([&] { return open.texts.size() > 3; }, 300));
+    ASSERT_EQ(open.texts.size(), 3u);
     EXPECT_EQ(open.texts[0].rfind("Error accessing file Event data", 0), 0u);
     EXPECT_EQ(open.texts[1].rfind("Error accessing file OnSdoMsg:Write", 0), 0u);
+    EXPECT_EQ(open.texts[2].rfind("Error accessing file Header", 0), 0u);
     EXPECT_EQ(open.deepest, 1);
 
     // A later failure, once no box is open, is shown again.
     std::thread later([&] { fail(kernel, "Event data"); });
     later.join();
-    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 3; }, 10000));
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 4; }, 10000));
 }
 
 TEST_F(KernelTest, YesNoByStringId)
