@@ -18,6 +18,7 @@
 
 class BinaryFile;
 class CConfigMan;
+class ErrorBoxQueue;
 class COrvaneHard;
 class IConsole;
 class IDataManager;
@@ -531,8 +532,8 @@ private:
     void ResetStartFlags();
     void FreeStorages();
     void Console(const std::string& textUtf8, bool keep = false);
-    // An error box; from a worker thread it is handed to the user-interface thread and the
-    // worker goes on.
+    // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
+    // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
     void Send(std::uint32_t code, std::intptr_t lParam);
     void Post(std::uint32_t code, std::intptr_t lParam);
@@ -544,6 +545,8 @@ private:
     std::uint32_t RadioModuleVersion() const;
 
     KernelServices services_;
+    // Shared with the calls posted to the user-interface thread, which may run after the kernel.
+    std::shared_ptr<ErrorBoxQueue> errorBoxes_;
     std::unique_ptr<UnattachedDeviceApi> unattached_;
     std::unique_ptr<IRadioPanel> radioPanel_;
     std::uint32_t radioVersion_ = 0; // firmware of the module the panel was made for

@@ -68,6 +68,7 @@
 #include <QMdiArea>
 #include <QScreen>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -222,16 +223,28 @@ void MainFrameHost::WireMeasurement()
         m_measurement->ClearWindowMarkers();
         ForgetShownData();
     });
-    m_measurement->stopped = [this, &viewBar] {
+    // Hits lost on their way in, and hits taken that the data file could not take, each in
+    // its own pane.
+    const auto showHitCounts = [this] {
+        const IDataManager* data = m_app.Kernel().GetDataManPtr();
+        if (data == nullptr)
+            return;
+        const std::uint64_t lost = data->HitsLost();
+        const std::uint64_t notWritten = std::min(data->HitsNotWritten(), lost);
+        m_commands->Bars().StatusBar().ShowHitsLost(lost - notWritten);
+        m_commands->Bars().StatusBar().ShowHitsNotWritten(notWritten);
+    };
+    m_measurement->stopped = [this, &viewBar, showHitCounts] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
             viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));
+        // The counts as the measurement ended, the last hits not written among them.
+        showHitCounts();
     };
-    m_notify->newData = [this, &viewBar] {
+    m_notify->newData = [this, &viewBar, showHitCounts] {
         if (m_app.Kernel().GetSystemState() != 1)
             return;
         viewBar.Panel().ShowServiceValues();
-        if (const IDataManager* data = m_app.Kernel().GetDataManPtr())
-            m_commands->Bars().StatusBar().ShowHitsLost(data->HitsLost());
+        showHitCounts();
     };
     m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
     m_dataFiles->RegisterCommands(m_commands->Handlers());
