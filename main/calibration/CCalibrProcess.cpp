@@ -71,7 +71,13 @@ CCalibrProcess::CCalibrProcess(const Services& s)
     run_.active = 0;
 }
 
-CCalibrProcess::~CCalibrProcess() { RestoreChannelSettings(); }
+CCalibrProcess::~CCalibrProcess()
+{
+    // A run closed while its emitter fires leaves no calibrator on.
+    if (run_.active != 0)
+        StopCalibrators();
+    RestoreChannelSettings();
+}
 
 std::string CCalibrProcess::Text(std::uint32_t id) const { return strings_.get(id); }
 
@@ -363,9 +369,12 @@ bool CCalibrProcess::CanDrive() const
     return (type == 0 || type == 1) && control_.SystemState() != 0;
 }
 
+// Also once the measurement has stopped: a calibrator the run switched on would fire on, and
+// the next start would switch it on again.
 void CCalibrProcess::StopCalibrators()
 {
-    if (!CanDrive())
+    const std::uint16_t type = control_.SystemType();
+    if (type != 0 && type != 1)
         return;
     for (std::uint32_t c = 0; c < channels_; ++c)
         control_.StopCalibr(c);
@@ -702,6 +711,22 @@ int CCalibrProcess::SetRunMode(int phase, int mode, int view, int flag)
     if (phase == 0)
         ShowCaption({});
     return 1;
+}
+
+// At the operator's stop this comes before the modules stop, so that they hear the stop of the
+// calibrator that fires, on the profile it was switched on in. Under a judgement's box the run
+// ends as the step ends it there.
+void CCalibrProcess::EndWithMeasurement()
+{
+    if (run_.asking) {
+        if (!run_.endedWhileAsking) {
+            run_.endedWhileAsking = true;
+            Finish(true, false);
+        }
+        return;
+    }
+    if (run_.active != 0)
+        Finish(false, false);
 }
 
 // --- the one-second step -------------------------------------------------------------------

@@ -66,6 +66,7 @@ public:
     void StartNoiseTest() override;
     void StartPrelimCalibr() override;
     int SetRunMode(int phase, int mode, int view, int flag) override;
+    void EndWithMeasurement() override;
     // Unlocated calibration hits are not written to a location output file.
     // The packs (and, when kept, the hits no pack took) go to the group's output file.
     int WriteFile() const override { return Settings().WriteFile; }
