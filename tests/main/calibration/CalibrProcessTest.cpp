@@ -540,6 +540,31 @@ TEST_F(CalibrProcessTest, TheTickAfterTheKernelsStopSwitchesTheEmittersCalibrato
     EXPECT_EQ(process->Run().active, 0);
 }
 
+// Emitting every third second, the calibrator is off between emissions: a pause then leaves
+// it off, and the continue does not switch it on out of turn.
+TEST_F(CalibrProcessTest, APauseBetweenTwoEmissionsOfACycleLeavesTheCalibratorOff)
+{
+    settings.emitCycle = 3;
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    int ticks = 0;
+    while ((control.calibrators.count(0) == 0 || process->CycleTick() != 1) && ticks++ < 10)
+        Tick();
+    ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    Tick(); // the cycle's second tick stops the calibrator
+    ASSERT_TRUE(control.calibrators.empty());
+    process->SetRunMode(3, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "paused between emissions";
+    process->SetRunMode(1, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "the cycle's own turn switches it on";
+    while (control.calibrators.empty() && ticks++ < 20)
+        Tick();
+    EXPECT_EQ(control.calibrators, std::set<std::uint32_t>{0}) << "on again at its turn";
+}
+
 TEST_F(CalibrProcessTest, ARecordedFileOnViewHoldsTheRun)
 {
     Build();

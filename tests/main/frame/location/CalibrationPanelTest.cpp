@@ -1314,6 +1314,107 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
 
+// Each emitter's packs as the results count them: its own entry of the counts matrix.
+std::vector<std::uint32_t> PacksPerEmitter(const CCalibrResults& results)
+{
+    std::vector<std::uint32_t> packs;
+    for (std::uint32_t e = 0; e < results.MemberCount(); ++e)
+        packs.push_back(results.Count(1, e, e));
+    return packs;
+}
+
+// The whole counts matrix: every receiver's hits of every emitter's packs.
+std::vector<std::uint32_t> HeardPerPair(const CCalibrResults& results)
+{
+    std::vector<std::uint32_t> heard;
+    for (std::uint32_t e = 0; e < results.MemberCount(); ++e)
+        for (std::uint32_t r = 0; r < results.MemberCount(); ++r)
+            heard.push_back(results.Count(1, e, r));
+    return heard;
+}
+
+// A calibration of seven pulses an emitter, paused from the panel while the second emitter
+// fires and continued some seconds later, then paused twice while the last one fires: a pause
+// costs no emitter a pack, the calibration ends with seven of each, and File > Open of the
+// recording counts the same packs and writes the same file.
+TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnReview)
+{
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.emitCount = 7;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 59);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    const CCalibrResults& results = window->Results();
+
+    // The operator pauses once the emitter has fired a few pulses, just after a second's tick of
+    // the frame (the calibrator fires its next pulse before the next tick), and waits before
+    // going on.
+    const auto pauseWhileFiring = [&](std::uint32_t emitter, std::uint32_t packs) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Run()->EmitterChannel() == std::int32_t(emitter) && results.Count(1, emitter, emitter) >= packs;
+            },
+            90000))
+            << Run()->Caption();
+        auto tick = std::make_shared<QMetaObject::Connection>();
+        *tick = QObject::connect(
+            frame, &CMainFrame::secondTick, frame,
+            [&, tick] {
+                QObject::disconnect(*tick);
+                Click(*frame, main_cmd::CalibrPause);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kPaused; }, kTimeoutMs));
+        QTest::qWait(5000);
+        Click(*frame, main_cmd::CalibrContinue);
+        ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    };
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(1, 3));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 2));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000))
+        << Run()->Caption() << "\n" << Questions();
+    // The modules measure on a little after the calibration's end, then fall silent.
+    const std::uint64_t atEnd = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::vector<std::uint32_t> livePacks = PacksPerEmitter(results);
+    const std::vector<std::uint32_t> liveHeard = HeardPerPair(results);
+    EXPECT_EQ(livePacks, std::vector<std::uint32_t>(kChannels, 7)) << "a pack lost to a pause";
+    const std::vector<char> liveFile = BytesOf(calibrated);
+    SaveRendering(*window, RenderPath("calibr_paused_live.png"));
+
+    // File > Open: the recording evaluated again.
+    fs::remove(calibrated);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PacksPerEmitter(window->Results()), livePacks);
+    EXPECT_EQ(HeardPerPair(window->Results()), liveHeard);
+    ASSERT_TRUE(fs::exists(calibrated));
+    EXPECT_EQ(HitRecords(calibrated), [&] {
+        const fs::path live = dir / "calibrated-live.qrd";
+        std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
+        return HitRecords(live);
+    }()) << "hits in the calibration's file, on review and live";
+    SaveRendering(*window, RenderPath("calibr_paused_review.png"));
+}
+
 // The emitter's own record of a calibrator's pulse, or the pulse's hit on another channel, as
 // the modules send them: shapes that none of their other hits has.
 bool IsCalibratorPulse(const TAG_EV_DATA_OUT& h)
