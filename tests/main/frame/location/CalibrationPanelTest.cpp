@@ -160,12 +160,13 @@ protected:
     }
 
     // The program shown with a location of one plate on the command line, "Deck" of
-    // LinearSchemeFiles, writing its located events to `deck`.
-    void ShowWithDeck(const fs::path& deck)
+    // LinearSchemeFiles, writing its located events to `deck`; the operator answers at `boxes`
+    // (the rig's prompt when none).
+    void ShowWithDeck(const fs::path& deck, plat::IUserPrompt* boxes = nullptr)
     {
         const fs::path lfg = dir / "deck.lfg";
         loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
-        ASSERT_NO_FATAL_FAILURE(Show(nullptr, {lfg}));
+        ASSERT_NO_FATAL_FAILURE(Show(boxes, {lfg}));
         ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
     }
 
@@ -1312,6 +1313,70 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
+}
+
+// A plate group and a calibration write their files while a measurement runs to its time limit,
+// the calibration still firing then. The result files are completed once, at the stop: while
+// the box that says the time is over is still open, each already holds what it holds for good,
+// its final heads and its marker texts, and the calibration panel offers no Stop and no Pause.
+TEST_F(CalibrationPanelTest, ATimeLimitCompletesTheResultFilesOnceBeforeItsBoxIsAnswered)
+{
+    HeldPrompt operatorBoxes(prompt);
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck, &operatorBoxes));
+    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(
+        WriteScheme({0, 1, 0, 0}, false, [](TAG_CLB_SETTINGS& s) { s.emitCount = 30; }), calibrated));
+    CKernel& kernel = program->Kernel();
+    // The details dialog counts the limit in minutes: the kernel is given seconds directly.
+    kernel.D_SetIsType(1, 0, 0, 0, 0);
+    kernel.D_SetRealLimitTime(0, 10, 1000000);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 53);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    Click(*frame, main_cmd::CalibrStart);
+
+    std::vector<char> atBox[2];
+    bool stopOffered = true, pauseOffered = true;
+    QElapsedTimer open;
+    HeldPrompt::Hold timeIsOver;
+    timeIsOver.prefix = "Measurement time is over.";
+    timeIsOver.released = [&] {
+        if (!open.isValid())
+            open.start();
+        // Both files with their final heads, or the operator gives up after a few of the
+        // frame's second ticks.
+        const bool final =
+            loc_test::MeasHeaderOf(deck).stopTime != 0 && loc_test::MeasHeaderOf(calibrated).stopTime != 0;
+        if (!final && open.elapsed() < 5000)
+            return false;
+        atBox[0] = BytesOf(deck);
+        atBox[1] = BytesOf(calibrated);
+        stopOffered = ButtonEnabled(*frame, main_cmd::CalibrStop);
+        pauseOffered = ButtonEnabled(*frame, main_cmd::CalibrPause);
+        return true;
+    };
+    timeIsOver.answer = plat::IDOK;
+    operatorBoxes.Add(timeIsOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isValid() && operatorBoxes.Open() == 0; }, 60000)) << Questions();
+    emulator->stopHits();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd").stopTime != 0; }, kTimeoutMs));
+    SaveRendering(*frame, RenderPath("calibr_time_limit_stopped.png"));
+
+    EXPECT_FALSE(stopOffered) << "the panel offers Stop under the box";
+    EXPECT_FALSE(pauseOffered) << "the panel offers Pause under the box";
+    EXPECT_TRUE(SameBytes(deck, atBox[0])) << "the plate's file changed after the box";
+    EXPECT_TRUE(SameBytes(calibrated, atBox[1])) << "the calibration's file changed after the box";
+    const std::vector<std::pair<std::uint32_t, std::string>> texts = loc_test::MarkerTextRecords(deck);
+    ASSERT_FALSE(texts.empty()) << "the plate's file closes with the recording's marker texts";
+    EXPECT_EQ(texts.front().second, "Calibration started");
+    EXPECT_EQ(loc_test::MarkerTextRecords(calibrated), texts);
+    EXPECT_GT(loc_test::LocatedHits(deck), 0u);
+    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd").stopTime);
 }
 
 // Each emitter's packs as the results count them: its own entry of the counts matrix.
