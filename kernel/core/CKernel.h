@@ -245,6 +245,8 @@ public:
     void H_SetOSCRecFlag(int on);
     int H_IsChannelCalibrated(std::uint32_t index) const;
     int H_SwitchCalibr(int index);
+    // The channel's calibrator off, whether or not acquisition runs; 1 when it was on.
+    int H_SwitchCalibrOff(std::uint32_t index);
     void H_ShowChannel(std::uint32_t index);
     int H_IsShowedChannel(int index) const;
     int H_IsBoardEqual(std::uint32_t a, std::uint32_t b) const;

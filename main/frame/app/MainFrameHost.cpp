@@ -500,7 +500,12 @@ void MainFrameHost::WireCalibrPanel()
     m_options->calibrating = calibrating;
     bars.ViewBar().Panel().isCalibrRunning = calibrating;
     m_measurement->Control().onStarted = [&panel] { panel.OnMeasurementStart(); };
-    m_measurement->Control().onStopping = [&panel] { panel.OnMeasurementStop(); };
+    // The measurement's stop ends the calibration's stage before the modules stop: they still
+    // hear the stop of the calibrator that fires, on the profile it was switched on in.
+    m_measurement->Control().onStopping = [this, &panel] {
+        m_calibration->Facet().EndWithMeasurement();
+        panel.OnMeasurementStop();
+    };
     // A recorded file read with a calibration scheme open is evaluated by the calibration.
     m_dataFiles->feedsLocationWindows = [this, &panel, others = std::move(m_dataFiles->feedsLocationWindows)] {
         if (m_calibration->Facet().Present())
