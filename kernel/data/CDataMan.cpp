@@ -304,6 +304,7 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
     }
     if (!decoder_)
         return;
+    takeStartWhenRunning();
     switch (code) {
     case TAG_HW_HIT:
         hitsReceived_.fetch_add(1, std::memory_order_relaxed);
@@ -497,6 +498,14 @@ void CDataMan::OnStart()
     paused_ = false;
     dataSaved_ = true;
     lastCycleEnded_ = false;
+    takeStartWhenRunning();
+}
+
+void CDataMan::takeStartWhenRunning()
+{
+    // The hardware counts as running, with its start time set, from just before it tells the
+    // modules to start, and they send from then on: the first of their records may be decoded
+    // before the start reaches OnStart. Converted with no start time, they were stamped in 1970.
     if (firstStart_ && kernel_->GetSystemState() == SYSTEM_RUNNING) {
         firstStart_ = false;
         settings_.StartAt(hardware_->GetStartTime());

@@ -310,6 +310,7 @@ public:
     // and to the waveform file. A record that does not fit is dropped with a log line.
     void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
     {
+        takeStartWhenRunning();
         osc_.OnOscData(source, length, payload);
     }
     // Writes the pending waveform when everything allows it (lock held).
@@ -428,6 +429,10 @@ private:
     void reportFlushFailure(const CDataStream::FlushFailure& failure);
     int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);
+    // The data manager's part of the start, as soon as the modules count as running: records
+    // the data thread decodes before the start's own call has reached it are converted with
+    // the measurement's start time too (lock held).
+    void takeStartWhenRunning();
 
     // The data thread hands the data manager what it takes from the driver.
     friend class CDataThread;
