@@ -165,8 +165,13 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
                          static_cast<std::uint32_t>(wave.time.usec)};
         if (std::binary_search(markedHits_.begin(), markedHits_.end(), key))
             ++waveformsWithMarkedHit;
+        waveKeys_.push_back(key);
         at += sizeof wave + bytes;
     }
+    std::sort(waveKeys_.begin(), waveKeys_.end());
+    for (const HitKey& hit : markedHits_)
+        if (!std::binary_search(waveKeys_.begin(), waveKeys_.end(), hit))
+            ++markedHitsWithoutWaveform;
     oscRead_ = true;
 }
 

@@ -35,6 +35,9 @@ public:
     std::vector<std::uint64_t> waveformsPerChannel;
     // Waveforms whose hit (same channel and time) is in the data file and marked.
     std::uint64_t waveformsWithMarkedHit = 0;
+    // Marked hits of the data file whose waveform the waveform file does not hold (a
+    // recording that ended, or a waveform that went elsewhere).
+    std::uint64_t markedHitsWithoutWaveform = 0;
     // Waveforms whose descriptor's duration is not the time their samples take at its rate.
     std::uint64_t waveformsWithWrongDuration = 0;
     // Waveforms whose time lies before the waveform file's start time or after its stop time.
@@ -55,6 +58,7 @@ private:
         bool operator<(const HitKey& o) const;
     };
     std::vector<HitKey> markedHits_;
+    std::vector<HitKey> waveKeys_;
     bool dataRead_ = false;
     bool oscRead_ = false;
 };
