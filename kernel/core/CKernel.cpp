@@ -168,6 +168,8 @@ int CKernel::QueryExit()
 
 int CKernel::NewMeas(int restart, int osc)
 {
+    if (dataMan_)
+        dataMan_->OnNewMeas(restart != 0);
     m_bDataLoaded = 0;
     m_bOscLoaded = 0;
     m_bOscRecording = 0;
@@ -255,11 +257,20 @@ void CKernel::N_StartSystem(int flag, int value)
 
 void CKernel::N_RepeatSystem(int reason)
 {
-    if (dataMan_)
-        dataMan_->EndCycle();
-    if (hardware_)
-        hardware_->StopSystem();
-    Send(KN_REPEATSYSTEM, reason);
+    const auto repeat = [this, reason] {
+        if (dataMan_)
+            dataMan_->EndCycle();
+        if (hardware_)
+            hardware_->StopSystem();
+        Send(KN_REPEATSYSTEM, reason);
+    };
+    // A limit reached on the data thread: the stop waits for that thread to decode what the
+    // modules send until they have stopped (those records go into the next measurement's
+    // file), which it cannot do on the data thread itself. The user-interface thread runs it.
+    plat::Messenger* messenger = services_.messenger;
+    if (messenger != nullptr && notifyWnd_ != 0 && !messenger->isUiThread() && messenger->postCall(repeat))
+        return;
+    repeat();
 }
 
 void CKernel::N_ReadyNew(unsigned value) { Send(KN_READYNEW, static_cast<std::intptr_t>(value)); }

@@ -91,6 +91,9 @@ public:
     // --- system control ------------------------------------------------------------------
     // Hardware start, then the data manager's start.
     void H_StartSystem();
+    // A seam for tests: runs on the start's own thread after the modules were told to start
+    // and before the data manager's part of the start, while the modules' first hits come in.
+    std::function<void()> afterModulesStarted;
     // The data manager's end of cycle, then the hardware stop.
     void H_StopSystem();
     // Oscillogram recording stopped first when it runs, then hardware and data manager.

@@ -258,7 +258,11 @@ std::uint32_t CKernel::H_GetOscSize() const
 std::int64_t CKernel::H_GetStartTime() const
 {
     COrvaneHard* hard = GetHardPtr();
-    return hard ? static_cast<std::int64_t>(hard->GetStartTime().sec) : 0;
+    const std::int64_t started = hard ? static_cast<std::int64_t>(hard->GetStartTime().sec) : 0;
+    // A measurement restarted at a limit begins with what the modules sent after the limit,
+    // before they stopped for the restart.
+    const std::uint32_t carried = dataMan_ ? dataMan_->CarriedFrom() : 0;
+    return carried != 0 && carried < started ? carried : started;
 }
 
 std::int64_t CKernel::H_GetStopTime() const

@@ -16,6 +16,8 @@ void CKernel::H_StartSystem()
 {
     if (hardware_)
         hardware_->StartSystem();
+    if (afterModulesStarted)
+        afterModulesStarted();
     if (dataMan_)
         dataMan_->OnStart();
 }

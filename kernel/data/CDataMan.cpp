@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kLogSource = "DATAMAN:";
 constexpr std::uint32_t kDefaultMaxAmplitude = 8192;
+// The repeat reason of the waveform limit.
+constexpr int kRepeatAtWaveformLimit = 5;
 
 std::uint16_t readU16(const std::uint8_t* p)
 {
@@ -304,6 +306,7 @@ void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
     }
     if (!decoder_)
         return;
+    takeStartWhenRunning();
     switch (code) {
     case TAG_HW_HIT:
         hitsReceived_.fetch_add(1, std::memory_order_relaxed);
@@ -336,8 +339,8 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     }
     fileKeptAtStop_ = false;
     // Letting go of every file ends a measurement: what was held for a file that never came
-    // is lost, and counted.
-    if (file == nullptr)
+    // is lost, and counted. What a limit's restart holds is the next measurement's.
+    if (file == nullptr && !stream_.IsCut())
         stream_.HoldUntilFile(false);
     stream_.SetFile(file);
 }
@@ -364,9 +367,10 @@ int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
     const auto result = stream_.Append(kind, body, &failure);
     if (result == CDataStream::AppendResult::Refused)
         return 0;
+    noteWritten(body, kind);
     if (result == CDataStream::AppendResult::FlushFailed)
         reportFlushFailure(failure);
-    if (result == CDataStream::AppendResult::Flushed && !dontWriteData_ &&
+    if (result == CDataStream::AppendResult::Flushed && !dontWriteData_ && !stream_.IsCut() &&
         settings_.IsLimitOn(CMeasSettings::LIMIT_FILE_SIZE)) {
         std::uint64_t length = 0;
         if (stream_.FileLength(&length) &&
@@ -374,6 +378,33 @@ int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
             stopOrRepeat(3, 4);
     }
     return 1;
+}
+
+void CDataMan::noteWritten(const void* body, std::uint16_t kind)
+{
+    // Every record but a marker text begins with its time.
+    if (kind == KIND_MARKER_TEXT)
+        return;
+    const auto* bytes = static_cast<const std::uint8_t*>(body);
+    TAG_AETIME t{};
+    t.sec = readU32(bytes);
+    t.usec = static_cast<std::int32_t>(readU32(bytes + 4));
+    if (stream_.IsCut()) {
+        noteCarried(t.sec);
+        return;
+    }
+    if (kind != KIND_EV_DATA)
+        return;
+    const std::uint16_t channel = readU16(bytes + 8);
+    if (lastHitWritten_.size() <= channel)
+        lastHitWritten_.resize(std::size_t{channel} + 1);
+    lastHitWritten_[channel] = t;
+}
+
+void CDataMan::noteCarried(std::uint32_t seconds)
+{
+    if (carry_.firstSecond == 0 || seconds < carry_.firstSecond)
+        carry_.firstSecond = seconds;
 }
 
 int CDataMan::FlushData()
@@ -408,14 +439,51 @@ void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 
 void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
 {
+    // The restart under way ended the file already: what comes now is the next measurement's.
+    if (stream_.IsCut())
+        return;
     limitReached_ = true;
     const bool repeat = settings_.Repeat();
+    if (repeat)
+        cutForRestart(repeatReason);
     callKernel([&] {
         if (repeat)
             kernel_->N_RepeatSystem(repeatReason);
         else
             kernel_->N_StopSystem(stopReason);
     });
+}
+
+void CDataMan::cutForRestart(int repeatReason)
+{
+    // The modules go on sending until the restart has stopped them, and nothing they send may
+    // be lost: the file ends with the limit, and what follows is held for the next one, the
+    // waveforms of the hits in this file still going into this waveform file.
+    CDataStream::FlushFailure failure;
+    if (!stream_.CutForNextFile(&failure))
+        reportFlushFailure(failure);
+    carry_ = Carry{};
+    osc_.CutForRestart(repeatReason == kRepeatAtWaveformLimit ? nullptr : &lastHitWritten_);
+    // The intervals end with the measurement's: one the records after the limit closed would
+    // be shown again with the stop's.
+    lastCycleEnded_ = true;
+}
+
+void CDataMan::dropCarry()
+{
+    if (stream_.IsCut())
+        FlushData();
+    stream_.HoldUntilFile(false);
+    osc_.DropHeldWaves();
+    carry_ = Carry{};
+}
+
+void CDataMan::OnNewMeas(bool restart)
+{
+    std::lock_guard guard(lock_);
+    carryWanted_ = restart;
+    if (!restart)
+        dropCarry();
 }
 
 void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
@@ -516,6 +584,14 @@ void CDataMan::OnStart()
     paused_ = false;
     dataSaved_ = true;
     lastCycleEnded_ = false;
+    takeStartWhenRunning();
+}
+
+void CDataMan::takeStartWhenRunning()
+{
+    // The hardware counts as running, with its start time set, from just before it tells the
+    // modules to start, and they send from then on: the first of their records may be decoded
+    // before the start reaches OnStart. Converted with no start time, they were stamped in 1970.
     if (firstStart_ && kernel_->GetSystemState() == SYSTEM_RUNNING) {
         firstStart_ = false;
         settings_.StartAt(hardware_->GetStartTime());
@@ -661,6 +737,11 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
 {
+    if (stream_.IsCut()) {
+        ++carry_.hits;
+        carry_.counts += counts;
+        return;
+    }
     const std::uint32_t written = hitsWritten_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (settings_.IsLimitOn(CMeasSettings::LIMIT_HITS) && written >= settings_.HitLimit())
         stopOrRepeat(1, 2);
@@ -681,14 +762,24 @@ int CDataMan::QueryStart()
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
+    // The records and waveforms after the last measurement's limit are this one's when its
+    // restart is what prepares it (the records when it writes a data file: see below).
+    const bool restarted = stream_.IsCut() && carryWanted_;
+    if (!restarted)
+        dropCarry();
+    const bool carried = restarted && !dontWriteData_;
+    carryWanted_ = false;
     stream_.SetFile(nullptr);
     stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
         return 0;
     firstStart_ = true;
     firstAvgRecord_ = true;
-    hitsWritten_ = 0;
-    countsWritten_ = 0;
+    hitsWritten_ = carried ? carry_.hits : 0;
+    countsWritten_ = carried ? carry_.counts : 0;
+    carriedFrom_ = restarted ? carry_.firstSecond : 0;
+    carry_ = Carry{};
+    lastHitWritten_.clear();
     refusedBeforeStart_ = dataThread_->GatewayHitsRefused();
     stream_.ClearHitsDropped();
     cycles_ = 0;
@@ -700,6 +791,9 @@ int CDataMan::QueryStart()
         });
         return 0;
     }
+    // What was held for this measurement waits in the buffer's place for its file.
+    if (carried)
+        FlushData();
     stream_.Empty();
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });

@@ -206,8 +206,15 @@ public:
     void EndInterval(TAG_AETIME t);
     // The autosave check with the seconds of the record that ended the interval (lock held).
     void AutosaveCheck(std::uint32_t seconds);
-    // A hit was written (lock held): counts it and tests the hit and counts limits.
+    // A hit was written (lock held): counts it and tests the hit and counts limits. A hit after
+    // a limit that restarts the measurement is counted for the next measurement instead.
     void OnHitWritten(std::uint16_t counts);
+    // The main program prepares a new measurement: the restart at a limit (restart) takes over
+    // the records that came after the limit; any other drops them, counted lost.
+    void OnNewMeas(bool restart);
+    // The seconds of the first record that the measurement took over from the one its limit
+    // ended, or 0 when it took none: the measurement begins there (any thread).
+    std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
     // Marks the data unsaved after a decoder wrote a record.
     void MarkDataUnsaved() { dataSaved_ = false; }
 
@@ -315,6 +322,7 @@ public:
     // and to the waveform file. A record that does not fit is dropped with a log line.
     void OnOscData(std::uint32_t source, std::uint32_t length, const std::uint8_t* payload)
     {
+        takeStartWhenRunning();
         osc_.OnOscData(source, length, payload);
     }
     // Writes the pending waveform when everything allows it (lock held).
@@ -437,6 +445,20 @@ private:
     void reportFlushFailure(const CDataStream::FlushFailure& failure);
     int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);
+    // A limit restarts the measurement (lock held): the file under way ends with the records
+    // before it, every later record and waveform is held for the next measurement.
+    void cutForRestart(int repeatReason);
+    // The records and waveforms held for a restart are given up (lock held).
+    void dropCarry();
+    // A record went into the stream (lock held): a hit's time is its channel's last written,
+    // a record after a restart's cut may be the next measurement's first.
+    void noteWritten(const void* body, std::uint16_t kind);
+    // A record or waveform of this time is held for the next measurement (lock held).
+    void noteCarried(std::uint32_t seconds);
+    // The data manager's part of the start, as soon as the modules count as running: records
+    // the data thread decodes before the start's own call has reached it are converted with
+    // the measurement's start time too (lock held).
+    void takeStartWhenRunning();
 
     // The data thread hands the data manager what it takes from the driver.
     friend class CDataThread;
@@ -509,6 +531,20 @@ private:
     // Counted by the data thread, read by the windows at any time (the view bar, the heads).
     std::atomic<std::uint32_t> hitsWritten_{0};
     std::uint32_t countsWritten_ = 0;
+    // Each channel's last hit written to the file under way: at a restart's cut, a waveform
+    // stamped after it belongs to the next file.
+    std::vector<TAG_AETIME> lastHitWritten_;
+    // What came after a limit that restarts the measurement, held for the next one: its hits,
+    // their counts and the seconds of its first timed record (0: none yet).
+    struct Carry {
+        std::uint32_t hits = 0;
+        std::uint32_t counts = 0;
+        std::uint32_t firstSecond = 0;
+    };
+    Carry carry_;
+    // The main program's restart is preparing the next measurement: it takes the carry over.
+    bool carryWanted_ = false;
+    std::atomic<std::uint32_t> carriedFrom_{0};
     std::uint32_t cycles_ = 0;
 
     // Storages.

@@ -42,7 +42,7 @@ bool CDataStream::Flush(FlushFailure* failure)
     const std::size_t words = words_;
     words_ = 0;
     hitsBuffered_ = 0;
-    if (!file_ && holding_ && bytes != 0) {
+    if ((!file_ || cut_) && holding_ && bytes != 0) {
         if (held_.size() + words <= kMaxHeldWords) {
             held_.insert(held_.end(), buffer_.get(), buffer_.get() + words);
             hitsHeld_ += hits;
@@ -51,7 +51,7 @@ bool CDataStream::Flush(FlushFailure* failure)
         }
         return true;
     }
-    if (!file_ || bytes == 0)
+    if (!file_ || cut_ || bytes == 0)
         return true;
     if (sealed_ != 0) {
         hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
@@ -100,10 +100,15 @@ void CDataStream::SetFile(IStreamFile* file)
     std::uint64_t length = 0;
     if (file)
         dataStart_ = file->Length(&length, nullptr) ? length : 0;
-    if (file == nullptr || held_.empty())
+    if (file == nullptr)
         return;
-    // The measurement's first records, flushed before the file came, precede everything else.
-    // Should they not fit, the file takes nothing after its head, and the next flush says so.
+    // The file that the records after a limit are held for has come.
+    cut_ = false;
+    if (held_.empty())
+        return;
+    // The measurement's first records, flushed before the file came (or after the limit that
+    // ended the file before), precede everything else. Should they not fit, the file takes
+    // nothing after its head, and the next flush says so.
     int osError = 0;
     if (!writeOut(held_.data(), held_.size() * 4, hitsHeld_, &osError))
         sealed_ = osError != 0 ? osError : EIO;
@@ -122,6 +127,16 @@ void CDataStream::HoldUntilFile(bool on)
         hitsHeld_ = 0;
     }
     holding_ = on;
+    // Held or not, what comes now is for the measurement whose file is handed over next.
+    cut_ = false;
+}
+
+bool CDataStream::CutForNextFile(FlushFailure* failure)
+{
+    const bool written = Flush(failure);
+    cut_ = true;
+    holding_ = true;
+    return written;
 }
 
 void CDataStream::SetBackgroundWriting(bool on)

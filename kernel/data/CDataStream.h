@@ -62,10 +62,17 @@ public:
     // A measurement that writes its file starts before the file is handed over (its head
     // needs the start time): meanwhile flushed words are held for the file, up to
     // kMaxHeldWords, instead of being dropped as they are when no file is wanted. Off drops
-    // what is held, its hits counted as dropped.
+    // what is held, its hits counted as dropped. Either ends a cut (below).
     static constexpr std::size_t kMaxHeldWords = std::size_t{16} << 20; // 64 MB
     void HoldUntilFile(bool on);
     std::size_t HeldWords() const { return held_.size(); }
+    // A limit ends the file here and the measurement goes on into the next one: what is
+    // buffered is written to this file now, and every later record is held, as above, for the
+    // file handed over next. The file stays the stream's (to be pushed to the disk and let go
+    // of) but receives nothing more; letting go of it keeps what is held. False when the write
+    // failed.
+    bool CutForNextFile(FlushFailure* failure);
+    bool IsCut() const { return cut_; }
     IStreamFile* File() const { return file_; }
     // While acquisition runs the file is written on a writer thread of its own (see
     // QueuedStreamFile), so that the data thread never waits for the disk; off, every flush
@@ -110,6 +117,7 @@ private:
     int sealed_ = 0; // the error since which the file takes nothing more (0: it does)
     std::size_t hitsBuffered_ = 0;
     bool holding_ = false;
+    bool cut_ = false;
     std::vector<std::uint32_t> held_;
     std::uint64_t hitsHeld_ = 0;
 };

@@ -32,7 +32,8 @@ public:
     virtual void ClearHitStatistics() = 0;
 
     // Notifications to the main frame. N_StopSystem and N_RepeatSystem first run the data
-    // manager's stop and stop the hardware.
+    // manager's stop and stop the hardware; called on the data thread, N_RepeatSystem has the
+    // user-interface thread do all that and returns at once.
     virtual void N_StopSystem(int reason) = 0;
     virtual void N_RepeatSystem(int reason) = 0;
     virtual void N_ReadyNew(unsigned value) = 0;

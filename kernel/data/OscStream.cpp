@@ -51,6 +51,8 @@ void OscStream::D_SetSDOFilePtr(BinaryFile* file)
 {
     std::lock_guard guard(dm_.lock_);
     oscFile_ = file;
+    if (file != nullptr && !cut_)
+        writeHeldWaves();
 }
 
 const OscChannelState* OscStream::OscChannel(std::uint32_t channel) const
@@ -199,9 +201,15 @@ void OscStream::WriteSdoWave()
 {
     if (!wavePending_ || dm_.dontWriteSdo_ || !oscFile_ || dm_.kernel_->IsDiskFull())
         return;
-    if (dm_.settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
+    if (!cut_ && dm_.settings_.IsLimitOn(CMeasSettings::LIMIT_WAVEFORMS) &&
         oscWritten_ >= dm_.settings_.WaveformLimit()) {
         dm_.stopOrRepeat(4, 5);
+        // A restart holds this waveform for the next file; a stop ends with the limit.
+        if (!cut_)
+            return;
+    }
+    if (cut_ && belongsToNextFile()) {
+        holdPendingWave();
         return;
     }
     if (!writeDecides() || oscWritten_ >= numToRecord_)
@@ -219,19 +227,25 @@ void OscStream::WriteSdoWave()
     writePendingWave();
 }
 
-void OscStream::writePendingWave()
+bool OscStream::appendWave(TAG_SDO_WAVE& wave, const std::int16_t* samples)
 {
     try {
-        COscWaveWriter::Append(*oscFile_, pendingWave_, oscBuffer_.Data());
+        COscWaveWriter::Append(*oscFile_, wave, samples);
+        return true;
     } catch (const FileError& error) {
         dm_.kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, error.osError(), false);
-        return;
     } catch (const std::exception&) {
         dm_.kernel_->SetOscRecording(false);
         reportOscFileError(kWriteLabel, ENOSPC, true);
-        return;
     }
+    return false;
+}
+
+void OscStream::writePendingWave()
+{
+    if (!appendWave(pendingWave_, oscBuffer_.Data()))
+        return;
     oscSaved_ = false;
     wavePending_ = false;
     const std::uint32_t before = oscWritten_;
@@ -280,7 +294,65 @@ void OscStream::Stop()
         if (!oscFile_ || flushOscFile(kFlushLabel))
             oscSaved_ = true;
     }
-    oscFile_ = nullptr;
+    // A restart stops the modules after this: the waveforms of this file's last hits that
+    // they send meanwhile still go into it.
+    if (!cut_)
+        oscFile_ = nullptr;
+}
+
+void OscStream::CutForRestart(const std::vector<TAG_AETIME>* lastHits)
+{
+    cut_ = true;
+    cutAll_ = lastHits == nullptr;
+    cutTimes_ = lastHits != nullptr ? *lastHits : std::vector<TAG_AETIME>{};
+}
+
+bool OscStream::belongsToNextFile() const
+{
+    const auto channel = static_cast<std::uint32_t>(pendingWave_.channel);
+    if (cutAll_ || channel >= cutTimes_.size())
+        return true;
+    return AeTimeToMicros(pendingWave_.time) > AeTimeToMicros(cutTimes_[channel]);
+}
+
+void OscStream::holdPendingWave()
+{
+    wavePending_ = false;
+    const std::size_t samples = std::min<std::size_t>(pendingWave_.samples, oscBuffer_.Capacity());
+    if (heldSamples_ + samples > kMaxHeldSamples)
+        return;
+    HeldWave held{pendingWave_, std::vector<std::int16_t>(oscBuffer_.Data(), oscBuffer_.Data() + samples)};
+    heldWaves_.push_back(std::move(held));
+    heldSamples_ += samples;
+    dm_.noteCarried(pendingWave_.time.sec);
+}
+
+void OscStream::writeHeldWaves()
+{
+    if (heldWaves_.empty())
+        return;
+    std::vector<HeldWave> held;
+    held.swap(heldWaves_);
+    heldSamples_ = 0;
+    if (dm_.dontWriteSdo_)
+        return;
+    for (HeldWave& h : held) {
+        if (!appendWave(h.wave, h.samples.data()))
+            return;
+        oscSaved_ = false;
+        oscWritten_ = oscWritten_ + 1;
+    }
+    const std::uint32_t before = oscWritten_ - 1;
+    dm_.callKernel([&] { dm_.kernel_->N_UpdateSDONum(before); });
+}
+
+void OscStream::DropHeldWaves()
+{
+    heldWaves_.clear();
+    heldSamples_ = 0;
+    cut_ = false;
+    cutAll_ = false;
+    cutTimes_.clear();
 }
 
 // ---- Start ----
@@ -293,6 +365,10 @@ void OscStream::clearWatchTimes()
 
 int OscStream::QueryStart()
 {
+    // The waveforms held for this measurement, if any, stay until its file comes.
+    cut_ = false;
+    cutAll_ = false;
+    cutTimes_.clear();
     wavePending_ = false;
     oscNext_ = false;
     oscPrev_ = false;

@@ -7,6 +7,7 @@
 #include "platform/Messenger.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     int QueryStart();
     // The measurement stops: the pending waveform is written and the file flushed.
     void Stop();
+    // A limit restarts the measurement: a waveform stamped after the last hit its channel
+    // wrote to the data file under way (in lastHits, by channel; every waveform when null) is
+    // held for the next waveform file, where its hit goes; the others still go into this
+    // file, which the stop keeps until the main program lets go of it.
+    void CutForRestart(const std::vector<TAG_AETIME>* lastHits);
+    // The waveforms held for a restart are given up.
+    void DropHeldWaves();
     // The autosave check of the waveform file at the end of an interval.
     void Autosave();
 
@@ -87,7 +95,14 @@ private:
                       const TAG_SDO_WAVE& wave, TAG_AETIME time);
     void stampForWriting(std::uint32_t channel, TAG_SDO_WAVE& wave, TAG_AETIME time);
     bool writeDecides() const;
+    // Appends a waveform to the file; false after a failed write, reported.
+    bool appendWave(TAG_SDO_WAVE& wave, const std::int16_t* samples);
     void writePendingWave();
+    // After a restart's cut: whether the pending waveform is the next measurement's.
+    bool belongsToNextFile() const;
+    void holdPendingWave();
+    // The waveforms held for this measurement go first into its file.
+    void writeHeldWaves();
     void reportOscFileError(const char* label, int osError, bool diskFull);
     bool flushOscFile(const char* label);
     bool loadWave(BinaryFile& file, std::uint64_t position, bool force);
@@ -109,4 +124,18 @@ private:
     std::atomic<bool> oscNext_{false};
     std::atomic<bool> oscPrev_{false};
     std::atomic<bool> oscSaved_{true};
+
+    // A restart's cut: where each channel's hits in the file under way ended (every waveform
+    // is the next file's when cutAll_), and the waveforms held for the next file, up to
+    // kMaxHeldSamples samples in all.
+    struct HeldWave {
+        TAG_SDO_WAVE wave;
+        std::vector<std::int16_t> samples;
+    };
+    static constexpr std::size_t kMaxHeldSamples = std::size_t{32} << 20; // 64 MB
+    bool cut_ = false;
+    bool cutAll_ = false;
+    std::vector<TAG_AETIME> cutTimes_;
+    std::vector<HeldWave> heldWaves_;
+    std::size_t heldSamples_ = 0;
 };

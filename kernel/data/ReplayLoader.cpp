@@ -264,6 +264,8 @@ ReplayLoader::HitClock ReplayLoader::moveClockToHit(Pass& pass, TAG_AETIME t)
             replay_.lastTime = t;
         return HitClock::Quiet;
     }
+    if (isBeforeMeasurement(t))
+        return HitClock::Early;
     if (isOutsideMeasurement(t))
         return HitClock::Outside;
     if (pass.avgClock)
@@ -289,6 +291,7 @@ ReplayLoader::RecordResult ReplayLoader::replayHit(Pass& pass, const Record& rec
     case HitClock::Stepped:
         state = nullptr;
         break;
+    case HitClock::Early:
     case HitClock::Quiet:
         break;
     }
@@ -550,11 +553,17 @@ bool ReplayLoader::isOutsideMeasurement(TAG_AETIME t) const
     // The interval boundaries after t must still be time stamps of 32-bit seconds.
     if (at + 2 * length >= (std::int64_t(1) << 32) * 1000000)
         return true;
-    // The live decoding keeps hits up to two intervals before the interval start.
-    const std::int64_t start = AeTimeToMicros(dm_.settings_.StartTime());
-    if (at < start - 2 * length - 1000000)
+    if (isBeforeMeasurement(t))
         return true;
     return dm_.settings_.HasStop() && at > (dm_.settings_.StopSec() + kStopToleranceSec) * 1000000;
+}
+
+bool ReplayLoader::isBeforeMeasurement(TAG_AETIME t) const
+{
+    // The live decoding keeps hits up to two intervals before the interval start.
+    const std::int64_t length = dm_.settings_.IntervalUs();
+    const std::int64_t start = AeTimeToMicros(dm_.settings_.StartTime());
+    return AeTimeToMicros(t) < start - 2 * length - 1000000;
 }
 
 void ReplayLoader::stepInterval(Pass& pass, std::uint32_t seconds)
@@ -802,6 +811,7 @@ ReplayLoader::RecordResult ReplayLoader::locateHit(Pass& pass, const Record& rec
     const HitClock clock = moveClockToHit(pass, TimeOf(hit.sec, hit.usec));
     if (clock == HitClock::Outside)
         return RecordResult::Skipped;
+    // A hit stamped before the measurement is located where the reading stands, as replayed.
     if (clock == HitClock::Interrupted)
         findQuietTimes();
     dm_.StoreHit(LocatedCopy(hit, pass.coordFlags), static_cast<std::uint32_t>(record.position));

@@ -95,8 +95,11 @@ private:
     // that t has left behind is stepped. False when the reading was stopped meanwhile.
     bool advanceClock(Pass& pass, TAG_AETIME t);
     // How a hit's time moved the replay's clock: within the current interval, past an interval
-    // boundary (the interval steps ran), outside the measurement, or the reading was stopped.
-    enum class HitClock { Quiet, Stepped, Outside, Interrupted };
+    // boundary (the interval steps ran), before the measurement (the clock stays; the hit is
+    // the measurement's all the same: files of the program before its start time was taken
+    // in time hold their first hits stamped in the first seconds of 1970), after it (a
+    // damaged record), or the reading was stopped.
+    enum class HitClock { Quiet, Stepped, Early, Outside, Interrupted };
     HitClock moveClockToHit(Pass& pass, TAG_AETIME t);
     bool isStepDue(const Pass& pass, TAG_AETIME t) const;
     // Intervals still to step before t is in the current one.
@@ -105,6 +108,9 @@ private:
     void jumpToIntervalOf(const Pass& pass, TAG_AETIME t);
     // A record time that no record of the measurement can have: it marks a damaged record.
     bool isOutsideMeasurement(TAG_AETIME t) const;
+    // A record time before the measurement's start (and the intervals the live decoding keeps
+    // before it).
+    bool isBeforeMeasurement(TAG_AETIME t) const;
     // The times of hits that are inside the measurement, need no interval stepped and leave
     // the intervals as they are, derived from the settings after the last step; valid while
     // nothing else may have run (the load context's settle count stays the same).

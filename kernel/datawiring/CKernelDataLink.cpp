@@ -126,6 +126,10 @@ void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 
 void CKernelDataLink::EndCycle() { dataMan_->OnStop(); }
 
+void CKernelDataLink::OnNewMeas(bool restart) { dataMan_->OnNewMeas(restart); }
+
+std::uint32_t CKernelDataLink::CarriedFrom() const { return dataMan_->CarriedFrom(); }
+
 void CKernelDataLink::ResizeArrays() { dataMan_->H_UpdateMaxChan(); }
 
 std::unique_lock<DataManLock> CKernelDataLink::lockData() const

@@ -81,6 +81,8 @@ public:
     // IDataManager
     IDataManagerExports* Exports() override { return this; }
     void EndCycle() override;
+    void OnNewMeas(bool restart) override;
+    std::uint32_t CarriedFrom() const override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;
     bool QueryStart() override;

@@ -18,6 +18,12 @@ public:
 
     // Ends the current acquisition cycle (before a stop or a repeat).
     virtual void EndCycle() = 0;
+    // The main program prepares a new measurement: its restart at a limit (restart) or one of
+    // the operator's. What a limit's restart held of the modules' records is the restart's.
+    virtual void OnNewMeas(bool /*restart*/) {}
+    // The seconds of the first record that the measurement took over from the one its limit
+    // ended, or 0 when it took none.
+    virtual std::uint32_t CarriedFrom() const { return 0; }
     // Resizes the per-channel arrays for the current channel count.
     virtual void ResizeArrays() = 0;
     // Prepares the buffers for a start; false when that failed.

@@ -161,7 +161,6 @@ TEST_F(KernelNotifyTest, SentCodesHaveRunWhenTheCallReturns)
     kernel->SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
     const SentCase cases[] = {
         {"StartSystem", [](CKernel& k) { k.N_StartSystem(1, 11); }, KN_STARTSYSTEM, 11},
-        {"RepeatSystem", [](CKernel& k) { k.N_RepeatSystem(3); }, KN_REPEATSYSTEM, 3},
         {"ReadyNew", [](CKernel& k) { k.N_ReadyNew(4); }, KN_READYNEW, 4},
         {"ReadyLoc", [](CKernel& k) { k.N_ReadyLoc(); }, KN_READYLOC, 0},
         {"StopLoc", [](CKernel& k) { k.N_StopLoc(8); }, KN_STOPLOC, 8},
@@ -190,6 +189,47 @@ TEST_F(KernelNotifyTest, SentCodesHaveRunWhenTheCallReturns)
     // The start code goes only with a nonzero flag.
     OnWorker([&] { kernel->N_StartSystem(0, 5); });
     EXPECT_EQ(Snapshot().size(), expected);
+}
+
+// A limit's repeat asked for on the data thread does not wait there: the stop, which waits for
+// that very thread to decode the modules' last records, and the frame's notice run on the
+// user-interface thread. Asked for there, it runs at once.
+TEST_F(KernelNotifyTest, ARepeatOffTheUserInterfaceThreadStopsAndTellsTheFrameThere)
+{
+    kernel->SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    messenger.postCall([&] {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+    });
+    // The user-interface thread is busy: the repeat returns at once, nothing stopped yet.
+    OnWorker([&] { kernel->N_RepeatSystem(3); });
+    EXPECT_EQ(managers.stops, 0);
+    EXPECT_EQ(managers.cycles, 0);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(WaitFor(1));
+    const auto got = Snapshot();
+    EXPECT_EQ(got[0].code, KN_REPEATSYSTEM);
+    EXPECT_EQ(got[0].lParam, 3);
+    EXPECT_TRUE(got[0].onUiThread);
+    EXPECT_EQ(managers.stops, 1);
+    EXPECT_EQ(managers.cycles, 1);
+
+    // On the user-interface thread it runs before it returns.
+    std::atomic<std::size_t> toldWhenReturned{0};
+    messenger.postCall([&] {
+        kernel->N_RepeatSystem(4);
+        toldWhenReturned = Snapshot().size();
+    });
+    ASSERT_TRUE(messenger.waitPumping([&] { return toldWhenReturned.load() != 0; }, 10000));
+    EXPECT_EQ(toldWhenReturned, 2u);
+    EXPECT_EQ(managers.stops, 2);
 }
 
 TEST_F(KernelNotifyTest, PostedCodesDoNotWaitForTheFrameAndArriveInOrder)

@@ -57,7 +57,9 @@ void FrameDataFiles::OnDataOpen()
     if (m_app.PromptFileName(chosen, 1, kDataFilter, "qrd", {}, folder) != plat::IDOK)
         return;
     LoadDataFile(chosen, 0, 0);
-    m_app.SetFolder(folder_types::kData, chosen.parent_path() / "", 0);
+    // The folder a file was opened from is where the next one is looked for; new measurements
+    // are still made in the save folder.
+    m_app.SetFolder(folder_types::kData, chosen.parent_path() / "", 1);
 }
 
 int FrameDataFiles::LoadDataFile(const std::filesystem::path& path, int continueReading, int fromOscFile)

@@ -74,7 +74,9 @@ void FrameOscFiles::OnOscOpen()
     if (m_app.PromptFileName(chosen, 1, kOscFilter, "osc", {}, folder) != plat::IDOK)
         return;
     SdoFileOpen(chosen, 0);
-    m_app.SetFolder(folder_types::kOsc, chosen.parent_path() / "", 0);
+    // The folder a file was opened from is where the next one is looked for; new measurements
+    // are still made in the save folder.
+    m_app.SetFolder(folder_types::kOsc, chosen.parent_path() / "", 1);
 }
 
 int FrameOscFiles::SdoFileOpen(const std::filesystem::path& path, int fromDataFile)

@@ -337,3 +337,76 @@ TEST(BinaryStreamFile, WritesAtThePositionAndPutsItBackAfterAFailure)
     CBinaryStreamFile none(closed);
     EXPECT_FALSE(none.Length(&length, &osError));
 }
+
+namespace {
+
+// Hits as the decoder writes them: each written and counted, amplitudes from `first` on.
+void WriteCountedHits(CDataMan& dm, std::uint16_t first, int n, std::uint32_t sec)
+{
+    std::lock_guard guard(dm.Lock());
+    for (int i = 0; i < n; ++i) {
+        const TAG_EV_DATA_OUT hit = MakeHit(0, std::uint16_t(first + i), sec);
+        ASSERT_EQ(dm.WriteRecord(&hit, KIND_EV_DATA), 1);
+        dm.OnHitWritten(hit.counts);
+    }
+}
+
+std::vector<std::uint16_t> Amplitudes(const MemoryStreamFile& file)
+{
+    std::vector<std::uint16_t> amplitudes;
+    for (std::size_t at = 0; at + 56 <= file.bytes.size(); at += 56) {
+        TAG_EV_DATA_OUT hit;
+        std::memcpy(&hit, file.bytes.data() + at + 4, sizeof hit);
+        amplitudes.push_back(hit.amplitude);
+    }
+    return amplitudes;
+}
+
+} // namespace
+
+// A hit limit in repeat mode: the file ends with the limit, and the hits the modules send until
+// the restart has stopped them wait for the next measurement's file, counted for it, which
+// begins with the first of them. A measurement the operator prepares instead does not take them.
+TEST_F(DataStreamTest, TheRecordsAfterALimitThatRestartsGoIntoTheNextMeasurementsFile)
+{
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart);
+        kernel.ClearNotices();
+        kernel.state = SYSTEM_RUNNING;
+        MemoryStreamFile first, second;
+        dm->D_SetDataFilePtr(&first);
+        dm->D_SetMeasType(10, 0, 0, 0);
+        dm->D_SetIsType(0, 1, 0, 0, 0);
+        dm->D_SetRepeat(1);
+        WriteCountedHits(*dm, 0, 10, 1000);
+        EXPECT_EQ(kernel.NoticesNamed("N_RepeatSystem"), (std::vector<Notice>{{"N_RepeatSystem", 2}}));
+        WriteCountedHits(*dm, 10, 3, 1001);
+        // The restart's stop, the modules' last hits, the frame's stop and its files let go of.
+        dm->OnStop();
+        WriteCountedHits(*dm, 13, 2, 1001);
+        kernel.state = SYSTEM_STOPPED;
+        dm->OnStop();
+        dm->D_SetDataFilePtr(nullptr);
+        EXPECT_EQ(dm->HitsWritten(), 10u);
+        EXPECT_EQ(Amplitudes(first).size(), 10u);
+        EXPECT_EQ(kernel.NoticesNamed("N_RepeatSystem").size(), 1u);
+
+        dm->OnNewMeas(restart);
+        ASSERT_EQ(dm->QueryStart(), 1);
+        EXPECT_EQ(dm->HitsWritten(), restart ? 5u : 0u);
+        EXPECT_EQ(dm->CarriedFrom(), restart ? 1001u : 0u);
+        kernel.state = SYSTEM_RUNNING;
+        dm->OnStart();
+        dm->D_SetDataFilePtr(&second);
+        WriteCountedHits(*dm, 15, 2, 1003);
+        dm->OnStop();
+        dm->D_SetDataFilePtr(nullptr);
+        const std::vector<std::uint16_t> expected =
+            restart ? std::vector<std::uint16_t>{10, 11, 12, 13, 14, 15, 16} : std::vector<std::uint16_t>{15, 16};
+        EXPECT_EQ(Amplitudes(second), expected);
+        EXPECT_EQ(dm->HitsWritten(), expected.size());
+        dm->D_SetRepeat(0);
+        dm->D_SetIsType(0, 0, 0, 0, 0);
+        ASSERT_EQ(dm->QueryStart(), 1);
+    }
+}

@@ -48,7 +48,7 @@ TEST_F(ReplayDamagedRecordsTest, AHitWithItsSecondsAtTheLargestValueIsSkippedAnd
     EXPECT_EQ(kernel.counters, (std::map<std::uint32_t, std::uint32_t>{{0, 5}}));
 }
 
-TEST_F(ReplayDamagedRecordsTest, RecordTimesOutsideTheMeasurementAreDamaged)
+TEST_F(ReplayDamagedRecordsTest, HitTimesAfterTheMeasurementAreDamagedAndHitsBeforeItAreCounted)
 {
     ASSERT_TRUE(dm->D_SetRealLimitTime(kStart, kStart + 10, 1000000));
     dm->D_StartTime(kStart);
@@ -57,7 +57,8 @@ TEST_F(ReplayDamagedRecordsTest, RecordTimesOutsideTheMeasurementAreDamaged)
         bool kept;
     };
     const Case cases[] = {
-        {0, false},                     // long before the start
+        {0, true},                      // the first seconds of 1970: a first hit converted
+                                        // before its start time was taken (older files)
         {kStart - 1, true},             // within the intervals the live decoding accepts
         {kStart + 10 + 24 * 3600, true}, // a day past the stop
         {kStart + 10 + 24 * 3600 + 1, false},

@@ -99,6 +99,8 @@ void MeasurementReadBack::readData(const std::filesystem::path& path)
         TAG_EV_DATA_OUT hit{};
         std::memcpy(&hit, record.body, std::min<std::size_t>(sizeof hit, record.length));
         ++hitRecords;
+        if (static_cast<std::int64_t>(hit.sec) < dataHeader.startTime)
+            ++hitsBeforeStart;
         if (hitsPerChannel.size() <= hit.channel) {
             hitsPerChannel.resize(std::size_t{hit.channel} + 1);
             maxAmplitudePerChannel.resize(hitsPerChannel.size());
@@ -112,6 +114,8 @@ void MeasurementReadBack::readData(const std::filesystem::path& path)
     }
     if (loader.Ended() != CDataFileLoader::End::Complete || loader.Skipped() != 0)
         faults.push_back("the data file's records are cut short or damaged");
+    if (hitsBeforeStart != 0)
+        faults.push_back(std::to_string(hitsBeforeStart) + " hits are stamped before the measurement's start time");
     std::sort(markedHits_.begin(), markedHits_.end());
     dataRead_ = true;
 }
@@ -161,8 +165,13 @@ void MeasurementReadBack::readOsc(const std::filesystem::path& path)
                          static_cast<std::uint32_t>(wave.time.usec)};
         if (std::binary_search(markedHits_.begin(), markedHits_.end(), key))
             ++waveformsWithMarkedHit;
+        waveKeys_.push_back(key);
         at += sizeof wave + bytes;
     }
+    std::sort(waveKeys_.begin(), waveKeys_.end());
+    for (const HitKey& hit : markedHits_)
+        if (!std::binary_search(waveKeys_.begin(), waveKeys_.end(), hit))
+            ++markedHitsWithoutWaveform;
     oscRead_ = true;
 }
 

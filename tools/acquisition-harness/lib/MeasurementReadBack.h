@@ -10,10 +10,11 @@
 
 // What a measurement's closed data file and waveform file hold, read back from the files
 // alone, and whether their heads say what a measurement's heads must: both heads accepted,
-// a start time and a stop time not before it, the pulses sum equal to the hit records, both full names, the waveform
-// count of the oscilloscope block equal to the waveforms, the measurement header (block 25)
-// and the build information (block 27) in both images, every waveform's hit marked, its
-// duration the time its samples take and its time within the measurement.
+// a start time and a stop time not before it, no hit stamped before the start, the pulses
+// sum equal to the hit records, both full names, the waveform count of the oscilloscope
+// block equal to the waveforms, the measurement header (block 25) and the build information
+// (block 27) in both images, every waveform's hit marked, its duration the time its samples
+// take and its time within the measurement.
 class MeasurementReadBack {
 public:
     // Reads both files; a file that cannot be read gives a fault, never an exception.
@@ -25,12 +26,18 @@ public:
     std::vector<std::uint32_t> maxAmplitudePerChannel;
     std::vector<std::uint32_t> maxCountsPerChannel;
     std::uint64_t hitRecords = 0;
+    // Hit records stamped before the data file's start time: a hit never precedes the
+    // measurement that recorded it.
+    std::uint64_t hitsBeforeStart = 0;
     std::uint64_t averagedRecords = 0;
     std::uint64_t waveforms = 0;
     // Waveforms by the channel their descriptor names.
     std::vector<std::uint64_t> waveformsPerChannel;
     // Waveforms whose hit (same channel and time) is in the data file and marked.
     std::uint64_t waveformsWithMarkedHit = 0;
+    // Marked hits of the data file whose waveform the waveform file does not hold (a
+    // recording that ended, or a waveform that went elsewhere).
+    std::uint64_t markedHitsWithoutWaveform = 0;
     // Waveforms whose descriptor's duration is not the time their samples take at its rate.
     std::uint64_t waveformsWithWrongDuration = 0;
     // Waveforms whose time lies before the waveform file's start time or after its stop time.
@@ -51,6 +58,7 @@ private:
         bool operator<(const HitKey& o) const;
     };
     std::vector<HitKey> markedHits_;
+    std::vector<HitKey> waveKeys_;
     bool dataRead_ = false;
     bool oscRead_ = false;
 };
