@@ -13,6 +13,7 @@
 #include "main/frame/files/ExportChannels.h"
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/frame/measurement/MeasTimeText.h"
+#include "main/datafiles/FileStrings.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
@@ -172,6 +173,12 @@ bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
     request.readSettings = dialog.m_bReadSettings;
     request.foundDataPath = dialog.m_strFoundDataPath;
     return true;
+}
+
+void FrameOscFiles::WarnDamagedWave(const std::string& path, std::uint32_t wave)
+{
+    m_app.Prompt().messageBox(plat::format(sorvikStrings().get(file_ids::DAMAGED_WAVE), wave, path), {},
+                              plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 void FrameOscFiles::CloseMeasurementFiles()

@@ -69,6 +69,7 @@ private:
     bool Progress(Scan scan, int percent) override;
     void ProgressEnd() override;
     std::vector<std::string> ChannelNames(BinaryFile& file, std::uint64_t imageOffset) override;
+    void WarnDamagedWave(const std::string& path, std::uint32_t wave) override;
     bool RunOscHeaderDialog(OscOpenRequest& request) override;
     void CloseMeasurementFiles() override;
     bool DataLoaded() override;
