@@ -31,6 +31,7 @@
 #include <QMenu>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -328,6 +329,53 @@ TEST_F(MeasurementCommandsTest, HeldHitsReachTheOscilloscopesAndADraggedArrivalS
 
     events.SetWndManValue(7);
     EXPECT_EQ(program->Kernel().m_nWndManValue, 7);
+}
+
+// The link to the modules lost while nothing is measured, at the start and after a measurement
+// stopped: the operator is asked to reconnect, without word of a measurement stopped, for none
+// was. Lost while a measurement is paused, that measurement stops and he is told so. He says
+// yes each time and the modules come back.
+TEST_F(MeasurementCommandsTest, ALinkLostTellsOfAStoppedMeasurementOnlyWhenOneWasStopped)
+{
+    CKernel& kernel = program->Kernel();
+    const std::string address = emulator->options().address;
+    const std::string lost = "Connection to network device " + address + " failed!\nTry to reconnect?";
+    const std::string stopped = "Connection to network device " + address + " failed!\n Measurement stopped!\nTry to reconnect?";
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        const std::string* told;
+    };
+    const Case cases[] = {
+        {"nothing measured yet", [] {}, &lost},
+        {"a measurement stopped", [&] { ASSERT_NO_FATAL_FAILURE(Measure("stopped.qrd", {})); }, &lost},
+        {"a measurement paused", [&] {
+             ASSERT_NO_FATAL_FAILURE(Prepared("paused.qrd"));
+             Trigger(main_cmd::Start);
+             Trigger(main_cmd::Pause);
+             ASSERT_EQ(kernel.GetSystemState(), 3u);
+         }, &stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        const std::size_t asked = prompt.count();
+        const auto ready = [&] {
+            const std::string console = KernelConsole(kernel);
+            std::size_t n = 0;
+            for (std::size_t at = console.find("Hardware final initialization completed."); at != std::string::npos;
+                 at = console.find("Hardware final initialization completed.", at + 1))
+                ++n;
+            return n;
+        };
+        const std::size_t readyBefore = ready();
+        emulator->closeConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.count() > asked; }, kTimeoutMs));
+        EXPECT_EQ(prompt.questions()[asked].text, *c.told);
+        EXPECT_EQ(kernel.GetSystemState(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
+            << "the modules come back\n" << KernelConsole(kernel);
+    }
 }
 
 } // namespace
