@@ -225,6 +225,8 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
     if (clearMarkers)
         ClearMarkers();
     m_files.CloseEmptyFiles();
+    if (reviewOpened)
+        reviewOpened();
 }
 
 bool FrameMeasurement::Measuring() const

@@ -41,6 +41,9 @@ public:
     std::function<void()> countersCleared;
     // The measurement stopped, its files closed; may be empty.
     std::function<void()> stopped;
+    // A recorded file was opened for review in its place: what the bars told of the
+    // measurement (its lost hits) no longer applies; may be empty.
+    std::function<void()> reviewOpened;
     // The measurement's heads are final (stop time, pulses sum): the files that copy them
     // are completed now; may be empty.
     std::function<void()> headsFinal;

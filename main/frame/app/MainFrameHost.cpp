@@ -226,6 +226,7 @@ void MainFrameHost::WireMeasurement()
         if (!viewBar.CountField().text().trimmed().isEmpty())
             viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));
     };
+    m_measurement->reviewOpened = [this] { m_commands->Bars().StatusBar().ShowHitsLost(0); };
     m_notify->newData = [this, &viewBar] {
         if (m_app.Kernel().GetSystemState() != 1)
             return;
