@@ -224,6 +224,9 @@ bool FrameOscFiles::LoadWave(BinaryFile& file, std::uint64_t position, std::uint
 void FrameOscFiles::DropLoadedData()
 {
     m_kernel.m_bDataLoaded = 0;
+    // The count was the dropped data file's: a waveform file of another measurement has none.
+    if (showHitCount)
+        showHitCount("-");
 }
 
 void FrameOscFiles::ShowWaveInfo()

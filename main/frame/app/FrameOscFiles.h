@@ -55,6 +55,8 @@ public:
     std::function<void(const std::string& text)> showTime;
     // Clears the waveform number and time of the view bar and the kernel's counters.
     std::function<void()> resetOscCount;
+    // Writes the view bar's count of the data file's hits; may be empty.
+    std::function<void(const std::string& text)> showHitCount;
     // Refills the view bar's location group box.
     std::function<void()> fillGroupCombo;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.

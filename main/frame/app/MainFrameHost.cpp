@@ -244,6 +244,7 @@ void MainFrameHost::WireMeasurement()
     m_oscFiles->refreshBars = refreshViewBar;
     m_oscFiles->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
     m_oscFiles->resetOscCount = resetOscCount;
+    m_oscFiles->showHitCount = [&viewBar](const std::string& text) { viewBar.SetOscFileCount(QString::fromStdString(text)); };
     m_oscFiles->fillGroupCombo = [this] {
         if (m_location)
             m_location->FillGroupCombo();

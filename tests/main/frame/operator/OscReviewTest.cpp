@@ -198,6 +198,25 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
     }
 }
 
+// A waveform file of another measurement than the data file reviewed ends that review: the
+// view bar's count of hits, which was the data file's, shows a dash.
+TEST_F(OscReviewTest, AnotherMeasurementsWavesShowADashForTheCountOfHits)
+{
+    frame->ToggleGraphWindow(8, 1);
+    ASSERT_NE(frame->FindWindowByType(8), nullptr) << "the events run-on window counts the hits";
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#01", 3));
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#02", 3));
+    CKernel& kernel = program->Kernel();
+    QLineEdit& count = ViewBar().CountField();
+    OpenData(DataFolder() / "Tank#02.qrd", false);
+    ASSERT_GT(count.text().toLongLong(), 0) << count.text().toStdString();
+
+    ASSERT_GE(OpenWaves(DataFolder() / "Tank#01.osc"), 3);
+    EXPECT_EQ(kernel.m_bDataLoaded, 0) << "the data of Tank#02 are no longer shown";
+    EXPECT_EQ(count.text(), "-");
+    RenderViewBar("osc-review-foreign-count.png");
+}
+
 // Each wave's time from the start as its descriptor gives it, stepped to the last wave and back
 // to the first; the time button switches between both forms.
 TEST_F(OscReviewTest, TheTimeButtonTellsTheShownWavesTime)
