@@ -60,6 +60,11 @@ struct TAG_SDO_WAVE {
 };
 #pragma pack(pop)
 
+// The fastest sampling rate an oscillogram input can have, kHz. No module's converter comes
+// near it: a rate above it comes only from a damaged or hand-edited file, and every time axis
+// and spectrum of a wave divides by the rate.
+inline constexpr std::uint32_t SDO_MAX_RATE_KHZ = 100000;
+
 static_assert(sizeof(TAG_SDO_WAVE) == 160);
 static_assert(offsetof(TAG_SDO_WAVE, group) == 24);
 static_assert(offsetof(TAG_SDO_WAVE, rateKHz) == 28);

@@ -2,6 +2,7 @@
 
 #include "platform/BinaryFile.h"
 #include "kernel/config/IConfigHost.h"
+#include "kernel/config/CfgImageLayout.h"
 #include "kernel/strings/KernelStrings.h"
 #include "platform/Format.h"
 
@@ -299,61 +300,47 @@ std::vector<std::uint8_t> CConfigMan::GetImage() const
     return SerializeLocked();
 }
 
-bool CConfigMan::DirectoryTilesData(const Image& image)
+CfgImageLayout::Fault CConfigMan::ReadImage(BinaryFile& file, Image& image) const
 {
-    // Every writer puts the blocks back to back in entry order and nothing else in the data;
-    // adding and removing rely on it, so an image that breaks it is refused.
-    std::uint64_t next = 0;
-    for (const auto& entry : image.entries) {
-        if (entry.offset != next)
-            return false;
-        next += entry.length;
-    }
-    return next == image.data.size();
-}
-
-CConfigMan::ReadResult CConfigMan::ReadImage(BinaryFile& file, Image& image) const
-{
+    using Fault = CfgImageLayout::Fault;
     std::uint8_t raw[kHeaderSize] = {};
     const std::size_t got = file.read(raw, sizeof raw);
     if (got < 4 || GetU32(raw) != CFG_SIGNATURE)
-        return ReadResult::BadSignature;
+        return Fault::BadSignature;
     if (got < sizeof raw)
         throw FileError(FileError::endOfFile, 0, file.path());
     std::memcpy(&image.header, raw, sizeof raw);
     const TAG_CFG_HEADER& header = image.header;
-    if (header.version > CFG_VERSION || header.reserved != 0)
-        return ReadResult::BadVersion;
-
+    if (const Fault fault = CfgImageLayout::CheckHeader(header); fault != Fault::None)
+        return fault;
     if (header.directorySize == 0)
-        return ReadResult::Ok; // an image that never held a block
-    if (header.directorySize < CFG_DIR_FIXED || (header.directorySize - CFG_DIR_FIXED) % kEntrySize != 0)
-        return ReadResult::BadVersion;
-    if (header.directorySize > file.remaining())
-        throw FileError(FileError::endOfFile, 0, file.path());
+        return Fault::None; // an image that never held a block
 
+    // The directory's count must agree with its size before the size is believed.
     std::uint8_t fixed[CFG_DIR_FIXED];
     file.readExact(fixed, sizeof fixed);
-    const std::uint32_t count = GetU32(fixed);
-    const std::uint32_t dataSize = GetU32(fixed + 4);
-    if (count != (header.directorySize - CFG_DIR_FIXED) / kEntrySize)
-        return ReadResult::BadVersion;
+    const TAG_CFG_DIR_HEAD head{GetU32(fixed), GetU32(fixed + 4)};
+    if (const Fault fault = CfgImageLayout::CheckDirectoryHead(header, head); fault != Fault::None)
+        return fault;
+    if (header.directorySize - CFG_DIR_FIXED > file.remaining())
+        throw FileError(FileError::endOfFile, 0, file.path());
 
-    std::vector<std::uint8_t> rawEntries(static_cast<std::size_t>(count) * kEntrySize);
+    std::vector<std::uint8_t> rawEntries(static_cast<std::size_t>(head.entryCount) * kEntrySize);
     file.readExact(rawEntries.data(), rawEntries.size());
-    image.entries.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    image.entries.resize(head.entryCount);
+    for (std::uint32_t i = 0; i < head.entryCount; ++i) {
         const std::uint8_t* in = rawEntries.data() + i * kEntrySize;
         image.entries[i] = {GetU32(in), GetU32(in + 4), GetU32(in + 8)};
     }
-    if (dataSize > file.remaining())
+    // The blocks are checked against the data size before the data is allocated by it.
+    if (const Fault fault = CfgImageLayout::CheckEntries(image.entries, head.dataSize); fault != Fault::None)
+        return fault;
+    if (head.dataSize > file.remaining())
         throw FileError(FileError::endOfFile, 0, file.path());
-    image.data.resize(dataSize);
+    image.data.resize(head.dataSize);
     image.hasDirectory = true;
-    if (!DirectoryTilesData(image))
-        return ReadResult::BadVersion;
     file.readExact(image.data.data(), image.data.size());
-    return ReadResult::Ok;
+    return Fault::None;
 }
 
 int CConfigMan::ReadCfgFile(BinaryFile& file)
@@ -361,9 +348,9 @@ int CConfigMan::ReadCfgFile(BinaryFile& file)
     // The image is read and checked aside; the one in memory is replaced only by a whole,
     // valid image, so a refused or broken file never costs the current configuration.
     Image image;
-    ReadResult result;
+    CfgImageLayout::Fault fault;
     try {
-        result = ReadImage(file, image);
+        fault = ReadImage(file, image);
     } catch (const FileError& error) {
         file.close();
         host_.ShowFileError(error.path().string(), error);
@@ -374,10 +361,9 @@ int CConfigMan::ReadCfgFile(BinaryFile& file)
         host_.MemFailed("CConfigMan::ReadCfgFile", bytes);
         return 0;
     }
-    if (result != ReadResult::Ok) {
+    if (fault != CfgImageLayout::Fault::None) {
         file.close();
-        host_.ErrMsg(result == ReadResult::BadSignature ? ids::CFG_INVALID_FILE
-                                                        : ids::CFG_INVALID_VERSION);
+        host_.ErrMsg(CfgImageLayout::MessageOf(fault));
         return 0;
     }
     std::lock_guard lock(mutex_);

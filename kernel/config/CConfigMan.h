@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/config/CfgImageLayout.h"
 #include "kernel/config/CfgRecords.h"
 
 #include <cstdint>
@@ -65,7 +66,6 @@ private:
         std::vector<TAG_CFG_DIR_ENTRY> entries;
         std::vector<std::uint8_t> data;
     };
-    enum class ReadResult { Ok, BadSignature, BadVersion, Truncated };
 
     const TAG_CFG_DIR_ENTRY* FindLocked(std::uint32_t id) const;
     int AddLocked(std::uint32_t id, const std::uint8_t* data, std::uint32_t length,
@@ -73,8 +73,8 @@ private:
     TAG_CFG_HEADER HeaderLocked() const;
     std::vector<std::uint8_t> SerializeLocked() const;
     std::vector<std::uint8_t> WriteImageLocked();
-    ReadResult ReadImage(BinaryFile& file, Image& image) const;
-    static bool DirectoryTilesData(const Image& image);
+    // Reads and checks an image; a file that ends inside it throws FileError.
+    CfgImageLayout::Fault ReadImage(BinaryFile& file, Image& image) const;
     void MarkChangedLocked();
     using Blocks = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
     // The live blocks by identifier, in a fixed order whatever their order in the image.

@@ -152,6 +152,9 @@ public:
     // --- services ------------------------------------------------------------------------
     int MemFailed(const std::string& label, std::size_t bytes) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
+    // An error box; from a worker thread it is handed to the user-interface thread and the
+    // worker goes on.
+    void ShowError(const std::string& textUtf8);
     static std::string TimeToString(TAG_AETIME time);
     static void Normalize(TAG_AETIME* time);
     void WriteReportStr(const std::string& textUtf8);

@@ -162,6 +162,11 @@ IDeviceApi& CHardModule::dev() const
     return m_hard->Device();
 }
 
+std::uint32_t CHardModule::DefaultOscRate(std::uint16_t kind)
+{
+    return recordDefaultsFor(kind).rate;
+}
+
 std::uint32_t CHardModule::DefaultColour(std::int32_t index)
 {
     const std::int32_t i = index < 0 ? 0 : index;

@@ -128,6 +128,8 @@ public:
 
     // Colour of channel index i by default (80 colours, repeating).
     static std::uint32_t DefaultColour(std::int32_t index);
+    // The sampling rate, kHz, a board of the kind gives both oscillogram inputs by default.
+    static std::uint32_t DefaultOscRate(std::uint16_t kind);
 
 private:
     IDeviceApi& dev() const;

@@ -583,9 +583,13 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
     for (std::uint16_t k : keys)
         report(plat::format(text(84), int{k}));
     noteCalibratorsFiring();
-    if (m_model.IsRunning())
+    // Only a measurement that was running or paused is stopped, and only then is the
+    // operator told so.
+    const bool measuring = m_model.IsRunning();
+    if (measuring)
         m_host.N_StopSystem(6);
-    const std::string question = plat::format(text(ids::CONNECTION_FAILED), address);
+    const std::string question =
+        plat::format(text(measuring ? ids::CONNECTION_FAILED : ids::CONNECTION_LOST), address);
     report(question);
     std::weak_ptr<int> alive = m_life;
     m_host.Ask(question, text(ids::HARDWARE_IO_ERROR), plat::MB_YESNO | plat::MB_ICONERROR,

@@ -6,6 +6,7 @@
 #include "kernel/hardware/IHardLog.h"
 #include "kernel/hardware/IHardwareHost.h"
 #include "kernel/hardware/NetDeviceRecord.h"
+#include "kernel/hardware/OscInputRates.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
 
@@ -20,6 +21,10 @@ constexpr std::uint32_t kStrParamName1 = 20220;
 constexpr std::uint32_t kStrProgramLaunching = 35;
 constexpr std::uint32_t kStrLoadingSettings = 36;
 constexpr std::uint32_t kStrFilterNotFound = 20007;
+constexpr std::uint32_t kStrRatesRepaired = 29411;
+constexpr std::uint32_t kStrRateRepaired = 29412;
+// The box names this many repaired inputs; the report file has them all.
+constexpr std::size_t kRepairsShown = 8;
 // A network device's connection state when none was asked for.
 constexpr std::int32_t kNetDeviceClosed = 1;
 
@@ -184,7 +189,31 @@ int COrvaneHard::InitHardware()
     }
     // The windows hear of the channel count once nothing is locked.
     updateMaxChan(1);
+    tellRateRepairs();
     return 1;
+}
+
+void COrvaneHard::tellRateRepairs()
+{
+    std::vector<OscInputRates::Repair> repairs;
+    {
+        std::lock_guard lock(m_writeLock);
+        repairs.swap(m_rateRepairs);
+    }
+    if (repairs.empty())
+        return;
+    std::string text = m_host.LoadString(kStrRatesRepaired);
+    WriteReportStr(text, 0);
+    for (std::size_t i = 0; i < repairs.size(); ++i) {
+        const OscInputRates::Repair& r = repairs[i];
+        const std::string line = plat::format(m_host.LoadString(kStrRateRepaired), r.channel + 1, r.input + 1, r.was, r.now);
+        WriteReportStr(line, 0);
+        if (i < kRepairsShown)
+            text += "\n" + line;
+        else if (i == kRepairsShown)
+            text += "\n...";
+    }
+    m_host.ShowError(text);
 }
 
 int COrvaneHard::InitService(int deleteOld)
@@ -203,6 +232,8 @@ int COrvaneHard::InitService(int deleteOld)
         WriteReportStr("Channel settings block does not match the profiles block; not loaded.", 0);
         return 0;
     }
+    const auto repairs = OscInputRates::RepairBlock(block, profiles);
+    m_rateRepairs.insert(m_rateRepairs.end(), repairs.begin(), repairs.end());
 
     auto t = copyTopology();
     t->channels = HardConfigBlocks::ModulesFromBlock(this, block, profiles, m_curProfile);
@@ -236,8 +267,11 @@ void COrvaneHard::rebuildChannels(std::uint32_t channelCount)
     const auto live = Topology();
     std::vector<std::shared_ptr<CHardModule>> fromBlock;
     std::vector<std::uint8_t> block;
-    if (m_blocks.ReadModules(block) && !m_profilesRefused)
+    if (m_blocks.ReadModules(block) && !m_profilesRefused) {
+        // Told when the configuration was read: only the records are put right here.
+        OscInputRates::RepairBlock(block, m_profileCount);
         fromBlock = HardConfigBlocks::ModulesFromBlock(this, block, m_profileCount, m_curProfile);
+    }
     const std::vector<std::uint32_t> filterStates = BoardFilterStates();
 
     auto takeFrom = [](const std::vector<std::shared_ptr<CHardModule>>& list, const CHardModule& fresh) {
@@ -316,13 +350,16 @@ int COrvaneHard::OpenConfig()
     updateMaxChan(1);
     RefreshScales();
     m_host.ClearMeasurementFlag();
+    tellRateRepairs();
     return 1;
 }
 
 int COrvaneHard::OpenConfigData(int keep, int withSystem)
 {
     bool namesRead = false;
-    if (!openConfigData(keep, withSystem, &namesRead))
+    const bool opened = openConfigData(keep, withSystem, &namesRead);
+    tellRateRepairs();
+    if (!opened)
         return 0;
     // The windows hear of it once nothing is locked: their handlers may call back.
     if (namesRead)

@@ -9,6 +9,7 @@
 #include "kernel/hardware/FilterBanks.h"
 #include "kernel/hardware/HardConfigBlocks.h"
 #include "kernel/hardware/HardTopology.h"
+#include "kernel/hardware/OscInputRates.h"
 #include "kernel/hardware/ISettingsUi.h"
 #include "kernel/hardware/ProfilesBlock.h"
 #include "kernel/hardware/SettingsDialogs.h"
@@ -478,6 +479,9 @@ private:
                          const std::vector<TAG_CHANNEL_CFG>& records, SettingsNews& news);
     void resetBoardFilterBanks();
     void updateMaxChan(int mode);
+    // Tells the operator (and the report) the sampling rates the last reading of a
+    // configuration had to replace; nothing locked.
+    void tellRateRepairs();
 
     IHardwareHost& m_host;
     IConfigBlocks& m_store;
@@ -493,6 +497,8 @@ private:
     std::optional<ProfilesBlock> m_savedProfiles;
     bool m_haveSaved = false;
     bool m_profilesRefused = false;
+    // Sampling rates replaced while the channel block was read, not yet told.
+    std::vector<OscInputRates::Repair> m_rateRepairs;
     std::atomic<std::uint32_t> m_profileCount{0};
     std::atomic<std::uint32_t> m_curProfile{0};
 

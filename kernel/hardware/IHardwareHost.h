@@ -37,6 +37,8 @@ public:
     virtual void SetServiceSettings(const std::uint8_t* data, std::size_t size) = 0;
 
     virtual void MemFailed(const std::string& label, std::size_t size) = 0;
+    // An error box with the text; a host without a window to own one tells nobody.
+    virtual void ShowError(const std::string& /*textUtf8*/) {}
     // UTF-8 text of a string-table entry.
     virtual std::string LoadString(std::uint32_t id) = 0;
 

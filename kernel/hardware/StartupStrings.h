@@ -40,6 +40,9 @@ inline constexpr std::uint32_t NET_DRIVER_VERSION = 78;
 inline constexpr std::uint32_t CONNECTED_DEVICE = 80;
 inline constexpr std::uint32_t CONTROLLER_NEW_NAME = 82;
 inline constexpr std::uint32_t CONNECTION_FAILED = 83;
+// The kernel's own text: string 83 without the stopped measurement, for a link lost while
+// nothing is measured.
+inline constexpr std::uint32_t CONNECTION_LOST = 29413;
 inline constexpr std::uint32_t LINE_INVALID = 84;
 inline constexpr std::uint32_t NO_CONNECTION = 85;
 inline constexpr std::uint32_t LOADING_BOARD = 86;

@@ -228,6 +228,11 @@ void KernelHardware::MemFailed(const std::string& label, std::size_t size)
     m_kernel.MemFailed(label, size);
 }
 
+void KernelHardware::ShowError(const std::string& textUtf8)
+{
+    m_kernel.ShowError(textUtf8);
+}
+
 std::string KernelHardware::LoadString(std::uint32_t id)
 {
     return m_kernel.Strings().get(id);

@@ -87,6 +87,7 @@ private:
     void GetServiceSettings(std::vector<std::uint8_t>& out) override;
     void SetServiceSettings(const std::uint8_t* data, std::size_t size) override;
     void MemFailed(const std::string& label, std::size_t size) override;
+    void ShowError(const std::string& textUtf8) override;
     std::string LoadString(std::uint32_t id) override;
     bool IsStartPrepared() override;
     bool IsDataFileShown() override;

@@ -1,22 +1,18 @@
 #include "main/datafiles/CFileHeadReader.h"
 
 #include "common/TagCfgHeader.h"
-#include "kernel/config/CfgRecords.h"
+#include "kernel/config/CfgImageLayout.h"
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/datafiles/MeasHeaderBlock.h"
 #include "platform/BinaryFile.h"
 
+#include <cstring>
+#include <vector>
+
 #include <bit>
 
 static_assert(std::endian::native == std::endian::little, "stored records are little-endian");
-
-namespace {
-
-constexpr std::uint32_t kDirectoryFixed = sizeof(TAG_CFG_DIR_HEAD);
-constexpr std::uint32_t kDirectoryEntry = 12;
-
-} // namespace
 
 bool CFileHeadReader::ReadAt(BinaryFile& file, std::uint64_t offset, void* buffer,
                              std::size_t size)
@@ -68,38 +64,47 @@ CFileHeadReader::Result CFileHeadReader::LocateImageChecked(BinaryFile& file, st
                                                             ImageSpan& image,
                                                             const CFileHeaderChecker& checker)
 {
-    bool badSignature = false;
-    const Result result = Locate(file, offset, image, &badSignature);
+    CfgImageLayout::Fault fault = CfgImageLayout::Fault::None;
+    const Result result = Locate(file, offset, image, &fault);
     if (result == Result::BadImage)
-        checker.RefuseImage(badSignature);
-    return result;
+        checker.RefuseImage(fault);
+    return result == Result::Truncated ? Result::ImageCut : result;
 }
 
 CFileHeadReader::Result CFileHeadReader::Locate(BinaryFile& file, std::uint64_t offset,
-                                                ImageSpan& image, bool* badSignature)
+                                                ImageSpan& image, CfgImageLayout::Fault* why)
 {
+    const auto refuse = [why](CfgImageLayout::Fault fault) {
+        if (why != nullptr)
+            *why = fault;
+        return Result::BadImage;
+    };
+    using Fault = CfgImageLayout::Fault;
     TAG_CFG_HEADER header{};
     if (!ReadAt(file, offset, &header, sizeof header))
         return Result::Truncated;
-    if (header.signature != CFG_SIGNATURE) {
-        if (badSignature != nullptr)
-            *badSignature = true;
-        return Result::BadImage;
-    }
-    if (header.version > CFG_VERSION || header.reserved != 0)
-        return Result::BadImage;
+    if (const Fault fault = CfgImageLayout::CheckHeader(header); fault != Fault::None)
+        return refuse(fault);
     std::uint64_t length = sizeof header;
     if (header.directorySize != 0) {
-        // The directory's size must describe whole entries and agree with its count.
-        if (header.directorySize < kDirectoryFixed
-            || (header.directorySize - kDirectoryFixed) % kDirectoryEntry != 0)
-            return Result::BadImage;
-        TAG_CFG_DIR_HEAD directory{};
-        if (!ReadAt(file, offset + length, &directory, sizeof directory))
+        // The directory's count must agree with its size, and its entries tile the block
+        // data, before either size is believed; the entries are read only when the file
+        // holds them.
+        TAG_CFG_DIR_HEAD head{};
+        if (!ReadAt(file, offset + length, &head, sizeof head))
             return Result::Truncated;
-        if (directory.entryCount != (header.directorySize - kDirectoryFixed) / kDirectoryEntry)
-            return Result::BadImage;
-        length += std::uint64_t{header.directorySize} + directory.dataSize;
+        if (const Fault fault = CfgImageLayout::CheckDirectoryHead(header, head); fault != Fault::None)
+            return refuse(fault);
+        std::vector<TAG_CFG_DIR_ENTRY> entries;
+        const std::uint64_t entryBytes = std::uint64_t{head.entryCount} * sizeof(TAG_CFG_DIR_ENTRY);
+        if (offset + length + sizeof head + entryBytes > file.length())
+            return Result::Truncated;
+        entries.resize(head.entryCount);
+        if (!ReadAt(file, offset + length + sizeof head, entries.data(), entryBytes))
+            return Result::Truncated;
+        if (const Fault fault = CfgImageLayout::CheckEntries(entries, head.dataSize); fault != Fault::None)
+            return refuse(fault);
+        length += std::uint64_t{header.directorySize} + head.dataSize;
     }
     if (offset + length > file.length())
         return Result::Truncated;

@@ -3,6 +3,7 @@
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
+#include "kernel/config/CfgImageLayout.h"
 
 #include <cstdint>
 
@@ -10,15 +11,18 @@ class BinaryFile;
 class CFileHeaderChecker;
 
 // Reads and checks the heads of data and waveform files. Every part is read at its fixed
-// offset and must be there whole: a file cut short inside its head is refused without a
-// message. A refused common header shows the header check's box, and a configuration image
-// that the kernel's store would refuse shows the store's box. Other read errors of the file
-// are thrown as FileError, for the caller's file-error box.
+// offset and must be there whole: a file cut short inside its heads is refused without a
+// message, and so is one whose heads are whole but that ends inside (or before) its
+// configuration image, which its reader tells as the file error it is (end of file). A refused
+// common header shows the header check's box, and a configuration image that the kernel's
+// store would refuse shows the store's box. Other read errors of the file are thrown as
+// FileError, for the caller's file-error box.
 class CFileHeadReader {
 public:
     enum class Result {
         Ok,
-        Truncated,  // the head is cut short
+        Truncated,  // the heads are cut short (LocateImage: the image is)
+        ImageCut,   // the heads are whole, the configuration image after them is cut short
         Refused,    // the common header was refused; its message has been shown
         BadImage,   // the configuration image is not one; whole heads have shown why
     };
@@ -72,10 +76,11 @@ public:
                                   OscFileHead& head);
 
 private:
-    // LocateImage; a refused image shows the configuration store's message.
+    // LocateImage; a refused image shows the configuration store's message, and one cut short
+    // is ImageCut.
     static Result LocateImageChecked(BinaryFile& file, std::uint64_t offset, ImageSpan& image,
                                      const CFileHeaderChecker& checker);
-    static Result Locate(BinaryFile& file, std::uint64_t offset, ImageSpan& image, bool* badSignature);
+    static Result Locate(BinaryFile& file, std::uint64_t offset, ImageSpan& image, CfgImageLayout::Fault* why);
     // Reads size bytes at offset; false when fewer are there.
     static bool ReadAt(BinaryFile& file, std::uint64_t offset, void* buffer, std::size_t size);
 };

@@ -1,7 +1,6 @@
 #include "main/datafiles/CFileHeaderChecker.h"
 
 #include "common/CMsgMan.h"
-#include "kernel/strings/KernelStrings.h"
 #include "kernel/strings/LumbraStrings.h"
 #include "main/datafiles/SorvikStrings.h"
 
@@ -71,10 +70,10 @@ int CFileHeaderChecker::Refuse(std::uint32_t stringId) const
     return 0;
 }
 
-int CFileHeaderChecker::RefuseImage(bool badSignature) const
+int CFileHeaderChecker::RefuseImage(CfgImageLayout::Fault fault) const
 {
     const CMsgMan kernelMessages(lumbraStrings(), msgMan_.Prompt());
-    kernelMessages.ErrMsg(badSignature ? ids::CFG_INVALID_FILE : ids::CFG_INVALID_VERSION);
+    kernelMessages.ErrMsg(CfgImageLayout::MessageOf(fault));
     return 0;
 }
 

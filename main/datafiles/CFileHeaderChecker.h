@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TagFileHdr.h"
+#include "kernel/config/CfgImageLayout.h"
 
 #include <cstdint>
 
@@ -44,9 +45,9 @@ public:
     int CheckFileHeader(const TAG_FILE_HDR& header, HeadedFileKind kind) const;
 
     // A configuration image of a data or waveform file that the kernel's configuration store
-    // would refuse gets the store's own message (the kernel's string 28 for a wrong signature,
-    // 29 for another fault) through the same prompt. Returns 0.
-    int RefuseImage(bool badSignature) const;
+    // would refuse gets the store's own message for the fault (a wrong signature, another
+    // version, a damaged image) through the same prompt. Returns 0.
+    int RefuseImage(CfgImageLayout::Fault fault) const;
 
     // The header a writer of this kind puts first: signature, type, the version and
     // sub-version written, the controller version; flags 0.

@@ -2,7 +2,7 @@
 
 #include "common/CfgText.h"
 #include "common/TagCfgHeader.h"
-#include "kernel/config/CfgRecords.h"
+#include "kernel/config/CfgImageLayout.h"
 #include "kernel/hardware/ProfilesBlock.h"
 #include "kernel/hardware/TagChannelCfg.h"
 #include "platform/BinaryFile.h"
@@ -22,6 +22,7 @@ std::uint32_t U32(const std::uint8_t* p)
 
 CFileImageView::Result CFileImageView::Read(BinaryFile& file, std::uint64_t offset)
 {
+    using Fault = CfgImageLayout::Fault;
     blocks_.clear();
     const std::uint64_t length = file.length();
     if (offset + sizeof(TAG_CFG_HEADER) > length)
@@ -29,41 +30,45 @@ CFileImageView::Result CFileImageView::Read(BinaryFile& file, std::uint64_t offs
     file.seek(offset);
     TAG_CFG_HEADER header{};
     file.readExact(&header, sizeof header);
-    if (header.signature != CFG_SIGNATURE || header.version > CFG_VERSION || header.reserved != 0)
+    if (CfgImageLayout::CheckHeader(header) != Fault::None)
         return Result::BadImage;
     std::uint64_t position = offset + sizeof header;
     if (header.directorySize == 0) {
         end_ = position;
         return Result::Ok;
     }
-    if (header.directorySize < CFG_DIR_FIXED || (header.directorySize - CFG_DIR_FIXED) % sizeof(TAG_CFG_DIR_ENTRY))
+    if (position + CFG_DIR_FIXED > length)
+        return Result::Truncated;
+    std::uint8_t fixed[CFG_DIR_FIXED];
+    file.readExact(fixed, sizeof fixed);
+    const TAG_CFG_DIR_HEAD head{U32(fixed), U32(fixed + 4)};
+    // The count must agree with the size before the size is believed.
+    if (CfgImageLayout::CheckDirectoryHead(header, head) != Fault::None)
         return Result::BadImage;
     if (position + header.directorySize > length)
         return Result::Truncated;
     std::vector<std::uint8_t> directory(header.directorySize);
+    file.seek(position);
     file.readExact(directory.data(), directory.size());
-    const std::uint32_t count = U32(directory.data());
-    const std::uint32_t dataSize = U32(directory.data() + 4);
-    if (count != (header.directorySize - CFG_DIR_FIXED) / sizeof(TAG_CFG_DIR_ENTRY))
+    std::vector<TAG_CFG_DIR_ENTRY> entries(head.entryCount);
+    for (std::uint32_t i = 0; i < head.entryCount; ++i) {
+        const std::uint8_t* entry = directory.data() + CFG_DIR_FIXED + i * sizeof(TAG_CFG_DIR_ENTRY);
+        entries[i] = {U32(entry), U32(entry + 4), U32(entry + 8)};
+    }
+    if (CfgImageLayout::CheckEntries(entries, head.dataSize) != Fault::None)
         return Result::BadImage;
     position += header.directorySize;
-    if (position + dataSize > length)
+    if (position + head.dataSize > length)
         return Result::Truncated;
-    std::vector<std::uint8_t> data(dataSize);
+    std::vector<std::uint8_t> data(head.dataSize);
     file.readExact(data.data(), data.size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = directory.data() + CFG_DIR_FIXED + i * sizeof(TAG_CFG_DIR_ENTRY);
-        const std::uint32_t id = U32(entry);
-        const std::uint64_t start = U32(entry + 4);
-        const std::uint64_t size = U32(entry + 8);
-        if (id == CFG_DEAD_ID)
+    for (const TAG_CFG_DIR_ENTRY& entry : entries) {
+        if (entry.id == CFG_DEAD_ID)
             continue;
-        if (start + size > dataSize)
-            return Result::BadImage;
-        blocks_[id].assign(data.begin() + static_cast<std::ptrdiff_t>(start),
-                           data.begin() + static_cast<std::ptrdiff_t>(start + size));
+        const auto start = data.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+        blocks_[entry.id].assign(start, start + static_cast<std::ptrdiff_t>(entry.length));
     }
-    end_ = position + dataSize;
+    end_ = position + head.dataSize;
     return Result::Ok;
 }
 

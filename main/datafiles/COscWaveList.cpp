@@ -85,3 +85,17 @@ std::optional<std::vector<TAG_SDO_WAVE>> COscWaveList::Read(BinaryFile& file, st
     file.seek(start);
     return list;
 }
+
+std::uint32_t COscWaveList::WholeWaves(const BinaryFile& file, std::uint64_t first,
+                                       const std::vector<TAG_SDO_WAVE>& list, std::uint32_t largest)
+{
+    std::uint64_t position = first;
+    std::uint32_t whole = 0;
+    for (const TAG_SDO_WAVE& wave : list) {
+        position += kDescriptor + std::uint64_t{wave.samples} * 2;
+        if (position > file.length() || (largest != 0 && wave.samples > largest))
+            break;
+        ++whole;
+    }
+    return whole;
+}

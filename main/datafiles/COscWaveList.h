@@ -28,4 +28,11 @@ public:
     // of the file ends at the last complete descriptor. Nothing when cancelled.
     static std::optional<std::vector<TAG_SDO_WAVE>> Read(BinaryFile& file, std::uint32_t count,
                                                         const Progress& progress = {});
+
+    // How many waves of a list read from `first`, counted from the list's start, are whole:
+    // the samples of each lie inside the file and are no more than `largest` (the file's
+    // largest wave in samples; 0 when it does not tell). The waves after a damaged one are not
+    // whole either: their places follow from its size.
+    static std::uint32_t WholeWaves(const BinaryFile& file, std::uint64_t first,
+                                    const std::vector<TAG_SDO_WAVE>& list, std::uint32_t largest);
 };

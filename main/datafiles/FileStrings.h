@@ -6,6 +6,8 @@
 namespace file_ids {
 
 inline constexpr std::uint32_t INVALID_WAVE_CHANNEL = 10028;
+// The program's own text: a wave of a waveform file that the file does not hold whole.
+inline constexpr std::uint32_t DAMAGED_WAVE = 29410;
 inline constexpr std::uint32_t BAD_DATE_OR_TIME = 20211;
 inline constexpr std::uint32_t HARD_INFO_CAPTION = 20223;
 inline constexpr std::uint32_t FILE_HEADER_TITLE = 20373;

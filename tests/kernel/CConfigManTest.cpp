@@ -239,6 +239,9 @@ TEST_F(ConfigManTest, ImageIsReadAtTheFilePositionAndLeavesItJustPast)
     EXPECT_EQ(other.GetImage(), image);
 }
 
+// "Configuration file is damaged.\nCan't read it."
+constexpr std::uint32_t kDamaged = 29410;
+
 struct Refusal {
     const char* name;
     void (*corrupt)(std::vector<std::uint8_t>&);
@@ -254,14 +257,19 @@ const Refusal kRefusals[] = {
     {"truncated header", [](auto& b) { b.resize(50); }, 0, 14},
     {"truncated data", [](auto& b) { b.erase(b.end() - 5, b.end()); }, 0, 14},
     {"truncated directory", [](auto& b) { b.resize(110); }, 0, 14},
-    {"directory size not 8+12n", [](auto& b) { SetU32(b, 12, 36); }, 29, 0},
-    {"directory size below 8", [](auto& b) { SetU32(b, 12, 4); }, 29, 0},
-    {"entry count disagrees", [](auto& b) { SetU32(b, 96, 3); }, 29, 0},
-    {"entry past the data", [](auto& b) { SetU32(b, 124, 4000); }, 29, 0},
-    {"entry offset wraps", [](auto& b) { SetU32(b, 120, 0xFFFFFFF0u); }, 29, 0},
-    {"data past the file", [](auto& b) { SetU32(b, 100, 0x7FFFFFF0u); }, 0, 14},
-    {"huge directory", [](auto& b) { SetU32(b, 12, 8 + 12 * 300000000u); }, 0, 14},
-    {"data size larger than blocks", [](auto& b) { SetU32(b, 100, 3123); b.push_back(0); }, 29, 0},
+    // A known version whose sizes disagree is damaged, not of another version.
+    {"directory size not 8+12n", [](auto& b) { SetU32(b, 12, 36); }, kDamaged, 0},
+    {"directory size 0x7FFFFFF0", [](auto& b) { SetU32(b, 12, 0x7FFFFFF0u); }, kDamaged, 0},
+    {"directory size below 8", [](auto& b) { SetU32(b, 12, 4); }, kDamaged, 0},
+    {"entry count disagrees", [](auto& b) { SetU32(b, 96, 3); }, kDamaged, 0},
+    {"module block length cut", [](auto& b) { SetU32(b, 112, 6); }, kDamaged, 0},
+    {"module block length 0xFFFFFF00", [](auto& b) { SetU32(b, 112, 0xFFFFFF00u); }, kDamaged, 0},
+    {"entry past the data", [](auto& b) { SetU32(b, 124, 4000); }, kDamaged, 0},
+    {"entry offset wraps", [](auto& b) { SetU32(b, 120, 0xFFFFFFF0u); }, kDamaged, 0},
+    {"data size past the file", [](auto& b) { SetU32(b, 100, 0x7FFFFFF0u); }, kDamaged, 0},
+    {"huge directory", [](auto& b) { SetU32(b, 12, 8 + 12 * 300000000u); }, kDamaged, 0},
+    {"directory past the file", [](auto& b) { SetU32(b, 12, 8 + 12 * 300000000u); SetU32(b, 96, 300000000u); }, 0, 14},
+    {"data size larger than blocks", [](auto& b) { SetU32(b, 100, 3123); b.push_back(0); }, kDamaged, 0},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* os)

@@ -247,4 +247,59 @@ TEST_F(ConfigFilesTest, OpeningAConfigurationSetsEveryChannelsFilterBankThroughT
               (std::vector<std::string>{"SetFilterBank(0x00020001,0)", "SetFilterBank(0x00020002,0)"}));
 }
 
+// A hand-edited configuration whose first channel's oscilloscope input 1 samples at a rate no
+// input can have: read by the kernel from a configuration file and from a data file's image,
+// the channel's board standard (1000 kHz for kind 1) is used, and the operator is told once per
+// reading. A possible rate, however unusual, is the operator's and stays.
+TEST_F(ConfigFilesTest, ImpossibleSamplingRatesAreReplacedAndTold)
+{
+    struct Case {
+        std::uint32_t rate;
+        std::uint32_t used;
+    };
+    const Case cases[] = {{0, 1000}, {0xFFFFFFFFu, 1000}, {100001, 1000}, {100000, 100000}, {2000, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        MakeBoards({2}, {2}, {2}, 1);
+        TAG_CHANNEL_CFG& record = Hard().GetModule(0)->Cur();
+        record.osc[0].rateKHz = c.rate;
+        record.osc[0].samples = 1000;
+        const auto cfg = dir / "rate.cfg";
+        ASSERT_EQ(kernel->DoSaveConfig(cfg), 1);
+        const auto data = dir / "rate.qrd";
+        WriteDataFile(data);
+        const std::string told = "The configuration gives oscilloscope inputs a sampling rate no input can have.\n"
+                                 "The standard rate of the channel's board is used instead:\n"
+                                 "channel 1, input 1: " + std::to_string(c.rate) + " kHz, now 1000 kHz";
+
+        for (const bool fromData : {false, true}) {
+            SCOPED_TRACE(fromData ? "a data file's image" : "a configuration file");
+            MakeBoards({1}, {1}, {1}, 1);
+            const std::size_t asked = prompt.count();
+            if (fromData) {
+                BinaryFile file(data, BinaryFile::Mode::Read);
+                file.seek(kHeadSize);
+                ASSERT_EQ(kernel->DoOpenConfigData(&file, 0, 0), 1);
+            } else {
+                ASSERT_EQ(kernel->DoOpenConfig(cfg), 1);
+            }
+            ASSERT_EQ(kernel->H_GetMaxChannel(), 2u);
+            const TAG_SDO_WAVE& input = Hard().GetModule(0)->Cur().osc[0];
+            EXPECT_EQ(input.rateKHz, c.used);
+            if (c.used != c.rate)
+                EXPECT_EQ(input.durationUs, 1000u * 1000u / c.used) << "the length goes with the rate";
+            EXPECT_EQ(Hard().GetModule(0)->Cur().osc[1].rateKHz, Hard().GetModule(1)->Cur().osc[1].rateKHz)
+                << "the other inputs keep theirs";
+            if (c.used == c.rate) {
+                EXPECT_EQ(prompt.count(), asked);
+            } else {
+                ASSERT_EQ(prompt.count(), asked + 1);
+                EXPECT_EQ(prompt.questions().back().text, told);
+            }
+            if (fromData)
+                kernel->H_RestoreChannels();
+        }
+    }
+}
+
 } // namespace

@@ -209,6 +209,14 @@ std::optional<std::uint32_t> OscFileReader::FindTooLongFrame(std::span<const TAG
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> OscFileReader::FindImpossibleRate(std::span<const TAG_OSC_FRAME_INFO> records)
+{
+    for (const TAG_OSC_FRAME_INFO& record : records)
+        if (record.wave.rateKHz > SDO_MAX_RATE_KHZ)
+            return record.wave.rateKHz;
+    return std::nullopt;
+}
+
 bool OscFileReader::SameFormat(const TAG_OSC_FRAME_INFO& a, const TAG_OSC_FRAME_INFO& b)
 {
     return a.wave.samples == b.wave.samples && a.wave.rateKHz == b.wave.rateKHz;

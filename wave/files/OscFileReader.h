@@ -51,6 +51,9 @@ public:
     // Checks before a file's frames are shown.
     static bool HasMixedFrames(std::span<const TAG_OSC_FRAME_INFO> records);
     static std::optional<std::uint32_t> FindTooLongFrame(std::span<const TAG_OSC_FRAME_INFO> records);
+    // The first sampling rate above any an input can have (0 stays: it stands for an
+    // unrecorded rate).
+    static std::optional<std::uint32_t> FindImpossibleRate(std::span<const TAG_OSC_FRAME_INFO> records);
     static bool SameFormat(const TAG_OSC_FRAME_INFO& a, const TAG_OSC_FRAME_INFO& b);
     static std::uint32_t FormatKey(const TAG_OSC_FRAME_INFO& record);
 

@@ -815,6 +815,10 @@ bool CMainFrame::DataFileOpen(const std::filesystem::path& path)
                                       plat::MB_OK | plat::MB_ICONWARNING);
         return false;
     }
+    if (const auto rate = OscFileReader::FindImpossibleRate(records)) {
+        m_Services.prompt->messageBox(plat::format(Text(29410), *rate), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        return false;
+    }
     const int other = 1 - s;
     if (m_ProcMan.HasWaveform(other) && !records.empty() && !m_Slots[other]->records.empty() &&
         !OscFileReader::SameFormat(records.front(), m_Slots[other]->records.front())) {

@@ -181,6 +181,13 @@ bool CMainFrame::IsReadIdle() const
     return !m_parts.kernel.IsLoading() && !m_bReadPaused;
 }
 
+bool CMainFrame::StopMeasurementFirst()
+{
+    if (m_configHost != nullptr)
+        return m_configHost->StopMeasurementFirst();
+    return m_stopMeasurement && m_stopMeasurement();
+}
+
 // --- configuration commands --------------------------------------------------------------------
 
 void CMainFrame::OnOpenConfig()
@@ -251,8 +258,10 @@ void CMainFrame::ConfigurationChanged()
 
 void CMainFrame::CountersCleared()
 {
-    // The title named the file of the data shown before, which a new configuration does not show.
-    ShowSystemTitle();
+    // The title named the file of the data shown before, which a new configuration does not
+    // show; a paused measurement's title names its own file and its pause, which go on.
+    if (m_parts.kernel.SystemState() == 0)
+        ShowSystemTitle();
     if (m_configHost != nullptr)
         m_configHost->CountersCleared();
     emit countersCleared();

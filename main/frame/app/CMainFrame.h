@@ -85,6 +85,8 @@ public:
     bool ApplyConfiguration(const std::filesystem::path& path) { return m_config.ApplyConfiguration(path); }
     // The dialogs and folder memory of the configuration commands; null: the frame's own.
     void SetConfigHost(IConfigCommandHost* host) { m_configHost = host; }
+    // Asks whether to stop the measurement and stops it; true when none goes on.
+    void SetMeasurementStopper(std::function<bool()> stopper) { m_stopMeasurement = std::move(stopper); }
     // The remembered folders of configuration files (the application's folder memory).
     void SetFolderMemory(std::function<std::filesystem::path(bool load)> get,
                          std::function<void(const std::filesystem::path&, int mode)> set);
@@ -93,6 +95,7 @@ public:
     std::uint32_t SystemState() const;
     // No data file is being read and its reading is not paused.
     bool IsReadIdle() const override;
+    bool StopMeasurementFirst() override;
     bool IsReplaying() const;
     void SetReadPaused(bool paused) { m_bReadPaused = paused; }
     bool IsReadPaused() const { return m_bReadPaused; }
@@ -169,6 +172,7 @@ private:
     DesktopState m_desktop;
     ConfigCommands m_config;
     IConfigCommandHost* m_configHost = nullptr;
+    std::function<bool()> m_stopMeasurement;
     std::function<std::filesystem::path(bool)> m_getFolder;
     std::function<void(const std::filesystem::path&, int)> m_setFolder;
 

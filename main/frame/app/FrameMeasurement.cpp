@@ -35,6 +35,8 @@ namespace {
 constexpr std::uint32_t kAskStopText = 179;
 // "Are you sure you want to stop system work and start new measurement?"
 constexpr std::uint32_t kAskRestartText = 117;
+// The program's own text: a new configuration left no channel recording waveforms.
+constexpr std::uint32_t kRecordingEndedText = 29411;
 // The save prompts of the details dialog's Browse buttons: filters and extensions.
 constexpr std::uint32_t kDataFilterText = 10601;
 constexpr std::uint32_t kOscFilterText = 10611;
@@ -181,6 +183,15 @@ void FrameMeasurement::OnStop()
         StopSystem();
 }
 
+void FrameMeasurement::ConfigurationReplaced()
+{
+    if (!Measuring() || m_kernel.m_bOscRecording == 0 || m_kernel.H_IsOSCRecEnable(1) != 0)
+        return;
+    SetOscRecFlag(0);
+    SetOscRecording(false);
+    m_app.Messages().InfoMsg(kRecordingEndedText);
+}
+
 void FrameMeasurement::StopSystem()
 {
     m_control.StopSystem();
@@ -225,6 +236,8 @@ void FrameMeasurement::ReleaseForReview(bool clearMarkers)
     if (clearMarkers)
         ClearMarkers();
     m_files.CloseEmptyFiles();
+    if (reviewOpened)
+        reviewOpened();
 }
 
 bool FrameMeasurement::Measuring() const

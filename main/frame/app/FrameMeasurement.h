@@ -41,17 +41,32 @@ public:
     std::function<void()> countersCleared;
     // The measurement stopped, its files closed; may be empty.
     std::function<void()> stopped;
+    // A recorded file was opened for review in its place: what the bars told of the
+    // measurement (its lost hits) no longer applies; may be empty.
+    std::function<void()> reviewOpened;
     // The measurement's heads are final (stop time, pulses sum): the files that copy them
     // are completed now; may be empty.
     std::function<void()> headsFinal;
+    // The waves the kernel had written when the view bar's waveform number last started
+    // again: a configuration created during a paused measurement starts the number again,
+    // while the kernel goes on counting the waves its file holds. 0 from every start.
+    std::uint32_t wavesCountedFrom = 0;
 
     // The operator's New Measurement: the details dialog, then the files; 1 when prepared.
     int OnNewMeasurement();
-    void OnStart() { m_control.OnStart(); }
+    void OnStart()
+    {
+        wavesCountedFrom = 0;
+        m_control.OnStart();
+    }
     // The kernel's start of a restarted measurement, once its modules are logged in again.
     void OnKernelStart();
     // Asks first; StopSystem does not.
     void OnStop();
+    // A configuration made while a measurement is paused may leave no channel recording
+    // waveforms: the recording then ends and the operator is told so, rather than finding
+    // later that no wave came after the pause.
+    void ConfigurationReplaced();
     void StopSystem() override;
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }

@@ -13,6 +13,7 @@
 #include "main/frame/files/ExportChannels.h"
 #include "main/frame/files/ImageExportChannels.h"
 #include "main/frame/measurement/MeasTimeText.h"
+#include "main/datafiles/FileStrings.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/menu/MainCommands.h"
@@ -176,6 +177,12 @@ bool FrameOscFiles::RunOscHeaderDialog(OscOpenRequest& request)
     return true;
 }
 
+void FrameOscFiles::WarnDamagedWave(const std::string& path, std::uint32_t wave)
+{
+    m_app.Prompt().messageBox(plat::format(sorvikStrings().get(file_ids::DAMAGED_WAVE), wave, path), {},
+                              plat::MB_OK | plat::MB_ICONWARNING);
+}
+
 void FrameOscFiles::CloseMeasurementFiles()
 {
     m_measurement.ReleaseForReview(false);
@@ -219,6 +226,9 @@ bool FrameOscFiles::LoadWave(BinaryFile& file, std::uint64_t position, std::uint
 void FrameOscFiles::DropLoadedData()
 {
     m_kernel.m_bDataLoaded = 0;
+    // The count was the dropped data file's: a waveform file of another measurement has none.
+    if (showHitCount)
+        showHitCount("-");
 }
 
 void FrameOscFiles::ShowWaveInfo()

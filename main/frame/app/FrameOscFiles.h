@@ -55,6 +55,8 @@ public:
     std::function<void(const std::string& text)> showTime;
     // Clears the waveform number and time of the view bar and the kernel's counters.
     std::function<void()> resetOscCount;
+    // Writes the view bar's count of the data file's hits; may be empty.
+    std::function<void(const std::string& text)> showHitCount;
     // Refills the view bar's location group box.
     std::function<void()> fillGroupCombo;
     // The open project's folder for the open prompt (empty: none); see FrameProjects.
@@ -69,6 +71,7 @@ private:
     bool Progress(Scan scan, int percent) override;
     void ProgressEnd() override;
     std::vector<std::string> ChannelNames(BinaryFile& file, std::uint64_t imageOffset) override;
+    void WarnDamagedWave(const std::string& path, std::uint32_t wave) override;
     bool RunOscHeaderDialog(OscOpenRequest& request) override;
     void CloseMeasurementFiles() override;
     bool DataLoaded() override;

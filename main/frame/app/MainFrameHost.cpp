@@ -177,12 +177,14 @@ void MainFrameHost::WireMeasurement()
                                                         : m_measurement->TimeText()));
     };
     // The waveform number and time start again. The kernel's count of written waves goes
-    // back only while no measurement runs: a running one writes it into its file at the stop.
+    // back only while no measurement runs: a running or paused one writes it into its file at
+    // the stop, and the number counts the waves written from here on instead.
     const auto resetOscCount = [this, &viewBar, refreshViewBar] {
         viewBar.ResetOscCount();
         CKernel& kernel = m_app.Kernel();
         if (kernel.GetSystemState() == 0)
             kernel.D_SetSDONum(0);
+        m_measurement->wavesCountedFrom = kernel.GetSystemState() == 0 ? 0 : kernel.D_GetSDONum();
         kernel.D_SetSDONext(0);
         kernel.D_SetSDOPrev(0);
         refreshViewBar();
@@ -240,6 +242,18 @@ void MainFrameHost::WireMeasurement()
         // The counts as the measurement ended, the last hits not written among them.
         showHitCounts();
     };
+    m_measurement->reviewOpened = [this] {
+        m_commands->Bars().StatusBar().ShowHitsLost(0);
+        m_commands->Bars().StatusBar().ShowHitsNotWritten(0);
+    };
+    QObject::connect(m_frame.get(), &CMainFrame::newConfigurationDecided, m_frame.get(), [this](bool confirmed) {
+        if (confirmed)
+            m_measurement->ConfigurationReplaced();
+    });
+    m_frame->SetMeasurementStopper([this] {
+        m_measurement->OnStop();
+        return !m_measurement->Measuring();
+    });
     m_notify->newData = [this, &viewBar, showHitCounts] {
         if (m_app.Kernel().GetSystemState() != 1)
             return;
@@ -256,6 +270,7 @@ void MainFrameHost::WireMeasurement()
     m_oscFiles->refreshBars = refreshViewBar;
     m_oscFiles->showTime = [&viewBar](const std::string& text) { viewBar.SetTimeText(QString::fromStdString(text)); };
     m_oscFiles->resetOscCount = resetOscCount;
+    m_oscFiles->showHitCount = [&viewBar](const std::string& text) { viewBar.SetOscFileCount(QString::fromStdString(text)); };
     m_oscFiles->fillGroupCombo = [this] {
         if (m_location)
             m_location->FillGroupCombo();
@@ -271,7 +286,10 @@ void MainFrameHost::WireMeasurement()
     // while a waveform file is reviewed.
     m_commands->Channels().waveNumber = [this]() -> std::uint32_t {
         CKernel& kernel = m_app.Kernel();
-        return kernel.m_bOscLoaded.load() != 0 ? m_oscFiles->Opener().cursor.waveNo : kernel.D_GetSDONum();
+        if (kernel.m_bOscLoaded.load() != 0)
+            return m_oscFiles->Opener().cursor.waveNo;
+        const std::uint32_t written = kernel.D_GetSDONum();
+        return written > m_measurement->wavesCountedFrom ? written - m_measurement->wavesCountedFrom : 0;
     };
     m_notify->showWaveCount = [&viewBar] { viewBar.ShowWaveNumber(); };
     m_pages = std::make_unique<FramePages>(m_app, *m_frame);

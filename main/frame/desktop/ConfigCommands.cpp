@@ -61,6 +61,10 @@ void ConfigCommands::OnCreateConfig()
 
 void ConfigCommands::OnOpenConfig()
 {
+    // Only a stopped system takes another configuration (see ApplyConfiguration): a paused
+    // measurement is stopped first when the operator agrees, and goes on when he does not.
+    if (m_kernel.SystemState() != 0 && !m_host.StopMeasurementFirst())
+        return;
     const auto chosen = m_host.AskOpenConfig(m_host.ConfigFolder(true));
     if (!chosen)
         return;

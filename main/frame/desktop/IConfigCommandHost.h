@@ -20,6 +20,10 @@ public:
     virtual void RememberConfigFolder(const std::filesystem::path& folder, int mode) = 0;
     // No data file is being replayed and no replay is paused.
     virtual bool IsReadIdle() const = 0;
+    // A paused measurement holds files another configuration must not be opened under: asks
+    // the operator whether to stop it and, when he agrees, stops it as Stop does. True when no
+    // measurement goes on.
+    virtual bool StopMeasurementFirst() = 0;
     // The configuration changed: page tabs, profile box, view bar and channel panel again.
     virtual void ConfigurationChanged() = 0;
     // The view bar's counters begin again: the new configuration's graphs start empty.

@@ -169,7 +169,7 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
     try {
         CFileHeadReader::DataFileHead head;
         const auto result = CFileHeadReader::ReadDataFileHead(in, host_.Checker(), head, &state.recordGain);
-        if (result == CFileHeadReader::Result::Truncated)
+        if (result == CFileHeadReader::Result::Truncated || result == CFileHeadReader::Result::ImageCut)
             throw FileError(FileError::endOfFile, 0, input);
         if (result != CFileHeadReader::Result::Ok)
             return 0;

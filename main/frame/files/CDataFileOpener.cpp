@@ -18,9 +18,12 @@ int CDataFileOpener::LoadDataFile(const std::string& path, int continueReading, 
         BinaryFile file(path, BinaryFile::Mode::Read);
         CFileHeadReader::DataFileHead head;
         std::int32_t recordGain = 0;
-        if (CFileHeadReader::ReadDataFileHead(file, host_.Checker(), head, &recordGain) !=
-            CFileHeadReader::Result::Ok)
-            return 0;  // a refused head has shown its message; a cut one shows none
+        const CFileHeadReader::Result read = CFileHeadReader::ReadDataFileHead(file, host_.Checker(), head, &recordGain);
+        // Whole heads without their whole configuration: the file ends early, and says so.
+        if (read == CFileHeadReader::Result::ImageCut)
+            throw FileError(FileError::endOfFile, 0, path);
+        if (read != CFileHeadReader::Result::Ok)
+            return 0;  // a refused head has shown its message; one cut short shows none
         host_.SetRecordGain(recordGain);
         host_.SetHardVersion(head.fileHeader.controllerVersion);
 

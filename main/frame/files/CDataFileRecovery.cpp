@@ -117,7 +117,7 @@ CDataFileRecovery::Outcome CDataFileRecovery::Recover(const std::filesystem::pat
 CDataFileRecovery::Outcome CDataFileRecovery::ReadHead(BinaryFile& file, Source& source)
 {
     const auto result = CFileHeadReader::ReadDataFileHead(file, host_.Checker(), source.head, nullptr);
-    if (result == CFileHeadReader::Result::Truncated)
+    if (result == CFileHeadReader::Result::Truncated || result == CFileHeadReader::Result::ImageCut)
         throw FileError(FileError::endOfFile, 0, file.path());
     if (result != CFileHeadReader::Result::Ok)
         return Outcome::Failed;

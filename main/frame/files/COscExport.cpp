@@ -138,7 +138,7 @@ bool COscExport::Open(BinaryFile& file, const std::filesystem::path& input, cons
     }
     CFileHeadReader::OscFileHead head;
     const auto read = CFileHeadReader::ReadOscFileHead(file, host_.Checker(), head);
-    if (read == CFileHeadReader::Result::Truncated)
+    if (read == CFileHeadReader::Result::Truncated || read == CFileHeadReader::Result::ImageCut)
         throw FileError(FileError::endOfFile, 0, input);
     if (read != CFileHeadReader::Result::Ok)
         return false;

@@ -1,5 +1,6 @@
 #include "main/frame/files/COscFileOpener.h"
 
+#include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/CFileImageView.h"
 #include "main/datafiles/COscWaveList.h"
 #include "main/frame/files/DataFileOpening.h"
@@ -120,6 +121,20 @@ std::optional<std::vector<TAG_SDO_WAVE>> COscFileOpener::ScanWaves(BinaryFile& f
     return COscWaveList::Read(file, count, progressOf(IOscFileHost::Scan::List));
 }
 
+void COscFileOpener::KeepWholeWaves(const std::string& path, const BinaryFile& file, const TAG_SDO_HDR& sdoHeader,
+                                    std::uint64_t firstWave, std::vector<TAG_SDO_WAVE>& list)
+{
+    const std::uint32_t largest = sdoHeader.waveBufferSize;
+    const std::uint32_t whole = COscWaveList::WholeWaves(file, firstWave, list, largest);
+    const bool finished = sdoHeader.waveCount != 0;
+    if (whole == list.size() && (!finished || whole >= sdoHeader.waveCount))
+        return;
+    const bool lastBeingWritten = !finished && whole + 1 == list.size() && (largest == 0 || list[whole].samples <= largest);
+    if (!lastBeingWritten)
+        host_.WarnDamagedWave(path, whole + 1);
+    list.resize(whole);
+}
+
 int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
 {
     if (host_.Busy())
@@ -127,7 +142,11 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
     try {
         BinaryFile file(path, BinaryFile::Mode::Read);
         CFileHeadReader::OscFileHead head;
-        if (CFileHeadReader::ReadOscFileHead(file, host_.Checker(), head) != CFileHeadReader::Result::Ok)
+        const CFileHeadReader::Result read = CFileHeadReader::ReadOscFileHead(file, host_.Checker(), head);
+        // Whole heads without their whole configuration: the file ends early, and says so.
+        if (read == CFileHeadReader::Result::ImageCut)
+            throw FileError(FileError::endOfFile, 0, path);
+        if (read != CFileHeadReader::Result::Ok)
             return 0;
         OscOpenRequest request;
         request.header = head.measHeader;
@@ -136,8 +155,11 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
         // Channel count and build information from the file's own image, read aside.
         CFileImageView image;
         std::uint32_t channels = 0;
-        if (image.Read(file, head.image.offset) != CFileImageView::Result::Ok || !image.ChannelCount(channels))
+        if (image.Read(file, head.image.offset) != CFileImageView::Result::Ok)
             return 0;
+        // Channel records that do not divide into the image's profiles: the image is damaged.
+        if (!image.ChannelCount(channels))
+            return host_.Checker().RefuseImage(CfgImageLayout::Fault::Damaged);
         request.hardInfo = image.BuildInfoText();
         request.channelNames = host_.ChannelNames(file, head.image.offset);
 
@@ -145,6 +167,7 @@ int COscFileOpener::SdoFileOpen(const std::string& path, int fromDataFile)
         auto list = ScanWaves(file, head.sdoHeader.waveCount);
         if (!list)
             return 0;
+        KeepWholeWaves(path, file, head.sdoHeader, head.firstWave, *list);
 
         request.path = path;
         request.channels = channels;

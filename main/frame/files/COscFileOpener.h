@@ -54,6 +54,11 @@ private:
     // (storedCount 0), then listed. A stopped count gives no waves; nothing when the operator
     // stopped the listing.
     std::optional<std::vector<TAG_SDO_WAVE>> ScanWaves(BinaryFile& file, std::uint32_t storedCount);
+    // Ends the list before its first damaged wave (see COscWaveList::WholeWaves), telling the
+    // operator, unless the file is still being recorded and only its last wave is not yet all
+    // there. A finished file that lists fewer waves than it counts is damaged as well.
+    void KeepWholeWaves(const std::string& path, const BinaryFile& file, const TAG_SDO_HDR& sdoHeader,
+                        std::uint64_t firstWave, std::vector<TAG_SDO_WAVE>& list);
     std::uint64_t WavePosition(std::uint32_t index) const;
     bool LoadWaveAt(std::uint32_t index);
 

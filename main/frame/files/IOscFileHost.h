@@ -48,6 +48,8 @@ public:
     // file's position is left where it was. Empty when the image names none.
     virtual std::vector<std::string> ChannelNames(BinaryFile& file, std::uint64_t imageOffset) = 0;
     virtual bool RunOscHeaderDialog(OscOpenRequest& request) = 0;
+    // The file's wave (1-based) is damaged: only the waves before it are listed.
+    virtual void WarnDamagedWave(const std::string& path, std::uint32_t wave) = 0;
     virtual void CloseMeasurementFiles() = 0;
     // The loaded data file, when one is loaded: its channel count and header.
     virtual bool DataLoaded() = 0;

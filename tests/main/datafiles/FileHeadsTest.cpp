@@ -299,8 +299,9 @@ TEST_F(FileHeadsTest, TruncatedHeadsAreRefusedWithoutAMessage)
         CFileHeadReader::DataFileHead head;
         head.firstRecord = 12345;
         std::int32_t recordGain = 7;
+        // Whole heads without their whole image are told apart, for the file error they are.
         EXPECT_EQ(CFileHeadReader::ReadDataFileHead(file, checker, head, &recordGain),
-                  CFileHeadReader::Result::Truncated)
+                  cut < 3960 ? CFileHeadReader::Result::Truncated : CFileHeadReader::Result::ImageCut)
             << cut;
         EXPECT_EQ(head.firstRecord, 12345u) << cut;
         EXPECT_EQ(recordGain, 7) << cut;
@@ -330,7 +331,7 @@ TEST_F(FileHeadsTest, TruncatedOscHeadsAreRefused)
         BinaryFile in(path, BinaryFile::Mode::Read);
         CFileHeadReader::OscFileHead head;
         EXPECT_EQ(CFileHeadReader::ReadOscFileHead(in, checker, head),
-                  CFileHeadReader::Result::Truncated)
+                  cut < 4044 ? CFileHeadReader::Result::Truncated : CFileHeadReader::Result::ImageCut)
             << cut;
         if (cut >= 96 && cut < 4044) {
             TAG_SDO_HDR sdo{};
@@ -348,6 +349,7 @@ TEST_F(FileHeadsTest, DamagedImagesAreRefusedWithTheConfigurationStoresMessage)
     const std::vector<std::uint8_t> whole = WriteDataFile("whole.qrd", true, &length);
     const std::string badFile = "Invalid configuration file. Can't load it.";
     const std::string badVersion = "Invalid version of configuration file.\nCan't read it.";
+    const std::string damaged = "Configuration file is damaged.\nCan't read it.";
     struct Case {
         const char* name;
         std::size_t offset;
@@ -359,10 +361,14 @@ TEST_F(FileHeadsTest, DamagedImagesAreRefusedWithTheConfigurationStoresMessage)
         {"signature", 3960, 0x1616CFCFu, CFileHeadReader::Result::BadImage, &badFile},
         {"version", 3960 + 4, 25, CFileHeadReader::Result::BadImage, &badVersion},
         {"reserved", 3960 + 8, 1, CFileHeadReader::Result::BadImage, &badVersion},
-        {"directoryNotWholeEntries", 3960 + 12, 8 + 13, CFileHeadReader::Result::BadImage, &badVersion},
-        {"directoryTooSmall", 3960 + 12, 4, CFileHeadReader::Result::BadImage, &badVersion},
-        {"directoryHuge", 3960 + 12, 8 + 12 * 100000000u, CFileHeadReader::Result::BadImage, &badVersion},
-        {"dataPastTheEnd", 3960 + 96 + 4, 0xFFFFFFF0u, CFileHeadReader::Result::Truncated, nullptr},
+        // A known version whose sizes disagree is damaged.
+        {"directoryNotWholeEntries", 3960 + 12, 8 + 13, CFileHeadReader::Result::BadImage, &damaged},
+        {"directoryTooSmall", 3960 + 12, 4, CFileHeadReader::Result::BadImage, &damaged},
+        {"directorySize0x7FFFFFF0", 3960 + 12, 0x7FFFFFF0u, CFileHeadReader::Result::BadImage, &damaged},
+        {"directoryHuge", 3960 + 12, 8 + 12 * 100000000u, CFileHeadReader::Result::BadImage, &damaged},
+        {"entryCountDisagrees", 3960 + 96, 7, CFileHeadReader::Result::BadImage, &damaged},
+        {"firstBlockLength", 3960 + 96 + 8 + 8, 0xFFFFFF00u, CFileHeadReader::Result::BadImage, &damaged},
+        {"dataSizeDisagrees", 3960 + 96 + 4, 0xFFFFFFF0u, CFileHeadReader::Result::BadImage, &damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,3 +42,30 @@ inline std::vector<std::uint8_t> BuildInfo(const std::u16string& text)
     bytes[bytes.size() - 1] = 1;
     return bytes;
 }
+
+// Where a block of a configuration image lies in a file's bytes (the image at `imageStart`):
+// the file offsets of its directory entry and of its first byte, and its length. The whole
+// offset is 0 when the image holds no such block.
+struct ImageBlockPlace {
+    std::size_t entry = 0;
+    std::size_t bytes = 0;
+    std::uint32_t length = 0;
+};
+
+inline ImageBlockPlace FindImageBlock(const std::vector<std::uint8_t>& file, std::size_t imageStart, std::uint32_t id)
+{
+    TAG_CFG_HEADER header{};
+    TAG_CFG_DIR_HEAD head{};
+    std::memcpy(&header, file.data() + imageStart, sizeof header);
+    const std::size_t directory = imageStart + sizeof header;
+    std::memcpy(&head, file.data() + directory, sizeof head);
+    const std::size_t data = directory + header.directorySize;
+    for (std::uint32_t i = 0; i < head.entryCount; ++i) {
+        const std::size_t at = directory + sizeof head + i * sizeof(TAG_CFG_DIR_ENTRY);
+        TAG_CFG_DIR_ENTRY entry{};
+        std::memcpy(&entry, file.data() + at, sizeof entry);
+        if (entry.id == id)
+            return {at, data + entry.offset, entry.length};
+    }
+    return {};
+}

@@ -285,6 +285,8 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     switch (CFileHeadReader::ReadDataFileHead(data, CFileHeaderChecker(messages), head, &recordGain)) {
     case CFileHeadReader::Result::Ok: break;
     case CFileHeadReader::Result::Truncated: throw Failure{options.data.string() + ": shorter than its heads"};
+    case CFileHeadReader::Result::ImageCut:
+        throw Failure{options.data.string() + ": cut short inside its configuration image"};
     case CFileHeadReader::Result::Refused: throw Failure{options.data.string() + ": not a data file this program reads"};
     case CFileHeadReader::Result::BadImage:
         throw Failure{options.data.string() + ": its configuration image cannot be read"};

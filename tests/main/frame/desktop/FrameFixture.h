@@ -43,6 +43,8 @@ public:
     std::filesystem::path ConfigFolder(bool) const override { return folder; }
     void RememberConfigFolder(const std::filesystem::path& f, int mode) override { remembered.emplace_back(f, mode); }
     bool IsReadIdle() const override { return true; }
+    // The operator keeps a paused measurement: these tests hold none of their own to stop.
+    bool StopMeasurementFirst() override { return false; }
     void ConfigurationChanged() override { ++changes; }
     void CountersCleared() override { ++counterClears; }
     void NewConfigurationProposed() override { proposals.push_back("proposed"); }

@@ -44,6 +44,10 @@ public:
         request.curWave = curWave;
         return confirm;
     }
+    void WarnDamagedWave(const std::string&, std::uint32_t wave) override
+    {
+        calls.push_back("damaged wave " + std::to_string(wave));
+    }
     void CloseMeasurementFiles() override { calls.push_back("close files"); }
     bool DataLoaded() override { return dataLoaded; }
     std::uint32_t LoadedChannels() override { return loadedChannels; }
@@ -71,6 +75,9 @@ struct OscOpening : testing::Test {
     COscFileOpener opener{host};
     std::vector<std::uint64_t> positions;
 
+    // The waves' sample counts as the descriptors give them: 16 each unless told.
+    std::vector<std::uint32_t> samples;
+
     void write(std::uint32_t storedCount, std::size_t waves, std::size_t cutLast = 0)
     {
         TAG_MEAS_HEADER header{};
@@ -85,7 +92,16 @@ struct OscOpening : testing::Test {
         WriteOscHead(file, header, sdo, image);
         for (std::size_t i = 0; i < waves; ++i) {
             positions.push_back(file.position());
-            WriteWaves(file, {MakeWave(static_cast<std::int32_t>(i % 2), 16, 1000 + static_cast<std::uint32_t>(i))});
+            TAG_SDO_WAVE wave = MakeWave(static_cast<std::int32_t>(i % 2), 16, 1000 + static_cast<std::uint32_t>(i));
+            WriteWaves(file, {wave});
+            if (i < samples.size()) {
+                // The descriptor lies about its samples; the 16 written stay.
+                wave.setPosition(positions.back());
+                wave.samples = samples[i];
+                file.seek(positions.back());
+                file.write(&wave, sizeof wave);
+                file.seek(file.length());
+            }
         }
         if (cutLast != 0)
             std::filesystem::resize_file(path, file.length() - cutLast);
@@ -120,6 +136,42 @@ TEST_F(OscOpening, AnUnwrittenCountIsScannedAndAnImpossibleOneBounded)
     ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
     EXPECT_EQ(host.shown.waveCount, 2u);
     EXPECT_EQ(opener.WaveList().size(), 2u);
+}
+
+// A wave the file does not hold whole ends the list before it, and the operator is told: a
+// finished file's wave cut short or counting more samples than the file's largest wave, and
+// any file's wave whose samples could not fit. A file still being recorded whose last wave is
+// not yet all there is listed without it and without a word.
+TEST_F(OscOpening, AWaveTheFileDoesNotHoldWholeEndsTheListBeforeIt)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t storedCount;
+        std::vector<std::uint32_t> samples;
+        std::size_t cutLast;
+        std::size_t listed;
+        bool told;
+    };
+    const Case cases[] = {
+        {"samples 0xFFFFFFF0", 4, {16, 0xFFFFFFF0u}, 0, 1, true},
+        {"more samples than the largest wave", 4, {16, 16, 65}, 0, 2, true},
+        {"finished file cut inside its last wave", 4, {}, 10, 3, true},
+        {"recording cut inside its last wave", 0, {}, 10, 3, false},
+        {"recording whose last wave counts more samples than any", 0, {16, 16, 16, 0x10000}, 0, 3, true},
+        {"whole", 4, {}, 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        samples = c.samples;
+        positions.clear();
+        host.calls.clear();
+        write(c.storedCount, 4, c.cutLast);
+        ASSERT_EQ(opener.SdoFileOpen(path.string(), 0), 1);
+        EXPECT_EQ(host.shown.waveCount, c.listed);
+        EXPECT_EQ(opener.WaveList().size(), c.listed);
+        const std::string told = "damaged wave " + std::to_string(c.listed + 1);
+        EXPECT_EQ(host.calls.front() == told, c.told) << host.calls.front();
+    }
 }
 
 // A count the operator stops counts no wave: the header still shows, without waves, and its

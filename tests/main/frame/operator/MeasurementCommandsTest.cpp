@@ -6,6 +6,7 @@
 #include "common/CfgText.h"
 #include "common/TagMeasHeader.h"
 #include "kernel/core/KernelNotify.h"
+#include "kernel/managers/IDataManager.h"
 #include "kernel/settings/system/CGenSetupDlg.h"
 #include "kernel/settings/system/CMainSetupDlg.h"
 #include "main/frame/app/FrameCommands.h"
@@ -30,7 +31,13 @@
 #include <QPushButton>
 #include <QMenu>
 
+#include <QLabel>
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -39,6 +46,31 @@ std::vector<char> Bytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// While it lives, no file of the process grows beyond `bytes`: a write past it fails as on a
+// full disk (the signal such a write raises is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = SIG_DFL;
+};
 
 class MeasurementCommandsTest : public OperatorTest {
 protected:
@@ -328,6 +360,83 @@ TEST_F(MeasurementCommandsTest, HeldHitsReachTheOscilloscopesAndADraggedArrivalS
 
     events.SetWndManValue(7);
     EXPECT_EQ(program->Kernel().m_nWndManValue, 7);
+}
+
+// The link to the modules lost while nothing is measured, at the start and after a measurement
+// stopped: the operator is asked to reconnect, without word of a measurement stopped, for none
+// was. Lost while a measurement is paused, that measurement stops and he is told so. He says
+// yes each time and the modules come back.
+TEST_F(MeasurementCommandsTest, ALinkLostTellsOfAStoppedMeasurementOnlyWhenOneWasStopped)
+{
+    CKernel& kernel = program->Kernel();
+    const std::string address = emulator->options().address;
+    const std::string lost = "Connection to network device " + address + " failed!\nTry to reconnect?";
+    const std::string stopped = "Connection to network device " + address + " failed!\n Measurement stopped!\nTry to reconnect?";
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        const std::string* told;
+    };
+    const Case cases[] = {
+        {"nothing measured yet", [] {}, &lost},
+        {"a measurement stopped", [&] { ASSERT_NO_FATAL_FAILURE(Measure("stopped.qrd", {})); }, &lost},
+        {"a measurement paused", [&] {
+             ASSERT_NO_FATAL_FAILURE(Prepared("paused.qrd"));
+             Trigger(main_cmd::Start);
+             Trigger(main_cmd::Pause);
+             ASSERT_EQ(kernel.GetSystemState(), 3u);
+         }, &stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        const std::size_t asked = prompt.count();
+        const auto ready = [&] {
+            const std::string console = KernelConsole(kernel);
+            std::size_t n = 0;
+            for (std::size_t at = console.find("Hardware final initialization completed."); at != std::string::npos;
+                 at = console.find("Hardware final initialization completed.", at + 1))
+                ++n;
+            return n;
+        };
+        const std::size_t readyBefore = ready();
+        emulator->closeConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.count() > asked; }, kTimeoutMs));
+        EXPECT_EQ(prompt.questions()[asked].text, *c.told);
+        EXPECT_EQ(kernel.GetSystemState(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready() > readyBefore; }, kTimeoutMs))
+            << "the modules come back\n" << KernelConsole(kernel);
+    }
+}
+
+// Hits lost on the way to the file are told in the status bar until another data file is
+// opened: the loss was the measurement's, not the file's now shown. The hits are lost as on a
+// full disk: the data file may not grow beyond its heads, so every flush fails.
+TEST_F(MeasurementCommandsTest, TheLostHitsGoFromTheStatusBarWhenAnotherFileIsOpened)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Measure("earlier.qrd", {}));
+    ASSERT_NO_FATAL_FAILURE(Prepared("lossy.qrd"));
+    Trigger(main_cmd::Start);
+    const std::filesystem::path lossy = DataFolder() / "lossy.qrd";
+    const IDataManager* data = kernel.GetDataManPtr();
+    ASSERT_NE(data, nullptr);
+    const QLabel& pane = host->Commands()->Bars().StatusBar().HitsLostPane();
+    {
+        const FileSizeLimit heads(std::filesystem::file_size(lossy));
+        StartHits(400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->HitsLost() > 0 && pane.isVisible(); }, kTimeoutMs))
+            << data->HitsLost() << " hits lost";
+        emulator->stopHits();
+    }
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    EXPECT_TRUE(pane.isVisible()) << "the stopped measurement's loss is still told";
+    SaveRendering(*frame, RenderPath("lost-hits-after-stop.png"));
+
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "earlier.qrd"));
+    EXPECT_FALSE(pane.isVisible()) << pane.text().toStdString();
+    SaveRendering(*frame, RenderPath("lost-hits-after-review.png"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "kernel/settings/system/CProfileDlg.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/bars/CChannelPanelView.h"
 #include "main/graphs/CSDOWnd.h"
 #include "FileDialogAnswer.h"
 #include "SaveRendering.h"
@@ -158,6 +159,34 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Prepare(dataName, {}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         ASSERT_GT(program->Kernel().H_GetMaxChannel(), 0u);
+    }
+
+    // A measurement into name.qrd and name.osc: channel 1's waveforms recorded, the hits
+    // beginning a second after the start so that the waves lie seconds after it; stopped once
+    // `waves` waveforms were written.
+    void RecordWithWaves(const QString& name, std::uint32_t waves)
+    {
+        CKernel& kernel = program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(Prepare(name + ".qrd", name + ".osc"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+        auto* panel = frame->findChild<CChannelPanelView*>();
+        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
+        if (!panel->OscCheck(0)->isChecked())
+            panel->OscCheck(0)->click();
+        Trigger(main_cmd::Start);
+        Trigger(main_cmd::OscStart);
+        Trigger(main_cmd::OscRecord);
+        QTest::qWait(1200);
+        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 29);
+        hits.averagePeriodMs = 500;
+        hits.waveformEveryHits = 20;
+        hits.waveformSamples = 200;
+        emulator->startHits(hits);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.D_GetSDONum() >= waves; }, kTimeoutMs))
+            << kernel.D_GetSDONum() << " waves";
+        emulator->stopHits();
+        Trigger(main_cmd::Stop);
+        ASSERT_EQ(kernel.GetSystemState(), 0u);
     }
 
     // The operator switches the oscilloscope on for the first channel: Options, OSC

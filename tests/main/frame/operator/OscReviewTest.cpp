@@ -72,34 +72,6 @@ protected:
     QString Nosc() { return ViewBar().WaveNumber().text(); }
     QString TimeButton() { return ViewBar().TimeButton().text(); }
 
-    // A measurement into name.qrd and name.osc: channel 1's waveforms recorded, the hits
-    // beginning a second after the start so that the waves lie seconds after it; stopped once
-    // `waves` waveforms were written.
-    void RecordWithWaves(const QString& name, std::uint32_t waves)
-    {
-        CKernel& kernel = program->Kernel();
-        ASSERT_NO_FATAL_FAILURE(Prepare(name + ".qrd", name + ".osc"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
-        auto* panel = frame->findChild<CChannelPanelView*>();
-        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
-        if (!panel->OscCheck(0)->isChecked())
-            panel->OscCheck(0)->click();
-        Trigger(main_cmd::Start);
-        Trigger(main_cmd::OscStart);
-        Trigger(main_cmd::OscRecord);
-        QTest::qWait(1200);
-        emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 29);
-        hits.averagePeriodMs = 500;
-        hits.waveformEveryHits = 20;
-        hits.waveformSamples = 200;
-        emulator->startHits(hits);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.D_GetSDONum() >= waves; }, kTimeoutMs))
-            << kernel.D_GetSDONum() << " waves";
-        emulator->stopHits();
-        Trigger(main_cmd::Stop);
-        ASSERT_EQ(kernel.GetSystemState(), 0u);
-    }
-
     // File > Open OSC of the file, its header confirmed at wave `wave` (the spin moved to its
     // row). The header's wave count, -1 when no header showed.
     int OpenWaves(const fs::path& file, std::uint32_t wave = 1)
@@ -224,6 +196,25 @@ TEST_F(OscReviewTest, AReviewFollowsTheDataFileOpened)
         EXPECT_TRUE(Titled("Tank#02.qrd") && Titled("Tank#02.osc") && !Titled("Tank#01")) << Title();
         RenderViewBar("osc-review-second-waves.png");
     }
+}
+
+// A waveform file of another measurement than the data file reviewed ends that review: the
+// view bar's count of hits, which was the data file's, shows a dash.
+TEST_F(OscReviewTest, AnotherMeasurementsWavesShowADashForTheCountOfHits)
+{
+    frame->ToggleGraphWindow(8, 1);
+    ASSERT_NE(frame->FindWindowByType(8), nullptr) << "the events run-on window counts the hits";
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#01", 3));
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#02", 3));
+    CKernel& kernel = program->Kernel();
+    QLineEdit& count = ViewBar().CountField();
+    OpenData(DataFolder() / "Tank#02.qrd", false);
+    ASSERT_GT(count.text().toLongLong(), 0) << count.text().toStdString();
+
+    ASSERT_GE(OpenWaves(DataFolder() / "Tank#01.osc"), 3);
+    EXPECT_EQ(kernel.m_bDataLoaded, 0) << "the data of Tank#02 are no longer shown";
+    EXPECT_EQ(count.text(), "-");
+    RenderViewBar("osc-review-foreign-count.png");
 }
 
 // Each wave's time from the start as its descriptor gives it, stepped to the last wave and back
