@@ -152,8 +152,8 @@ public:
     // --- services ------------------------------------------------------------------------
     int MemFailed(const std::string& label, std::size_t bytes) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
-    // An error box; from a worker thread it is handed to the user-interface thread and the
-    // worker goes on.
+    // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
+    // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
     static std::string TimeToString(TAG_AETIME time);
     static void Normalize(TAG_AETIME* time);
@@ -540,9 +540,6 @@ private:
     void ResetStartFlags();
     void FreeStorages();
     void Console(const std::string& textUtf8, bool keep = false);
-    // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
-    // user-interface thread and the worker goes on.
-    void ShowError(const std::string& textUtf8);
     void Send(std::uint32_t code, std::intptr_t lParam);
     void Post(std::uint32_t code, std::intptr_t lParam);
     void SendWordBlock(std::uint32_t code, unsigned value, const std::vector<std::uint32_t>* items);
