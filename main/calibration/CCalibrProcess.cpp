@@ -704,6 +704,16 @@ int CCalibrProcess::SetRunMode(int phase, int mode, int view, int flag)
     return 1;
 }
 
+// The measurement's stop ends the run there and then, before the kernel lets the modules go:
+// the channels take their own settings back and the calibrators stop while the modules still
+// hear them, and nothing of the run goes on into a measurement that follows at once. The
+// panel, which keeps a noise-level test armed for the next Start, is the frame's.
+void CCalibrProcess::OnMeasurementStop()
+{
+    if (run_.active != 0)
+        Finish(false, false);
+}
+
 // --- the one-second step -------------------------------------------------------------------
 
 void CCalibrProcess::Step()

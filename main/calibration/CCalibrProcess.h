@@ -60,6 +60,7 @@ public:
     void ResetStorages(int all) override;
     void SetSyncView(int on) override { CLocCalc::SetSyncView(on); }
     void OnCalibrData(int more) override;
+    void OnMeasurementStop() override;
     void Step() override;
     void RefreshWindow() override;
     void StartCalibration() override;

@@ -155,6 +155,12 @@ void CCalibrFacet::OnCalibrData(std::int32_t index, std::uint32_t locationGroups
     process_->OnCalibrData(more);
 }
 
+void CCalibrFacet::OnMeasurementStop()
+{
+    if (present_)
+        process_->OnMeasurementStop();
+}
+
 void CCalibrFacet::StepCalibration()
 {
     if (present_)

@@ -23,6 +23,8 @@ public:
     void RewriteCalibrFile(const TAG_MEAS_HEADER& header);
     // index: the group the synchronous view shows; locationGroups: how many there are.
     void OnCalibrData(std::int32_t index, std::uint32_t locationGroups, int more);
+    // The measurement stops: the run ends with it.
+    void OnMeasurementStop();
     void StepCalibration();
     // The run's table filled again.
     void RefreshWindow();

@@ -43,6 +43,8 @@ public:
     virtual void ResetStorages(int all) = 0;
     virtual void SetSyncView(int on) = 0;
     virtual void OnCalibrData(int more) = 0;
+    // The measurement the run goes with stops: the run ends with it.
+    virtual void OnMeasurementStop() = 0;
     virtual void Step() = 0;
     // The results table filled again from what the run holds.
     virtual void RefreshWindow() = 0;

@@ -181,11 +181,16 @@ void FrameMeasurement::OnStop()
         StopSystem();
 }
 
-void FrameMeasurement::StopSystem()
+void FrameMeasurement::StopSystem(bool restarting)
 {
-    m_control.StopSystem();
+    m_control.StopSystem(restarting);
     if (stopped)
         stopped();
+}
+
+void FrameMeasurement::StopForRestart()
+{
+    StopSystem(true);
 }
 
 void FrameMeasurement::OnOscStart()

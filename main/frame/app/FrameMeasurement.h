@@ -52,7 +52,8 @@ public:
     void OnKernelStart();
     // Asks first; StopSystem does not.
     void OnStop();
-    void StopSystem() override;
+    // restarting: the next measurement follows at once.
+    void StopSystem(bool restarting = false);
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();
@@ -126,6 +127,7 @@ private:
 
     // INewMeasHost
     int GetSdoState() override;
+    void StopForRestart() override;
     void ClearTimeMarkersAll() override;
     void TakeBackFiles() override;
     void NewMeas(int restart, int osc) override;

@@ -487,7 +487,10 @@ void MainFrameHost::WireCalibrPanel()
     m_options->calibrating = calibrating;
     bars.ViewBar().Panel().isCalibrRunning = calibrating;
     m_measurement->Control().onStarted = [&panel] { panel.OnMeasurementStart(); };
-    m_measurement->Control().onStopping = [&panel] { panel.OnMeasurementStop(); };
+    m_measurement->Control().onStopping = [this, &panel](bool restarting) {
+        panel.OnMeasurementStop(restarting);
+        m_calibration->Facet().OnMeasurementStop();
+    };
     // A recorded file read with a calibration scheme open is evaluated by the calibration.
     m_dataFiles->feedsLocationWindows = [this, &panel, others = std::move(m_dataFiles->feedsLocationWindows)] {
         if (m_calibration->Facet().Present())

@@ -43,6 +43,7 @@ public:
     void ResetStorages(int) override {}
     void SetSyncView(int) override {}
     void OnCalibrData(int) override {}
+    void OnMeasurementStop() override {}
     void Step() override {}
     void RefreshWindow() override {}
     void StartCalibration() override {}

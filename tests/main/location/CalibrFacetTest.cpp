@@ -30,6 +30,7 @@ public:
     void ResetStorages(int) override { log_.calls.push_back("ResetStorages"); }
     void SetSyncView(int on) override { syncView = on; }
     void OnCalibrData(int more) override { log_.calls.push_back("OnCalibrData " + std::to_string(more)); }
+    void OnMeasurementStop() override { log_.calls.push_back("OnMeasurementStop"); }
     void Step() override { log_.calls.push_back("Step"); }
     void RefreshWindow() override { log_.calls.push_back("RefreshWindow"); }
     void StartCalibration() override { log_.calls.push_back("StartCalibration"); }

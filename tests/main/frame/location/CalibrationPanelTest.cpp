@@ -33,6 +33,11 @@
 #include "main/locsetup/CLocFilterDlg.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
+#include "common/CfgText.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/frame/app/FrameNotifyHost.h"
+#include "platform/Format.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -48,6 +53,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 #include <tuple>
@@ -112,11 +118,15 @@ protected:
         ASSERT_NE(host, nullptr);
     }
 
-    // New Measurement, stopping after `pulseLimit` hits, until the kernel has the channels.
-    void Prepare(std::int32_t pulseLimit)
+    // New Measurement, stopping after `pulseLimit` hits (and, with `restart`, going on at once
+    // into the next files), until the kernel has the channels.
+    void Prepare(std::int32_t pulseLimit, bool restart = false)
     {
         const fs::path data = DataFolder();
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restartBox = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restartBox != nullptr && restartBox->isChecked() != restart)
+                restartBox->click();
             return FillDetails(d, data, "Vessel.qrd", pulseLimit);
         });
         FindAction(*frame, "&New Measurement")->trigger();
@@ -157,10 +167,13 @@ protected:
 
     // The program shown with a location of one plate on the command line, "Deck" of
     // LinearSchemeFiles, writing its located events to `deck`.
-    void ShowWithDeck(const fs::path& deck)
+    void ShowWithDeck(const fs::path& deck) { ShowWithGroup(loc_test::DeckPlate(deck.string())); }
+
+    // The program shown with a location of that one group on the command line, in "deck.lfg".
+    void ShowWithGroup(const TAG_LOC_GROUP& group)
     {
         const fs::path lfg = dir / "deck.lfg";
-        loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
+        loc_test::WriteLfg(lfg, {group}, channels);
         ASSERT_NO_FATAL_FAILURE(Show(nullptr, {lfg}));
         ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
     }
@@ -203,6 +216,26 @@ protected:
         chooser.answers.push_back(clb);
         FindAction(*frame, "Open calibration")->trigger();
         ASSERT_NE(Run(), nullptr) << Questions();
+    }
+
+    // The batch locator on a recording, with the location on the program's command line and the
+    // configuration the program keeps at its end, into the folder `out`.
+    ::testing::AssertionResult BatchLocate(const fs::path& recording, const fs::path& out) const
+    {
+        const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
+                                    "' --data '" + recording.string() + "' --out '" + out.string() + "' --config '" +
+                                    ConfigPath().string() + "' >/dev/null";
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return ::testing::AssertionFailure() << command << ": status " << status;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The data file of the measurement prepared or running.
+    std::string MeasurementFile() const
+    {
+        const TAG_MEAS_HEADER& header = frame->MeasHeader();
+        return ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName);
     }
 
     // The scheme's run, once a scheme is open.
@@ -1079,16 +1112,21 @@ std::vector<char> BytesOf(const fs::path& path)
     return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
 }
 
+// Whether the bytes are exactly those expected, with the first difference when they are not.
+::testing::AssertionResult SameBytes(const std::vector<char>& bytes, const std::vector<char>& expected)
+{
+    if (bytes.size() != expected.size())
+        return ::testing::AssertionFailure() << bytes.size() << " bytes, not " << expected.size();
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
+    if (differ.first != bytes.end())
+        return ::testing::AssertionFailure() << "differs from byte " << (differ.first - bytes.begin());
+    return ::testing::AssertionSuccess();
+}
+
 // Whether the file holds exactly the bytes given, with the first difference when it does not.
 ::testing::AssertionResult SameBytes(const fs::path& path, const std::vector<char>& expected)
 {
-    const std::vector<char> bytes = BytesOf(path);
-    if (bytes.size() != expected.size())
-        return ::testing::AssertionFailure() << path << ": " << bytes.size() << " bytes, not " << expected.size();
-    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
-    if (differ.first != bytes.end())
-        return ::testing::AssertionFailure() << path << " differs from byte " << (differ.first - bytes.begin());
-    return ::testing::AssertionSuccess();
+    return SameBytes(BytesOf(path), expected) << " (" << path << ")";
 }
 
 // The second of each time marker a located-event file holds, in marker order.
@@ -1301,14 +1339,142 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     // The batch locator on the recording, with the configuration the program keeps at its end.
     program.reset();
     const fs::path batch = dir / "batch";
-    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
-                                "' --data '" + (DataFolder() / "Vessel.qrd").string() + "' --out '" +
-                                batch.string() + "' --config '" + ConfigPath().string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(BatchLocate(DataFolder() / "Vessel.qrd", batch));
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
+
+// How the measurement that a calibration stage runs in ends into the next one.
+struct StageAcrossRestart {
+    const char* name;
+    // The noise-level test; otherwise the calibration.
+    bool noiseTest;
+    // The measurement's pulse limit restarts it; otherwise New Measurement, answered Yes.
+    bool byLimit;
+};
+
+void PrintTo(const StageAcrossRestart& c, std::ostream* out) { *out << c.name; }
+
+class CalibrationAcrossRestartTest : public CalibrationPanelTest,
+                                     public ::testing::WithParamInterface<StageAcrossRestart> {};
+
+// A stage started from the panel while the plate and the calibration write their files; the
+// measurement goes on into the next one (New Measurement, or its pulse limit's restart) while
+// the stage runs; in the next measurement the operator starts the stage again and stops it.
+// Each recording numbers its own marker texts from 0 and holds only its own; each measurement's
+// live files close with exactly its recording's texts, as the batch locator writes them from
+// the recording; the stage ends with the measurement it was started in: the next one begins
+// with the panel stopped, every channel on its own gain and no marker in its windows.
+TEST_P(CalibrationAcrossRestartTest, EachRecordingKeepsItsOwnMarkerTextsAndTheStageEndsWithIt)
+{
+    const StageAcrossRestart& c = GetParam();
+    constexpr std::int32_t kLimit = 6000;
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare(c.byLimit ? kLimit : 100000, c.byLimit));
+    // A stage that runs longer than the measurement: a noise test of a minute, or a calibration
+    // of seven pulses from each emitter.
+    const auto stage = [&c](TAG_CLB_SETTINGS& s) {
+        s.emitCount = 7;
+        if (c.noiseTest)
+            NoiseTestByItsLevelDelta(60)(s);
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({}, true, stage), calibrated));
+    CCalibrProcess* run = Run();
+    std::vector<std::uint32_t> gains;
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        gains.push_back(kernel.H_GetChannelGain(ch));
+    // Each measurement's live files, as the location makes them anew for the next.
+    std::vector<std::array<fs::path, 2>> liveFiles;
+    FrameNotifyHost& notify = *host->Notify();
+    notify.location = [&, others = std::move(notify.location)](std::uint32_t code, std::intptr_t argument) {
+        if (code == KN_READYLOC && fs::exists(deck)) {
+            const std::string n = std::to_string(liveFiles.size() + 1);
+            liveFiles.push_back({dir / ("deck-" + n + ".qrd"), dir / ("calibrated-" + n + ".qrd")});
+            fs::copy_file(deck, liveFiles.back()[0]);
+            fs::copy_file(calibrated, liveFiles.back()[1]);
+        }
+        if (others)
+            others(code, argument);
+    };
+    const std::string firstRecording = MeasurementFile();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 47);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    const auto startStage = [&] {
+        Click(*frame, c.noiseTest ? main_cmd::CalibrNoiseTest : main_cmd::CalibrCalibration);
+        Click(*frame, main_cmd::CalibrStart);
+    };
+    ASSERT_NO_FATAL_FAILURE(startStage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().seconds > 1; }, kTimeoutMs)) << run->Caption();
+
+    // The next measurement, while the stage runs.
+    if (!c.byLimit) {
+        prompt.queueAnswer(plat::IDYES);
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MeasurementFile() != firstRecording; }, kTimeoutMs)) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1 && liveFiles.size() == 1; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atRestart = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atRestart + 400; }, kTimeoutMs));
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped) << "the stage ended with its measurement";
+    EXPECT_EQ(run->Run().active, 0) << run->Caption();
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(kernel.H_GetChannelGain(ch), gains[ch]) << "channel " << ch + 1;
+    auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_TRUE(runOn->Graph()->TimeMarkers().empty()) << "a marker of the measurement before";
+
+    // The stage started and stopped again by the operator; then the measurement stopped.
+    ASSERT_NO_FATAL_FAILURE(startStage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active != 0 && run->Stage() == CCalibrProcess::kIdle; },
+                                kTimeoutMs))
+        << run->Caption();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, kTimeoutMs)) << run->Caption();
+    const std::string secondRecording = MeasurementFile();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    emulator->stopHits();
+    liveFiles.push_back({dir / "deck-2.qrd", dir / "calibrated-2.qrd"});
+    fs::copy_file(deck, liveFiles.back()[0]);
+    fs::copy_file(calibrated, liveFiles.back()[1]);
+    program.reset();
+
+    const std::string started = c.noiseTest ? "Noise level testing started" : "Calibration started";
+    const std::string interrupted = c.noiseTest ? "Noise level testing interrupted" : "Calibration interrupted";
+    const std::string recordings[2] = {firstRecording, secondRecording};
+    for (int m = 0; m < 2; ++m) {
+        const std::string which = m == 0 ? "the first measurement" : "the next measurement";
+        const auto texts = loc_test::MarkerTextRecords(recordings[m]);
+        ASSERT_FALSE(texts.empty()) << which;
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            EXPECT_EQ(texts[n].first, n) << which << ": " << texts[n].second;
+        EXPECT_EQ(texts.front().second, started) << which;
+        // The modules' stop at a limit leaves no time for a text: the stage ends without one.
+        if (m == 1 || !c.byLimit)
+            EXPECT_EQ(texts.back().second, interrupted) << which;
+        EXPECT_EQ(loc_test::MarkerTextRecords(liveFiles[std::size_t(m)][0]), texts) << which << ", the plate's";
+        EXPECT_EQ(loc_test::MarkerTextRecords(liveFiles[std::size_t(m)][1]), texts) << which << ", the calibration's";
+        const fs::path batch = dir / ("batch-" + std::to_string(m + 1));
+        ASSERT_TRUE(BatchLocate(recordings[m], batch)) << which;
+        EXPECT_EQ(loc_test::MarkerTextRecords(batch / deck.filename()), texts) << which << ", located again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, CalibrationAcrossRestartTest,
+                         ::testing::Values(StageAcrossRestart{"CalibrationAtNewMeasurement", false, false},
+                                           StageAcrossRestart{"NoiseTestAtNewMeasurement", true, false},
+                                           StageAcrossRestart{"CalibrationAtTheLimitsRestart", false, true},
+                                           StageAcrossRestart{"NoiseTestAtTheLimitsRestart", true, true}),
+                         [](const ::testing::TestParamInfo<StageAcrossRestart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // More channels than the channel panel shows at once.
 class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {
