@@ -2,6 +2,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/services/FolderMemory.h"
 #include "main/frame/app/CMainFrame.h"
@@ -153,6 +154,10 @@ void FrameDataFiles::SetRecordGain(std::int32_t flag)
 void FrameDataFiles::SetHardVersion(std::uint32_t version)
 {
     m_kernel.tolmar_set_hard_version(version);
+    // While the file is shown the kernel reports the controller version it was recorded with,
+    // which the files located from it carry in their heads as the live location's do.
+    if (COrvaneHard* hard = m_kernel.GetHardPtr())
+        hard->SetFileContrVersion(version);
 }
 
 bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)

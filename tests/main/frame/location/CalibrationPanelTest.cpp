@@ -1343,6 +1343,80 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
 
+// The source amplitude of each located hit of a located-event file (the upper twelve bits of
+// its word at 30), by the hit's channel and time.
+std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> SourceAmplitudes(const fs::path& path)
+{
+    std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> amplitudes;
+    loc_test::ForEachHit(path, [&amplitudes](const TAG_EV_DATA_OUT& h) {
+        if (LocHit::Mark(h) == LocHit::kMarkLocated)
+            amplitudes[{h.channel, h.sec, h.usec}] = std::uint16_t(h.flags >> 4);
+    });
+    return amplitudes;
+}
+
+// A noise test raises the channels' gain while a linear group beside it writes its located
+// events. Each hit of the recording carries the gain it was measured at, and the recording's
+// head says so: live, on File > Open and in the batch locator a located event's source
+// amplitude is reckoned with that gain, and the three give the same amplitude hit for hit.
+TEST_F(CalibrationPanelTest, ANoiseTestsGainLeavesEverySourceAmplitudeAsReviewReckonsIt)
+{
+    schemeProfile.clear();
+    const fs::path line = dir / "line.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithGroup(loc_test::LinearGroup("Line", 0, line.string())));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    host->OpenCalibrFile(WriteScheme({}, false, NoiseTestByItsLevelDelta(60)), 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    const std::uint32_t testGain = run->ClbSettingsOf().noiseTestGain;
+    ASSERT_NE(kernel.H_GetChannelGain(0), testGain) << "the test runs on a gain of its own";
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 37);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 400; }, kTimeoutMs));
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetChannelGain(0) == testGain; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atTest = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atTest + 2000; }, kTimeoutMs));
+    // The modules fall silent, and the operator stops once the kernel has every hit they sent.
+    emulator->stopHits();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs))
+        << kernel.H_GetSumEvents() << " of " << emulator->hitsSent();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const fs::path live = dir / "line-live.qrd";
+    fs::copy_file(line, live);
+
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::vector<char> reviewed = BytesOf(line);
+    program.reset();
+    const fs::path batch = dir / "batch";
+    ASSERT_TRUE(BatchLocate(DataFolder() / "Vessel.qrd", batch));
+    EXPECT_TRUE(SameBytes(batch / line.filename(), reviewed)) << "File > Open and the batch locator";
+
+    const auto located = SourceAmplitudes(batch / line.filename());
+    std::uint64_t compared = 0, atTestGain = 0, differing = 0;
+    std::string first;
+    loc_test::ForEachHit(live, [&](const TAG_EV_DATA_OUT& h) {
+        const auto again = located.find({h.channel, h.sec, h.usec});
+        if (LocHit::Mark(h) != LocHit::kMarkLocated || again == located.end())
+            return;
+        ++compared;
+        atTestGain += std::uint32_t(h.gain) == testGain ? 1 : 0;
+        if (again->second == h.flags >> 4)
+            return;
+        if (differing++ == 0)
+            first = plat::format("channel %u at %u.%06u s, gain %d: %u live, %u located again", h.channel + 1u, h.sec,
+                                 h.usec, h.gain, unsigned(h.flags >> 4), unsigned(again->second));
+    });
+    EXPECT_GT(atTestGain, 20u) << "located hits measured at the test's gain, of " << compared;
+    EXPECT_EQ(differing, 0u) << "of " << compared << "; the first " << first;
+}
+
 // How the measurement that a calibration stage runs in ends into the next one.
 struct StageAcrossRestart {
     const char* name;
