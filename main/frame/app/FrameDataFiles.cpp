@@ -111,13 +111,16 @@ int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRec
         SetHardVersion(head.fileHeader.controllerVersion);
         file.seek(firstRecord != 0 ? firstRecord : head.firstRecord);
         const WaitCursor wait;
+        // A file is being read, not acquired: the windows take its records as such, and are
+        // told so before they are told of the reading. The calibration then evaluates the file
+        // as it does one opened for review: right after a measurement, a calibration that ran
+        // and ended live takes the packs of its recording again rather than none.
+        m_kernel.m_bLoading = 1;
         if (feedsLocationWindows)
             feedsLocationWindows();
         kept = std::move(m_measurement.Markers().Texts());
         setAside = true;
         m_measurement.ClearWindowMarkers();
-        // A file is being read, not acquired: the windows take its records as such.
-        m_kernel.m_bLoading = 1;
         const int read = m_kernel.D_LoadLocalData(&file, head.measHeader.locContentFlags);
         m_kernel.m_bLoading = 0;
         m_measurement.Markers().Texts() = std::move(kept);

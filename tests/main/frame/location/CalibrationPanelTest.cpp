@@ -179,16 +179,17 @@ protected:
     }
 
     // The plate writing to `deck` and a calibration of the module's second channel whose packs
-    // go to `calibrated`, measured until `pulseLimit` hits: the emulator's hits on every channel
-    // at `hitsPerSecond` (seeded by `seed`) and averaged every half second.
+    // go to `calibrated` (shown in its pack run-on window with `packRunOn`), measured until
+    // `pulseLimit` hits: the emulator's hits on every channel at `hitsPerSecond` (seeded by
+    // `seed`) and averaged every half second.
     void MeasureBesideDeck(const fs::path& deck, const fs::path& calibrated, std::uint32_t pulseLimit,
-                           int hitsPerSecond, std::uint32_t seed)
+                           int hitsPerSecond, std::uint32_t seed, bool packRunOn = false)
     {
         schemeProfile.clear();
         ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
         ASSERT_NO_FATAL_FAILURE(Prepare(pulseLimit));
         ASSERT_NO_FATAL_FAILURE(
-            OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
+            OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, packRunOn, ThreePulsesEachAllPassing), calibrated));
         ASSERT_NO_FATAL_FAILURE(StartMeasurement());
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, hitsPerSecond, seed);
         hits.averagePeriodMs = 500;
@@ -1415,6 +1416,103 @@ TEST_F(CalibrationPanelTest, ANoiseTestsGainLeavesEverySourceAmplitudeAsReviewRe
     });
     EXPECT_GT(atTestGain, 20u) << "located hits measured at the test's gain, of " << compared;
     EXPECT_EQ(differing, 0u) << "of " << compared << "; the first " << first;
+}
+
+// A located-event file without its configuration image: its heads and its records. The image
+// is the configuration the program holds as it writes the file, which a calibration that ran
+// live has changed since the recording began (it sets the calibrators' amplitude).
+std::vector<char> HeadsAndRecords(const fs::path& path)
+{
+    if (!fs::exists(path))
+        return {};
+    std::vector<char> bytes = BytesOf(path);
+    constexpr std::size_t heads = sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER);
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    CFileImageView image;
+    if (bytes.size() < heads || image.Read(file, heads) != CFileImageView::Result::Ok || image.End() > bytes.size())
+        return bytes;
+    bytes.erase(bytes.begin() + std::ptrdiff_t(heads), bytes.begin() + std::ptrdiff_t(image.End()));
+    return bytes;
+}
+
+// What a calibration's evaluation leaves: its packs, the pack run-on window's values of each
+// channel, and the calibration's and the plate's files but for their configuration images.
+struct CalibrationEvaluated {
+    std::uint32_t packs = 0;
+    std::vector<std::vector<std::int32_t>> runOn;
+    std::vector<char> calibrated, deck;
+};
+
+// A calibration accomplished live beside a plate, then the measurement stopped: right after,
+// Location > Edit current location and Location > Edit current calibration, each answered OK,
+// evaluate the recording again as they do once it is opened with File > Open: the same packs
+// in the results and in the run-on window, and the calibration's and the plate's heads and
+// records byte for byte.
+TEST_F(CalibrationPanelTest, EditingRightAfterALiveCalibrationEvaluatesItAsEditingAfterOpen)
+{
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(MeasureBesideDeck(deck, calibrated, 100000, 100, 43, true));
+    CKernel& kernel = program->Kernel();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    emulator->stopHits();
+    ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::uint32_t livePacks = host->Calibration()->ResultsWindow()->Results().packCounter;
+    ASSERT_GT(livePacks, 0u);
+
+    const auto evaluated = [&] {
+        CalibrationEvaluated e;
+        if (CCalibrWnd* results = host->Calibration()->ResultsWindow())
+            e.packs = results->Results().packCounter;
+        if (auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow()))
+            for (const GraphLine& line : runOn->Graph()->Model().Lines())
+                e.runOn.emplace_back(line.values.begin(),
+                                     line.values.begin() + std::min<std::size_t>(line.numValues, line.values.size()));
+        e.calibrated = HeadsAndRecords(calibrated);
+        e.deck = HeadsAndRecords(deck);
+        return e;
+    };
+    // Each edit, answered OK, into files written anew.
+    const auto edits = [&]() -> std::array<CalibrationEvaluated, 2> {
+        fs::remove(deck);
+        fs::remove(calibrated);
+        {
+            DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            FindAction(*frame, "&Edit current location")->trigger();
+        }
+        const CalibrationEvaluated location = evaluated();
+        fs::remove(deck);
+        fs::remove(calibrated);
+        {
+            DialogRunner::ScopedScript options("CCalibrOptionsDlg",
+                                               [](QDialog& d) { return DialogRunner::pressOk(d); });
+            FindAction(*frame, "Edit current calibration")->trigger();
+        }
+        return {location, evaluated()};
+    };
+    const std::array<CalibrationEvaluated, 2> afterMeasurement = edits();
+    if (CCalibrWnd* results = host->Calibration()->ResultsWindow())
+        SaveRendering(*results, RenderPath("calibr_results_edit_after_live.png"));
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::array<CalibrationEvaluated, 2> afterOpen = edits();
+    const char* const names[2] = {"Edit current location", "Edit current calibration"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(afterOpen[i].packs, livePacks) << names[i] << " after File > Open";
+        EXPECT_EQ(afterMeasurement[i].packs, afterOpen[i].packs) << names[i];
+        EXPECT_FALSE(afterOpen[i].runOn.empty()) << names[i];
+        EXPECT_EQ(afterMeasurement[i].runOn, afterOpen[i].runOn) << names[i];
+        EXPECT_GT(afterOpen[i].calibrated.size(), 0u) << names[i];
+        EXPECT_TRUE(SameBytes(afterMeasurement[i].calibrated, afterOpen[i].calibrated))
+            << names[i] << ": the calibration's file";
+        EXPECT_TRUE(SameBytes(afterMeasurement[i].deck, afterOpen[i].deck)) << names[i] << ": the plate's file";
+    }
 }
 
 // How the measurement that a calibration stage runs in ends into the next one.
