@@ -757,7 +757,7 @@ void COrvaneHard::SetRunning(bool running, bool paused)
 
 std::uint32_t COrvaneHard::GetContrVersion() const
 {
-    return m_host.IsDataFileShown() ? m_fileContrVersion : m_driverVersion.load();
+    return m_host.IsDataFileShown() ? m_fileContrVersion.load() : m_driverVersion.load();
 }
 
 std::int16_t COrvaneHard::GetTimeCorrection(std::uint32_t index) const

@@ -523,7 +523,8 @@ private:
     TAG_AETIME m_startTime{};
     std::atomic<std::int64_t> m_stopTime{0};
     std::atomic<std::uint32_t> m_driverVersion{kDriverVersion};
-    std::uint32_t m_fileContrVersion = 0;
+    // Set on the user-interface thread as a file is opened, read by the data thread too.
+    std::atomic<std::uint32_t> m_fileContrVersion{0};
     std::uint32_t m_boardTypeCode = 0;
 
     BoardAck m_boardAck;

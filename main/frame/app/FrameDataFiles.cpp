@@ -2,6 +2,7 @@
 
 #include "common/ui/DialogRunner.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/services/FolderMemory.h"
 #include "main/frame/app/CMainFrame.h"
@@ -112,13 +113,16 @@ int FrameDataFiles::ReadLocation(const std::string& name, std::uint64_t firstRec
         SetHardVersion(head.fileHeader.controllerVersion);
         file.seek(firstRecord != 0 ? firstRecord : head.firstRecord);
         const WaitCursor wait;
+        // A file is being read, not acquired: the windows take its records as such, and are
+        // told so before they are told of the reading. The calibration then evaluates the file
+        // as it does one opened for review: right after a measurement, a calibration that ran
+        // and ended live takes the packs of its recording again rather than none.
+        m_kernel.m_bLoading = 1;
         if (feedsLocationWindows)
             feedsLocationWindows();
         kept = std::move(m_measurement.Markers().Texts());
         setAside = true;
         m_measurement.ClearWindowMarkers();
-        // A file is being read, not acquired: the windows take its records as such.
-        m_kernel.m_bLoading = 1;
         const int read = m_kernel.D_LoadLocalData(&file, head.measHeader.locContentFlags);
         m_kernel.m_bLoading = 0;
         m_measurement.Markers().Texts() = std::move(kept);
@@ -155,6 +159,10 @@ void FrameDataFiles::SetRecordGain(std::int32_t flag)
 void FrameDataFiles::SetHardVersion(std::uint32_t version)
 {
     m_kernel.tolmar_set_hard_version(version);
+    // While the file is shown the kernel reports the controller version it was recorded with,
+    // which the files located from it carry in their heads as the live location's do.
+    if (COrvaneHard* hard = m_kernel.GetHardPtr())
+        hard->SetFileContrVersion(version);
 }
 
 bool FrameDataFiles::RunHeaderDialog(DataOpenRequest& request)

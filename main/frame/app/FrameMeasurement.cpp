@@ -192,11 +192,16 @@ void FrameMeasurement::ConfigurationReplaced()
     m_app.Messages().InfoMsg(kRecordingEndedText);
 }
 
-void FrameMeasurement::StopSystem()
+void FrameMeasurement::StopSystem(bool restarting)
 {
-    m_control.StopSystem();
+    m_control.StopSystem(restarting);
     if (stopped)
         stopped();
+}
+
+void FrameMeasurement::StopForRestart()
+{
+    StopSystem(true);
 }
 
 void FrameMeasurement::OnOscStart()

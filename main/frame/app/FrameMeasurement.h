@@ -67,7 +67,8 @@ public:
     // waveforms: the recording then ends and the operator is told so, rather than finding
     // later that no wave came after the pause.
     void ConfigurationReplaced();
-    void StopSystem() override;
+    // restarting: the next measurement follows at once.
+    void StopSystem(bool restarting = false);
     void OnPause() { m_control.OnPause(); }
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();
@@ -141,6 +142,7 @@ private:
 
     // INewMeasHost
     int GetSdoState() override;
+    void StopForRestart() override;
     void ClearTimeMarkersAll() override;
     void TakeBackFiles() override;
     void NewMeas(int restart, int osc) override;

@@ -520,9 +520,9 @@ void MainFrameHost::WireCalibrPanel()
     m_measurement->Control().onStarted = [&panel] { panel.OnMeasurementStart(); };
     // The measurement's stop ends the calibration's stage before the modules stop: they still
     // hear the stop of the calibrator that fires, on the profile it was switched on in.
-    m_measurement->Control().onStopping = [this, &panel] {
+    m_measurement->Control().onStopping = [this, &panel](bool restarting) {
         m_calibration->Facet().EndWithMeasurement();
-        panel.OnMeasurementStop();
+        panel.OnMeasurementStop(restarting);
     };
     // A recorded file read with a calibration scheme open is evaluated by the calibration.
     m_dataFiles->feedsLocationWindows = [this, &panel, others = std::move(m_dataFiles->feedsLocationWindows)] {

@@ -59,10 +59,10 @@ void CMeasurementControl::OnStart()
         OnOscRecord();
 }
 
-void CMeasurementControl::StopSystem()
+void CMeasurementControl::StopSystem(bool restarting)
 {
     if (onStopping)
-        onStopping();
+        onStopping(restarting);
     host_.StopAcquisition();
     acquiring = false;
     files_.restartPending = false;

@@ -34,12 +34,13 @@ public:
     std::uint64_t dataFileLength = 0;
     std::int64_t tStart = 0, tNow = 0;
     // Run once acquisition has started, before the files' heads, and first thing at a stop
-    // (the calibration panel's stage and profile); may be empty.
+    // (the calibration panel's stage and profile); may be empty. A stop that the next
+    // measurement follows at once (New Measurement, a limit's restart) says it is restarting.
     std::function<void()> onStarted;
-    std::function<void()> onStopping;
+    std::function<void(bool restarting)> onStopping;
 
     void OnStart();
-    void StopSystem();
+    void StopSystem(bool restarting = false);
     void OnPause();
     void OnOscRecord();
 

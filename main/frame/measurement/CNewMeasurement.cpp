@@ -138,10 +138,12 @@ int CNewMeasurement::PrepareFiles()
 
 int CNewMeasurement::Restart()
 {
-    host_.ClearTimeMarkersAll();
     const int sdoState = host_.GetSdoState();
     oscRecordAtStart = host_.OscRecording();
-    host_.StopSystem();
+    host_.StopForRestart();
+    // The markers the stop put in the measurement (a stage it interrupted) are its own, and
+    // its files were completed with them; the next one numbers its markers from 0.
+    host_.ClearTimeMarkersAll();
     WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)),
                  header_.dataFileName, sizeof header_.dataFileName);
     WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)),

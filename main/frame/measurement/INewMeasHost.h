@@ -13,8 +13,10 @@ public:
 
     virtual int GetSdoState() = 0;
     virtual bool OscRecording() = 0;
-    // The frame's stop: both files closed with their final headers, counters moved on.
-    virtual void StopSystem() = 0;
+    // The frame's stop of a measurement that the next one follows at once: both files closed
+    // with their final headers, counters moved on; whatever ran in it (a calibration stage, a
+    // noise-level test) ends with it.
+    virtual void StopForRestart() = 0;
     virtual void ClearTimeMarkersAll() = 0;
     // The kernel lets go of the measurement's files, writing first what it holds for them: a
     // file it was handed is never closed under it.

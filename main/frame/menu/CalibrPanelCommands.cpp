@@ -245,13 +245,13 @@ void CalibrPanelCommands::OnMeasurementStart()
     m_bCalibrSwitch = false;
 }
 
-void CalibrPanelCommands::OnMeasurementStop()
+void CalibrPanelCommands::OnMeasurementStop(bool restarting)
 {
     if (!m_host.HasCalibration())
         return;
     m_host.CopyCalibrProfile(0);
-    // A noise-level test stays armed for the next measurement.
-    if (m_nCalibrKind != kTestStage || m_nTestKind != kNoiseTest) {
+    // A noise-level test stays armed for the next measurement the operator starts.
+    if (restarting || m_nCalibrKind != kTestStage || m_nTestKind != kNoiseTest) {
         SetPanelState(kStopped, std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1));
         PassCalibrState();
     }

@@ -72,8 +72,9 @@ public:
     // A measurement starts: a test stage the panel holds armed (run state 1) starts with it.
     void OnMeasurementStart();
     // A measurement stops: the profile goes back, and a stage other than the noise-level test
-    // ends.
-    void OnMeasurementStop();
+    // ends; the noise-level test stays armed for the operator's next Start, but ends too when
+    // the next measurement follows at once (restarting), which nobody started it in.
+    void OnMeasurementStop(bool restarting);
 
     // Enabling and check mark of a panel command; none for other commands.
     std::optional<CommandUi> Ui(int id) const;

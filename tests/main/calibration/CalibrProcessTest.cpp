@@ -478,6 +478,43 @@ TEST_F(CalibrProcessTest, AStoppedSystemEndsTheRunAtOnceAndAPausedOneWaits)
     EXPECT_EQ(host.captions.back(), "Channel calibration");
 }
 
+// The measurement's stop ends the run there and then, while the modules still run: the
+// channels are on their own gains again and no calibrator fires before the kernel lets the
+// modules go, and a measurement that follows at once finds nothing of the run going on.
+TEST_F(CalibrProcessTest, TheMeasurementsStopEndsTheRunThereAndThen)
+{
+    const std::map<std::uint32_t, std::uint32_t> gains{{0, 34}, {1, 36}, {2, 38}};
+    for (const bool noiseTest : {true, false}) {
+        SCOPED_TRACE(noiseTest ? "the noise test" : "the calibration");
+        control.state = 1;
+        control.gains = gains;
+        Build();
+        if (noiseTest) {
+            StartFromPanel();
+        } else {
+            process->SetRunMode(1, 1, -1, -1);
+            process->StartCalibration();
+        }
+        for (int tick = 0; tick < 5; ++tick)
+            Tick();
+        if (noiseTest)
+            ASSERT_EQ(control.gains[0], 60u) << "the test runs on its own gain";
+        else
+            ASSERT_FALSE(control.calibrators.empty()) << "an emitter fires";
+        process->EndWithMeasurement();
+        EXPECT_EQ(process->Run().active, 0);
+        EXPECT_EQ(control.gains, gains);
+        EXPECT_TRUE(control.calibrators.empty());
+        EXPECT_EQ(control.autoThreshold, 0);
+        const std::vector<std::uint32_t> events = control.events;
+        Tick();
+        Tick();
+        EXPECT_EQ(control.events, events) << "nothing of the run in the next measurement";
+        EXPECT_TRUE(control.calibrators.empty());
+        process.reset();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -6,6 +6,7 @@
 #include "common/TagMeasHeader.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
+#include "kernel/hardware/COrvaneHard.h"
 #include "kernel/lib/KernelFactory.h"
 #include "kernel/managers/IDataManager.h"
 #include "main/datafiles/CFileHeadReader.h"
@@ -316,6 +317,11 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     data.seek(head.image.offset);
     if (kernel.DoOpenConfigData(&data, 0, 0) != 1)
         throw Failure{options.data.string() + ": its configuration image cannot be read"};
+    // The files' heads name the controller the recording was made with, as the main window's
+    // review of the file names it.
+    kernel.tolmar_set_hard_version(head.fileHeader.controllerVersion);
+    if (COrvaneHard* hard = kernel.GetHardPtr())
+        hard->SetFileContrVersion(head.fileHeader.controllerVersion);
     data.seek(head.firstRecord);
     kernel.GetDataManPtr()->ResizeArrays();
     CKernelLocView view(kernel);
@@ -366,6 +372,10 @@ LocateFile::Report Replay(const LocateFile::Options& options)
             return plat::Messenger::LResult(1);
         });
     kernel.SetNotifyWnd(target, WM_KERNEL_NOTIFY);
+    // A recording whose hits carry the gain each was measured at (its head says so) has their
+    // amplitudes reckoned with that gain, as the main window reckons them live and on review:
+    // a gain changed during the measurement (a noise test's) is not in its configuration.
+    kernel.m_bRecordGain = recordGain != 0 ? 1 : 0;
     kernel.m_bLoading = 1;
     // Read whole, as the main window reads a file for its result only: no interval waits for
     // the recording's own time, so the run lasts as long as the groups take to locate it.

@@ -37,6 +37,11 @@
 #include "platform/TcpSocket.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
+#include "common/CfgText.h"
+#include "kernel/core/KernelNotify.h"
+#include "main/frame/app/FrameNotifyHost.h"
+#include "platform/Format.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -117,11 +122,15 @@ protected:
         ASSERT_NE(host, nullptr);
     }
 
-    // New Measurement, stopping after `pulseLimit` hits, until the kernel has the channels.
-    void Prepare(std::int32_t pulseLimit)
+    // New Measurement, stopping after `pulseLimit` hits (and, with `restart`, going on at once
+    // into the next files), until the kernel has the channels.
+    void Prepare(std::int32_t pulseLimit, bool restart = false)
     {
         const fs::path data = DataFolder();
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto* restartBox = static_cast<CMeasDetailsDlg&>(d).item<QCheckBox>(CMeasDetailsDlg::IDC_RESTART);
+            if (restartBox != nullptr && restartBox->isChecked() != restart)
+                restartBox->click();
             return FillDetails(d, data, "Vessel.qrd", pulseLimit);
         });
         FindAction(*frame, "&New Measurement")->trigger();
@@ -165,23 +174,30 @@ protected:
     // (the rig's prompt when none).
     void ShowWithDeck(const fs::path& deck, plat::IUserPrompt* boxes = nullptr)
     {
+        ShowWithGroup(loc_test::DeckPlate(deck.string()), boxes);
+    }
+
+    // The program shown with a location of that one group on the command line, in "deck.lfg".
+    void ShowWithGroup(const TAG_LOC_GROUP& group, plat::IUserPrompt* boxes = nullptr)
+    {
         const fs::path lfg = dir / "deck.lfg";
-        loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
+        loc_test::WriteLfg(lfg, {group}, channels);
         ASSERT_NO_FATAL_FAILURE(Show(boxes, {lfg}));
         ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
     }
 
     // The plate writing to `deck` and a calibration of the module's second channel whose packs
-    // go to `calibrated`, measured until `pulseLimit` hits: the emulator's hits on every channel
-    // at `hitsPerSecond` (seeded by `seed`) and averaged every half second.
+    // go to `calibrated` (shown in its pack run-on window with `packRunOn`), measured until
+    // `pulseLimit` hits: the emulator's hits on every channel at `hitsPerSecond` (seeded by
+    // `seed`) and averaged every half second.
     void MeasureBesideDeck(const fs::path& deck, const fs::path& calibrated, std::uint32_t pulseLimit,
-                           int hitsPerSecond, std::uint32_t seed)
+                           int hitsPerSecond, std::uint32_t seed, bool packRunOn = false)
     {
         schemeProfile.clear();
         ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
         ASSERT_NO_FATAL_FAILURE(Prepare(pulseLimit));
         ASSERT_NO_FATAL_FAILURE(
-            OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false, ThreePulsesEachAllPassing), calibrated));
+            OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, packRunOn, ThreePulsesEachAllPassing), calibrated));
         ASSERT_NO_FATAL_FAILURE(StartMeasurement());
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, hitsPerSecond, seed);
         hits.averagePeriodMs = 500;
@@ -209,6 +225,26 @@ protected:
         chooser.answers.push_back(clb);
         FindAction(*frame, "Open calibration")->trigger();
         ASSERT_NE(Run(), nullptr) << Questions();
+    }
+
+    // The batch locator on a recording, with the location on the program's command line and the
+    // configuration the program keeps at its end, into the folder `out`.
+    ::testing::AssertionResult BatchLocate(const fs::path& recording, const fs::path& out) const
+    {
+        const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
+                                    "' --data '" + recording.string() + "' --out '" + out.string() + "' --config '" +
+                                    ConfigPath().string() + "' >/dev/null";
+        const int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return ::testing::AssertionFailure() << command << ": status " << status;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The data file of the measurement prepared or running.
+    std::string MeasurementFile() const
+    {
+        const TAG_MEAS_HEADER& header = frame->MeasHeader();
+        return ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName);
     }
 
     // The scheme's run, once a scheme is open.
@@ -1085,16 +1121,21 @@ std::vector<char> BytesOf(const fs::path& path)
     return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
 }
 
+// Whether the bytes are exactly those expected, with the first difference when they are not.
+::testing::AssertionResult SameBytes(const std::vector<char>& bytes, const std::vector<char>& expected)
+{
+    if (bytes.size() != expected.size())
+        return ::testing::AssertionFailure() << bytes.size() << " bytes, not " << expected.size();
+    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
+    if (differ.first != bytes.end())
+        return ::testing::AssertionFailure() << "differs from byte " << (differ.first - bytes.begin());
+    return ::testing::AssertionSuccess();
+}
+
 // Whether the file holds exactly the bytes given, with the first difference when it does not.
 ::testing::AssertionResult SameBytes(const fs::path& path, const std::vector<char>& expected)
 {
-    const std::vector<char> bytes = BytesOf(path);
-    if (bytes.size() != expected.size())
-        return ::testing::AssertionFailure() << path << ": " << bytes.size() << " bytes, not " << expected.size();
-    const auto differ = std::mismatch(bytes.begin(), bytes.end(), expected.begin());
-    if (differ.first != bytes.end())
-        return ::testing::AssertionFailure() << path << " differs from byte " << (differ.first - bytes.begin());
-    return ::testing::AssertionSuccess();
+    return SameBytes(BytesOf(path), expected) << " (" << path << ")";
 }
 
 // The second of each time marker a located-event file holds, in marker order.
@@ -1307,12 +1348,7 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     // The batch locator on the recording, with the configuration the program keeps at its end.
     program.reset();
     const fs::path batch = dir / "batch";
-    const std::string command = std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() +
-                                "' --data '" + (DataFolder() / "Vessel.qrd").string() + "' --out '" +
-                                batch.string() + "' --config '" + ConfigPath().string() + "' >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(BatchLocate(DataFolder() / "Vessel.qrd", batch));
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
 
@@ -1702,6 +1738,309 @@ INSTANTIATE_TEST_SUITE_P(
                       CalibrationEnding{"LostLink", CalibrationEnding::By::LostLink},
                       CalibrationEnding{"SchemeClosedWhileItRuns", CalibrationEnding::By::ClosedScheme}),
     [](const ::testing::TestParamInfo<CalibrationEnding>& info) { return std::string(info.param.name); });
+// The source amplitude of each located hit of a located-event file (the upper twelve bits of
+// its word at 30), by the hit's channel and time.
+std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> SourceAmplitudes(const fs::path& path)
+{
+    std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, std::uint16_t> amplitudes;
+    loc_test::ForEachHit(path, [&amplitudes](const TAG_EV_DATA_OUT& h) {
+        if (LocHit::Mark(h) == LocHit::kMarkLocated)
+            amplitudes[{h.channel, h.sec, h.usec}] = std::uint16_t(h.flags >> 4);
+    });
+    return amplitudes;
+}
+
+// A noise test raises the channels' gain while a linear group beside it writes its located
+// events. Each hit of the recording carries the gain it was measured at, and the recording's
+// head says so: live, on File > Open and in the batch locator a located event's source
+// amplitude is reckoned with that gain, and the three give the same amplitude hit for hit.
+TEST_F(CalibrationPanelTest, ANoiseTestsGainLeavesEverySourceAmplitudeAsReviewReckonsIt)
+{
+    schemeProfile.clear();
+    const fs::path line = dir / "line.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithGroup(loc_test::LinearGroup("Line", 0, line.string())));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    host->OpenCalibrFile(WriteScheme({}, false, NoiseTestByItsLevelDelta(60)), 0);
+    CCalibrProcess* run = Run();
+    ASSERT_NE(run, nullptr) << Questions();
+    const std::uint32_t testGain = run->ClbSettingsOf().noiseTestGain;
+    ASSERT_NE(kernel.H_GetChannelGain(0), testGain) << "the test runs on a gain of its own";
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 37);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 400; }, kTimeoutMs));
+    Click(*frame, main_cmd::CalibrNoiseTest);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetChannelGain(0) == testGain; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atTest = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atTest + 2000; }, kTimeoutMs));
+    // The modules fall silent, and the operator stops once the kernel has every hit they sent.
+    emulator->stopHits();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs))
+        << kernel.H_GetSumEvents() << " of " << emulator->hitsSent();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const fs::path live = dir / "line-live.qrd";
+    fs::copy_file(line, live);
+
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::vector<char> reviewed = BytesOf(line);
+    program.reset();
+    const fs::path batch = dir / "batch";
+    ASSERT_TRUE(BatchLocate(DataFolder() / "Vessel.qrd", batch));
+    EXPECT_TRUE(SameBytes(batch / line.filename(), reviewed)) << "File > Open and the batch locator";
+
+    const auto located = SourceAmplitudes(batch / line.filename());
+    std::uint64_t compared = 0, atTestGain = 0, differing = 0;
+    std::string first;
+    loc_test::ForEachHit(live, [&](const TAG_EV_DATA_OUT& h) {
+        const auto again = located.find({h.channel, h.sec, h.usec});
+        if (LocHit::Mark(h) != LocHit::kMarkLocated || again == located.end())
+            return;
+        ++compared;
+        atTestGain += std::uint32_t(h.gain) == testGain ? 1 : 0;
+        if (again->second == h.flags >> 4)
+            return;
+        if (differing++ == 0)
+            first = plat::format("channel %u at %u.%06u s, gain %d: %u live, %u located again", h.channel + 1u, h.sec,
+                                 h.usec, h.gain, unsigned(h.flags >> 4), unsigned(again->second));
+    });
+    EXPECT_GT(atTestGain, 20u) << "located hits measured at the test's gain, of " << compared;
+    EXPECT_EQ(differing, 0u) << "of " << compared << "; the first " << first;
+}
+
+// A located-event file without its configuration image: its heads and its records. The image
+// is the configuration the program holds as it writes the file, which a calibration that ran
+// live has changed since the recording began (it sets the calibrators' amplitude).
+std::vector<char> HeadsAndRecords(const fs::path& path)
+{
+    if (!fs::exists(path))
+        return {};
+    std::vector<char> bytes = BytesOf(path);
+    constexpr std::size_t heads = sizeof(TAG_FILE_HDR) + sizeof(TAG_MEAS_HEADER);
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    CFileImageView image;
+    if (bytes.size() < heads || image.Read(file, heads) != CFileImageView::Result::Ok || image.End() > bytes.size())
+        return bytes;
+    bytes.erase(bytes.begin() + std::ptrdiff_t(heads), bytes.begin() + std::ptrdiff_t(image.End()));
+    return bytes;
+}
+
+// What a calibration's evaluation leaves: its packs, the pack run-on window's values of each
+// channel, and the calibration's and the plate's files but for their configuration images.
+struct CalibrationEvaluated {
+    std::uint32_t packs = 0;
+    std::vector<std::vector<std::int32_t>> runOn;
+    std::vector<char> calibrated, deck;
+};
+
+// A calibration accomplished live beside a plate, then the measurement stopped: right after,
+// Location > Edit current location and Location > Edit current calibration, each answered OK,
+// evaluate the recording again as they do once it is opened with File > Open: the same packs
+// in the results and in the run-on window, and the calibration's and the plate's heads and
+// records byte for byte.
+TEST_F(CalibrationPanelTest, EditingRightAfterALiveCalibrationEvaluatesItAsEditingAfterOpen)
+{
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(MeasureBesideDeck(deck, calibrated, 100000, 100, 43, true));
+    CKernel& kernel = program->Kernel();
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrCalibration);
+    Click(*frame, main_cmd::CalibrStart);
+    ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    const bool ended = QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000);
+    emulator->stopHits();
+    ASSERT_TRUE(ended) << Run()->Caption() << "\n" << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= emulator->hitsSent(); }, kTimeoutMs));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::uint32_t livePacks = host->Calibration()->ResultsWindow()->Results().packCounter;
+    ASSERT_GT(livePacks, 0u);
+
+    const auto evaluated = [&] {
+        CalibrationEvaluated e;
+        if (CCalibrWnd* results = host->Calibration()->ResultsWindow())
+            e.packs = results->Results().packCounter;
+        if (auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow()))
+            for (const GraphLine& line : runOn->Graph()->Model().Lines())
+                e.runOn.emplace_back(line.values.begin(),
+                                     line.values.begin() + std::min<std::size_t>(line.numValues, line.values.size()));
+        e.calibrated = HeadsAndRecords(calibrated);
+        e.deck = HeadsAndRecords(deck);
+        return e;
+    };
+    // Each edit, answered OK, into files written anew.
+    const auto edits = [&]() -> std::array<CalibrationEvaluated, 2> {
+        fs::remove(deck);
+        fs::remove(calibrated);
+        {
+            DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+            FindAction(*frame, "&Edit current location")->trigger();
+        }
+        const CalibrationEvaluated location = evaluated();
+        fs::remove(deck);
+        fs::remove(calibrated);
+        {
+            DialogRunner::ScopedScript options("CCalibrOptionsDlg",
+                                               [](QDialog& d) { return DialogRunner::pressOk(d); });
+            FindAction(*frame, "Edit current calibration")->trigger();
+        }
+        return {location, evaluated()};
+    };
+    const std::array<CalibrationEvaluated, 2> afterMeasurement = edits();
+    if (CCalibrWnd* results = host->Calibration()->ResultsWindow())
+        SaveRendering(*results, RenderPath("calibr_results_edit_after_live.png"));
+    ASSERT_NO_FATAL_FAILURE(Review());
+    const std::array<CalibrationEvaluated, 2> afterOpen = edits();
+    const char* const names[2] = {"Edit current location", "Edit current calibration"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(afterOpen[i].packs, livePacks) << names[i] << " after File > Open";
+        EXPECT_EQ(afterMeasurement[i].packs, afterOpen[i].packs) << names[i];
+        EXPECT_FALSE(afterOpen[i].runOn.empty()) << names[i];
+        EXPECT_EQ(afterMeasurement[i].runOn, afterOpen[i].runOn) << names[i];
+        EXPECT_GT(afterOpen[i].calibrated.size(), 0u) << names[i];
+        EXPECT_TRUE(SameBytes(afterMeasurement[i].calibrated, afterOpen[i].calibrated))
+            << names[i] << ": the calibration's file";
+        EXPECT_TRUE(SameBytes(afterMeasurement[i].deck, afterOpen[i].deck)) << names[i] << ": the plate's file";
+    }
+}
+
+// How the measurement that a calibration stage runs in ends into the next one.
+struct StageAcrossRestart {
+    const char* name;
+    // The noise-level test; otherwise the calibration.
+    bool noiseTest;
+    // The measurement's pulse limit restarts it; otherwise New Measurement, answered Yes.
+    bool byLimit;
+};
+
+void PrintTo(const StageAcrossRestart& c, std::ostream* out) { *out << c.name; }
+
+class CalibrationAcrossRestartTest : public CalibrationPanelTest,
+                                     public ::testing::WithParamInterface<StageAcrossRestart> {};
+
+// A stage started from the panel while the plate and the calibration write their files; the
+// measurement goes on into the next one (New Measurement, or its pulse limit's restart) while
+// the stage runs; in the next measurement the operator starts the stage again and stops it.
+// Each recording numbers its own marker texts from 0 and holds only its own; each measurement's
+// live files close with exactly its recording's texts, as the batch locator writes them from
+// the recording; the stage ends with the measurement it was started in: the next one begins
+// with the panel stopped, every channel on its own gain and no marker in its windows.
+TEST_P(CalibrationAcrossRestartTest, EachRecordingKeepsItsOwnMarkerTextsAndTheStageEndsWithIt)
+{
+    const StageAcrossRestart& c = GetParam();
+    constexpr std::int32_t kLimit = 6000;
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare(c.byLimit ? kLimit : 100000, c.byLimit));
+    // A stage that runs longer than the measurement: a noise test of a minute, or a calibration
+    // of seven pulses from each emitter.
+    const auto stage = [&c](TAG_CLB_SETTINGS& s) {
+        s.emitCount = 7;
+        if (c.noiseTest)
+            NoiseTestByItsLevelDelta(60)(s);
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({}, true, stage), calibrated));
+    CCalibrProcess* run = Run();
+    std::vector<std::uint32_t> gains;
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        gains.push_back(kernel.H_GetChannelGain(ch));
+    // Each measurement's live files, as the location makes them anew for the next.
+    std::vector<std::array<fs::path, 2>> liveFiles;
+    FrameNotifyHost& notify = *host->Notify();
+    notify.location = [&, others = std::move(notify.location)](std::uint32_t code, std::intptr_t argument) {
+        if (code == KN_READYLOC && fs::exists(deck)) {
+            const std::string n = std::to_string(liveFiles.size() + 1);
+            liveFiles.push_back({dir / ("deck-" + n + ".qrd"), dir / ("calibrated-" + n + ".qrd")});
+            fs::copy_file(deck, liveFiles.back()[0]);
+            fs::copy_file(calibrated, liveFiles.back()[1]);
+        }
+        if (others)
+            others(code, argument);
+    };
+    const std::string firstRecording = MeasurementFile();
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 100, 47);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    const auto startStage = [&] {
+        Click(*frame, c.noiseTest ? main_cmd::CalibrNoiseTest : main_cmd::CalibrCalibration);
+        Click(*frame, main_cmd::CalibrStart);
+    };
+    ASSERT_NO_FATAL_FAILURE(startStage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().seconds > 1; }, kTimeoutMs)) << run->Caption();
+
+    // The next measurement, while the stage runs.
+    if (!c.byLimit) {
+        prompt.queueAnswer(plat::IDYES);
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MeasurementFile() != firstRecording; }, kTimeoutMs)) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1 && liveFiles.size() == 1; }, kTimeoutMs))
+        << Questions();
+    const std::uint64_t atRestart = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > atRestart + 400; }, kTimeoutMs));
+    EXPECT_EQ(panel.Run(), CalibrPanelCommands::kStopped) << "the stage ended with its measurement";
+    EXPECT_EQ(run->Run().active, 0) << run->Caption();
+    for (std::uint32_t ch = 0; ch < kChannels; ++ch)
+        EXPECT_EQ(kernel.H_GetChannelGain(ch), gains[ch]) << "channel " << ch + 1;
+    auto* runOn = qobject_cast<CLocPlotWnd*>(host->Calibration()->RunOnWindow());
+    ASSERT_NE(runOn, nullptr);
+    EXPECT_TRUE(runOn->Graph()->TimeMarkers().empty()) << "a marker of the measurement before";
+
+    // The stage started and stopped again by the operator; then the measurement stopped.
+    ASSERT_NO_FATAL_FAILURE(startStage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active != 0 && run->Stage() == CCalibrProcess::kIdle; },
+                                kTimeoutMs))
+        << run->Caption();
+    Click(*frame, main_cmd::CalibrStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->Run().active == 0; }, kTimeoutMs)) << run->Caption();
+    const std::string secondRecording = MeasurementFile();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    emulator->stopHits();
+    liveFiles.push_back({dir / "deck-2.qrd", dir / "calibrated-2.qrd"});
+    fs::copy_file(deck, liveFiles.back()[0]);
+    fs::copy_file(calibrated, liveFiles.back()[1]);
+    program.reset();
+
+    const std::string started = c.noiseTest ? "Noise level testing started" : "Calibration started";
+    const std::string interrupted = c.noiseTest ? "Noise level testing interrupted" : "Calibration interrupted";
+    const std::string recordings[2] = {firstRecording, secondRecording};
+    for (int m = 0; m < 2; ++m) {
+        const std::string which = m == 0 ? "the first measurement" : "the next measurement";
+        const auto texts = loc_test::MarkerTextRecords(recordings[m]);
+        ASSERT_FALSE(texts.empty()) << which;
+        for (std::size_t n = 0; n < texts.size(); ++n)
+            EXPECT_EQ(texts[n].first, n) << which << ": " << texts[n].second;
+        EXPECT_EQ(texts.front().second, started) << which;
+        // The modules' stop at a limit leaves no time for a text: the stage ends without one.
+        if (m == 1 || !c.byLimit)
+            EXPECT_EQ(texts.back().second, interrupted) << which;
+        EXPECT_EQ(loc_test::MarkerTextRecords(liveFiles[std::size_t(m)][0]), texts) << which << ", the plate's";
+        EXPECT_EQ(loc_test::MarkerTextRecords(liveFiles[std::size_t(m)][1]), texts) << which << ", the calibration's";
+        const fs::path batch = dir / ("batch-" + std::to_string(m + 1));
+        ASSERT_TRUE(BatchLocate(recordings[m], batch)) << which;
+        EXPECT_EQ(loc_test::MarkerTextRecords(batch / deck.filename()), texts) << which << ", located again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, CalibrationAcrossRestartTest,
+                         ::testing::Values(StageAcrossRestart{"CalibrationAtNewMeasurement", false, false},
+                                           StageAcrossRestart{"NoiseTestAtNewMeasurement", true, false},
+                                           StageAcrossRestart{"CalibrationAtTheLimitsRestart", false, true},
+                                           StageAcrossRestart{"NoiseTestAtTheLimitsRestart", true, true}),
+                         [](const ::testing::TestParamInfo<StageAcrossRestart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // More channels than the channel panel shows at once.
 class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {

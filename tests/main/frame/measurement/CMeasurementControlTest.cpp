@@ -63,7 +63,7 @@ public:
 
     // The new measurement's side, unused here but for the files.
     int GetSdoState() override { return 0; }
-    void StopSystem() override {}
+    void StopForRestart() override {}
     void ClearTimeMarkersAll() override {}
     // No kernel here holds the files.
     void TakeBackFiles() override {}

@@ -28,12 +28,15 @@ public:
     std::vector<std::pair<int, int>> newMeas;
     int newMeasFlag = -1;
     int stops = 0;
+    // The stops and marker clearings in their order.
+    std::vector<std::string> steps;
 
     int GetSdoState() override { return 1; }
     bool OscRecording() override { return true; }
-    void StopSystem() override
+    void StopForRestart() override
     {
         ++stops;
+        steps.push_back("stop");
         if (owner->dataFile)
             ++counters->NumDataFile;
         if (owner->oscFile)
@@ -41,7 +44,7 @@ public:
         owner->dataFile.reset();
         owner->oscFile.reset();
     }
-    void ClearTimeMarkersAll() override {}
+    void ClearTimeMarkersAll() override { steps.push_back("clear markers"); }
     // Counts the kernel's letting go, and whether a file was still open then.
     void TakeBackFiles() override
     {
@@ -145,6 +148,15 @@ TEST_F(NewMeasurement, ANameWithoutOrWithABareExtensionGetsQrd)
         ASSERT_EQ(meas.PrepareFiles(), 1) << typed;
         EXPECT_EQ(meas.dataFile->path(), dir.path() / "Test.qrd") << typed;
     }
+}
+
+// The stop may still mark the measurement (a calibration stage it interrupts): its markers are
+// cleared only once it has stopped, so that it keeps its own and the next begins with none.
+TEST_F(NewMeasurement, ARestartClearsTheMarkersOnceTheMeasurementHasStopped)
+{
+    counters.BaseDataName = path("Tank");
+    ASSERT_EQ(meas.Restart(), 1);
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"stop", "clear markers"}));
 }
 
 TEST_F(NewMeasurement, ARestartSavingNothingCreatesNoFileAndStillRestarts)

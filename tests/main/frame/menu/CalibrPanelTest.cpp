@@ -279,12 +279,21 @@ TEST_F(CalibrPanel, AMeasurementStartsAnArmedTestStageAndItsStopEndsAllButTheNoi
     panel.OnMeasurementStart();
     EXPECT_EQ(host.calls, (Calls{"profile 1", "mode 1000", "noise test"}));
     host.calls.clear();
-    panel.OnMeasurementStop();
+    panel.OnMeasurementStop(false);
     EXPECT_EQ(host.calls, (Calls{"profile 0"})) << "the noise test stays armed";
     EXPECT_EQ(panel.Run(), 1);
 
+    // A restart: the next measurement follows at once, and the noise test ends with this one.
+    Set(1, 0, 0);
+    panel.OnMeasurementStop(true);
+    EXPECT_EQ(host.calls, (Calls{"profile 0", "mode 0000"}));
+    EXPECT_EQ(panel.Run(), 0);
+    host.calls.clear();
+    panel.OnMeasurementStart();
+    EXPECT_TRUE(host.calls.empty()) << "no test starts in the next measurement";
+
     Set(1, 0, 1);
-    panel.OnMeasurementStop();
+    panel.OnMeasurementStop(false);
     EXPECT_EQ(host.calls, (Calls{"profile 0", "mode 0010"}));
     EXPECT_EQ(panel.Run(), 0);
 
@@ -295,7 +304,7 @@ TEST_F(CalibrPanel, AMeasurementStartsAnArmedTestStageAndItsStopEndsAllButTheNoi
     host.calibration = false;
     Set(1, 0, 0);
     panel.OnMeasurementStart();
-    panel.OnMeasurementStop();
+    panel.OnMeasurementStop(false);
     EXPECT_TRUE(host.calls.empty()) << "no scheme, nothing to start or stop";
 }
 
