@@ -158,10 +158,17 @@ protected:
         return header;
     }
 
+    // Its channels' oscilloscope inputs sample at a rate an input can have, as a recording's
+    // configuration does (a rate of 0 is repaired, with a word, when the image is read).
     static std::vector<std::uint8_t> Image(std::uint32_t channels = kChannels)
     {
-        return MakeImage({{CFG_BLOCK_MODULES, std::vector<std::uint8_t>(channels * CHANNEL_CFG_SIZE)},
-                          {27, BuildInfo(kBuildInfo)}});
+        std::vector<std::uint8_t> modules(channels * CHANNEL_CFG_SIZE);
+        for (std::uint32_t c = 0; c < channels; ++c) {
+            TAG_CHANNEL_CFG record{};
+            record.osc[0].rateKHz = record.osc[1].rateKHz = 1000;
+            std::memcpy(modules.data() + c * CHANNEL_CFG_SIZE, &record, sizeof record);
+        }
+        return MakeImage({{CFG_BLOCK_MODULES, modules}, {27, BuildInfo(kBuildInfo)}});
     }
 
     // A recorded data file; with a pre-filter, its header says the pre-filter was used and
