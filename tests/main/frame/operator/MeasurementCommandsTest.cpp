@@ -2,6 +2,7 @@
 // measurement prepared again, the recent-file lists across a restart, a replay that feeds the
 // location windows, and the font chosen from the general settings.
 #include "OperatorTest.h"
+#include "tests/support/FullDisk.h"
 
 #include "common/CfgText.h"
 #include "common/TagMeasHeader.h"
@@ -33,9 +34,7 @@
 
 #include <QLabel>
 
-#include <sys/resource.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 
@@ -46,31 +45,6 @@ std::vector<char> Bytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// While it lives, no file of the process grows beyond `bytes`: a write past it fails as on a
-// full disk (the signal such a write raises is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(std::uintmax_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &before_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before_;
-        limit.rlim_cur = static_cast<rlim_t>(bytes);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit before_{};
-    void (*signal_)(int) = SIG_DFL;
-};
 
 class MeasurementCommandsTest : public OperatorTest {
 protected:
@@ -409,24 +383,25 @@ TEST_F(MeasurementCommandsTest, ALinkLostTellsOfAStoppedMeasurementOnlyWhenOneWa
     }
 }
 
-// Hits lost on the way to the file are told in the status bar until another data file is
-// opened: the loss was the measurement's, not the file's now shown. The hits are lost as on a
-// full disk: the data file may not grow beyond its heads, so every flush fails.
+// Hits the measurement lost are told in the status bar until another data file is opened: the
+// loss was the measurement's, not the file's now shown. They are lost on a full disk: the data
+// file may not grow beyond its heads, so every flush fails.
 TEST_F(MeasurementCommandsTest, TheLostHitsGoFromTheStatusBarWhenAnotherFileIsOpened)
 {
     CKernel& kernel = program->Kernel();
     ASSERT_NO_FATAL_FAILURE(Measure("earlier.qrd", {}));
     ASSERT_NO_FATAL_FAILURE(Prepared("lossy.qrd"));
     Trigger(main_cmd::Start);
-    const std::filesystem::path lossy = DataFolder() / "lossy.qrd";
     const IDataManager* data = kernel.GetDataManPtr();
     ASSERT_NE(data, nullptr);
-    const QLabel& pane = host->Commands()->Bars().StatusBar().HitsLostPane();
+    // A full disk: the hits the data file could not take are the measurement's loss.
+    const QLabel& pane = host->Commands()->Bars().StatusBar().HitsNotWrittenPane();
+    const QLabel& lostPane = host->Commands()->Bars().StatusBar().HitsLostPane();
     {
-        const FileSizeLimit heads(std::filesystem::file_size(lossy));
+        const FullDisk disk(DataFolder(), 0);
         StartHits(400);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return data->HitsLost() > 0 && pane.isVisible(); }, kTimeoutMs))
-            << data->HitsLost() << " hits lost";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->HitsNotWritten() > 0 && pane.isVisible(); }, kTimeoutMs))
+            << data->HitsNotWritten() << " hits not written";
         emulator->stopHits();
     }
     Trigger(main_cmd::Stop);
@@ -436,6 +411,7 @@ TEST_F(MeasurementCommandsTest, TheLostHitsGoFromTheStatusBarWhenAnotherFileIsOp
 
     ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "earlier.qrd"));
     EXPECT_FALSE(pane.isVisible()) << pane.text().toStdString();
+    EXPECT_FALSE(lostPane.isVisible()) << lostPane.text().toStdString();
     SaveRendering(*frame, RenderPath("lost-hits-after-review.png"));
 }
 
