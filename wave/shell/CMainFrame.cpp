@@ -921,6 +921,10 @@ void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
         m_pDataWindows->FrameShown(s);
     else
         ShowSlotError(m_ProcMan.lastError());
+    // The progress window took the keyboard and the frame lost its focus; left to itself the
+    // frame hands it back to the first control of the view bar, OSC-1's "Frame" box, where
+    // keys meant for nothing there would act on the average. The windows' area takes it.
+    m_pMdi->setFocus(Qt::OtherFocusReason);
 }
 
 int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
