@@ -1219,8 +1219,9 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
         pm.m_dMapFreqStep[s] = grid->freqStep;
         pm.m_nTfLines[s] = grid->rows;
         pm.m_dTfFreqStep[s] = grid->freqStep;
+        pm.m_MapSettings[s] = m_Settings.tf;
         if (h.mapType == TfSettings::MapChoiWilliams)
-            pm.m_nCwTimeSteps = grid->columns;
+            pm.m_nCwTimeSteps[s] = grid->columns;
     }
     SlotData& slot = *m_Slots[s];
     slot.records.assign(1, TAG_OSC_FRAME_INFO{});
@@ -1326,11 +1327,14 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     state.mapType = static_cast<std::uint32_t>(pm.m_nMapType[s]);
     const std::size_t rows = std::min<std::size_t>(std::max(pm.m_nMapLines[s], 0), pm.m_pMap[s].Rows());
     state.mapRows = static_cast<std::uint32_t>(rows);
-    state.maxSpectrumKHz = m_Settings.tf.MaxSpectrum;
-    state.freqResolution = m_Settings.tf.FreqResolution;
-    state.freqResolutionCW = m_Settings.tf.FreqResolution_CW;
-    state.timeResolutionCW = m_Settings.tf.TimeResolution_CW;
-    state.freqResolutionW = m_Settings.tf.FreqResolution_W;
+    // The map is described by the settings it was made with: a map averaged or read from a
+    // file before the settings changed is saved on its own grid and opens again.
+    const TfSettings& tf = state.mapType != 0 && !pm.m_pMap[s].Empty() ? pm.m_MapSettings[s] : m_Settings.tf;
+    state.maxSpectrumKHz = tf.MaxSpectrum;
+    state.freqResolution = tf.FreqResolution;
+    state.freqResolutionCW = tf.FreqResolution_CW;
+    state.timeResolutionCW = tf.TimeResolution_CW;
+    state.freqResolutionW = tf.FreqResolution_W;
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
     // A slot showing waveforms holds a frame or the average of the frames the manager added;
     // a spectrum file keeps the count it was read with.

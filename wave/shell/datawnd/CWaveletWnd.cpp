@@ -55,8 +55,10 @@ void CWaveletWnd::UpdateAxes()
     const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
     const int type = pm ? pm->m_nMapType[static_cast<std::size_t>(FileIndex())] : 0;
     double dt = COscWnd::TimeStep(r ? r->wave.rateKHz : 0);
-    if (type == 2 && pm)
-        dt = pm->Settings().TimeResolution_CW;
+    // A Choi-Williams column lasts the time step its map was made with (a spectrum file's
+    // own), not the one the settings give the next map.
+    if (type == 2 && pm && pm->m_MapSettings[static_cast<std::size_t>(FileIndex())].TimeResolution_CW > 0)
+        dt = pm->m_MapSettings[static_cast<std::size_t>(FileIndex())].TimeResolution_CW;
     m_pXScale->SetUnitsFactor(dt, COscWnd::TimeDecimals(dt));
     m_pPlot->m_nFreqExtent = RoundToInt((r ? r->wave.durationUs : 0) / dt);
     if (m_pPlot->m_nFreqExtent <= 0)
