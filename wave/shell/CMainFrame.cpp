@@ -1240,7 +1240,8 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     pm.m_nWindowKind[s] = static_cast<int>(h.window);
     pm.m_bWholeWindow[s] = h.intervalOnly == 0;
     pm.m_nState[s] = CProcMan::StateSpectrum;
-    pm.m_nAveragedFrames[s] = std::max<std::uint32_t>(h.averagedFrames, 1);
+    // A file saved from an average stopped before its first frame counts none, and says so.
+    pm.m_nAveragedFrames[s] = h.averagedFrames;
     // The slot's windows show what the file holds; the signal correlations, which need the
     // samples a spectrum file has not, are cleared.
     m_pDataWindows->CreateDataWindows(s);
@@ -1377,6 +1378,15 @@ void CMainFrame::ExportTextData(int kind)
     const TAG_OSC_FRAME_INFO* record = m_ProcMan.CurrentRecord(s);
     if (!record)
         return;
+    // A map type without a map (its computation stopped, or an average made without maps)
+    // has nothing to export: a file of headings alone would claim a map.
+    if (kind != 1 && m_ProcMan.m_pMap[s].Empty()) {
+        constexpr std::uint32_t kStoppedMap = 29010;
+        constexpr std::uint32_t kNoMap = 29011;
+        m_Services.prompt->messageBox(Text(m_ProcMan.m_bMapStopped[s] ? kStoppedMap : kNoMap), {},
+                                      plat::MB_OK | plat::MB_ICONWARNING);
+        return;
+    }
     std::filesystem::path path;
     if (!BrowseFile(path, false, kTextFilter, kTextExtension))
         return;
