@@ -59,10 +59,16 @@ void StatusBarProgress::End()
         return;
     m_bRunning = false;
     qApp->removeEventFilter(this);
+    const bool shown = m_pBar || m_nShownText != 0;
     delete m_pBar;
     if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
     m_nShownText = 0;
+    // What follows the computation (the map's drawing) runs before the event loop paints
+    // again: the status bar says now that the computation is over, so that "Wait..." and its
+    // bar never stand over work that Escape no longer stops.
+    if (shown && m_pStatusBar)
+        m_pStatusBar->repaint();
 }
 
 void StatusBarProgress::Pace()
