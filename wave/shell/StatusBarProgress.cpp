@@ -30,9 +30,10 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
         m_bRunning = true;
         qApp->installEventFilter(this);
     }
-    // A computation shorter than the pacer's interval shows nothing and serves nothing: its
-    // text, the bar and the first pass come when it has lasted that long.
+    // A computation shorter than the pacer's interval serves nothing: the first pass comes
+    // when it has lasted that long; its text and bar come later still (Pace).
     m_Pacer.Restart();
+    m_Begun = m_Pacer.LastRead();
     m_nText = textId;
     // Ranges are 16-bit: a longer count is clamped to the bar's last step.
     m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
@@ -64,15 +65,24 @@ void StatusBarProgress::End()
     if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
     m_nShownText = 0;
-    // What follows the computation (the map's drawing) runs before the event loop paints
-    // again: the status bar says now that the computation is over, so that "Wait..." and its
-    // bar never stand over work that Escape no longer stops.
-    if (shown && m_pStatusBar)
+    // A map's drawing follows its computation before the event loop paints again: the status
+    // bar says now that the computation is over, so that "Wait..." and its bar never stand
+    // over work that Escape no longer stops. (A loop over frames paints at its own passes.)
+    const bool map = m_nText == TextWavelet || m_nText == TextChoiWilliams || m_nText == TextWigner;
+    if (shown && map && m_pStatusBar)
         m_pStatusBar->repaint();
 }
 
 void StatusBarProgress::Pace()
 {
+    // A computation is watched once it has lasted kShowAfter: a bar shown and taken away
+    // within a moment tells nothing, and costs a drawing on the display each way. Until then
+    // the passes only serve the events (Escape among them).
+    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
+    if (now - m_Begun < kShowAfter) {
+        Serve();
+        return;
+    }
     if (m_nShownText != m_nText && m_pStatusBar) {
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
         m_nShownText = m_nText;
@@ -86,7 +96,6 @@ void StatusBarProgress::Pace()
     }
     // Each drawing costs a round trip to the display, which a loaded machine makes long: the
     // bar moves a few times a second, the events are served at every pass.
-    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
     if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
         // The bar would draw itself at once for a large move; it is drawn with the pass below
         // instead, once, whatever the move.

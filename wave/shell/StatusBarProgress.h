@@ -54,6 +54,10 @@ private:
     static constexpr std::uint32_t kReady = 57345;
     // How often the bar moves at most.
     static constexpr std::chrono::milliseconds kDrawEvery{200};
+    // How long a computation runs before its text and bar are shown: a quarter of a second,
+    // long enough that a map which is soon done shows none, short enough that a long one is
+    // seen to run.
+    static constexpr std::chrono::milliseconds kShowAfter{250};
 
     const plat::StringTable& m_Strings;
     QPointer<QWidget> m_pFrame;
@@ -62,8 +66,10 @@ private:
     QPointer<QProgressBar> m_pBar;
     ProgressPacer m_Pacer;
     ProgressPacer::Clock::time_point m_LastDrawn{};
+    // When the computation began.
+    ProgressPacer::Clock::time_point m_Begun{};
     // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
-    // from the first pass of a computation to its end.
+    // from the first pass after kShowAfter to the computation's end.
     std::int32_t m_nRange = 1;
     std::int32_t m_nDone = 0;
     // The running step's text, and the one the message pane shows (0: none of ours).

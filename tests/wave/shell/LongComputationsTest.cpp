@@ -67,8 +67,8 @@ CLoadProgressDlg* ShownProgressDialog()
 
 TEST(LongComputationsTest, AMapShowsItsProgressAndEscapeStopsIt)
 {
-    // Each map lasts long enough for its progress to show.
-    SteppingClock clock;
+    // Each map lasts long enough for its progress to show: its 100 lines take half a second.
+    SteppingClock clock(std::chrono::milliseconds(5));
     Windows w;
     w.Open(Tone(4096, 100, 2000, 6000));
     CProcMan& pm = w.frame->ProcMan();
@@ -156,7 +156,7 @@ int DifferentPixels(const QImage& a, const QImage& b)
 // later computation.
 TEST(LongComputationsTest, OnceAMapIsComputedTheScreenNoLongerSaysWait)
 {
-    SteppingClock clock;
+    SteppingClock clock(std::chrono::milliseconds(5));
     Windows w;
     w.settings.tf.FreqResolution = 2;
     w.Open(Tone(8192, 100, 2000, 6000));
