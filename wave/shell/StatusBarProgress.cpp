@@ -60,8 +60,11 @@ void StatusBarProgress::End()
         return;
     m_bRunning = false;
     qApp->removeEventFilter(this);
-    const bool shown = m_pBar || m_nShownText != 0;
-    delete m_pBar;
+    const bool shown = Bar() || m_nShownText != 0;
+    // The bar stays for the next computation, hidden: making a widget and taking it away
+    // again at each computation cost more than the computation's progress itself.
+    if (m_pBar)
+        m_pBar->hide();
     if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
     m_nShownText = 0;
@@ -87,13 +90,8 @@ void StatusBarProgress::Pace()
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
         m_nShownText = m_nText;
     }
-    if (!m_pBar && m_pLastPane) {
-        m_pBar = new QProgressBar(m_pLastPane);
-        m_pBar->setTextVisible(false);
-        m_pBar->setGeometry(m_pLastPane->rect());
-        m_pBar->setRange(0, m_nRange);
-        m_pBar->show();
-    }
+    if (!Bar())
+        ShowBar();
     // Each drawing costs a round trip to the display, which a loaded machine makes long: the
     // bar moves a few times a second, the events are served at every pass.
     if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
@@ -105,6 +103,26 @@ void StatusBarProgress::Pace()
         m_LastDrawn = now;
     }
     Serve();
+}
+
+void StatusBarProgress::ShowBar()
+{
+    if (!m_pLastPane)
+        return;
+    if (!m_pBar) {
+        m_pBar = new QProgressBar(m_pLastPane);
+        m_pBar->setTextVisible(false);
+        m_pBar->hide();
+    }
+    // The pane may have changed its size since the bar was last shown.
+    m_pBar->setGeometry(m_pLastPane->rect());
+    m_pBar->setRange(0, m_nRange);
+    m_pBar->show();
+}
+
+const QProgressBar* StatusBarProgress::Bar() const
+{
+    return m_pBar && !m_pBar->isHidden() ? m_pBar.data() : nullptr;
 }
 
 void StatusBarProgress::Serve()

@@ -39,7 +39,9 @@ public:
     bool Cancelled() override { return m_bCancelled; }
 
     bool Running() const { return m_bRunning; }
-    const QProgressBar* Bar() const { return m_pBar; }
+    // The bar while a computation shows it (none before its first pass after kShowAfter
+    // and after its end).
+    const QProgressBar* Bar() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +50,8 @@ private:
     // Shows the bar (made at the first pass of a computation) with the steps done and serves
     // the pending events; when the pacer says it is time.
     void Pace();
+    // Puts the bar over the last pane, made at the first computation that shows it.
+    void ShowBar();
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
 
@@ -68,8 +72,8 @@ private:
     ProgressPacer::Clock::time_point m_LastDrawn{};
     // When the computation began.
     ProgressPacer::Clock::time_point m_Begun{};
-    // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
-    // from the first pass after kShowAfter to the computation's end.
+    // The bar's range and the steps done; the bar shows them at the next pass. The bar is
+    // shown from the first pass after kShowAfter to the computation's end, hidden between.
     std::int32_t m_nRange = 1;
     std::int32_t m_nDone = 0;
     // The running step's text, and the one the message pane shows (0: none of ours).
