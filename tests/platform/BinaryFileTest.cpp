@@ -1,5 +1,6 @@
 #include "platform/BinaryFile.h"
 
+#include "FullDisk.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,51 @@ TEST(BinaryFile, WriteCreateAndAppend)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcde");
     BinaryFile closed;
     EXPECT_THROW(closed.write("x", 1), FileError);
+}
+
+TEST(BinaryFile, OnAFullDiskAWriteStopsPartWayAndWriteWholeLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    TempDir outside;
+    FullDisk disk(dir.path(), 10);
+    BinaryFile file(dir / "f.bin", BinaryFile::Mode::CreateRead);
+    file.write("abcdef", 6);
+    try {
+        file.write("ghijkl", 6);
+        FAIL() << "wrote past a full disk";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileError::diskFull);
+        EXPECT_EQ(error.osError(), ENOSPC);
+    }
+    // As the system leaves it: what fitted is written.
+    EXPECT_EQ(file.length(), 10u);
+
+    // Cutting the file back frees its bytes; writing over what it holds takes none.
+    file.truncate(6);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 4u);
+    file.seek(0);
+    file.write("ABCDEF", 6);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 4u);
+    EXPECT_THROW(file.writeWhole("ghijkl", 6), FileError);
+    EXPECT_EQ(file.length(), 6u) << "nothing of the failed write is left";
+    EXPECT_EQ(file.position(), 6u) << "the next write goes where the failed one began";
+    file.writeWhole("gh", 2);
+    auto bytes = TempDir::ReadAll(dir / "f.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ABCDEFgh");
+
+    // An appending file grows at its end; the freed space serves it.
+    BinaryFile log(dir / "log.txt", BinaryFile::Mode::Append);
+    log.write("12", 2);
+    EXPECT_THROW(log.write("3", 1), FileError);
+    disk.Free(1);
+    log.write("3", 1);
+    EXPECT_EQ(log.length(), 3u);
+
+    // Files elsewhere are not limited.
+    BinaryFile other(outside / "big.bin", BinaryFile::Mode::Create);
+    const std::string big(4096, 'x');
+    other.write(big.data(), big.size());
+    EXPECT_EQ(other.length(), 4096u);
 }
 
 } // namespace
