@@ -4,9 +4,11 @@
 // the main frame's own status-bar progress (the batch also with its progress window, as the
 // frame table shows it) and once without any progress. The two times of a pair should differ
 // by at most 2 %: the counters give the median time of each, in pairs run one after the
-// other, and the median ratio. Each timed run ends with one pass of the event loop, as the
-// program's own loop takes over after a computation: what the progress left to draw is
-// counted too.
+// other (each pair in the other order than the one before), and the median ratio over blocks
+// of two pairs; the same ratio of the process's CPU time (cpu_ratio) tells what the progress
+// costs from what the other programs of a loaded machine took meanwhile. Each timed run ends
+// with one pass of the event loop, as the program's own loop takes over after a computation:
+// what the progress left to draw is counted too.
 //
 // The frame is shown off screen unless QT_QPA_PLATFORM names a platform; run under an X
 // server with QT_QPA_PLATFORM=xcb to count what drawing on a real display costs.
@@ -26,6 +28,7 @@
 
 #include "BenchApplication.h"
 #include "OscFixture.h"
+#include "bench/ProcessFigures.h"
 #include "common/ui/DialogRunner.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/qt/QtProfileStore.h"
@@ -83,14 +86,23 @@ Program& TheProgram()
     return *program;
 }
 
+// The times of one run of a computation, in milliseconds: on the wall clock and of the
+// process's CPU.
+struct RunTimes {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
 // One run of a computation, ended with a pass of the event loop as the program's own loop
-// takes over after it; its time in milliseconds.
-double TimedRun(const std::function<void()>& run)
+// takes over after it.
+RunTimes TimedRun(const std::function<void()>& run)
 {
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
     QCoreApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            (CpuSeconds() - cpuStart) * 1000.0};
 }
 
 double Median(std::vector<double> values)
@@ -99,23 +111,50 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// Runs a computation in pairs, without progress and then with it, so that a machine whose load
+// The median, over blocks of two pairs in a row, of the ratio of the sums (with / without).
+double MedianBlockRatio(const std::vector<double>& without, const std::vector<double>& with)
+{
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k + 1 < with.size(); k += 2)
+        ratios.push_back((with[k] + with[k + 1]) / (without[k] + without[k + 1]));
+    if (ratios.empty() && !with.empty())
+        ratios.push_back(with.front() / without.front());
+    return Median(ratios);
+}
+
+// Runs a computation in pairs, with and without progress, so that a machine whose load
 // changes while it is measured weighs on both alike; reports the median time of each and the
-// median of the pairs' ratios (with / without).
+// median ratio (with / without). The second run of a pair finds the caches and the clock's
+// frequency the first left it, and the load of a busy machine drifts from one run to the next:
+// the pairs alternate which runs first, and each ratio is taken over two pairs in a row
+// (without, with, with, without), whose sums a steady drift weighs alike. So the ratio
+// measures the progress, not the order or the drift.
 void RunPaired(benchmark::State& state, const std::function<void(bool withProgress)>& run)
 {
-    std::vector<double> without, with, ratios;
+    std::vector<double> without, with, withoutCpu, withCpu;
+    bool progressFirst = false;
     for (auto _ : state) {
-        const double a = TimedRun([&] { run(false); });
-        const double b = TimedRun([&] { run(true); });
-        without.push_back(a);
-        with.push_back(b);
-        ratios.push_back(b / a);
-        state.SetIterationTime((a + b) / 1000.0);
+        RunTimes a;
+        RunTimes b;
+        if (progressFirst) {
+            b = TimedRun([&] { run(true); });
+            a = TimedRun([&] { run(false); });
+        } else {
+            a = TimedRun([&] { run(false); });
+            b = TimedRun([&] { run(true); });
+        }
+        progressFirst = !progressFirst;
+        without.push_back(a.wall);
+        with.push_back(b.wall);
+        withoutCpu.push_back(a.cpu);
+        withCpu.push_back(b.cpu);
+        state.SetIterationTime((a.wall + b.wall) / 1000.0);
     }
     state.counters["without_ms"] = Median(without);
     state.counters["with_ms"] = Median(with);
-    state.counters["ratio"] = Median(ratios);
+    state.counters["ratio"] = MedianBlockRatio(without, with);
+    state.counters["cpu_ratio"] = MedianBlockRatio(withoutCpu, withCpu);
+    state.counters["blocks"] = static_cast<double>(with.size() / 2);
 }
 
 // state.range(0): the map type, computed for the shown frame of OSC-1.
@@ -215,6 +254,8 @@ BENCHMARK(BM_Map)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(10.0);
-BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(60.0);
+// A set number of pairs: a batch run lasts seconds, and the runs the library makes to find
+// how many fill a minimum time would be thrown away.
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace

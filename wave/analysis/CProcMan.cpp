@@ -523,6 +523,7 @@ TfMapInfo CProcMan::RunMap(int type, const std::int16_t* samples, std::uint32_t 
 
 void CProcMan::KeepGrid(int type, int f, const TfMapInfo& info)
 {
+    m_MapSettings[f] = Settings();
     switch (type) {
     case TfSettings::MapWavelet:
         m_nWaveletLines = info.lines;
@@ -530,7 +531,7 @@ void CProcMan::KeepGrid(int type, int f, const TfMapInfo& info)
     case TfSettings::MapChoiWilliams:
         m_nTfLines[f] = info.lines;
         m_dTfFreqStep[f] = info.freqStep;
-        m_nCwTimeSteps = info.columns;
+        m_nCwTimeSteps[f] = info.columns;
         break;
     case TfSettings::MapWigner:
         m_nTfLines[f] = info.lines;
@@ -587,7 +588,7 @@ std::string CProcMan::SetChoiWilliamsSteps(int f, std::uint32_t n, std::uint32_t
         return why;
     m_nTfLines[f] = g.lines;
     m_dTfFreqStep[f] = g.freqStep;
-    m_nCwTimeSteps = g.timeSteps;
+    m_nCwTimeSteps[f] = g.timeSteps;
     if (grid)
         *grid = g;
     return {};
@@ -657,7 +658,10 @@ void CProcMan::CalcMap(int f, bool compute, bool resetAxes, bool redraw, int typ
     // A loaded spectrum file brings its own map and has no samples to compute one from.
     if (compute && m_nState[f] != StateSpectrum)
         ComputeShownMap(f, type);
-    DescribeMap(f, type);
+    // A map not made from the shown frame (a spectrum file's, an average's) keeps the grid
+    // it was made on: settings changed since describe the next map, not this one.
+    if (m_nState[f] == StateFrame)
+        DescribeMap(f, type);
     ShowMapWindow(f, type, resetAxes, redraw);
 }
 
@@ -980,7 +984,8 @@ LambFrame CProcMan::FrameOf(const TAG_OSC_FRAME_INFO& record)
 
 LambMap CProcMan::ShownLambMap(int f)
 {
-    const TfSettings& settings = Settings();
+    // The grid of the map shown, which its own settings made.
+    const TfSettings& settings = m_MapSettings[f];
     LambMap map;
     map.view = m_pMap[f].View();
     // The rows the shown map describes, never more than it holds; no map type, no map.
@@ -989,7 +994,7 @@ LambMap CProcMan::ShownLambMap(int f)
     map.type = m_nMapType[f];
     map.maxSpectrum = settings.MaxSpectrum;
     map.timeResolutionCW = settings.TimeResolution_CW;
-    map.cwColumns = m_nCwTimeSteps;
+    map.cwColumns = m_nCwTimeSteps[f];
     return map;
 }
 
@@ -1052,7 +1057,7 @@ ModeRecognizer::Outcome CProcMan::RecognizeModesBatch(int f, std::uint32_t k)
     map.type = LambMap::kWigner;
     map.maxSpectrum = settings.MaxSpectrum;
     map.timeResolutionCW = settings.TimeResolution_CW;
-    map.cwColumns = m_nCwTimeSteps;
+    map.cwColumns = m_nCwTimeSteps[f];
     StatusBarRecognitionProgress bar(m_pStatusProgress);
     ModeRecognizer recognizer = MakeRecognizer();
     return recognizer.RecognizeModesBatch(m_BatchRecogSettings, map, FrameOf(m_pFrames[f][k]), m_Recog[f], &bar);

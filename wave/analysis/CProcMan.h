@@ -245,6 +245,8 @@ public:
     // Time-frequency maps: rows of frequency lines, 65536 cells each. m_nMapLines and
     // m_dMapFreqStep describe the map now shown; m_nTfLines and m_dTfFreqStep the last
     // Choi-Williams or Wigner grid; m_nCwTimeSteps the last Choi-Williams column count.
+    // Each file's grid is its own: a map read from a spectrum file, or averaged, keeps the
+    // columns and time step it was made with whatever the other file computes.
     std::array<int, FileCount> m_nMapType{};      // the view bar's map type: TfSettings::Map*
     std::array<TfMap, FileCount> m_pMap;
     std::array<float, FileCount> m_fMapMax{};
@@ -256,7 +258,10 @@ public:
     std::array<double, FileCount> m_dMapFreqStep{};
     std::array<std::int32_t, FileCount> m_nTfLines{};
     std::array<double, FileCount> m_dTfFreqStep{};
-    std::int32_t m_nCwTimeSteps = 0;
+    std::array<std::int32_t, FileCount> m_nCwTimeSteps{};
+    // The settings each file's map was made with (computed, averaged or read from a spectrum
+    // file): its time step, resolutions and top frequency, for drawing, export and saving.
+    std::array<TfSettings, FileCount> m_MapSettings{};
     std::int32_t m_nWaveletLines = 0;             // rows of a wavelet map
     // The map of the batch recognition's current frame.
     std::array<TfMap, FileCount> m_BatchMap;

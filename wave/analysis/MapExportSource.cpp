@@ -14,8 +14,8 @@ TextExport::Map MapExportSource::From(const CProcMan& pm, int f, std::string hea
     map.freqStepKHz = pm.m_dMapFreqStep[f];
     map.rowOffset = type == TfSettings::MapWigner ? 0 : 1;
     if (type == TfSettings::MapChoiWilliams) {
-        map.columns = pm.m_nCwTimeSteps;
-        map.timeStepUs = pm.Settings().TimeResolution_CW;
+        map.columns = pm.m_nCwTimeSteps[f];
+        map.timeStepUs = pm.m_MapSettings[f].TimeResolution_CW;
     } else {
         map.columns = static_cast<std::int32_t>(samples);
         map.timeStepUs = TextExport::SampleStepUs(rate);

@@ -5,10 +5,12 @@
 
 void TfMap::Reset(std::size_t rows, std::size_t columns)
 {
+    ++generation_;
     columns = std::min(columns, MaxColumns);
     if (columns != 0 && rows > cells_.max_size() / columns) {
         // No memory holds that many cells; the product would wrap around.
-        *this = TfMap{};
+        cells_ = {};
+        rows_ = columns_ = 0;
         throw std::bad_alloc();
     }
     const std::size_t cells = rows * columns;
@@ -41,6 +43,7 @@ void TfMap::Widen(std::size_t columns)
     if (columns <= columns_)
         return;
     std::vector<float> wider(rows_ * columns, 0.0f);
+    ++generation_;
     for (std::size_t r = 0; r < rows_; ++r)
         std::copy_n(Row(r), columns_, wider.data() + r * columns);
     cells_.swap(wider);

@@ -3,6 +3,7 @@
 #include "wave/analysis/TfMapView.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Storage of one time-frequency map: rows of frequency lines, each as many float cells (one
@@ -21,6 +22,10 @@ public:
     // Makes the rows at least `columns` cells long, keeping every cell and zeroing the new
     // ones. Throws std::bad_alloc as Reset does, leaving the map as it was.
     void Widen(std::size_t columns);
+
+    // Counts the replacements of the cells (Reset, TryReset, Widen): a reader that keeps
+    // positions in the map, or works its cells out later, sees that they are another map's.
+    std::uint64_t Generation() const { return generation_; }
 
     std::size_t Rows() const { return rows_; }
     std::size_t Columns() const { return columns_; }
@@ -42,4 +47,5 @@ private:
     std::vector<float> cells_;
     std::size_t rows_ = 0;
     std::size_t columns_ = 0;
+    std::uint64_t generation_ = 0;
 };

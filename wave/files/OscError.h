@@ -25,6 +25,7 @@ enum class OscError : int {
     SpectraDiffer = 20012,    // "Attention! Spectrograms are averaged with different parameters!"
     ResultIsSource = 57701,   // "The resulting file must not be in the source list"
     AverageMemFailed = 57702, // "Not enough memory to average spectra"
+    NothingToAverage = 29009, // "The spectrum files hold no frame: there is nothing to average."
     FrameTooLong = 57802,     // "This file contains the waveforms with the number of points
                               //  of% u.\nThis number is greater than the permissible %i"
 };

@@ -201,8 +201,10 @@ OscError SpectraAverager::Average(std::span<const std::filesystem::path> sources
         if (const OscError e = AddSource(sources[i], reference, mapRows, acc, row); e != OscError::None)
             return fail(e, sources[i]);
     }
+    // Files saved from averages stopped before their first frame count none: read whole,
+    // they still give nothing to divide by.
     if (acc.totalCount == 0)
-        return fail(OscError::ReadFailed, sources.back());
+        return fail(OscError::NothingToAverage, sources.back());
 
     const std::vector<std::int32_t> spectrum = AveragedSpectrum(acc, reference.linear == 0);
     if (const OscError e = WriteResult(result, acc, spectrum, layout); e != OscError::None)

@@ -19,10 +19,11 @@ public:
 
     // Stopped (no message) with fewer than two sources; ResultIsSource when the result is one
     // of them; OpenFailed, ReadFailed (a damaged source, one shorter than the spectrum and map
-    // its descriptor names, or a total count of 0 or above 32 bits), SpectraDiffer,
-    // AverageMemFailed or WriteFailed otherwise. failedFile, when given, names the file the
-    // error concerns. Every source's descriptor and length are checked before the map's
-    // accumulator is allocated; nothing is written unless every source was read.
+    // its descriptor names, or a total count above 32 bits), NothingToAverage (the sources
+    // count no frame between them), SpectraDiffer, AverageMemFailed or WriteFailed otherwise.
+    // failedFile, when given, names the file the error concerns. Every source's descriptor
+    // and length are checked before the map's accumulator is allocated; nothing is written
+    // unless every source was read.
     static OscError Average(std::span<const std::filesystem::path> sources, const std::filesystem::path& result,
                             const FftFileReader::MapRowsFn& mapRows, IProgress* progress = nullptr,
                             std::filesystem::path* failedFile = nullptr);

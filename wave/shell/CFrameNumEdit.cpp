@@ -22,7 +22,11 @@ void CFrameNumEdit::focusOutEvent(QFocusEvent* event)
 
 void CFrameNumEdit::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()) {
+    // Only a number typed since the box was filled moves the slot: a Return meant for
+    // something else (a question that did not come) leaves what the slot shows, an average
+    // above all, which the box leaves empty.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !isReadOnly() && isModified() && !text().trimmed().isEmpty()) {
         setReadOnly(true);
         if (jump)
             jump(slot_, text());

@@ -5,7 +5,8 @@
 #include <functional>
 
 // The view bar's frame-number edit of one slot: read-only until it has the focus (and then
-// only while the slot shows a waveform file); Enter jumps to the typed frame.
+// only while the slot shows a waveform file); Enter jumps to the frame typed into it, and does
+// nothing while nothing was typed.
 class CFrameNumEdit : public QLineEdit {
     Q_OBJECT
 public:

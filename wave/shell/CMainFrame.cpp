@@ -925,6 +925,10 @@ void CMainFrame::ShowAveraged(int s, std::uint32_t selected, bool withMaps)
         m_pDataWindows->FrameShown(s);
     else
         ShowSlotError(m_ProcMan.lastError());
+    // The progress window took the keyboard and the frame lost its focus; left to itself the
+    // frame hands it back to the first control of the view bar, OSC-1's "Frame" box, where
+    // keys meant for nothing there would act on the average. The windows' area takes it.
+    m_pMdi->setFocus(Qt::OtherFocusReason);
 }
 
 int CMainFrame::RunHeaderDlg(int s, HeaderSession& session)
@@ -1219,8 +1223,9 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
         pm.m_dMapFreqStep[s] = grid->freqStep;
         pm.m_nTfLines[s] = grid->rows;
         pm.m_dTfFreqStep[s] = grid->freqStep;
+        pm.m_MapSettings[s] = m_Settings.tf;
         if (h.mapType == TfSettings::MapChoiWilliams)
-            pm.m_nCwTimeSteps = grid->columns;
+            pm.m_nCwTimeSteps[s] = grid->columns;
     }
     SlotData& slot = *m_Slots[s];
     slot.records.assign(1, TAG_OSC_FRAME_INFO{});
@@ -1239,7 +1244,8 @@ bool CMainFrame::FFTFileOpen(const std::filesystem::path& path)
     pm.m_nWindowKind[s] = static_cast<int>(h.window);
     pm.m_bWholeWindow[s] = h.intervalOnly == 0;
     pm.m_nState[s] = CProcMan::StateSpectrum;
-    pm.m_nAveragedFrames[s] = std::max<std::uint32_t>(h.averagedFrames, 1);
+    // A file saved from an average stopped before its first frame counts none, and says so.
+    pm.m_nAveragedFrames[s] = h.averagedFrames;
     // The slot's windows show what the file holds; the signal correlations, which need the
     // samples a spectrum file has not, are cleared.
     m_pDataWindows->CreateDataWindows(s);
@@ -1326,11 +1332,14 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
     state.mapType = static_cast<std::uint32_t>(pm.m_nMapType[s]);
     const std::size_t rows = std::min<std::size_t>(std::max(pm.m_nMapLines[s], 0), pm.m_pMap[s].Rows());
     state.mapRows = static_cast<std::uint32_t>(rows);
-    state.maxSpectrumKHz = m_Settings.tf.MaxSpectrum;
-    state.freqResolution = m_Settings.tf.FreqResolution;
-    state.freqResolutionCW = m_Settings.tf.FreqResolution_CW;
-    state.timeResolutionCW = m_Settings.tf.TimeResolution_CW;
-    state.freqResolutionW = m_Settings.tf.FreqResolution_W;
+    // The map is described by the settings it was made with: a map averaged or read from a
+    // file before the settings changed is saved on its own grid and opens again.
+    const TfSettings& tf = state.mapType != 0 && !pm.m_pMap[s].Empty() ? pm.m_MapSettings[s] : m_Settings.tf;
+    state.maxSpectrumKHz = tf.MaxSpectrum;
+    state.freqResolution = tf.FreqResolution;
+    state.freqResolutionCW = tf.FreqResolution_CW;
+    state.timeResolutionCW = tf.TimeResolution_CW;
+    state.freqResolutionW = tf.FreqResolution_W;
     TAG_FFT_HDR record80 = m_Slots[s]->fftRecord;
     // A slot showing waveforms holds a frame or the average of the frames the manager added;
     // a spectrum file keeps the count it was read with.
@@ -1373,6 +1382,15 @@ void CMainFrame::ExportTextData(int kind)
     const TAG_OSC_FRAME_INFO* record = m_ProcMan.CurrentRecord(s);
     if (!record)
         return;
+    // A map type without a map (its computation stopped, or an average made without maps)
+    // has nothing to export: a file of headings alone would claim a map.
+    if (kind != 1 && m_ProcMan.m_pMap[s].Empty()) {
+        constexpr std::uint32_t kStoppedMap = 29010;
+        constexpr std::uint32_t kNoMap = 29011;
+        m_Services.prompt->messageBox(Text(m_ProcMan.m_bMapStopped[s] ? kStoppedMap : kNoMap), {},
+                                      plat::MB_OK | plat::MB_ICONWARNING);
+        return;
+    }
     std::filesystem::path path;
     if (!BrowseFile(path, false, kTextFilter, kTextExtension))
         return;

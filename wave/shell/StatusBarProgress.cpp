@@ -30,9 +30,10 @@ void StatusBarProgress::Begin(std::uint32_t textId, std::int32_t range)
         m_bRunning = true;
         qApp->installEventFilter(this);
     }
-    // A computation shorter than the pacer's interval shows nothing and serves nothing: its
-    // text, the bar and the first pass come when it has lasted that long.
+    // A computation shorter than the pacer's interval serves nothing: the first pass comes
+    // when it has lasted that long; its text and bar come later still (Pace).
     m_Pacer.Restart();
+    m_Begun = m_Pacer.LastRead();
     m_nText = textId;
     // Ranges are 16-bit: a longer count is clamped to the bar's last step.
     m_nRange = std::clamp<std::int32_t>(range, 1, 0xFFFF);
@@ -59,28 +60,40 @@ void StatusBarProgress::End()
         return;
     m_bRunning = false;
     qApp->removeEventFilter(this);
-    delete m_pBar;
+    const bool shown = Bar() || m_nShownText != 0;
+    // The bar stays for the next computation, hidden: making a widget and taking it away
+    // again at each computation cost more than the computation's progress itself.
+    if (m_pBar)
+        m_pBar->hide();
     if (m_nShownText != 0 && m_pStatusBar)
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(kReady)));
     m_nShownText = 0;
+    // A map's drawing follows its computation before the event loop paints again: the status
+    // bar says now that the computation is over, so that "Wait..." and its bar never stand
+    // over work that Escape no longer stops. (A loop over frames paints at its own passes.)
+    const bool map = m_nText == TextWavelet || m_nText == TextChoiWilliams || m_nText == TextWigner;
+    if (shown && map && m_pStatusBar)
+        m_pStatusBar->repaint();
 }
 
 void StatusBarProgress::Pace()
 {
+    // A computation is watched once it has lasted kShowAfter: a bar shown and taken away
+    // within a moment tells nothing, and costs a drawing on the display each way. Until then
+    // the passes only serve the events (Escape among them).
+    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
+    if (now - m_Begun < kShowAfter) {
+        Serve();
+        return;
+    }
     if (m_nShownText != m_nText && m_pStatusBar) {
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
         m_nShownText = m_nText;
     }
-    if (!m_pBar && m_pLastPane) {
-        m_pBar = new QProgressBar(m_pLastPane);
-        m_pBar->setTextVisible(false);
-        m_pBar->setGeometry(m_pLastPane->rect());
-        m_pBar->setRange(0, m_nRange);
-        m_pBar->show();
-    }
+    if (!Bar())
+        ShowBar();
     // Each drawing costs a round trip to the display, which a loaded machine makes long: the
     // bar moves a few times a second, the events are served at every pass.
-    const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
     if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
         // The bar would draw itself at once for a large move; it is drawn with the pass below
         // instead, once, whatever the move.
@@ -90,6 +103,26 @@ void StatusBarProgress::Pace()
         m_LastDrawn = now;
     }
     Serve();
+}
+
+void StatusBarProgress::ShowBar()
+{
+    if (!m_pLastPane)
+        return;
+    if (!m_pBar) {
+        m_pBar = new QProgressBar(m_pLastPane);
+        m_pBar->setTextVisible(false);
+        m_pBar->hide();
+    }
+    // The pane may have changed its size since the bar was last shown.
+    m_pBar->setGeometry(m_pLastPane->rect());
+    m_pBar->setRange(0, m_nRange);
+    m_pBar->show();
+}
+
+const QProgressBar* StatusBarProgress::Bar() const
+{
+    return m_pBar && !m_pBar->isHidden() ? m_pBar.data() : nullptr;
 }
 
 void StatusBarProgress::Serve()

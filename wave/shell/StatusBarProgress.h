@@ -39,7 +39,9 @@ public:
     bool Cancelled() override { return m_bCancelled; }
 
     bool Running() const { return m_bRunning; }
-    const QProgressBar* Bar() const { return m_pBar; }
+    // The bar while a computation shows it (none before its first pass after kShowAfter
+    // and after its end).
+    const QProgressBar* Bar() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,12 +50,18 @@ private:
     // Shows the bar (made at the first pass of a computation) with the steps done and serves
     // the pending events; when the pacer says it is time.
     void Pace();
+    // Puts the bar over the last pane, made at the first computation that shows it.
+    void ShowBar();
     void Serve();
     bool Swallows(QObject* watched, QEvent* event);
 
     static constexpr std::uint32_t kReady = 57345;
     // How often the bar moves at most.
     static constexpr std::chrono::milliseconds kDrawEvery{200};
+    // How long a computation runs before its text and bar are shown: a quarter of a second,
+    // long enough that a map which is soon done shows none, short enough that a long one is
+    // seen to run.
+    static constexpr std::chrono::milliseconds kShowAfter{250};
 
     const plat::StringTable& m_Strings;
     QPointer<QWidget> m_pFrame;
@@ -62,8 +70,10 @@ private:
     QPointer<QProgressBar> m_pBar;
     ProgressPacer m_Pacer;
     ProgressPacer::Clock::time_point m_LastDrawn{};
-    // The bar's range and the steps done; the bar shows them at the next pass. The bar lives
-    // from the first pass of a computation to its end.
+    // When the computation began.
+    ProgressPacer::Clock::time_point m_Begun{};
+    // The bar's range and the steps done; the bar shows them at the next pass. The bar is
+    // shown from the first pass after kShowAfter to the computation's end, hidden between.
     std::int32_t m_nRange = 1;
     std::int32_t m_nDone = 0;
     // The running step's text, and the one the message pane shows (0: none of ours).

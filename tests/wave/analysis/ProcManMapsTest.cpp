@@ -64,7 +64,7 @@ float CalcTyped(CProcMan& pm, int type, const std::vector<std::int16_t>& x, TfMa
 // Columns of the map that hold time positions of the frame.
 std::size_t Columns(const CProcMan& pm, int type, std::size_t n)
 {
-    return type == TfSettings::MapChoiWilliams ? static_cast<std::size_t>(pm.m_nCwTimeSteps) : n;
+    return type == TfSettings::MapChoiWilliams ? static_cast<std::size_t>(pm.m_nCwTimeSteps[0]) : n;
 }
 
 class ProcManFrameMap : public ::testing::TestWithParam<MapType> {};
@@ -122,7 +122,8 @@ TEST(ProcManMaps, TheGridOfEachTypeIsKeptInTheFileMembers)
     ASSERT_EQ(ChoiWilliamsMap::SetChoiWilliamsSteps(4096, kRate, pm->Settings(), grid), "");
     EXPECT_EQ(pm->m_nTfLines[0], grid.lines);
     EXPECT_DOUBLE_EQ(pm->m_dTfFreqStep[0], grid.freqStep);
-    EXPECT_EQ(pm->m_nCwTimeSteps, grid.timeSteps);
+    EXPECT_EQ(pm->m_nCwTimeSteps[0], grid.timeSteps);
+    EXPECT_EQ(pm->m_nCwTimeSteps[1], 0);
     EXPECT_EQ(pm->m_nTfLines[1], 0); // the other file's grid is its own
 }
 
@@ -236,7 +237,7 @@ TEST_P(ProcManMapRefusal, LeavesThePreviousMapAndShowsWhy)
     const auto waveletLines = pm->m_nWaveletLines;
     const auto tfLines = pm->m_nTfLines[0];
     const auto tfStep = pm->m_dTfFreqStep[0];
-    const auto cwColumns = pm->m_nCwTimeSteps;
+    const auto cwColumns = pm->m_nCwTimeSteps[0];
     ASSERT_EQ(prompt.count(), 0u);
 
     c.spoil(settings);
@@ -249,7 +250,7 @@ TEST_P(ProcManMapRefusal, LeavesThePreviousMapAndShowsWhy)
     EXPECT_EQ(pm->m_nWaveletLines, waveletLines);
     EXPECT_EQ(pm->m_nTfLines[0], tfLines);
     EXPECT_EQ(pm->m_dTfFreqStep[0], tfStep);
-    EXPECT_EQ(pm->m_nCwTimeSteps, cwColumns);
+    EXPECT_EQ(pm->m_nCwTimeSteps[0], cwColumns);
 }
 
 std::string RefusalName(const ::testing::TestParamInfo<RefusalCase>& info)
@@ -429,7 +430,8 @@ TEST(ProcManCalcMap, AnotherTypeThanTheFilesDoesNothing)
     EXPECT_EQ(views.calls, (std::vector<std::string>{"Redraw:0"}));
 }
 
-// A loaded spectrum file keeps its map: recomputing describes it and draws it again.
+// A loaded spectrum file keeps its map and the grid it was read with: recomputing after the
+// settings changed draws it again on that grid.
 TEST(ProcManCalcMap, SpectrumFileMapIsNotRecomputed)
 {
     auto pm = std::make_unique<CProcMan>();
@@ -439,9 +441,14 @@ TEST(ProcManCalcMap, SpectrumFileMapIsNotRecomputed)
     pm->m_nState[0] = CProcMan::StateSpectrum;
     pm->m_nMapType[0] = TfSettings::MapWigner;
     ASSERT_EQ(pm->SetWignerSteps(0, 2048, kRate), "");
+    pm->m_nMapLines[0] = pm->m_nTfLines[0];
+    pm->m_dMapFreqStep[0] = pm->m_dTfFreqStep[0];
     pm->m_pMap[0].Reset(64);
     pm->m_pMap[0].Row(10)[5] = 3.0f;
 
+    TfSettings finer;
+    finer.FreqResolution_W = 2;
+    pm->SetTfSettings(&finer);
     pm->CalcMap(0, true, true, true, -1);
     EXPECT_EQ(pm->m_pMap[0].Row(10)[5], 3.0f);
     EXPECT_EQ(pm->m_nMapLines[0], 64);

@@ -152,7 +152,7 @@ TEST(SpectraAveragerTest, RefusalsWriteNothing)
     const Case cases[] = {
         {{a}, OscError::Stopped},
         {{a, b}, OscError::SpectraDiffer},
-        {{z1, z2}, OscError::ReadFailed},
+        {{z1, z2}, OscError::NothingToAverage},
         {{a, dir / "missing.fft"}, OscError::OpenFailed},
     };
     for (const Case& c : cases) {

@@ -119,7 +119,7 @@ struct ShownMap {
         pm.m_dMapFreqStep[0] = 10.0;
         pm.m_pMap[0].Reset(2);
         pm.m_pMap[0].Row(1)[0] = 3.0f;
-        pm.m_nCwTimeSteps = 1;
+        pm.m_nCwTimeSteps[0] = 1;
     }
     TAG_OSC_FRAME_INFO record{};
     CProcMan pm;

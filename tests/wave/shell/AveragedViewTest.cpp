@@ -17,10 +17,12 @@
 #include "wave/analysis/StoredMapGrid.h"
 #include "wave/files/FftFileReader.h"
 #include "common/ui/DialogRunner.h"
+#include "wave/shell/CFrameNumEdit.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/datawnd/CCorrelWnd.h"
 #include "wave/shell/table/CWaveHeaderDlg.h"
+#include "ActivateWindow.h"
 #include "SaveRendering.h"
 
 namespace {
@@ -282,5 +284,91 @@ TEST(AveragedViewTest, CorrelationPlotShowsTheFunctionRSignReads)
     EXPECT_EQ(bar.itemText(CViewBar::IDC_R_SIGNAL), text);
     w.frame->grab().save(RenderPath("kembra-averaged-correlation.png"));
 }
+
+// The frame table with every frame selected and both averages (spectra and maps) asked for.
+int AverageSpectraAndMaps(QDialog& d)
+{
+    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+    dlg.OnSelectAll();
+    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
+    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_MAP, true);
+    return DialogRunner::pressOk(d);
+}
+
+struct KeyCase {
+    const char* name;
+    bool inFrameBox;      // the key typed in OSC-1's "Frame" box, clicked first; else where the keyboard is
+    const char* typed;    // typed before Return
+    bool averageStays;
+};
+
+class KeysAfterAnAverage : public ::testing::TestWithParam<KeyCase> {};
+
+// After Average spectra and Average spectrogram, the keyboard is not in OSC-1's "Frame" box:
+// a Return meant for a question that did not come, or a Return in that box with nothing typed,
+// leaves the average as it was (captions, count, map). A frame number typed there and
+// confirmed shows that frame, as the analyst asked.
+TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
+{
+    const KeyCase& c = GetParam();
+    Windows w;
+    bool averageNext = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
+        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
+    });
+    w.settings.tf.FreqResolution = 25;
+    w.OpenFrames(DriftingFrames());
+    CProcMan& pm = w.frame->ProcMan();
+    CViewBar& bar = *w.frame->ViewBar();
+    QTest::keyClick(bar.item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+    ASSERT_TRUE(ActivateForTest(*w.frame));
+
+    averageNext = true;
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    averageNext = false;
+    ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    ASSERT_TRUE(pm.m_bMapAveraged[0]);
+    const float mapMax = pm.m_fMapMax[0];
+    const std::string osc = w.osc->CaptionText();
+    const std::string map = w.map->CaptionText();
+    ASSERT_EQ(osc, "1. Average of 3 frames - Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+    ASSERT_EQ(map, "1. Average of 3 frames - Wavelet-spectrogram: Frequency,kHz / Time,mks");
+
+    // The keyboard comes back to the frame once the progress window has gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.frame.get(); }, 10000));
+    QApplication::processEvents();
+    auto* frameBox = bar.item<CFrameNumEdit>(CViewBar::IDC_FRAME[0]);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(qobject_cast<CFrameNumEdit*>(focus))
+        << "the keyboard is in the \"Frame\" box of OSC-" << (focus == frameBox ? 1 : 2);
+    if (c.inFrameBox) {
+        QTest::mouseClick(frameBox, Qt::LeftButton);
+        ASSERT_TRUE(FocusForTest(*frameBox));
+        focus = frameBox;
+    }
+    QTest::keyClicks(focus ? focus : w.frame.get(), c.typed);
+    QTest::keyClick(focus ? focus : w.frame.get(), Qt::Key_Return);
+    QApplication::processEvents();
+    w.frame->grab().save(RenderPath(QString("kembra-keys-after-average-%1.png").arg(c.name)));
+    EXPECT_EQ(w.prompt.count(), 0u) << (w.prompt.count() ? w.prompt.questions().front().text : "");
+    if (!c.averageStays) {
+        EXPECT_EQ(pm.m_nState[0], CProcMan::StateFrame);
+        EXPECT_EQ(pm.m_nCurFrame[0], 1u);
+        EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
+        return;
+    }
+    EXPECT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
+    EXPECT_EQ(pm.m_nAveragedFrames[0], 3u);
+    EXPECT_EQ(pm.m_fMapMax[0], mapMax);
+    EXPECT_EQ(w.osc->CaptionText(), osc);
+    EXPECT_EQ(w.map->CaptionText(), map);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysAfterAnAverage,
+    ::testing::Values(KeyCase{"strayReturn", false, "", true}, KeyCase{"returnInTheFrameBox", true, "", true},
+                      KeyCase{"frameNumberTyped", true, "2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -101,6 +101,21 @@ TEST(CMainFrameTest, TypedFrameNumberJumps)
     EXPECT_EQ(f.frame->ViewBar()->itemText(CViewBar::IDC_FRAME[0]), "7");
 }
 
+// Every failure the program reports with a message of its own string table says something:
+// an empty box would leave the operator guessing (the averaging's memory failure once did).
+TEST(CMainFrameTest, EveryFailureReportedHasAText)
+{
+    const OscError reported[] = {
+        OscError::ReadFailed, OscError::OpenFailed, OscError::WriteFailed, OscError::ArrayReadFailed,
+        OscError::CfgSignature, OscError::BadSignature, OscError::BadFftType, OscError::BadVersion,
+        OscError::BadType, OscError::RecordsMemFailed, OscError::AveragingMemFailed, OscError::ParamsMemFailed,
+        OscError::OtherSlotDiffers, OscError::PlayNumberTooLarge, OscError::PlayNumberInvalid,
+        OscError::ConvertMemFailed, OscError::FftMemFailed, OscError::SpectraDiffer, OscError::ResultIsSource,
+        OscError::AverageMemFailed, OscError::NothingToAverage, OscError::FrameTooLong};
+    for (const OscError e : reported)
+        EXPECT_FALSE(kembraStrings().get(static_cast<std::uint32_t>(e)).empty()) << static_cast<int>(e);
+}
+
 TEST(CMainFrameTest, SpectralIntervalKeepsFiftySamples)
 {
     ShellFixture f;

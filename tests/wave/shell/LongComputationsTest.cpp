@@ -2,13 +2,16 @@
 // progress while it runs, the windows keep being served, and Escape stops it.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
 #include <set>
 
 #include "DataWindowsSupport.h"
@@ -64,8 +67,8 @@ CLoadProgressDlg* ShownProgressDialog()
 
 TEST(LongComputationsTest, AMapShowsItsProgressAndEscapeStopsIt)
 {
-    // Each map lasts long enough for its progress to show.
-    SteppingClock clock;
+    // Each map lasts long enough for its progress to show: its 100 lines take half a second.
+    SteppingClock clock(std::chrono::milliseconds(5));
     Windows w;
     w.Open(Tone(4096, 100, 2000, 6000));
     CProcMan& pm = w.frame->ProcMan();
@@ -106,6 +109,96 @@ TEST(LongComputationsTest, AMapShowsItsProgressAndEscapeStopsIt)
     QTest::keyClick(mapType, Qt::Key_Down); // Wigner
     EXPECT_FALSE(w.frame->StatusProgress()->Cancelled());
     EXPECT_GT(pm.m_fMapMax[0], 0.0f);
+}
+
+// Stands between the processing manager and the frame's status-bar progress, and acts as the
+// map's computation ends, where its drawing begins.
+class AtMapEnd final : public TfProgress {
+public:
+    AtMapEnd(CProcMan& pm, std::function<void()> act) : pm_(pm), inner_(pm.m_pStatusProgress), act_(std::move(act))
+    {
+        pm_.m_pStatusProgress = this;
+    }
+    ~AtMapEnd() override { pm_.m_pStatusProgress = inner_; }
+    AtMapEnd(const AtMapEnd&) = delete;
+    AtMapEnd& operator=(const AtMapEnd&) = delete;
+
+    void Begin(std::uint32_t textId, std::int32_t range) override { inner_->Begin(textId, range); }
+    void Step() override { inner_->Step(); }
+    void End() override
+    {
+        inner_->End();
+        act_();
+    }
+    bool Cancelled() override { return inner_->Cancelled(); }
+
+private:
+    CProcMan& pm_;
+    TfProgress* inner_;
+    std::function<void()> act_;
+};
+
+// Pixels that differ between two pictures of the same size (all of them when the sizes differ).
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+// A long wavelet map of a single frame: once it is computed, while it is drawn, the status bar
+// on the screen no longer says "Wait...loading wavelet spectrogram" over a bar (an Escape the
+// operator types then has nothing to stop), and that Escape leaves the map whole and stops no
+// later computation.
+TEST(LongComputationsTest, OnceAMapIsComputedTheScreenNoLongerSaysWait)
+{
+    SteppingClock clock(std::chrono::milliseconds(5));
+    Windows w;
+    w.settings.tf.FreqResolution = 2;
+    w.Open(Tone(8192, 100, 2000, 6000));
+    ASSERT_TRUE(ActivateForTest(*w.frame));
+    CProcMan& pm = w.frame->ProcMan();
+    QStatusBar* status = w.frame->statusBar();
+    QImage onScreen;
+    QImage rendered;
+    std::string message;
+    bool barShown = false;
+    {
+        Served served(*w.frame);
+        AtMapEnd atEnd(pm, [&] {
+            barShown = !served.barRanges.empty();
+            // What the screen shows of the status bar, and what the status bar says now.
+            const QPoint at = status->mapToGlobal(QPoint(0, 0));
+            onScreen = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, at.x(), at.y(), status->width(), status->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+            rendered = status->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            message = status->currentMessage().toStdString();
+            QTest::keyClick(w.frame.get(), Qt::Key_Escape);
+        });
+        QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+    }
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+    ASSERT_TRUE(barShown) << "the computation showed no progress";
+    EXPECT_EQ(message, "Ready");
+    ASSERT_FALSE(onScreen.isNull());
+    onScreen.save(RenderPath("kembra-status-as-the-map-is-drawn.png"));
+    EXPECT_LE(DifferentPixels(onScreen, rendered), 20) << "the screen still shows the computation's status";
+
+    // The Escape typed meanwhile stopped nothing: the map is there, and the next one is made.
+    EXPECT_FALSE(pm.m_pMap[0].Empty());
+    EXPECT_GT(pm.m_fMapMax[0], 0.0f);
+    EXPECT_EQ(w.map->CaptionText(), "1. Wavelet-spectrogram: Frequency,kHz / Time,mks");
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapChoiWilliams);
+    EXPECT_FALSE(w.frame->StatusProgress()->Cancelled());
+    EXPECT_FALSE(pm.m_pMap[0].Empty());
+    EXPECT_EQ(w.prompt.count(), 0u);
 }
 
 struct BatchCase {

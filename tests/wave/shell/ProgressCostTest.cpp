@@ -52,6 +52,7 @@ public:
 
     int passes = 0;
     int statusBarPaints = 0;
+    int statusBarsMade = 0; // progress bars put on the status bar for the first time
     int windowBarPaints = 0;
     std::set<int> windowBarValues;     // positions a progress window's bar was painted at
     std::set<std::string> percentages; // texts its percentage line was painted with
@@ -59,6 +60,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Polish) {
+            // A widget is polished once, when it is first shown.
+            if (auto* bar = qobject_cast<QProgressBar*>(watched); bar && statusBar_->isAncestorOf(bar))
+                ++statusBarsMade;
+            return false;
+        }
         if (event->type() != QEvent::Paint)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -85,11 +92,12 @@ private:
 
 // Each map of a long frame, chosen in the view bar: with time standing still no bar is drawn
 // and no event served; with time moving, once for every pacing interval that passed and not
-// more.
+// more. The status bar's bar is made once, not again for each map that shows it.
 TEST(ProgressCostTest, EachMapDrawsAndServesByTheClockNotByItsSteps)
 {
     Windows w;
     w.Open(Tone(4096, 100, 2000, 6000));
+    ProgressCost all(w.frame->statusBar());
     auto* mapType = w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]);
     CProcMan& pm = w.frame->ProcMan();
     for (int type : {TfSettings::MapWavelet, TfSettings::MapChoiWilliams, TfSettings::MapWigner}) {
@@ -124,6 +132,8 @@ TEST(ProgressCostTest, EachMapDrawsAndServesByTheClockNotByItsSteps)
     }
     EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
     EXPECT_EQ(w.frame->StatusProgress()->Bar(), nullptr);
+    ASSERT_GT(all.statusBarPaints, 0) << "the maps showed their bar";
+    EXPECT_EQ(all.statusBarsMade, 1) << "a bar is made for each map that shows one";
 }
 
 // The frame table's batch recognition with time standing still: its progress window pumps

@@ -19,6 +19,7 @@
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/StatusBarProgress.h"
+#include "wave/shell/dialogs/CAverageSpectraDlg.h"
 #include "wave/shell/table/CWaveHeaderDlg.h"
 #include "SaveRendering.h"
 
@@ -291,6 +292,28 @@ TEST(StoppedAverageBeforeItsFirstFrame, AddsNoFrameAndHoldsNoMap)
     w.frame->OnCommand(FrameCommands::OpenFft2);
     EXPECT_EQ(w.prompt.count(), 1u) << w.prompt.questions().back().text;
     EXPECT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
+    // Opened again, the file says that it holds no frame.
+    EXPECT_EQ(w.frame->DataWindows()->Spectrum(1)->CaptionText(),
+              AverageCaption(0, "Spectral power: (J*1e-26/kHz)^1/2 / kHz").replace(0, 1, "2"));
+
+    // File > Average over two such files: refused, with the reason, and nothing written.
+    w.names.push_back(w.dir / "none-again.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    int averaged = -1;
+    DialogRunner::ScopedScript averaging("CAverageSpectraDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CAverageSpectraDlg&>(d);
+        w.names.insert(w.names.end(), {w.dir / "none.fft", w.dir / "none-again.fft", w.dir / "both.fft"});
+        dlg.OnAdd();
+        dlg.OnAdd();
+        dlg.OnBrowse();
+        averaged = DialogRunner::pressOk(d);
+        return DialogRunner::pressCancel(d);
+    });
+    w.frame->OnCommand(FrameCommands::Average);
+    EXPECT_EQ(averaged, 0) << "the dialog stays open";
+    ASSERT_EQ(w.prompt.count(), 2u);
+    EXPECT_EQ(w.prompt.questions()[1].text, "The spectrum files hold no frame: there is nothing to average.");
+    EXPECT_FALSE(std::filesystem::exists(w.dir / "both.fft"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,6 +390,38 @@ TEST_P(StoppedMap, LeavesNoMapAndTheSavedFileOpensAgain)
     EXPECT_EQ(w.prompt.count(), 0u) << w.prompt.questions().front().text;
     EXPECT_EQ(pm.m_nMapType[1], c.presses);
     EXPECT_EQ(w.frame->DataWindows()->Map(1)->CaptionText(), std::string("2. ") + c.kind);
+}
+
+// Export-1 > Spectrogram after a stopped map: there is no map to export, the analyst is told
+// so, and no file is asked for or written; the map made again exports its rows.
+TEST(StoppedMapExport, SaysThereIsNoMapAndWritesNoFile)
+{
+    Windows w;
+    w.Open(Tone(2048, 100, 2000, 6000));
+    CProcMan& pm = w.frame->ProcMan();
+    ChooseMapType(w, 1);
+    {
+        KeyAtMapStart escape(pm, 1, [&] { QTest::keyClick(w.frame.get(), Qt::Key_Escape); });
+        ChooseMapType(w, 1);
+        ASSERT_EQ(escape.Begun(), 1u);
+    }
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapChoiWilliams);
+    ASSERT_TRUE(pm.m_pMap[0].Empty());
+    const std::filesystem::path text = w.dir / "stopped.txt";
+    w.names.push_back(text);
+    w.frame->OnCommand(FrameCommands::ExportSpectrogram1);
+    ASSERT_EQ(w.prompt.count(), 1u);
+    EXPECT_EQ(w.prompt.questions()[0].text, "There is no map to export: its computation was stopped.");
+    EXPECT_FALSE(std::filesystem::exists(text));
+    EXPECT_EQ(w.names.size(), 1u) << "a file name was asked for";
+
+    ChooseMapType(w, -1);
+    ChooseMapType(w, 1);
+    ASSERT_FALSE(pm.m_pMap[0].Empty());
+    w.frame->OnCommand(FrameCommands::ExportSpectrogram1);
+    EXPECT_EQ(w.prompt.count(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(text));
+    EXPECT_GT(std::filesystem::file_size(text), 1000u) << "the map's rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,8 @@ int CWaveletWnd::Lines() const
 
 void CWaveletWnd::Init()
 {
+    m_pPlot->m_mapCellSource = [this](std::size_t row, std::size_t column, std::int32_t& percent,
+                                      std::int32_t& colour) { MapCell(row, column, percent, colour); };
     SetShowsSignal(true);
     m_pPlot->SetKind(CPlotWnd::KindMap);
     m_pPlot->SetBkColor(MapBackground(), false);
@@ -55,8 +57,10 @@ void CWaveletWnd::UpdateAxes()
     const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
     const int type = pm ? pm->m_nMapType[static_cast<std::size_t>(FileIndex())] : 0;
     double dt = COscWnd::TimeStep(r ? r->wave.rateKHz : 0);
-    if (type == 2 && pm)
-        dt = pm->Settings().TimeResolution_CW;
+    // A Choi-Williams column lasts the time step its map was made with (a spectrum file's
+    // own), not the one the settings give the next map.
+    if (type == 2 && pm && pm->m_MapSettings[static_cast<std::size_t>(FileIndex())].TimeResolution_CW > 0)
+        dt = pm->m_MapSettings[static_cast<std::size_t>(FileIndex())].TimeResolution_CW;
     m_pXScale->SetUnitsFactor(dt, COscWnd::TimeDecimals(dt));
     m_pPlot->m_nFreqExtent = RoundToInt((r ? r->wave.durationUs : 0) / dt);
     if (m_pPlot->m_nFreqExtent <= 0)
@@ -124,21 +128,15 @@ void CWaveletWnd::Redraw()
         m_pPlot->m_bShowMain = true;
     }
     const TAG_OSC_FRAME_INFO* r = m_pContext->currentRecord(FileIndex());
-    // A map row holds as many cells as the map has columns, never more than the frame.
+    // A map row holds as many cells as the map has columns, never more than the frame. The
+    // cells' colours are worked out as the plot draws them (MapCell).
     const auto width = static_cast<std::size_t>(m_pPlot->MapColumns());
-    const std::size_t n = std::min<std::size_t>({r ? r->wave.samples : 0u, width, pm.m_pMap[f].Columns()});
-    const std::size_t lines = std::min<std::size_t>(pm.m_pMap[f].Rows(), static_cast<std::size_t>(m_pPlot->MapRows()));
-    for (std::size_t l = 0; l < lines; ++l) {
-        const float* row = pm.m_pMap[f].Row(l);
-        for (std::size_t k = 0; k < n; ++k) {
-            const float v = row[k];
-            if (v == 0.0f)
-                continue;
-            const std::size_t cell = l * width + k;
-            m_pPlot->m_pSeriesX[cell] = MapPalette::Percent(v, o.maximum);
-            m_pPlot->m_pSeriesY[cell] = static_cast<std::int32_t>(MapPalette::Colour(v, o));
-        }
-    }
+    m_Drawn.palette = o;
+    m_Drawn.columns = std::min<std::size_t>({r ? r->wave.samples : 0u, width, pm.m_pMap[f].Columns()});
+    m_Drawn.rows = std::min<std::size_t>(pm.m_pMap[f].Rows(), static_cast<std::size_t>(m_pPlot->MapRows()));
+    m_Drawn.generation = pm.m_pMap[f].Generation();
+    std::fill(m_pPlot->m_pSeriesX.begin(), m_pPlot->m_pSeriesX.end(), 0);
+    std::fill(m_pPlot->m_pSeriesY.begin(), m_pPlot->m_pSeriesY.end(), CPlotWnd::kCellPending);
     m_pPlot->MapChanged();
     m_pPlot->m_bMapShown = true;
     if (pm.m_bOverlayShown[f])
@@ -149,6 +147,25 @@ void CWaveletWnd::Redraw()
     SetRange(xs.automatic ? 0 : xs.minimum, top, xs.automatic ? m_pPlot->m_nFreqExtent : xs.maximum,
              ys.automatic ? 0 : ys.minimum, false);
     m_pPlot->repaint();
+}
+
+void CWaveletWnd::MapCell(std::size_t row, std::size_t column, std::int32_t& percent, std::int32_t& colour) const
+{
+    percent = 0;
+    colour = static_cast<std::int32_t>(m_Drawn.palette.background);
+    const CProcMan* pm = m_pContext ? m_pContext->procMan : nullptr;
+    if (!pm || row >= m_Drawn.rows || column >= m_Drawn.columns)
+        return;
+    // Cells drawn after the map was replaced (a computation under way serves the events)
+    // belong to no map drawn: they stay background until the new map is drawn.
+    const TfMap& map = pm->m_pMap[static_cast<std::size_t>(FileIndex())];
+    if (map.Generation() != m_Drawn.generation || row >= map.Rows() || column >= map.Columns())
+        return;
+    const float v = map.Row(row)[column];
+    if (v == 0.0f)
+        return;
+    percent = MapPalette::Percent(v, m_Drawn.palette.maximum);
+    colour = static_cast<std::int32_t>(MapPalette::Colour(v, m_Drawn.palette));
 }
 
 void CWaveletWnd::Clear()

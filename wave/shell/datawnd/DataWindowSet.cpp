@@ -45,9 +45,9 @@ std::string DataWindowSet::SlotPrefix(int f, bool signal) const
         return prefix;
     const auto i = static_cast<std::size_t>(f);
     // A spectrum file holds a spectrum (and a map) but no signal: only its spectrum is an
-    // average of the frames it names.
+    // average of the frames it names, which may be none (an average stopped before its first).
     const bool spectrumFileAverage =
-        !signal && pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1;
+        !signal && pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] != 1;
     if (pm->m_nState[i] == CProcMan::StateAveraged || spectrumFileAverage)
         prefix += plat::format(m_context.text(kAveragePrefix), pm->m_nAveragedFrames[i]);
     return prefix;
@@ -63,7 +63,7 @@ std::string DataWindowSet::MapPrefix(int f) const
     // The map says it is an average only when it is one: averaged with the frames' spectra,
     // or a spectrum file's map of several frames.
     const bool averaged = (pm->m_nState[i] == CProcMan::StateAveraged && pm->m_bMapAveraged[i]) ||
-                          (pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] > 1 &&
+                          (pm->m_nState[i] == CProcMan::StateSpectrum && pm->m_nAveragedFrames[i] != 1 &&
                            !pm->m_pMap[i].Empty());
     if (averaged)
         prefix += plat::format(m_context.text(kAveragePrefix), pm->m_nAveragedFrames[i]);

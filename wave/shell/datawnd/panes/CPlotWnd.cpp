@@ -681,7 +681,21 @@ double CPlotWnd::UnitsY() const
 // The map's cells as a picture of the plot's size: per pixel the colour of the cell under
 // it, shaded between a row's colour at its bottom and the next row's at its top (the last
 // row solid). A column group is coloured by its middle column, kept inside the row.
-QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
+std::int32_t CPlotWnd::MapCellColour(std::size_t cell)
+{
+    if (m_pSeriesY[cell] == kCellPending) {
+        const auto width = static_cast<std::size_t>(m_nMapColumns);
+        std::int32_t percent = 0;
+        std::int32_t colour = static_cast<std::int32_t>(m_crBack);
+        if (m_mapCellSource)
+            m_mapCellSource(cell / width, cell % width, percent, colour);
+        m_pSeriesX[cell] = percent;
+        m_pSeriesY[cell] = colour;
+    }
+    return m_pSeriesY[cell];
+}
+
+QImage CPlotWnd::MapImage(QSize size, const Axes& a)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(ImageCanvas::toQColor(m_crBack));
@@ -729,9 +743,9 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a) const
             const int col = column[static_cast<std::size_t>(px)];
             if (col < 0)
                 continue;
-            const auto c0 = static_cast<COLORREF>(m_pSeriesY[off0 + static_cast<std::size_t>(col)]);
+            const auto c0 = static_cast<COLORREF>(MapCellColour(off0 + static_cast<std::size_t>(col)));
             if (r0 + 1 < rows)
-                line[px] = Lerp(c0, static_cast<COLORREF>(m_pSeriesY[off1 + static_cast<std::size_t>(col)]), t);
+                line[px] = Lerp(c0, static_cast<COLORREF>(MapCellColour(off1 + static_cast<std::size_t>(col))), t);
             else
                 line[px] = Lerp(c0, c0, 0.0);
         }
@@ -907,6 +921,7 @@ void CPlotWnd::ReadOuts(QPoint p)
         if (i >= 0 && i < m_nMapColumns && r >= 0 && r < pm->m_nMapLines[f] && r < MapRows()) {
             const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nMapColumns) +
                                      static_cast<std::size_t>(i);
+            MapCellColour(cell);
             const int intensity = m_pSeriesX[cell];
             const TfMap& map = pm->m_pMap[f];
             const float value = static_cast<std::size_t>(r) < map.Rows() && static_cast<std::size_t>(i) < map.Columns()

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -58,6 +59,14 @@ public:
     void Draw(GdiCanvas& dc, bool printing) override;
     // The map's cells changed: the cached picture of them is made again on the next paint.
     void MapChanged() { ++m_mapGeneration; }
+    // A map cell whose share and colour are worked out when the plot first draws or reads it
+    // out: a picture shows a few hundred of a map's columns, and working out the colours of
+    // all of them (millions of cells) took longer than computing the map.
+    static constexpr std::int32_t kCellPending = -1;
+    // The share (percent) and colour of a cell of the map shown, for the pending cells; set
+    // by the map window.
+    std::function<void(std::size_t row, std::size_t column, std::int32_t& percent, std::int32_t& colour)>
+        m_mapCellSource;
 
     // The copy of the data window as a 16-bit picture of the plot's size, rows padded to
     // 4 pixels; CopyToClipboard puts it on the clipboard.
@@ -150,7 +159,9 @@ private:
     void SectionLine(GdiCanvas& dc, const Axes& a, std::int32_t kind, std::int32_t position);
     void ToPixels(GdiCanvas& dc);
     void BackToRange(GdiCanvas& dc);
-    QImage MapImage(QSize size, const Axes& a) const;
+    QImage MapImage(QSize size, const Axes& a);
+    // The cell's colour, worked out first when it is pending.
+    std::int32_t MapCellColour(std::size_t cell);
     DataWindowContext* Context() const;
     int File() const;
     int MapType() const;
