@@ -75,7 +75,12 @@ FrameMeasurement::FrameMeasurement(CMainApp& app, CMainFrame& frame)
     m_control.title = m_control.systemTitle;
 }
 
-FrameMeasurement::~FrameMeasurement() = default;
+// The measurement's files go with this object: the kernel, whose writer may still be writing
+// into them when the frame goes without an Exit, lets go of them first.
+FrameMeasurement::~FrameMeasurement()
+{
+    TakeBackFiles();
+}
 
 void FrameMeasurement::RegisterCommands(CommandHandlers& handlers)
 {
