@@ -1,0 +1,137 @@
+#include "platform/ReplacingFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A link under the target's name keeps pointing where it did: the file it leads to is the
+// one replaced.
+std::filesystem::path Resolved(const std::filesystem::path& target)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(target, error))
+        return target;
+    std::filesystem::path real = std::filesystem::weakly_canonical(target, error);
+    return error ? target : real;
+}
+
+// Hidden, so that file lists do not offer it while it is written; short enough for any name.
+std::filesystem::path NameBeside(const std::filesystem::path& real, std::mt19937_64& random)
+{
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    return real.parent_path() / ("." + real.filename().string().substr(0, 200) + suffix);
+}
+
+// The new name is on the disk too, not only the new contents.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const std::filesystem::path& target)
+{
+    open(target);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    discard();
+}
+
+void ReplacingFile::open(const std::filesystem::path& target)
+{
+    discard();
+    target_ = target;
+    real_ = Resolved(target);
+    checkTarget(real_);
+    openBeside(real_);
+}
+
+void ReplacingFile::checkTarget(const std::filesystem::path& real) const
+{
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0)
+        return;  // a new file: whether the folder takes it shows when the new file is made
+    if (S_ISDIR(st.st_mode))
+        throw FileError::FromErrno(EISDIR, target_);
+    // A device or a pipe is written into, never replaced by a file of the same name.
+    if (!S_ISREG(st.st_mode))
+        throw FileError(FileError::accessDenied, EPERM, target_);
+    if (::access(real.c_str(), W_OK) != 0)
+        throw FileError::FromErrno(errno, target_);
+    if (BinaryFile::IsRecordedInto(real))
+        throw FileError(FileError::sharingViolation, EAGAIN, target_);
+}
+
+void ReplacingFile::openBeside(const std::filesystem::path& real)
+{
+    std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path name = NameBeside(real, random);
+        try {
+            file_.open(name, BinaryFile::Mode::CreateNew);
+            temporary_ = name;
+            break;
+        } catch (const FileError& error) {
+            if (error.osError() != EEXIST || attempt == 100)
+                throw FileError(error.cause(), error.osError(), target_);
+        }
+    }
+    // The replacement keeps the old file's permissions.
+    struct stat st {};
+    if (::stat(real.c_str(), &st) == 0)
+        ::chmod(temporary_.c_str(), st.st_mode & 07777);
+    file_.path_ = target_;
+}
+
+void ReplacingFile::commit()
+{
+    try {
+        file_.sync();
+        file_.close();
+        // A recording may have begun under the name since the file was opened.
+        if (BinaryFile::IsRecordedInto(real_))
+            throw FileError(FileError::sharingViolation, EAGAIN, target_);
+        if (::rename(temporary_.c_str(), real_.c_str()) != 0)
+            throw FileError::FromErrno(errno, target_);
+    } catch (const FileError&) {
+        discard();
+        throw;
+    }
+    temporary_.clear();
+    SyncFolder(real_.parent_path());
+}
+
+void ReplacingFile::discard()
+{
+    file_.close();
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+void ReplacingFile::Save(const std::filesystem::path& target, const void* data, std::size_t size)
+{
+    ReplacingFile file(target);
+    file.write(data, size);
+    file.commit();
+}
+
+void ReplacingFile::Probe(const std::filesystem::path& target)
+{
+    ReplacingFile probe(target);
+}
