@@ -56,20 +56,24 @@ void ReplacingFile::open(const std::filesystem::path& target)
     discard();
     target_ = target;
     real_ = Resolved(target);
-    checkTarget(real_);
+    struct stat st {};
+    const bool exists = ::stat(real_.c_str(), &st) == 0;
+    // A device or a pipe holds no file to keep: it is written into, never replaced by a file
+    // of its name.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        file_.open(real_, BinaryFile::Mode::Create);
+        file_.path_ = target_;
+        return;
+    }
+    if (exists)
+        checkTarget(real_, S_ISDIR(st.st_mode));
     openBeside(real_);
 }
 
-void ReplacingFile::checkTarget(const std::filesystem::path& real) const
+void ReplacingFile::checkTarget(const std::filesystem::path& real, bool folder) const
 {
-    struct stat st {};
-    if (::stat(real.c_str(), &st) != 0)
-        return;  // a new file: whether the folder takes it shows when the new file is made
-    if (S_ISDIR(st.st_mode))
+    if (folder)
         throw FileError::FromErrno(EISDIR, target_);
-    // A device or a pipe is written into, never replaced by a file of the same name.
-    if (!S_ISREG(st.st_mode))
-        throw FileError(FileError::accessDenied, EPERM, target_);
     if (::access(real.c_str(), W_OK) != 0)
         throw FileError::FromErrno(errno, target_);
     if (BinaryFile::IsRecordedInto(real))
@@ -90,15 +94,24 @@ void ReplacingFile::openBeside(const std::filesystem::path& real)
                 throw FileError(error.cause(), error.osError(), target_);
         }
     }
-    // The replacement keeps the old file's permissions.
+    // The replacement keeps the old file's owner and permissions, as far as this program may
+    // give them.
     struct stat st {};
-    if (::stat(real.c_str(), &st) == 0)
+    if (::stat(real.c_str(), &st) == 0) {
+        if (::chown(temporary_.c_str(), st.st_uid, st.st_gid) != 0) {
+            // Only an owner's own files or a privileged program can change hands.
+        }
         ::chmod(temporary_.c_str(), st.st_mode & 07777);
+    }
     file_.path_ = target_;
 }
 
 void ReplacingFile::commit()
 {
+    if (temporary_.empty() && file_.isOpen()) {
+        file_.close();  // a device: what was written went straight to it
+        return;
+    }
     try {
         file_.sync();
         file_.close();
@@ -113,6 +126,16 @@ void ReplacingFile::commit()
     }
     temporary_.clear();
     SyncFolder(real_.parent_path());
+}
+
+bool ReplacingFile::tryCommit() noexcept
+{
+    try {
+        commit();
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
 }
 
 void ReplacingFile::discard()

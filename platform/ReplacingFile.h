@@ -12,7 +12,8 @@
 //
 // Every error is a FileError that names the target, as the operator named it; the caller
 // reports it once. A file a measurement records into (BinaryFile::Mode::Record) is never
-// replaced: that is FileError sharingViolation.
+// replaced: that is FileError sharingViolation. A device or a pipe under the name is written
+// into as it is.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -38,6 +39,9 @@ public:
     // Puts the new file on the disk and in the target's place. On failure the new file is
     // removed, the target stays as it was, and the FileError is thrown.
     void commit();
+    // commit() for what was written before a fault elsewhere (a damaged source): false when
+    // even that fails, and then the target stays as it was.
+    bool tryCommit() noexcept;
     // Drops the new file; the target stays as it was.
     void discard();
 
@@ -49,12 +53,12 @@ public:
 
 private:
     void openBeside(const std::filesystem::path& real);
-    void checkTarget(const std::filesystem::path& real) const;
+    void checkTarget(const std::filesystem::path& real, bool folder) const;
 
     BinaryFile file_;
     std::filesystem::path target_;
     // The file the new one replaces (the target, or where a link under its name leads) and
-    // the new file's own name.
+    // the new file's own name (none while writing into a device).
     std::filesystem::path real_;
     std::filesystem::path temporary_;
 };

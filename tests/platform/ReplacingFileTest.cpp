@@ -110,7 +110,6 @@ TEST(ReplacingFile, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten)
     const Case cases[] = {
         {dir / "folder", FileError::accessDenied},
         {dir / "missing" / "a.cfg", FileError::fileNotFound},
-        {"/dev/null", FileError::accessDenied},
     };
     for (const Case& c : cases) {
         try {
@@ -124,6 +123,21 @@ TEST(ReplacingFile, ATargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
     EXPECT_NO_THROW(ReplacingFile::Probe(dir / "new.cfg"));
     EXPECT_FALSE(std::filesystem::exists(dir / "new.cfg")) << "a probe makes no file";
+}
+
+// A device under the name holds no file to keep: it is written into, as a full one shows.
+TEST(ReplacingFile, ADeviceIsWrittenIntoAsItIs)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ReplacingFile full("/dev/full");
+    try {
+        full.write("x", 1);
+        FAIL() << "wrote into a full device";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileError::diskFull);
+    }
+    EXPECT_NO_THROW(ReplacingFile::Save("/dev/null", "x", 1));
 }
 
 // A file a measurement records into is never replaced: the recording would go on into a file
