@@ -4,6 +4,7 @@
 #include "kernel/config/IConfigHost.h"
 #include "kernel/strings/KernelStrings.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -433,9 +434,8 @@ bool CConfigMan::Save(const std::filesystem::path& path)
         written = changes_;
     }
     try {
-        BinaryFile file(path, BinaryFile::Mode::Create);
-        file.write(bytes.data(), bytes.size());
-        file.close();
+        // Written beside the old file, which a failed save leaves as it was.
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
     } catch (const FileError& error) {
         host_.ShowFileError(path.string(), error);
         return false;

@@ -64,14 +64,29 @@ ParamSampleStats Shown(const ParamSampleStats& s)
 
 bool StatResultFile::Create(const std::filesystem::path& path)
 {
-    m_file.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    return m_file.is_open();
+    try {
+        m_file.open(path);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+StatResultFile::~StatResultFile()
+{
+    Close();
 }
 
 void StatResultFile::Close()
 {
-    if (m_file.is_open())
-        m_file.close();
+    if (!m_file.isOpen())
+        return;
+    // The rows written so far take the place of an earlier file of the name; a file that
+    // cannot be finished leaves the earlier one as it was.
+    try {
+        m_file.commit();
+    } catch (const FileError&) {
+    }
 }
 
 std::string StatResultFile::HeaderText(const Units& u)
@@ -131,14 +146,13 @@ void StatResultFile::WriteRow(const StatSample& sample)
 
 void StatResultFile::Write(const std::string& utf8)
 {
-    if (!m_file.is_open())
+    if (!m_file.isOpen())
         return;
-    const std::u16string text = plat::toUtf16(utf8);
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
+    const std::string bytes = plat::toUtf16LeBytes(utf8);
+    try {
+        m_file.write(bytes.data(), bytes.size());
+    } catch (const FileError&) {
+        // A full disk: the result is not saved, and an earlier file of the name stays.
+        m_file.discard();
     }
-    m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
