@@ -3,7 +3,8 @@
 // own against an emulator of its own) records into the names this one proposes. New
 // Measurement says the files are in use and asks for other names; the other recording keeps
 // every byte and ends whole. A program that only reviews the live file opens it and leaves it
-// as it is.
+// as it is. The other way round, a second program started on the folder this one records into
+// refuses and leaves this program's recording as it is.
 #include "OperatorTest.h"
 
 #include "main/frame/menu/MainCommands.h"
@@ -38,7 +39,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartProgram(4801));
-        ASSERT_NO_FATAL_FAILURE(StartOtherRecording());
     }
 
     void TearDown() override
@@ -75,14 +75,16 @@ protected:
         harness.start(AE_BINARY_DIR "/bin/acquisition-harness",
                       {"--address", address, "--port", port, "--out", QString::fromStdString(DataFolder().string()),
                        "--until-signal", "--seconds", "300"});
-        // Recording: the file is held and hits have gone in after its head.
+        // Recording: hits have gone in after the file's head, and the file is held.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 std::error_code error;
-                return BinaryFile::IsRecordedInto(LiveData()) && fs::file_size(LiveData(), error) > 40000;
+                const std::uintmax_t size = fs::file_size(LiveData(), error);
+                return !error && size > 40000;
             },
             2 * kTimeoutMs))
             << harness.readAll().toStdString();
+        EXPECT_TRUE(BinaryFile::IsRecordedInto(LiveData())) << "the other program holds its recording";
     }
 
     fs::path LiveData() const { return DataFolder() / "harness.qrd"; }
@@ -111,6 +113,7 @@ protected:
 // measures into those while the other one goes on; the other's files keep every byte.
 TEST_F(AnotherProgramRecordingTest, ANewMeasurementOnTheFilesAnotherProgramRecordsIntoAsksForOtherNames)
 {
+    ASSERT_NO_FATAL_FAILURE(StartOtherRecording());
     const std::uint64_t dataLength = fs::file_size(LiveData());
     const std::string dataBefore = Head(LiveData(), dataLength);
     const std::string oscBefore = Head(LiveOsc(), 1 << 20);
@@ -152,6 +155,7 @@ TEST_F(AnotherProgramRecordingTest, ANewMeasurementOnTheFilesAnotherProgramRecor
 // unprepared and the other program's files whole.
 TEST_F(AnotherProgramRecordingTest, DecliningAnotherNameLeavesStartOffAndTheOtherFilesWhole)
 {
+    ASSERT_NO_FATAL_FAILURE(StartOtherRecording());
     // A measurement prepared first: the modules have logged in, so that the next box is the
     // one about the file.
     ASSERT_NO_FATAL_FAILURE(Prepared("first.qrd"));
@@ -176,6 +180,7 @@ TEST_F(AnotherProgramRecordingTest, DecliningAnotherNameLeavesStartOffAndTheOthe
 // recorded so far, and the recording goes on undisturbed and ends whole.
 TEST_F(AnotherProgramRecordingTest, ReviewingTheFileAnotherProgramRecordsIntoLeavesItRecording)
 {
+    ASSERT_NO_FATAL_FAILURE(StartOtherRecording());
     // The hits per channel, which the review fills.
     frame->ToggleGraphWindow(kActivitySumWindow, 1);
     auto* sums = qobject_cast<CGraphFrameWnd*>(frame->FindWindowByType(kActivitySumWindow));
@@ -192,6 +197,48 @@ TEST_F(AnotherProgramRecordingTest, ReviewingTheFileAnotherProgramRecordsIntoLea
     EXPECT_EQ(Head(LiveData(), dataLength), dataBefore);
     StopOtherRecording();
     EXPECT_GT(fs::file_size(LiveData()), dataLength);
+}
+
+// A second program started on the folder this program records into (the harness, whose names
+// this measurement uses) refuses before it writes anything there and says why; this program's
+// live files keep every byte and its measurement goes on to a file that opens.
+TEST_F(AnotherProgramRecordingTest, ASecondProgramOnTheFolderThisOneRecordsIntoLeavesTheRecordingWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare("harness.qrd", "harness.osc"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    StartHits(200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(LiveData(), error);
+            return program->Kernel().H_GetSumEvents() > 50 && !error && size > 4096;
+        },
+        kTimeoutMs));
+    const std::uint64_t dataLength = fs::file_size(LiveData());
+    const std::string dataBefore = Head(LiveData(), dataLength);
+    const std::string oscBefore = Head(LiveOsc(), 1 << 20);
+    ASSERT_FALSE(oscBefore.empty());
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(AE_BINARY_DIR "/bin/acquisition-harness",
+                 {"--address", QString::fromStdString(emulator->options().address), "--port",
+                  QString::number(emulator->port()), "--seconds", "1", "--out",
+                  QString::fromStdString(DataFolder().string())});
+    ASSERT_TRUE(second.waitForFinished(2 * kTimeoutMs));
+    const std::string said = second.readAll().toStdString();
+    EXPECT_EQ(second.exitCode(), 1) << said;
+    EXPECT_NE(said.find(LiveData().string() + " is in use by another program"), std::string::npos) << said;
+    EXPECT_EQ(Head(LiveData(), dataLength), dataBefore) << "the second program wrote into the recording";
+    EXPECT_EQ(Head(LiveOsc(), oscBefore.size()), oscBefore);
+
+    emulator->stopHits();
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(program->Kernel().GetSystemState(), 0u);
+    EXPECT_GE(fs::file_size(LiveData()), dataLength);
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(LiveData()));
+    EXPECT_TRUE(frame->windowTitle().contains("harness.qrd")) << frame->windowTitle().toStdString();
 }
 
 } // namespace
