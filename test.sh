@@ -83,9 +83,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-  # -noreset: an X server resets whenever its last client leaves, and a test that connects
-  # during the reset is refused; with one test after another that moment comes often.
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${run_ctest[@]}"
+  # One X server per test running at a time, each test program that shows windows on a server
+  # of its own (scripts/test-displays.sh).
+  source ./scripts/test-displays.sh
+  displays_spec=$(mktemp)
+  trap 'stop_test_displays; rm -f "$displays_spec"; echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
+  start_test_displays "$jobs" "$displays_spec"
+  "${run_ctest[@]}" --resource-spec-file "$displays_spec"
 else
   "${run_ctest[@]}"
 fi

@@ -16,9 +16,16 @@ set(_AE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesAdd.cmake)
 # window another test activates takes the focus away mid-test, so these run alone.
 set(AE_KEYBOARD_SUITES LongComputationsTest)
 
-# ae_discover_test_suites(<target> [TIMEOUT seconds] [LABELS labels...])
+# ae_discover_test_suites(<target> [DISPLAY] [TIMEOUT seconds] [LABELS labels...])
+#   DISPLAY: the program shows windows; each of its tests asks for an X server of its own
+#   (resource "display", see scripts/test-displays.sh), which CTest hands out when it runs with
+#   a resource specification and ignores otherwise.
 function(ae_discover_test_suites target)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "LABELS" ${ARGN})
+  set(needs_display 0)
+  if(ARG_DISPLAY)
+    set(needs_display 1)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
@@ -34,6 +41,7 @@ function(ae_discover_test_suites target)
             -D "TEST_TIMEOUT=${ARG_TIMEOUT}"
             -D "TEST_LABELS=${ARG_LABELS}"
             -D "TEST_SERIAL_SUITES=${serial_suites}"
+            -D "TEST_NEEDS_DISPLAY=${needs_display}"
             -D "CTEST_FILE=${tests_file}"
             -P "${_AE_TEST_SUITES_SCRIPT}"
     VERBATIM)

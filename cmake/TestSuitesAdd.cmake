@@ -1,7 +1,8 @@
 # Run at build time by ae_discover_test_suites (cmake/TestSuites.cmake): lists the suites of
 # one test program and writes a CTest file with one test per suite.
 # In: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_TIMEOUT, TEST_LABELS, TEST_SERIAL_SUITES (suites
-# run with no other test beside them), CTEST_FILE.
+# run with no other test beside them), TEST_NEEDS_DISPLAY (1: each test takes an X server of
+# its own, resource "display"), CTEST_FILE.
 
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 string(REPLACE "," ";" TEST_SERIAL_SUITES "${TEST_SERIAL_SUITES}")
@@ -45,6 +46,9 @@ macro(_ae_add_shard)
       " TIMEOUT ${TEST_TIMEOUT}")
     if(TEST_LABELS)
       string(APPEND content " LABELS [==[${TEST_LABELS}]==]")
+    endif()
+    if(TEST_NEEDS_DISPLAY)
+      string(APPEND content " RESOURCE_GROUPS display:1")
     endif()
     if(suite IN_LIST TEST_SERIAL_SUITES)
       string(APPEND content " RUN_SERIAL TRUE")

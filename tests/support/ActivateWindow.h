@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 // Shows a top-level widget and makes it the active window, for tests that send keys or rely
 // on focus. There is no window manager on the test X server: a focus request made before the
@@ -34,6 +37,28 @@ inline bool FocusForTest(QWidget& widget, int seconds = 30)
         widget.setFocus();
         if (QTest::qWaitFor([&] { return widget.hasFocus(); }, 1000))
             return true;
+    }
+    return false;
+}
+
+// Waits until `state` (a window's state, visibility, geometry or activation) holds and has
+// held for `settleMs` without a break, serving events meanwhile; false when that has not come
+// within `seconds`. Such a change goes to the X server and comes back as events of its own,
+// later than any one pass of the event loop on a loaded machine, and a late one can undo what
+// an early read saw.
+inline bool WaitForWindowState(const std::function<bool()>& state, int seconds = 30, int settleMs = 100)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer held;
+    while (waited.elapsed() < seconds * 1000LL) {
+        if (!state())
+            held.invalidate();
+        else if (!held.isValid())
+            held.start();
+        else if (held.elapsed() >= settleMs)
+            return true;
+        QTest::qWait(10);
     }
     return false;
 }

@@ -4,11 +4,23 @@
 
 #include <gtest/gtest.h>
 
+// A test run with a pool of X servers (scripts/test-displays.sh) hands this program one of them,
+// to itself while it runs, as CTest's resource "display": "id:<display number>,slots:1".
+inline void UseTheDisplayHandedOut()
+{
+    const QByteArray given = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (!given.startsWith("id:"))
+        return;
+    const QByteArray number = given.mid(3, given.indexOf(',') - 3);
+    qputenv("DISPLAY", ":" + number);
+}
+
 // The main of a widget test program: widgets are tested on the X server when there is one
 // (platform xcb); test discovery at build time runs without a display and draws off-screen.
 inline int runWidgetTests(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    UseTheDisplayHandedOut();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     // The tests need no desktop session. Without this, Qt's accessibility bridge connects to

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ActivateWindow.h"
+
 #include <thread>
 
 namespace {
@@ -20,12 +22,6 @@ void ProcessEvents()
         QApplication::processEvents();
 }
 
-// A change of window state reaches the X server and comes back as events of its own; a state
-// read before they have all arrived can be undone by a late one.
-void SettleWindowState()
-{
-    QTest::qWait(200);
-}
 
 TEST(ConsoleWnd, StartsHiddenWithItsTitleAndReadOnlyLog)
 {
@@ -102,18 +98,13 @@ TEST(ConsoleWnd, WithoutATrayClosingAndHidingMinimise)
     EXPECT_FALSE(wnd.HasTray());
     EXPECT_FALSE(wnd.TrayIcon()->isVisible());
     EXPECT_FALSE(wnd.isVisible()) << "nothing shows until the program asks";
+    const auto minimised = [&wnd] { return wnd.isVisible() && wnd.isMinimized(); };
     wnd.ChangeTray(0, 0);
-    SettleWindowState();
-    EXPECT_TRUE(wnd.isVisible());
-    EXPECT_TRUE(wnd.isMinimized());
+    EXPECT_TRUE(WaitForWindowState(minimised));
     wnd.ChangeTray(1, 1);
-    SettleWindowState();
-    EXPECT_TRUE(wnd.isVisible());
-    EXPECT_FALSE(wnd.isMinimized());
+    EXPECT_TRUE(WaitForWindowState([&wnd] { return wnd.isVisible() && !wnd.isMinimized(); }));
     EXPECT_FALSE(wnd.close());
-    SettleWindowState();
-    EXPECT_TRUE(wnd.isVisible());
-    EXPECT_TRUE(wnd.isMinimized());
+    EXPECT_TRUE(WaitForWindowState(minimised));
     wnd.ShowConsole();
     wnd.setWindowState(Qt::WindowMinimized);
     ProcessEvents();

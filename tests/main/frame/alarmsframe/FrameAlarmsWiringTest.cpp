@@ -130,13 +130,11 @@ TEST_F(FrameAlarmsWiringTest, TheAlarmManagerFromTheMenuHandsItsListOnAndItIsSav
         // The sound switch stands in the menu: on with an output device, off once picked.
         QAction* sound = MenuAction(frame, main_cmd::Sound);
         ASSERT_NE(sound, nullptr);
-        QTest::qWait(300); // the menu's idle update
-        EXPECT_TRUE(sound->isEnabled());
-        EXPECT_TRUE(sound->isChecked());
+        // The menu's idle update sets the item, as soon as the program is idle.
+        EXPECT_TRUE(QTest::qWaitFor([sound] { return sound->isEnabled() && sound->isChecked(); }, 10000));
         sound->trigger();
         EXPECT_FALSE(alarms.Alarms().Sound().IsOn());
-        QTest::qWait(300);
-        EXPECT_FALSE(sound->isChecked());
+        EXPECT_TRUE(QTest::qWaitFor([sound] { return !sound->isChecked(); }, 10000));
     });
 }
 

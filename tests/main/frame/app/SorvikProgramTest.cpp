@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <cstring>
+#include "ActivateWindow.h"
 #include "SaveRendering.h"
 
 namespace {
@@ -198,13 +199,11 @@ TEST_F(SorvikProgramTest, TheKernelsConsoleWindowHoldsItsLogAndCanBeOpened)
             EXPECT_FALSE(console->isVisible());
             emit console->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
         } else {
-            EXPECT_TRUE(console->isVisible());
-            EXPECT_TRUE(console->isMinimized());
+            EXPECT_TRUE(WaitForWindowState([console] { return console->isVisible() && console->isMinimized(); }));
             console->showNormal();
         }
-        QApplication::processEvents();
-        ASSERT_TRUE(console->isVisible());
-        EXPECT_FALSE(console->isMinimized());
+        ASSERT_TRUE(WaitForWindowState([console] { return console->isVisible() && !console->isMinimized(); }))
+            << "visible " << console->isVisible() << ", minimised " << console->isMinimized();
         EXPECT_TRUE(QTest::qWaitFor(
             [console] { return console->Editor()->toPlainText().contains("Kernel initialization sequence started."); }, 5000))
             << console->Editor()->toPlainText().toStdString();

@@ -4,6 +4,7 @@
 #include "main/frame/desktop/PageTable.h"
 
 #include <QMdiSubWindow>
+#include "ActivateWindow.h"
 #include "SaveRendering.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(DesktopStateTest, ANormalFrameSavedRestoredAndSavedAgainGivesTheSameBlock
 {
     MakeFrame();
     frame->setGeometry(120, 90, 800, 560);
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForWindowState([&] { return frame->geometry().size() == QSize(800, 560); }));
     frame->SaveState();
     const FakeFrameKernel::Blocks first = kernel.blocks;
     FramePlacementBlock placement{};
@@ -42,10 +43,10 @@ TEST_F(DesktopStateTest, ANormalFrameSavedRestoredAndSavedAgainGivesTheSameBlock
     EXPECT_EQ(placement.normalBottom - placement.normalTop, 560);
 
     frame->setGeometry(300, 200, 500, 400);
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForWindowState([&] { return frame->geometry().size() == QSize(500, 400); }));
     EXPECT_TRUE(frame->RestoreState());
-    QTest::qWait(50);
-    EXPECT_EQ(frame->geometry().size(), QSize(800, 560));
+    EXPECT_TRUE(WaitForWindowState([&] { return frame->geometry().size() == QSize(800, 560); }))
+        << frame->geometry().width() << "x" << frame->geometry().height();
     frame->SaveState();
     EXPECT_EQ(kernel.blocks, first);
 }

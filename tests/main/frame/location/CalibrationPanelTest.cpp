@@ -2,6 +2,7 @@
 // emulator: a calibration scheme opened from the Location menu shows the panel, whose buttons
 // choose and start the stages while the modules measure, switch the hardware to the scheme's
 // testing profile and back, and ask before a calibration whose set-up test did not pass.
+#include "ActivateWindow.h"
 #include "tests/main/frame/HeldPrompt.h"
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
@@ -1337,7 +1338,7 @@ TEST_F(CalibrationPanelManyChannelsTest, AnEmitterLeftOutByThePreliminaryCalibra
     frame->resize(1024, 768);
     CChannelPanelView& channelPanel = host->Commands()->Bars().ViewBar().Panel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return channelPanel.ChannelCount() == channels; }, kTimeoutMs));
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForWindowState([&] { return !frame->isMaximized() && frame->size() == QSize(1024, 768); }));
     const std::uint32_t silent = channels - 3;
     CChannelColorBox* box = channelPanel.ColorBox(silent);
     ASSERT_NE(box, nullptr);

@@ -363,10 +363,9 @@ TEST_F(ConfigCommandsTest, AConfigurationOpenedAgainBringsBackItsDesktop)
     ASSERT_NO_FATAL_FAILURE(SaveConfigAs(walk));
     StateChangeCounter states(*frame);
     ASSERT_NO_FATAL_FAILURE(OpenConfig(walk));
-    QTest::qWait(200);
+    EXPECT_TRUE(WaitForWindowState([&] { return frame->isMaximized() == maximised; }));
     SaveRendering(*frame, RenderPath("operator-config-opened-again.png"));
 
-    EXPECT_EQ(frame->isMaximized(), maximised);
     EXPECT_EQ(states.changes, 0) << "the frame stays in its state, without a detour through another";
     EXPECT_EQ(frame->MdiArea().size(), area) << "the window area fills the frame as before";
     EXPECT_EQ(ShownWindows(), shown);

@@ -1,5 +1,6 @@
 // The "&Window" and "&Help" commands and those of the active graph window, on the operator's
 // real child windows.
+#include "ActivateWindow.h"
 #include "OperatorTest.h"
 
 #include "main/frame/app/FrameWindowMenu.h"
@@ -69,23 +70,24 @@ protected:
 TEST_F(WindowCommandsTest, TheMainWindowOpensOnTheWholeScreenAndComesBackWhereTheOperatorLeftIt)
 {
     const QRect screen = frame->screen()->availableGeometry();
-    EXPECT_EQ(frame->frameGeometry(), screen) << "no placement stored yet";
+    EXPECT_TRUE(WaitForWindowState([&] { return frame->frameGeometry() == screen; })) << "no placement stored yet";
     frame->grab().save(RenderPath("operator-frame-first-start.png"));
 
     frame->showNormal();
     const QRect left(screen.left() + 120, screen.top() + 90, 900, 640);
     frame->setGeometry(left);
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowState([&] { return !frame->isMaximized() && frame->geometry() == left; }));
     ASSERT_TRUE(frame->SaveState());
     frame->setGeometry(screen.left(), screen.top(), 500, 400);
     ASSERT_TRUE(frame->RestoreState());
-    EXPECT_EQ(frame->geometry(), left);
+    EXPECT_TRUE(WaitForWindowState([&] { return frame->geometry() == left; }));
 
-    frame->setGeometry(screen.right() - 200, screen.top() + 50, screen.width() + 400, screen.height() + 300);
-    QApplication::processEvents();
+    const QRect larger(screen.right() - 200, screen.top() + 50, screen.width() + 400, screen.height() + 300);
+    frame->setGeometry(larger);
+    ASSERT_TRUE(WaitForWindowState([&] { return frame->geometry().size() == larger.size(); }));
     ASSERT_TRUE(frame->SaveState());
     ASSERT_TRUE(frame->RestoreState());
-    EXPECT_TRUE(screen.contains(frame->geometry())) << "stored on a larger screen";
+    EXPECT_TRUE(WaitForWindowState([&] { return screen.contains(frame->geometry()); })) << "stored on a larger screen";
 }
 
 // A window the operator left hanging out of the window area and then puts on a new page with

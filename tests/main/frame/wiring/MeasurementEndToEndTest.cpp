@@ -24,6 +24,7 @@
 #include "main/graphs/CMyWnd.h"
 #include "main/graphs/COnlineParamWnd.h"
 #include "platform/BinaryFile.h"
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -157,9 +158,15 @@ TEST_F(MeasurementEndToEndTest, APulseLimitStopsTheMeasurementAndItsFileReopens)
     const std::uint64_t notices = notify.NewDataNotices() - noticesBefore;
     const std::string ran = std::to_string(notices) + " notices in " + std::to_string(ranSeconds) + " s";
     EXPECT_GE(notices, 3u) << ran;
-    EXPECT_GE(notices + 2, cycles) << ran;
     EXPECT_LE(notices, cycles + 1) << ran;
     EXPECT_GE(seen.size(), 4u) << "the count grew with the cycles: " << ran;
+    // A notice for every cycle the kernel ended: each wrote its averaged records, one a channel.
+    // (Counted from the file, not from the clock: on a loaded machine the modules' records reach
+    // the kernel late, and the limit stops it before it has ended the cycles the clock counts.)
+    const MeasurementReadBack recorded = MeasurementReadBack::Read(file, {});
+    const std::uint64_t cyclesRecorded = recorded.averagedRecords / kChannels;
+    EXPECT_GE(notices + 1, cyclesRecorded) << ran << ", " << recorded.averagedRecords << " averaged records";
+    EXPECT_LE(notices, cyclesRecorded + 1) << ran << ", " << recorded.averagedRecords << " averaged records";
 
     // The heads: version 42 with flag bit 0, start and stop times, the pulse-limit reason,
     // the pulses sum, and the image with the build information.

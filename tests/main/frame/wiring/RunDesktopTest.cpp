@@ -2,6 +2,7 @@
 // --config-only against the running modules): opened by the program it shows the channels
 // and a page of graph windows at once, the windows fill while the measurement runs, and
 // leaving the program without changing anything asks no question about saving it.
+#include "ActivateWindow.h"
 #include "MeasuringFrameTest.h"
 
 #include "RenderingFolder.h"
@@ -69,7 +70,7 @@ TEST_F(RunDesktopTest, TheProgramOpensMaximised)
     CMainApp program(RunOptions());
     CMainFrame* frame = ShowProgram(program);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(WaitForWindowState([frame] { return frame->isMaximized(); }));
     frame->EndSession();
     program.ExitInstance();
 }
