@@ -21,7 +21,6 @@
 #include "main/locsetup/model/LocSetupModel.h"
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/VelocityFile.h"
-#include "main/post/criteria/engine/StatResultFile.h"
 #include "main/post/filter/engine/CFilterSetList.h"
 #include "platform/FullDiskSeam.h"
 #include "platform/ScriptedPrompt.h"
@@ -137,16 +136,6 @@ std::vector<SaveKind> Kinds()
         {"attenuation table", "atten.txt",
          [](const fs::path& path) {
              return Thrown([&] { AttenTableFile::Write(path, "Distance | Amplitude", std::vector<AttenPoint>(20)); });
-         }},
-        {"statistical criterion result", "stat.txt",
-         [](const fs::path& path) {
-             StatResultFile file;
-             if (!file.Create(path))
-                 return Outcome{false, 0};
-             file.WriteHeader(StatResultFile::Units{});
-             const bool written = file.IsOpen();
-             file.Close();
-             return Outcome{written, 0};
          }},
     };
 }

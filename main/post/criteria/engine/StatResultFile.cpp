@@ -64,29 +64,14 @@ ParamSampleStats Shown(const ParamSampleStats& s)
 
 bool StatResultFile::Create(const std::filesystem::path& path)
 {
-    try {
-        m_file.open(path);
-        return true;
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
-StatResultFile::~StatResultFile()
-{
-    Close();
+    m_file.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
+    return m_file.is_open();
 }
 
 void StatResultFile::Close()
 {
-    if (!m_file.isOpen())
-        return;
-    // The rows written so far take the place of an earlier file of the name; a file that
-    // cannot be finished leaves the earlier one as it was.
-    try {
-        m_file.commit();
-    } catch (const FileError&) {
-    }
+    if (m_file.is_open())
+        m_file.close();
 }
 
 std::string StatResultFile::HeaderText(const Units& u)
@@ -146,13 +131,8 @@ void StatResultFile::WriteRow(const StatSample& sample)
 
 void StatResultFile::Write(const std::string& utf8)
 {
-    if (!m_file.isOpen())
+    if (!m_file.is_open())
         return;
     const std::string bytes = plat::toUtf16LeBytes(utf8);
-    try {
-        m_file.write(bytes.data(), bytes.size());
-    } catch (const FileError&) {
-        // A full disk: the result is not saved, and an earlier file of the name stays.
-        m_file.discard();
-    }
+    m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

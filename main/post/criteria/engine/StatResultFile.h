@@ -2,9 +2,8 @@
 
 #include "main/post/criteria/engine/EntropyEvaluator.h"
 
-#include "platform/ReplacingFile.h"
-
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // The statistical criterion's result text: 16-bit little-endian characters without a
@@ -25,16 +24,9 @@ public:
         std::string intervalGroup;
     };
 
-    StatResultFile() = default;
-    // Closes what is open: the rows written are kept.
-    ~StatResultFile();
-    StatResultFile(const StatResultFile&) = delete;
-    StatResultFile& operator=(const StatResultFile&) = delete;
-
-    // Starts the file; an existing one of the name is replaced at Close(), and stays as it
-    // was when the file cannot be written. False when it cannot be started.
+    // Creates the file (an existing one is emptied); false when it cannot be.
     bool Create(const std::filesystem::path& path);
-    bool IsOpen() const { return m_file.isOpen(); }
+    bool IsOpen() const { return m_file.is_open(); }
     void Close();
 
     void WriteHeader(const Units& units);
@@ -47,5 +39,5 @@ public:
 private:
     void Write(const std::string& utf8);
 
-    ReplacingFile m_file;
+    std::ofstream m_file;
 };
