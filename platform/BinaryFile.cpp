@@ -1,7 +1,8 @@
 #include "platform/BinaryFile.h"
 
-#include "platform/FullDiskSeam.h"
+#include "platform/DiskSpaceLimit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -188,13 +189,11 @@ void BinaryFile::readExact(void* buffer, std::size_t size)
 void BinaryFile::write(const void* buffer, std::size_t size)
 {
     requireOpen();
+    const std::size_t fits = DiskSpaceLimit::Active() ? bytesThatFit(size) : size;
     const auto* in = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
-    while (done < size) {
-        const std::size_t room = FullDiskSeam::Take(size - done);
-        if (room == 0)
-            fail(ENOSPC);
-        ssize_t n = ::write(fd_, in + done, room);
+    while (done < fits) {
+        ssize_t n = ::write(fd_, in + done, fits - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -204,6 +203,54 @@ void BinaryFile::write(const void* buffer, std::size_t size)
             fail(ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+    if (fits < size)
+        fail(ENOSPC);
+}
+
+std::size_t BinaryFile::bytesThatFit(std::size_t size) const
+{
+    // Only bytes beyond the file's end take space; a file opened for appending grows at its end.
+    const std::uint64_t end = length();
+    const bool appending = (::fcntl(fd_, F_GETFL) & O_APPEND) != 0;
+    const std::uint64_t at = appending ? end : position();
+    const std::uint64_t growth = at + size > end ? at + size - end : 0;
+    const std::uint64_t taken = DiskSpaceLimit::Take(path_, growth);
+    const std::uint64_t cut = growth - taken;
+    return cut < size ? size - static_cast<std::size_t>(cut) : 0;
+}
+
+void BinaryFile::writeWhole(const void* buffer, std::size_t size)
+{
+    const std::uint64_t start = position();
+    const std::uint64_t end = length();
+    try {
+        write(buffer, size);
+    } catch (const FileError&) {
+        // Each step on its own: the position goes back even when the cut fails.
+        try {
+            truncate(std::max(start, end));
+        } catch (const FileError&) {
+        }
+        try {
+            seek(start);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+}
+
+void BinaryFile::truncate(std::uint64_t length)
+{
+    requireOpen();
+    if (length > static_cast<std::uint64_t>(INT64_MAX))
+        fail(EINVAL);
+    const std::uint64_t before = DiskSpaceLimit::Active() ? this->length() : 0;
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+        if (errno != EINTR)
+            fail(errno);
+    }
+    if (before > length)
+        DiskSpaceLimit::Give(path_, before - length);
 }
 
 std::uint64_t BinaryFile::position() const

@@ -48,7 +48,15 @@ public:
     std::size_t read(void* buffer, std::size_t size);
     // Reads exactly size bytes or throws FileError(endOfFile).
     void readExact(void* buffer, std::size_t size);
+    // Writes all bytes, or throws FileError; on a full disk the bytes that fitted stay written
+    // (as the system leaves them), so that a caller that must keep its file whole cuts it back.
     void write(const void* buffer, std::size_t size);
+    // Writes all bytes or leaves the file as it was: a write that fails part-way cuts off what
+    // it added beyond the file's end and puts the position back, then throws. Records
+    // appended this way stay whole on a full disk.
+    void writeWhole(const void* buffer, std::size_t size);
+    // Cuts the file to `length` bytes (the position stays where it is).
+    void truncate(std::uint64_t length);
 
     std::uint64_t position() const;
     void seek(std::uint64_t position);
@@ -64,6 +72,8 @@ private:
     friend class ReplacingFile;
 
     [[noreturn]] void fail(int osError) const;
+    // Of `size` bytes about to be written, how many fit under a disk-space limit.
+    std::size_t bytesThatFit(std::size_t size) const;
     void requireOpen() const;
     // Refuses a writing open of a file a recording holds, then empties it where the mode
     // says so; Mode::Record takes the lock first.

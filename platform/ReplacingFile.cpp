@@ -1,5 +1,7 @@
 #include "platform/ReplacingFile.h"
 
+#include "platform/DiskSpaceLimit.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -37,6 +39,15 @@ void SyncFolder(const std::filesystem::path& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Under a disk-space limit, the bytes a file holds: its removal frees them, as on a real disk.
+std::uint64_t SpaceOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (!DiskSpaceLimit::Active() || ::stat(file.c_str(), &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 } // namespace
@@ -118,8 +129,10 @@ void ReplacingFile::commit()
         // A recording may have begun under the name since the file was opened.
         if (BinaryFile::IsRecordedInto(real_))
             throw FileError(FileError::sharingViolation, EAGAIN, target_);
+        const std::uint64_t replaced = SpaceOf(real_);
         if (::rename(temporary_.c_str(), real_.c_str()) != 0)
             throw FileError::FromErrno(errno, target_);
+        DiskSpaceLimit::Give(real_, replaced);
     } catch (const FileError&) {
         discard();
         throw;
@@ -142,7 +155,9 @@ void ReplacingFile::discard()
 {
     file_.close();
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        const std::uint64_t written = SpaceOf(temporary_);
+        if (::unlink(temporary_.c_str()) == 0)
+            DiskSpaceLimit::Give(temporary_, written);
         temporary_.clear();
     }
 }

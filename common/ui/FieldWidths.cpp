@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace field_widths {
 
@@ -14,6 +16,18 @@ void FitDigits(QLineEdit& edit, int digits)
     constexpr int kMargins = 12;
     const int text = edit.fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0')));
     edit.setMinimumWidth(text + kMargins);
+}
+
+void FitText(QLineEdit& edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    // As a line edit measures itself: the text, two pixels on either side and the text margins.
+    const QMargins margins = edit.textMargins();
+    const QSize inner(edit.fontMetrics().horizontalAdvance(text) + 4 + margins.left() + margins.right(),
+                      edit.sizeHint().height());
+    edit.setMinimumWidth(edit.style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, &edit).width());
 }
 
 void FitEntries(QComboBox& box)

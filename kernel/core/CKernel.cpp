@@ -3,6 +3,7 @@
 #include "kernel/config/CConfigMan.h"
 #include "kernel/console/CConsoleLog.h"
 #include "kernel/core/CKernelApp.h"
+#include "kernel/core/ErrorBoxQueue.h"
 #include "kernel/managers/IDataManager.h"
 #include "kernel/core/IFileChooser.h"
 #include "kernel/managers/IHardwareManager.h"
@@ -29,6 +30,7 @@
 
 CKernel::CKernel(KernelServices services)
     : m_MsgMan(lumbraStrings(), services.prompt), services_(std::move(services)),
+      errorBoxes_(std::make_shared<ErrorBoxQueue>()),
       unattached_(std::make_unique<UnattachedDeviceApi>()),
       serviceFallback_(std::make_unique<ServiceSettingsTable>())
 {
@@ -452,12 +454,15 @@ void CKernel::Console(const std::string& textUtf8, bool keep)
 
 void CKernel::ShowError(const std::string& textUtf8)
 {
-    plat::Messenger* messenger = services_.messenger;
-    if (messenger != nullptr && !messenger->isUiThread()) {
-        messenger->postCall([msg = m_MsgMan, textUtf8] { msg.ErrMsg(textUtf8); });
+    // A box of the same text open or waiting already tells it; one open otherwise keeps this
+    // one waiting until it is closed.
+    if (!errorBoxes_->Add(m_MsgMan, textUtf8))
         return;
-    }
-    m_MsgMan.ErrMsg(textUtf8);
+    plat::Messenger* messenger = services_.messenger;
+    if (messenger != nullptr && !messenger->isUiThread())
+        messenger->postCall([boxes = errorBoxes_] { boxes->ShowWaiting(); });
+    else
+        errorBoxes_->ShowWaiting();
 }
 
 int CKernel::MemFailed(const std::string& label, std::size_t bytes)

@@ -18,6 +18,7 @@
 
 class BinaryFile;
 class CConfigMan;
+class ErrorBoxQueue;
 class COrvaneHard;
 class IConsole;
 class IDataManager;
@@ -244,6 +245,8 @@ public:
     void H_SetOSCRecFlag(int on);
     int H_IsChannelCalibrated(std::uint32_t index) const;
     int H_SwitchCalibr(int index);
+    // The channel's calibrator off, whether or not acquisition runs; 1 when it was on.
+    int H_SwitchCalibrOff(std::uint32_t index);
     void H_ShowChannel(std::uint32_t index);
     int H_IsShowedChannel(int index) const;
     int H_IsBoardEqual(std::uint32_t a, std::uint32_t b) const;
@@ -531,8 +534,8 @@ private:
     void ResetStartFlags();
     void FreeStorages();
     void Console(const std::string& textUtf8, bool keep = false);
-    // An error box; from a worker thread it is handed to the user-interface thread and the
-    // worker goes on.
+    // An error box, one at a time (ErrorBoxQueue); from a worker thread it is handed to the
+    // user-interface thread and the worker goes on.
     void ShowError(const std::string& textUtf8);
     void Send(std::uint32_t code, std::intptr_t lParam);
     void Post(std::uint32_t code, std::intptr_t lParam);
@@ -544,6 +547,8 @@ private:
     std::uint32_t RadioModuleVersion() const;
 
     KernelServices services_;
+    // Shared with the calls posted to the user-interface thread, which may run after the kernel.
+    std::shared_ptr<ErrorBoxQueue> errorBoxes_;
     std::unique_ptr<UnattachedDeviceApi> unattached_;
     std::unique_ptr<IRadioPanel> radioPanel_;
     std::uint32_t radioVersion_ = 0; // firmware of the module the panel was made for

@@ -407,6 +407,12 @@ int CKernel::H_SwitchCalibr(int index)
     return hard && index >= 0 ? hard->H_SwitchCalibr(static_cast<std::uint32_t>(index)) : -1;
 }
 
+int CKernel::H_SwitchCalibrOff(std::uint32_t index)
+{
+    COrvaneHard* hard = GetHardPtr();
+    return hard ? hard->SwitchCalibratorOff(index) : 0;
+}
+
 void CKernel::H_ShowChannel(std::uint32_t index)
 {
     if (COrvaneHard* hard = GetHardPtr())

@@ -4,25 +4,14 @@
 
 bool CBinaryStreamFile::Write(const void* data, std::size_t size, int* osError)
 {
-    std::uint64_t start = 0;
-    bool known = false;
     try {
-        start = file_.position();
-        known = true;
-        file_.write(data, size);
+        file_.writeWhole(data, size);
         return true;
     } catch (const FileError& error) {
         if (osError)
             *osError = error.osError();
+        return false;
     }
-    if (known) {
-        try {
-            file_.seek(start);
-        } catch (const FileError&) {
-            // The position stays where the failed write left it.
-        }
-    }
-    return false;
 }
 
 bool CBinaryStreamFile::Length(std::uint64_t* length, int* osError) const

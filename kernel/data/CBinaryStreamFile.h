@@ -9,8 +9,7 @@ class CBinaryStreamFile : public IStreamFile {
 public:
     explicit CBinaryStreamFile(BinaryFile& file) : file_(file) {}
 
-    // A write that fails part-way puts the position back where it began, so that the next
-    // records replace the partial bytes and the stream stays whole.
+    // A write that fails part-way leaves the file as it was before it: no record is cut.
     bool Write(const void* data, std::size_t size, int* osError) override;
     bool Length(std::uint64_t* length, int* osError) const override;
     bool FlushToDisk(int* osError) override;

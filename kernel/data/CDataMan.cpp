@@ -330,9 +330,7 @@ void CDataMan::D_SetDataFilePtr(IStreamFile* file)
     if (stream_.File() != nullptr && stream_.File() != file && !dontWriteData_) {
         FlushData();
         if (fileKeptAtStop_) {
-            int osError = 0;
-            if (!stream_.SyncFile(&osError))
-                callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+            SyncDataFile(CDataStream::Sync::Wait);
             dataSaved_ = true;
         }
     }
@@ -349,6 +347,15 @@ std::uint64_t CDataMan::HitsLost() const
     const std::uint64_t refused = dataThread_->GatewayHitsRefused();
     const std::uint64_t before = refusedBeforeStart_.load();
     return (refused > before ? refused - before : 0) + stream_.HitsDropped();
+}
+
+std::uint64_t CDataMan::HitsInFile() const
+{
+    // Every hit counted as written went to the stream; the stream counts those that did not
+    // reach the file.
+    const std::uint64_t written = HitsWritten();
+    const std::uint64_t dropped = stream_.HitsDropped();
+    return written > dropped ? written - dropped : 0;
 }
 
 int CDataMan::WriteRecord(const void* body, std::uint16_t kind)
@@ -378,8 +385,20 @@ int CDataMan::FlushData()
     return 0;
 }
 
+bool CDataMan::SyncDataFile(CDataStream::Sync sync)
+{
+    CDataStream::FlushFailure failure;
+    if (stream_.SyncFile(&failure, sync))
+        return true;
+    reportFlushFailure(failure);
+    return false;
+}
+
 void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 {
+    // The data file takes nothing more, and the waveforms stop with it: the recording flag
+    // goes off, so that OSC Record no longer shows them recorded.
+    kernel_->SetOscRecording(false);
     callKernel([&] {
         kernel_->SetDiskFull();
         if (failure.report)
@@ -512,9 +531,7 @@ void CDataMan::OnPause()
     FlushData();
     // What was recorded before the pause is on the disk while the system waits: the program
     // then measures the file's length as it stands.
-    int osError = 0;
-    if (!stream_.SyncFile(&osError))
-        callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+    SyncDataFile(CDataStream::Sync::Wait);
 }
 
 void CDataMan::OnContinue()
@@ -551,9 +568,7 @@ void CDataMan::OnStop()
     limitEndedCycle_ = false;
     if (!dontWriteData_) {
         FlushData();
-        int osError = 0;
-        if (!stream_.SyncFile(&osError))
-            callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+        SyncDataFile(CDataStream::Sync::Wait);
         dataSaved_ = true;
     }
     // The modules stop after the data manager: the hits they sent until then are still
@@ -637,10 +652,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
     settings_.SetNextAutosave(
         AeTimeAddMicros(next, std::int64_t(CMeasSettings::kAutosaveSeconds) * 1000000));
     if (!dontWriteData_ && !kernel_->IsDataFileView()) {
-        int osError = 0;
         // On the data thread: the disk is not waited for while records come in.
-        if (!stream_.SyncFile(&osError, CDataStream::Sync::Queued))
-            callKernel([&] { kernel_->ShowFileError(text(dataman_ids::EVENT_DATA), osError); });
+        SyncDataFile(CDataStream::Sync::Queued);
         dataSaved_ = true;
     }
     osc_.Autosave();

@@ -128,6 +128,11 @@ public:
     // Hits of this measurement lost on their way to the file: refused by the driver's full
     // data ring, or dropped by the record stream. Any thread.
     std::uint64_t HitsLost() const;
+    // Of those, the hits the program took that its data file does not hold: the file could
+    // not take them (a full disk), or it never came. Any thread.
+    std::uint64_t HitsNotWritten() const { return stream_.HitsDropped(); }
+    // Hits of this measurement that its data file holds (once the file is let go).
+    std::uint64_t HitsInFile() const;
     // How long no hit may come in before the data after a stop counts as complete.
     static constexpr int kStopQuietMs = 150;
     // Hit records taken from the driver since the start (any thread).
@@ -425,6 +430,10 @@ private:
     void callKernel(const std::function<void()>& call);
     void log(std::uint32_t stringId);
     void logText(const std::string& textUtf8);
+    // Pushes the data file to the disk (lock held); a failure ends its writing as a failed
+    // flush does, and is reported as one.
+    bool SyncDataFile(CDataStream::Sync sync);
+    // A flush or push failed: disk full, reported once per file.
     void reportFlushFailure(const CDataStream::FlushFailure& failure);
     int createAvgStorageLocked();
     void stopOrRepeat(int stopReason, int repeatReason);

@@ -2,6 +2,7 @@
 
 #include "kernel/data/IStreamFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -52,13 +53,22 @@ bool CDataStream::Flush(FlushFailure* failure)
     }
     if (!file_ || bytes == 0)
         return true;
-    int osError = 0;
-    if (writeOut(buffer_.get(), bytes, hits, &osError)) {
-        failureReported_ = false;
-        return true;
+    if (sealed_ != 0) {
+        hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        return failed(sealed_, failure);
     }
+    int osError = 0;
+    if (writeOut(buffer_.get(), bytes, hits, &osError))
+        return true;
+    return failed(osError, failure);
+}
+
+bool CDataStream::failed(int osError, FlushFailure* failure)
+{
+    if (sealed_ == 0)
+        sealed_ = osError != 0 ? osError : EIO;
     if (failure) {
-        failure->osError = osError;
+        failure->osError = sealed_;
         failure->report = !failureReported_;
     }
     failureReported_ = true;
@@ -86,14 +96,17 @@ void CDataStream::SetFile(IStreamFile* file)
         queued_->Attach(background_ ? file : nullptr);
     file_ = file;
     failureReported_ = false;
+    sealed_ = 0;
     std::uint64_t length = 0;
     if (file)
         dataStart_ = file->Length(&length, nullptr) ? length : 0;
     if (file == nullptr || held_.empty())
         return;
     // The measurement's first records, flushed before the file came, precede everything else.
+    // Should they not fit, the file takes nothing after its head, and the next flush says so.
     int osError = 0;
-    writeOut(held_.data(), held_.size() * 4, hitsHeld_, &osError);
+    if (!writeOut(held_.data(), held_.size() * 4, hitsHeld_, &osError))
+        sealed_ = osError != 0 ? osError : EIO;
     held_.clear();
     held_.shrink_to_fit();
     hitsHeld_ = 0;
@@ -129,15 +142,16 @@ void CDataStream::WaitWritten()
         queued_->WaitWritten();
 }
 
-bool CDataStream::SyncFile(int* osError, Sync sync)
+bool CDataStream::SyncFile(FlushFailure* failure, Sync sync)
 {
     if (!file_)
         return true;
     const bool queued = sync == Sync::Queued && sink() == queued_.get();
-    if (!(queued ? queued_->RequestFlushToDisk(osError) : sink()->FlushToDisk(osError)))
-        return false;
+    int osError = 0;
+    if (!(queued ? queued_->RequestFlushToDisk(&osError) : sink()->FlushToDisk(&osError)))
+        return failed(osError, failure);
     std::uint64_t length = 0;
-    if (sink()->Length(&length, osError))
+    if (sink()->Length(&length, nullptr))
         dataStart_ = length;
     return true;
 }

@@ -28,8 +28,8 @@ public:
 
     struct FlushFailure {
         int osError = 0;
-        // True for the first failure since the last good write or the last file handed over:
-        // a failing disk is reported once, not at every flush.
+        // True for the first failure since the file was handed over: a full disk is reported
+        // once, not at every flush.
         bool report = false;
     };
 
@@ -45,7 +45,15 @@ public:
     // Writes the buffered words to the file. The buffer is empty afterwards whatever
     // happened: without a file the words are dropped, and so they are after a failed write,
     // so that the buffer can never overrun. False when the write failed.
+    //
+    // Once a write (or a push to the disk) has failed, the file takes nothing more until
+    // another is handed over: every later flush drops its words and counts their hits as not
+    // written. A file that went on after a disk had freed a little would hold a silent gap
+    // and pass for a whole record; this one holds whole records up to its first failure and
+    // nothing after it.
     bool Flush(FlushFailure* failure);
+    // Whether the file stopped taking records at a failure.
+    bool Sealed() const { return sealed_ != 0; }
 
     // The file that receives the records (not owned); its length becomes the data start.
     // Null forgets the file and keeps the data start. Whatever was queued for the file it
@@ -68,8 +76,9 @@ public:
     // Pushes the file to the disk and moves the data start to its end. Queued, with
     // background writing the push happens once the flushed words are written, and the
     // call does not wait for it (a failure is reported by a later write or push).
+    // A failure ends the file's writing as a failed flush does.
     enum class Sync { Wait, Queued };
-    bool SyncFile(int* osError, Sync sync = Sync::Wait);
+    bool SyncFile(FlushFailure* failure, Sync sync = Sync::Wait);
     bool FileLength(std::uint64_t* length) const;
 
     std::uint64_t DataStart() const { return dataStart_; }
@@ -86,6 +95,8 @@ private:
     // Writes words carrying `hits` hits to the sink; hits refused at once are counted here,
     // those of a failed background write by the queue.
     bool writeOut(const void* data, std::size_t bytes, std::uint64_t hits, int* osError);
+    // The file takes nothing more; the failure is to be reported when it is the first.
+    bool failed(int osError, FlushFailure* failure);
 
     // Declared before the queue, which counts into it until its writer thread has ended.
     std::atomic<std::uint64_t> hitsDropped_{0};
@@ -96,6 +107,7 @@ private:
     IStreamFile* file_ = nullptr;
     std::uint64_t dataStart_ = 0;
     bool failureReported_ = false;
+    int sealed_ = 0; // the error since which the file takes nothing more (0: it does)
     std::size_t hitsBuffered_ = 0;
     bool holding_ = false;
     std::vector<std::uint32_t> held_;

@@ -17,14 +17,5 @@ void COscWaveWriter::Append(BinaryFile& file, TAG_SDO_WAVE& wave, const std::int
     std::memcpy(bytes.data(), &wave, sizeof wave);
     if (sampleBytes != 0)
         std::memcpy(bytes.data() + sizeof wave, samples, sampleBytes);
-    try {
-        file.write(bytes.data(), bytes.size());
-    } catch (const FileError&) {
-        try {
-            file.seek(start);
-        } catch (const FileError&) {
-            // The position stays where the failed write left it.
-        }
-        throw;
-    }
+    file.writeWhole(bytes.data(), bytes.size());
 }

@@ -11,8 +11,7 @@ class BinaryFile;
 // samples as little-endian 16-bit values, in one write.
 class COscWaveWriter {
 public:
-    // Writes wave.samples samples. A failed write throws the FileError after putting the file
-    // position back where the waveform began, so that the next waveform replaces the partial
-    // bytes and the file never holds a descriptor without its samples in the middle.
+    // Writes wave.samples samples. A failed write throws the FileError and leaves the file as
+    // it was before the waveform: never a descriptor without its samples.
     static void Append(BinaryFile& file, TAG_SDO_WAVE& wave, const std::int16_t* samples);
 };

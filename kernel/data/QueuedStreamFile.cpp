@@ -30,6 +30,7 @@ void QueuedStreamFile::Attach(IStreamFile* file)
         waitIdle(held);
     file_ = file;
     failure_ = 0;
+    sealed_ = 0;
     lengthKnown_ = file != nullptr && file->Length(&length_, nullptr);
     if (file != nullptr && !thread_.joinable()) {
         // Room for a disk's usual hiccup, so that the queue does not grow while the writer
@@ -61,6 +62,11 @@ bool QueuedStreamFile::Write(const void* data, std::size_t size, std::uint64_t h
     }
     if (takeFailure(osError))
         return false;
+    if (sealed_ != 0) {
+        if (osError)
+            *osError = sealed_;
+        return false;
+    }
     // Beyond the bound the disk sets the pace; a block larger than the bound waits for an
     // empty queue and goes alone.
     while (!filling_.empty() && filling_.size() + size > kMaxQueuedBytes)
@@ -103,6 +109,16 @@ bool QueuedStreamFile::RequestFlushToDisk(int* osError)
     held.unlock();
     wake_.notify_one();
     return true;
+}
+
+void QueuedStreamFile::fail(int osError)
+{
+    if (osError == 0)
+        osError = EIO;
+    if (failure_ == 0 && sealed_ == 0)
+        failure_ = osError;
+    if (sealed_ == 0)
+        sealed_ = osError;
 }
 
 bool QueuedStreamFile::takeFailure(int* osError)
@@ -157,22 +173,25 @@ void QueuedStreamFile::run()
         flushAsked_ = false;
         busy_ = true;
         IStreamFile* file = file_;
+        // Once the file failed, what was queued behind the failure goes no further.
+        const bool sealed = sealed_ != 0;
         held.unlock();
         taken_.notify_all();
         int osError = 0;
-        const bool written = writing_.empty() || file->Write(writing_.data(), writing_.size(), &osError);
+        const bool written =
+            writing_.empty() || (!sealed && file->Write(writing_.data(), writing_.size(), &osError));
         int flushError = 0;
-        const bool flushed = !flush || file->FlushToDisk(&flushError);
+        const bool flushed = !flush || sealed || file->FlushToDisk(&flushError);
         held.lock();
         if (!written) {
             length_ -= writing_.size();
             if (hitsLost_ != nullptr)
                 hitsLost_->fetch_add(hits, std::memory_order_relaxed);
-            if (failure_ == 0)
-                failure_ = osError != 0 ? osError : EIO;
+            if (!sealed)
+                fail(osError);
         }
-        if (!flushed && failure_ == 0)
-            failure_ = flushError != 0 ? flushError : EIO;
+        if (!flushed)
+            fail(flushError);
         writing_.clear();
         busy_ = false;
         taken_.notify_all();

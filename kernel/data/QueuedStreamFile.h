@@ -16,11 +16,14 @@
 // queued in order and written together in large blocks; the file sees the same bytes in the
 // same order as with direct writes.
 //
-// A background write that fails drops its bytes (as a direct write that failed drops the
-// stream's buffer) and the next Write reports the failure; the hits those bytes carried are
-// counted lost there and then, since the caller that meets the failure later knows only its
-// own buffer. The length counts every byte accepted and not dropped, as the file will have
-// once the queue is written: the kernel is the only writer while it holds the file.
+// A background write (or push to the disk) that fails drops its bytes, and from then on the
+// file takes nothing more: the blocks queued behind it are dropped too, and every later Write
+// is refused, until another file is attached. Otherwise a disk that fills and then frees a
+// little would leave the file with a silent gap. The next Write or push reports the failure;
+// the hits the dropped bytes carried are counted lost there and then, since the caller that
+// meets the failure later knows only its own buffer. The length counts every byte accepted
+// and not dropped, as the file will have once the queue is written: the kernel is the only
+// writer while it holds the file.
 class QueuedStreamFile : public IStreamFile {
 public:
     // Bytes queued at most (about a second of a million hits a second); a Write beyond that
@@ -44,7 +47,8 @@ public:
 
     bool Write(const void* data, std::size_t size, int* osError) override;
     // Queues bytes that carry `hits` hit records: counted lost should their write fail. False,
-    // with nothing queued, when an earlier failure is reported now.
+    // with nothing queued, when an earlier failure is reported now or the file takes nothing
+    // more since one.
     bool Write(const void* data, std::size_t size, std::uint64_t hits, int* osError);
     bool Length(std::uint64_t* length, int* osError) const override;
     // Waits until the queue is written, then pushes the file to the disk.
@@ -63,6 +67,8 @@ private:
     void run();
     // With the lock held: waits until the writer has taken and written everything queued.
     void waitIdle(std::unique_lock<std::mutex>& held);
+    // With the lock held: a background write or push failed; the file takes nothing more.
+    void fail(int osError);
     // With the lock held: the failure not yet reported, if any (then forgotten).
     bool takeFailure(int* osError);
 
@@ -80,5 +86,6 @@ private:
     std::uint64_t length_ = 0;
     bool lengthKnown_ = false;
     int failure_ = 0; // the error of a failed background write, not yet reported
+    int sealed_ = 0;  // the error since which the file takes nothing more (0: it does)
     std::thread thread_;
 };

@@ -112,6 +112,8 @@ void CKernelDataLink::OnContinue() { dataMan_->OnContinue(); }
 bool CKernelDataLink::WaitDataDrained(int timeoutMs) { return dataMan_->WaitDataDrained(timeoutMs); }
 std::uint64_t CKernelDataLink::HitsLost() const { return dataMan_ ? dataMan_->HitsLost() : 0; }
 
+std::uint64_t CKernelDataLink::HitsNotWritten() const { return dataMan_ ? dataMan_->HitsNotWritten() : 0; }
+
 void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 {
     // The data manager lets go of the old file before its wrapper goes.

@@ -94,6 +94,7 @@ public:
     void OnContinue() override;
     bool WaitDataDrained(int timeoutMs) override;
     std::uint64_t HitsLost() const override;
+    std::uint64_t HitsNotWritten() const override;
 
     // IDataManagerExports
     void ResetChannelData(std::uint32_t channel) override;

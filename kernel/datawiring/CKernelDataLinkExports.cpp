@@ -223,7 +223,8 @@ const std::uint32_t* CKernelDataLink::D_GetAvgIntervalNo(std::uint32_t row)
 }
 double CKernelDataLink::H_GetSValue(std::uint32_t n) { return dataMan_->H_GetSValue(n); }
 double CKernelDataLink::H_GetSkValue(std::uint32_t n) { return dataMan_->H_GetSkValue(n); }
-std::uint64_t CKernelDataLink::H_GetSumEvents() { return dataMan_->HitsWritten(); }
+// The hits the data file holds: the pulses sum its header gives must not claim more.
+std::uint64_t CKernelDataLink::H_GetSumEvents() { return dataMan_->HitsInFile(); }
 
 std::uint32_t CKernelDataLink::D_GetOSCData(void** buffer)
 {

@@ -582,6 +582,7 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
     }
     for (std::uint16_t k : keys)
         report(plat::format(text(84), int{k}));
+    noteCalibratorsFiring();
     if (m_model.IsRunning())
         m_host.N_StopSystem(6);
     const std::string question = plat::format(text(ids::CONNECTION_FAILED), address);
@@ -592,6 +593,30 @@ void CHardStartup::onRemoved(std::size_t r, const std::vector<std::uint16_t>& ke
                    if (!alive.expired() && answer == plat::IDYES)
                        reconnectLater();
                });
+}
+
+void CHardStartup::noteCalibratorsFiring()
+{
+    std::lock_guard lock(m_lock);
+    for (const auto topology = m_model.Topology(); const auto& module : topology->channels) {
+        const TAG_CHANNEL_CFG& r = module->Cur();
+        const std::uint32_t d = module->DeviceId();
+        if (r.boardKind < 2 && r.calibr.on &&
+            std::find(m_firingWhenLost.begin(), m_firingWhenLost.end(), d) == m_firingWhenLost.end())
+            m_firingWhenLost.push_back(d);
+    }
+}
+
+void CHardStartup::stopCalibratorsLeftFiring()
+{
+    std::vector<std::uint32_t> firing;
+    {
+        std::lock_guard lock(m_lock);
+        firing.swap(m_firingWhenLost);
+    }
+    for (const auto topology = m_model.Topology(); const auto& module : topology->channels)
+        if (std::find(firing.begin(), firing.end(), module->DeviceId()) != firing.end() && !module->Cur().calibr.on)
+            m_device.Pelkor_CStop(module->DeviceId());
 }
 
 void CHardStartup::completionCheck()

@@ -159,6 +159,10 @@ private:
     // Gateway status.
     void onDeviceList(std::size_t r, const std::vector<std::uint16_t>& keys);
     void onRemoved(std::size_t r, const std::vector<std::uint16_t>& keys);
+    // A module whose calibrator fires when its link is lost fires on, hearing no stop meanwhile:
+    // once the modules are configured again, each whose record has it off hears its stop.
+    void noteCalibratorsFiring();
+    void stopCalibratorsLeftFiring();
     void completionCheck();
     void startBoardWork(bool signalKindBelow3);
     void askConnect(const std::string& address);
@@ -219,6 +223,8 @@ private:
     bool m_haveStates = false;
     std::vector<std::uint32_t> m_deviceStates;
     std::vector<std::shared_ptr<plat::Event>> m_events;
+    // Device identifiers of the modules whose calibrator fired when a link was lost.
+    std::vector<std::uint32_t> m_firingWhenLost;
 
     mutable std::mutex m_memoryLock;
     CFilterBankFiles::Memory m_memory;

@@ -9,6 +9,7 @@
 #include "kernel/hardware/StartupStrings.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -250,9 +251,14 @@ void CHardStartup::StopSystem()
                    " s of the stop; records still queued are lost.");
     m_host.ChangeTray(0);
     reportId(ids::ACQ_STOPPED);
-    // A loss the operator is not told of would pass for a quiet structure.
-    if (const std::uint64_t lost = m_host.HitsLost(); lost != 0)
-        report(plat::format(text(ids::HITS_LOST), std::to_string(lost)), 0);
+    // A loss the operator is not told of would pass for a quiet structure; hits a failing
+    // disk did not take are told apart from those the computer was too slow for.
+    const std::uint64_t lost = m_host.HitsLost();
+    const std::uint64_t notWritten = std::min(m_host.HitsNotWritten(), lost);
+    if (lost > notWritten)
+        report(plat::format(text(ids::HITS_LOST), std::to_string(lost - notWritten)), 0);
+    if (notWritten != 0)
+        report(plat::format(text(ids::HITS_NOT_WRITTEN), std::to_string(notWritten)), 0);
     m_model.SetRunning(false, false);
 }
 

@@ -193,6 +193,7 @@ void CHardStartup::ConfigureModules(plat::Event& stop)
     }
     if (stop.isSet())
         return;
+    stopCalibratorsLeftFiring();
 
     m_model.SetStartTime({});
     m_hardwareReady = true;

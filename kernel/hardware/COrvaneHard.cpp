@@ -761,6 +761,24 @@ int COrvaneHard::ToggleCalibrator(std::uint32_t index)
     return 0;
 }
 
+// A calibrator left on would go on firing once the measurement it served has stopped, and the
+// next start would switch it on again from the record: the record says off and the module
+// hears its stop, also after the stop. The module restarts its oscillogram capture after a
+// calibrator's stop only while it measures.
+int COrvaneHard::SwitchCalibratorOff(std::uint32_t index)
+{
+    const auto module = GetModule(index);
+    if (!module || module->Cur().boardKind >= 2 || !module->Cur().calibr.on)
+        return 0;
+    m_host.ChangeLiveRecords([&] { module->Cur().calibr.on = 0; });
+    m_device.Pelkor_CStop(module->DeviceId());
+    if (m_running) {
+        module->StopOsc();
+        module->StartOsc();
+    }
+    return 1;
+}
+
 std::uint32_t COrvaneHard::GetOscSamples(std::uint32_t index, std::uint32_t input) const
 {
     const auto module = GetModule(index);

@@ -170,6 +170,8 @@ public:
     void ComputeTimeCorrections();
     void StopModule(std::uint32_t index);
     int ToggleCalibrator(std::uint32_t index);
+    // Off whether or not the modules measure; 1 when it was on.
+    int SwitchCalibratorOff(std::uint32_t index);
     std::uint32_t GetOscSamples(std::uint32_t index, std::uint32_t input) const;
     int IsOscEnabled(std::uint32_t index, std::uint32_t input) const;
     void SetModuleFirmware(std::uint32_t index, std::uint32_t value);

@@ -28,6 +28,8 @@ public:
     virtual bool WaitDataDrained(int) { return true; }
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() { return 0; }
+    // Of those, the hits taken that the data file could not take (a full disk).
+    virtual std::uint64_t HitsNotWritten() { return 0; }
 
     // ---- Kernel ----
     virtual void InitServ(std::uint32_t boards, int defaults) = 0;

@@ -42,6 +42,8 @@ public:
     virtual bool WaitDataDrained(int) { return true; }
     // Hits of this measurement lost on their way to the file.
     virtual std::uint64_t HitsLost() const { return 0; }
+    // Of those, the hits taken that the data file does not hold (a full disk).
+    virtual std::uint64_t HitsNotWritten() const { return 0; }
     // Runs `change` while the data thread decodes no record (under the data manager's lock,
     // taken unless the calling thread holds it already). `change` must not send to a window.
     virtual void RunLocked(const std::function<void()>& change) { change(); }

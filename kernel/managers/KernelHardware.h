@@ -111,6 +111,7 @@ private:
     void RestartOscBuffers() override;
     bool WaitDataDrained(int timeoutMs) override;
     std::uint64_t HitsLost() override;
+    std::uint64_t HitsNotWritten() override;
     void H_SetDataSize(std::uint32_t size) override;
     void H_SetOscSize(std::uint32_t size) override;
     void H_SetTimeQuant(std::uint32_t quantum) override;

@@ -71,7 +71,13 @@ CCalibrProcess::CCalibrProcess(const Services& s)
     run_.active = 0;
 }
 
-CCalibrProcess::~CCalibrProcess() { RestoreChannelSettings(); }
+CCalibrProcess::~CCalibrProcess()
+{
+    // A run closed while its emitter fires leaves no calibrator on.
+    if (run_.active != 0)
+        StopCalibrators();
+    RestoreChannelSettings();
+}
 
 std::string CCalibrProcess::Text(std::uint32_t id) const { return strings_.get(id); }
 
@@ -282,9 +288,12 @@ std::int32_t CCalibrProcess::EmitterChannel() const
 
 // --- data --------------------------------------------------------------------------------
 
+// Also while paused: the pulses fired before the pause switched the calibrator off are in the
+// recording, and File > Open counts them.
 void CCalibrProcess::OnCalibrData(int more)
 {
-    if (results_.Phase() == 1)
+    const std::uint32_t phase = results_.Phase();
+    if (phase == 1 || phase == 3)
         ProcessData(0, more == 0 ? 1 : 0, 0);
 }
 
@@ -363,9 +372,12 @@ bool CCalibrProcess::CanDrive() const
     return (type == 0 || type == 1) && control_.SystemState() != 0;
 }
 
+// Also once the measurement has stopped: a calibrator the run switched on would fire on, and
+// the next start would switch it on again.
 void CCalibrProcess::StopCalibrators()
 {
-    if (!CanDrive())
+    const std::uint16_t type = control_.SystemType();
+    if (type != 0 && type != 1)
         return;
     for (std::uint32_t c = 0; c < channels_; ++c)
         control_.StopCalibr(c);
@@ -510,6 +522,8 @@ void CCalibrProcess::ClearStartingFlag() { view_.SetRunState(kKeep, results_.Mod
 void CCalibrProcess::StartCalibr()
 {
     run_.active = 0;
+    lastPhase_ = 0;
+    pausedFiring_ = false;
     run_.seconds = 0;
     cycleTick_ = 0;
     emitter_ = NextEmitter(-1);
@@ -704,6 +718,22 @@ int CCalibrProcess::SetRunMode(int phase, int mode, int view, int flag)
     return 1;
 }
 
+// At the operator's stop this comes before the modules stop, so that they hear the stop of the
+// calibrator that fires, on the profile it was switched on in. Under a judgement's box the run
+// ends as the step ends it there.
+void CCalibrProcess::EndWithMeasurement()
+{
+    if (run_.asking) {
+        if (!run_.endedWhileAsking) {
+            run_.endedWhileAsking = true;
+            Finish(true, false);
+        }
+        return;
+    }
+    if (run_.active != 0)
+        Finish(false, false);
+}
+
 // --- the one-second step -------------------------------------------------------------------
 
 void CCalibrProcess::Step()
@@ -737,10 +767,7 @@ void CCalibrProcess::Step()
     if (control_.FileViewBusy())
         return;
     if (phase == 3) {
-        if (lastPhase_ == 1 && emitter_ >= 0) {
-            SwitchEmitter();
-            settle_ = 2;
-        }
+        PauseEmitter();
         lastPhase_ = 3;
         return;
     }
@@ -761,6 +788,7 @@ void CCalibrProcess::Step()
             if (run_.settings.emitCycle > 1)
                 cycleTick_ = 1;
             settle_ = 2;
+            lastPhase_ = 1;
         }
         stage_ = kIdle;
         ClearStartingFlag();
@@ -772,6 +800,20 @@ void CCalibrProcess::Step()
         NoiseTick();
     else if ((mode == 0 && view == 1 && control_.SystemType() == 1) || mode != 0)
         EmitterTick();
+}
+
+// A pause switches off the emitter's calibrator only when it fires, and the continue switches
+// on only what the pause switched off: between two emissions of a cycle, or before the start
+// display has switched it on, a toggle would leave it firing through the pause and off after.
+void CCalibrProcess::PauseEmitter()
+{
+    const std::int32_t channel = EmitterChannel();
+    if (lastPhase_ != 1 || pausedFiring_ || channel < 0 || !control_.CalibratorOn(std::uint32_t(channel)))
+        return;
+    control_.StopCalibr(std::uint32_t(channel));
+    host_.RedrawChannelBox(std::uint32_t(channel));
+    pausedFiring_ = true;
+    settle_ = 2;
 }
 
 void CCalibrProcess::SwitchEmitter()
@@ -877,7 +919,8 @@ void CCalibrProcess::EmitterTick()
 {
     const std::uint32_t phase = results_.Phase();
     const TAG_CLB_SETTINGS& s = run_.settings;
-    if (lastPhase_ == 3 && emitter_ >= 0) {
+    if (lastPhase_ == 3 && pausedFiring_) {
+        pausedFiring_ = false;
         SwitchEmitter();
         settle_ = 2;
     }

@@ -66,6 +66,7 @@ public:
     void StartNoiseTest() override;
     void StartPrelimCalibr() override;
     int SetRunMode(int phase, int mode, int view, int flag) override;
+    void EndWithMeasurement() override;
     // Unlocated calibration hits are not written to a location output file.
     // The packs (and, when kept, the hits no pack took) go to the group's output file.
     int WriteFile() const override { return Settings().WriteFile; }
@@ -127,6 +128,7 @@ private:
     void AllEmittersDone(std::uint32_t lastChannel);
     void JudgeCalibration();
     void SwitchEmitter();
+    void PauseEmitter();
 
     void Marker(std::uint32_t id, std::uint32_t markersOn);
     void Event(std::uint32_t code);
@@ -178,6 +180,8 @@ private:
     std::int32_t settle_ = 0;
     std::int32_t cycleTick_ = 0;
     std::uint32_t lastPhase_ = 0;
+    // The pause switched off the emitter's calibrator, which the continue switches on again.
+    bool pausedFiring_ = false;
     bool storagesMissing_ = true;
     float lastMeanAsl_ = 0;
     std::string captionBase_, captionSuffix_, progressFormat_, caption_;

@@ -68,13 +68,15 @@ void CKernelCalibr::SetCalibParams(std::uint32_t channel, std::uint32_t amplitud
 }
 
 void CKernelCalibr::SwitchCalibr(std::uint32_t channel) { kernel_.H_SwitchCalibr(int(channel)); }
+bool CKernelCalibr::CalibratorOn(std::uint32_t channel) const { return kernel_.H_IsChannelCalibrated(channel) != 0; }
 // The kernel's stop leaves a calibrator that is switched on alone (it keeps the channel's
-// own setting); the run's stop means off, so a calibrator that is on is switched off.
+// own setting); the run's stop means off, so a calibrator that is on is switched off, also
+// once the measurement has stopped. One that is off hears its stop while the modules measure.
 void CKernelCalibr::StopCalibr(std::uint32_t channel)
 {
     if (kernel_.H_IsChannelCalibrated(channel) != 0)
-        kernel_.H_SwitchCalibr(int(channel));
-    else
+        kernel_.H_SwitchCalibrOff(channel);
+    else if (kernel_.GetSystemState() != 0)
         kernel_.H_StopCalibr(channel);
 }
 int CKernelCalibr::CommandProcessing(std::uint32_t code) { return kernel_.H_CommandProcessing(code); }

@@ -42,6 +42,7 @@ public:
     void SetAThParams(const int params[5]) override;
     void SetCalibParams(std::uint32_t channel, std::uint32_t amplitude) override;
     void SwitchCalibr(std::uint32_t channel) override;
+    bool CalibratorOn(std::uint32_t channel) const override;
     void StopCalibr(std::uint32_t channel) override;
     int CommandProcessing(std::uint32_t code) override;
     void StopLoc() override;

@@ -30,6 +30,7 @@ public:
     virtual void SetCalibParams(std::uint32_t channel, std::uint32_t amplitude) = 0;
     // Toggles the channel's calibrator.
     virtual void SwitchCalibr(std::uint32_t channel) = 0;
+    virtual bool CalibratorOn(std::uint32_t channel) const = 0;
     virtual void StopCalibr(std::uint32_t channel) = 0;
     // A stage event for the alarm processing.
     // 1 when an alarm of the event took it.

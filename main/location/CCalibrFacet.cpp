@@ -196,6 +196,12 @@ int CCalibrFacet::SetCalibrRunMode(int a, int b, int c, int d)
     return present_ ? process_->SetRunMode(a, b, c, d) : 0;
 }
 
+void CCalibrFacet::EndWithMeasurement()
+{
+    if (present_)
+        process_->EndWithMeasurement();
+}
+
 void CCalibrFacet::CopyCalibrProfile(int toTesting)
 {
     if (!present_)

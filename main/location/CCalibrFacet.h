@@ -30,6 +30,8 @@ public:
     void StartNoiseTest();
     void StartPrelimCalibr();
     int SetCalibrRunMode(int a, int b, int c, int d);
+    // The measurement stops: the run's stage ends with it.
+    void EndWithMeasurement();
     void CopyCalibrProfile(int toTesting);
     void UpdateMaxChan(std::uint32_t channels);
     void SetPages(std::uint32_t pageCount, std::int32_t currentPage);

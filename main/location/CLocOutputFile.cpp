@@ -89,7 +89,7 @@ void CLocOutputFile::Patch(TAG_MEAS_HEADER& h, bool final) const
     h.pulsesSum = final ? (locatedCount_ == 0 ? -1 : std::int32_t(locatedCount_)) : 0;
 }
 
-bool CLocOutputFile::IsForeignFile(const std::filesystem::path& path) const
+bool CLocOutputFile::IsForeignFile(const std::filesystem::path& path)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) == 0 || ec)

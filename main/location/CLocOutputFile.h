@@ -36,6 +36,8 @@ public:
     void Rewrite(TAG_MEAS_HEADER header);
 
     bool Writing() const { return writing_; }
+    // A non-empty file that is no data file (or cannot be read): not one to write over.
+    static bool IsForeignFile(const std::filesystem::path& path);
     std::uint32_t LocatedCount() const { return locatedCount_; }
     const std::filesystem::path& Path() const { return path_; }
 
@@ -52,7 +54,6 @@ private:
     bool WriteHeads(const TAG_MEAS_HEADER& header);
     bool Eligible(const TAG_EV_DATA_OUT& hit) const;
     int NextEligible(std::uint32_t channel, int from) const;
-    bool IsForeignFile(const std::filesystem::path& path) const;
     void Fail();
     // The length of the configuration image the kernel writes now; 0 when it cannot.
     std::uint64_t MeasureImage();

@@ -50,6 +50,9 @@ public:
     virtual void StartNoiseTest() = 0;
     virtual void StartPrelimCalibr() = 0;
     virtual int SetRunMode(int a, int b, int c, int d) = 0;
+    // The measurement the run serves stops (the operator's stop, a limit, a new measurement,
+    // the session's end, a lost link): a stage that runs ends with it there and then.
+    virtual void EndWithMeasurement() = 0;
     virtual int WriteFile() const = 0;
     virtual void CreateOutputFile(const TAG_MEAS_HEADER& header) = 0;
     virtual void RewriteOutputHeader(const TAG_MEAS_HEADER& header) = 0;

@@ -51,6 +51,7 @@ bool CLonLatVesselDlg::onInitDialog()
         updateData(false);
     }
     FillSensorCombo();
+    ReserveZoneField();
     Redraw();
     return true;
 }

@@ -50,6 +50,7 @@ bool CVesselPlotDlg::onInitDialog()
         }
     }
     FillSensorCombo();
+    ReserveZoneField();
     Redraw();
     return true;
 }

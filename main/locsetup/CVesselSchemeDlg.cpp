@@ -14,19 +14,21 @@
 #include "common/RoundToInt.h"
 #include "common/ui/CanvasWidget.h"
 #include "common/ui/DialogRunner.h"
+#include "common/ui/FieldWidths.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace {
 
@@ -216,27 +218,39 @@ void CVesselSchemeDlg::ShowCurrentZone()
     }
     zoneText_ = names;
     updateData(false);
-    FitZoneField();
     Redraw();
 }
 
-// The zone's corners, with their gore numbers, read whole: the field grows to the widest text it
-// has shown (never shrinking, so that stepping through the zones does not shake the dialog).
-void CVesselSchemeDlg::FitZoneField()
+// The zone field is given, before the operator steps through the zones, the room of the widest
+// text a zone can have: as many corners as a zone has, each named as widely as any channel of
+// the system with any tag of the points. Stepping then never widens the field, which would move
+// the buttons beside it under the pointer ("--" where "-->" was).
+void CVesselSchemeDlg::ReserveZoneField()
 {
+    std::set<std::uint32_t> tags;
+    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
+        tags.insert(PointTag(i));
     auto* field = item<QLineEdit>(IDC_ZONE_TEXT);
-    if (field == nullptr)
-        return;
-    QStyleOptionFrame option;
-    option.initFrom(field);
-    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
-    // As a line edit measures itself: the text, two pixels on either side and the text margins.
-    const QMargins margins = field->textMargins();
-    const QSize text(field->fontMetrics().horizontalAdvance(field->text()) + 4 + margins.left() + margins.right(),
-                     field->sizeHint().height());
-    const int width = field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width();
-    if (width > field->minimumWidth())
-        field->setMinimumWidth(width);
+    const QFontMetrics metrics = field->fontMetrics();
+    QString widest;
+    int widestWidth = 0;
+    const auto consider = [&](const std::string& name) {
+        const QString text = QString::fromStdString(name);
+        if (const int width = metrics.horizontalAdvance(text); width > widestWidth) {
+            widest = text;
+            widestWidth = width;
+        }
+    };
+    const std::uint32_t channels = env_.kernel.H_GetMaxChannel();
+    for (std::uint32_t c = 0; c < channels; ++c)
+        for (std::uint32_t tag : tags)
+            consider(env_.kernel.H_GetChanString(c, tag, 1, -1));
+    for (std::size_t i = 0; i < d_.sensors.size(); ++i)
+        consider(PointName(i, PointTag(i)));
+    QStringList corners;
+    for (int n = zoneForm_ != 0 ? 3 : 4; n > 0; --n)
+        corners << widest;
+    field_widths::FitText(*field, corners.join(QLatin1Char('|')));
 }
 
 void CVesselSchemeDlg::OnPrevZone()

@@ -107,7 +107,8 @@ protected:
 
     // Names the current zone's corners in the zone text and draws the picture again.
     virtual void ShowCurrentZone();
-    void FitZoneField();
+    // Room in the zone field for the widest text a zone can have; once the points are laid out.
+    void ReserveZoneField();
     virtual void CalcScale() = 0;
     virtual void OnPointSelChange() = 0;
     virtual void EnableControls(bool zoneEditing);

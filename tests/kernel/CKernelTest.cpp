@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -444,6 +446,75 @@ TEST_F(KernelTest, BoxFromAWorkerThreadIsShownOnTheUserInterfaceThread)
     }
     cv.notify_all();
     EXPECT_TRUE(messenger->waitPumping([&] { return prompt.count() == 1; }, 10000));
+}
+
+// The operator at a box that stays open a while: its own loop goes on serving the calls posted
+// to the user-interface thread, as a modal box does, and the first box stays open until the
+// workers have asked for theirs.
+class OpenBoxPrompt : public plat::IUserPrompt {
+public:
+    OpenBoxPrompt(plat::Messenger& messenger, std::function<void()> whileFirstOpen)
+        : messenger_(messenger), whileFirstOpen_(std::move(whileFirstOpen))
+    {
+    }
+    int messageBox(const std::string& text, const std::string&, unsigned) override
+    {
+        texts.push_back(text);
+        deepest = std::max(deepest, ++open_);
+        if (texts.size() == 1) {
+            whileFirstOpen_();
+            messenger_.waitPumping([] { return false; }, 300);
+        }
+        --open_;
+        return plat::IDOK;
+    }
+
+    std::vector<std::string> texts;
+    int deepest = 0;
+
+private:
+    plat::Messenger& messenger_;
+    std::function<void()> whileFirstOpen_;
+    int open_ = 0;
+};
+
+TEST_F(KernelTest, BoxesFromWorkerThreadsShowOneAtATimeAndAnOpenTextIsNotAskedAgain)
+{
+    const auto fail = [](CKernel& kernel, const char* label) {
+        kernel.ShowFileError(label, FileError(FileError::diskFull, ENOSPC, label));
+    };
+    CKernel* shown = nullptr;
+    OpenBoxPrompt open(*messenger, [&] {
+        // The disk goes on failing on two workers while the first box is read.
+        std::thread data([&] {
+            for (int i = 0; i < 50; ++i)
+                fail(*shown, "Event data");
+        });
+        std::thread osc([&] { fail(*shown, "OnSdoMsg:Write"); });
+        data.join();
+        osc.join();
+        // And the program's own thread meets a failure while the box's loop runs.
+        fail(*shown, "Header");
+    });
+    KernelServices services = Services(true, false, true);
+    services.prompt = &open;
+    CKernel kernel(std::move(services));
+    shown = &kernel;
+    std::thread first([&] { fail(kernel, "Event data"); });
+    first.join();
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 3; }, 10000));
+    // Once the first is closed, the others waiting, in turn; nothing else comes after.
+    EXPECT_FALSE(messenger->waitPumping([&] { return open.texts.size() > 3; }, 300));
+    ASSERT_EQ(open.texts.size(), 3u);
+    EXPECT_EQ(open.texts[0].rfind("Error accessing file Event data", 0), 0u);
+    EXPECT_EQ(open.texts[1].rfind("Error accessing file OnSdoMsg:Write", 0), 0u);
+    EXPECT_EQ(open.texts[2].rfind("Error accessing file Header", 0), 0u);
+    EXPECT_EQ(open.deepest, 1);
+
+    // A later failure, once no box is open, is shown again.
+    std::thread later([&] { fail(kernel, "Event data"); });
+    later.join();
+    EXPECT_TRUE(messenger->waitPumping([&] { return open.texts.size() == 4; }, 10000));
 }
 
 TEST_F(KernelTest, YesNoByStringId)

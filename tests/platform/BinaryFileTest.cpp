@@ -1,7 +1,7 @@
 #include "platform/BinaryFile.h"
 
+#include "FullDisk.h"
 #include "TempDir.h"
-#include "platform/FullDiskSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -130,21 +130,49 @@ TEST(BinaryFile, NoFileIsRecordedIntoUnlessARecordingHoldsIt)
     EXPECT_FALSE(BinaryFile::IsRecordedInto(dir / "closed.qrd")) << "only a recording holds a file";
 }
 
-// The seam of a full disk: writes fill what is free, then fail with "no space".
-TEST(BinaryFile, AFullDiskFailsTheWriteThatFindsNoRoom)
+TEST(BinaryFile, OnAFullDiskAWriteStopsPartWayAndWriteWholeLeavesTheFileAsItWas)
 {
     TempDir dir;
-    BinaryFile file(dir / "f.bin", BinaryFile::Mode::Create);
-    FullDiskSeam::Scope full(5);
-    file.write("abc", 3);
+    TempDir outside;
+    FullDisk disk(dir.path(), 10);
+    BinaryFile file(dir / "f.bin", BinaryFile::Mode::CreateRead);
+    file.write("abcdef", 6);
     try {
-        file.write("defg", 4);
-        FAIL() << "wrote past the free space";
+        file.write("ghijkl", 6);
+        FAIL() << "wrote past a full disk";
     } catch (const FileError& error) {
         EXPECT_EQ(error.cause(), FileError::diskFull);
         EXPECT_EQ(error.osError(), ENOSPC);
     }
-    EXPECT_EQ(file.length(), 5u) << "what fitted is written";
+    // As the system leaves it: what fitted is written.
+    EXPECT_EQ(file.length(), 10u);
+
+    // Cutting the file back frees its bytes; writing over what it holds takes none.
+    file.truncate(6);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 4u);
+    file.seek(0);
+    file.write("ABCDEF", 6);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 4u);
+    EXPECT_THROW(file.writeWhole("ghijkl", 6), FileError);
+    EXPECT_EQ(file.length(), 6u) << "nothing of the failed write is left";
+    EXPECT_EQ(file.position(), 6u) << "the next write goes where the failed one began";
+    file.writeWhole("gh", 2);
+    auto bytes = TempDir::ReadAll(dir / "f.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ABCDEFgh");
+
+    // An appending file grows at its end; the freed space serves it.
+    BinaryFile log(dir / "log.txt", BinaryFile::Mode::Append);
+    log.write("12", 2);
+    EXPECT_THROW(log.write("3", 1), FileError);
+    disk.Free(1);
+    log.write("3", 1);
+    EXPECT_EQ(log.length(), 3u);
+
+    // Files elsewhere are not limited.
+    BinaryFile other(outside / "big.bin", BinaryFile::Mode::Create);
+    const std::string big(4096, 'x');
+    other.write(big.data(), big.size());
+    EXPECT_EQ(other.length(), 4096u);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "platform/ReplacingFile.h"
 
+#include "FullDisk.h"
 #include "TempDir.h"
-#include "platform/FullDiskSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +49,16 @@ TEST(ReplacingFile, AGoodSaveReplacesTheOldFileAndKeepsItsPermissions)
 }
 
 // The disk fills in the middle of the new file: the old file keeps every byte, the new one is
-// gone, and the error names the file the operator saved with the cause of a full disk.
+// gone with the space it took, and the error names the file the operator saved with the cause
+// of a full disk. With room again the save replaces the old file, whose space is freed.
 TEST(ReplacingFile, ASaveThatFailsLeavesTheOldFileAsItWas)
 {
     TempDir dir;
     const std::filesystem::path target = dir / "scheme.cfg";
     TempDir::WriteAll(target, kOld);
     const std::vector<std::uint8_t> image = Image(19100);
+    FullDisk full(dir.path(), 8192);
     try {
-        FullDiskSeam::Scope full(8192);
         ReplacingFile::Save(target, image.data(), image.size());
         FAIL() << "saved onto a full disk";
     } catch (const FileError& error) {
@@ -66,6 +67,12 @@ TEST(ReplacingFile, ASaveThatFailsLeavesTheOldFileAsItWas)
     }
     EXPECT_EQ(TempDir::ReadAll(target), kOld);
     EXPECT_TRUE(Others(dir, {"scheme.cfg"}).empty());
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 8192u);
+
+    full.Free(image.size());
+    ReplacingFile::Save(target, image.data(), image.size());
+    EXPECT_EQ(TempDir::ReadAll(target), image);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 8192u + kOld.size());
 }
 
 TEST(ReplacingFile, ASaveNotCommittedLeavesTheOldFileAndNoNewOne)

@@ -1,5 +1,5 @@
 // locate-file: locates the hits of a recorded data file with a location configuration and
-// writes each group's located-event file, as the main window does when it replays the file.
+// writes the located-event file of each group that saves one, as the main window does when it replays the file.
 #include "tools/locate-file/lib/LocateFile.h"
 
 #include <cstdio>
@@ -12,7 +12,8 @@ constexpr const char* kUsage = "usage: locate-file --lfg scheme.lfg --data run.q
 constexpr const char* kOptions =
     "\n"
     "Locates the hits of a recorded data file with a location configuration, as the main window\n"
-    "does when it reads the file whole, and writes each group's located events into the folder.\n"
+    "does when it reads the file whole, and writes into the folder the located events of each\n"
+    "group whose \"Save in file\" is on.\n"
     "The file is read as fast as the groups locate it, whatever the length of the recording.\n"
     "\n"
     "  --lfg scheme.lfg   the location configuration\n"
@@ -24,8 +25,9 @@ constexpr const char* kOptions =
     "                     them; without it they carry the recording's\n"
     "  --help             this text\n"
     "\n"
-    "Prints one line per group (hits read, events located, its file) and ends with status 0;\n"
-    "bad input gives one line on the error output and status 2.\n";
+    "Prints one line per group (hits read, events located, its file or \"no file\") and ends\n"
+    "with status 0. Bad input (a damaged --config too) or a file that cannot be written whole\n"
+    "gives one line on the error output and status 2; the folder is then left as it was.\n";
 
 } // namespace
 

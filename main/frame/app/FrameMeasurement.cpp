@@ -475,6 +475,9 @@ void FrameMeasurement::NewMeas(int restart, int osc)
     m_heads.PrepareFiles(dataPath, oscPath, header.oscWavesToRecord);
     m_frame.MeasHeader() = m_heads.Header();
     m_headerUnrecorded = true;
+    // The disk found full was the files' before: the new ones are written, waveforms too,
+    // until their own disk fills.
+    m_kernel.m_bDiskFull = 0;
     m_kernel.NewMeas(restart, osc);
     m_frame.SetReadPaused(false);
 }

@@ -68,6 +68,7 @@
 #include <QMdiArea>
 #include <QScreen>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -222,16 +223,28 @@ void MainFrameHost::WireMeasurement()
         m_measurement->ClearWindowMarkers();
         ForgetShownData();
     });
-    m_measurement->stopped = [this, &viewBar] {
+    // Hits lost on their way in, and hits taken that the data file could not take, each in
+    // its own pane.
+    const auto showHitCounts = [this] {
+        const IDataManager* data = m_app.Kernel().GetDataManPtr();
+        if (data == nullptr)
+            return;
+        const std::uint64_t lost = data->HitsLost();
+        const std::uint64_t notWritten = std::min(data->HitsNotWritten(), lost);
+        m_commands->Bars().StatusBar().ShowHitsLost(lost - notWritten);
+        m_commands->Bars().StatusBar().ShowHitsNotWritten(notWritten);
+    };
+    m_measurement->stopped = [this, &viewBar, showHitCounts] {
         if (!viewBar.CountField().text().trimmed().isEmpty())
             viewBar.SetOscFileCount(QString::number(m_app.Kernel().H_GetSumEvents()));
+        // The counts as the measurement ended, the last hits not written among them.
+        showHitCounts();
     };
-    m_notify->newData = [this, &viewBar] {
+    m_notify->newData = [this, &viewBar, showHitCounts] {
         if (m_app.Kernel().GetSystemState() != 1)
             return;
         viewBar.Panel().ShowServiceValues();
-        if (const IDataManager* data = m_app.Kernel().GetDataManPtr())
-            m_commands->Bars().StatusBar().ShowHitsLost(data->HitsLost());
+        showHitCounts();
     };
     m_dataFiles = std::make_unique<FrameDataFiles>(m_app, *m_frame, *m_measurement);
     m_dataFiles->RegisterCommands(m_commands->Handlers());
@@ -487,7 +500,12 @@ void MainFrameHost::WireCalibrPanel()
     m_options->calibrating = calibrating;
     bars.ViewBar().Panel().isCalibrRunning = calibrating;
     m_measurement->Control().onStarted = [&panel] { panel.OnMeasurementStart(); };
-    m_measurement->Control().onStopping = [&panel] { panel.OnMeasurementStop(); };
+    // The measurement's stop ends the calibration's stage before the modules stop: they still
+    // hear the stop of the calibrator that fires, on the profile it was switched on in.
+    m_measurement->Control().onStopping = [this, &panel] {
+        m_calibration->Facet().EndWithMeasurement();
+        panel.OnMeasurementStop();
+    };
     // A recorded file read with a calibration scheme open is evaluated by the calibration.
     m_dataFiles->feedsLocationWindows = [this, &panel, others = std::move(m_dataFiles->feedsLocationWindows)] {
         if (m_calibration->Facet().Present())

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint32_t kPaneText2 = 32912;
 constexpr std::uint32_t kPaneText3 = 32913;
 constexpr std::uint32_t kHitsLost = 26300;
+constexpr std::uint32_t kHitsNotWritten = 26301;
 
 } // namespace
 
@@ -35,13 +36,21 @@ CMainStatusBar::CMainStatusBar(QMainWindow& frame, const plat::StringTable& stri
         addPermanentWidget(m_panes[i]);
     }
     m_lostFormat = strings.get(kHitsLost);
-    m_lost = new QLabel(this);
-    m_lost->setObjectName(QStringLiteral("HitsLost"));
-    m_lost->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_lost->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    m_lost->hide();
-    addPermanentWidget(m_lost);
+    m_lost = AddCountPane("HitsLost");
+    m_notWrittenFormat = strings.get(kHitsNotWritten);
+    m_notWritten = AddCountPane("HitsNotWritten");
     frame.setStatusBar(this);
+}
+
+QLabel* CMainStatusBar::AddCountPane(const char* name)
+{
+    auto* pane = new QLabel(this);
+    pane->setObjectName(QString::fromLatin1(name));
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pane->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    pane->hide();
+    addPermanentWidget(pane);
+    return pane;
 }
 
 void CMainStatusBar::SetPaneText(int pane, const QString& text)
@@ -66,12 +75,22 @@ QString CMainStatusBar::PaneText(int pane) const
 
 void CMainStatusBar::ShowHitsLost(std::uint64_t lost)
 {
-    if (lost == 0) {
-        m_lost->hide();
+    ShowCount(*m_lost, m_lostFormat, lost);
+}
+
+void CMainStatusBar::ShowHitsNotWritten(std::uint64_t notWritten)
+{
+    ShowCount(*m_notWritten, m_notWrittenFormat, notWritten);
+}
+
+void CMainStatusBar::ShowCount(QLabel& pane, const std::string& format, std::uint64_t count)
+{
+    if (count == 0) {
+        pane.hide();
         return;
     }
-    m_lost->setText(QString::fromStdString(plat::format(m_lostFormat, std::to_string(lost))));
-    m_lost->show();
+    pane.setText(QString::fromStdString(plat::format(format, std::to_string(count))));
+    pane.show();
 }
 
 QLabel* CMainStatusBar::Pane(int pane) const

@@ -28,9 +28,19 @@ public:
     // only once one is lost.
     void ShowHitsLost(std::uint64_t lost);
     const QLabel& HitsLostPane() const { return *m_lost; }
+    // Hits the program took that its data file could not take (a full disk): a pane of its
+    // own beside, shown likewise.
+    void ShowHitsNotWritten(std::uint64_t notWritten);
+    const QLabel& HitsNotWrittenPane() const { return *m_notWritten; }
 
 private:
+    // A red pane that shows itself only while its count is above 0.
+    static void ShowCount(QLabel& pane, const std::string& format, std::uint64_t count);
+    QLabel* AddCountPane(const char* name);
+
     QLabel* m_panes[3];
     QLabel* m_lost;
+    QLabel* m_notWritten;
     std::string m_lostFormat;
+    std::string m_notWrittenFormat;
 };

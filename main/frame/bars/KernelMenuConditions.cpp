@@ -26,5 +26,6 @@ void KernelMenuConditions::Fill(const CKernel& kernel, MenuConditions& c)
     // A limit of all ones is no limit.
     const std::uint32_t limit = kernel.D_GetNumSDO();
     c.oscBelowLimit = limit == 0xFFFFFFFFu || kernel.D_GetSDONum() < limit;
-    c.oscWriteFailed = kernel.m_bOscWriteFailed != 0;
+    // A full disk ends the recording of waveforms until the next measurement's files.
+    c.oscWriteFailed = kernel.m_bOscWriteFailed != 0 || kernel.m_bDiskFull != 0;
 }

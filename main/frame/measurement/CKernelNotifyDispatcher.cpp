@@ -58,14 +58,17 @@ void CKernelNotifyDispatcher::StopByLimit(std::intptr_t cause)
     }
     if (const auto reason = MeasStopRules::ReasonOfStop(cause))
         frame_.MeasHeader().stopReason = *reason;
-    // The box comes before the stop, and the stop waits for it; the code was posted, so no
-    // kernel thread waits on the box.
-    const std::string message = MeasStopRules::StopMessage(cause);
-    if (!message.empty())
-        prompt_.messageBox(message, {}, plat::MB_OK | plat::MB_ICONINFORMATION);
+    // The kernel has stopped: the measurement ends whole before the box says why, its files
+    // and the location's and calibration's with their final heads and marker texts, the
+    // calibration's stage with it. Left for the answer, the files stood incomplete under the
+    // box and the calibration panel offered Stop and Pause for a run that had ended. The code
+    // was posted, so no kernel thread waits on the box.
     frame_.SetKernelStop(true);
     frame_.StopSystem();
     frame_.SetKernelStop(false);
+    const std::string message = MeasStopRules::StopMessage(cause);
+    if (!message.empty())
+        prompt_.messageBox(message, {}, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 void CKernelNotifyDispatcher::RepeatByLimit(std::intptr_t limit)

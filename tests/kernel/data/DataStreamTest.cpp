@@ -1,4 +1,5 @@
 #include "DataManFixture.h"
+#include "FullDisk.h"
 #include "TempDir.h"
 
 #include "kernel/data/CBinaryStreamFile.h"
@@ -39,6 +40,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             const TAG_EV_DATA_OUT hit = MakeHit(std::uint16_t(i % 4), std::uint16_t(i));
             ASSERT_EQ(dm->WriteRecord(&hit, KIND_EV_DATA), 1);
+            // Counted as the decoder counts every hit it writes.
+            dm->OnHitWritten(hit.counts);
         }
     }
 
@@ -120,34 +123,76 @@ TEST_F(DataStreamTest, HitsHeldForAFileThatNeverComesAreCountedLost)
     EXPECT_EQ(dm->HitsLost(), 293u);
 }
 
-TEST_F(DataStreamTest, ADiskFullFailureIsReportedOnceAndNeverOverrunsTheBuffer)
+TEST_F(DataStreamTest, AFailedWriteIsReportedOnceAndTheFileTakesNothingMoreUntilTheNext)
 {
     MemoryStreamFile file;
-    file.failWrites = true;
     dm->D_SetDataFilePtr(&file);
+    kernel.recording = true;
+    file.failWrites = true;
     // Far more than the 5,120-word buffer holds, each flush failing.
     WriteHits(293 * 40);
     EXPECT_LT(dm->BufferedWords(), CDataStream::kFlushWords);
-    EXPECT_EQ(file.writes, 40);
+    EXPECT_EQ(file.writes, 1) << "the file is not tried again after its first failure";
     EXPECT_EQ(kernel.diskFullSets.load(), 40);
+    EXPECT_FALSE(kernel.recording) << "waveforms stop with the data";
     const auto reports = kernel.NoticesNamed("ShowFileError:Event data");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].value, ENOSPC);
-    // Every hit of a failed write is counted as lost; those still buffered are not yet.
+    // Every hit of a failed flush is counted as not written; those still buffered are not yet.
     const std::uint64_t buffered = dm->BufferedWords() / 14;
-    EXPECT_EQ(dm->HitsLost(), 293u * 40 - buffered);
-    const std::uint64_t lost = dm->HitsLost();
+    EXPECT_EQ(dm->HitsNotWritten(), 293u * 40 - buffered);
+    EXPECT_EQ(dm->HitsLost(), dm->HitsNotWritten());
 
-    // Once the disk takes data again, whole records follow one another.
+    // The disk takes data again: the file would hold a gap of the hits dropped meanwhile, so it
+    // takes nothing more, and neither a pause nor the autosave says so again.
     file.failWrites = false;
     WriteHits(293);
-    ASSERT_EQ(file.bytes.size(), 16408u);
-    EXPECT_EQ(U32At(file.bytes, 0), 0x00340005u);
-    EXPECT_EQ(dm->HitsLost(), lost) << "the hits written are not lost";
-    // A new failure episode is reported again.
-    file.failWrites = true;
+    dm->OnPause();
+    {
+        std::lock_guard guard(dm->Lock());
+        dm->AutosaveCheck(0xFFFFFFF0u);
+    }
+    EXPECT_TRUE(file.bytes.empty());
+    EXPECT_EQ(dm->HitsNotWritten(), 293u * 41);
+    EXPECT_EQ(dm->HitsInFile(), 0u) << "the header's pulses sum claims none";
+    EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Event data").size(), 1u);
+
+    // The next file is written, and a failure of its own is reported again.
+    MemoryStreamFile next;
+    dm->D_SetDataFilePtr(&next);
+    WriteHits(293);
+    EXPECT_EQ(next.bytes.size(), 16408u);
+    EXPECT_EQ(U32At(next.bytes, 0), 0x00340005u);
+    next.failWrites = true;
     WriteHits(293);
     EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Event data").size(), 2u);
+    dm->D_SetDataFilePtr(nullptr);
+}
+
+TEST_F(DataStreamTest, OnAFullDiskTheFileHoldsWholeRecordsAndTheHitCountIsWhatItHolds)
+{
+    const auto path = dir.path() / "full.qrd";
+    BinaryFile binary(path, BinaryFile::Mode::CreateRead);
+    const std::vector<std::uint8_t> header(96, 0xAB);
+    binary.write(header.data(), header.size());
+    // Room for two flushes and part of a third.
+    FullDisk disk(dir.path(), 2 * 16408 + 1000);
+    CBinaryStreamFile file(binary);
+    dm->D_SetDataFilePtr(&file);
+    WriteHits(293 * 5);
+    ASSERT_EQ(ReadAll(path).size(), 96u + 2 * 16408u) << "nothing of the write that did not fit";
+    // Space freed: the file still ends where the disk filled, with no gap after it.
+    disk.Free(1 << 20);
+    WriteHits(293 * 2);
+    dm->D_SetDataFilePtr(nullptr);
+
+    const auto bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 96u + 2 * 16408u);
+    for (std::size_t at = 96; at < bytes.size(); at += 56)
+        ASSERT_EQ(U32At(bytes, at), 0x00340005u) << at;
+    EXPECT_EQ(dm->HitsInFile(), 2u * 293);
+    EXPECT_EQ(dm->HitsNotWritten(), 5u * 293);
+    EXPECT_EQ(kernel.NoticesNamed("ShowFileError:Event data").size(), 1u);
 }
 
 TEST_F(DataStreamTest, AFullDeviceFailsTheFlushAsDiskFull)

@@ -1,6 +1,7 @@
 // The waveform stream: what is written to the waveform file, the number to record, the
 // waveform limit, and the waveform parts of the start, the autosave and the stop.
 #include "OscFixture.h"
+#include "FullDisk.h"
 
 #include "kernel/data/CMeasSettings.h"
 
@@ -174,6 +175,35 @@ TEST_F(OscTest, AFailedWriteIsReportedClearsTheRecordingFlagAndCountsNothing)
     EXPECT_TRUE(kernel.Values("N_UpdateSDONum").empty());
     EXPECT_EQ(readOnly.position(), readOnly.length());
     dm->D_SetSDOFilePtr(nullptr);
+}
+
+TEST_F(OscTest, AWaveformThatDoesNotFitOnTheDiskLeavesTheFileWithWholeWaveforms)
+{
+    OpenWaveFile();
+    const std::uint64_t wave = 160 + 2 * kSamples;
+    // Room for two waveforms and the descriptor of a third.
+    FullDisk disk(dir.path(), 2 * wave + 160);
+    for (std::uint32_t ch = 0; ch < 3; ++ch)
+        SendOsc(ch, 1, Ramp(kSamples, std::int16_t(ch)));
+
+    EXPECT_EQ(file.length(), firstWave + 2 * wave) << "no descriptor without its samples";
+    EXPECT_EQ(file.position(), file.length());
+    EXPECT_EQ(WavesInFile().size(), 2u);
+    EXPECT_EQ(dm->D_GetSDONum(), 2u) << "the count the header is given is what the file holds";
+    EXPECT_FALSE(kernel.recording);
+    const auto errors = kernel.NoticesNamed("ShowFileError:OnSdoMsg:Write");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].value, ENOSPC);
+
+    // Recording again once there is room: the next waveform follows the last whole one.
+    disk.Free(1 << 20);
+    kernel.recording = true;
+    SendOsc(3, 1, Ramp(kSamples, 3));
+    const auto waves = WavesInFile();
+    ASSERT_EQ(waves.size(), 3u);
+    EXPECT_EQ(waves[2].descriptor.channel, 3);
+    EXPECT_EQ(waves[2].descriptor.position(), firstWave + 2 * wave);
+    EXPECT_EQ(file.length(), firstWave + 3 * wave);
 }
 
 TEST_F(OscTest, WriteSdoWaveWritesAPendingWaveformOnceRecordingIsAllowedAgain)

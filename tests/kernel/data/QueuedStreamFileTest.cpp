@@ -49,6 +49,20 @@ private:
     bool open_ = false;
 };
 
+// A disk that fills during the first write, which waits for the test's gate, and has room
+// again at once: every later write would go through.
+class FirstWriteFails : public GatedStreamFile {
+public:
+    bool Write(const void* data, std::size_t size, int* osError) override
+    {
+        failWrites = calls_++ == 0;
+        return GatedStreamFile::Write(data, size, osError);
+    }
+
+private:
+    int calls_ = 0;
+};
+
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
 {
     std::vector<std::uint8_t> out;
@@ -115,33 +129,47 @@ TEST(QueuedStreamFile, AWriterNeverWaitsForAStalledDisk)
     EXPECT_EQ(file.writes, 2);
 }
 
-TEST(QueuedStreamFile, AFailedWriteIsReportedByTheNextWriteAndItsBytesLeaveTheLength)
+TEST(QueuedStreamFile, AFailedWriteIsReportedOnceAndTheFileTakesNothingAfterIt)
 {
-    MemoryStreamFile file;
+    FirstWriteFails file;
     QueuedStreamFile queued;
     queued.Attach(&file);
-    file.failWrites = true;
     int osError = 0;
     const std::uint8_t block[8] = {};
     ASSERT_TRUE(queued.Write(block, sizeof block, &osError));
+    ASSERT_TRUE(file.WaitEntered(1));
+    // Queued behind the write that will fail, while the disk would take them.
+    ASSERT_TRUE(queued.Write(block, sizeof block, &osError));
+    ASSERT_TRUE(queued.Write(block, 4, &osError));
+    file.Open();
     queued.WaitWritten();
+    EXPECT_EQ(file.writes, 1) << "what was queued behind the failure is not written";
+    EXPECT_TRUE(file.bytes.empty());
     std::uint64_t length = 99;
     ASSERT_TRUE(queued.Length(&length, &osError));
     EXPECT_EQ(length, 0u);
-    file.failWrites = false;
+
     EXPECT_FALSE(queued.Write(block, sizeof block, &osError));
     EXPECT_EQ(osError, ENOSPC);
-    // Reported once: the next write goes through.
+    osError = 0;
+    EXPECT_FALSE(queued.Write(block, 4, &osError)) << "and takes nothing more";
+    EXPECT_EQ(osError, ENOSPC);
+    EXPECT_TRUE(queued.FlushToDisk(&osError)) << "the failure was reported already";
+
+    // The next file is written.
+    MemoryStreamFile next;
+    queued.Attach(&next);
     EXPECT_TRUE(queued.Write(block, 4, &osError));
     queued.WaitWritten();
-    EXPECT_EQ(file.bytes.size(), 4u);
-    // A failure found by a flush to the disk is reported there.
-    file.failWrites = true;
+    EXPECT_EQ(next.bytes.size(), 4u);
+    // A failure found by a push to the disk is reported there.
+    next.failWrites = true;
     ASSERT_TRUE(queued.Write(block, 4, &osError));
     osError = 0;
     EXPECT_FALSE(queued.FlushToDisk(&osError));
     EXPECT_EQ(osError, ENOSPC);
-    EXPECT_EQ(file.syncs, 0);
+    EXPECT_EQ(next.syncs, 0);
+    queued.Attach(nullptr);
 }
 
 TEST(QueuedStreamFile, AQueuedPushToTheDiskFollowsTheBytesQueuedBeforeItWithoutWaiting)
@@ -218,8 +246,7 @@ TEST(QueuedStreamFile, TheDataStreamWritesTheSameBytesWithAndWithoutBackgroundWr
         const TAG_EV_DATA_OUT last = StreamHit(1, 999);
         ASSERT_EQ(stream.Append(KIND_EV_DATA, &last, &failure), CDataStream::AppendResult::Buffered);
         ASSERT_TRUE(stream.Flush(&failure));
-        int osError = 0;
-        ASSERT_TRUE(stream.SyncFile(&osError, CDataStream::Sync::Queued));
+        ASSERT_TRUE(stream.SyncFile(&failure, CDataStream::Sync::Queued));
         EXPECT_EQ(stream.DataStart(), 4u + 294u * 56u) << background;
         stream.WaitWritten();
         EXPECT_EQ(file.syncs, 1);
@@ -236,7 +263,7 @@ TEST(QueuedStreamFile, TheDataStreamWritesTheSameBytesWithAndWithoutBackgroundWr
 // of them is counted once, whether the failure is met by the next flush (whose own buffer is
 // then dropped too) or by a push to the disk, so that hits in the file plus hits counted lost
 // always make the hits appended.
-TEST(QueuedStreamFile, EveryHitOfAFailedBackgroundWriteIsCountedLostOnce)
+TEST(QueuedStreamFile, EveryHitOfAFailedBackgroundWriteIsCountedNotWrittenOnce)
 {
     MemoryStreamFile file;
     CDataStream stream;
@@ -262,20 +289,29 @@ TEST(QueuedStreamFile, EveryHitOfAFailedBackgroundWriteIsCountedLostOnce)
     file.failWrites = false;
     appendBuffer(); // the next flush meets the failure and drops its own buffer
     EXPECT_EQ(stream.HitsDropped(), 2 * 293u);
-    appendBuffer(); // the disk takes data again
-    EXPECT_EQ(hitsInFile(), 293u);
-    EXPECT_EQ(stream.HitsDropped() + hitsInFile(), appended);
+    EXPECT_TRUE(failure.report);
+    failure = {};
+    appendBuffer(); // the disk takes data again, the file nothing more
+    EXPECT_EQ(hitsInFile(), 0u);
+    EXPECT_FALSE(failure.report) << "reported once";
+    EXPECT_TRUE(stream.Sealed());
+    EXPECT_EQ(stream.HitsDropped(), appended);
 
-    // A failure met by a push to the disk rather than by a write.
-    file.failWrites = true;
+    // A failure met by a push to the disk rather than by a write, in the next file.
+    MemoryStreamFile next;
+    stream.SetFile(&next);
     appendBuffer();
-    int osError = 0;
-    EXPECT_FALSE(stream.SyncFile(&osError));
-    EXPECT_EQ(osError, ENOSPC);
-    file.failWrites = false;
+    EXPECT_EQ(next.bytes.size() / 56, 293u);
+    next.failWrites = true;
     appendBuffer();
-    EXPECT_EQ(hitsInFile(), 2 * 293u);
-    EXPECT_EQ(stream.HitsDropped() + hitsInFile(), appended);
+    failure = {};
+    EXPECT_FALSE(stream.SyncFile(&failure));
+    EXPECT_EQ(failure.osError, ENOSPC);
+    EXPECT_TRUE(failure.report);
+    next.failWrites = false;
+    appendBuffer();
+    EXPECT_EQ(next.bytes.size() / 56, 293u) << "nothing after the failure";
+    EXPECT_EQ(stream.HitsDropped() + hitsInFile() + next.bytes.size() / 56, appended);
     stream.SetFile(nullptr);
     stream.SetBackgroundWriting(false);
 }

@@ -115,6 +115,23 @@ TEST_F(ConversionTest, SwitchCalibratorOnlyWhileRunningOnModules)
     EXPECT_EQ(device.calls(), (std::vector<std::string>{"CStart(0x00010002)", "CStop(0x00010002)"}));
 }
 
+// A calibrator left on when the modules stopped goes off all the same: its record says off, so
+// that no later start switches it on, and the module hears its stop, without the capture
+// restart that follows a stop while measuring.
+TEST_F(ConversionTest, ACalibratorSwitchesOffAfterTheStopAndHearsItsStop)
+{
+    hard->SetRunning(true, false);
+    ASSERT_EQ(hard->H_SwitchCalibr(1), 1);
+    hard->SetRunning(false, false);
+    device.clear();
+    EXPECT_EQ(hard->SwitchCalibratorOff(1), 1);
+    EXPECT_EQ(hard->H_IsChannelCalibrated(1), 0);
+    EXPECT_EQ(device.calls(), std::vector<std::string>{"CStop(0x00010002)"});
+    EXPECT_EQ(hard->SwitchCalibratorOff(1), 0) << "already off";
+    EXPECT_EQ(hard->SwitchCalibratorOff(0), 0) << "a board has no calibrator";
+    EXPECT_EQ(device.calls().size(), 1u);
+}
+
 TEST_F(ConversionTest, ParametricScaling)
 {
     EXPECT_EQ(hard->Calc_Param(10, 1, 0), 10.0);  // input off: 1.0 and 0.0

@@ -92,6 +92,7 @@ public:
     std::uint32_t ErrMessage() override { return 0xC102; }
     void RestartOscBuffers() override {}
     std::uint64_t HitsLost() override { return hitsLost; }
+    std::uint64_t HitsNotWritten() override { return hitsNotWritten; }
     bool WaitDataDrained(int timeoutMs) override
     {
         drainWaits.push_back(timeoutMs);
@@ -162,6 +163,7 @@ public:
     // the system while the stop waits.
     bool drained = true;
     std::uint64_t hitsLost = 0;
+    std::uint64_t hitsNotWritten = 0;
     std::vector<int> drainWaits;
     std::function<void()> onDrainWait;
 };

@@ -152,17 +152,25 @@ TEST_F(StartupUnitTest, TheSystemCountsAsRunningWhenTheModulesAreToldToStart)
     EXPECT_TRUE(hard->IsRunning());
 }
 
-TEST_F(StartupUnitTest, AStopReportsTheHitsLostOnTheirWayToTheFileOnlyWhenThereAreAny)
+TEST_F(StartupUnitTest, AStopReportsTheHitsLostOnTheirWayAndThoseNotWrittenEachOnlyWhenThereAreAny)
 {
     Boards({3});
-    for (const std::uint64_t lost : {std::uint64_t{0}, std::uint64_t{1234}}) {
-        startupHost.hitsLost = lost;
+    struct Case {
+        std::uint64_t lost, notWritten;
+        bool lostLine, notWrittenLine;
+    };
+    // The lost hits include those not written: a full disk alone is not blamed on the computer.
+    for (const Case c : {Case{0, 0, false, false}, Case{1234, 0, true, false}, Case{1234, 1234, false, true},
+                         Case{1234, 1000, true, true}}) {
+        startupHost.hitsLost = c.lost;
+        startupHost.hitsNotWritten = c.notWritten;
         const std::size_t before = log.Lines().size();
         hard->SetRunning(true, false);
         startup->StopSystem();
         const std::vector<std::string> all = log.Lines();
         const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        EXPECT_EQ(Has(lines, "#29011"), lost != 0) << lost;
+        EXPECT_EQ(Has(lines, "#29011"), c.lostLine) << c.lost << " " << c.notWritten;
+        EXPECT_EQ(Has(lines, "#29012"), c.notWrittenLine) << c.lost << " " << c.notWritten;
     }
 }
 

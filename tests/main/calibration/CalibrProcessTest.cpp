@@ -503,6 +503,68 @@ TEST_F(CalibrProcessTest, APauseSwitchesTheEmittersCalibratorOffAndResumingOnAga
     EXPECT_EQ(control.journal.back().rfind("switch ch0 on", 0), 0u) << control.journal.back();
 }
 
+// The calibration's measurement ends while an emitter fires: at the operator's stop, before
+// the modules stop; at a limit, after the kernel has stopped them. Either way the run ends
+// there and leaves no calibrator on.
+TEST_F(CalibrProcessTest, AMeasurementEndingWhileAnEmitterFiresSwitchesItsCalibratorOff)
+{
+    for (const std::uint32_t stateAtEnd : {1u, 0u}) {
+        control = FakeCalibrControl(kChannels);
+        control.onStopLoc = [this] { process->OnCalibrData(0); };
+        Build();
+        process->SetRunMode(1, 1, -1, -1);
+        process->StartCalibration();
+        for (int i = 0; i < 4; ++i)
+            Tick();
+        ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0}) << stateAtEnd;
+        control.state = stateAtEnd;
+        process->EndWithMeasurement();
+        EXPECT_TRUE(control.calibrators.empty()) << "system state " << stateAtEnd;
+        EXPECT_EQ(process->Run().active, 0) << stateAtEnd;
+        process.reset();
+    }
+}
+
+// The frame's tick after a stop the kernel made by itself ends the run the same way.
+TEST_F(CalibrProcessTest, TheTickAfterTheKernelsStopSwitchesTheEmittersCalibratorOff)
+{
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    control.state = 0;
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty());
+    EXPECT_EQ(process->Run().active, 0);
+}
+
+// Emitting every third second, the calibrator is off between emissions: a pause then leaves
+// it off, and the continue does not switch it on out of turn.
+TEST_F(CalibrProcessTest, APauseBetweenTwoEmissionsOfACycleLeavesTheCalibratorOff)
+{
+    settings.emitCycle = 3;
+    Build();
+    process->SetRunMode(1, 1, -1, -1);
+    process->StartCalibration();
+    int ticks = 0;
+    while ((control.calibrators.count(0) == 0 || process->CycleTick() != 1) && ticks++ < 10)
+        Tick();
+    ASSERT_EQ(control.calibrators, std::set<std::uint32_t>{0});
+    Tick(); // the cycle's second tick stops the calibrator
+    ASSERT_TRUE(control.calibrators.empty());
+    process->SetRunMode(3, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "paused between emissions";
+    process->SetRunMode(1, -1, -1, -1);
+    Tick();
+    EXPECT_TRUE(control.calibrators.empty()) << "the cycle's own turn switches it on";
+    while (control.calibrators.empty() && ticks++ < 20)
+        Tick();
+    EXPECT_EQ(control.calibrators, std::set<std::uint32_t>{0}) << "on again at its turn";
+}
+
 TEST_F(CalibrProcessTest, ARecordedFileOnViewHoldsTheRun)
 {
     Build();

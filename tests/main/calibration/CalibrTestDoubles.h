@@ -49,6 +49,7 @@ public:
     void StartNoiseTest() override {}
     void StartPrelimCalibr() override {}
     int SetRunMode(int, int, int, int) override { return 0; }
+    void EndWithMeasurement() override { ++endedWithMeasurement; }
     int WriteFile() const override { return 0; }
     void CreateOutputFile(const TAG_MEAS_HEADER&) override {}
     void RewriteOutputHeader(const TAG_MEAS_HEADER&) override {}
@@ -62,6 +63,7 @@ public:
     void ApplyGroupOptions() override {}
 
     CalibrConfig configured;
+    int endedWithMeasurement = 0;
 };
 
 // A host whose LoadScheme reads the file as the program does (its boxes answered by the

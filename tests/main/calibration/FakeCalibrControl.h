@@ -72,6 +72,7 @@ public:
             calibrators.insert(c);
         journal.push_back("switch ch" + std::to_string(c) + (on ? " on" : " off"));
     }
+    bool CalibratorOn(std::uint32_t c) const override { return calibrators.count(c) != 0; }
     void StopCalibr(std::uint32_t c) override
     {
         if (calibrators.erase(c) != 0)

@@ -36,6 +36,7 @@ public:
     void StartNoiseTest() override { log_.calls.push_back("StartNoiseTest"); }
     void StartPrelimCalibr() override { log_.calls.push_back("StartPrelimCalibr"); }
     int SetRunMode(int, int, int, int) override { return 7; }
+    void EndWithMeasurement() override { log_.calls.push_back("EndWithMeasurement"); }
     int WriteFile() const override { return config.writeFile; }
     void CreateOutputFile(const TAG_MEAS_HEADER&) override { log_.calls.push_back("CreateOutputFile"); }
     void RewriteOutputHeader(const TAG_MEAS_HEADER&) override { log_.calls.push_back("RewriteOutputHeader"); }

@@ -2,6 +2,7 @@
 // fills during the save: the old file keeps every byte, nothing of the failed save is left in
 // its folder, and the failure is reported once where the kind reports its errors. With room
 // again the same save replaces the old file.
+#include "FullDisk.h"
 #include "TempDir.h"
 #include "tests/kernel/FakeConfigHost.h"
 #include "tests/main/locsetup/model/LocSetupFakes.h"
@@ -22,7 +23,6 @@
 #include "main/locsetup/model/LocSetupPrompt.h"
 #include "main/locsetup/model/VelocityFile.h"
 #include "main/post/filter/engine/CFilterSetList.h"
-#include "platform/FullDiskSeam.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST(SaveOver, ASaveThatFailsLeavesTheOldFileAndAGoodSaveReplacesIt)
         TempDir::WriteAll(target, kOld);
         Outcome failed;
         {
-            FullDiskSeam::Scope full(16);
+            FullDisk full(dir.path(), 16);
             failed = kind.save(target);
         }
         EXPECT_FALSE(failed.saved);

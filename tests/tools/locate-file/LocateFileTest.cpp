@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +63,40 @@ std::string Quoted(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
+// The program run as RunProgram runs it, with what it prints on both outputs kept.
+int RunProgramSayingAll(const std::string& arguments, std::string* output)
+{
+    return test_support::RunCommand(
+        "timeout 240 " + std::string(LOCATE_FILE_PROGRAM) + " " + arguments + " 2>&1", output);
+}
+
+// The same with every file it writes held below `limit` bytes, as a disk with that much room
+// left holds it: a write beyond fails (the signal that would end the program for it ignored,
+// as a full disk sends none).
+int RunProgramWithRoom(const std::string& arguments, std::uintmax_t limit, std::string* output)
+{
+    return test_support::RunCommand("trap '' XFSZ; exec prlimit --fsize=" + std::to_string(limit) +
+                                        " timeout 240 " + std::string(LOCATE_FILE_PROGRAM) + " " + arguments +
+                                        " 2>&1",
+                                    output);
+}
+
+// Each file of a folder by name, with its bytes.
+std::map<std::string, std::vector<char>> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::vector<char>> files;
+    if (fs::is_directory(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] = Bytes(entry.path());
+    return files;
+}
+
+// One line on the error output, and nothing on the standard output.
+bool OneErrorLine(const std::string& printed)
+{
+    return printed.rfind("locate-file: ", 0) == 0 && printed.find('\n') == printed.size() - 1;
+}
+
 class LocateFileTest : public testing::Test {
 protected:
     // Records two seconds of four emulated channels.
@@ -72,6 +107,7 @@ protected:
             loc_test::RecordEmulatedRun(dir->path, {.channels = 4, .ratePerChannel = 300, .seed = 9, .addressSalt = 17});
         ASSERT_TRUE(report.ok) << report.error;
         recorded = report.dataFile;
+        config = report.configFile;
         hitsWritten = report.hitsWritten;
         headBytes = report.dataHeadBytes;
     }
@@ -79,12 +115,14 @@ protected:
 
     static TempDir* dir;
     static fs::path recorded;
+    static fs::path config; // the configuration the recording was made with
     static std::uint64_t hitsWritten;
     static std::uint64_t headBytes;
 };
 
 TempDir* LocateFileTest::dir = nullptr;
 fs::path LocateFileTest::recorded;
+fs::path LocateFileTest::config;
 std::uint64_t LocateFileTest::hitsWritten = 0;
 std::uint64_t LocateFileTest::headBytes = 0;
 
@@ -146,6 +184,88 @@ TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A group's file that cannot be written whole (the disk full at its heads, in its
+// configuration image, in its records or at its last byte) ends the run with one line and
+// status 2: no cut file is left under a group's name nor beside it, and the files an earlier
+// run left in the folder stay as they were.
+TEST_F(LocateFileTest, AWriteThatFailsGivesOneLineAndLeavesTheFolderAsItWas)
+{
+    ASSERT_FALSE(recorded.empty());
+    const fs::path lfg = dir->path / "room.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0), LinearGroup("East", 2)});
+    const fs::path out = dir->path / "room";
+    const auto arguments = [&](const fs::path& folder) {
+        return "--lfg " + Quoted(lfg) + " --data " + Quoted(recorded) + " --out " + Quoted(folder);
+    };
+    std::string printed;
+    ASSERT_EQ(RunProgram(arguments(out), &printed), 0) << printed;
+    const std::map<std::string, std::vector<char>> earlier = FolderBytes(out);
+    ASSERT_EQ(earlier.count("West.qrd"), 1u);
+    ASSERT_EQ(earlier.count("East.qrd"), 1u);
+    const std::uintmax_t smaller = std::min(earlier.at("West.qrd").size(), earlier.at("East.qrd").size());
+    ASSERT_GT(smaller, 20000u);
+    for (const std::uintmax_t room : {std::uintmax_t(2048), std::uintmax_t(8192), std::uintmax_t(16384), smaller / 2,
+                                      smaller - 1}) {
+        printed.clear();
+        EXPECT_EQ(RunProgramWithRoom(arguments(out), room, &printed), 2) << room << ": " << printed;
+        EXPECT_TRUE(OneErrorLine(printed)) << room << ": " << printed;
+        EXPECT_TRUE(FolderBytes(out) == earlier) << room << ": the folder changed";
+
+        const fs::path fresh = dir->path / ("room-" + std::to_string(room));
+        printed.clear();
+        EXPECT_EQ(RunProgramWithRoom(arguments(fresh), room, &printed), 2) << room << ": " << printed;
+        EXPECT_TRUE(OneErrorLine(printed)) << room << ": " << printed;
+        EXPECT_TRUE(FolderBytes(fresh).empty()) << room << ": a file was left";
+    }
+}
+
+// The operator's configuration given with --config and found empty, not a configuration, cut
+// short or with a directory that does not match its blocks: one line naming it, status 2, and
+// no group's file written; the configuration whole is taken.
+TEST_F(LocateFileTest, ADamagedConfigurationGivesOneLineAndStatusTwo)
+{
+    ASSERT_FALSE(recorded.empty());
+    ASSERT_FALSE(config.empty());
+    const std::vector<char> whole = Bytes(config);
+    ASSERT_GT(whole.size(), 200u);
+    std::vector<char> directory = whole;
+    directory[108] = char(directory[108] + 1); // the first block's offset in the directory
+    const std::string garbage(4096, 'x');
+    const struct {
+        const char* name;
+        std::vector<char> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", std::vector<char>(garbage.begin(), garbage.end())},
+        {"cut", std::vector<char>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2))},
+        {"bad-directory", directory},
+    };
+    const fs::path lfg = dir->path / "cfg.lfg";
+    WriteLfg(lfg, {LinearGroup("West", 0)});
+    for (const auto& c : cases) {
+        const fs::path cfg = dir->path / (std::string(c.name) + ".cfg");
+        std::ofstream(cfg, std::ios::binary).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        const fs::path out = dir->path / (std::string("cfg-") + c.name);
+        std::string printed;
+        EXPECT_EQ(RunProgramSayingAll("--lfg " + Quoted(lfg) + " --data " + Quoted(recorded) + " --out " +
+                                          Quoted(out) + " --config " + Quoted(cfg),
+                                      &printed),
+                  2)
+            << c.name << ": " << printed;
+        EXPECT_TRUE(OneErrorLine(printed)) << c.name << ": " << printed;
+        EXPECT_NE(printed.find(cfg.string()), std::string::npos) << c.name << ": " << printed;
+        EXPECT_FALSE(fs::exists(out / "West.qrd")) << c.name;
+    }
+    std::string printed;
+    const fs::path out = dir->path / "cfg-whole";
+    EXPECT_EQ(RunProgram("--lfg " + Quoted(lfg) + " --data " + Quoted(recorded) + " --out " + Quoted(out) +
+                             " --config " + Quoted(config),
+                         &printed),
+              0)
+        << printed;
+    EXPECT_TRUE(fs::exists(out / "West.qrd"));
 }
 
 // The kernel tells of a configuration image it cannot read in a box, from the replay's

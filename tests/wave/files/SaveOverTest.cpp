@@ -9,9 +9,9 @@
 #include "wave/files/SpectraAverager.h"
 #include "wave/files/TextExport.h"
 
+#include "FullDisk.h"
 #include "OscFixture.h"
 #include "TempDir.h"
-#include "platform/FullDiskSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST(SaveOver, ASaveThatFailsLeavesTheOldFileAndAGoodSaveReplacesIt)
         TempDir::WriteAll(target, kOld);
         bool failed = true;
         {
-            FullDiskSeam::Scope full(16);
+            FullDisk full(dir.path(), 16);
             failed = !kind.save(target);
         }
         EXPECT_TRUE(failed);

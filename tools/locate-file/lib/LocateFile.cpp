@@ -11,16 +11,22 @@
 #include "main/datafiles/CFileHeadReader.h"
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/CKernelHeadHost.h"
+#include "main/datafiles/OutputFileGuard.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/location/CKernelLocView.h"
 #include "main/location/CLocNotifyHandler.h"
+#include "main/location/CLocOutputFile.h"
 #include "main/location/CLocalMan.h"
 #include "main/locsetup/model/LfgFile.h"
 #include "platform/BinaryFile.h"
 #include "platform/LoopMessenger.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Utf.h"
+#include "tools/locate-file/lib/OutputsBeside.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -30,10 +36,19 @@ namespace {
 
 // No body is larger than a configuration of the most groups the set-up makes could be.
 constexpr std::uint64_t kMaxLfgBody = 64u << 20;
+// How long the kernel's boxes of the start may take to reach the prompt.
+constexpr int kBoxesWaitMs = 10000;
 
 struct Failure {
     std::string text;
 };
+
+// A file of the run that could not be written, by the name it is to have, with the cause.
+Failure CannotWrite(const fs::path& name, const FileError& error)
+{
+    return {name.string() + ": cannot be written: " +
+            (error.osError() != 0 ? std::string(std::strerror(error.osError())) : std::string(error.what()))};
+}
 
 // Counts what the engine shows of each located event instead of drawing it.
 class CountingSink final : public ILocGroupSink {
@@ -85,21 +100,35 @@ public:
 
 class Output final : public ILocOutputHost {
 public:
-    Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain, const CMarkerTexts& markers)
+    Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain, const CMarkerTexts& markers,
+           const OutputsBeside& files)
         : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); })
         , view_(view)
         , source_(std::move(source))
         , recordGain_(recordGain)
         , markers_(markers)
+        , files_(files)
     {
     }
+    // Each file a group could not write whole, with the cause, by the name it is to have.
     std::vector<std::string> errors;
 
     std::uint32_t GetContrVersion() override { return heads_.GetContrVersion(); }
-    int DoSaveConfigData(BinaryFile& file) override { return heads_.DoSaveConfigData(file); }
+    // The kernel tells of an image it could not write in a box of its own; the group's file is
+    // then cut all the same.
+    int DoSaveConfigData(BinaryFile& file) override
+    {
+        const fs::path written = file.path();
+        const int saved = heads_.DoSaveConfigData(file);
+        const fs::path name = files_.NameOf(written);
+        if (saved == 0 && !name.empty())
+            errors.push_back(name.string() + ": its configuration image cannot be written");
+        return saved;
+    }
     void ShowFileError(const std::string& path, const FileError& error) override
     {
-        errors.push_back(path + ": " + error.what());
+        const fs::path name = files_.NameOf(path);
+        errors.push_back(CannotWrite(name.empty() ? fs::path(path) : name, error).text);
     }
     void SaveState() override {}
     void SetOscWriteFailed() override {}
@@ -124,6 +153,7 @@ private:
     fs::path source_;
     bool recordGain_;
     const CMarkerTexts& markers_;
+    const OutputsBeside& files_;
 };
 
 // Hands the manager the groups read from the file, without a dialog.
@@ -143,6 +173,15 @@ public:
 private:
     std::vector<TAG_LOC_GROUP> groups_;
 };
+
+// The files the run reads.
+std::vector<fs::path> Inputs(const LocateFile::Options& options)
+{
+    std::vector<fs::path> inputs{options.lfg, options.data};
+    if (!options.config.empty())
+        inputs.push_back(options.config);
+    return inputs;
+}
 
 TAG_FILE_HDR ReadHeader(BinaryFile& file, const fs::path& path)
 {
@@ -178,19 +217,61 @@ std::vector<TAG_LOC_GROUP> ReadScheme(const fs::path& path, std::uint32_t channe
     return content.groups;
 }
 
-// Every group writes its located events into the output folder, under its own file name.
-void DirectOutputs(std::vector<TAG_LOC_GROUP>& groups, const fs::path& out)
+// Every group whose "Save in file" is on writes its located events into the output folder,
+// under its own file name, first beside it. A name that is one of the files read, or a file
+// there that is no data file, is not to be replaced. The names, empty for a group that saves
+// none.
+std::vector<fs::path> DirectOutputs(std::vector<TAG_LOC_GROUP>& groups, const fs::path& out,
+                                    const std::vector<fs::path>& inputs, OutputsBeside& files)
 {
+    std::vector<fs::path> names(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].WriteFile == 0)
+            continue;
         // Names written on other systems may carry backslashes.
         const std::string& given = groups[i].OutputFile;
         const std::size_t slash = given.find_last_of("/\\");
         fs::path name = slash == std::string::npos ? given : given.substr(slash + 1);
         if (name.empty() || name == "." || name == "..")
             name = "group " + std::to_string(i + 1) + ".qrd";
-        groups[i].OutputFile = (out / name).string();
-        groups[i].WriteFile = 1;
+        const fs::path file = out / name;
+        if (std::find(names.begin(), names.end(), file) != names.end())
+            throw Failure{file.string() + ": named by two groups"};
+        if (OutputFileGuard::IsOneOf(file, inputs))
+            throw Failure{file.string() + ": one of the files read, not to be replaced"};
+        if (CLocOutputFile::IsForeignFile(file))
+            throw Failure{file.string() + ": not a data file, not to be replaced"};
+        names[i] = file;
+        try {
+            groups[i].OutputFile = files.Add(file).string();
+        } catch (const FileError& error) {
+            throw CannotWrite(file, error);
+        }
     }
+    return names;
+}
+
+// The first box the kernel has shown, on one line; empty when none. A box from another thread
+// than the messenger's reaches the prompt through the messenger's queue, served in order.
+std::string FirstBox(plat::LoopMessenger& messenger, const plat::ScriptedPrompt& prompt)
+{
+    const auto served = std::make_shared<std::atomic<bool>>(false);
+    messenger.postCall([served] { *served = true; });
+    messenger.waitPumping([&served] { return served->load(); }, kBoxesWaitMs);
+    const std::vector<plat::ScriptedPrompt::Question> boxes = prompt.questions();
+    if (boxes.empty())
+        return {};
+    std::string line;
+    for (char c : boxes.front().text) {
+        const bool space = c == '\n' || c == '\r' || c == ' ' || c == '\t';
+        if (!space)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
 }
 
 LocateFile::Report Replay(const LocateFile::Options& options)
@@ -226,6 +307,10 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     CKernel& kernel = factory.Kernel();
     if (kernel.InitKernel(1, options.config.empty() ? options.out / "locate-file.cfg" : options.config, "") != 1)
         throw Failure{"the kernel did not start"};
+    // The kernel starts on the defaults when it refuses the configuration, after its box.
+    if (!options.config.empty())
+        if (const std::string refused = FirstBox(messenger, prompt); !refused.empty())
+            throw Failure{options.config.string() + ": the configuration cannot be read: " + refused};
     data.seek(head.image.offset);
     if (kernel.DoOpenConfigData(&data, 0, 0) != 1)
         throw Failure{options.data.string() + ": its configuration image cannot be read"};
@@ -234,13 +319,14 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     CKernelLocView view(kernel);
 
     std::vector<TAG_LOC_GROUP> groups = ReadScheme(options.lfg, view.H_GetMaxChannel());
-    DirectOutputs(groups, options.out);
+    OutputsBeside files;
+    const std::vector<fs::path> names = DirectOutputs(groups, options.out, Inputs(options), files);
     Windows windows;
     Host host;
     // The recording's time markers, each given its text from the records after its last hit,
     // as the main window keeps them when it opens the file.
     CMarkerTexts markers;
-    Output output(kernel, view, options.data, recordGain != 0, markers);
+    Output output(kernel, view, options.data, recordGain != 0, markers, files);
     CLocalMan manager(view, windows, host, prompt);
     manager.SetOutputHost(&output);
     Records records(groups);
@@ -252,7 +338,7 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     std::vector<std::vector<std::uint32_t>> channels(groups.size());
     for (std::uint32_t i = 0; i < groups.size(); ++i) {
         report.groups[i].name = groups[i].Name;
-        report.groups[i].file = groups[i].OutputFile;
+        report.groups[i].file = names[i];
         channels[i] = manager.GetChannelList(i);
     }
     CLocNotifyHandler::Frame hooks;
@@ -293,6 +379,11 @@ LocateFile::Report Replay(const LocateFile::Options& options)
     for (std::size_t i = 0; i < groups.size(); ++i)
         report.groups[i].eventsLocated = i < windows.sinks.size() && windows.sinks[i] ? windows.sinks[i]->events : 0;
     manager.DeleteGroups();
+    try {
+        files.PutInPlace();
+    } catch (const FileError& error) {
+        throw CannotWrite(error.path(), error);
+    }
     report.ok = true;
     return report;
 }
@@ -304,17 +395,14 @@ std::string LocateFile::Report::Summary() const
     std::string text;
     for (const Group& g : groups)
         text += g.name + ": " + std::to_string(g.hitsRead) + " hits read, " + std::to_string(g.eventsLocated) +
-                " events located, " + g.file.string() + "\n";
+                " events located, " + (g.file.empty() ? std::string("no file") : g.file.string()) + "\n";
     return text;
 }
 
 LocateFile::Report LocateFile::Run(const Options& options)
 {
     try {
-        std::vector<fs::path> inputs{options.lfg, options.data};
-        if (!options.config.empty())
-            inputs.push_back(options.config);
-        for (const fs::path& p : inputs)
+        for (const fs::path& p : Inputs(options))
             if (!fs::is_regular_file(p))
                 throw Failure{p.string() + ": no such file"};
         std::error_code ec;

@@ -8,7 +8,9 @@
 // A location configuration applied to a recorded data file without a window: the scheme read
 // by the .lfg reader, the data file's configuration image given to a kernel of its own, the
 // file replayed through the kernel into the location manager as the main window replays it for
-// its result only (unpaced), and each group's located events written into the output folder.
+// its result only (unpaced), and the located events of each group that saves them in a file
+// written into the output folder. The files are put in place only when all are whole: a run
+// that fails leaves the folder as it was.
 class LocateFile {
 public:
     struct Options {
@@ -24,14 +26,14 @@ public:
         std::string name;
         std::uint64_t hitsRead = 0;       // hits of the group's channels handed to it
         std::uint64_t eventsLocated = 0;  // events it located
-        std::filesystem::path file;       // its located-event file
+        std::filesystem::path file;       // its located-event file; none when it saves none
     };
 
     struct Report {
         bool ok = false;
         std::string error;  // one line when not ok
         std::vector<Group> groups;
-        // "<name>: <hits> hits read, <events> events located" per group.
+        // "<name>: <hits> hits read, <events> events located, <file or "no file">" per group.
         std::string Summary() const;
     };
 

@@ -9,6 +9,7 @@
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/support/SaveRendering.h"
 
+#include "common/CfgText.h"
 #include "main/calibration/CCalibrProcess.h"
 #include "main/calibration/CalibrFile.h"
 #include "main/calibration/TagClbSettings.h"
@@ -22,6 +23,7 @@
 #include "main/frame/bars/CCalibrPanel.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "main/frame/bars/CProfileBox.h"
 #include "main/frame/bars/CViewBar.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphWnd.h"
@@ -32,6 +34,7 @@
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
 #include "main/locsetup/CLocFilterDlg.h"
+#include "platform/TcpSocket.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
 #include <QCheckBox>
@@ -49,6 +52,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 #include <tuple>
@@ -157,12 +161,13 @@ protected:
     }
 
     // The program shown with a location of one plate on the command line, "Deck" of
-    // LinearSchemeFiles, writing its located events to `deck`.
-    void ShowWithDeck(const fs::path& deck)
+    // LinearSchemeFiles, writing its located events to `deck`; the operator answers at `boxes`
+    // (the rig's prompt when none).
+    void ShowWithDeck(const fs::path& deck, plat::IUserPrompt* boxes = nullptr)
     {
         const fs::path lfg = dir / "deck.lfg";
         loc_test::WriteLfg(lfg, {loc_test::DeckPlate(deck.string())}, channels);
-        ASSERT_NO_FATAL_FAILURE(Show(nullptr, {lfg}));
+        ASSERT_NO_FATAL_FAILURE(Show(boxes, {lfg}));
         ASSERT_EQ(host->Location()->Manager().GroupCount(), 1u) << Questions();
     }
 
@@ -1310,6 +1315,393 @@ TEST_F(CalibrationPanelTest, ARecordingWithMarkerTextsGivesTheSameResultFilesHow
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(SameBytes(batch / deck.filename(), opened[0])) << "the batch locator's";
 }
+
+// A plate group and a calibration write their files while a measurement runs to its time limit,
+// the calibration still firing then. The result files are completed once, at the stop: while
+// the box that says the time is over is still open, each already holds what it holds for good,
+// its final heads and its marker texts, and the calibration panel offers no Stop and no Pause.
+TEST_F(CalibrationPanelTest, ATimeLimitCompletesTheResultFilesOnceBeforeItsBoxIsAnswered)
+{
+    HeldPrompt operatorBoxes(prompt);
+    schemeProfile.clear();
+    const fs::path deck = dir / "deck.qrd";
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowWithDeck(deck, &operatorBoxes));
+    ASSERT_NO_FATAL_FAILURE(Prepare(100000));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(
+        WriteScheme({0, 1, 0, 0}, false, [](TAG_CLB_SETTINGS& s) { s.emitCount = 30; }), calibrated));
+    CKernel& kernel = program->Kernel();
+    // The details dialog counts the limit in minutes: the kernel is given seconds directly.
+    kernel.D_SetIsType(1, 0, 0, 0, 0);
+    kernel.D_SetRealLimitTime(0, 10, 1000000);
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 53);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    Click(*frame, main_cmd::CalibrStart);
+
+    std::vector<char> atBox[2];
+    bool stopOffered = true, pauseOffered = true;
+    QElapsedTimer open;
+    HeldPrompt::Hold timeIsOver;
+    timeIsOver.prefix = "Measurement time is over.";
+    timeIsOver.released = [&] {
+        if (!open.isValid())
+            open.start();
+        // Both files with their final heads, or the operator gives up after a few of the
+        // frame's second ticks.
+        const bool final =
+            loc_test::MeasHeaderOf(deck).stopTime != 0 && loc_test::MeasHeaderOf(calibrated).stopTime != 0;
+        if (!final && open.elapsed() < 5000)
+            return false;
+        atBox[0] = BytesOf(deck);
+        atBox[1] = BytesOf(calibrated);
+        stopOffered = ButtonEnabled(*frame, main_cmd::CalibrStop);
+        pauseOffered = ButtonEnabled(*frame, main_cmd::CalibrPause);
+        return true;
+    };
+    timeIsOver.answer = plat::IDOK;
+    operatorBoxes.Add(timeIsOver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isValid() && operatorBoxes.Open() == 0; }, 60000)) << Questions();
+    emulator->stopHits();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd").stopTime != 0; }, kTimeoutMs));
+    SaveRendering(*frame, RenderPath("calibr_time_limit_stopped.png"));
+
+    EXPECT_FALSE(stopOffered) << "the panel offers Stop under the box";
+    EXPECT_FALSE(pauseOffered) << "the panel offers Pause under the box";
+    EXPECT_TRUE(SameBytes(deck, atBox[0])) << "the plate's file changed after the box";
+    EXPECT_TRUE(SameBytes(calibrated, atBox[1])) << "the calibration's file changed after the box";
+    const std::vector<std::pair<std::uint32_t, std::string>> texts = loc_test::MarkerTextRecords(deck);
+    ASSERT_FALSE(texts.empty()) << "the plate's file closes with the recording's marker texts";
+    EXPECT_EQ(texts.front().second, "Calibration started");
+    EXPECT_EQ(loc_test::MarkerTextRecords(calibrated), texts);
+    EXPECT_GT(loc_test::LocatedHits(deck), 0u);
+    EXPECT_EQ(loc_test::MeasHeaderOf(deck).stopTime, loc_test::MeasHeaderOf(DataFolder() / "Vessel.qrd").stopTime);
+}
+
+// Each emitter's packs as the results count them: its own entry of the counts matrix.
+std::vector<std::uint32_t> PacksPerEmitter(const CCalibrResults& results)
+{
+    std::vector<std::uint32_t> packs;
+    for (std::uint32_t e = 0; e < results.MemberCount(); ++e)
+        packs.push_back(results.Count(1, e, e));
+    return packs;
+}
+
+// The whole counts matrix: every receiver's hits of every emitter's packs.
+std::vector<std::uint32_t> HeardPerPair(const CCalibrResults& results)
+{
+    std::vector<std::uint32_t> heard;
+    for (std::uint32_t e = 0; e < results.MemberCount(); ++e)
+        for (std::uint32_t r = 0; r < results.MemberCount(); ++r)
+            heard.push_back(results.Count(1, e, r));
+    return heard;
+}
+
+// A calibration of seven pulses an emitter, paused from the panel while the second emitter
+// fires and continued some seconds later, then paused twice while the last one fires: a pause
+// costs no emitter a pack, the calibration ends with seven of each, and File > Open of the
+// recording counts the same packs and writes the same file.
+TEST_F(CalibrationPanelTest, APausedCalibrationCountsEveryEmittersPacksLiveAsOnReview)
+{
+    schemeProfile.clear();
+    const fs::path calibrated = dir / "calibrated.qrd";
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(100000));
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(OpenCalibrationInto(WriteScheme({0, 1, 0, 0}, false,
+                                                            [](TAG_CLB_SETTINGS& s) {
+                                                                ThreePulsesEachAllPassing(s);
+                                                                s.emitCount = 7;
+                                                            }),
+                                                calibrated));
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 59);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    CalibrPanelCommands& panel = host->Calibration()->Panel();
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    const CCalibrResults& results = window->Results();
+
+    // The operator pauses once the emitter has fired a few pulses, just after a second's tick of
+    // the frame (the calibrator fires its next pulse before the next tick), and waits before
+    // going on.
+    const auto pauseWhileFiring = [&](std::uint32_t emitter, std::uint32_t packs) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Run()->EmitterChannel() == std::int32_t(emitter) && results.Count(1, emitter, emitter) >= packs;
+            },
+            90000))
+            << Run()->Caption();
+        auto tick = std::make_shared<QMetaObject::Connection>();
+        *tick = QObject::connect(
+            frame, &CMainFrame::secondTick, frame,
+            [&, tick] {
+                QObject::disconnect(*tick);
+                Click(*frame, main_cmd::CalibrPause);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kPaused; }, kTimeoutMs));
+        QTest::qWait(5000);
+        Click(*frame, main_cmd::CalibrContinue);
+        ASSERT_EQ(panel.Run(), CalibrPanelCommands::kRunning);
+    };
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(1, 3));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 2));
+    ASSERT_NO_FATAL_FAILURE(pauseWhileFiring(3, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Run() == CalibrPanelCommands::kStopped; }, 90000))
+        << Run()->Caption() << "\n" << Questions();
+    // The modules measure on a little after the calibration's end, then fall silent.
+    const std::uint64_t atEnd = kernel.H_GetSumEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= atEnd + 10; }, kTimeoutMs));
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    const std::vector<std::uint32_t> livePacks = PacksPerEmitter(results);
+    const std::vector<std::uint32_t> liveHeard = HeardPerPair(results);
+    EXPECT_EQ(livePacks, std::vector<std::uint32_t>(kChannels, 7)) << "a pack lost to a pause";
+    const std::vector<char> liveFile = BytesOf(calibrated);
+    SaveRendering(*window, RenderPath("calibr_paused_live.png"));
+
+    // File > Open: the recording evaluated again.
+    fs::remove(calibrated);
+    ASSERT_NO_FATAL_FAILURE(Review());
+    window = host->Calibration()->ResultsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PacksPerEmitter(window->Results()), livePacks);
+    EXPECT_EQ(HeardPerPair(window->Results()), liveHeard);
+    ASSERT_TRUE(fs::exists(calibrated));
+    EXPECT_EQ(HitRecords(calibrated), [&] {
+        const fs::path live = dir / "calibrated-live.qrd";
+        std::ofstream(live, std::ios::binary).write(liveFile.data(), std::streamsize(liveFile.size()));
+        return HitRecords(live);
+    }()) << "hits in the calibration's file, on review and live";
+    SaveRendering(*window, RenderPath("calibr_paused_review.png"));
+}
+
+// The emitter's own record of a calibrator's pulse, or the pulse's hit on another channel, as
+// the modules send them: shapes that none of their other hits has.
+bool IsCalibratorPulse(const TAG_EV_DATA_OUT& h)
+{
+    return (h.duration == 100 && h.counts == 1) || (h.duration == 800 && h.counts == 30);
+}
+
+std::uint64_t PulsesIn(const fs::path& path)
+{
+    std::uint64_t pulses = 0;
+    loc_test::ForEachHit(path, [&pulses](const TAG_EV_DATA_OUT& h) { pulses += IsCalibratorPulse(h); });
+    return pulses;
+}
+
+// How a measurement ends while a calibration's emitter fires.
+struct CalibrationEnding {
+    enum class By { Stop, TimeLimit, PulseLimit, NewMeasurement, LostLink, ClosedScheme };
+    const char* name;
+    By by;
+    // The scheme runs on a testing profile of its own.
+    bool testingProfile = false;
+    // The preliminary calibration runs rather than the calibration.
+    bool preliminary = false;
+};
+
+void PrintTo(const CalibrationEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class CalibrationPanelEndingTest : public CalibrationPanelTest,
+                                   public ::testing::WithParamInterface<CalibrationEnding> {
+protected:
+    static constexpr std::int32_t kPulseLimit = 3000;
+    static constexpr std::int64_t kLimitSeconds = 14;
+
+    // The modules' calibrator commands journalled from entry `from` on, as "CStart 3".
+    std::vector<std::string> CalibratorCommands(std::size_t from = 0, std::size_t to = SIZE_MAX) const
+    {
+        const std::vector<emu::JournalEntry> entries = emulator->journal().entries();
+        std::vector<std::string> commands;
+        for (std::size_t i = from; i < entries.size() && i < to; ++i) {
+            const std::optional<emu::DecodedCommand>& c = entries[i].command;
+            if (c && (c->name() == "CStart" || c->name() == "CStop"))
+                commands.push_back(c->name() + " " + std::to_string(c->value));
+        }
+        return commands;
+    }
+
+    // The modules whose calibrator was last told to start, of the commands given.
+    static std::vector<std::string> LeftFiring(const std::vector<std::string>& commands)
+    {
+        std::map<std::string, bool> firing;
+        for (const std::string& c : commands)
+            firing[c.substr(c.find(' ') + 1)] = c.rfind("CStart", 0) == 0;
+        std::vector<std::string> modules;
+        for (const auto& [module, on] : firing)
+            if (on)
+                modules.push_back(module);
+        return modules;
+    }
+
+    // The boards came back after the link was lost: the kernel has finished their set-up twice.
+    bool HardwareReadyAgain(CKernel& kernel) const
+    {
+        const std::string console = KernelConsole(kernel);
+        const std::string done = "Hardware final initialization completed.";
+        const std::size_t first = console.find(done);
+        return first != std::string::npos && console.find(done, first + done.size()) != std::string::npos;
+    }
+
+    // The measurement ended as the case says; back when the system has stopped.
+    void EndMeasurement(CalibrationEnding::By by)
+    {
+        switch (by) {
+        case CalibrationEnding::By::Stop:
+            FindAction(*frame, "S&top")->trigger();
+            break;
+        case CalibrationEnding::By::TimeLimit:
+            break;
+        case CalibrationEnding::By::PulseLimit: {
+            // Hits pour in now: the measurement reaches its limit at once.
+            emulator->stopHits();
+            emu::HitOptions busy = HitsOnEveryChannel(kChannels, 400, 43);
+            busy.averagePeriodMs = 500;
+            emulator->startHits(busy);
+            break;
+        }
+        case CalibrationEnding::By::NewMeasurement:
+            ASSERT_TRUE(PrepareMeasurement(*frame, "Next.qrd", 100000));
+            break;
+        case CalibrationEnding::By::LostLink:
+            emulator->closeConnections();
+            break;
+        case CalibrationEnding::By::ClosedScheme:
+            // Location > Close current calibration while it runs, then Stop.
+            FindAction(*frame, "Close current calibration")->trigger();
+            ASSERT_EQ(Run(), nullptr);
+            FindAction(*frame, "S&top")->trigger();
+            break;
+        }
+        CKernel& kernel = program->Kernel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, 90000)) << Questions();
+        if (by == CalibrationEnding::By::TimeLimit || by == CalibrationEnding::By::PulseLimit) {
+            const std::string box = by == CalibrationEnding::By::TimeLimit
+                                        ? "Measurement time is over.\nSystem stopped!"
+                                        : "Chosen impulse count made.\nSystem stopped!";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Questions().find(box) != std::string::npos; }, kTimeoutMs))
+                << Questions();
+        }
+        if (by == CalibrationEnding::By::LostLink) {
+            // Asked, the operator connects again: the boards come back.
+            const std::string report = "Connection to network device " + plat::formatIpv4(emulator->ipv4());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Questions().find(report) != std::string::npos; }, kTimeoutMs))
+                << Questions();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return HardwareReadyAgain(kernel); }, kTimeoutMs))
+                << KernelConsole(kernel);
+        }
+    }
+};
+
+// A calibration runs from the panel while the modules measure, and its measurement ends while
+// an emitter's calibrator fires: by the operator's stop, by its time or pulse limit, by a new
+// measurement, by a lost link (and a preliminary calibration at the time limit, a calibration
+// whose scheme is closed while it runs). The calibration ends with it and leaves no calibrator firing:
+// every module whose calibrator it started hears its stop before the next measurement, the
+// channels' records keep none on, and the next measurement, without a calibration, sends no
+// calibrator command and records no pulse.
+TEST_P(CalibrationPanelEndingTest, ACalibrationEndedWithItsMeasurementLeavesNoCalibratorFiringForTheNext)
+{
+    const CalibrationEnding& ending = GetParam();
+    if (!ending.testingProfile)
+        schemeProfile.clear();
+    const bool limitByPulses = ending.by == CalibrationEnding::By::PulseLimit;
+    ASSERT_NO_FATAL_FAILURE(ShowPrepared(limitByPulses ? kPulseLimit : 100000));
+    CKernel& kernel = program->Kernel();
+    // Thirty pulses of each emitter: the measurement ends while the first emitters fire.
+    host->OpenCalibrFile(WriteScheme({0, 1, 0, 0}, false,
+                                     [](TAG_CLB_SETTINGS& s) {
+                                         s.emitCount = 30;
+                                         s.testPulses = 30;
+                                     }),
+                         0);
+    ASSERT_NE(Run(), nullptr) << Questions();
+    if (ending.by == CalibrationEnding::By::TimeLimit) {
+        // The details dialog counts the limit in minutes: the kernel is given seconds directly.
+        kernel.D_SetIsType(1, 0, 0, 0, 0);
+        kernel.D_SetRealLimitTime(0, kLimitSeconds, 1000000);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2, 41);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    if (ending.preliminary)
+        Click(*frame, main_cmd::CalibrPrelim);
+    Click(*frame, main_cmd::CalibrStart);
+    CCalibrWnd* results = host->Calibration()->ResultsWindow();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::int32_t emitting = Run()->EmitterChannel();
+            return emitting >= 0 && kernel.H_IsChannelCalibrated(std::uint32_t(emitting)) != 0 &&
+                   results->Results().packCounter > 1;
+        },
+        kTimeoutMs))
+        << Run()->Caption() << "\n" << Questions();
+    ASSERT_NE(kernel.GetSystemState(), 0u) << "the calibration fires before the measurement ends";
+
+    ASSERT_NO_FATAL_FAILURE(EndMeasurement(ending.by));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Run() == nullptr || Run()->Run().active == 0; }, kTimeoutMs))
+        << Run()->Caption();
+    emulator->stopHits();
+    EXPECT_GT(PulsesIn(DataFolder() / "Vessel.qrd"), 0u) << "the calibration's pulses are recorded";
+    for (std::uint32_t c = 0; c < kChannels; ++c)
+        EXPECT_EQ(kernel.H_IsChannelCalibrated(c), 0) << "channel " << c + 1;
+    if (Run() != nullptr)
+        EXPECT_EQ(host->Calibration()->Panel().Run(), CalibrPanelCommands::kStopped);
+
+    // The next measurement, without a calibration, for as long as a calibrator fires a few
+    // pulses; on the calibration's testing profile when it has one, chosen in the profile box.
+    if (ending.by != CalibrationEnding::By::NewMeasurement)
+        ASSERT_TRUE(PrepareMeasurement(*frame, "Next.qrd", 100000));
+    if (ending.testingProfile) {
+        CProfileBox& profiles = host->Commands()->Bars().ProfileBox();
+        const int testing = profiles.findText(kTestingProfile);
+        ASSERT_GE(testing, 0);
+        ASSERT_TRUE(profiles.isEnabled());
+        profiles.setCurrentIndex(testing);
+        emit profiles.activated(testing);
+        ASSERT_EQ(CurrentProfile(kernel), kTestingProfile);
+        for (std::uint32_t c = 0; c < kChannels; ++c)
+            EXPECT_EQ(kernel.H_IsChannelCalibrated(c), 0) << "channel " << c + 1 << " on the testing profile";
+    }
+    const std::size_t before = emulator->journal().entries().size();
+    EXPECT_EQ(LeftFiring(CalibratorCommands(0, before)), std::vector<std::string>{})
+        << "calibrators the modules were last told to start";
+    ASSERT_NO_FATAL_FAILURE(StartMeasurement());
+    hits.seed = 47;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= 40; }, kTimeoutMs));
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0; }, kTimeoutMs));
+    emulator->stopHits();
+    EXPECT_EQ(CalibratorCommands(before), std::vector<std::string>{});
+    // The file the program named for it (a new measurement asked for while measuring names
+    // its own).
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    const fs::path next = DataFolder() / ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName);
+    ASSERT_NE(next.filename(), "Vessel.qrd");
+    ASSERT_TRUE(fs::exists(next)) << Listing(DataFolder());
+    EXPECT_EQ(PulsesIn(next), 0u) << "of " << HitRecords(next) << " hits";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, CalibrationPanelEndingTest,
+    ::testing::Values(CalibrationEnding{"Stop", CalibrationEnding::By::Stop},
+                      CalibrationEnding{"StopOnATestingProfile", CalibrationEnding::By::Stop, true},
+                      CalibrationEnding{"TimeLimit", CalibrationEnding::By::TimeLimit},
+                      CalibrationEnding{"PreliminaryAtTheTimeLimit", CalibrationEnding::By::TimeLimit, false, true},
+                      CalibrationEnding{"PulseLimit", CalibrationEnding::By::PulseLimit},
+                      CalibrationEnding{"NewMeasurement", CalibrationEnding::By::NewMeasurement},
+                      CalibrationEnding{"LostLink", CalibrationEnding::By::LostLink},
+                      CalibrationEnding{"SchemeClosedWhileItRuns", CalibrationEnding::By::ClosedScheme}),
+    [](const ::testing::TestParamInfo<CalibrationEnding>& info) { return std::string(info.param.name); });
 
 // More channels than the channel panel shows at once.
 class CalibrationPanelManyChannelsTest : public CalibrationPanelTest {

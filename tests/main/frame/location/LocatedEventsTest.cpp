@@ -5,6 +5,7 @@
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/SaveRendering.h"
 
 #include "kernel/core/CKernel.h"
@@ -75,17 +76,20 @@ protected:
     void OpenDeck(const fs::path& file) { OpenGroup(loc_test::DeckPlate(file.string())); }
 
     // The program shown with a location of that one group on the command line.
-    void OpenGroup(const TAG_LOC_GROUP& group)
+    void OpenGroup(const TAG_LOC_GROUP& group) { OpenGroups({group}); }
+
+    // The program shown with a location of these groups on the command line, in deck.lfg.
+    void OpenGroups(const std::vector<TAG_LOC_GROUP>& groups)
     {
         const fs::path lfg = dir / "deck.lfg";
-        WriteLfg(lfg, {group}, kChannels);
+        WriteLfg(lfg, groups, kChannels);
         CMainApp::Options options = ProgramOptions({lfg});
         options.chooser = &chooser;
         program = std::make_unique<CMainApp>(options);
         frame = ShowProgram(*program);
         ASSERT_NE(frame, nullptr);
         location = dynamic_cast<MainFrameHost&>(*program->Frame()).Location();
-        ASSERT_EQ(location->Manager().GroupCount(), 1u) << Questions();
+        ASSERT_EQ(location->Manager().GroupCount(), groups.size()) << Questions();
     }
 
     void EditLocatesAsOpeningDid(const std::vector<fs::path>& written);
@@ -263,6 +267,46 @@ TEST_F(LocatedEventsTest, TheBatchLocatorWritesTheFilesTheProgramsReplayWrites)
         const auto differ = std::mismatch(located.begin(), located.end(), replayed.begin());
         EXPECT_EQ(differ.first, located.end()) << file << " differs from byte " << (differ.first - located.begin());
     }
+}
+
+// A group whose "Save in file" is off writes no file in the program, and none from the batch
+// locator either, which locates as many events for it as the program showed on its map; the
+// group beside it that saves writes its file with the hits the program's file holds.
+TEST_F(LocatedEventsTest, AGroupNotSavedInAFileGetsNoFileFromTheBatchLocatorEither)
+{
+    const fs::path spareFile = dir / "spare.qrd";
+    TAG_LOC_GROUP spare = LinearGroup("Spare", 2, spareFile.string());
+    spare.WriteFile = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenGroups({LinearGroup("West", 0, files[0].string()), spare}));
+    CLocMapWnd* spareMap = location->GroupWindows(1)->Map();
+    ASSERT_NE(spareMap, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    const std::int64_t shown = Shown(*spareMap);
+    EXPECT_GT(shown, 0);
+    EXPECT_FALSE(fs::exists(spareFile)) << "the program wrote a file for the group";
+    const std::uint64_t westHits = LocatedHits(files[0]);
+    EXPECT_GT(westHits, 0u);
+    program.reset();
+
+    const fs::path batch = dir / "batch";
+    std::string printed;
+    const int status = test_support::RunCommand(
+        std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "deck.lfg").string() + "' --data '" +
+            (DataFolder() / "Tank.qrd").string() + "' --out '" + batch.string() + "' --config '" +
+            ConfigPath().string() + "' 2>&1",
+        &printed);
+    ASSERT_EQ(status, 0) << printed;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(batch))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{files[0].filename().string()});
+    EXPECT_EQ(LocatedHits(batch / files[0].filename()), westHits);
+    const std::string line = "Spare: ";
+    const std::size_t at = printed.find(line);
+    ASSERT_NE(at, std::string::npos) << printed;
+    const std::size_t read = printed.find(" hits read, ", at);
+    ASSERT_NE(read, std::string::npos) << printed;
+    EXPECT_EQ(std::stoll(printed.substr(read + 12)), shown) << printed;
 }
 
 std::vector<char> FileBytes(const fs::path& path)

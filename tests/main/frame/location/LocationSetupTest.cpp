@@ -322,6 +322,78 @@ TEST_F(LocationSetupTest, ASpheresZoneNamesReadWholeInTheZoneField)
     }
 }
 
+// The same sphere's zones stepped through as an operator does: every click where "-->" stood
+// when zone editing began. The field names each zone without moving a button, so each click
+// reaches "-->" again, never "--" beside it, and no zone is deleted.
+TEST_F(LocationSetupTest, ClicksWhereASpheresNextZoneStoodStepThroughTheZonesAndDeleteNone)
+{
+    CMainApp program(ProgramOptions());
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    const int buttons[] = {CVesselPlotDlg::IDC_PREV_ZONE, CVesselPlotDlg::IDC_ADD_ZONES,
+                           CVesselPlotDlg::IDC_DELETE_ZONE, CVesselPlotDlg::IDC_NEXT_ZONE};
+    std::map<int, std::string> before, after; // each button's place in the dialog
+    std::vector<std::string> texts, under;    // each zone's text; what each click reached
+    int count = 0, left = 0;
+    NewSphere(program, *frame, [&](QDialog& d) {
+        auto& dialog = static_cast<CVesselPlotDlg&>(d);
+        dialog.show();
+        (void)QTest::qWaitForWindowExposed(&dialog);
+        // The layouts the last change asked for, applied as the event loop applies them before
+        // the operator's next click.
+        const auto laidOut = [&dialog] {
+            for (int round = 0; round < 3; ++round) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                dialog.layout()->activate();
+            }
+        };
+        const auto place = [&dialog](int id) {
+            const QWidget* button = dialog.item<QWidget>(id);
+            const QPoint at = button->mapTo(&dialog, QPoint(0, 0));
+            return std::to_string(at.x()) + "," + std::to_string(at.y()) + " " + std::to_string(button->width()) +
+                   "x" + std::to_string(button->height());
+        };
+        const auto zoneText = [&dialog] {
+            return dialog.item<QLineEdit>(CVesselPlotDlg::IDC_ZONE_TEXT)->text().toStdString();
+        };
+        Click(dialog, CVesselPlotDlg::IDC_EDIT_ZONES);
+        laidOut();
+        for (int id : buttons)
+            before[id] = place(id);
+        const QWidget* next = dialog.item<QWidget>(CVesselPlotDlg::IDC_NEXT_ZONE);
+        const QPoint spot = next->mapTo(&dialog, next->rect().center());
+        count = std::stoi(dialog.itemText(CVesselPlotDlg::IDC_ZONE_COUNT));
+        texts.push_back(zoneText());
+        // Round every zone and back to the first.
+        for (int click = 0; click < count; ++click) {
+            QWidget* target = dialog.childAt(spot);
+            if (target == nullptr)
+                break;
+            const auto* button = qobject_cast<QAbstractButton*>(target);
+            under.push_back(button != nullptr ? button->text().toStdString() : target->metaObject()->className());
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&dialog, spot));
+            laidOut();
+            texts.push_back(zoneText());
+            if (click == 0)
+                SaveRendering(dialog, RenderPath("sphere_zone_steps.png"));
+        }
+        for (int id : buttons)
+            after[id] = place(id);
+        left = std::stoi(dialog.itemText(CVesselPlotDlg::IDC_ZONE_COUNT));
+        return DialogRunner::pressCancel(dialog);
+    });
+    ASSERT_GT(count, 1) << Questions();
+    EXPECT_EQ(left, count) << "a click deleted a zone";
+    ASSERT_EQ(under.size(), std::size_t(count));
+    for (const std::string& reached : under)
+        EXPECT_EQ(reached, "-->");
+    for (int id : buttons)
+        EXPECT_EQ(after[id], before[id]) << "button " << id << " moved";
+    ASSERT_EQ(texts.size(), std::size_t(count) + 1);
+    EXPECT_EQ(texts.front(), texts.back()) << "the round ends on the first zone";
+    EXPECT_NE(texts[0], texts[1]);
+}
+
 // Location > Edit current location as the program runs it, without a script: the set-up fills
 // its lists as it opens, after the dialog was laid out, and its "Page:" list still reads its
 // page whole, with the group chosen in the list.

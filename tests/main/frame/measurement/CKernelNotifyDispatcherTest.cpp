@@ -86,6 +86,33 @@ TEST_F(Dispatch, AKernelStopAtALimitStoresItsReasonShowsItsBoxAndStops)
     EXPECT_FALSE(frame.kernelStop);
 }
 
+// A prompt that notes what the frame had been asked when each box showed.
+class WatchingPrompt final : public plat::IUserPrompt {
+public:
+    explicit WatchingPrompt(const RecordingFrame& frame) : frame_(frame) {}
+    int messageBox(const std::string&, const std::string&, unsigned) override
+    {
+        callsAtBox.push_back(frame_.calls);
+        return plat::IDOK;
+    }
+    std::vector<std::vector<std::string>> callsAtBox;
+
+private:
+    const RecordingFrame& frame_;
+};
+
+// The measurement has ended whole, files and calibration, when the box says why: the stop
+// does not wait for the operator's answer.
+TEST(DispatchStopOrder, AKernelStopAtALimitStopsBeforeItsBoxShows)
+{
+    RecordingFrame frame;
+    WatchingPrompt prompt(frame);
+    CKernelNotifyDispatcher dispatcher{frame, prompt};
+    dispatcher.OnKernelNotify(KN_STOPSYSTEM, 0);
+    ASSERT_EQ(prompt.callsAtBox.size(), 1u);
+    EXPECT_EQ(prompt.callsAtBox[0], std::vector<std::string>{"stop"});
+}
+
 // A prompt whose box is open while the test says so.
 class OpenBoxPrompt final : public plat::IUserPrompt {
 public:

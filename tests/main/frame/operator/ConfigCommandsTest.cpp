@@ -3,6 +3,7 @@
 #include "OperatorTest.h"
 
 #include "ActivateWindow.h"
+#include "FullDisk.h"
 
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
@@ -23,7 +24,6 @@
 #include "main/post/criteria/CEntropyWnd.h"
 #include "main/post/criteria/CStatCriterionDlg.h"
 #include "main/post/windows/CWindowsMan.h"
-#include "platform/FullDiskSeam.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -147,7 +147,7 @@ TEST_F(ConfigCommandsTest, ASaveOntoAFullDiskLeavesTheOldConfigurationAsItWas)
     std::ofstream(target, std::ios::binary) << oldBytes;
     const std::size_t asked = prompt.count();
     {
-        FullDiskSeam::Scope full(8192);
+        FullDisk full(old, 8192);
         // The overwrite question is answered Yes (the prompt's default).
         ASSERT_TRUE(NameInFileDialogOf(target, [&] { Trigger(main_cmd::SaveConfig); }));
     }

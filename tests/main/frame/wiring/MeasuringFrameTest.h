@@ -26,8 +26,8 @@ class MeasuringFrameTest : public LiveFrameTest {
 protected:
     static constexpr std::uint32_t kChannels = 4;
 
-    // What the details dialog is given: the data file's name, the waveform file's name
-    // (empty: no waveform file), and a pulse limit above what the test's run sends (the dialog
+    // What the details dialog is given: the data file's name (empty: no data file), the
+    // waveform file's name (empty: no waveform file), and a pulse limit above what the test's run sends (the dialog
     // takes up to 100,000; 0: an hour's time limit instead).
     struct Details {
         QString data;
@@ -91,7 +91,7 @@ private:
             if (box != nullptr && box->isChecked() != on)
                 box->click();
         };
-        set(CMeasDetailsDlg::IDC_NO_DATA, false);
+        set(CMeasDetailsDlg::IDC_NO_DATA, files.data.isEmpty());
         set(CMeasDetailsDlg::IDC_NO_OSC, files.osc.isEmpty());
         set(CMeasDetailsDlg::IDC_STOP_PULSES, files.pulseLimit > 0);
         set(CMeasDetailsDlg::IDC_STOP_TIME, files.pulseLimit == 0);
@@ -99,7 +99,8 @@ private:
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_PULSES)->setText(QString::number(files.pulseLimit));
         else
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_MAX_HOURS)->setText("1");
-        details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(files.data);
+        if (!files.data.isEmpty())
+            details.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->setText(files.data);
         if (!files.osc.isEmpty())
             details.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->setText(files.osc);
         return DialogRunner::pressOk(dialog);

@@ -1,6 +1,6 @@
 // A measurement's time as the operator meets it: a marker's dialog names the seconds since
-// the start, and a time limit's stop stores the time the kernel stopped, however long the
-// operator leaves the "time is over" box open.
+// the start, and a time limit's stop stores the time the kernel stopped, the data file closed
+// with it before the "time is over" box shows, however long the operator leaves the box open.
 #include "MeasuringFrameTest.h"
 
 #include "platform/ScriptedPrompt.h"
@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <ctime>
 
 namespace {
@@ -25,11 +26,16 @@ public:
     {
         if (text == kTimeIsOver) {
             boxShownAt = std::chrono::steady_clock::now();
+            if (onBox)
+                onBox();
             QTest::qWait(kOperatorTakesMs);
+            answered = true;
         }
         return answers_.messageBox(text, caption, type);
     }
     std::chrono::steady_clock::time_point boxShownAt{};
+    std::function<void()> onBox;
+    bool answered = false;
 
 private:
     plat::ScriptedPrompt& answers_;
@@ -71,8 +77,8 @@ TEST_F(TimeLimitTest, TheMarkerNamesItsSecondsAndTheStopTimeIsTheKernels)
         named = caption == "Text message " + std::to_string(s) + "'' marker";
     EXPECT_TRUE(named) << caption << " after " << markedAfter << " s";
 
-    // The kernel stops at the limit; the frame's stop waits for the operator's answer. The
-    // watch runs inside the box's own wait too.
+    // The kernel stops at the limit; the frame's stop is done before the box asks for the
+    // operator's answer. The watch runs inside the box's own wait too.
     std::time_t kernelStopped = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -80,17 +86,19 @@ TEST_F(TimeLimitTest, TheMarkerNamesItsSecondsAndTheStopTimeIsTheKernels)
             kernelStopped = std::time(nullptr);
     });
     watch.start(20);
+    // The frame's stop has rewritten the head when the box shows.
+    std::int32_t stoppedUnderBox = 0;
+    slow.onBox = [&] { stoppedUnderBox = MeasurementReadBack::Read(DataFile("Limit.qrd"), {}).dataHeader.stopTime; };
     ASSERT_TRUE(QTest::qWaitFor([&] { return slow.boxShownAt != std::chrono::steady_clock::time_point{}; },
                                 kTimeoutMs));
-    // Once the operator answered, the frame's stop rewrites the head.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MeasurementReadBack::Read(DataFile("Limit.qrd"), {}).dataHeader.stopTime != 0; },
-                                kOperatorTakesMs + kTimeoutMs));
-    EXPECT_GE(std::chrono::steady_clock::now() - slow.boxShownAt, std::chrono::milliseconds(kOperatorTakesMs));
+    EXPECT_NE(stoppedUnderBox, 0) << "the file's head is final under the box";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.answered; }, kOperatorTakesMs + kTimeoutMs));
     ASSERT_NE(kernelStopped, 0);
     emulator->stopHits();
     const auto files = MeasurementReadBack::Read(DataFile("Limit.qrd"), {});
     const TAG_MEAS_HEADER& header = files.dataHeader;
     EXPECT_EQ(header.stopReason, 5u) << "measurement time expired";
+    EXPECT_EQ(header.stopTime, stoppedUnderBox) << "the box left the head as it was";
     EXPECT_LE(std::abs(header.stopTime - static_cast<std::int32_t>(kernelStopped)), 1)
         << "stored " << header.stopTime << ", the kernel stopped at " << kernelStopped;
     // The kernel counts the limit in intervals from the first averaged record on: the stop

@@ -1,0 +1,208 @@
+// A measurement whose save folder fills up, against the module emulator: the disk is made small
+// under the test's data folder (FullDisk), while the operator records hits and waveforms. The
+// full disk is told once, in one box at a time, while acquisition goes on; Stop then works at
+// once; the files hold whole records and heads that count what they hold, and nothing written
+// after space came back; the status bar counts the hits not written; OSC Record no longer
+// shows waveforms recorded. The next measurement, with room again, records its waveforms.
+#include "MeasuringFrameTest.h"
+
+#include "FullDisk.h"
+#include "kernel/managers/IDataManager.h"
+#include "main/frame/bars/CChannelPanelView.h"
+#include "main/frame/bars/CMainStatusBar.h"
+#include "main/frame/bars/CViewBar.h"
+#include "tests/main/frame/HeldPrompt.h"
+#include "tests/support/SaveRendering.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+constexpr const char* kDataErrorBox = "Error accessing file Event data";
+constexpr const char* kOscErrorBox = "Error accessing file OnSdoMsg:Write";
+// Hits the emulator sends while the first box stays open or after space came back: several
+// flushes of the data stream, each of which would have failed or gone on after a gap.
+constexpr std::uint64_t kHitsMeanwhile = 1500;
+
+struct FullDiskCase {
+    const char* name;
+    bool dataFile;  // the measurement writes a data file beside its waveform file
+    bool atPause;   // the disk is full when the operator pauses, rather than while running
+};
+
+class FullDiskTest : public MeasuringFrameTest, public testing::WithParamInterface<FullDiskCase> {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7474)); }
+
+    void TearDown() override
+    {
+        if (frame != nullptr)
+            frame->EndSession();
+        program.reset();
+        MeasuringFrameTest::TearDown();
+    }
+
+    void ShowProgramHeld()
+    {
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &held;
+        program = std::make_unique<CMainApp>(std::move(options));
+        frame = ShowProgram(*program);
+        ASSERT_NE(frame, nullptr);
+    }
+
+    // New Measurement, channel 1's capture ticked, Start, OSC Start and OSC Record, the
+    // emulator's hits and waveforms flowing until the view bar counts a waveform recorded.
+    void MeasureWithWaveforms(const Details& files)
+    {
+        ASSERT_NO_FATAL_FAILURE(Prepare(*frame, files));
+        auto* panel = frame->findChild<CChannelPanelView*>();
+        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
+        if (!panel->OscCheck(0)->isChecked())
+            panel->OscCheck(0)->click();
+        ASSERT_NO_FATAL_FAILURE(Start(*frame, Kernel()));
+        FindAction(*frame, "OSC Start")->trigger();
+        ASSERT_TRUE(Enabled(*frame, OscRecord()));
+        OscRecord()->trigger();
+        StartHits(250, 25);
+        // Waveforms recorded, and hits in the data file: two flushes, a third under way.
+        const bool data = !files.data.isEmpty();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= 1 && (!data || Kernel().H_GetSumEvents() >= 800); },
+                                    kTimeoutMs))
+            << Questions();
+    }
+
+    CKernel& Kernel() { return program->Kernel(); }
+    QAction* OscRecord() { return FindAction(*frame, "OSC &Record"); }
+
+    std::uint32_t WavesShown() const
+    {
+        auto* viewBar = frame->findChild<CViewBar*>();
+        return viewBar != nullptr ? viewBar->WaveNumber().text().toUInt() : 0;
+    }
+
+    std::size_t BoxesStartingWith(const std::string& prefix) const
+    {
+        std::size_t n = 0;
+        for (const auto& question : prompt.questions())
+            n += question.text.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    std::uint64_t HitsNotWritten()
+    {
+        const IDataManager* data = Kernel().GetDataManPtr();
+        return data != nullptr ? data->HitsNotWritten() : 0;
+    }
+
+    const QLabel& NotWrittenPane() { return frame->findChild<CMainStatusBar*>()->HitsNotWrittenPane(); }
+
+    bool EmulatorSentMore(std::uint64_t since) const { return emulator->hitsSent() >= since + kHitsMeanwhile; }
+
+    HeldPrompt held{prompt};
+    std::unique_ptr<CMainApp> program;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRecords)
+{
+    const FullDiskCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ShowProgramHeld());
+    const Details files{c.dataFile ? "Full.qrd" : "", "Full.osc"};
+    // The operator reads the first box while the modules go on sending.
+    std::uint64_t sentAtBox = 0;
+    // While paused no hit comes: the box is read at once.
+    for (const char* box : {kDataErrorBox, kOscErrorBox})
+        held.Add({box, [&] { sentAtBox = emulator->hitsSent(); },
+                  [&] { return Kernel().GetSystemState() != 1 || EmulatorSentMore(sentAtBox); }, plat::IDOK});
+    const auto boxRead = [&] {
+        return BoxesStartingWith(kDataErrorBox) + BoxesStartingWith(kOscErrorBox) >= 1 && held.Open() == 0;
+    };
+
+    std::optional<FullDisk> disk;
+    ASSERT_NO_FATAL_FAILURE(MeasureWithWaveforms(files));
+    QAction* pause = FindAction(*frame, "&Pause");
+    if (c.atPause) {
+        // The disk fills while the system is paused: the pause's flush or the first ones after
+        // Continue meet it.
+        disk.emplace(DataFolder(), 0);
+        pause->trigger();
+        ASSERT_EQ(Kernel().GetSystemState(), 3u);
+        // Either way is right; the box is waited for below.
+        static_cast<void>(QTest::qWaitFor(boxRead, 3000));
+        pause->trigger();
+        ASSERT_EQ(Kernel().GetSystemState(), 1u);
+    } else {
+        // About a second of hits and waveforms, or a few waveforms alone.
+        disk.emplace(DataFolder(), c.dataFile ? 64 * 1024 : 4 * 1024);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(boxRead, kTimeoutMs)) << "the full disk is told";
+    std::error_code ec;
+    const auto dataLengthAtBox = std::filesystem::file_size(DataFile(files.data), ec);
+
+    // Space comes back while the measurement runs on: the data file takes nothing more, for it
+    // would hold a gap, and no second box comes.
+    disk->Free(std::uint64_t{64} << 20);
+    const std::uint64_t sentAfterFree = emulator->hitsSent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EmulatorSentMore(sentAfterFree); }, kTimeoutMs));
+    EXPECT_EQ(held.Deepest(), 1) << "one box at a time\n" << Questions();
+    EXPECT_EQ(BoxesStartingWith(kDataErrorBox), c.dataFile ? 1u : 0u) << Questions();
+    EXPECT_LE(BoxesStartingWith(kOscErrorBox), 1u) << Questions();
+    if (c.dataFile) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return NotWrittenPane().isVisible(); }, kTimeoutMs))
+            << "the status bar counts the hits not written";
+    }
+    Enabled(*frame, OscRecord()); // the menu as the operator opens it
+    EXPECT_FALSE(OscRecord()->isChecked()) << "OSC Record no longer shows waveforms recorded";
+
+    // Stop answers at once.
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, Kernel()));
+    emulator->stopHits();
+    EXPECT_EQ(held.Deepest(), 1);
+    const auto read = MeasurementReadBack::Read(DataFile(files.data), DataFile(files.osc));
+    if (c.dataFile) {
+        EXPECT_EQ(std::filesystem::file_size(DataFile(files.data), ec), dataLengthAtBox)
+            << "nothing was appended once space came back";
+        EXPECT_GE(read.hitRecords, 586u) << "the hits written before the disk filled";
+        EXPECT_EQ(read.dataHeader.pulsesSum, static_cast<std::int32_t>(read.hitRecords))
+            << "the header counts the hits the file holds";
+        const std::uint64_t notWritten = HitsNotWritten();
+        EXPECT_GT(notWritten, kHitsMeanwhile);
+        EXPECT_EQ(NotWrittenPane().text().toStdString(), "Hits not written to the file: " + std::to_string(notWritten));
+        EXPECT_TRUE(NotWrittenPane().isVisible());
+        frame->grab().save(RenderPath(QString("full-disk-%1.png").arg(c.name)));
+    }
+    for (const std::string& fault : read.faults)
+        EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
+    EXPECT_GT(read.waveforms, 0u);
+    EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms) << "the waveform file's head counts what it holds";
+
+    // The next measurement, with room on the disk again, records its hits and waveforms.
+    disk.reset();
+    const Details next{c.dataFile ? "Next.qrd" : "", "Next.osc"};
+    ASSERT_NO_FATAL_FAILURE(MeasureWithWaveforms(next));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WavesShown() >= 3; }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, Kernel()));
+    emulator->stopHits();
+    const auto after = MeasurementReadBack::Read(DataFile(next.data), DataFile(next.osc));
+    EXPECT_GE(after.waveforms, 3u);
+    EXPECT_EQ(after.sdoHeader.waveCount, after.waveforms);
+    if (c.dataFile) {
+        EXPECT_EQ(after.dataHeader.pulsesSum, static_cast<std::int32_t>(after.hitRecords));
+        EXPECT_EQ(HitsNotWritten(), 0u);
+        EXPECT_FALSE(NotWrittenPane().isVisible());
+    }
+    EXPECT_EQ(held.Deepest(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDiskTest,
+    testing::Values(FullDiskCase{"DataAndWaveformsWhileRunning", true, false},
+                    FullDiskCase{"DataAndWaveformsAtAPause", true, true},
+                    FullDiskCase{"WaveformsOnly", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
