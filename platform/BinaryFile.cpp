@@ -11,6 +11,8 @@
 
 namespace {
 
+// A file is emptied only after the check for a recording (claimForWriting), never by the
+// open itself.
 int FlagsFor(BinaryFile::Mode mode)
 {
     switch (mode) {
@@ -19,13 +21,42 @@ int FlagsFor(BinaryFile::Mode mode)
     case BinaryFile::Mode::ReadWrite:
         return O_RDWR;
     case BinaryFile::Mode::Create:
-        return O_WRONLY | O_CREAT | O_TRUNC;
+        return O_WRONLY | O_CREAT;
     case BinaryFile::Mode::CreateRead:
-        return O_RDWR | O_CREAT | O_TRUNC;
+    case BinaryFile::Mode::Record:
+        return O_RDWR | O_CREAT;
     case BinaryFile::Mode::Append:
         return O_RDWR | O_CREAT | O_APPEND;
+    case BinaryFile::Mode::CreateNew:
+        return O_RDWR | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
+}
+
+bool Empties(BinaryFile::Mode mode)
+{
+    return mode == BinaryFile::Mode::Create || mode == BinaryFile::Mode::CreateRead ||
+           mode == BinaryFile::Mode::Record;
+}
+
+// The recording's lock covers the whole file. Open-file-description locks belong to the open
+// file, not to the process: two opens in one program exclude each other too, and the lock
+// goes with the last descriptor of the open file, whatever else the process closes.
+struct flock WholeFile(short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    lock.l_pid = 0;
+    return lock;
+}
+
+bool HeldByARecording(int fd)
+{
+    struct flock probe = WholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 } // namespace
@@ -70,7 +101,45 @@ void BinaryFile::open(const std::filesystem::path& path, Mode mode)
         ::close(fd);
         fail(EISDIR);
     }
+    if (mode != Mode::Read) {
+        try {
+            claimForWriting(fd, mode);
+        } catch (const FileError&) {
+            ::close(fd);
+            throw;
+        }
+    }
     fd_ = fd;
+}
+
+void BinaryFile::claimForWriting(int fd, Mode mode) const
+{
+    if (mode == Mode::Record) {
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EACCES)
+                throw FileError(FileError::sharingViolation, error, path_);
+            fail(error);
+        }
+    } else if (HeldByARecording(fd)) {
+        throw FileError(FileError::sharingViolation, EAGAIN, path_);
+    }
+    // Only a regular file has a length to cut; a device such as the null device keeps none.
+    struct stat st {};
+    if (Empties(mode) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+        fail(errno);
+}
+
+bool BinaryFile::IsRecordedInto(const std::filesystem::path& path)
+{
+    // Without blocking: a pipe under the name must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = HeldByARecording(fd);
+    ::close(fd);
+    return held;
 }
 
 void BinaryFile::close()
@@ -222,4 +291,13 @@ void BinaryFile::flush()
 {
     // Writes go straight to the system; there is no buffer of our own to push out.
     requireOpen();
+}
+
+void BinaryFile::sync()
+{
+    requireOpen();
+    while (::fsync(fd_) != 0) {
+        if (errno != EINTR)
+            fail(errno);
+    }
 }

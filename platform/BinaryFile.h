@@ -9,6 +9,12 @@
 // An open binary file: the system's stored records, images and streams go through it. Every
 // failure throws FileError with the cause the file-error message needs; a short read is not
 // an error by itself (read() tells how much came), readExact() turns it into endOfFile.
+//
+// A measurement's data and waveform files are opened with Mode::Record, which holds a lock on
+// the file until it is closed. Every program of the system honours it: no mode that writes
+// opens a file a recording holds (FileError sharingViolation), and the check comes before a
+// file is emptied, so another program's live recording is never cut. Reading is never
+// refused, so a recording can be reviewed while it grows.
 class BinaryFile {
 public:
     enum class Mode {
@@ -17,6 +23,8 @@ public:
         Create,      // created or truncated, writing only
         CreateRead,  // created or truncated, reading and writing
         Append,      // created when missing, every write at the end
+        CreateNew,   // created, reading and writing; fails when the name exists
+        Record,      // created or truncated, reading and writing, locked until closed
     };
 
     BinaryFile() = default;
@@ -32,6 +40,9 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
     const std::filesystem::path& path() const { return path_; }
+
+    // Whether a measurement records into the file now (this program's or another's).
+    static bool IsRecordedInto(const std::filesystem::path& path);
 
     // Reads up to size bytes; fewer only at the end of the file.
     std::size_t read(void* buffer, std::size_t size);
@@ -53,12 +64,20 @@ public:
     // Bytes between the current position and the end of the file.
     std::uint64_t remaining() const;
     void flush();
+    // Waits until what was written is on the disk: a full or failing disk shows here at the
+    // latest.
+    void sync();
 
 private:
+    friend class ReplacingFile;
+
     [[noreturn]] void fail(int osError) const;
     // Of `size` bytes about to be written, how many fit under a disk-space limit.
     std::size_t bytesThatFit(std::size_t size) const;
     void requireOpen() const;
+    // Refuses a writing open of a file a recording holds, then empties it where the mode
+    // says so; Mode::Record takes the lock first.
+    void claimForWriting(int fd, Mode mode) const;
 
     int fd_ = -1;
     std::filesystem::path path_;

@@ -95,4 +95,16 @@ std::u16string toUtf16(std::string_view utf8)
     return out;
 }
 
+std::string toUtf16LeBytes(std::string_view utf8)
+{
+    const std::u16string text = toUtf16(utf8);
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "kernel/config/CfgImageLayout.h"
 #include "kernel/strings/KernelStrings.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -419,9 +420,8 @@ bool CConfigMan::Save(const std::filesystem::path& path)
         written = changes_;
     }
     try {
-        BinaryFile file(path, BinaryFile::Mode::Create);
-        file.write(bytes.data(), bytes.size());
-        file.close();
+        // Written beside the old file, which a failed save leaves as it was.
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
     } catch (const FileError& error) {
         host_.ShowFileError(path.string(), error);
         return false;

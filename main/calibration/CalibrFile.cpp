@@ -4,6 +4,7 @@
 #include "common/TagFileHdr.h"
 #include "main/calibration/TagClbSettings.h"
 #include "main/datafiles/CFileHeaderChecker.h"
+#include "platform/ReplacingFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -186,15 +187,10 @@ CalibrFile::Result CalibrFile::Save(const std::filesystem::path& path, const Cal
                                     std::uint32_t controllerVersion, std::optional<FileError>* error)
 {
     const std::vector<std::uint8_t> bytes = Build(config, controllerVersion);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        SetError(error, FileError::CauseFromErrno(errno), errno, path);
-        return Result::FileError;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        SetError(error, FileError::diskFull, errno, path);
+    try {
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
+    } catch (const FileError& failed) {
+        SetError(error, failed.cause(), failed.osError(), path);
         return Result::FileError;
     }
     return Result::Ok;

@@ -3,12 +3,12 @@
 #include "common/RoundToInt.h"
 #include "main/graphs/model/GraphModel.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -194,16 +194,12 @@ std::string GraphTextExport::Text(const GraphModel& m, const Axes& a, const IGra
 
 bool GraphTextExport::Write(const std::filesystem::path& path, const std::string& utf8)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    const std::string bytes = plat::toUtf16LeBytes(utf8);
+    try {
+        // An export that fails leaves an earlier file of the name as it was.
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
+        return true;
+    } catch (const FileError&) {
         return false;
-    const std::u16string text = plat::toUtf16(utf8);
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
 }

@@ -1,6 +1,7 @@
 #include "main/location/CriterionFile.h"
 
 #include "common/TagFileHdr.h"
+#include "platform/ReplacingFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -102,10 +103,10 @@ CriterionFile::Result CriterionFile::Save(const std::filesystem::path& path,
                                           std::uint32_t controllerVersion)
 {
     const std::vector<std::uint8_t> bytes = Build(areas, controllerVersion);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    try {
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
+        return Result::Ok;
+    } catch (const ::FileError&) {
         return Result::FileError;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    return out ? Result::Ok : Result::FileError;
+    }
 }

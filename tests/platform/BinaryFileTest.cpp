@@ -85,6 +85,51 @@ TEST(BinaryFile, WriteCreateAndAppend)
     EXPECT_THROW(closed.write("x", 1), FileError);
 }
 
+// A recording holds its file: no other open that writes gets it, whatever its mode, and the
+// file keeps every byte; reading it goes on. Once the recording closes it, it is free.
+TEST(BinaryFile, AFileARecordingHoldsIsOpenedForReadingOnly)
+{
+    TempDir dir;
+    const std::filesystem::path live = dir / "live.qrd";
+    BinaryFile recording(live, BinaryFile::Mode::Record);
+    recording.write("recorded", 8);
+    EXPECT_TRUE(BinaryFile::IsRecordedInto(live));
+    const BinaryFile::Mode writers[] = {BinaryFile::Mode::Create, BinaryFile::Mode::CreateRead,
+                                        BinaryFile::Mode::ReadWrite, BinaryFile::Mode::Append,
+                                        BinaryFile::Mode::Record};
+    for (const BinaryFile::Mode mode : writers) {
+        try {
+            BinaryFile second(live, mode);
+            ADD_FAILURE() << "opened for writing in mode " << static_cast<int>(mode);
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.cause(), FileError::sharingViolation) << static_cast<int>(mode);
+            EXPECT_EQ(error.path(), live);
+        }
+        EXPECT_EQ(TempDir::ReadAll(live).size(), 8u) << static_cast<int>(mode);
+    }
+    BinaryFile reader(live, BinaryFile::Mode::Read);
+    char text[8] = {};
+    reader.readExact(text, sizeof text);
+    EXPECT_EQ(std::string(text, sizeof text), "recorded");
+    recording.write("+", 1);
+    EXPECT_EQ(reader.length(), 9u) << "the recording went on while it was read";
+
+    recording.close();
+    EXPECT_FALSE(BinaryFile::IsRecordedInto(live));
+    BinaryFile next(live, BinaryFile::Mode::Record);
+    EXPECT_EQ(next.length(), 0u) << "a free file is emptied for the next recording";
+}
+
+TEST(BinaryFile, NoFileIsRecordedIntoUnlessARecordingHoldsIt)
+{
+    TempDir dir;
+    EXPECT_FALSE(BinaryFile::IsRecordedInto(dir / "missing.qrd"));
+    TempDir::WriteAll(dir / "closed.qrd", {1, 2, 3});
+    EXPECT_FALSE(BinaryFile::IsRecordedInto(dir / "closed.qrd"));
+    BinaryFile written(dir / "closed.qrd", BinaryFile::Mode::ReadWrite);
+    EXPECT_FALSE(BinaryFile::IsRecordedInto(dir / "closed.qrd")) << "only a recording holds a file";
+}
+
 TEST(BinaryFile, OnAFullDiskAWriteStopsPartWayAndWriteWholeLeavesTheFileAsItWas)
 {
     TempDir dir;

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -25,7 +28,29 @@ void usage()
                  "                  (default 0 = no waveform recording)\n"
                  "  --waveform-channel C  that channel, from 1 (default 1)\n"
                  "  --config-only   only write the configuration for the operator's program into --out:\n"
-                 "                  the modules, their channels and a page of graph windows\n");
+                 "                  the modules, their channels and a page of graph windows\n"
+                 "  --until-signal  acquisition runs until SIGINT or SIGTERM (at most --seconds); the files\n"
+                 "                  are then closed whole as after a timed run\n");
+}
+
+// Acquisition ends at SIGINT or SIGTERM, or once the run's length has passed. The signals are
+// blocked in every thread (the run's threads start later and inherit the mask), so that they
+// are taken here instead of ending the process with its files half written.
+void RunUntilSignal(AcquisitionHarness::Options& options)
+{
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    const double seconds = options.seconds;
+    options.runUntilStop = [endSignals, seconds](const std::function<std::uint64_t()>&) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const timespec tick{0, 100'000'000};
+        while (std::chrono::steady_clock::now() < end)
+            if (sigtimedwait(&endSignals, nullptr, &tick) > 0)
+                return;
+    };
 }
 
 bool number(const char* text, double& value)
@@ -41,6 +66,7 @@ int main(int argc, char** argv)
 {
     AcquisitionHarness::Options options;
     options.out = ".";
+    bool untilSignal = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -55,6 +81,8 @@ int main(int argc, char** argv)
             options.out = argv[++i];
         } else if (arg == "--config-only") {
             options.configOnly = true;
+        } else if (arg == "--until-signal") {
+            untilSignal = true;
         } else if (arg == "--config" && hasValue) {
             options.config = argv[++i];
         } else if (arg == "--average-ms" && hasValue && number(argv[++i], n) && n >= 1 && n <= 3600000) {
@@ -71,6 +99,8 @@ int main(int argc, char** argv)
     std::printf("acquisition-harness: modules at %s:%u, %.1f s, files in %s\n", options.address.c_str(),
                 options.port, options.seconds, options.out.string().c_str());
     std::fflush(stdout);
+    if (untilSignal)
+        RunUntilSignal(options);
     AcquisitionHarness harness(options);
     const AcquisitionHarness::Report report = harness.Run();
     if (options.configOnly) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/TagFileHdr.h"
-#include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 TAG_FFT_HDR FftFileWriter::MakeHeader(const TAG_FFT_HDR& slotRecord, const FftSlotState& slot)
 {
@@ -44,9 +44,10 @@ OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_H
                               std::span<const std::int32_t> spectrum, std::span<const float> map,
                               std::size_t mapColumns)
 {
-    BinaryFile file;
+    // Written beside a file of the name, which it replaces once whole.
+    ReplacingFile file;
     try {
-        file.open(path, BinaryFile::Mode::Create);
+        file.open(path);
     } catch (const FileError&) {
         return OscError::OpenFailed;
     }
@@ -69,7 +70,7 @@ OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_H
                 file.write(row.data(), count * sizeof(double));
             }
         }
-        file.close();
+        file.commit();
     } catch (const FileError&) {
         return OscError::WriteFailed;
     }

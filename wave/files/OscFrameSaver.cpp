@@ -58,10 +58,10 @@ std::filesystem::path OscFrameSaver::FilteredDefaultName(const std::filesystem::
     return name;
 }
 
-OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destination, BinaryFile& out,
+OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destination, ReplacingFile& out,
                                            std::vector<std::int16_t>& buffer)
 {
-    // Creating the output truncates it: it must never be the file the frames come from,
+    // The output replaces a file of its name: it must never be the file the frames come from,
     // whatever path names it (a link, "./", another spelling).
     std::error_code ec;
     if (std::filesystem::equivalent(source_.path(), destination, ec))
@@ -69,11 +69,11 @@ OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destinat
     if (headerLength_ < OscFileReader::CfgImageOffset)
         return Status::HeaderCopyFailed;
     try {
-        out.open(destination, BinaryFile::Mode::Create);
+        out.open(destination);
     } catch (const FileError&) {
         return Status::OpenFailed;
     }
-    const Status copied = SaveHdrToFile(source_, out, headerLength_);
+    const Status copied = SaveHdrToFile(source_, out.file(), headerLength_);
     if (copied != Status::Written)
         return copied;
     try {
@@ -115,6 +115,15 @@ OscFrameSaver::Status OscFrameSaver::finish(Status status)
     return status;
 }
 
+OscFrameSaver::Status OscFrameSaver::failed(ReplacingFile& out, const FileError& error)
+{
+    // A frame the source cannot give ends the save with the frames written so far; a
+    // destination that cannot be written is dropped, and an earlier file of its name stays.
+    if (error.path() != out.target())
+        out.tryCommit();
+    return finish(Status::FramesFailed);
+}
+
 void OscFrameSaver::showProgress(std::size_t index)
 {
     if (!progress_)
@@ -129,7 +138,7 @@ void OscFrameSaver::showProgress(std::size_t index)
 
 OscFrameSaver::Status OscFrameSaver::SaveSelectSDO(const std::filesystem::path& destination)
 {
-    BinaryFile out;
+    ReplacingFile out;
     std::vector<std::int16_t> buffer;
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
@@ -142,12 +151,13 @@ OscFrameSaver::Status OscFrameSaver::SaveSelectSDO(const std::filesystem::path& 
             showProgress(i);
             std::fill(buffer.begin(), buffer.end(), std::int16_t{0});
             readFrame(frames_[i].wave, buffer.data(), buffer.size());
-            writeFrame(out, frames_[i].wave, buffer.data());
+            writeFrame(out.file(), frames_[i].wave, buffer.data());
             ++written;
         }
-        writeInfo(out, written, 0);
-    } catch (const FileError&) {
-        return finish(Status::FramesFailed);
+        writeInfo(out.file(), written, 0);
+        out.commit();
+    } catch (const FileError& error) {
+        return failed(out, error);
     }
     return finish(Status::Written);
 }
@@ -155,7 +165,7 @@ OscFrameSaver::Status OscFrameSaver::SaveSelectSDO(const std::filesystem::path& 
 OscFrameSaver::Status OscFrameSaver::SaveFilteredSDO(const std::filesystem::path& destination,
                                                      const FrameFilter& filter, bool launchFiltered)
 {
-    BinaryFile out;
+    ReplacingFile out;
     std::vector<std::int16_t> buffer;
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
@@ -175,12 +185,13 @@ OscFrameSaver::Status OscFrameSaver::SaveFilteredSDO(const std::filesystem::path
             readFrame(copy, buffer.data(), buffer.size());
             if (filter)
                 filter(buffer.data(), copy.samples);
-            writeFrame(out, copy, buffer.data());
+            writeFrame(out.file(), copy, buffer.data());
             ++written;
         }
-        writeInfo(out, written, 0);
-    } catch (const FileError&) {
-        return finish(Status::FramesFailed);
+        writeInfo(out.file(), written, 0);
+        out.commit();
+    } catch (const FileError& error) {
+        return failed(out, error);
     }
     return finish(Status::Written);
 }
@@ -194,7 +205,7 @@ OscFrameSaver::Status OscFrameSaver::SaveUnitedSDO(const std::filesystem::path& 
     if (first == frames_.size())
         return finish(Status::NothingSelected);
 
-    BinaryFile out;
+    ReplacingFile out;
     std::vector<std::int16_t> buffer;
     const Status started = begin(destination, out, buffer);
     if (started != Status::Written)
@@ -218,10 +229,11 @@ OscFrameSaver::Status OscFrameSaver::SaveUnitedSDO(const std::filesystem::path& 
                                 ? united.samples * 1000u / united.rateKHz
                                 : static_cast<std::uint32_t>(std::min<std::uint64_t>(durationSum, UINT32_MAX));
         united.mark = 3;
-        writeFrame(out, united, buffer.data());
-        writeInfo(out, 1, united.samples);
-    } catch (const FileError&) {
-        return finish(Status::FramesFailed);
+        writeFrame(out.file(), united, buffer.data());
+        writeInfo(out.file(), 1, united.samples);
+        out.commit();
+    } catch (const FileError& error) {
+        return failed(out, error);
     }
     return finish(Status::Written);
 }

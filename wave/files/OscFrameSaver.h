@@ -8,6 +8,7 @@
 
 #include "common/TagSdoHdr.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "wave/files/IProgress.h"
 #include "wave/files/TagOscFrameInfo.h"
 
@@ -66,13 +67,16 @@ public:
     static std::filesystem::path FilteredDefaultName(const std::filesystem::path& source);
 
 private:
-    Status begin(const std::filesystem::path& destination, BinaryFile& out, std::vector<std::int16_t>& buffer);
+    // The output is written beside a file of its name and replaces it once whole; a save that
+    // fails leaves that file as it was.
+    Status begin(const std::filesystem::path& destination, ReplacingFile& out, std::vector<std::int16_t>& buffer);
     // These throw FileError; a frame that cannot be read counts as a file failure.
     void writeFrame(BinaryFile& out, TAG_SDO_WAVE descriptor, const std::int16_t* samples);
     void writeInfo(BinaryFile& out, std::uint32_t frameCount, std::uint32_t largestFrame);
     void readFrame(const TAG_SDO_WAVE& wave, std::int16_t* buffer, std::size_t capacity);
     static void RestorePosition(BinaryFile& file, std::uint64_t position);
     Status finish(Status status);
+    Status failed(ReplacingFile& out, const FileError& error);
     std::uint8_t markOf(std::size_t i) const { return i < marks_.size() ? marks_[i] : 0; }
     void showProgress(std::size_t index);
 

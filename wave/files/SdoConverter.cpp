@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "wave/files/FrameReader.h"
 #include "wave/files/OscFileReader.h"
 #include "wave/files/PercentShown.h"
@@ -95,13 +95,13 @@ OscError SdoConverter::Convert(const std::filesystem::path& source, const std::f
         if (SpectraAverager::SameFile(out, source))
             return OscError::Stopped;
         try {
-            BinaryFile wav(out, BinaryFile::Mode::Create);
+            ReplacingFile wav(out);
             std::span<std::int16_t> frame(buffer.data(), record.wave.samples);
             WavImage::ApplyLoudness(frame, gain);
             WavImage::WriteHeader(header.data(), record.wave.samples, rateHz);
             wav.write(header.data(), header.size());
             wav.write(frame.data(), frame.size_bytes());
-            wav.close();
+            wav.commit();
         } catch (const FileError&) {
             return OscError::Stopped;
         }

@@ -7,6 +7,7 @@
 #include "common/RoundToInt.h"
 #include "common/TagFileHdr.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "wave/files/FftFileWriter.h"
 #include "wave/files/PercentShown.h"
 
@@ -103,9 +104,10 @@ std::vector<std::int32_t> AveragedSpectrum(const Accumulators& acc, bool logScal
 OscError WriteResult(const std::filesystem::path& result, const Accumulators& acc,
                      std::span<const std::int32_t> spectrum, const FftLayout& layout)
 {
-    BinaryFile file;
+    // Written beside a file of the name, which it replaces once whole.
+    ReplacingFile file;
     try {
-        file.open(result, BinaryFile::Mode::Create);
+        file.open(result);
     } catch (const FileError&) {
         return OscError::OpenFailed;
     }
@@ -129,7 +131,7 @@ OscError WriteResult(const std::filesystem::path& result, const Accumulators& ac
                 row[j] = acc.map[done + j] * inverse;
             file.write(row.data(), count * sizeof(double));
         }
-        file.close();
+        file.commit();
     } catch (const FileError&) {
         return OscError::WriteFailed;
     }

@@ -24,18 +24,12 @@ bool IsAscii(std::string_view text)
 
 Utf16TextFile::Utf16TextFile(const std::filesystem::path& path)
 {
-    file_.open(path, BinaryFile::Mode::Create);
+    file_.open(path);
     buffer_.reserve(kBlock + 1024);
 }
 
-Utf16TextFile::~Utf16TextFile()
-{
-    try {
-        close();
-    } catch (const FileError&) {
-        // The caller that wanted to know called close() itself.
-    }
-}
+// A file not closed was given up: the file of its name stays as it was.
+Utf16TextFile::~Utf16TextFile() = default;
 
 void Utf16TextFile::writeLine(std::string_view utf8)
 {
@@ -57,7 +51,6 @@ void Utf16TextFile::flush()
 {
     if (buffer_.empty())
         return;
-    // A failed block is dropped, so the destructor does not write it a second time.
     std::vector<char> block;
     block.swap(buffer_);
     buffer_.reserve(kBlock + 1024);
@@ -69,5 +62,5 @@ void Utf16TextFile::close()
     if (!file_.isOpen())
         return;
     flush();
-    file_.close();
+    file_.commit();
 }

@@ -5,15 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 // A text file as the waveform program writes its exports: UTF-16 little-endian without a
 // byte-order mark, lines ended by CR LF. Lines are collected in a buffer and written in large
 // blocks; a failing write throws FileError (from the line that filled the buffer or from
-// close()).
+// close()). The file is written beside an existing file of its name and replaces it at
+// close(); a file not closed, or one whose writing failed, leaves that file as it was.
 class Utf16TextFile {
 public:
-    // Creates or empties the file; throws FileError when it cannot.
+    // Starts the file; throws FileError when it cannot.
     explicit Utf16TextFile(const std::filesystem::path& path);
     ~Utf16TextFile();
     Utf16TextFile(const Utf16TextFile&) = delete;
@@ -21,12 +22,12 @@ public:
 
     // Appends the UTF-8 text and CR LF.
     void writeLine(std::string_view utf8);
-    // Writes what is buffered and closes the file.
+    // Writes what is buffered and puts the file in its place.
     void close();
 
 private:
     void flush();
 
-    BinaryFile file_;
+    ReplacingFile file_;
     std::vector<char> buffer_;
 };

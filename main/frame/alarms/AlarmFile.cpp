@@ -5,6 +5,7 @@
 #include "main/datafiles/IFrameFileHost.h"
 #include "main/datafiles/PathUtf8.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 
 #include <new>
@@ -60,13 +61,13 @@ bool Load(const std::filesystem::path& path, IFrameFileHost& host, std::vector<T
 bool Save(const std::filesystem::path& path, IFrameFileHost& host, const std::vector<TAG_ALARM>& alarms)
 {
     try {
-        BinaryFile file(path, BinaryFile::Mode::Create);
+        ReplacingFile file(path);
         const TAG_FILE_HDR header = MakeFileHeader(FILE_TYPE_ALARMS, kVersion, kSubVersion);
         const auto count = static_cast<std::uint32_t>(alarms.size());
         file.write(&header, sizeof header);
         file.write(&count, sizeof count);
         file.write(alarms.data(), alarms.size() * sizeof(TAG_ALARM));
-        file.close();
+        file.commit();
         return true;
     } catch (const FileError& error) {
         host.ShowFileError(PathUtf8(path), error);

@@ -7,8 +7,8 @@
 #include "main/frame/desktop/IConfigCommandHost.h"
 #include "main/frame/desktop/IFrameKernel.h"
 #include "main/graphs/CMyWnd.h"
-#include "platform/BinaryFile.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 #include "platform/StringTable.h"
 #include "platform/Utf.h"
 
@@ -106,8 +106,8 @@ std::optional<std::filesystem::path> ConfigCommands::AskSaveTarget(const std::fi
             m_messages.YesNoMsg(plat::format(m_strings.get(kOverwriteText), shown)) == 0)
             continue;
         try {
-            BinaryFile probe(*chosen, BinaryFile::Mode::Create);
-            probe.close();
+            // Whether the file can be saved, without emptying the one it replaces.
+            ReplacingFile::Probe(*chosen);
             return chosen;
         } catch (const FileError&) {
             if (m_messages.YesNoMsg(plat::format(m_strings.get(kInvalidPathText), shown)) == 0)

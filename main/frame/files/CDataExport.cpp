@@ -11,6 +11,7 @@
 #include "common/RoundToInt.h"
 #include "common/TagMeasHeader.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 
@@ -151,7 +152,7 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
     } endProgress{host_};
 
     BinaryFile in;
-    BinaryFile out;
+    ReplacingFile out;
     try {
         in.open(input, BinaryFile::Mode::Read);
     } catch (const FileError& error) {
@@ -165,7 +166,7 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
         host_.ShowFileError(output.string(), FileError(FileError::accessDenied, 0, output));
         return 0;
     }
-    state.output = &out;
+    state.output = &out.file();
     try {
         CFileHeadReader::DataFileHead head;
         const auto result = CFileHeadReader::ReadDataFileHead(in, host_.Checker(), head, &state.recordGain);
@@ -219,25 +220,30 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
                 }
             }
             if (host_.ProgressCancelled() && host_.AskTerminate()) {
+                // Stopped by the operator: the file keeps what was exported so far.
                 out.write(state.out.data(), state.out.size());
+                out.commit();
                 return 0;
             }
         }
         out.write(state.out.data(), state.out.size());
     } catch (const FileError& error) {
-        if (!state.out.empty() && error.path() != output) {
+        // A damaged input: the file keeps what was exported up to the damage. A failed
+        // output is dropped, and an earlier file of its name stays as it was.
+        if (error.path() != output) {
             try {
                 out.write(state.out.data(), state.out.size());
             } catch (const FileError&) {
             }
+            out.tryCommit();
         }
         host_.ShowFileError(error.path() == output ? output.string() : input.string(), error);
         return 0;
     }
     try {
-        out.close();
-    } catch (const FileError&) {
-        host_.ShowFileError(output.string(), FileError(FileError::diskFull, 0, output));
+        out.commit();
+    } catch (const FileError& error) {
+        host_.ShowFileError(output.string(), error);
         return 0;
     }
     return 1;

@@ -6,6 +6,7 @@
 #include "main/datafiles/OutputFileGuard.h"
 #include "common/RoundToInt.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Format.h"
 
 #include <array>
@@ -140,7 +141,7 @@ CDataFileRecovery::Outcome CDataFileRecovery::SaveCopy(BinaryFile& file, const s
     std::filesystem::path targetPath;
     if (!host_.PromptTarget(targetPath))
         return Outcome::Declined;
-    BinaryFile target;
+    ReplacingFile target;
     try {
         const std::filesystem::path sources[] = {sourcePath};
         OutputFileGuard::Create(target, targetPath, sources);
@@ -151,8 +152,8 @@ CDataFileRecovery::Outcome CDataFileRecovery::SaveCopy(BinaryFile& file, const s
         host_.ProgressTitle("Saving recovered data...");
         errors_ = 0;
         hits_ = 0;
-        Pass(file, source, &target);
-        target.close();
+        Pass(file, source, &target.file());
+        target.commit();
     } catch (const FileError& error) {
         // A read error of the source shows the source's name; every other one the target's.
         const bool sourceError = error.path() == sourcePath;

@@ -7,6 +7,7 @@
 #include "main/datafiles/OutputFileGuard.h"
 #include "common/CfgText.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 
@@ -214,7 +215,8 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
         IExportHost& host;
         ~EndProgress() { host.ProgressEnd(); }
     } endProgress{host_};
-    BinaryFile in, out;
+    BinaryFile in;
+    ReplacingFile out;
     try {
         const std::filesystem::path sources[] = {input};
         OutputFileGuard::Create(out, output, sources);
@@ -222,7 +224,7 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
         host_.ShowFileError(output.string(), FileError(FileError::accessDenied, 0, output));
         return 0;
     }
-    TextOut text(out);
+    TextOut text(out.file());
     try {
         Opened opened;
         int result = 0;
@@ -238,7 +240,7 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
         });
         if (!ok) {
             text.Flush();
-            out.close();
+            out.commit();
             return result;
         }
         const auto& waves = opened.waves;
@@ -263,13 +265,21 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
                          std::to_string(samples[k]) + "\r\n");
             }
             text.Flush();
-            if (!WaveDone(w, waves.size(), shown))
+            if (!WaveDone(w, waves.size(), shown)) {
+                // Stopped by the operator: the file keeps the waves exported so far.
+                out.commit();
                 return 0;
+            }
         }
         text.Flush();
-        out.close();
+        out.commit();
     } catch (const FileError& error) {
-        host_.ShowFileError(input.string(), error);
+        // A damaged input: the file keeps what was exported up to the damage. A failed
+        // output is dropped, and an earlier file of its name stays as it was.
+        const bool outputFailed = error.path() == output;
+        if (!outputFailed)
+            out.tryCommit();
+        host_.ShowFileError(outputFailed ? output.string() : input.string(), error);
         return 0;
     }
     return 1;
@@ -299,14 +309,14 @@ int COscExport::DoSDOExports(const std::filesystem::path& input, const std::file
         const std::filesystem::path sources[] = {input};
         {
             const std::filesystem::path path = folder / "Hdr.txt";
-            BinaryFile hdr;
+            ReplacingFile hdr;
             try {
                 OutputFileGuard::Create(hdr, path, sources);
             } catch (const FileError&) {
                 host_.ShowFileError(path.string(), FileError(FileError::accessDenied, 0, path));
                 return 0;
             }
-            TextOut text(hdr);
+            TextOut text(hdr.file());
             const std::uint32_t first = waves.empty() ? 0 : waves.front().time.sec;
             for (std::size_t w = 0; w < waves.size(); ++w) {
                 const TAG_SDO_WAVE& wave = waves[w];
@@ -317,20 +327,20 @@ int COscExport::DoSDOExports(const std::filesystem::path& input, const std::file
                                       wave.durationUs, PreTrigger(wave)));
             }
             text.Flush();
-            hdr.close();
+            hdr.commit();
         }
         std::vector<std::int16_t> samples;
         int shown = -1;
         for (std::size_t w = 0; w < waves.size(); ++w) {
             const std::filesystem::path path = folder / ("#" + Padded(w + 1, digits) + ".txt");
-            BinaryFile file;
+            ReplacingFile file;
             try {
                 OutputFileGuard::Create(file, path, sources);
             } catch (const FileError&) {
                 host_.ShowFileError(path.string(), FileError(FileError::accessDenied, 0, path));
                 return 0;
             }
-            TextOut text(file);
+            TextOut text(file.file());
             text.Add(ef::General(0.001 / waves[w].rateKHz) + "\r\n" + std::to_string(waves[w].samples) + "\r\n");
             host_.ProgressText("SDO # " + std::to_string(w + 1) + ": " + input.filename().string());
             if (!ReadSamples(in, waves[w], samples))
@@ -338,12 +348,13 @@ int COscExport::DoSDOExports(const std::filesystem::path& input, const std::file
             for (const std::int16_t sample : samples)
                 text.Add(std::to_string(sample) + "\r\n");
             text.Flush();
-            file.close();
+            file.commit();
             if (!WaveDone(w, waves.size(), shown))
                 return 0;
         }
     } catch (const FileError& error) {
-        host_.ShowFileError(input.string(), error);
+        const bool outputFailed = error.path().parent_path() == folder;
+        host_.ShowFileError(outputFailed ? error.path().string() : input.string(), error);
         return 0;
     }
     return 1;

@@ -18,11 +18,12 @@
 
 namespace {
 
-// Creates the file and closes it at once: whether the name can be used at all.
+// Opens the file and closes it at once: whether the name can be used at all. An existing
+// file is not emptied by the trial.
 bool CanCreate(const std::string& name)
 {
     try {
-        BinaryFile probe(name, BinaryFile::Mode::Create);
+        BinaryFile probe(name, BinaryFile::Mode::Append);
         return true;
     } catch (const FileError&) {
         return false;
@@ -39,32 +40,57 @@ CNewMeasurement::CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, Fi
 
 CNewMeasurement::~CNewMeasurement() = default;
 
+std::optional<std::string> CNewMeasurement::AskAnotherName(std::uint32_t question, const std::string& name,
+                                                           bool osc)
+{
+    if (host_.AskYesNo(plat::format(strings_.get(question), name)) != plat::IDYES)
+        return std::nullopt;
+    return host_.ChooseSaveName(osc);
+}
+
 std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSize, bool osc)
 {
     std::string name = ReadCfgUtf8(field, fieldSize);
-    // An existing file is replaced only when the operator says so.
-    while (std::filesystem::exists(name)) {
-        if (host_.AskYesNo(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) == plat::IDYES)
-            break;
-        auto chosen = host_.ChooseSaveName(osc);
-        if (!chosen)
+    // A name chosen after an invalid path is used without the overwrite question.
+    bool askOverwrite = true;
+    for (;;) {
+        // A file another program records into is never offered for overwriting.
+        if (BinaryFile::IsRecordedInto(name)) {
+            const auto chosen = AskAnotherName(meas_ids::FILE_IN_USE, name, osc);
+            if (!chosen)
+                return nullptr;
+            name = *chosen;
+            askOverwrite = true;
+            continue;
+        }
+        // An existing file is replaced only when the operator says so.
+        if (askOverwrite && std::filesystem::exists(name) &&
+            host_.AskYesNo(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) != plat::IDYES) {
+            const auto chosen = host_.ChooseSaveName(osc);
+            if (!chosen)
+                return nullptr;
+            name = *chosen;
+            continue;
+        }
+        if (!CanCreate(name)) {
+            const auto chosen = AskAnotherName(meas_ids::INVALID_PATH, name, osc);
+            if (!chosen)
+                return nullptr;
+            name = *chosen;
+            askOverwrite = false;
+            continue;
+        }
+        WriteCfgUtf8(name, field, fieldSize);
+        try {
+            // Held as this measurement's recording until it is closed.
+            return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Record);
+        } catch (const FileError& error) {
+            // Another program began recording into it since the question: asked again.
+            if (error.cause() == FileError::sharingViolation && BinaryFile::IsRecordedInto(name))
+                continue;
+            host_.ShowFileError(name, error);
             return nullptr;
-        name = *chosen;
-    }
-    while (!CanCreate(name)) {
-        if (host_.AskYesNo(plat::format(strings_.get(meas_ids::INVALID_PATH), name)) != plat::IDYES)
-            return nullptr;
-        auto chosen = host_.ChooseSaveName(osc);
-        if (!chosen)
-            return nullptr;
-        name = *chosen;
-    }
-    WriteCfgUtf8(name, field, fieldSize);
-    try {
-        return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Create);
-    } catch (const FileError& error) {
-        host_.ShowFileError(name, error);
-        return nullptr;
+        }
     }
 }
 

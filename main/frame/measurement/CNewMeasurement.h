@@ -3,7 +3,9 @@
 #include "common/TagMeasHeader.h"
 #include "common/TagSdoHdr.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BinaryFile;
@@ -51,6 +53,9 @@ public:
 
 private:
     std::unique_ptr<BinaryFile> CreateFile(char* field, int fieldSize, bool osc);
+    // The question (a string with the name) answered Yes, then the save dialog: the name
+    // chosen, or nothing.
+    std::optional<std::string> AskAnotherName(std::uint32_t question, const std::string& name, bool osc);
     void ResetSdoHeader();
 
     INewMeasHost& host_;

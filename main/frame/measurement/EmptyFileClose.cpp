@@ -16,16 +16,16 @@ void CloseDroppingEmpty(std::unique_ptr<BinaryFile>& file)
         length = file->length();
     } catch (const FileError&) {
     }
-    const std::filesystem::path path = file->path();
+    // Removed while the measurement still holds it: once let go, the name may be another
+    // program's recording.
+    if (length == 0) {
+        std::error_code error;
+        if (std::filesystem::file_size(file->path(), error) == 0 && !error)
+            std::filesystem::remove(file->path(), error);
+    }
     try {
         file->close();
     } catch (const FileError&) {
     }
     file.reset();
-    if (length != 0)
-        return;
-    // Removed only while it still holds nothing (another program may have written it since).
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) == 0 && !error)
-        std::filesystem::remove(path, error);
 }

@@ -25,6 +25,7 @@ inline constexpr std::uint32_t DATA_FILES_FILTER = 20331;
 inline constexpr std::uint32_t OSC_FILES_FILTER = 20332;
 inline constexpr std::uint32_t MARKER_CAPTION = 20355;
 inline constexpr std::uint32_t UNLIMITED = 28319;
+inline constexpr std::uint32_t FILE_IN_USE = 29021;
 // The measurement details dialog's texts run from its caption on.
 inline constexpr std::uint32_t DETAILS_FIRST = 23248;
 inline constexpr std::uint32_t DETAILS_LAST = 23289;

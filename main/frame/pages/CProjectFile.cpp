@@ -2,11 +2,12 @@
 
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 void CProjectFile::Write(const std::filesystem::path& path, TAG_PROJECT record,
                          const std::vector<TAG_PROJECT_ENTRY>& entries)
 {
-    BinaryFile file(path, BinaryFile::Mode::Create);
+    ReplacingFile file(path);
     const TAG_FILE_HDR header = CFileHeaderChecker::MakeHeader(HeadedFileKind::Project);
     record.open = 1;
     record.entryCount = static_cast<std::uint32_t>(entries.size());
@@ -14,7 +15,7 @@ void CProjectFile::Write(const std::filesystem::path& path, TAG_PROJECT record,
     file.write(&record, sizeof record);
     if (!entries.empty())
         file.write(entries.data(), entries.size() * sizeof(TAG_PROJECT_ENTRY));
-    file.close();
+    file.commit();
 }
 
 CProjectFile::Result CProjectFile::Read(const std::filesystem::path& path, const CFileHeaderChecker& checker,

@@ -3,9 +3,8 @@
 #include "common/CfgText.h"
 #include "main/datafiles/OutputFileGuard.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Utf.h"
-
-#include <fstream>
 
 CTestReport::Fields CTestReport::Read(const TAG_MEAS_HEADER& header)
 {
@@ -59,14 +58,11 @@ bool CTestReport::WriteTextFile(const Fields& fields, const std::string& text)
     // A data file that itself ends in ".txt" would be truncated by its own report.
     if (path.empty() || OutputFileGuard::IsSameFile(path, std::filesystem::path(fields.dataFile)))
         return false;
-    const std::u16string wide = plat::toUtf16(text + "\r\n\r\nData file: " + fields.dataFile);
-    std::string bytes;
-    bytes.reserve(wide.size() * 2);
-    for (const char16_t c : wide) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+    const std::string bytes = plat::toUtf16LeBytes(text + "\r\n\r\nData file: " + fields.dataFile);
+    try {
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
+        return true;
+    } catch (const FileError&) {
+        return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
 }

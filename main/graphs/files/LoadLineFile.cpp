@@ -4,6 +4,7 @@
 #include "common/TextLineReader.h"
 #include "main/graphs/files/DecimalScale.h"
 #include "main/graphs/files/RegularFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Utf.h"
 
 #include <array>
@@ -20,11 +21,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr open(const std::filesystem::path& path, const char* mode)
-{
-    return FilePtr(std::fopen(path.c_str(), mode));
-}
 
 std::string trimRight(std::string text, const char* characters)
 {
@@ -70,18 +66,6 @@ std::string blanksForBreaks(std::string text)
     return text;
 }
 
-bool writeUtf16(std::FILE* file, const std::string& utf8)
-{
-    const std::u16string text = plat::toUtf16(utf8);
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}
-
 // The next line of either form, as UTF-8 with its line end; false at the end of the file.
 bool readLine(std::FILE* file, std::string& line)
 {
@@ -105,13 +89,16 @@ std::string LoadLineFile::FormatRow(const LoadLineRow& row)
 bool LoadLineFile::Save(const std::filesystem::path& path, const std::string& name,
                         const std::vector<LoadLineRow>& rows)
 {
-    FilePtr file = open(path, "wb");
-    if (!file)
-        return false;
-    bool ok = writeUtf16(file.get(), "!" + name + "\r\n");
+    std::string text = "!" + name + "\r\n";
     for (const LoadLineRow& row : rows)
-        ok = ok && writeUtf16(file.get(), FormatRow(row) + "\r\n");
-    return std::fclose(file.release()) == 0 && ok;
+        text += FormatRow(row) + "\r\n";
+    const std::string bytes = plat::toUtf16LeBytes(text);
+    try {
+        ReplacingFile::Save(path, bytes.data(), bytes.size());
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
 }
 
 std::optional<LoadLineRow> LoadLineFile::ParseRow(const std::string& line)

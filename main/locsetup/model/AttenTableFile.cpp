@@ -2,7 +2,7 @@
 
 #include "common/ReadDecimal.h"
 #include "common/TextLineReader.h"
-#include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 #include "platform/Utf.h"
 
@@ -69,9 +69,7 @@ void AttenTableFile::Write(const std::filesystem::path& path, const std::string&
                            const std::vector<AttenPoint>& points)
 {
     const std::vector<std::uint8_t> bytes = Build(header, points);
-    BinaryFile file(path, BinaryFile::Mode::Create);
-    file.write(bytes.data(), bytes.size());
-    file.close();
+    ReplacingFile::Save(path, bytes.data(), bytes.size());
 }
 
 std::vector<AttenPoint> AttenTableFile::Read(const std::filesystem::path& path)

@@ -14,6 +14,7 @@
 
 #include "common/CMsgMan.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Format.h"
 
 namespace {
@@ -43,12 +44,12 @@ bool LocConfigStore::Write(const LocSetupModel& model, const std::vector<TAG_LOC
                            const std::filesystem::path& path, std::uint32_t savedBy)
 {
     try {
-        BinaryFile file(path, BinaryFile::Mode::Create);
+        ReplacingFile file(path);
         const TAG_FILE_HDR header = LfgFile::MakeHeader(kernel_.GetContrVersion(), savedBy);
         file.write(&header, sizeof header);
         const std::vector<std::uint8_t> body = LfgFile::BuildBody(model.Legend(), groups, model.ChannelCount());
         file.write(body.data(), body.size());
-        file.close();
+        file.commit();
         return true;
     } catch (const FileError& error) {
         kernel_.ShowFileError(path.string(), error);

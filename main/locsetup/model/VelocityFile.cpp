@@ -4,6 +4,7 @@
 #include "main/datafiles/CFileHeaderChecker.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -111,9 +112,7 @@ void VelocityFile::Write(const std::filesystem::path& path, const VelocityScheme
                          std::uint32_t controllerVersion)
 {
     const std::vector<std::uint8_t> bytes = Build(scheme, controllerVersion);
-    BinaryFile file(path, BinaryFile::Mode::Create);
-    file.write(bytes.data(), bytes.size());
-    file.close();
+    ReplacingFile::Save(path, bytes.data(), bytes.size());
 }
 
 bool VelocityFile::Acceptable(const VelocityScheme& s)

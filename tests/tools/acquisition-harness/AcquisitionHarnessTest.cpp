@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -268,6 +270,75 @@ TEST_F(AcquisitionHarnessTest, ModulesThatDoNotAnswerEndTheRunWithAReason)
     for (const char* claim : {"heads:", "data file", "waveform file", "during the run"})
         EXPECT_EQ(summary.find(claim), std::string::npos) << claim << " in\n" << summary;
     EXPECT_FALSE(std::filesystem::exists(report.dataFile));
+}
+
+namespace {
+
+// The exit status and the output of the harness program run with the arguments.
+std::pair<int, std::string> RunHarnessProgram(const std::string& arguments)
+{
+    const std::string command = AE_BINARY_DIR "/bin/acquisition-harness " + arguments + " 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {-1, "not started"};
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string Bytes(const std::filesystem::path& path, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    bytes.resize(file.read(bytes.data(), count));
+    return bytes;
+}
+
+} // namespace
+
+// A second run started on the folder a run records into refuses before it writes anything
+// there: the first run's files keep every byte and end whole, and the second says why and
+// ends with a failure status.
+TEST_F(AcquisitionHarnessTest, ASecondRunOnTheSameFolderRefusesAndLeavesTheRecordingWhole)
+{
+    AcquisitionHarness::Options options = Options();
+    options.onStarted = [&] {
+        emu::HitOptions hits;
+        hits.channels = kChannels;
+        hits.modulesPerBoard = kChannels;
+        hits.ratePerChannel = 200;
+        hits.averagePeriodMs = kPeriodMs;
+        emulator->startHits(hits);
+    };
+    std::pair<int, std::string> second;
+    std::string dataBefore, oscBefore, cfgBefore;
+    std::uint64_t dataLength = 0;
+    options.runUntilStop = [&](const std::function<std::uint64_t()>& hitsWritten) {
+        ASSERT_TRUE(WaitUntil([&] { return hitsWritten() > 200; }));
+        const std::filesystem::path data = dir / "harness.qrd";
+        dataLength = std::filesystem::file_size(data);
+        dataBefore = Bytes(data, dataLength);
+        oscBefore = Bytes(dir / "harness.osc", 1 << 20);
+        cfgBefore = Bytes(dir / "harness.cfg", 1 << 20);
+        second = RunHarnessProgram("--address " + emulator->options().address + " --port " +
+                                   std::to_string(emulator->port()) + " --seconds 1 --out " + dir.path().string());
+        EXPECT_EQ(Bytes(data, dataLength), dataBefore) << "the recording was written into by the second run";
+        EXPECT_EQ(Bytes(dir / "harness.osc", 1 << 20), oscBefore);
+        EXPECT_EQ(Bytes(dir / "harness.cfg", 1 << 20), cfgBefore);
+        emulator->stopHits();
+    };
+    const AcquisitionHarness::Report report = AcquisitionHarness(options).Run();
+
+    EXPECT_EQ(second.first, 1) << second.second;
+    EXPECT_NE(second.second.find((dir / "harness.qrd").string() + " is in use by another program"), std::string::npos)
+        << second.second;
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_TRUE(report.files.faults.empty()) << ::testing::PrintToString(report.files.faults);
+    EXPECT_EQ(report.files.hitRecords, report.hitsWritten);
+    EXPECT_GT(report.dataFileBytes, dataLength);
 }
 
 TEST_F(AcquisitionHarnessTest, AnAddressOutsideLoopbackIsRefused)

@@ -349,6 +349,14 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     report.configFile = out / "harness.cfg";
     report.dataFile = out / "harness.qrd";
     report.oscFile = out / "harness.osc";
+    // A run already recording into the folder keeps its files: this one ends before it
+    // writes anything there.
+    if (!options_.configOnly)
+        for (const std::filesystem::path& file : {report.dataFile, report.oscFile})
+            if (BinaryFile::IsRecordedInto(file)) {
+                report.error = file.string() + " is in use by another program: a measurement is being recorded into it";
+                return report;
+            }
     const std::uint64_t refusedBefore = pelkor::Gateway::instance().dataRecordsRefused();
     const std::uint64_t hitsRefusedBefore = HitsRefused();
 
@@ -403,11 +411,12 @@ AcquisitionHarness::Report AcquisitionHarness::Run()
     session->OnUi([&] {
         kernel.D_SetUpperLimitTime(0, 0, options_.averagingUs);
         heads.PrepareFiles(report.dataFile, report.oscFile, options_.waveforms);
+        // Held as a recording from here to the close: another run on the same folder keeps off.
         try {
-            OutputFileGuard::Create(data, report.dataFile, sources);
-            OutputFileGuard::Create(osc, report.oscFile, sources);
+            OutputFileGuard::Create(data, report.dataFile, sources, BinaryFile::Mode::Record);
+            OutputFileGuard::Create(osc, report.oscFile, sources, BinaryFile::Mode::Record);
         } catch (const FileError& e) {
-            kernel.ShowFileError(report.dataFile.string(), e);
+            kernel.ShowFileError(e.path().string(), e);
             return;
         }
         filesReady = true;

@@ -29,6 +29,7 @@
 #include "common/CfgText.h"
 #include "platform/BinaryFile.h"
 #include "platform/Format.h"
+#include "platform/ReplacingFile.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "platform/Utf.h"
@@ -1281,9 +1282,9 @@ void CWaveHeaderDlg::OnSaveFrameList()
     std::filesystem::path path;
     if (!m_Host.browse || !m_Host.browse(path, false, text(57347), text(57346)))
         return;
-    BinaryFile file;
+    ReplacingFile file;
     try {
-        file.open(path, BinaryFile::Mode::Create);
+        file.open(path);
     } catch (const FileError&) {
         Message(9);
         return;
@@ -1291,7 +1292,7 @@ void CWaveHeaderDlg::OnSaveFrameList()
     try {
         const std::string list = FrameListFile::Text(*m_pMarks);
         file.write(list.data(), list.size());
-        file.close();
+        file.commit();
     } catch (const FileError&) {
         Message(10);
     }

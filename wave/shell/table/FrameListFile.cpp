@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ std::string FrameListFile::Text(const std::vector<std::uint8_t>& marks)
 
 void FrameListFile::Save(const std::filesystem::path& path, const std::vector<std::uint8_t>& marks)
 {
-    BinaryFile file(path, BinaryFile::Mode::Create);
     const std::string text = Text(marks);
-    file.write(text.data(), text.size());
-    file.close();
+    ReplacingFile::Save(path, text.data(), text.size());
 }
 
 FrameListFile::LineResult FrameListFile::ParseLine(const std::string& line, std::uint32_t frameCount)

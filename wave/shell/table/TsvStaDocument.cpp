@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 namespace {
 
@@ -83,9 +83,7 @@ bool TsvStaDocument::Close()
         line(cells);
     }
     try {
-        BinaryFile file(path_, BinaryFile::Mode::Create);
-        file.write(text.data(), text.size());
-        file.close();
+        ReplacingFile::Save(path_, text.data(), text.size());
         return true;
     } catch (const FileError&) {
         return false;

@@ -133,12 +133,6 @@ void StatResultFile::Write(const std::string& utf8)
 {
     if (!m_file.is_open())
         return;
-    const std::u16string text = plat::toUtf16(utf8);
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
+    const std::string bytes = plat::toUtf16LeBytes(utf8);
     m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -5,6 +5,7 @@
 #include "main/datafiles/IFrameFileHost.h"
 #include "main/datafiles/PathUtf8.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 
 #include <algorithm>
@@ -52,14 +53,14 @@ void CFilterSetList::Add(const TAG_FILTER_SET& set)
 bool CFilterSetList::SaveFile(const std::filesystem::path& path, IFrameFileHost& host) const
 {
     try {
-        BinaryFile file(path, BinaryFile::Mode::Create);
+        ReplacingFile file(path);
         TAG_FILE_HDR header = MakeFileHeader(FILE_TYPE_FILTERS, kVersion, kSubVersion);
         header.controllerVersion = host.GetContrVersion();
         const std::uint32_t counts[2] = {static_cast<std::uint32_t>(Count()), kRecordSize};
         file.write(&header, sizeof header);
         file.write(counts, sizeof counts);
         file.write(m_RecentFilterSets.data(), std::size_t(Count()) * kRecordSize);
-        file.close();
+        file.commit();
         return true;
     } catch (const FileError& error) {
         host.ShowFileError(PathUtf8(path), error);

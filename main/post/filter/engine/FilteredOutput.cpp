@@ -64,13 +64,13 @@ FilteredOutput::FilteredOutput(const DataFileSource& source, const std::filesyst
     data_.write(&source.FileHeader(), sizeof(TAG_FILE_HDR));
     data_.write(&header_, sizeof header_);
     input.seek(file_head::DATA_IMAGE_OFFSET);
-    CopyBytes(input, data_, source.FirstRecord() - file_head::DATA_IMAGE_OFFSET);
+    CopyBytes(input, data_.file(), source.FirstRecord() - file_head::DATA_IMAGE_OFFSET);
     if (waves_) {
         oscOutput_.write(&source.OscFileHeader(), sizeof(TAG_FILE_HDR));
         oscOutput_.write(&source.OscRawHeader(), sizeof(TAG_MEAS_HEADER));
         oscOutput_.write(&source.SdoHeader(), sizeof(TAG_SDO_HDR));
         oscSource_.seek(file_head::OSC_IMAGE_OFFSET);
-        CopyBytes(oscSource_, oscOutput_, source.FirstWave() - file_head::OSC_IMAGE_OFFSET);
+        CopyBytes(oscSource_, oscOutput_.file(), source.FirstWave() - file_head::OSC_IMAGE_OFFSET);
         keep_.assign(source.Waves().size(), keepUnclaimed ? 1 : 0);
         cursors_.assign(source.Channels(), 0);
     }
@@ -88,18 +88,21 @@ void FilteredOutput::ClaimWave(const TAG_EV_DATA_OUT& hit, bool kept)
 
 std::uint32_t FilteredOutput::Finish(std::uint64_t hitsWritten)
 {
-    buffer_.Flush(data_);
+    buffer_.Flush(data_.file());
     header_.pulsesSum = hitsWritten == 0 ? -1 : static_cast<std::int32_t>(hitsWritten);
-    data_.seek(file_head::MEAS_HEADER_OFFSET);
+    data_.file().seek(file_head::MEAS_HEADER_OFFSET);
     data_.write(&header_, sizeof header_);
-    data_.close();
     std::uint32_t written = 0;
     if (waves_) {
         oscSource_.seek(source_.FirstWave());
-        written = WriteFilteredWaves(oscSource_, oscOutput_, source_.Waves(), keep_, source_.SdoHeader(), header_);
-        oscOutput_.close();
+        written = WriteFilteredWaves(oscSource_, oscOutput_.file(), source_.Waves(), keep_, source_.SdoHeader(),
+                                     header_);
         oscSource_.close();
     }
+    // Both files whole before either takes its place.
+    data_.commit();
+    if (waves_)
+        oscOutput_.commit();
     return written;
 }
 

@@ -6,6 +6,7 @@
 #include "common/TagSdoWave.h"
 #include "main/post/filter/engine/RecordBuffer.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +17,9 @@ class DataFileSource;
 // The data file, and the waveform file with it, that a filter run or Save As writes from a
 // source: the source's heads (the measurement header given), the records appended, and the
 // waves of the source that the hits written claim. Creating it refuses an output that is one
-// of the sources (or the other output), so that no source is truncated; every failure
-// throws FileError and leaves what was written.
+// of the sources (or the other output), so that no source is truncated. Both files are
+// written beside the files of their names and take their places only at Finish(); every
+// failure throws FileError and leaves earlier files of those names as they were.
 class FilteredOutput {
 public:
     // outOsc empty, or a source without waves: no waveform file. keepUnclaimed: the waves no
@@ -29,7 +31,7 @@ public:
     void Append(std::uint16_t kind, const void* body, std::uint32_t length)
     {
         if (buffer_.Append(kind, body, length))
-            buffer_.Flush(data_);
+            buffer_.Flush(data_.file());
     }
     // The wave of a hit (searched from its channel's cursor) goes with it or not.
     void ClaimWave(const TAG_EV_DATA_OUT& hit, bool kept);
@@ -51,9 +53,9 @@ private:
     const DataFileSource& source_;
     TAG_MEAS_HEADER header_;
     bool waves_;
-    BinaryFile data_;
+    ReplacingFile data_;
     BinaryFile oscSource_;
-    BinaryFile oscOutput_;
+    ReplacingFile oscOutput_;
     RecordBuffer buffer_;
     std::vector<std::uint8_t> keep_;
     std::vector<int> cursors_;

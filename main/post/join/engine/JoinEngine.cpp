@@ -11,6 +11,7 @@
 #include "main/post/filter/engine/RecordBuffer.h"
 #include "main/post/filter/engine/RecordWalker.h"
 #include "platform/BinaryFile.h"
+#include "platform/ReplacingFile.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
@@ -145,7 +146,7 @@ bool JoinEngine::ReadAll(const std::vector<std::filesystem::path>& sources, std:
 }
 
 bool JoinEngine::PrepareResult(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& path,
-                               const std::vector<std::filesystem::path>& others, BinaryFile& output,
+                               const std::vector<std::filesystem::path>& others, ReplacingFile& output,
                                TAG_MEAS_HEADER& header, JoinSource& first)
 {
     JoinSource last;
@@ -188,7 +189,7 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
         for (const Row& row : request.rows)
             if (!row.osc.empty())
                 others.push_back(row.osc);
-        BinaryFile output;
+        ReplacingFile output;
         JoinSource first;
         if (!PrepareResult(sources, request.resultData, others, output, header, first))
             return false;
@@ -248,12 +249,12 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
                             ++markers;
                     }
                     if (buffer.Append(kind, body, length))
-                        buffer.Flush(output);
+                        buffer.Flush(output.file());
                 } else {
                     if (record.kind == RecordWalker::kHit)
                         ++events;
                     if (buffer.Append(record.kind, record.body, length))
-                        buffer.Flush(output);
+                        buffer.Flush(output.file());
                 }
                 size += 4 + length;
             }
@@ -270,14 +271,14 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
                 stopped_ = true;
             }
         }
-        buffer.Flush(output);
+        buffer.Flush(output.file());
         result.events = events;
         header.pulsesSum = events == 0 ? -1 : static_cast<std::int32_t>(events);
         NameCompanion(header.oscFileName, int(sizeof header.oscFileName), header.noOscData,
                       request.wantOsc ? request.resultOsc : std::filesystem::path());
-        output.seek(file_head::MEAS_HEADER_OFFSET);
+        output.file().seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
-        output.close();
+        output.commit();
         return true;
     } catch (const FileError& error) {
         services_.ShowFileError(PathText(error.path()), error);
@@ -297,7 +298,7 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
                 others.push_back(row.data);
         others.push_back(request.resultData);
         const TAG_MEAS_HEADER dataHeader = header;
-        BinaryFile output;
+        ReplacingFile output;
         JoinSource first;
         if (!PrepareResult(sources, request.resultOsc, others, output, header, first))
             return false;
@@ -320,7 +321,7 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
             BinaryFile input(path, BinaryFile::Mode::Read);
             input.seek(source.HeadSize());
             while (true) {
-                if (!Report(name, output.position(), total, shown))
+                if (!Report(name, output.file().position(), total, shown))
                     break;
                 TAG_SDO_WAVE wave{};
                 if (input.read(&wave, sizeof wave) != sizeof wave)
@@ -329,7 +330,7 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
                 const std::uint64_t bytes = std::uint64_t{wave.samples} * 2;
                 if (bytes > input.remaining())
                     break;
-                if (output.position() + sizeof wave + bytes > kSizeLimit) {
+                if (output.file().position() + sizeof wave + bytes > kSizeLimit) {
                     result.limitReached = true;
                     if (sizeLimitReached)
                         sizeLimitReached();
@@ -338,7 +339,7 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
                 samples.resize(static_cast<std::size_t>(bytes));
                 if (bytes != 0)
                     input.readExact(samples.data(), samples.size());
-                wave.setPosition(output.position());
+                wave.setPosition(output.file().position());
                 output.write(&wave, sizeof wave);
                 if (bytes != 0)
                     output.write(samples.data(), samples.size());
@@ -348,10 +349,10 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
         result.waves = waves;
         NameCompanion(header.dataFileName, int(sizeof header.dataFileName), header.noDataFile,
                       request.wantData ? request.resultData : std::filesystem::path());
-        output.seek(file_head::MEAS_HEADER_OFFSET);
+        output.file().seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
         output.write(&waves, sizeof waves);
-        output.close();
+        output.commit();
         return true;
     } catch (const FileError& error) {
         services_.ShowFileError(PathText(error.path()), error);

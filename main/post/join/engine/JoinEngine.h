@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class BinaryFile;
+class ReplacingFile;
 class CFileHeaderChecker;
 class IFilterServices;
 struct JoinSource;
@@ -72,7 +72,7 @@ private:
                  std::uint64_t& total);
     // Creates the result and copies the first source's head into it.
     bool PrepareResult(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& path,
-                       const std::vector<std::filesystem::path>& others, BinaryFile& output,
+                       const std::vector<std::filesystem::path>& others, ReplacingFile& output,
                        TAG_MEAS_HEADER& header, JoinSource& first);
     bool JoinData(const Request& request, const std::vector<std::filesystem::path>& sources,
                   TAG_MEAS_HEADER& header, Result& result);

@@ -176,7 +176,7 @@ protected:
     plat::Messenger::Handle notifyTarget = 0;
     std::vector<int> notices;
 
-private:
+    // A loopback address of this process's own, told apart by the salt.
     static std::uint32_t UniqueLoopback(std::uint32_t salt)
     {
         const std::uint32_t n = static_cast<std::uint32_t>(::getpid()) + salt;

@@ -186,6 +186,29 @@ TEST_F(NewMeasurement, ARefusedOverwriteWithoutANewNameLeavesItUnprepared)
     EXPECT_EQ(std::string(header.dataFileName), path("Tank.qrd"));
 }
 
+// A file another program records into is never offered for overwriting, at a restart either:
+// the operator is told that it is in use and names another file; the recording keeps every
+// byte.
+TEST_F(NewMeasurement, AFileAnotherProgramRecordsIntoIsNeverOverwritten)
+{
+    counters.BaseDataName = path("Tank");
+    counters.NumDataFile = 9;
+    BinaryFile other(path("Tank#09.qrd"), BinaryFile::Mode::Record);
+    other.write("recorded", 8);
+    // Yes to the first box, whatever it asks, and a name in the save dialog.
+    host.answers = {plat::IDYES, plat::IDYES};
+    host.chosen = {path("Other.qrd")};
+    ASSERT_EQ(meas.Restart(), 1);
+    ASSERT_FALSE(host.asked.empty());
+    EXPECT_EQ(host.asked[0], "File " + path("Tank#09.qrd") +
+                                 " is in use by another program: a measurement is being recorded into it.\n"
+                                 "Choose another name?");
+    ASSERT_TRUE(meas.dataFile);
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Other.qrd");
+    EXPECT_EQ(TempDir::ReadAll(path("Tank#09.qrd")), (std::vector<std::uint8_t>{'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd'}));
+    EXPECT_TRUE(BinaryFile::IsRecordedInto(path("Other.qrd"))) << "held as this measurement's recording";
+}
+
 TEST_F(NewMeasurement, AnInvalidPathCanBeChangedInTheSaveDialog)
 {
     name(path("missing/Tank.qrd"));

@@ -3,6 +3,7 @@
 #include "OperatorTest.h"
 
 #include "ActivateWindow.h"
+#include "FullDisk.h"
 
 #include "PdfFile.h"
 #include "main/frame/app/FrameDiagramWindows.h"
@@ -132,6 +133,35 @@ TEST_F(ConfigCommandsTest, LeavingRightAfterASaveAsksNothingAboutTheConfiguratio
     for (std::size_t i = asked; i < questions.size(); ++i)
         EXPECT_EQ(questions[i].text.find("Configuration data was changed"), std::string::npos) << questions[i].text;
     EXPECT_TRUE(ReadFileText(saved) == bytes) << "nothing was saved again";
+}
+
+// Save Config over an existing configuration onto a disk that fills while the image is
+// written: the operator is told once that the disk is full, and the old file keeps every byte;
+// nothing of the failed save is left beside it. With room again the same save replaces it.
+TEST_F(ConfigCommandsTest, ASaveOntoAFullDiskLeavesTheOldConfigurationAsItWas)
+{
+    const std::filesystem::path old = dir / "kept";
+    std::filesystem::create_directory(old);
+    const std::filesystem::path target = old / "tank.cfg";
+    const std::string oldBytes(584, 'c');
+    std::ofstream(target, std::ios::binary) << oldBytes;
+    const std::size_t asked = prompt.count();
+    {
+        FullDisk full(old, 8192);
+        // The overwrite question is answered Yes (the prompt's default).
+        ASSERT_TRUE(NameInFileDialogOf(target, [&] { Trigger(main_cmd::SaveConfig); }));
+    }
+    const auto said = QuestionsNaming(target, asked);
+    ASSERT_EQ(said.size(), 2u) << Questions();
+    EXPECT_NE(said[0].find("exist.\nDo you want to overwrite it?"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("Disk full."), std::string::npos) << said[1];
+    EXPECT_TRUE(ReadFileText(target) == oldBytes) << "the old configuration is cut to "
+                                                  << std::filesystem::file_size(target) << " bytes";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(old), std::filesystem::directory_iterator()), 1);
+
+    ASSERT_NO_FATAL_FAILURE(SaveConfigAs(target));
+    EXPECT_GT(std::filesystem::file_size(target), oldBytes.size()) << "with room again the save replaces it";
+    EXPECT_EQ(ReadFileText(target).substr(0, 4), std::string("\xCF\xCF\x15\x15", 4));
 }
 
 // The file dialog lists each file's size and date whole and in sight, also for a file of megabytes.
