@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The events run-on window: it feeds the view bar's hit count.
-constexpr int kEventsRunOn = 8;
+constexpr int kHitCountWindow = 8;
 
 class FirstHitsTest : public OperatorTest {
 protected:
@@ -117,7 +117,7 @@ TEST_F(FirstHitsTest, AFileWhoseFirstHitsAreStampedIn1970ReplaysEveryHit)
     ASSERT_EQ(files.hitsBeforeStart, 5u);
     ASSERT_EQ(files.dataHeader.pulsesSum, static_cast<std::int32_t>(files.hitRecords));
 
-    frame->ToggleGraphWindow(kEventsRunOn, 1);
+    frame->ToggleGraphWindow(kHitCountWindow, 1);
     ASSERT_NO_FATAL_FAILURE(ReviewFile(old));
     CViewBar& bar = host->Commands()->Bars().ViewBar();
     EXPECT_EQ(bar.CountField().text().trimmed().toStdString(), std::to_string(files.hitRecords));
