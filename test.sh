@@ -86,10 +86,10 @@ if [ -z "${DISPLAY:-}" ]; then
   # One X server per test running at a time, each test program that shows windows on a server
   # of its own (scripts/test-displays.sh).
   source ./scripts/test-displays.sh
-  displays_spec=$(mktemp)
-  trap 'stop_test_displays; rm -f "$displays_spec"; echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
-  start_test_displays "$jobs" "$displays_spec"
-  "${run_ctest[@]}" --resource-spec-file "$displays_spec"
+  display_resources=$(mktemp)
+  trap 'stop_test_displays; rm -f "$display_resources"; echo "tests took $(( $(date +%s) - tests_start )) s"' EXIT
+  start_test_displays "$jobs" "$display_resources"
+  "${run_ctest[@]}" --resource-spec-file "$display_resources"
 else
   "${run_ctest[@]}"
 fi

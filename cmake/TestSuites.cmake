@@ -19,7 +19,7 @@ set(AE_KEYBOARD_SUITES LongComputationsTest)
 # ae_discover_test_suites(<target> [DISPLAY] [TIMEOUT seconds] [LABELS labels...])
 #   DISPLAY: the program shows windows; each of its tests asks for an X server of its own
 #   (resource "display", see scripts/test-displays.sh), which CTest hands out when it runs with
-#   a resource specification and ignores otherwise.
+#   a file of resources and ignores otherwise.
 function(ae_discover_test_suites target)
   cmake_parse_arguments(ARG "DISPLAY" "TIMEOUT" "LABELS" ${ARGN})
   set(needs_display 0)

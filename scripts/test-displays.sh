@@ -7,8 +7,8 @@
 # cmake/TestSuitesAdd.cmake) and gets a server no other test uses while it runs; CTest names it
 # in CTEST_RESOURCE_GROUP_0_DISPLAY, which the widget tests' main turns into DISPLAY.
 #
-# start_test_displays COUNT SPEC_FILE starts COUNT servers, writes CTest's resource
-# specification naming them into SPEC_FILE and exports DISPLAY as the first of them for any
+# start_test_displays COUNT RESOURCE_FILE starts COUNT servers, writes the file of resources
+# that names them for CTest into RESOURCE_FILE and exports DISPLAY as the first of them for any
 # program that is not given one. stop_test_displays ends them.
 
 test_display_pids=()
@@ -27,7 +27,7 @@ stop_test_displays()
 
 start_test_displays()
 {
-  local count=$1 spec=$2
+  local count=$1 resources=$2
   local folder
   folder=$(mktemp -d)
   local i
@@ -60,6 +60,6 @@ start_test_displays()
   done
   local joined
   joined=$(IFS=,; echo "${entries[*]}")
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$joined" >"$spec"
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' "$joined" >"$resources"
   export DISPLAY=":${numbers[0]}"
 }
