@@ -161,12 +161,10 @@ protected:
         ASSERT_GT(program->Kernel().H_GetMaxChannel(), 0u);
     }
 
-    // A measurement into name.qrd and name.osc: channel 1's waveforms recorded, the hits
-    // beginning a second after the start so that the waves lie seconds after it; stopped once
-    // `waves` waveforms were written.
-    void RecordWithWaves(const QString& name, std::uint32_t waves)
+    // A measurement into `name`.qrd and `name`.osc started from the menu, channel 1's waves
+    // armed on the channel panel and recorded from the start.
+    void StartRecordingWaves(const QString& name)
     {
-        CKernel& kernel = program->Kernel();
         ASSERT_NO_FATAL_FAILURE(Prepare(name + ".qrd", name + ".osc"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
         auto* panel = frame->findChild<CChannelPanelView*>();
@@ -176,6 +174,15 @@ protected:
         Trigger(main_cmd::Start);
         Trigger(main_cmd::OscStart);
         Trigger(main_cmd::OscRecord);
+    }
+
+    // A measurement into name.qrd and name.osc: channel 1's waveforms recorded, the hits
+    // beginning a second after the start so that the waves lie seconds after it; stopped once
+    // `waves` waveforms were written.
+    void RecordWithWaves(const QString& name, std::uint32_t waves)
+    {
+        CKernel& kernel = program->Kernel();
+        ASSERT_NO_FATAL_FAILURE(StartRecordingWaves(name));
         QTest::qWait(1200);
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 29);
         hits.averagePeriodMs = 500;

@@ -54,15 +54,7 @@ protected:
     void RecordThenPause(std::uint32_t waves)
     {
         CKernel& kernel = program->Kernel();
-        ASSERT_NO_FATAL_FAILURE(Prepare("paused.qrd", "paused.osc"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
-        auto* panel = frame->findChild<CChannelPanelView*>();
-        ASSERT_TRUE(panel != nullptr && panel->OscCheck(0) != nullptr);
-        if (!panel->OscCheck(0)->isChecked())
-            panel->OscCheck(0)->click();
-        Trigger(main_cmd::Start);
-        Trigger(main_cmd::OscStart);
-        Trigger(main_cmd::OscRecord);
+        ASSERT_NO_FATAL_FAILURE(StartRecordingWaves("paused"));
         emu::HitOptions hits = HitsOnEveryChannel(kChannels, 50, 37);
         hits.averagePeriodMs = 500;
         hits.waveformEveryHits = 20;
