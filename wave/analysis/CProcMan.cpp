@@ -1028,12 +1028,16 @@ std::string CProcMan::PrepareBatchMaps(int f, int type, std::span<const std::int
 {
     if (type != TfSettings::MapWigner)
         return {};
-    // Whatever happens, no map of an earlier frame is left for the search to score.
-    m_BatchMap[f].Reset(0);
+    // Whatever happens, no map of an earlier frame is left for the search to score. The
+    // cells themselves are kept until the next map replaces them: frames of one file are
+    // mostly of one size, and the map then reuses them instead of freeing and faulting in
+    // the same memory again for every frame of a batch.
     m_fBatchMapMax[f] = 0.0f;
     const TAG_OSC_FRAME_INFO* record = CurrentRecord(f);
-    if (!record)
+    if (!record) {
+        m_BatchMap[f].Reset(0);
         return "The file has no frames.";
+    }
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(record->wave.samples, samples.size()));
     const TfMapInfo info = RunMap(type, samples.data(), n, RateOf(record->wave), m_BatchMap[f]);
     if (!info.ok()) {
