@@ -84,7 +84,7 @@ void CGraphWnd::OnSize()
         return;
     if (!XAxis()->State().autoRange || !YAxis()->State().autoRange)
         return;
-    const GraphDataRect d = GetDataRect();
+    const GraphDataRect d = OwnRange();
     const double w = std::max(width(), 1), h = std::max(height(), 1);
     const double dx = double(d.right) - d.left, dy = double(d.top) - d.bottom;
     if (dx == 0 || dy == 0)
@@ -99,6 +99,22 @@ void CGraphWnd::OnSize()
         r.top = RoundToInt(d.top / e);
     }
     m_frame->SetRange(r.left, r.top, r.right, r.bottom, false);
+}
+
+GraphDataRect CGraphWnd::OwnRange() const
+{
+    // A scheme is fitted from its own extent, never from the range shown: that range was
+    // already widened for the window's last size, and widening it again at each resize or
+    // set-up made the scheme shrink into a corner of its map.
+    if (!graph_kind::IsLocation(m_model.Kind()))
+        return GetDataRect();
+    const RangeWords& words = m_model.Words();
+    GraphDataRect d;
+    d.left = words.schemeLeft;
+    d.right = words.schemeRight;
+    d.bottom = words.schemeBottom;
+    d.top = words.yTop;
+    return d;
 }
 
 void CGraphWnd::SetPixelScale(double kx, double ky)

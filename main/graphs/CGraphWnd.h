@@ -122,6 +122,8 @@ protected:
     void OnRButtonDown(QPoint point) override;
 
 private:
+    // The range the graph itself needs: for a scheme, its extent with its margins.
+    GraphDataRect OwnRange() const;
     void DrawStep(GdiCanvas& dc, const GraphLine& line, std::size_t index, std::uint32_t prevCount,
                   std::uint32_t n);
     bool HoverThreshold(QPoint point);

@@ -6,6 +6,7 @@
 #include "tests/main/frame/location/LocFrameHelpers.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 #include "tests/support/FileDialogAnswer.h"
+#include "tests/support/SaveRendering.h"
 
 #include "kernel/core/CKernel.h"
 #include "main/frame/app/FrameLocation.h"
@@ -21,6 +22,7 @@
 #include "main/locsetup/CVelocityDlg.h"
 #include "main/locsetup/model/VelocityFile.h"
 
+#include <array>
 #include <fstream>
 #include <functional>
 
@@ -250,6 +252,68 @@ TEST_F(LocationCommandsTest, EditingKeepsTheRangeOfAZoomedMapAndItStaysActive)
     EXPECT_EQ(frame->MdiArea().activeSubWindow(), edited);
     EXPECT_EQ(location.GroupWindows(0)->Map()->XAxis()->GetState(false).maximum, fullMaximum)
         << "a map not zoomed keeps its whole length";
+}
+
+// A plate map that keeps the object's form (one scale for both axes) fits the plate's own
+// size to the window each time: resizing it back and forth, or leaving its set-up with OK and
+// nothing changed, draws it as it was, every sensor's name beside its mark.
+TEST_F(LocationCommandsTest, APlateMapOfEqualScalesDrawsTheSameAfterResizesAndAnEdit)
+{
+    TAG_LOC_GROUP plate = loc_test::CornerPlate(1600, 1000);
+    plate.MapOption = 1;
+    for (auto& sensor : plate.Sensors)
+        sensor.colour = 0xFF; // drawn red, with its name
+    const fs::path lfg = dir / "plate.lfg";
+    WriteLfg(lfg, {plate});
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    FrameLocation& location = Location(program);
+    ASSERT_EQ(location.Manager().GroupCount(), 1u) << Questions();
+    const auto map = [&] { return location.GroupWindows(0)->Map(); };
+    ASSERT_NE(map(), nullptr);
+    const auto range = [&] {
+        const AxisState x = map()->XAxis()->GetState(false);
+        const AxisState y = map()->YAxis()->GetState(false);
+        return std::array<std::int32_t, 4>{x.minimum, x.maximum, y.minimum, y.maximum};
+    };
+    // The map's own fit comes through the event loop after a resize: wait until it settles.
+    const auto settle = [&] {
+        std::array<std::int32_t, 4> last{};
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const auto now = range();
+            const bool same = now == last;
+            last = now;
+            return same;
+        }, 5000));
+        QTest::qWait(100);
+        QApplication::processEvents();
+    };
+    const auto image = [&](const char* name) {
+        settle();
+        QImage shot = map()->grab().toImage();
+        shot.save(RenderPath(QString("equal-scales-%1.png").arg(name)));
+        return shot;
+    };
+
+    map()->resize(700, 400);
+    const QImage first = image("first");
+    const auto firstRange = range();
+    map()->resize(450, 420);
+    image("narrow");
+    map()->resize(900, 350);
+    image("wide");
+    map()->resize(700, 400);
+    EXPECT_EQ(image("back"), first) << "after two resizes and back the map is drawn otherwise";
+    EXPECT_EQ(range(), firstRange);
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "&Edit current location")->trigger();
+    ASSERT_NE(map(), nullptr);
+    map()->resize(700, 400);
+    EXPECT_EQ(image("edited"), first) << "Edit > OK with nothing changed draws the map otherwise";
+    EXPECT_EQ(range(), firstRange);
 }
 
 TEST_F(LocationCommandsTest, ASchemeSavedFromTheSetUpBringsItsZoomedMapBackAtTheNextStart)
