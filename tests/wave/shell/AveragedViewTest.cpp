@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "DataWindowsSupport.h"
+#include "FrameTableAnswers.h"
 #include "common/RoundToInt.h"
 #include "wave/analysis/SignalCorrelation.h"
 #include "wave/analysis/Spectrum.h"
@@ -29,14 +30,6 @@ namespace {
 
 using data_windows::Tone;
 using data_windows::Windows;
-
-int AverageAllShownFrames(QDialog& d)
-{
-    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-    dlg.OnSelectAll();
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-    return DialogRunner::pressOk(d);
-}
 
 // A tone riding on a frame's own offset, as recorded by an input whose zero drifts.
 std::vector<std::int16_t> OffsetTone(double kHz, double amplitude, int offset)
@@ -93,7 +86,7 @@ TEST_P(AveragedSpectrum, IsTheMeanOfTheFramesSpectraBinByBin)
         shownSignals.push_back(pm.m_pSamples[0]);
     }
 
-    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageSpectra);
     w.frame->OnCommand(FrameCommands::ShowHeader1);
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
     const std::vector<std::int32_t> expected = MeanOf(spectra);
@@ -116,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(SpectralWindows, AveragedSpectrum,
 TEST(AveragedViewTest, SavedSpectrumRecordsTheFramesItAverages)
 {
     Windows w;
-    // One script for every header dialog of the test (a nested one would take the
-    // fixture's away when it ends): it averages the file's frames when asked to.
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageAllShownFrames(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectra);
     w.OpenFrames(DriftingFrames());
     CProcMan& pm = w.frame->ProcMan();
     struct Saved {
@@ -132,9 +120,9 @@ TEST(AveragedViewTest, SavedSpectrumRecordsTheFramesItAverages)
     const std::vector<Saved> steps = {
         {"frame.fft", 1, [] {}},
         {"averaged.fft", 3, [&] {
-             averageNext = true;
-             w.frame->OnCommand(FrameCommands::ShowHeader1);
-             averageNext = false;
+             header.Averaging([&] {
+                 w.frame->OnCommand(FrameCommands::ShowHeader1);
+             });
              ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
          }},
         {"reopened.fft", 1, [&] {
@@ -188,15 +176,12 @@ double SpectrumPlotsCorrelation(const CProcMan& pm, const CPlotWnd& a, const CPl
 TEST(AveragedViewTest, WhatIsShownSaysWhatItIsAndTheFiguresComeFromThePlots)
 {
     Windows w;
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageAllShownFrames(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectra);
     w.OpenFrames(DriftingFrames());
     EXPECT_EQ(w.osc->CaptionText(), "1. Shared Digital Oscilloscope:  ADC Scale/Time,mks");
-    averageNext = true;
-    w.frame->OnCommand(FrameCommands::ShowHeader1);
-    averageNext = false;
+    header.Averaging([&] {
+        w.frame->OnCommand(FrameCommands::ShowHeader1);
+    });
     CProcMan& pm = w.frame->ProcMan();
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
     EXPECT_EQ(w.osc->CaptionText(), "1. Average of 3 frames - Shared Digital Oscilloscope:  ADC Scale/Time,mks");
@@ -268,7 +253,7 @@ TEST(AveragedViewTest, CorrelationPlotShowsTheFunctionRSignReads)
     CProcMan& pm = w.frame->ProcMan();
     ASSERT_TRUE(pm.m_bCorrFull);
 
-    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageAllShownFrames);
+    DialogRunner::ScopedScript average("CWaveHeaderDlg", AverageSpectra);
     w.frame->OnCommand(FrameCommands::ShowHeader1);
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
     CCorrelWnd* correl = w.frame->DataWindows()->Correl(0);
@@ -283,16 +268,6 @@ TEST(AveragedViewTest, CorrelationPlotShowsTheFunctionRSignReads)
     std::snprintf(text, sizeof text, "%.3f", peak * 0.001);
     EXPECT_EQ(bar.itemText(CViewBar::IDC_R_SIGNAL), text);
     w.frame->grab().save(RenderPath("kembra-averaged-correlation.png"));
-}
-
-// The frame table with every frame selected and both averages (spectra and maps) asked for.
-int AverageSpectraAndMaps(QDialog& d)
-{
-    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-    dlg.OnSelectAll();
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_MAP, true);
-    return DialogRunner::pressOk(d);
 }
 
 struct KeyCase {
@@ -312,10 +287,7 @@ TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
 {
     const KeyCase& c = GetParam();
     Windows w;
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectraAndMaps);
     w.settings.tf.FreqResolution = 25;
     w.OpenFrames(DriftingFrames());
     CProcMan& pm = w.frame->ProcMan();
@@ -324,9 +296,9 @@ TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
     ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
     ASSERT_TRUE(ActivateForTest(*w.frame));
 
-    averageNext = true;
-    w.frame->OnCommand(FrameCommands::ShowHeader1);
-    averageNext = false;
+    header.Averaging([&] {
+        w.frame->OnCommand(FrameCommands::ShowHeader1);
+    });
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
     ASSERT_TRUE(pm.m_bMapAveraged[0]);
     const float mapMax = pm.m_fMapMax[0];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataWindowsSupport.h"
+#include "FrameTableAnswers.h"
 #include "common/ui/DialogRunner.h"
 #include "wave/shell/CViewBar.h"
 #include "wave/shell/FrameCommands.h"
@@ -121,15 +122,6 @@ void TypeChoiWilliamsSettings(Windows& w, const char* frequency, const char* tim
     }
 }
 
-int AverageSpectraAndMaps(QDialog& d)
-{
-    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-    dlg.OnSelectAll();
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_MAP, true);
-    return DialogRunner::pressOk(d);
-}
-
 struct HeldCase {
     const char* name;
     int held;           // the slot whose map is held
@@ -142,10 +134,7 @@ TEST_P(HeldChoiWilliamsMap, KeepsItsTimeAxisWhenTheOtherSlotsSettingsChange)
 {
     const HeldCase& c = GetParam();
     Windows w;
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectraAndMaps);
     // Rows 20 kHz apart keep the map small; its columns are 2 µs apart.
     w.settings.tf.FreqResolution_CW = 20;
     w.settings.tf.TimeResolution_CW = 2;
@@ -160,9 +149,9 @@ TEST_P(HeldChoiWilliamsMap, KeepsItsTimeAxisWhenTheOtherSlotsSettingsChange)
     };
     chooseChoiWilliams(0);
     if (c.averaged) {
-        averageNext = true;
-        w.frame->OnCommand(FrameCommands::ShowHeader1);
-        averageNext = false;
+        header.Averaging([&] {
+            w.frame->OnCommand(FrameCommands::ShowHeader1);
+        });
         ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
         ASSERT_TRUE(pm.m_bMapAveraged[0]);
         // A frame of the same recording computed beside it in OSC-2.

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "DataWindowsSupport.h"
+#include "FrameTableAnswers.h"
 #include "KeyAtMapStart.h"
 #include "common/RoundToInt.h"
 #include "common/ui/CLoadProgressDlg.h"
@@ -108,16 +109,6 @@ CLoadProgressDlg* ShownProgressWindow()
     return nullptr;
 }
 
-// The frame table with every frame selected and both averages asked for.
-int AverageSpectraAndMaps(QDialog& d)
-{
-    auto& dlg = static_cast<CWaveHeaderDlg&>(d);
-    dlg.OnSelectAll();
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_SPECTRA, true);
-    dlg.checkItem(CWaveHeaderDlg::IDC_AVG_MAP, true);
-    return DialogRunner::pressOk(d);
-}
-
 // Down (or, counted negative, Up) presses in the view bar's map type of OSC-1.
 void ChooseMapType(Windows& w, int presses)
 {
@@ -149,10 +140,7 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
 {
     const StopCase& c = GetParam();
     Windows w;
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectraAndMaps);
     // Wavelet lines 25 kHz apart: a map of 20 rows keeps the saved files small.
     w.settings.tf.FreqResolution = 25;
     w.OpenFrames(DifferentFrames());
@@ -175,9 +163,9 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
             QTest::keyClick(c.toFrame ? static_cast<QWidget*>(w.frame.get()) : dlg, Qt::Key_Escape);
         },
         [] { return ShownProgressWindow() != nullptr; });
-    averageNext = true;
-    w.frame->OnCommand(FrameCommands::ShowHeader1);
-    averageNext = false;
+    header.Averaging([&] {
+        w.frame->OnCommand(FrameCommands::ShowHeader1);
+    });
     ASSERT_GE(escape.Begun(), c.escapeAt);
     EXPECT_EQ(caption, "Averaging...");
     EXPECT_EQ(text, "OSC frame № " + std::to_string(c.escapeAt));
@@ -222,10 +210,10 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
     EXPECT_EQ(w.map->CaptionText(), AverageCaption(c.averaged, "Wavelet-spectrogram: Frequency,kHz / Time,mks"));
 
     // The recording opened again and averaged again, left to run: all of its frames.
-    averageNext = true;
-    w.names.push_back(w.dir / "frames.osc");
-    w.frame->OnCommand(FrameCommands::OpenOsc1);
-    averageNext = false;
+    header.Averaging([&] {
+        w.names.push_back(w.dir / "frames.osc");
+        w.frame->OnCommand(FrameCommands::OpenOsc1);
+    });
     ASSERT_EQ(pm.m_nState[0], CProcMan::StateAveraged);
     EXPECT_EQ(pm.m_nAveragedFrames[0], kFrames);
     EXPECT_EQ(pm.m_pSpectrum[0], MeanOfFirst(frames, kFrames).spectrum);
@@ -247,10 +235,7 @@ TEST_P(StoppedAverage, IsTheMeanOfTheFramesAddedAndSaysHowMany)
 TEST(StoppedAverageBeforeItsFirstFrame, AddsNoFrameAndHoldsNoMap)
 {
     Windows w;
-    bool averageNext = false;
-    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&averageNext](QDialog& d) {
-        return averageNext ? AverageSpectraAndMaps(d) : DialogRunner::pressOk(d);
-    });
+    FrameTableAnswers header(AverageSpectraAndMaps);
     w.settings.tf.FreqResolution = 25;
     w.OpenFrames(DifferentFrames());
     ChooseMapType(w, 1);
@@ -262,9 +247,9 @@ TEST(StoppedAverageBeforeItsFirstFrame, AddsNoFrameAndHoldsNoMap)
         KeyAtMapStart escape(
             pm, 1, [&] { QTest::keyClick(w.frame.get(), Qt::Key_Escape); },
             [] { return ShownProgressWindow() != nullptr; });
-        averageNext = true;
-        w.frame->OnCommand(FrameCommands::ShowHeader1);
-        averageNext = false;
+        header.Averaging([&] {
+            w.frame->OnCommand(FrameCommands::ShowHeader1);
+        });
         ASSERT_EQ(escape.Begun(), 1u);
     }
     ASSERT_EQ(w.prompt.count(), 1u);
