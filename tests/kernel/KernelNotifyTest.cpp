@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -74,6 +75,24 @@ protected:
         return messenger.waitPumping([&] { return Snapshot().size() >= count; }, 10000);
     }
 
+    // Keeps the user-interface thread busy, as a frame deep in a long command would, until
+    // ReleaseUiThread (or 10 s, so that a failing test cannot hang).
+    void HoldUiThread()
+    {
+        messenger.postCall([this] {
+            std::unique_lock lock(gate);
+            gateOpened.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        });
+    }
+    void ReleaseUiThread()
+    {
+        {
+            std::lock_guard lock(gate);
+            released = true;
+        }
+        gateOpened.notify_all();
+    }
+
     // Runs f on a thread that is not the user-interface thread, as the data thread would.
     void OnWorker(const std::function<void()>& f)
     {
@@ -112,6 +131,9 @@ protected:
     plat::Messenger::Handle frame = 0;
     std::mutex mutex;
     std::vector<Received> received;
+    std::mutex gate;
+    std::condition_variable gateOpened;
+    bool released = false;
 };
 
 void CallEveryNotification(CKernel& k)
@@ -197,22 +219,12 @@ TEST_F(KernelNotifyTest, SentCodesHaveRunWhenTheCallReturns)
 TEST_F(KernelNotifyTest, ARepeatOffTheUserInterfaceThreadStopsAndTellsTheFrameThere)
 {
     kernel->SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    messenger.postCall([&] {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
-    });
+    HoldUiThread();
     // The user-interface thread is busy: the repeat returns at once, nothing stopped yet.
     OnWorker([&] { kernel->N_RepeatSystem(3); });
     EXPECT_EQ(managers.stops, 0);
     EXPECT_EQ(managers.cycles, 0);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    ReleaseUiThread();
     ASSERT_TRUE(WaitFor(1));
     const auto got = Snapshot();
     EXPECT_EQ(got[0].code, KN_REPEATSYSTEM);
@@ -235,13 +247,7 @@ TEST_F(KernelNotifyTest, ARepeatOffTheUserInterfaceThreadStopsAndTellsTheFrameTh
 TEST_F(KernelNotifyTest, PostedCodesDoNotWaitForTheFrameAndArriveInOrder)
 {
     kernel->SetNotifyWnd(frame, WM_KERNEL_NOTIFY);
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    messenger.postCall([&] {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
-    });
+    HoldUiThread();
     // The user-interface thread is busy: posted codes still return at once.
     OnWorker([&] {
         kernel->N_StopSystem(6);
@@ -251,11 +257,7 @@ TEST_F(KernelNotifyTest, PostedCodesDoNotWaitForTheFrameAndArriveInOrder)
     });
     EXPECT_TRUE(Snapshot().empty());
     EXPECT_EQ(managers.stops, 1);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    ReleaseUiThread();
     ASSERT_TRUE(WaitFor(4));
     const auto got = Snapshot();
     EXPECT_EQ(got[0].code, KN_STOPSYSTEM);
