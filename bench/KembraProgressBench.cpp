@@ -255,7 +255,8 @@ BENCHMARK(BM_Map)
     ->UseManualTime()
     ->MinTime(10.0);
 // A set number of pairs: a batch run lasts seconds, and the runs the library makes to find
-// how many fill a minimum time would be thrown away.
-BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+// how many fill a minimum time would be thrown away. Twenty blocks, since a busy machine's
+// load moves on the scale of a batch run: ten left the median ratio a few per cent either way.
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 } // namespace
