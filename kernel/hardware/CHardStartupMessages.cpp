@@ -225,7 +225,9 @@ void CHardStartup::onPowerOn(std::size_t p)
         if (p < m_boards.size())
             kind = m_boards[p].kind;
     }
-    if (kind > 1) {
+    // A restart at a limit goes on by itself: the operator switched the power on for the
+    // measurement it continues, and may be away.
+    if (kind > 1 || m_newMeasFirst.load() != 0) {
         powerOnGranted(p, false);
         return;
     }

@@ -165,6 +165,17 @@ protected:
             << emulator->waveformsSent();
         Trigger(main_cmd::Stop);
         ASSERT_EQ(kernel.GetSystemState(), 0u);
+        // The operator turned the power on once, at New Measurement; the restarts, with nobody
+        // at the program, went on without asking again.
+        EXPECT_EQ(PowerQuestions(), 1u) << Questions();
+    }
+
+    std::size_t PowerQuestions() const
+    {
+        std::size_t n = 0;
+        for (const auto& question : prompt.questions())
+            n += question.text == "ATTENTION! Turn Power On?" ? 1 : 0;
+        return n;
     }
 };
 
