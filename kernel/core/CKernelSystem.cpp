@@ -72,7 +72,10 @@ void CKernel::H_StartSdo()
 void CKernel::H_StopSdo()
 {
     oscStoppedByPause_ = false;
-    if (hardware_)
+    // Only a capture this program started is stopped: a program that reviews recorded waves
+    // while it measures nothing leaves the modules' capture alone, for another program on the
+    // same modules may be recording their waveforms.
+    if (hardware_ && GetSdoState() != 0)
         hardware_->StopOscillograms();
 }
 

@@ -406,4 +406,31 @@ TEST_F(OscReviewRadioTest, TheWaveListNamesTheChannelWithItsRadioModule)
     EXPECT_EQ(viewed, opened) << "Show Header names them alike";
 }
 
+
+// Reviewing waves commands nothing to the modules: a program that is not measuring leaves
+// their capture as it is, for another program on the same modules may be recording waves.
+TEST_F(OscReviewTest, ReviewingWavesSendsNoCaptureCommandToTheModules)
+{
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#01", 4));
+    ASSERT_NO_FATAL_FAILURE(RecordWithWaves("Tank#02", 2));
+    constexpr int kScopeWindow = 101;
+    if (frame->FindWindowByType(kScopeWindow) == nullptr)
+        frame->ToggleGraphWindow(kScopeWindow, 1);
+    ASSERT_NE(frame->FindWindowByType(kScopeWindow), nullptr);
+    emulator->journal().clear();
+    const auto capture = [](const emu::JournalEntry& x) {
+        return x.command && x.command->type == emu::DecodedCommand::kDevice &&
+               (x.command->code() == 26 || x.command->code() == 27);
+    };
+
+    ASSERT_GE(OpenWaves(DataFolder() / "Tank#01.osc"), 4);
+    Trigger(main_cmd::NextOscWave);
+    Trigger(main_cmd::NextOscWave);
+    Trigger(main_cmd::PrevOscWave);
+    EXPECT_EQ(Nosc(), "2");
+    OpenData(DataFolder() / "Tank#02.qrd", true);
+    EXPECT_FALSE(emulator->journal().waitFor(capture, 2000))
+        << "the review started or stopped the modules' capture";
+}
+
 } // namespace
