@@ -18,6 +18,7 @@
 #include "main/frame/measurement/CMeasDetailsDlg.h"
 #include "main/frame/measurement/MeasTimeText.h"
 #include "main/frame/menu/CommandHandlers.h"
+#include "main/frame/services/FilePrompts.h"
 #include "main/frame/services/SystemName.h"
 #include "main/post/filter/PreFilterSetup.h"
 #include "platform/BinaryFile.h"
@@ -562,7 +563,9 @@ std::optional<std::string> FrameMeasurement::ChooseSaveName(bool osc)
 {
     std::filesystem::path chosen;
     const std::string extension = osc ? "osc" : "qrd";
-    if (m_app.PromptFileName(chosen, 0, "*." + extension, extension, {}, {}) != plat::IDOK)
+    // The dialog alone: New Measurement asks its own questions about the name chosen, whether
+    // another program records into it before whether to overwrite it, each once.
+    if (m_app.Prompts().ShowFileDialog(chosen, 0, "*." + extension, extension, {}, {}) == 0)
         return std::nullopt;
     return plat::toUtf8(chosen.u16string());
 }

@@ -7,6 +7,7 @@
 // refuses and leaves this program's recording as it is.
 #include "OperatorTest.h"
 
+#include "common/CfgText.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/graphs/CGraphFrameWnd.h"
 #include "main/graphs/CGraphWnd.h"
@@ -172,6 +173,41 @@ TEST_F(AnotherProgramRecordingTest, DecliningAnotherNameLeavesStartOffAndTheOthe
     ASSERT_NO_FATAL_FAILURE(Prepare("harness.qrd", {}));
     EXPECT_EQ(chooser.shown, 1);
     EXPECT_FALSE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, 2000));
+    EXPECT_EQ(Head(LiveData(), dataLength), dataBefore);
+    StopOtherRecording();
+}
+
+// In the save dialog that Yes opens, the operator picks the other program's live file again:
+// it is said to be in use again, never offered for overwriting; then an existing file of
+// this folder, which is offered for overwriting once, and the measurement is prepared into it.
+TEST_F(AnotherProgramRecordingTest, PickingTheLiveFileAgainIsToldInUseAndAnExistingFileIsAskedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOtherRecording());
+    ASSERT_NO_FATAL_FAILURE(Prepared("first.qrd"));
+    const fs::path old = DataFolder() / "old.qrd";
+    std::ofstream(old) << "an earlier file";
+    const std::uint64_t dataLength = fs::file_size(LiveData());
+    const std::string dataBefore = Head(LiveData(), dataLength);
+    const std::size_t asked = prompt.count();
+    const int dialogs = chooser.shown;
+    chooser.picks = {LiveData(), old};
+    ASSERT_NO_FATAL_FAILURE(Prepare("harness.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+
+    std::size_t inUse = 0, overwriteLive = 0, overwriteOld = 0;
+    const auto questions = prompt.questions();
+    for (std::size_t i = asked; i < questions.size(); ++i) {
+        const std::string& text = questions[i].text;
+        inUse += text.find(LiveData().string() + " is in use by another program") != std::string::npos ? 1 : 0;
+        overwriteLive += text == "File " + LiveData().string() + " exist.\nDo you want to overwrite it?" ? 1 : 0;
+        overwriteOld += text == "File " + old.string() + " exist.\nDo you want to overwrite it?" ? 1 : 0;
+    }
+    EXPECT_EQ(inUse, 2u) << Questions();
+    EXPECT_EQ(overwriteLive, 0u) << "the live file was offered for overwriting\n" << Questions();
+    EXPECT_EQ(overwriteOld, 1u) << "one question for one file\n" << Questions();
+    EXPECT_EQ(chooser.shown - dialogs, 2);
+    const TAG_MEAS_HEADER& header = frame->MeasHeader();
+    EXPECT_EQ(fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)), old);
     EXPECT_EQ(Head(LiveData(), dataLength), dataBefore);
     StopOtherRecording();
 }
