@@ -103,7 +103,11 @@ void PlaceOnGroupPage(CMyWnd& window, const std::vector<std::uint8_t>& state, in
             window.StorePage(page);
     }
     if (groupPage < window.PageCount()) {
-        window.HideOnAllPages();
+        // Shown on its group's page alone, as it was shown there: a map the operator had
+        // maximised comes back maximised after its scheme is edited.
+        for (int page = 0; page < window.PageCount(); ++page)
+            if (page != groupPage)
+                window.HideOnPage(page);
         window.ShowOnPage(groupPage, false);
     }
     window.RestorePage(window.CurrentPage());

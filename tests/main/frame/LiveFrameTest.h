@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TickBox.h"
 #include "tests/kernel/settings/live/LiveKernelTest.h"
 #include "tests/main/frame/KernelConsoleLog.h"
 
@@ -199,11 +200,7 @@ protected:
     {
         auto& details = static_cast<CMeasDetailsDlg&>(dialog);
         details.dataFolder = folder;
-        const auto set = [&details](int id, bool on) {
-            auto* box = details.item<QCheckBox>(id);
-            if (box != nullptr && box->isChecked() != on)
-                box->click();
-        };
+        const auto set = [&details](int id, bool on) { TickBox(details, id, on); };
         set(CMeasDetailsDlg::IDC_NO_DATA, false);
         set(CMeasDetailsDlg::IDC_NO_OSC, true);
         set(CMeasDetailsDlg::IDC_STOP_PULSES, true);

@@ -2,6 +2,7 @@
 // the real kernel and driver and the module emulator, the data file made in the project's
 // folder is listed by its bare name under the data group, the waveform file made elsewhere
 // by its full path under the waveform group, and closing the project writes both.
+#include "tests/support/TickBox.h"
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "main/frame/app/CMainFrame.h"
@@ -47,11 +48,7 @@ protected:
         auto& details = static_cast<CMeasDetailsDlg&>(dialog);
         details.dataFolder = dataFolder;
         details.oscFolder = oscFolder;
-        const auto set = [&details](int id, bool on) {
-            auto* box = details.item<QCheckBox>(id);
-            if (box != nullptr && box->isChecked() != on)
-                box->click();
-        };
+        const auto set = [&details](int id, bool on) { TickBox(details, id, on); };
         set(CMeasDetailsDlg::IDC_NO_DATA, false);
         set(CMeasDetailsDlg::IDC_NO_OSC, false);
         set(CMeasDetailsDlg::IDC_STOP_PULSES, true);

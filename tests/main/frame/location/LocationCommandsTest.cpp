@@ -316,6 +316,28 @@ TEST_F(LocationCommandsTest, APlateMapOfEqualScalesDrawsTheSameAfterResizesAndAn
     EXPECT_EQ(range(), firstRange);
 }
 
+// A map the operator maximised stays maximised when its scheme's set-up is left with OK.
+TEST_F(LocationCommandsTest, AMaximisedMapStaysMaximisedAfterAnEdit)
+{
+    const fs::path lfg = Scheme();
+    CMainApp::Options options = ProgramOptions({lfg});
+    CMainApp program(options);
+    CMainFrame* frame = ShowProgram(program);
+    ASSERT_NE(frame, nullptr);
+    FrameLocation& location = Location(program);
+    ASSERT_EQ(location.Manager().GroupCount(), 2u) << Questions();
+    const auto map = [&] { return location.GroupWindows(1)->Map(); };
+    map()->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map()->isMaximized(); }, 5000));
+
+    DialogRunner::ScopedScript setup("CLinearLocSetupDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+    FindAction(*frame, "&Edit current location")->trigger();
+    ASSERT_NE(map(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map()->isMaximized(); }, 5000))
+        << "the map came back as a window of " << map()->width() << " x " << map()->height();
+    EXPECT_FALSE(location.GroupWindows(0)->Map()->isMaximized());
+}
+
 TEST_F(LocationCommandsTest, ASchemeSavedFromTheSetUpBringsItsZoomedMapBackAtTheNextStart)
 {
     const fs::path lfg = Scheme();

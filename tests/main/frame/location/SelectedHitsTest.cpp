@@ -2,6 +2,7 @@
 // real kernel and the module emulator: read from the file at their positions, stamped with
 // the selection and their distance in time, shown in the synchronous view, rewritten there
 // when an oscilloscope's arrival marker moves one, and let go when the location closes.
+#include "tests/support/TickBox.h"
 #include "tests/main/frame/LiveFrameTest.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
@@ -104,10 +105,7 @@ protected:
                 return FillDetails(d, data, name, 200);
             auto& dialog = static_cast<CMeasDetailsDlg&>(d);
             dialog.dataFolder = dialog.oscFolder = data;
-            const auto set = [&dialog](int id, bool on) {
-                if (auto* box = dialog.item<QCheckBox>(id); box->isChecked() != on)
-                    box->click();
-            };
+            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
             set(CMeasDetailsDlg::IDC_NO_DATA, false);
             set(CMeasDetailsDlg::IDC_NO_OSC, false);
             set(CMeasDetailsDlg::IDC_STOP_PULSES, true);

@@ -3,6 +3,7 @@
 // send goes into one of the files, a pulse limit's file holds exactly its limit, and every
 // waveform goes with its hit: the one that follows the limit's last hit into the limit's
 // waveform file, those of the hits after the limit into the next one.
+#include "tests/support/TickBox.h"
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
@@ -44,10 +45,7 @@ protected:
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             auto& dialog = static_cast<CMeasDetailsDlg&>(d);
             dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) {
-                if (dialog.item<QCheckBox>(id)->isChecked() != on)
-                    dialog.item<QCheckBox>(id)->click();
-            };
+            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
             set(CMeasDetailsDlg::IDC_NO_DATA, false);
             set(CMeasDetailsDlg::IDC_NO_OSC, false);
             set(CMeasDetailsDlg::IDC_STOP_WAVES, false);

@@ -17,6 +17,7 @@
 #include "main/post/filter/engine/EventListTexts.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtUserPrompt.h"
+#include "tests/support/TickBox.h"
 #include "tests/main/frame/HeldPrompt.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
@@ -341,10 +342,7 @@ TEST_F(RestartUnderTheQuestionTest, YesBeforeTheRestartedMeasurementStartsLeaves
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [this](QDialog& d) {
             auto& dialog = static_cast<CMeasDetailsDlg&>(d);
             dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) {
-                if (dialog.item<QCheckBox>(id)->isChecked() != on)
-                    dialog.item<QCheckBox>(id)->click();
-            };
+            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
             set(CMeasDetailsDlg::IDC_NO_DATA, false);
             set(CMeasDetailsDlg::IDC_NO_OSC, true);
             set(CMeasDetailsDlg::IDC_STOP_TIME, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/frame/menu/MainCommands.h"
+#include "tests/support/TickBox.h"
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "kernel/core/IFileChooser.h"
@@ -117,11 +118,7 @@ protected:
         DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
             auto& dialog = static_cast<CMeasDetailsDlg&>(d);
             dialog.dataFolder = dialog.oscFolder = DataFolder();
-            const auto set = [&dialog](int id, bool on) {
-                auto* box = dialog.item<QCheckBox>(id);
-                if (box->isChecked() != on)
-                    box->click();
-            };
+            const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
             set(CMeasDetailsDlg::IDC_NO_DATA, false);
             set(CMeasDetailsDlg::IDC_NO_OSC, oscName.isEmpty());
             set(CMeasDetailsDlg::IDC_STOP_PULSES, true);

@@ -2,6 +2,7 @@
 // operator has taken a file from another folder through a file prompt, New Measurement with the
 // names it proposes makes both files in the save folder, and asks about the files of those names
 // that are already there. A name typed with a folder of its own stays where it was typed.
+#include "tests/support/TickBox.h"
 #include "OperatorTest.h"
 
 #include "common/CfgText.h"
@@ -53,10 +54,7 @@ protected:
     // The details as the operator confirms them: a pulse limit far away, waveforms saved too.
     static void WithFarLimit(CMeasDetailsDlg& dialog)
     {
-        const auto set = [&dialog](int id, bool on) {
-            if (dialog.item<QCheckBox>(id)->isChecked() != on)
-                dialog.item<QCheckBox>(id)->click();
-        };
+        const auto set = [&dialog](int id, bool on) { TickBox(dialog, id, on); };
         set(CMeasDetailsDlg::IDC_NO_DATA, false);
         set(CMeasDetailsDlg::IDC_NO_OSC, false);
         set(CMeasDetailsDlg::IDC_STOP_TIME, false);

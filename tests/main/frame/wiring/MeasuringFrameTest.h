@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TickBox.h"
 #include "tests/main/frame/LiveFrameTest.h"
 
 #include "common/ui/DialogRunner.h"
@@ -86,11 +87,7 @@ private:
     {
         auto& details = static_cast<CMeasDetailsDlg&>(dialog);
         details.dataFolder = details.oscFolder = DataFolder();
-        const auto set = [&details](int id, bool on) {
-            auto* box = details.item<QCheckBox>(id);
-            if (box != nullptr && box->isChecked() != on)
-                box->click();
-        };
+        const auto set = [&details](int id, bool on) { TickBox(details, id, on); };
         set(CMeasDetailsDlg::IDC_NO_DATA, files.data.isEmpty());
         set(CMeasDetailsDlg::IDC_NO_OSC, files.osc.isEmpty());
         set(CMeasDetailsDlg::IDC_STOP_PULSES, files.pulseLimit > 0);
