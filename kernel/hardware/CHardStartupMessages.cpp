@@ -225,9 +225,9 @@ void CHardStartup::onPowerOn(std::size_t p)
         if (p < m_boards.size())
             kind = m_boards[p].kind;
     }
-    // A restart at a limit goes on by itself: the operator switched the power on for the
-    // measurement it continues, and may be away.
-    if (kind > 1 || m_newMeasFirst.load() != 0) {
+    // A restart of a measurement whose power is on goes on by itself: the operator switched
+    // it on for the measurement the restart continues (at a limit), and may be away.
+    if (kind > 1 || (m_newMeasFirst.load() != 0 && m_host.IsPowerOn())) {
         powerOnGranted(p, false);
         return;
     }

@@ -43,6 +43,8 @@ public:
     virtual void D_StartPreFilter() = 0;
     virtual void ChangeTray(int state) = 0;
     virtual void SetPowerOn() = 0;
+    // The operator switched the power on, and no configuration opened since.
+    virtual bool IsPowerOn() = 0;
     virtual bool IsStartPrepared() = 0;
     virtual void ClearStartPrepared() = 0;
     virtual std::filesystem::path FiltersFolder() = 0;

@@ -111,6 +111,7 @@ public:
     void D_StartPreFilter() override {}
     void ChangeTray(int) override {}
     void SetPowerOn() override { powerOn = true; }
+    bool IsPowerOn() override { return powerOn; }
     bool IsStartPrepared() override { return startPrepared; }
     void ClearStartPrepared() override { startPrepared = false; }
     std::filesystem::path FiltersFolder() override { return {}; }
