@@ -233,6 +233,8 @@ private:
     std::atomic<bool> m_hardwareReady{false};
     std::atomic<bool> m_reloginOnly{false};
     std::atomic<bool> m_startRequested{false};
+    // A stop is under way (StopSystem), on whichever thread asked for it.
+    std::atomic<bool> m_stopping{false};
     // The operator granted the power of this start: boards that ask later are switched on.
     std::atomic<bool> m_powerGranted{false};
     std::atomic<bool> m_progressOpen{false};

@@ -237,6 +237,15 @@ void CHardStartup::StopSystem()
 {
     if (!m_model.IsRunning())
         return;
+    // A limit reached on the data thread and the operator's Stop can come at the same moment,
+    // and the system counts as running until the stop has drained: one of them stops the
+    // modules and reports it, the other finds the stop under way and leaves it.
+    if (m_stopping.exchange(true))
+        return;
+    struct EndOfStop {
+        std::atomic<bool>& stopping;
+        ~EndOfStop() { stopping = false; }
+    } endOfStop{m_stopping};
     m_model.SetStopTime(static_cast<std::int64_t>(std::time(nullptr)));
     for (const auto topology = m_model.Topology(); const auto& channel : topology->channels) {
         m_device.Pelkor_Stop(channel->DeviceId());

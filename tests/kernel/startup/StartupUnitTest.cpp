@@ -6,6 +6,7 @@
 #include "kernel/hardware/CHardModule.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -137,6 +138,37 @@ TEST_F(StartupUnitTest, AStopLetsTheDataThreadDecodeWhatIsQueuedBeforeTheSystemC
             EXPECT_NE(startupHost.logs[0].find("did not decode the last records"), std::string::npos);
         }
     }
+}
+
+// A limit reached on the data thread and the operator's Stop can come at the same moment: the
+// modules hear one stop, and the stop is reported once, whichever comes second.
+TEST_F(StartupUnitTest, TwoStopsAtOnceStopTheModulesOnce)
+{
+    Boards({3});
+    hard->SetRunning(true, false);
+    bool second = false;
+    startupHost.onDrainWait = [&] {
+        if (second)
+            return;
+        second = true;
+        // The other thread's stop while this one waits for the data thread.
+        std::thread other([&] { startup->StopSystem(); });
+        other.join();
+    };
+    startup->StopSystem();
+    const std::vector<std::string> commands = Commands(device);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "Stop(0x00000000)"), 1);
+    EXPECT_EQ(startupHost.drainWaits.size(), 1u);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("#62", 0) == 0; }), 1)
+        << "the stop is reported once";
+    EXPECT_FALSE(hard->IsRunning());
+
+    // The next measurement's stop is heard again.
+    hard->SetRunning(true, false);
+    startup->StopSystem();
+    const std::vector<std::string> after = Commands(device);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "Stop(0x00000000)"), 2);
 }
 
 TEST_F(StartupUnitTest, TheSystemCountsAsRunningWhenTheModulesAreToldToStart)
