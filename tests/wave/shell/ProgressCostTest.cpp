@@ -1,12 +1,15 @@
 // What a long computation spends on showing its progress: the maps and the batch recognition
 // draw their bars and serve the program's events a bounded number of times, paced by the
-// clock (here a test's own), however many steps the computation has; and a progress window's
-// bar shows each position that its percentage line shows.
+// clock (here a test's own), however many steps the computation has; a progress window's
+// bar shows each position that its percentage line shows; and a progress window over the
+// frame does not make the frame draw its plots again.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -18,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ActivateWindow.h"
 #include "DataWindowsSupport.h"
+#include "SaveRendering.h"
 #include "SteppingClock.h"
 #include "common/ui/CLoadProgressDlg.h"
 #include "common/ui/DialogRunner.h"
@@ -26,6 +31,8 @@
 #include "wave/shell/FrameCommands.h"
 #include "wave/shell/StatusBarProgress.h"
 #include "wave/shell/base/ProgressPacer.h"
+#include "wave/shell/datawnd/panes/CWaveViewWnd.h"
+#include "wave/shell/dialogs/CConvertSetupDlg.h"
 #include "wave/shell/settings/CWaveletDlg.h"
 #include "wave/shell/settings/CWaveletFilePage.h"
 #include "wave/shell/table/CWaveHeaderDlg.h"
@@ -262,6 +269,93 @@ TEST(ProgressCostTest, TheAveragingDrawsWhatChangedAndServesByTheClock)
     for (const std::string& shown : cost.percentages) {
         const int percent = std::stoi(shown);
         EXPECT_TRUE(cost.windowBarValues.count(percent)) << "the bar was never drawn at " << shown;
+    }
+}
+
+// Counts the paints of a frame's plots and scales while a progress window stands over it, and
+// after the window went those of the plots and of the frame's other controls.
+class FramePaints : public QObject {
+public:
+    explicit FramePaints(QWidget* frame) : frame_(frame) { qApp->installEventFilter(this); }
+    ~FramePaints() override { qApp->removeEventFilter(this); }
+
+    int plotsWhileShown = 0;
+    int plotsAfter = 0;
+    int controlsAfter = 0;
+    bool windowShown = false;
+    bool windowGone = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (qobject_cast<CLoadProgressDlg*>(widget)) {
+            windowShown = windowShown || event->type() == QEvent::Show;
+            windowGone = windowShown && (windowGone || event->type() == QEvent::Hide);
+            return false;
+        }
+        if (event->type() != QEvent::Paint || widget->window() != frame_ || !windowShown)
+            return false;
+        const bool plot = qobject_cast<CWaveViewWnd*>(widget) != nullptr;
+        if (!windowGone)
+            plotsWhileShown += plot ? 1 : 0;
+        else
+            ++(plot ? plotsAfter : controlsAfter);
+        return false;
+    }
+
+private:
+    QWidget* frame_;
+};
+
+// File > Convert over the recording the frame shows: its progress window disables the frame
+// while it stands over it, which greys the frame's controls, but the plots look the same
+// either way and are not drawn again, neither as the window comes nor as it goes (drawing
+// plots of thousands of samples cost a loop over frames more than its progress). The screen
+// still shows each plot as it is drawn.
+TEST(ProgressCostTest, AProgressWindowOverTheFrameDoesNotRedrawItsPlots)
+{
+    Windows w;
+    w.Open(OscFixture::burst(4096, 60, 2000, 6000, 600), 4);
+    ASSERT_TRUE(ActivateForTest(*w.frame));
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down); // wavelet
+    ASSERT_GT(w.frame->ProcMan().m_fMapMax[0], 0.0f);
+    // The windows tiled over the frame's area, so that the progress window, placed over the
+    // middle of the frame, covers the map's plot.
+    w.frame->OnCommand(FrameCommands::Tile);
+    // Whatever opening the file left to draw is drawn now, before the count starts.
+    w.frame->repaint();
+    FramePaints paints(w.frame.get());
+    w.names = {w.dir / "frames.osc", w.dir / "shot.wav"};
+    DialogRunner::ScopedScript convert("CConvertSetupDlg", [](QDialog& d) {
+        auto& dlg = static_cast<CConvertSetupDlg&>(d);
+        dlg.OnSourceBrowse();
+        dlg.OnPatternBrowse();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::Convert);
+    ASSERT_TRUE(std::filesystem::exists(w.dir / "shot4.wav")) << "the conversion ran";
+    ASSERT_TRUE(paints.windowGone) << "the conversion showed its progress window";
+    ASSERT_TRUE(w.frame->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.controlsAfter > 0; }, 10000))
+        << "the frame's controls were not drawn enabled again";
+    EXPECT_EQ(paints.plotsWhileShown, 0) << "the plots were drawn again as the window came";
+    EXPECT_EQ(paints.plotsAfter, 0) << "the plots were drawn again as the window went";
+
+    for (CMyWnd* window : std::initializer_list<CMyWnd*>{w.map, w.osc}) {
+        CPlotWnd* plot = window->Plot();
+        ASSERT_NE(plot, nullptr);
+        const QPoint at = plot->mapToGlobal(QPoint(0, 0));
+        const QImage onScreen = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, at.x(), at.y(), plot->width(), plot->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QString name = window == w.map ? "map" : "osc";
+        onScreen.save(RenderPath(QString("kembra-%1-after-a-progress-window.png").arg(name)));
+        EXPECT_EQ(onScreen, plot->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "the screen does not show the plot as it is drawn";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "wave/shell/datawnd/panes/CWaveViewWnd.h"
 
+#include <QAccessible>
 #include <QBitmap>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -254,6 +255,24 @@ void CWaveViewWnd::paintEvent(QPaintEvent*)
     RenderScreen(m_canvas);
     QPainter painter(this);
     painter.drawImage(0, 0, m_canvas.image());
+}
+
+// A window draws the same picture enabled or not. A progress window disables the whole frame
+// while it stands over it (an average, a conversion, the saving of recognised values), and
+// drawing every plot and scale again as it came and as it went cost a loop over frames more
+// than its progress: the change is told to assistive tools, and the picture stays as it is.
+void CWaveViewWnd::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::EnabledChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+#if QT_CONFIG(accessibility)
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent told(this, changed);
+    QAccessible::updateAccessibility(&told);
+#endif
 }
 
 QCursor CWaveViewWnd::MakeCursor(int kind)
