@@ -321,6 +321,14 @@ bool FrameMeasurement::WriteOscHead(BinaryFile& file)
     return WriteHeads(nullptr, &file);
 }
 
+bool FrameMeasurement::TryDataHead(BinaryFile& file)
+{
+    // From a copy of the frame's header: what the frame shows and keeps as recorded stays
+    // until the start writes the head again, with its start time, over the same bytes.
+    m_heads.Header() = m_frame.MeasHeader();
+    return m_heads.WriteAtStart(&file, nullptr, nullptr) == 1;
+}
+
 void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
 {
     // The stop has ended the kernel's waveform writing; it lets go of that file as of the data

@@ -154,6 +154,7 @@ private:
     int AskYesNo(const std::string& textUtf8) override;
     std::optional<std::string> ChooseSaveName(bool osc) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
+    bool TryDataHead(BinaryFile& file) override;
     void SetOscWriteFailed(bool failed) override;
 
     // IMarkerHost

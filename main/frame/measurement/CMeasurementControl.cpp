@@ -25,6 +25,10 @@ std::string CMeasurementControl::DataFileName() const
 void CMeasurementControl::OnStart()
 {
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
+    // The operator's Start begins nothing that no file would hold; a restart's head was tried
+    // before the kernel restarted by itself.
+    if (!files_.restartPending && !files_.DataHeadFits())
+        return;
     host_.StartAcquisition();
     acquiring = true;
     files_.restartPending = false;

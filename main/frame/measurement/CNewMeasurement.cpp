@@ -100,6 +100,27 @@ int CNewMeasurement::CreateDataFile()
     return dataFile ? 1 : 0;
 }
 
+bool CNewMeasurement::DataHeadFits()
+{
+    // Tried before anything starts: started, the measurement took hits that no file held
+    // while the full disk's box was read, and left its files behind, empty or cut.
+    if (!dataFile)
+        return true;
+    if (host_.TryDataHead(*dataFile)) {
+        // Empty again until the start writes the head with its start time: a measurement
+        // never started still leaves nothing behind.
+        try {
+            dataFile->truncate(0);
+        } catch (const FileError&) {
+        }
+        return true;
+    }
+    CloseRemoving(dataFile);
+    CloseEmptyFiles();
+    host_.SetNewMeasFlag(0);
+    return false;
+}
+
 int CNewMeasurement::CreateOscFile()
 {
     oscFile = CreateFile(header_.oscFileName, sizeof header_.oscFileName, true);
@@ -174,9 +195,11 @@ int CNewMeasurement::Restart()
                  header_.dataFileName, sizeof header_.dataFileName);
     WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)),
                  header_.oscFileName, sizeof header_.oscFileName);
-    // A data file that cannot be made leaves the measurement running without one.
-    if (header_.noDataFile == 0)
-        CreateDataFile();
+    // A data file that cannot be made leaves the measurement running without one; one made
+    // whose head does not fit (a full disk) leaves the system stopped, as a failed head at a
+    // start does, and no file behind.
+    if (header_.noDataFile == 0 && CreateDataFile() != 0 && !DataHeadFits())
+        return 0;
     host_.ClearLoaded();
     ResetSdoHeader();
     if (header_.noOscData == 0 && CreateOscFile() == 0) {

@@ -45,6 +45,9 @@ public:
 
     int CreateDataFile();
     int CreateOscFile();
+    // Whether the data file takes its head (a full disk); when not, the failure told, the
+    // measurement is given up: its files gone, the kernel's new-measurement flag cleared.
+    bool DataHeadFits();
 
     // Base name and counter of each open file from the path it really got.
     void FollowNames();

@@ -29,3 +29,19 @@ void CloseDroppingEmpty(std::unique_ptr<BinaryFile>& file)
     }
     file.reset();
 }
+
+void CloseRemoving(std::unique_ptr<BinaryFile>& file)
+{
+    if (!file)
+        return;
+    const std::filesystem::path path = file->path();
+    if (file->isOpen() || !BinaryFile::IsRecordedInto(path)) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
+    }
+    try {
+        file->close();
+    } catch (const FileError&) {
+    }
+    file.reset();
+}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+class BinaryFile;
 class FileError;
 
 // What preparing a new measurement's files needs of the kernel and the frame.
@@ -36,5 +37,8 @@ public:
     virtual int AskYesNo(const std::string& textUtf8) = 0;
     virtual std::optional<std::string> ChooseSaveName(bool osc) = 0;
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
+    // The new data file's head written as the start will write it, before anything starts;
+    // false, its failure reported, when it cannot be written (a full disk).
+    virtual bool TryDataHead(BinaryFile& file) = 0;
     virtual void SetOscWriteFailed(bool failed) = 0;
 };

@@ -287,3 +287,29 @@ TEST(CalibrWndPlacement, OpeningAWrittenFilePlacesTheResultsWindowFromItsBlock)
     EXPECT_NE(other.last->window->geometry(), QRect(30, 40, 500, 340));
     EXPECT_EQ(other.last->window->PageBlock().size(), 17u);
 }
+
+// A results window saved maximised comes back maximised, its normal place kept for Restore.
+TEST(CalibrWndPlacement, AWindowSavedMaximisedOpensMaximised)
+{
+    const TempDir dir;
+    CalibrConfig written;
+    written.channels = 8;
+    written.settings = MakeDefaultClbSettings();
+    written.lists[0] = {0, 1, 2};
+    written.blocks[0] = PageRecord(30, 40, 530, 380, 2);
+    const auto path = dir / "maximised.clb";
+    ASSERT_EQ(CalibrFile::Save(path, written, 0, nullptr), CalibrFile::Result::Ok);
+
+    WindowHost host;
+    host.area.resize(900, 600);
+    host.area.show();
+    CCalibrFacet facet(host);
+    facet.SetPages(2, 0);
+    ASSERT_EQ(facet.OpenCalibr(path.string()), 1);
+    CCalibrWnd& window = *host.last->window;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.PageBlock(), PageRecord(30, 40, 530, 380, 2));
+    window.showNormal();
+    EXPECT_EQ(window.geometry(), QRect(30, 40, 500, 340));
+}

@@ -75,6 +75,7 @@ public:
     void RestartedClock() override {}
     int AskYesNo(const std::string&) override { return 7; }
     std::optional<std::string> ChooseSaveName(bool) override { return std::nullopt; }
+    bool TryDataHead(BinaryFile&) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
     void SetOscWriteFailed(bool) override {}
 };

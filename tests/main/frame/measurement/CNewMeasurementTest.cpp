@@ -77,6 +77,7 @@ public:
         chosen.pop_front();
         return c;
     }
+    bool TryDataHead(BinaryFile&) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
     void SetOscWriteFailed(bool) override {}
 };

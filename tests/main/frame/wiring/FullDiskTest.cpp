@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -33,7 +35,8 @@ struct FullDiskCase {
     bool atPause;   // the disk is full when the operator pauses, rather than while running
 };
 
-class FullDiskTest : public MeasuringFrameTest, public testing::WithParamInterface<FullDiskCase> {
+// The program on the rig, its boxes held as the operator reads them.
+class FullDiskRig : public MeasuringFrameTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 7474)); }
 
@@ -106,6 +109,8 @@ protected:
     std::unique_ptr<CMainApp> program;
     CMainFrame* frame = nullptr;
 };
+
+class FullDiskTest : public FullDiskRig, public testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDiskTest, AFullDiskIsToldOnceTheFilesStayWholeAndTheNextMeasurementRecords)
 {
@@ -204,5 +209,127 @@ INSTANTIATE_TEST_SUITE_P(
                     FullDiskCase{"DataAndWaveformsAtAPause", true, true},
                     FullDiskCase{"WaveformsOnly", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// New Measurement while the save folder's disk is full, the modules sending: whether the system
+// was stopped (New Measurement, then Start) or ran (New Measurement answered Yes), the operator
+// is told once, nothing starts that no file would hold, the attempt leaves no file, a running
+// measurement's files stay whole, and with room again the next measurement's two files share
+// one number.
+struct NewMeasurementCase {
+    const char* name;
+    bool whileRunning;
+};
+
+class FullDiskNewMeasurementTest : public FullDiskRig, public testing::WithParamInterface<NewMeasurementCase> {
+protected:
+    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_P(FullDiskNewMeasurementTest, IsToldOnceStartsNothingAndLeavesNoFile)
+{
+    const NewMeasurementCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ShowProgramHeld());
+    const Details first{"First.qrd", "First.osc"};
+    if (c.whileRunning)
+        ASSERT_NO_FATAL_FAILURE(MeasureWithWaveforms(first));
+    else
+        StartHits(250, 25);
+    const std::set<std::string> before = FilesIn(DataFolder());
+
+    std::optional<FullDisk> disk(std::in_place, DataFolder(), 0);
+    if (c.whileRunning) {
+        // The running measurement meets the full disk first, and says so.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return BoxesStartingWith(kDataErrorBox) >= 1 && held.Open() == 0; },
+                                    kTimeoutMs));
+    }
+
+    // A box about a file of the save folder: the new measurement's. The operator reads it for
+    // two seconds, or, when acquisition runs under it, while the modules send a few flushes'
+    // worth of hits.
+    const std::string newFileBox = "Error accessing file " + DataFolder().string();
+    std::uint64_t sentAtBox = 0;
+    bool acquiredUnderBox = false;
+    held.Add({newFileBox, [&] { sentAtBox = emulator->hitsSent(); },
+              [&] {
+                  acquiredUnderBox = acquiredUnderBox || Kernel().GetSystemState() != 0;
+                  return acquiredUnderBox && EmulatorSentMore(sentAtBox);
+              },
+              plat::IDOK, 2000});
+    QAction* start = FindAction(*frame, "&Start");
+    if (c.whileRunning) {
+        prompt.queueAnswer(plat::IDYES);
+        FindAction(*frame, "&New Measurement")->trigger();
+    } else {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) { return Fill(d, {"Full.qrd", "Full.osc"}); });
+        FindAction(*frame, "&New Measurement")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start) || BoxesStartingWith(newFileBox) > 0; },
+                                    kTimeoutMs));
+        if (Enabled(*frame, start))
+            start->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxesStartingWith(newFileBox) >= 1 && held.Open() == 0; }, kTimeoutMs))
+        << Questions();
+
+    EXPECT_EQ(BoxesStartingWith(newFileBox), 1u) << "the full disk is told once\n" << Questions();
+    EXPECT_EQ(BoxesStartingWith("The file with collected data"), 0u) << Questions();
+    EXPECT_EQ(BoxesStartingWith("The SDO file with collected data"), 0u) << Questions();
+    EXPECT_EQ(held.Deepest(), 1);
+    EXPECT_FALSE(acquiredUnderBox) << "nothing is acquired that no file would hold";
+    EXPECT_EQ(Kernel().GetSystemState(), 0u);
+    EXPECT_FALSE(Enabled(*frame, start));
+    EXPECT_EQ(FilesIn(DataFolder()), before) << "the attempt leaves no file";
+    if (c.whileRunning) {
+        const auto read = MeasurementReadBack::Read(DataFile(first.data), DataFile(first.osc));
+        for (const std::string& fault : read.faults)
+            EXPECT_TRUE(fault.find("cut short") == std::string::npos) << fault;
+        EXPECT_EQ(read.dataHeader.pulsesSum, static_cast<std::int32_t>(read.hitRecords));
+        EXPECT_EQ(read.sdoHeader.waveCount, read.waveforms);
+    }
+
+    // Room again: the names proposed next share one number, and the measurement records.
+    disk.reset();
+    std::filesystem::path proposedData;
+    std::filesystem::path proposedOsc;
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            auto& dialog = static_cast<CMeasDetailsDlg&>(d);
+            dialog.dataFolder = dialog.oscFolder = DataFolder();
+            proposedData = dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_DATA_NAME)->text().toStdString();
+            proposedOsc = dialog.item<QLineEdit>(CMeasDetailsDlg::IDC_OSC_NAME)->text().toStdString();
+            return DialogRunner::pressOk(d);
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start); }, kTimeoutMs)) << Questions();
+    }
+    EXPECT_EQ(proposedData.stem(), proposedOsc.stem());
+    const std::uint64_t sent = emulator->hitsSent();
+    ASSERT_NO_FATAL_FAILURE(Start(*frame, Kernel()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Kernel().H_GetSumEvents() >= 300 && EmulatorSentMore(sent); }, kTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, Kernel()));
+    std::map<std::string, std::filesystem::path> made; // by extension
+    for (const std::string& name : FilesIn(DataFolder()))
+        if (before.count(name) == 0)
+            made[std::filesystem::path(name).extension().string()] = DataFolder() / name;
+    ASSERT_EQ(made.size(), 2u);
+    const std::filesystem::path data = made[".qrd"];
+    const std::filesystem::path osc = made[".osc"];
+    EXPECT_EQ(data.stem(), osc.stem()) << "one number for both files";
+    const auto read = MeasurementReadBack::Read(data, osc);
+    EXPECT_GE(read.hitRecords, 300u);
+    EXPECT_EQ(read.dataHeader.pulsesSum, static_cast<std::int32_t>(read.hitRecords));
+    EXPECT_EQ(BoxesStartingWith(newFileBox), 1u) << Questions();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskNewMeasurementTest,
+                         testing::Values(NewMeasurementCase{"WhileStopped", false},
+                                         NewMeasurementCase{"WhileRunning", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

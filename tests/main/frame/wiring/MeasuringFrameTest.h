@@ -82,7 +82,8 @@ protected:
 
     std::filesystem::path DataFile(const QString& name) const { return DataFolder() / name.toStdString(); }
 
-private:
+protected:
+    // The details dialog filled with the test's files and limits, in the test's data folder; OK.
     int Fill(QDialog& dialog, const Details& files)
     {
         auto& details = static_cast<CMeasDetailsDlg&>(dialog);
