@@ -348,14 +348,19 @@ TEST(ProgressCostTest, AProgressWindowOverTheFrameDoesNotRedrawItsPlots)
         CPlotWnd* plot = window->Plot();
         ASSERT_NE(plot, nullptr);
         const QPoint at = plot->mapToGlobal(QPoint(0, 0));
-        const QImage onScreen = QGuiApplication::primaryScreen()
-                                    ->grabWindow(0, at.x(), at.y(), plot->width(), plot->height())
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
+        const auto screen = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, at.x(), at.y(), plot->width(), plot->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage drawn = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The server shows what the window uncovered once the program has answered its exposure.
+        QImage onScreen;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (onScreen = screen()) == drawn; }, 5000))
+            << "the screen does not show the plot as it is drawn";
         const QString name = window == w.map ? "map" : "osc";
         onScreen.save(RenderPath(QString("kembra-%1-after-a-progress-window.png").arg(name)));
-        EXPECT_EQ(onScreen, plot->grab().toImage().convertToFormat(QImage::Format_RGB32))
-            << "the screen does not show the plot as it is drawn";
     }
 }
 
