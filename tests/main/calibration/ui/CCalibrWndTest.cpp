@@ -238,22 +238,35 @@ std::vector<std::uint8_t> PageRecord(std::int32_t left, std::int32_t top, std::i
     return block;
 }
 
+// A calibration of eight channels whose results window's page record is `block`, saved.
+CalibrConfig WrittenWithBlock(const std::filesystem::path& path, std::vector<std::uint8_t> block)
+{
+    CalibrConfig written;
+    written.channels = 8;
+    written.settings = MakeDefaultClbSettings();
+    written.lists[0] = {0, 1, 2};
+    written.blocks[0] = std::move(block);
+    EXPECT_EQ(CalibrFile::Save(path, written, 0, nullptr), CalibrFile::Result::Ok);
+    return written;
+}
+
+// The program's window area, shown at a size that holds the windows placed in it.
+void ShowArea(WindowHost& host)
+{
+    host.area.resize(900, 600);
+    host.area.show();
+}
+
 } // namespace
 
 TEST(CalibrWndPlacement, OpeningAWrittenFilePlacesTheResultsWindowFromItsBlock)
 {
     const TempDir dir;
-    CalibrConfig written;
-    written.channels = 8;
-    written.settings = MakeDefaultClbSettings();
-    written.lists[0] = {0, 1, 2};
-    written.blocks[0] = PageRecord(30, 40, 530, 380, 0);
     const auto path = dir / "scheme.clb";
-    ASSERT_EQ(CalibrFile::Save(path, written, 0, nullptr), CalibrFile::Result::Ok);
+    CalibrConfig written = WrittenWithBlock(path, PageRecord(30, 40, 530, 380, 0));
 
     WindowHost host;
-    host.area.resize(900, 600);
-    host.area.show();
+    ShowArea(host);
     CCalibrFacet facet(host);
     facet.SetPages(3, 1);
     ASSERT_EQ(facet.OpenCalibr(path.string()), 1);
@@ -279,8 +292,7 @@ TEST(CalibrWndPlacement, OpeningAWrittenFilePlacesTheResultsWindowFromItsBlock)
     const auto odd = dir / "odd.clb";
     ASSERT_EQ(CalibrFile::Save(odd, written, 0, nullptr), CalibrFile::Result::Ok);
     WindowHost other;
-    other.area.resize(900, 600);
-    other.area.show();
+    ShowArea(other);
     CCalibrFacet fresh(other);
     ASSERT_EQ(fresh.OpenCalibr(odd.string()), 1);
     EXPECT_TRUE(other.last->window->isVisible());
@@ -292,17 +304,11 @@ TEST(CalibrWndPlacement, OpeningAWrittenFilePlacesTheResultsWindowFromItsBlock)
 TEST(CalibrWndPlacement, AWindowSavedMaximisedOpensMaximised)
 {
     const TempDir dir;
-    CalibrConfig written;
-    written.channels = 8;
-    written.settings = MakeDefaultClbSettings();
-    written.lists[0] = {0, 1, 2};
-    written.blocks[0] = PageRecord(30, 40, 530, 380, 2);
     const auto path = dir / "maximised.clb";
-    ASSERT_EQ(CalibrFile::Save(path, written, 0, nullptr), CalibrFile::Result::Ok);
+    WrittenWithBlock(path, PageRecord(30, 40, 530, 380, 2));
 
     WindowHost host;
-    host.area.resize(900, 600);
-    host.area.show();
+    ShowArea(host);
     CCalibrFacet facet(host);
     facet.SetPages(2, 0);
     ASSERT_EQ(facet.OpenCalibr(path.string()), 1);
