@@ -2,11 +2,12 @@
 // at 2 MHz: each time-frequency map (wavelet, Choi-Williams, Wigner) of the shown frame, and
 // the frame table's batch recognition over a recording of 12 such frames, each once through
 // the main frame's own status-bar progress (the batch also with its progress window, as the
-// frame table shows it) and once without any progress. The two times of a pair should differ
-// by at most 2 %: the counters give the median time of each, in pairs run one after the
-// other (each pair in the other order than the one before), and the median ratio over blocks
-// of two pairs; the same ratio of the process's CPU time (cpu_ratio) tells what the progress
-// costs from what the other programs of a loaded machine took meanwhile. Each timed run ends
+// frame table shows it) and once without any progress. The two times should differ by at most
+// 2 %: the counters give the median time of each and the median ratio (with / without) of
+// runs made side by side, a map's in pairs (each in the other order than the one before, the
+// ratio over two pairs in a row), the batch's frame by frame; the same ratio of the process's
+// CPU time (cpu_ratio) tells what the progress costs from what the other programs of a loaded
+// machine took meanwhile. Each timed run ends
 // with one pass of the event loop, as the program's own loop takes over after a computation:
 // what the progress left to draw is counted too.
 //
@@ -91,18 +92,33 @@ Program& TheProgram()
 struct RunTimes {
     double wall = 0.0;
     double cpu = 0.0;
+
+    RunTimes& operator+=(const RunTimes& other)
+    {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
 };
+
+// The times of one step of a computation, as it runs.
+RunTimes TimedStep(const std::function<void()>& step)
+{
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            (CpuSeconds() - cpuStart) * 1000.0};
+}
 
 // One run of a computation, ended with a pass of the event loop as the program's own loop
 // takes over after it.
 RunTimes TimedRun(const std::function<void()>& run)
 {
-    const double cpuStart = CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    QCoreApplication::processEvents();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-            (CpuSeconds() - cpuStart) * 1000.0};
+    return TimedStep([&] {
+        run();
+        QCoreApplication::processEvents();
+    });
 }
 
 double Median(std::vector<double> values)
@@ -119,6 +135,15 @@ double MedianBlockRatio(const std::vector<double>& without, const std::vector<do
         ratios.push_back((with[k] + with[k + 1]) / (without[k] + without[k + 1]));
     if (ratios.empty() && !with.empty())
         ratios.push_back(with.front() / without.front());
+    return Median(ratios);
+}
+
+// The median of the runs' ratios (with / without).
+double MedianRatio(const std::vector<double>& without, const std::vector<double>& with)
+{
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < with.size() && k < without.size(); ++k)
+        ratios.push_back(with[k] / without[k]);
     return Median(ratios);
 }
 
@@ -182,8 +207,13 @@ void BM_Map(benchmark::State& state)
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
 
-// The frame table's loop over the frames: its progress window polled and moved by frames,
-// each frame's Wigner map and search on the status bar; or the same loop with no progress.
+// The frame table's loop over the frames, once with its progress (its window polled and moved
+// by frames, each frame's Wigner map and search on the status bar) and once with none. A batch
+// run lasts seconds, over which a busy machine's load moves as much as the progress costs:
+// the two loops are interleaved frame by frame, each frame's pair in the other order than the
+// one before, so that both meet the same load. The loop with progress is timed from the making
+// of its window to its taking away and the event loop's pass after it; the loop without
+// serves no event meanwhile, so nothing the progress leaves to draw falls into its time.
 void BM_BatchRecognition(benchmark::State& state)
 {
     Program& p = TheProgram();
@@ -192,22 +222,66 @@ void BM_BatchRecognition(benchmark::State& state)
         return;
     }
     CProcMan& pm = p.frame->ProcMan();
-    RunPaired(state, [&](bool withProgress) {
-        pm.m_pStatusProgress = withProgress ? p.frame->StatusProgress() : nullptr;
+    StatusBarProgress* const status = p.frame->StatusProgress();
+    const auto recognize = [&](int i) {
+        pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(p.frames[static_cast<std::size_t>(i)]));
+        pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
+        benchmark::DoNotOptimize(pm.m_Recog[0]);
+    };
+    // The first map and search of the process fault in their memory and plans: left out.
+    recognize(0);
+    std::vector<double> without, with, withoutCpu, withCpu;
+    bool progressFirst = false;
+    for (auto _ : state) {
+        RunTimes none;
+        RunTimes shownTimes;
         std::unique_ptr<DialogProgress> window;
-        if (withProgress)
+        std::unique_ptr<PercentShown> shown;
+        shownTimes += TimedStep([&] {
             window = std::make_unique<DialogProgress>(kembraStrings(), p.prompt, p.frame.get(), 59394, true);
-        PercentShown shown(window.get(), 0);
-        for (int i = 0; i < kFrames; ++i) {
-            if (window && window->stopRequested())
-                break;
-            shown.show(static_cast<std::uint64_t>(i), kFrames);
-            pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(p.frames[static_cast<std::size_t>(i)]));
-            pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
-            benchmark::DoNotOptimize(pm.m_Recog[0]);
+            shown = std::make_unique<PercentShown>(window.get(), 0);
+        });
+        bool stopped = false;
+        for (int i = 0; i < kFrames && !stopped; ++i) {
+            const auto withProgress = [&] {
+                pm.m_pStatusProgress = status;
+                stopped = window->stopRequested();
+                if (stopped)
+                    return;
+                shown->show(static_cast<std::uint64_t>(i), kFrames);
+                recognize(i);
+            };
+            const auto withoutProgress = [&] {
+                pm.m_pStatusProgress = nullptr;
+                recognize(i);
+            };
+            if (progressFirst) {
+                shownTimes += TimedStep(withProgress);
+                none += TimedStep(withoutProgress);
+            } else {
+                none += TimedStep(withoutProgress);
+                shownTimes += TimedStep(withProgress);
+            }
+            progressFirst = !progressFirst;
         }
-    });
-    pm.m_pStatusProgress = p.frame->StatusProgress();
+        shownTimes += TimedStep([&] {
+            shown.reset();
+            window.reset();
+            QCoreApplication::processEvents();
+        });
+        none += TimedStep([] { QCoreApplication::processEvents(); });
+        without.push_back(none.wall);
+        with.push_back(shownTimes.wall);
+        withoutCpu.push_back(none.cpu);
+        withCpu.push_back(shownTimes.cpu);
+        state.SetIterationTime((none.wall + shownTimes.wall) / 1000.0);
+    }
+    pm.m_pStatusProgress = status;
+    state.counters["without_ms"] = Median(without);
+    state.counters["with_ms"] = Median(with);
+    state.counters["ratio"] = MedianRatio(without, with);
+    state.counters["cpu_ratio"] = MedianRatio(withoutCpu, withCpu);
+    state.counters["runs"] = static_cast<double>(with.size());
 }
 
 // The progress alone, as one computation of `steps` steps that take no time reports it: what
@@ -254,9 +328,8 @@ BENCHMARK(BM_Map)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(10.0);
-// A set number of pairs: a batch run lasts seconds, and the runs the library makes to find
-// how many fill a minimum time would be thrown away. Twenty blocks, since a busy machine's
-// load moves on the scale of a batch run: ten left the median ratio a few per cent either way.
-BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+// A set number of runs: a batch run lasts seconds, and the runs the library makes to find how
+// many fill a minimum time would be thrown away.
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
