@@ -329,7 +329,9 @@ BENCHMARK(BM_Map)
     ->UseManualTime()
     ->MinTime(10.0);
 // A set number of runs: a batch run lasts seconds, and the runs the library makes to find how
-// many fill a minimum time would be thrown away.
-BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+// many fill a minimum time would be thrown away. Forty, since on a busy machine the same
+// frame's time scatters by a tenth or more from one run to the next: with twenty the median
+// ratio still moved by about a per cent between runs of the benchmark.
+BENCHMARK(BM_BatchRecognition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 } // namespace
