@@ -7,9 +7,9 @@
 // runs made side by side, a map's in pairs (each in the other order than the one before, the
 // ratio over two pairs in a row), the batch's frame by frame; the same ratio of the process's
 // CPU time (cpu_ratio) tells what the progress costs from what the other programs of a loaded
-// machine took meanwhile. Each timed run ends
-// with one pass of the event loop, as the program's own loop takes over after a computation:
-// what the progress left to draw is counted too.
+// machine took meanwhile. Each timed run ends with one pass of the event loop, as the
+// program's own loop takes over after a computation: what the progress left to draw is
+// counted too.
 //
 // The frame is shown off screen unless QT_QPA_PLATFORM names a platform; run under an X
 // server with QT_QPA_PLATFORM=xcb to count what drawing on a real display costs.
@@ -127,17 +127,6 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The median, over blocks of two pairs in a row, of the ratio of the sums (with / without).
-double MedianBlockRatio(const std::vector<double>& without, const std::vector<double>& with)
-{
-    std::vector<double> ratios;
-    for (std::size_t k = 0; k + 1 < with.size(); k += 2)
-        ratios.push_back((with[k] + with[k + 1]) / (without[k] + without[k + 1]));
-    if (ratios.empty() && !with.empty())
-        ratios.push_back(with.front() / without.front());
-    return Median(ratios);
-}
-
 // The median of the runs' ratios (with / without).
 double MedianRatio(const std::vector<double>& without, const std::vector<double>& with)
 {
@@ -145,6 +134,23 @@ double MedianRatio(const std::vector<double>& without, const std::vector<double>
     for (std::size_t k = 0; k < with.size() && k < without.size(); ++k)
         ratios.push_back(with[k] / without[k]);
     return Median(ratios);
+}
+
+// The sums of two runs in a row (a single run stays as it is).
+std::vector<double> BlockSums(const std::vector<double>& runs)
+{
+    if (runs.size() < 2)
+        return runs;
+    std::vector<double> sums;
+    for (std::size_t k = 0; k + 1 < runs.size(); k += 2)
+        sums.push_back(runs[k] + runs[k + 1]);
+    return sums;
+}
+
+// The median, over blocks of two pairs in a row, of the ratio of the sums (with / without).
+double MedianBlockRatio(const std::vector<double>& without, const std::vector<double>& with)
+{
+    return MedianRatio(BlockSums(without), BlockSums(with));
 }
 
 // Runs a computation in pairs, with and without progress, so that a machine whose load
