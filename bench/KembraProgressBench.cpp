@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -29,6 +28,7 @@
 
 #include "BenchApplication.h"
 #include "OscFixture.h"
+#include "bench/Median.h"
 #include "bench/ProcessFigures.h"
 #include "common/ui/DialogRunner.h"
 #include "platform/ScriptedPrompt.h"
@@ -119,12 +119,6 @@ RunTimes TimedRun(const std::function<void()>& run)
         run();
         QCoreApplication::processEvents();
     });
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // The median of the runs' ratios (with / without).

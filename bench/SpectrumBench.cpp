@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include "bench/Median.h"
 #include "wave/analysis/Spectrum.h"
 
 namespace {
@@ -77,12 +78,6 @@ void BM_BareFftwR2c32768(benchmark::State& state)
     fftwf_free(out);
     fftwf_free(in);
     state.SetItemsProcessed(state.iterations());
-}
-
-double Median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 // Both in one loop, call by call and in turn first, so that a shared machine's load and the
