@@ -1039,6 +1039,7 @@ std::string CProcMan::PrepareBatchMaps(int f, int type, std::span<const std::int
         return "The file has no frames.";
     }
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(record->wave.samples, samples.size()));
+    const TfProgress::ScopedNoServing quiet(m_pStatusProgress);
     const TfMapInfo info = RunMap(type, samples.data(), n, RateOf(record->wave), m_BatchMap[f]);
     if (!info.ok()) {
         m_BatchMap[f].Reset(0);
@@ -1062,6 +1063,7 @@ ModeRecognizer::Outcome CProcMan::RecognizeModesBatch(int f, std::uint32_t k)
     map.maxSpectrum = settings.MaxSpectrum;
     map.timeResolutionCW = settings.TimeResolution_CW;
     map.cwColumns = m_nCwTimeSteps[f];
+    const TfProgress::ScopedNoServing quiet(m_pStatusProgress);
     StatusBarRecognitionProgress bar(m_pStatusProgress);
     ModeRecognizer recognizer = MakeRecognizer();
     return recognizer.RecognizeModesBatch(m_BatchRecogSettings, map, FrameOf(m_pFrames[f][k]), m_Recog[f], &bar);

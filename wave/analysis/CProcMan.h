@@ -171,6 +171,8 @@ public:
     // sample count and rate; other types do nothing), then the search for frame k on it with
     // the batch settings. The batch map is kept apart from the shown map. PrepareBatchMaps
     // returns why no map was made (the search then gives zero results); empty on success.
+    // Both show their progress on the status bar without serving events: the batch's loop
+    // serves them between frames, at its own progress window.
     std::string PrepareBatchMaps(int f, int type, std::span<const std::int16_t> samples);
     ModeRecognizer::Outcome RecognizeModesBatch(int f, std::uint32_t k);
 

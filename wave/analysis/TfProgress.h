@@ -20,6 +20,32 @@ public:
     // Asked after every step: true stops the computation there. The map is then left empty
     // and the result says it was cancelled (End is still called).
     virtual bool Cancelled() { return false; }
+    // Whether the progress's passes serve the window system's pending events (so that the
+    // operator's Escape is heard during a computation) or only draw the progress. A loop over
+    // frames that serves them itself between its frames runs each frame's computation
+    // without, as its own progress window is the operator's way to stop it. A progress that
+    // serves no events ignores this.
+    virtual void ServeEvents(bool serve) { static_cast<void>(serve); }
+
+    // Runs a computation's progress without serving events for as long as it lives.
+    class ScopedNoServing {
+    public:
+        explicit ScopedNoServing(TfProgress* progress) : m_pProgress(progress)
+        {
+            if (m_pProgress)
+                m_pProgress->ServeEvents(false);
+        }
+        ~ScopedNoServing()
+        {
+            if (m_pProgress)
+                m_pProgress->ServeEvents(true);
+        }
+        ScopedNoServing(const ScopedNoServing&) = delete;
+        ScopedNoServing& operator=(const ScopedNoServing&) = delete;
+
+    private:
+        TfProgress* m_pProgress;
+    };
 
     // Moves a bar, where there is one, `steps` steps and says whether to stop there; when it
     // says so the bar is already closed.

@@ -83,15 +83,20 @@ void StatusBarProgress::Pace()
     // the passes only serve the events (Escape among them).
     const ProgressPacer::Clock::time_point now = m_Pacer.LastRead();
     if (now - m_Begun < kShowAfter) {
-        Serve();
+        if (m_bServes)
+            Serve();
         return;
     }
+    // The status bar draws a new message at once.
     if (m_nShownText != m_nText && m_pStatusBar) {
         m_pStatusBar->showMessage(QString::fromStdString(m_Strings.get(m_nText)));
         m_nShownText = m_nText;
     }
-    if (!Bar())
+    bool barChanged = false;
+    if (!Bar()) {
         ShowBar();
+        barChanged = true;
+    }
     // Each drawing costs a round trip to the display, which a loaded machine makes long: the
     // bar moves a few times a second, the events are served at every pass.
     if (m_pBar && m_pBar->value() != m_nDone && (m_pBar->value() == 0 || now - m_LastDrawn >= kDrawEvery)) {
@@ -101,8 +106,12 @@ void StatusBarProgress::Pace()
         m_pBar->setValue(m_nDone);
         m_pBar->setUpdatesEnabled(true);
         m_LastDrawn = now;
+        barChanged = true;
     }
-    Serve();
+    if (m_bServes)
+        Serve();
+    else if (barChanged && m_pBar)
+        m_pBar->repaint();
 }
 
 void StatusBarProgress::ShowBar()

@@ -24,7 +24,8 @@ class StringTable;
 // painted) only when the pacer says so, a few tens of times a second. Meanwhile the
 // operator's input reaches only progress dialogs: Escape asks the computation to stop and
 // everything else is dropped, so that nothing starts other work halfway through this one
-// (nor closes the frame under it).
+// (nor closes the frame under it). A loop over frames that serves the events itself between
+// frames (the batch recognition) has these passes only draw the text and the bar.
 class StatusBarProgress final : public QObject, public TfProgress {
 public:
     StatusBarProgress(const plat::StringTable& strings, QWidget* frame, QStatusBar* statusBar, QWidget* lastPane);
@@ -37,6 +38,7 @@ public:
     void End() override;
     // Escape was pressed since the last Begin.
     bool Cancelled() override { return m_bCancelled; }
+    void ServeEvents(bool serve) override { m_bServes = serve; }
 
     bool Running() const { return m_bRunning; }
     // The bar while a computation shows it (none before its first pass after kShowAfter
@@ -48,7 +50,8 @@ protected:
 
 private:
     // Shows the bar (made at the first pass of a computation) with the steps done and serves
-    // the pending events; when the pacer says it is time.
+    // the pending events (or only draws the bar, when no events are served); when the pacer
+    // says it is time.
     void Pace();
     // Puts the bar over the last pane, made at the first computation that shows it.
     void ShowBar();
@@ -81,4 +84,6 @@ private:
     std::uint32_t m_nShownText = 0;
     bool m_bRunning = false;
     bool m_bCancelled = false;
+    // The passes serve the pending events; otherwise they draw the text and the bar at once.
+    bool m_bServes = true;
 };

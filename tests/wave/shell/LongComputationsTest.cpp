@@ -43,6 +43,8 @@ struct Served {
     void Look()
     {
         ++times;
+        if (frame.StatusProgress()->Running())
+            ++timesWhileComputing;
         messages.insert(frame.statusBar()->currentMessage().toStdString());
         if (const QProgressBar* bar = frame.StatusProgress()->Bar(); bar && bar->isVisible())
             barRanges.insert(bar->maximum());
@@ -52,6 +54,7 @@ struct Served {
     CMainFrame& frame;
     QTimer timer;
     int times = 0;
+    int timesWhileComputing = 0; // within a computation that shows its progress on the status bar
     std::set<std::string> messages;
     std::set<int> barRanges;
     std::function<void()> onServed;
@@ -209,8 +212,32 @@ struct BatchCase {
 
 class BatchRecognition : public ::testing::TestWithParam<BatchCase> {};
 
+// Paint events the status bar's progress bar gets while a computation runs.
+class BarPaints final : public QObject {
+public:
+    explicit BarPaints(CMainFrame& frame) : frame_(frame) { qApp->installEventFilter(this); }
+    ~BarPaints() override { qApp->removeEventFilter(this); }
+    BarPaints(const BarPaints&) = delete;
+    BarPaints& operator=(const BarPaints&) = delete;
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && frame_.StatusProgress()->Running() &&
+            watched == frame_.StatusProgress()->Bar())
+            ++count;
+        return false;
+    }
+
+private:
+    CMainFrame& frame_;
+};
+
 // The frame table's "Dispersion curves auto recognizing" over a recording: a progress window
-// of its own whose Escape asks whether to stop, the status bar showing each frame's map.
+// of its own whose Escape asks whether to stop, the status bar showing each frame's map and
+// search. The events are served only between frames, at the progress window: each frame's
+// computation draws its text and bar on the status bar without serving any.
 TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
 {
     // Each frame's map lasts long enough for its progress to show.
@@ -219,6 +246,10 @@ TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
     w.Open(Tone(2048, 150, 2000, 6000), 6);
     w.prompt.queueAnswer(GetParam().answer);
     Served served(*w.frame);
+    std::set<std::string> said; // every message the status bar showed
+    QObject::connect(w.frame->statusBar(), &QStatusBar::messageChanged,
+                     [&](const QString& text) { said.insert(text.toStdString()); });
+    BarPaints barPaints(*w.frame);
     std::string caption;
     bool escaped = false;
     served.onServed = [&] {
@@ -239,10 +270,14 @@ TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
     ASSERT_GE(w.prompt.count(), 1u);
     EXPECT_EQ(w.prompt.questions()[0].text, "Complete the operation?");
     EXPECT_EQ(w.frame->Slot(0).overlayChanged, GetParam().completed) << "the run's results taken as complete";
-    EXPECT_EQ(served.messages.count("Wait...loading Wigner spectrogram") > 0, GetParam().completed);
+    EXPECT_GT(served.times, 0) << "the progress window served no event between frames";
+    EXPECT_EQ(served.timesWhileComputing, 0) << "events served within a frame's map or search";
     EXPECT_EQ(ShownProgressDialog(), nullptr);
-    if (GetParam().completed)
+    if (GetParam().completed) {
+        EXPECT_TRUE(said.count("Wait...loading Wigner spectrogram"));
+        EXPECT_GT(barPaints.count, 0) << "the status bar's bar was not drawn during the frames";
         EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
+    }
     // The frame's overlays changed: closing asks whether to save them.
     w.prompt.queueAnswer(plat::IDNO);
 }
