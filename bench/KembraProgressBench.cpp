@@ -45,6 +45,14 @@ constexpr std::uint32_t kSamples = 16384;
 constexpr std::uint32_t kRateKHz = 2000;
 constexpr int kFrames = 12;
 
+// The folder of the recording. The program below lives until the process ends, as the
+// application does; the folder is removed at exit, so that no run leaves its recording behind.
+const QTemporaryDir& RecordingDir()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
 // The main frame with a recording of kFrames bursts open in OSC-1, as the operator has it.
 struct Program {
     Program()
@@ -72,7 +80,7 @@ struct Program {
         opened = frame->DataFileOpen(path);
     }
 
-    QTemporaryDir dir;
+    const QTemporaryDir& dir = RecordingDir();
     std::vector<std::vector<std::int16_t>> frames;
     plat::ScriptedPrompt prompt{plat::IDNO};
     std::unique_ptr<plat::QtProfileStore> profile;
