@@ -278,6 +278,13 @@ TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
         EXPECT_GT(barPaints.count, 0) << "the status bar's bar was not drawn during the frames";
         EXPECT_EQ(w.frame->statusBar()->currentMessage().toStdString(), "Ready");
     }
+    // A map of the shown frame after the run serves the events again, so that Escape reaches it.
+    served.timer.start();
+    served.timesWhileComputing = 0;
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+    served.timer.stop();
+    ASSERT_EQ(w.frame->ProcMan().m_nMapType[0], TfSettings::MapWavelet);
+    EXPECT_GT(served.timesWhileComputing, 0) << "no event served while the map was computed";
     // The frame's overlays changed: closing asks whether to save them.
     w.prompt.queueAnswer(plat::IDNO);
 }
