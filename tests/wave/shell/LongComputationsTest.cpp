@@ -289,6 +289,73 @@ TEST_P(BatchRecognition, ShowsProgressAndEscapeAsksWhetherToStop)
     w.prompt.queueAnswer(plat::IDNO);
 }
 
+// Stands between the processing manager and the frame's status-bar progress and, the first
+// time a computation's bar has moved, takes what the screen shows of the status bar then and
+// what the status bar itself renders.
+class AtBarMoved final : public TfProgress {
+public:
+    explicit AtBarMoved(CMainFrame& frame)
+        : frame_(frame), inner_(frame.ProcMan().m_pStatusProgress)
+    {
+        frame_.ProcMan().m_pStatusProgress = this;
+    }
+    ~AtBarMoved() override { frame_.ProcMan().m_pStatusProgress = inner_; }
+    AtBarMoved(const AtBarMoved&) = delete;
+    AtBarMoved& operator=(const AtBarMoved&) = delete;
+
+    void Begin(std::uint32_t textId, std::int32_t range) override { inner_->Begin(textId, range); }
+    void Step() override
+    {
+        inner_->Step();
+        const QProgressBar* bar = frame_.StatusProgress()->Bar();
+        if (!onScreen.isNull() || !bar || bar->value() == 0)
+            return;
+        QStatusBar* status = frame_.statusBar();
+        const QPoint at = status->mapToGlobal(QPoint(0, 0));
+        onScreen = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, at.x(), at.y(), status->width(), status->height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
+        rendered = status->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        message = status->currentMessage().toStdString();
+    }
+    void End() override { inner_->End(); }
+    bool Cancelled() override { return inner_->Cancelled(); }
+    void ServeEvents(bool serve) override { inner_->ServeEvents(serve); }
+
+    QImage onScreen;
+    QImage rendered;
+    std::string message;
+
+private:
+    CMainFrame& frame_;
+    TfProgress* inner_;
+};
+
+// Within a frame of the batch recognition, where no event is served, the screen still shows
+// the status bar's text and moving bar as the status bar has them.
+TEST(LongComputationsTest, TheBatchsStatusBarIsOnTheScreenWithinAFrame)
+{
+    SteppingClock clock;
+    Windows w;
+    w.Open(Tone(2048, 150, 2000, 6000), 3);
+    ASSERT_TRUE(ActivateForTest(*w.frame));
+    AtBarMoved atBar(*w.frame);
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&](QDialog& d) {
+        // Away from the frame's status bar, so that the screen shows it.
+        d.move(w.frame->geometry().topLeft());
+        static_cast<CWaveHeaderDlg&>(d).OnAutoRecognize();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->OnCommand(FrameCommands::ShowHeader1);
+    ASSERT_FALSE(atBar.onScreen.isNull()) << "the status bar's bar never moved";
+    atBar.onScreen.save(RenderPath("kembra-status-within-a-batch-frame.png"));
+    EXPECT_EQ(atBar.message, "Wait...loading Wigner spectrogram");
+    EXPECT_LE(DifferentPixels(atBar.onScreen, atBar.rendered), 20) << "the screen lags behind the status bar";
+    // The frame's overlays changed: closing asks whether to save them.
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
 // Escape typed while the batch recognition runs goes to the window that has the keyboard, as
 // the operator's keys do: that is the progress window, not the frame behind it (where it was
 // lost), so the run asks whether to stop.
