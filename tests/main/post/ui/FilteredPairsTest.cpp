@@ -3,6 +3,7 @@
 // offers the recording's waveform file, the filter and Save As write the kept waves into the
 // output waveform file, over an existing pair as well, and File > Open opens the result with
 // its waves. A data file written over is never left paired with another measurement's waves.
+#include "FullDisk.h"
 #include "Render.h"
 #include "TempDir.h"
 #include "common/CfgText.h"
@@ -49,6 +50,24 @@ constexpr std::size_t kHitCount = 96 + 3820;
 constexpr std::size_t kOscName = 96 + 2322;
 constexpr std::size_t kNoOsc = 96 + 3104;
 
+// The program's boxes answered from the script; the filter's statistics, as they stand
+// behind each box, noted.
+class StatWatch final : public plat::IUserPrompt {
+public:
+    explicit StatWatch(plat::ScriptedPrompt& answers) : answers_(answers) {}
+    int messageBox(const std::string& text, const std::string& caption, unsigned type) override
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* stat = qobject_cast<CFilterStatDlg*>(widget); stat != nullptr && stat->isVisible())
+                behind[text] = {stat->itemText(CFilterStatDlg::IDC_READ), stat->itemText(CFilterStatDlg::IDC_WRITTEN)};
+        return answers_.messageBox(text, caption, type);
+    }
+    std::map<std::string, std::vector<std::string>> behind;
+
+private:
+    plat::ScriptedPrompt& answers_;
+};
+
 // The operator ticks "Open OSC waves file" where the header offers it.
 void TickWaves(CFileHeaderDlg& dialog)
 {
@@ -72,7 +91,7 @@ protected:
         options.commandLine = "/p";
         options.currentFolder = home.path();
         options.chooser = &chooser;
-        return main_frame_run::Run(std::move(options), prompt, session);
+        return main_frame_run::Run(std::move(options), watch, prompt, session);
     }
     static CMainMenu& Menu(CMainFrame& frame) { return *frame.findChild<CMainMenu*>(); }
 
@@ -109,6 +128,14 @@ protected:
         view.item<QPushButton>(CFilterView::IDC_FILTER)->click();
     }
 
+    std::size_t Boxes(const std::string& part) const
+    {
+        std::size_t n = 0;
+        for (const auto& question : prompt.questions())
+            n += question.text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
     static std::set<std::string> Listing(const fs::path& folder)
     {
         std::set<std::string> names;
@@ -120,6 +147,7 @@ protected:
     TempDir home;
     ScriptedFileChooser chooser;
     plat::ScriptedPrompt prompt{plat::IDNO};
+    StatWatch watch{prompt};
 };
 
 // The waves a waveform file holds: each wave's first sample, which names the source wave it
@@ -294,6 +322,38 @@ TEST_F(FilteredPairsTest, AFileWrittenOverWithoutWavesIsNotPairedWithTheWavesBes
         EXPECT_EQ(ReadCfgUtf8(kept.data() + kOscName, 255), "exist.osc");
     }), 0);
     EXPECT_EQ(TempDir::ReadAll(other.osc), otherWaves);
+}
+
+TEST_F(FilteredPairsTest, AFullDiskLeavesTheOldPairWholeAndShowsTheCountsReached)
+{
+    const Recording rec = Record(home.path(), "rec", 5000, 6);
+    fs::create_directories(home / "full");
+    const Recording exist = Record(home / "full", "exist", 20000, 2);
+    const auto oldData = TempDir::ReadAll(exist.qrd);
+    const auto oldWaves = TempDir::ReadAll(exist.osc);
+    EXPECT_EQ(Run([&](CMainApp&, CMainFrame& frame, MainFrameHost& host) {
+        bool offered = false;
+        std::string found;
+        CFilterView* view = FilterAndReview(frame, host, rec.qrd, &offered, &found);
+        ASSERT_NE(view, nullptr);
+        prompt.queueAnswer(plat::IDYES);
+        prompt.queueAnswer(plat::IDYES);
+        chooser.answers = {exist.qrd, exist.osc};
+        {
+            // Room for the heads of both files, not for the hits kept.
+            FullDisk full(home / "full", rec.firstRecord + rec.firstWave + 64);
+            FilterChannelOne(*view);
+        }
+        EXPECT_EQ(Boxes("Disk full."), 1u);
+        std::vector<std::string> counts;
+        for (const auto& [text, shown] : watch.behind)
+            if (text.find("Disk full.") != std::string::npos)
+                counts = shown;
+        EXPECT_EQ(counts, (std::vector<std::string>{"6", "3"})) << "the counts reached stand behind the box";
+    }), 0);
+    EXPECT_EQ(TempDir::ReadAll(exist.qrd), oldData);
+    EXPECT_EQ(TempDir::ReadAll(exist.osc), oldWaves);
+    EXPECT_EQ(Listing(home / "full"), (std::set<std::string>{"exist.osc", "exist.qrd"}));
 }
 
 } // namespace
