@@ -1,7 +1,9 @@
 // Three recordings with waves joined from the main window's Concatenation command as the
 // operator does it: the data files added with the type "qrd", the waveform result ticked
 // afterwards. OK says why it waits; choosing "qrd+osc" keeps the rows and finds their
-// waveform files.
+// waveform files. The join writes both results whole, and a full disk leaves an existing
+// pair of results as it was.
+#include "FullDisk.h"
 #include "Render.h"
 #include "TempDir.h"
 #include "common/CfgText.h"
@@ -22,6 +24,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -130,6 +134,42 @@ TEST_F(JoinedPairsTest, ChoosingBothTypesKeepsTheRowsFindsTheirWavesAndOkSaysWhy
     }
     EXPECT_EQ(held, 9u);
     EXPECT_EQ(Boxes("Concatenation finished. Resulting files:"), 1u);
+}
+
+TEST_F(JoinedPairsTest, AFullDiskLeavesAnExistingPairOfResultsWhole)
+{
+    const Recording old = Record(home / "out", "joined", 1000, 1);
+    const auto oldData = TempDir::ReadAll(old.qrd);
+    const auto oldWaves = TempDir::ReadAll(old.osc);
+    // Room for the data result and a little: not for the waveform result too.
+    std::uint64_t dataResult = fs::file_size(recordings[0].qrd);
+    for (std::size_t i = 1; i < recordings.size(); ++i)
+        dataResult += fs::file_size(recordings[i].qrd) - recordings[i].firstRecord;
+    Join([&](CConcaten& join) {
+        AddDataFilesAndTickWaves(join);
+        join.item<QRadioButton>(CConcaten::IDC_TYPE_BOTH)->click();
+        prompt.queueAnswer(plat::IDYES);
+        chooser.answers = {old.qrd};
+        join.item<QPushButton>(CConcaten::IDC_BROWSE_DATA)->click();
+        prompt.queueAnswer(plat::IDYES);
+        chooser.answers = {old.osc};
+        join.item<QPushButton>(CConcaten::IDC_BROWSE_OSC)->click();
+        EXPECT_TRUE(join.item(1)->isEnabled());
+        {
+            FullDisk full(home / "out", dataResult + 256);
+            EXPECT_EQ(DialogRunner::pressOk(join), 0) << "the dialog stays open with its list";
+        }
+        EXPECT_EQ(join.Rows(), 3);
+        return DialogRunner::pressCancel(join);
+    });
+    EXPECT_EQ(Boxes("Disk full."), 1u);
+    EXPECT_EQ(Boxes("Concatenation finished."), 0u);
+    EXPECT_EQ(TempDir::ReadAll(old.qrd), oldData);
+    EXPECT_EQ(TempDir::ReadAll(old.osc), oldWaves);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(home / "out"))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"joined.osc", "joined.qrd"}));
 }
 
 } // namespace
