@@ -28,6 +28,7 @@
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/post/PostFiles.h"
+#include "tests/main/post/ProgramTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,20 +77,18 @@ void TickWaves(CFileHeaderDlg& dialog)
         box->click();
 }
 
-class FilteredPairsTest : public ::testing::Test {
+class FilteredPairsTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        WriteConfiguration();
     }
     int Run(const main_frame_run::Session& session)
     {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.currentFolder = home.path();
+        CMainApp::Options options = Options();
         options.chooser = &chooser;
         return main_frame_run::Run(std::move(options), watch, prompt, session);
     }
@@ -128,14 +127,6 @@ protected:
         view.item<QPushButton>(CFilterView::IDC_FILTER)->click();
     }
 
-    std::size_t Boxes(const std::string& part) const
-    {
-        std::size_t n = 0;
-        for (const auto& question : prompt.questions())
-            n += question.text.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
     static std::set<std::string> Listing(const fs::path& folder)
     {
         std::set<std::string> names;
@@ -144,9 +135,7 @@ protected:
         return names;
     }
 
-    TempDir home;
     ScriptedFileChooser chooser;
-    plat::ScriptedPrompt prompt{plat::IDNO};
     StatWatch watch{prompt};
 };
 

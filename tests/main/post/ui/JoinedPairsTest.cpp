@@ -18,6 +18,7 @@
 #include "tests/main/frame/MainFrameRun.h"
 #include "tests/main/frame/ScriptedFileChooser.h"
 #include "tests/main/post/PostFiles.h"
+#include "tests/main/post/ProgramTest.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -32,14 +33,14 @@ namespace {
 using namespace post_files;
 namespace fs = std::filesystem;
 
-class JoinedPairsTest : public ::testing::Test {
+class JoinedPairsTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs the X server";
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-        main_frame_run::WriteConfiguration(home / "sorvik.cfg");
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        WriteConfiguration();
         fs::create_directories(home / "out");
         recordings = {Record(home.path(), "r1", 5000, 4), Record(home.path(), "r2", 7000, 3),
                       Record(home.path(), "r3", 9000, 2)};
@@ -47,9 +48,7 @@ protected:
     // The join dialog from the main window's command, driven by `script`.
     void Join(const std::function<int(CConcaten&)>& script)
     {
-        CMainApp::Options options;
-        options.commandLine = "/p";
-        options.currentFolder = home.path();
+        CMainApp::Options options = Options();
         options.chooser = &chooser;
         ran = false;
         EXPECT_EQ(main_frame_run::Run(std::move(options), prompt, [&](CMainApp&, CMainFrame& frame, MainFrameHost&) {
@@ -69,17 +68,7 @@ protected:
         join.item<QPushButton>(CConcaten::IDC_ADD)->click();
         join.item<QCheckBox>(CConcaten::IDC_WANT_OSC)->click();
     }
-    std::size_t Boxes(const std::string& part) const
-    {
-        std::size_t n = 0;
-        for (const auto& question : prompt.questions())
-            n += question.text.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    TempDir home;
     ScriptedFileChooser chooser;
-    plat::ScriptedPrompt prompt{plat::IDNO};
     std::vector<Recording> recordings;
     bool ran = false;
 };
