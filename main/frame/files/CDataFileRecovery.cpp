@@ -160,6 +160,9 @@ CDataFileRecovery::Outcome CDataFileRecovery::SaveCopy(BinaryFile& file, const s
         host_.ShowFileError(sourceError ? sourcePath.string() : targetPath.string(), error);
         return Outcome::Failed;
     }
+    // Said as the filter and the joiner say it: the copy is whole and where.
+    host_.InfoMsg(plat::format("Recovery finished: %d hit records written to %s.", static_cast<int>(hits_),
+                               targetPath.string()));
     return Outcome::Recovered;
 }
 

@@ -447,8 +447,10 @@ void CFilterView::RunFilter(const TAG_FILTER_SET& set, bool regionOn, std::uint3
     request.deleted = [this](std::uint64_t index) { return IsDeleted(index); };
     FilterRun run(*m_source, services);
     run.progress = [&stat](int percent) { stat.SetProgress(percent); };
+    run.counted = [&stat](std::uint64_t read, std::uint64_t written) {
+        stat.SetRecordCounts(static_cast<std::int64_t>(read), static_cast<std::int64_t>(written));
+    };
     const FilterRunResult result = run.Run(request);
-    stat.SetRecordCounts(static_cast<std::int64_t>(result.read), static_cast<std::int64_t>(result.written));
     if (result.status == FilterRunResult::Status::Failed)
         return;
     m_host.AddFileBeside(outData, m_strDataFile);

@@ -7,6 +7,7 @@
 #include "main/datafiles/FileHeadLayout.h"
 #include "main/post/filter/engine/IFilterServices.h"
 #include "main/post/filter/PreFilterSetup.h"
+#include "main/post/filter/engine/DataFileSource.h"
 #include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 #include "platform/UserPrompt.h"
@@ -37,6 +38,11 @@ bool AskDataFileHeader(const std::filesystem::path& file, IFilterServices& servi
         return false;
     }
     header.m_strPath = path;
+    // The view binds the waveform file it finds by the same rule: the box offers what opens.
+    header.findOscFile = [](const std::string& dataPath, const std::string&, const std::string& oscName) {
+        return plat::toUtf8(
+            DataFileSource::FindWaveFile(std::filesystem::path(plat::toUtf16(dataPath)), oscName).u16string());
+    };
     header.m_bViewOnly = 1;
     header.m_bShowOnline = choice.showOnline;
     header.m_bResultOnly = choice.resultOnly;

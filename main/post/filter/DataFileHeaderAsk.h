@@ -22,7 +22,8 @@ struct ViewOpenChoice {
 
 // Before a data file opens in a view: its heads are read and checked, then its header shown
 // (its module text from the file's own image, the kernel's configuration untouched) with the
-// two opening options to change. False when the file is refused (the reason shown) or the
+// two opening options to change; "Open OSC waves file" is offered when the waveform file the
+// header names is found as the view will look for it. False when the file is refused (the reason shown) or the
 // operator declines; on true `choice` holds the options chosen.
 bool AskDataFileHeader(const std::filesystem::path& file, IFilterServices& services, const CFileHeaderChecker& checker,
                        const plat::StringTable& strings, plat::IUserPrompt* prompt, QWidget* parent,

@@ -9,6 +9,7 @@
 #include "main/post/filter/engine/IFilterServices.h"
 #include "main/post/join/engine/JoinEngine.h"
 #include "main/post/join/engine/JoinNames.h"
+#include "main/post/join/engine/JoinReadiness.h"
 #include "main/post/join/engine/JoinSource.h"
 #include "platform/Format.h"
 #include "platform/UserPrompt.h"
@@ -127,7 +128,9 @@ CConcaten::CConcaten(IFilterServices& services, const CFileHeaderChecker& checke
     results->addWidget(addItem(IDC_BROWSE_OSC, new QPushButton), 3, 1);
     layout->addLayout(results);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    auto* notReady = addItem(IDC_NOT_READY, new QLabel);
+    notReady->setWordWrap(true);
+    buttons->addWidget(notReady, 1);
     buttons->addWidget(addItem(1, new QPushButton));
     buttons->addWidget(addItem(2, new QPushButton));
     buttons->addStretch(1);
@@ -294,6 +297,13 @@ void CConcaten::UpdateControls()
     if (m_nType != 0 && !m_bWantOsc)
         m_nType = 0;
     updateData(false);
+    // The rows stay; a type that takes waveform files finds those of their data files.
+    const bool typeTakesWaves = m_nType != m_typeShown && m_nType != 0;
+    m_typeShown = m_nType;
+    if (typeTakesWaves) {
+        TakeWaveFilesOfRows();
+        FilledRows(dataRows, oscRows);
+    }
 
     bool add = false, remove = false, change = false;
     if (m_bWantData && !m_bWantOsc) {
@@ -310,16 +320,28 @@ void CConcaten::UpdateControls()
     enableItem(IDC_IN_TO_LIST, add && folder);
     enableItem(IDC_REMOVE, remove && selected > 0);
     enableItem(IDC_CHANGE, change && selected == 1);
-    enableItem(1, JoinAllowed(dataRows, oscRows));
+    ShowReadiness(dataRows, oscRows);
     m_list->setFocus();
 }
 
-bool CConcaten::JoinAllowed(int dataRows, int oscRows) const
+std::uint32_t CConcaten::NotReadyReason(int dataRows, int oscRows) const
 {
-    return (m_bWantData && !m_strResultData.empty() && dataRows > 1 && !m_bWantOsc) ||
-           (m_bWantOsc && !m_strResultOsc.empty() && oscRows > 1 && !m_bWantData) ||
-           (m_bWantData && m_bWantOsc && !m_strResultData.empty() && !m_strResultOsc.empty() && dataRows > 1 &&
-            oscRows >= 1);
+    join_readiness::State state;
+    state.wantData = m_bWantData != 0;
+    state.wantOsc = m_bWantOsc != 0;
+    state.dataNamed = !m_strResultData.empty();
+    state.oscNamed = !m_strResultOsc.empty();
+    state.dataRows = dataRows;
+    state.oscRows = oscRows;
+    state.bothType = m_nType == 2;
+    return join_readiness::Reason(state);
+}
+
+void CConcaten::ShowReadiness(int dataRows, int oscRows)
+{
+    const std::uint32_t reason = NotReadyReason(dataRows, oscRows);
+    enableItem(1, reason == 0);
+    setItemText(IDC_NOT_READY, reason == 0 ? std::string() : text(reason));
 }
 
 // A result path typed letter by letter: OK follows it, and the field keeps its caret.
@@ -329,7 +351,7 @@ void CConcaten::OnResultTyped()
     m_strResultOsc = itemText(IDC_RESULT_OSC);
     int dataRows = 0, oscRows = 0;
     FilledRows(dataRows, oscRows);
-    enableItem(1, JoinAllowed(dataRows, oscRows));
+    ShowReadiness(dataRows, oscRows);
 }
 
 void CConcaten::ToggleColumns()
@@ -491,20 +513,8 @@ std::optional<int> CConcaten::TakeDataFile(const std::filesystem::path& path, st
     WorkingRow row;
     if (!ReadInto(path, false, row))
         return std::nullopt;
-    if (m_nType == 2) {
-        const std::string stored = ReadCfgUtf8(row.dataHeader.oscFileName, sizeof row.dataHeader.oscFileName);
-        std::string proposed;
-        if (source == Source::Dialog) {
-            DataFileSource data(m_services, m_checker);
-            if (data.Open(path, false) == DataFileSource::Result::Ok)
-                proposed = PathText(data.ProposedWaveFile());
-        } else if (!stored.empty()) {
-            proposed = join_names::FolderOf(PathText(path)) + "/" + join_names::FileNameOf(stored);
-        }
-        if (!FileExists(proposed) || !ReadInto(ToPath(proposed), true, row))
-            for (int c = kOscPath; c < kColumns; ++c)
-                row.texts[static_cast<std::size_t>(c)].clear();
-    }
+    if (m_nType == 2)
+        TakeCompanionWave(path, source, row);
     FillTimes(row);
     const int at = position ? *position : InsertPosition(row.key);
     if (!CheckNeighbours(row, at, replace, false))
@@ -518,6 +528,42 @@ std::optional<int> CConcaten::TakeDataFile(const std::filesystem::path& path, st
         SelectRow(at);
     }
     return at;
+}
+
+void CConcaten::TakeCompanionWave(const std::filesystem::path& dataPath, Source source, WorkingRow& row)
+{
+    const std::string stored = ReadCfgUtf8(row.dataHeader.oscFileName, sizeof row.dataHeader.oscFileName);
+    std::string proposed;
+    // A data file that says it recorded no waves has none to find.
+    if (row.dataHeader.noOscData == 0) {
+        if (source == Source::Dialog)
+            proposed = PathText(DataFileSource::FindWaveFile(dataPath, stored));
+        else if (!stored.empty())
+            proposed = join_names::FolderOf(PathText(dataPath)) + "/" + join_names::FileNameOf(stored);
+    }
+    if (!FileExists(proposed) || !ReadInto(ToPath(proposed), true, row))
+        for (int c = kOscPath; c < kColumns; ++c)
+            row.texts[static_cast<std::size_t>(c)].clear();
+}
+
+void CConcaten::TakeWaveFilesOfRows()
+{
+    for (int r = 0; r < Rows(); ++r) {
+        if (Cell(r, kDataPath).empty() || !Cell(r, kOscPath).empty())
+            continue;
+        const std::filesystem::path path = ToPath(Cell(r, kDataPath));
+        WorkingRow row;
+        JoinSource data;
+        if (!JoinSource::Read(path, data, m_services, m_checker))
+            continue;
+        row.dataHeader = data.header;
+        TakeCompanionWave(path, Source::Dialog, row);
+        const std::string& osc = row.texts[kOscPath];
+        if (osc.empty() || FindItemByName(osc, true) >= 0)
+            continue;
+        FillTimes(row);
+        SetRowTexts(r, row, false, true, false, false);
+    }
 }
 
 std::optional<int> CConcaten::TakeWaveFile(const std::filesystem::path& path, std::optional<int> position, bool replace,

@@ -28,6 +28,8 @@ public:
         IDC_TYPE_BOTH = 1166, IDC_PATTERN_FOLDER = 1452, IDC_PATTERN = 1453, IDC_ASSIGN = 1120, IDC_IN_TO_LIST = 1136,
         IDC_CONFIRM = 1454, IDC_IN_TO_RESULT = 1121, IDC_LIST = 1105, IDC_WANT_DATA = 1469, IDC_RESULT_DATA = 1479,
         IDC_BROWSE_DATA = 1480, IDC_WANT_OSC = 1470, IDC_RESULT_OSC = 1366, IDC_BROWSE_OSC = 1122,
+        // Beside OK: why it stays disabled.
+        IDC_NOT_READY = 28171,
     };
     // The list's columns.
     enum Column : int {
@@ -66,8 +68,9 @@ public:
     void OnBrowseDataResult();
     void OnBrowseWaveResult();
     void OnResultTyped();
-    // Whether OK may join: the results wanted have paths and the list has the files for them.
-    bool JoinAllowed(int dataRows, int oscRows) const;
+    // Whether OK may join: the results wanted have paths and the list has the files for them;
+    // otherwise the text that says why.
+    std::uint32_t NotReadyReason(int dataRows, int oscRows) const;
     void UpdateControls();
     void ToggleColumns();
 
@@ -99,6 +102,13 @@ private:
     void CountRows(int& dataRows, int& oscRows);
     bool ReadInto(const std::filesystem::path& path, bool osc, WorkingRow& row);
     void FillTimes(WorkingRow& row) const;
+    // The waveform file of a data file's measurement, as its header names it, into the row's
+    // waveform columns (emptied when there is none).
+    void TakeCompanionWave(const std::filesystem::path& dataPath, Source source, WorkingRow& row);
+    // The type now takes waveform files: the rows holding a data file alone get theirs.
+    void TakeWaveFilesOfRows();
+    // OK and the text beside it.
+    void ShowReadiness(int dataRows, int oscRows);
     std::string Description(const WorkingRow& row, bool osc) const;
     std::optional<int> TakeDataFile(const std::filesystem::path& path, std::optional<int> position, bool replace,
                                     Source source);
@@ -121,4 +131,6 @@ private:
     std::array<int, kColumns> m_widths{};
     bool m_dataColumnsShown = true;
     bool m_oscColumnsShown = true;
+    // The type as the last refresh left it.
+    int m_typeShown = 0;
 };

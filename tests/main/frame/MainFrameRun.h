@@ -45,9 +45,14 @@ using Session = std::function<void(CMainApp&, CMainFrame&, MainFrameHost&)>;
 // Runs the program with the options (its frame made as the program makes it); the session
 // runs once the frame shows, then the frame is closed, the prompt answering Yes to "Are you
 // sure you want to exit?". The program's exit code.
-inline int Run(CMainApp::Options options, plat::ScriptedPrompt& prompt, const Session& session)
+inline int Run(CMainApp::Options options, plat::ScriptedPrompt& prompt, const Session& session);
+
+// The same with the program's boxes asked through `asked` (a watcher that answers from
+// `prompt`, which answers the closing question).
+inline int Run(CMainApp::Options options, plat::IUserPrompt& asked, plat::ScriptedPrompt& prompt,
+               const Session& session)
 {
-    options.prompt = &prompt;
+    options.prompt = &asked;
     MainFrameHost* host = nullptr;
     options.makeFrame = [&host](CMainApp& app) {
         auto frame = std::make_unique<MainFrameHost>(app);
@@ -68,6 +73,11 @@ inline int Run(CMainApp::Options options, plat::ScriptedPrompt& prompt, const Se
         frame->close();
     });
     return program.Run();
+}
+
+inline int Run(CMainApp::Options options, plat::ScriptedPrompt& prompt, const Session& session)
+{
+    return Run(std::move(options), prompt, prompt, session);
 }
 
 // Runs a menu command as the operator's click does: only when the menu enables it.

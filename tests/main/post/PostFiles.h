@@ -243,6 +243,35 @@ inline TAG_MEAS_HEADER Recorded(std::uint32_t pulses)
     return header;
 }
 
+// A measurement with waves, as the program records one: a data file of `hits` hits, one a
+// second from `start` + 1 and alternating between two channels, and a waveform file with
+// a wave for each hit; each file's header names both files.
+struct Recording {
+    std::filesystem::path qrd;
+    std::filesystem::path osc;
+    std::size_t firstRecord = 0;
+    std::size_t firstWave = 0;
+};
+
+inline Recording Record(const std::filesystem::path& folder, const std::string& name, std::int32_t start,
+                        std::uint32_t hits)
+{
+    TAG_MEAS_HEADER header = ReviewableHeader();
+    header.startTime = start;
+    header.stopTime = start + static_cast<std::int32_t>(hits) + 10;
+    WriteCfgUtf8(name + ".qrd", header.dataFileName, sizeof header.dataFileName);
+    WriteCfgUtf8(name + ".osc", header.oscFileName, sizeof header.oscFileName);
+    QrdWriter qrd(2, header);
+    OscWriter osc(2, header);
+    for (std::uint32_t i = 0; i < hits; ++i) {
+        const auto sec = static_cast<std::uint32_t>(start) + 1 + i;
+        const auto channel = static_cast<std::uint16_t>(i % 2);
+        qrd.Add(Hit(sec, 0, channel));
+        osc.Add(Wave(channel, sec, 0));
+    }
+    return {qrd.Save(folder / (name + ".qrd")), osc.Save(folder / (name + ".osc")), qrd.firstRecord, osc.firstWave};
+}
+
 // Reading back.
 template <typename T>
 T At(const std::vector<std::uint8_t>& bytes, std::size_t offset)

@@ -32,6 +32,14 @@ protected:
         options.currentFolder = home.path();
         return options;
     }
+    // How many boxes the program showed with `part` in their text.
+    std::size_t Boxes(const std::string& part) const
+    {
+        std::size_t n = 0;
+        for (const auto& question : prompt.questions())
+            n += question.text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
 
     TempDir home;
     plat::ScriptedPrompt prompt{plat::IDNO};

@@ -201,15 +201,24 @@ std::filesystem::path DataFileSource::ProposedWaveFile() const
     const std::string stored = plat::toUtf8(ReadCfgText(rawHeader_.oscFileName, sizeof rawHeader_.oscFileName));
     if (stored.empty())
         return {};
-    // Beside the data file first; the stored path itself only when it exists.
-    const std::filesystem::path beside = path_.parent_path() / std::filesystem::path(plat::toUtf16(StoredFileName(stored)));
+    const std::filesystem::path found = FindWaveFile(path_, stored);
+    // Not found: the question names the place looked at first.
+    return found.empty() ? path_.parent_path() / std::filesystem::path(plat::toUtf16(StoredFileName(stored))) : found;
+}
+
+std::filesystem::path DataFileSource::FindWaveFile(const std::filesystem::path& dataPath, const std::string& stored)
+{
+    if (stored.empty())
+        return {};
+    const std::filesystem::path beside =
+        dataPath.parent_path() / std::filesystem::path(plat::toUtf16(StoredFileName(stored)));
     std::error_code ignored;
     if (std::filesystem::is_regular_file(beside, ignored))
         return beside;
     const std::filesystem::path asStored(plat::toUtf16(stored));
     if (std::filesystem::is_regular_file(asStored, ignored))
         return asStored;
-    return beside;
+    return {};
 }
 
 DataFileSource::WaveBinding DataFileSource::BindWaves(const std::filesystem::path& oscPath, const Progress& progress)

@@ -49,6 +49,10 @@ public:
 
     // The waveform file named in the header, looked for beside the data file first.
     std::filesystem::path ProposedWaveFile() const;
+    // The waveform file a header stores the name of, as a data file at `dataPath` finds it:
+    // beside the data file first, else where the stored path leads; empty when the header
+    // names none or neither place holds it.
+    static std::filesystem::path FindWaveFile(const std::filesystem::path& dataPath, const std::string& stored);
     enum class WaveBinding { Bound, Missing, Incompatible, Refused };
     // Reads a waveform file's heads and its wave list; it must be of the same measurement.
     WaveBinding BindWaves(const std::filesystem::path& oscPath, const Progress& progress = {});

@@ -311,6 +311,8 @@ FilterRunResult FilterRun::MainPass(const FilterRunRequest& request, const Clust
             output.ClaimWave(hit, written);
         }
         result.waves = output.Finish(result.written);
+        if (counted)
+            counted(result.read, result.written);
         if (step == RecordWalker::Step::Damaged) {
             services_.ErrMsg(plat::format(services_.Text(post_ids::DAMAGED_STREAM), PathText(source_.Path()),
                                           std::to_string(walker.Position())));
@@ -320,6 +322,8 @@ FilterRunResult FilterRun::MainPass(const FilterRunRequest& request, const Clust
         result.status = FilterRunResult::Status::Done;
         return result;
     } catch (const FileError& error) {
+        if (counted)
+            counted(result.read, result.written);
         services_.ShowFileError(PathText(error.path()), error);
         result.status = FilterRunResult::Status::Failed;
         return result;

@@ -50,6 +50,9 @@ public:
 
     // The percentage of the current pass, whenever it grows.
     std::function<void(int percent)> progress;
+    // The hit records met and written so far: told at the end of the main pass, and before
+    // any box about a fault in it, so that the counts reached are shown behind the box.
+    std::function<void(std::uint64_t read, std::uint64_t written)> counted;
 
     // The channels' state at the file's start is the source's.
     FilterRunResult Run(const FilterRunRequest& request);

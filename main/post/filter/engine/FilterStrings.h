@@ -35,5 +35,13 @@ inline constexpr std::uint32_t BATCH_RESULT = 23591;          // what a run with
 inline constexpr std::uint32_t BATCH_WAVES = 23592;
 inline constexpr std::uint32_t BATCH_NO_SET = 23593;          // the filters file holds no set
 inline constexpr std::uint32_t RAISE_LENGTH = 23594;          // the pack length below the smallest
+// Why the joiner's OK stays disabled.
+inline constexpr std::uint32_t JOIN_NO_RESULT = 23595;
+inline constexpr std::uint32_t JOIN_TWO_DATA_FILES = 23596;
+inline constexpr std::uint32_t JOIN_NAME_DATA = 23597;
+inline constexpr std::uint32_t JOIN_TWO_OSC_FILES = 23598;
+inline constexpr std::uint32_t JOIN_NAME_OSC = 23599;
+inline constexpr std::uint32_t JOIN_NO_WAVES_LISTED = 23600;
+inline constexpr std::uint32_t JOIN_WAVES_NOT_FOUND = 23601;
 
 } // namespace post_ids

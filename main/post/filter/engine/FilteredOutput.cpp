@@ -43,6 +43,27 @@ bool HasKeptCompanion(const std::vector<TAG_SDO_WAVE>& waves, const std::vector<
     return false;
 }
 
+// Without a waveform file of its own, the output keeps the source's: its header still names
+// the source's waveform file. From the output's folder that name must lead to the source's
+// file (or to none); a file of that name beside the output is another measurement's, and the
+// output then says it has no waveform file rather than pair with it.
+void KeepSourceWavesOnlyIfFound(const DataFileSource& source, const std::filesystem::path& outData,
+                                TAG_MEAS_HEADER& header)
+{
+    if (header.noOscData != 0)
+        return;
+    const std::string stored = ReadCfgUtf8(header.oscFileName, sizeof header.oscFileName);
+    const std::filesystem::path fromOutput = DataFileSource::FindWaveFile(outData, stored);
+    if (fromOutput.empty())
+        return;
+    const std::filesystem::path fromSource =
+        source.HasWaves() ? source.OscPath() : DataFileSource::FindWaveFile(source.Path(), stored);
+    if (!fromSource.empty() && OutputFileGuard::IsSameFile(fromOutput, fromSource))
+        return;
+    std::fill(std::begin(header.oscFileName), std::end(header.oscFileName), '\0');
+    header.noOscData = 1;
+}
+
 } // namespace
 
 FilteredOutput::FilteredOutput(const DataFileSource& source, const std::filesystem::path& outData,
@@ -60,6 +81,9 @@ FilteredOutput::FilteredOutput(const DataFileSource& source, const std::filesyst
         sources.push_back(outData);
         OutputFileGuard::Create(oscOutput_, outOsc, sources);
         WriteCfgUtf8(plat::toUtf8(outOsc.filename().u16string()), header_.oscFileName, sizeof header_.oscFileName);
+        header_.noOscData = 0;
+    } else {
+        KeepSourceWavesOnlyIfFound(source, outData, header_);
     }
     data_.write(&source.FileHeader(), sizeof(TAG_FILE_HDR));
     data_.write(&header_, sizeof header_);

@@ -116,10 +116,23 @@ JoinEngine::Result JoinEngine::Run(const Request& request)
     }
     TAG_MEAS_HEADER header{};
     const bool data = request.wantData && dataSources.size() >= 2;
-    if (data && !JoinData(request, dataSources, header, result))
+    ReplacingFile dataResult;
+    ReplacingFile oscResult;
+    if (data && !JoinData(request, dataSources, header, dataResult, result))
         return result;
-    if (request.wantOsc && !oscSources.empty() && !JoinWaves(request, oscSources, header, data, result))
+    if (request.wantOsc && !oscSources.empty() && !JoinWaves(request, oscSources, header, data, oscResult, result))
         return result;
+    // Both results whole before either takes its place: a pair written over is replaced
+    // together, and a failure leaves both old files.
+    try {
+        if (dataResult.isOpen())
+            dataResult.commit();
+        if (oscResult.isOpen())
+            oscResult.commit();
+    } catch (const FileError& error) {
+        services_.ShowFileError(PathText(error.path()), error);
+        return result;
+    }
     result.status = Status::Done;
     return result;
 }
@@ -180,7 +193,7 @@ bool JoinEngine::Report(const std::string& name, std::uint64_t written, std::uin
 }
 
 bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesystem::path>& sources,
-                          TAG_MEAS_HEADER& header, Result& result)
+                          TAG_MEAS_HEADER& header, ReplacingFile& output, Result& result)
 {
     if (resultStarted)
         resultStarted(false);
@@ -189,7 +202,6 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
         for (const Row& row : request.rows)
             if (!row.osc.empty())
                 others.push_back(row.osc);
-        ReplacingFile output;
         JoinSource first;
         if (!PrepareResult(sources, request.resultData, others, output, header, first))
             return false;
@@ -278,7 +290,6 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
                       request.wantOsc ? request.resultOsc : std::filesystem::path());
         output.file().seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
-        output.commit();
         return true;
     } catch (const FileError& error) {
         services_.ShowFileError(PathText(error.path()), error);
@@ -287,7 +298,7 @@ bool JoinEngine::JoinData(const Request& request, const std::vector<std::filesys
 }
 
 bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesystem::path>& sources,
-                           TAG_MEAS_HEADER& header, bool keepHeader, Result& result)
+                           TAG_MEAS_HEADER& header, bool keepHeader, ReplacingFile& output, Result& result)
 {
     if (resultStarted)
         resultStarted(true);
@@ -298,7 +309,6 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
                 others.push_back(row.data);
         others.push_back(request.resultData);
         const TAG_MEAS_HEADER dataHeader = header;
-        ReplacingFile output;
         JoinSource first;
         if (!PrepareResult(sources, request.resultOsc, others, output, header, first))
             return false;
@@ -352,7 +362,6 @@ bool JoinEngine::JoinWaves(const Request& request, const std::vector<std::filesy
         output.file().seek(file_head::MEAS_HEADER_OFFSET);
         output.write(&header, sizeof header);
         output.write(&waves, sizeof waves);
-        output.commit();
         return true;
     } catch (const FileError& error) {
         services_.ShowFileError(PathText(error.path()), error);

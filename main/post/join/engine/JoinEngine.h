@@ -74,10 +74,11 @@ private:
     bool PrepareResult(const std::vector<std::filesystem::path>& sources, const std::filesystem::path& path,
                        const std::vector<std::filesystem::path>& others, ReplacingFile& output,
                        TAG_MEAS_HEADER& header, JoinSource& first);
+    // Each writes its result whole; the caller puts the results in place together.
     bool JoinData(const Request& request, const std::vector<std::filesystem::path>& sources,
-                  TAG_MEAS_HEADER& header, Result& result);
+                  TAG_MEAS_HEADER& header, ReplacingFile& output, Result& result);
     bool JoinWaves(const Request& request, const std::vector<std::filesystem::path>& sources,
-                   TAG_MEAS_HEADER& header, bool keepHeader, Result& result);
+                   TAG_MEAS_HEADER& header, bool keepHeader, ReplacingFile& output, Result& result);
     // Shows the progress when it grew or a stop was asked for; false once the operator stopped.
     bool Report(const std::string& name, std::uint64_t written, std::uint64_t total, int& shown);
 

@@ -350,4 +350,28 @@ TEST_F(FrameExportsTest, RecoveryShowsItsProgressAndWritesTheCopyWithTheFilesOwn
     EXPECT_EQ(header.pulsesSum, 3);
 }
 
+// Recovery over an existing file asks before replacing it, writes the copy whole and, as
+// the filter and the joiner do, says that it has finished.
+TEST_F(FrameExportsTest, RecoveryOverAnExistingFileSaysWhenItHasFinished)
+{
+    TempDir::WriteAll(home / "damaged.qrd", DataFile(6, {0, 4, 1}, 10));
+    TempDir::WriteAll(home / "copy.qrd", std::vector<std::uint8_t>(700, 0x5A));
+    chooser.picks = {home / "damaged.qrd", home / "copy.qrd"};
+    std::vector<std::string> asked;
+    RunProgram([&](CMainApp&, CMainFrame&, CMainMenu& menu) {
+        const std::size_t before = prompt.count();
+        prompt.queueAnswer(plat::IDYES); // create the recovered file
+        prompt.queueAnswer(plat::IDYES); // replace copy.qrd
+        Trigger(menu, main_cmd::RecoverDataFile);
+        asked = AskedSince(before);
+    });
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NE(asked[1].find((home / "copy.qrd").string()), std::string::npos) << asked[1];
+    EXPECT_EQ(asked[2], "Recovery finished: 3 hit records written to " + (home / "copy.qrd").string() + ".");
+    const auto copy = TempDir::ReadAll(home / "copy.qrd");
+    const auto clean = DataFile(6, {0, 4, 1});
+    ASSERT_EQ(copy.size(), clean.size());
+    EXPECT_TRUE(std::equal(copy.begin() + kImageOffset, copy.end(), clean.begin() + kImageOffset));
+}
+
 } // namespace
