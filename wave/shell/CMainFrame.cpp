@@ -1187,7 +1187,7 @@ void CMainFrame::GoToTypedFrame(int s, const QString& typed)
     FrameNavigator& nav = m_Slots[s]->navigator;
     if (!m_ProcMan.HasWaveform(s))
         return;
-    nav.GoToFrame(nav.PositionOfTyped(typed.toStdString()));
+    nav.GoToTyped(typed.toStdString());
     m_pViewBar->setFocus();
     UpdateViewBar();
 }

@@ -1,7 +1,6 @@
 #include "wave/shell/FrameNavigator.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 
 #include "platform/Format.h"
@@ -14,6 +13,29 @@ constexpr std::uint32_t kNoSuchFrame = 57813;
 constexpr std::uint32_t kHiddenChooseNext = 57804;
 constexpr std::uint32_t kHiddenChoosePrevious = 57805;
 constexpr std::uint32_t kHiddenChooseEither = 57806;
+constexpr std::uint32_t kEnterInteger = 61712;
+
+// The magnitude of a whole number written with an optional sign and blanks around it,
+// saturated at the largest frame index; nothing for any other text.
+std::optional<std::uint64_t> TypedMagnitude(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt;
+    const auto last = text.find_last_not_of(" \t");
+    std::size_t i = first;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    if (i > last)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text[i] - '0'), 0xFFFFFFFFull);
+    }
+    return value;
+}
 
 } // namespace
 
@@ -160,14 +182,24 @@ void FrameNavigator::ResetVisibleRange(bool show, bool hasWaveform)
         ShowCurrentFrame();
 }
 
-std::uint32_t FrameNavigator::PositionOfTyped(const std::string& text) const
+std::optional<std::uint32_t> FrameNavigator::PositionOfTyped(const std::string& text) const
 {
-    long long typed = std::llabs(std::atoll(text.c_str()));
-    if (typed != 0)
-        --typed;
-    const auto f = static_cast<std::uint32_t>(std::min<long long>(typed, 0xFFFFFFFEll));
+    const std::optional<std::uint64_t> typed = TypedMagnitude(text);
+    if (!typed)
+        return std::nullopt;
+    const auto f = static_cast<std::uint32_t>(std::min<std::uint64_t>(*typed != 0 ? *typed - 1 : 0, 0xFFFFFFFEull));
     const auto it = std::find(order_.begin(), order_.end(), f);
     return it != order_.end() ? static_cast<std::uint32_t>(it - order_.begin()) : f;
+}
+
+void FrameNavigator::GoToTyped(const std::string& text)
+{
+    const std::optional<std::uint32_t> p = PositionOfTyped(text);
+    if (!p) {
+        prompt_.messageBox(strings_.get(kEnterInteger), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        return;
+    }
+    GoToFrame(*p);
 }
 
 void FrameNavigator::GoToFrame(std::uint32_t p)

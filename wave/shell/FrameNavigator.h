@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,12 @@ public:
     // Shows the frame at position p, asking what to do when it is hidden.
     void GoToFrame(std::uint32_t p);
 
-    // The position of the frame number the operator typed ("0" and "1" both mean frame 1).
-    std::uint32_t PositionOfTyped(const std::string& text) const;
+    // The position of the frame number the operator typed ("0" and "1" both mean frame 1, a
+    // sign is not read); nothing when the text is not a whole number.
+    std::optional<std::uint32_t> PositionOfTyped(const std::string& text) const;
+    // Shows the frame whose number the operator typed. Text that is not a number moves
+    // nothing (what the slot shows, an average above all, stays) and the operator is told.
+    void GoToTyped(const std::string& text);
 
     bool IsHidden(std::uint32_t position) const;
     // More than one visible frame: the hide command may run.

@@ -275,14 +275,16 @@ struct KeyCase {
     bool inFrameBox;      // the key typed in OSC-1's "Frame" box, clicked first; else where the keyboard is
     const char* typed;    // typed before Return
     bool averageStays;
+    const char* told = ""; // the message the box gives, empty when none
 };
 
 class KeysAfterAnAverage : public ::testing::TestWithParam<KeyCase> {};
 
 // After Average spectra and Average spectrogram, the keyboard is not in OSC-1's "Frame" box:
 // a Return meant for a question that did not come, or a Return in that box with nothing typed,
-// leaves the average as it was (captions, count, map). A frame number typed there and
-// confirmed shows that frame, as the analyst asked.
+// leaves the average as it was (captions, count, map), and so does text that is no frame
+// number, which the box says. A frame number typed there and confirmed shows that frame, as
+// the analyst asked.
 TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
 {
     const KeyCase& c = GetParam();
@@ -319,11 +321,18 @@ TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
         ASSERT_TRUE(FocusForTest(*frameBox));
         focus = frameBox;
     }
+    const std::string boxBefore = bar.itemText(CViewBar::IDC_FRAME[0]);
     QTest::keyClicks(focus ? focus : w.frame.get(), c.typed);
     QTest::keyClick(focus ? focus : w.frame.get(), Qt::Key_Return);
     QApplication::processEvents();
     w.frame->grab().save(RenderPath(QString("kembra-keys-after-average-%1.png").arg(c.name)));
-    EXPECT_EQ(w.prompt.count(), 0u) << (w.prompt.count() ? w.prompt.questions().front().text : "");
+    if (*c.told) {
+        ASSERT_EQ(w.prompt.count(), 1u);
+        EXPECT_EQ(w.prompt.questions().front().text, c.told);
+        EXPECT_EQ(bar.itemText(CViewBar::IDC_FRAME[0]), boxBefore) << "the box keeps text that moved nothing";
+    } else {
+        EXPECT_EQ(w.prompt.count(), 0u) << (w.prompt.count() ? w.prompt.questions().front().text : "");
+    }
     if (!c.averageStays) {
         EXPECT_EQ(pm.m_nState[0], CProcMan::StateFrame);
         EXPECT_EQ(pm.m_nCurFrame[0], 1u);
@@ -340,7 +349,9 @@ TEST_P(KeysAfterAnAverage, LeaveTheAverageOnlyWhenAFrameNumberIsTyped)
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeysAfterAnAverage,
     ::testing::Values(KeyCase{"strayReturn", false, "", true}, KeyCase{"returnInTheFrameBox", true, "", true},
-                      KeyCase{"frameNumberTyped", true, "2", false}),
+                      KeyCase{"frameNumberTyped", true, "2", false},
+                      KeyCase{"letterTyped", true, "x", true, "Please enter an integer."},
+                      KeyCase{"numberAndLetterTyped", true, "2x", true, "Please enter an integer."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,7 +19,7 @@ struct TenFrames {
         shown.clear();
     }
     int Shown() const { return static_cast<int>(nav.shownFrame()) + 1; }
-    void Type(const std::string& text) { nav.GoToFrame(nav.PositionOfTyped(text)); }
+    void Type(const std::string& text) { nav.GoToTyped(text); }
 
     plat::ScriptedPrompt prompt;
     std::vector<std::uint8_t> marks;
@@ -66,6 +66,11 @@ TEST(FrameNavigatorTest, TypedNumbers)
         {{1, 2, 3, 7}, "7", {plat::IDNO}, 8, ""},
         {{9, 10}, "10", {plat::IDOK}, 8, "Selected frame 10 is hidden.\nChoose previous visible 8 (OK)"},
         {{9, 10}, "10", {plat::IDCANCEL}, 1, ""},
+        {{}, " 4 ", {}, 4, ""},
+        {{}, "99999999999", {}, 1, "Entered number OSC 4294967295 doesn't exist\nMaximum number = 10"},
+        {{}, "x", {}, 1, "Please enter an integer."},
+        {{}, "12x", {}, 1, "Please enter an integer."},
+        {{}, "-", {}, 1, "Please enter an integer."},
     };
     for (const Case& c : cases) {
         TenFrames f(c.hidden);

@@ -204,4 +204,86 @@ INSTANTIATE_TEST_SUITE_P(Held, HeldChoiWilliamsMap,
                          ::testing::Values(HeldCase{"spectrumFile", 1, false}, HeldCase{"average", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The frequency resolution typed into the Wavelet page of "Spectrogram settings".
+void TypeWaveletResolution(Windows& w, const char* frequency)
+{
+    w.frame->OnCommand(FrameCommands::SpectrogramSettings);
+    auto* edit = w.frame->WaveletSheet()->Common().item<QLineEdit>(CPage5::IDC_WT_RESOLUTION);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(frequency);
+    edit->setModified(true);
+    emit edit->editingFinished();
+}
+
+// The read-out of a map window's grid ("F = …").
+std::string ResolutionReadOut(Windows& w, int f)
+{
+    for (const std::string& t : data_windows::Texts(w.frame->DataWindows()->Map(f)->Plot()))
+        if (t.starts_with("F = "))
+            return t;
+    return "no read-out";
+}
+
+std::size_t DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return static_cast<std::size_t>(std::max(a.width() * a.height(), b.width() * b.height()));
+    std::size_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+std::string ExportedSpectrogram(Windows& w, int f, const std::string& name)
+{
+    const std::filesystem::path path = w.dir / (name + ".txt");
+    w.names.push_back(path);
+    w.frame->OnCommand(f == 0 ? FrameCommands::ExportSpectrogram1 : FrameCommands::ExportSpectrogram2);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class HeldWaveletMap : public ::testing::TestWithParam<const char*> {};
+
+// A wavelet map read from a spectrum file into OSC-2 was made with rows 5 kHz apart. When
+// OSC-1's map is made with another resolution, OSC-2's read-out still names its own rows,
+// not a pixel of its map changes, and its export stays byte for byte the same.
+TEST_P(HeldWaveletMap, KeepsItsOwnResolutionWhenTheOtherSlotsChanges)
+{
+    Windows w;
+    w.settings.tf.FreqResolution = 5;
+    w.OpenFrames({Tone(1024, 100, 2000, 6000)});
+    CProcMan& pm = w.frame->ProcMan();
+    QTest::keyClick(w.frame->ViewBar()->item<QComboBox>(CViewBar::IDC_MAPTYPE[0]), Qt::Key_Down);
+    ASSERT_EQ(pm.m_nMapType[0], TfSettings::MapWavelet);
+    w.names.push_back(w.dir / "wt.fft");
+    w.frame->OnCommand(FrameCommands::SaveFft1);
+    w.names.push_back(w.dir / "wt.fft");
+    w.frame->OnCommand(FrameCommands::OpenFft2);
+    ASSERT_EQ(pm.m_nState[1], CProcMan::StateSpectrum);
+    ASSERT_EQ(pm.m_nMapType[1], TfSettings::MapWavelet);
+    ASSERT_EQ(pm.m_nMapLines[1], 100) << "500 kHz in rows of 5 kHz";
+    QApplication::processEvents();
+    ASSERT_EQ(ResolutionReadOut(w, 1), "F = 5 kHz");
+    CPlotWnd& held = *w.frame->DataWindows()->Map(1)->Plot();
+    const QImage before = held.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const std::string exportedBefore = ExportedSpectrogram(w, 1, "before");
+    ASSERT_GT(exportedBefore.size(), 100u);
+
+    TypeWaveletResolution(w, GetParam());
+    QApplication::processEvents();
+    ASSERT_EQ(ResolutionReadOut(w, 0), std::string("F = ") + GetParam() + " kHz") << "OSC-1's map is made anew";
+    EXPECT_EQ(ResolutionReadOut(w, 1), "F = 5 kHz");
+    EXPECT_EQ(pm.m_nMapLines[1], 100);
+    const QImage after = held.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(DifferingPixels(before, after), 0u);
+    EXPECT_TRUE(ExportedSpectrogram(w, 1, "after") == exportedBefore) << "the export changed";
+    w.frame->grab().save(RenderPath(QString("kembra-held-wavelet-map-%1.png").arg(GetParam())));
+    EXPECT_EQ(w.prompt.count(), 0u) << (w.prompt.count() ? w.prompt.questions().front().text : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldWaveletMap, ::testing::Values("10", "1"),
+                         [](const auto& info) { return std::string("resolution") + info.param; });
+
 } // namespace held_map_grid

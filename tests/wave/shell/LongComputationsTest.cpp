@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include "DataWindowsSupport.h"
 #include "common/ui/CLoadProgressDlg.h"
@@ -449,6 +451,101 @@ TEST(LongComputationsTest, AfterTheShownStopQuestionTheKeyboardIsTheHeaderDialog
 
 INSTANTIATE_TEST_SUITE_P(Answers, BatchRecognition,
                          ::testing::Values(BatchCase{"stop", plat::IDYES, false}, BatchCase{"goOn", plat::IDNO, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BatchEndCase {
+    const char* name;
+    bool stopped; // Escape, then Yes, once a quarter of the frames is done; else the run ends
+};
+
+class BatchInTheOpeningTable : public ::testing::TestWithParam<BatchEndCase> {};
+
+// The opening frame table's recognition, started from row 9 (selected, the keyboard in the
+// table), ends or is stopped: the keyboard is in the table again, row 9 is current and still
+// the one row selected. The recognised values live only in the frames being opened, so
+// Escape then asks before they go; No keeps the table, and OK opens the file with row 9
+// selected.
+TEST_P(BatchInTheOpeningTable, LeavesTheTableAsItWasAndEscapeAsksBeforeTheResultsGo)
+{
+    constexpr int kFrames = 12;
+    // The events are served at every frame, so that Escape comes once a quarter is done.
+    SteppingClock clock(std::chrono::milliseconds(100));
+    Windows w;
+    OscFixture fx;
+    for (int i = 0; i < kFrames; ++i)
+        fx.frames.push_back(FixtureFrame{0, 2000, Tone(2048, 150, 2000, 6000)});
+    const auto path = w.dir / "batch.osc";
+    fx.write(path);
+    w.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.frame.get()));
+    if (GetParam().stopped)
+        w.prompt.queueAnswer(plat::IDYES); // "Complete the operation?"
+    w.prompt.queueAnswer(plat::IDNO);      // close without opening?
+    Served served(*w.frame);
+    bool escaped = false;
+    served.onServed = [&] {
+        CLoadProgressDlg* dlg = ShownProgressDialog();
+        if (!GetParam().stopped || !dlg || escaped || std::atoi(dlg->PercentText().c_str()) < 25)
+            return;
+        escaped = true;
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    };
+    std::string focusAfter, currentAfter, selectedAfter, totalAfter;
+    bool openAfterEscape = false;
+    DialogRunner::ScopedScript header("CWaveHeaderDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+        EXPECT_TRUE(ActivateForTest(d));
+        QTableWidget* list = dlg.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(8, 1)).center());
+        EXPECT_TRUE(FocusForTest(*list));
+        EXPECT_EQ(dlg.itemText(CWaveHeaderDlg::IDC_SELECTED), "1");
+        dlg.OnAutoRecognize();
+        served.timer.stop();
+        // The keyboard may take a round trip to the X server to come back.
+        static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() == list; }, 5000));
+        const QWidget* focus = QApplication::focusWidget();
+        focusAfter = focus == list ? "the table" : focus ? focus->metaObject()->className() : "none";
+        currentAfter = std::to_string(list->currentRow() + 1);
+        for (const QModelIndex& row : list->selectionModel()->selectedRows())
+            selectedAfter += std::to_string(row.row() + 1) + " ";
+        totalAfter = dlg.itemText(CWaveHeaderDlg::IDC_SELECTED);
+        SaveRendering(d, RenderPath(QString("kembra-table-after-batch-%1.png").arg(GetParam().name)));
+        QTest::keyClick(focus ? const_cast<QWidget*>(focus) : &d, Qt::Key_Escape);
+        openAfterEscape = d.isVisible();
+        return DialogRunner::pressOk(d);
+    });
+    w.frame->SetTargetSlot(0);
+    const bool opened = w.frame->DataFileOpen(path);
+    served.timer.stop();
+    EXPECT_EQ(escaped, GetParam().stopped);
+    EXPECT_EQ(focusAfter, "the table");
+    EXPECT_EQ(currentAfter, "9");
+    EXPECT_EQ(selectedAfter, "9 ");
+    EXPECT_EQ(totalAfter, "1");
+    ASSERT_FALSE(w.prompt.questions().empty());
+    const std::string asked = w.prompt.questions().back().text;
+    const int recognised = std::atoi(asked.c_str());
+    EXPECT_EQ(asked, std::to_string(recognised) +
+                         " frames were recognised: their values are held in memory only and are lost unless the "
+                         "file is opened.\nClose without opening the file?");
+    if (GetParam().stopped) {
+        EXPECT_GE(recognised, kFrames / 4);
+        EXPECT_LT(recognised, kFrames);
+    } else {
+        EXPECT_EQ(recognised, kFrames);
+    }
+    EXPECT_TRUE(openAfterEscape) << "Escape threw the recognised frames away unasked";
+    ASSERT_TRUE(opened);
+    const std::vector<std::uint8_t>& marks = w.frame->ProcMan().m_pFrameMarks[0];
+    ASSERT_EQ(marks.size(), static_cast<std::size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(marks[static_cast<std::size_t>(i)], i == 8 ? CWaveHeaderDlg::kSelected : 0) << "frame " << i + 1;
+    // Closing asks whether to keep a complete run's overlays.
+    w.prompt.queueAnswer(plat::IDNO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BatchInTheOpeningTable,
+                         ::testing::Values(BatchEndCase{"stopped", true}, BatchEndCase{"completed", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

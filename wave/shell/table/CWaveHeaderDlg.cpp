@@ -1388,23 +1388,37 @@ void CWaveHeaderDlg::OnAutoRecognize()
         prompt().messageBox(text(26), text(20054), plat::MB_OK | plat::MB_ICONWARNING);
         return;
     }
+    // The run disables the dialog, which takes the keyboard from the table and would hand it
+    // to the first control afterwards; the page is filled again at the end. So the keyboard's
+    // place, the current row and the page's selection (into the marks) are kept first.
+    QWidget* focus = focusWidget() ? focusWidget() : m_pList;
+    const int row = m_pList->currentRow();
+    const std::uint32_t currentFrame = row >= 0 ? RowFrame(row) : m_nFrames;
+    m_nSelectedOther += static_cast<std::uint32_t>(SelectedRows());
+    MergePageSelection(false);
+    const bool complete = RecognizeFrames();
+    if (complete && m_Host.recognitionDone)
+        m_Host.recognitionDone();
+    BackToTheTable(focus, currentFrame);
+}
+
+bool CWaveHeaderDlg::RecognizeFrames()
+{
+    CProcMan* pm = m_Host.procMan;
     constexpr std::uint32_t kBufferSamples = 65536;
     std::vector<std::int16_t> samples(kBufferSamples);
     const int f = m_Host.slot;
-    bool complete = false;
     // A run over a long recording takes a while: its own progress window, whose Escape or
     // close box asks whether to stop, and which keeps the windows painted between frames.
+    // It goes before the table is filled again, so that the dialog has its controls back.
     constexpr std::uint32_t kRecognizing = 59394;
     DialogProgress progress(strings(), prompt(), this, kRecognizing, true);
     PercentShown shown(&progress, 0);
-    bool stopped = false;
     try {
         BinaryFile file(m_strPath, BinaryFile::Mode::Read);
         for (std::uint32_t i = 0; i < m_nFrames; ++i) {
-            if (progress.stopRequested()) {
-                stopped = true;
-                break;
-            }
+            if (progress.stopRequested())
+                return false;
             shown.show(i, m_nFrames);
             TAG_OSC_FRAME_INFO& record = (*m_pFrames)[i];
             const std::uint32_t n = record.wave.samples;
@@ -1420,17 +1434,38 @@ void CWaveHeaderDlg::OnAutoRecognize()
             record.wave.thicknessMm = static_cast<float>(r.m_dRecogThickness);
             record.wave.recognizedDistance = static_cast<float>(r.m_dRecogDistance);
             record.wave.recognizedStartUs = static_cast<std::uint32_t>(r.m_nRecogT0);
+            m_nRecognized = std::max(m_nRecognized, i + 1);
         }
-        complete = !stopped;
+        return true;
     } catch (const FileError&) {
         Message(11);
     } catch (const std::exception&) {
         Message(11);
     }
-    if (complete && m_Host.recognitionDone)
-        m_Host.recognitionDone();
+    return false;
+}
+
+void CWaveHeaderDlg::BackToTheTable(QWidget* focus, std::uint32_t currentFrame)
+{
     FillPage();
     UpdatePageButtons();
+    for (int r = 0; r < m_pList->rowCount(); ++r)
+        if (RowFrame(r) == currentFrame) {
+            m_pList->setCurrentCell(r, 0, QItemSelectionModel::NoUpdate);
+            break;
+        }
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void CWaveHeaderDlg::onCancel()
+{
+    constexpr std::uint32_t kRecognisedGoWithTheDialog = 29120;
+    if (m_bOpening && m_nRecognized > 0 &&
+        prompt().messageBox(plat::format(text(kRecognisedGoWithTheDialog), m_nRecognized), text(20054),
+                            plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+        return;
+    DialogBase::onCancel();
 }
 
 bool CWaveHeaderDlg::CopyAllowed() const

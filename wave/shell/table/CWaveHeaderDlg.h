@@ -88,6 +88,9 @@ public:
     void OnListDblClk();
     bool OnSaveHeader();
     void onOK() override;
+    // Escape, Cancel or the close box: while a file is being opened, frames recognised here
+    // live only in its records, which go with the dialog, so the operator is asked first.
+    void onCancel() override;
 
     // Table exports and frame lists.
     void ExportTable();
@@ -184,6 +187,12 @@ private:
     std::uint32_t ExportRows() const;
     std::vector<std::uint32_t> ExportWalk() const;
     void RunSaver(const Host::Saver& saver);
+    // One run of the batch recognition over the frames, with its progress window; true when
+    // every frame was recognised.
+    bool RecognizeFrames();
+    // The page again after a run, with its selection, its current row and the keyboard where
+    // the operator left them.
+    void BackToTheTable(QWidget* focus, std::uint32_t currentFrame);
     bool CopyAllowed() const;
     void BuildColumnsWidths();
 
@@ -198,6 +207,8 @@ private:
     TAG_PARAM_CONTEXT m_Ctx;
     bool m_bListReady = true;
     bool m_bAveraged = false;
+    // Frames whose recognition results the batch runs of this dialog wrote into the records.
+    std::uint32_t m_nRecognized = 0;
 
     std::string m_strObject, m_strOperator, m_strReference, m_strComments;
     std::string m_strStartTime, m_strStopTime, m_strSourceFile;

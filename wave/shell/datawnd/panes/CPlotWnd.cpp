@@ -516,8 +516,10 @@ void CPlotWnd::DrawMapAnnotations(GdiCanvas& dc, const Axes& a)
     }
     if (!pm.m_bOverlayShown[f] && !c->showsRecognition(File())) {
         const std::string kHz = c->text(16);
+        // The resolution the map was made with: a map held from a spectrum file or an average
+        // keeps its rows when the settings change for the next map.
         const std::string label = type == 1 ? Printf("Max_WT = %.2f\nF = %d %s", double(pm.m_fMapMax[f]),
-                                                     int(pm.Settings().FreqResolution), kHz.c_str())
+                                                     int(pm.m_MapSettings[f].FreqResolution), kHz.c_str())
                                             : Printf("F = %.2f %s", pm.m_dMapFreqStep[f], kHz.c_str());
         DrawLabel(dc, label, a.xmax, a.ymax, textColour);
         return;
@@ -710,7 +712,8 @@ QImage CPlotWnd::MapImage(QSize size, const Axes& a)
     if (rows < 1 || !(step > 0.0) || a.xmax <= a.xmin || a.ymax <= a.ymin)
         return image;
     int k = 1;
-    const int fr = static_cast<int>(pm.Settings().FreqResolution);
+    // The cells are grouped as the map's own resolution made them, whatever the next map's is.
+    const int fr = static_cast<int>(pm.m_MapSettings[f].FreqResolution);
     if (type <= 1)
         k = fr >= 2 ? fr / 2 : 1;
     else if (type == 3)
