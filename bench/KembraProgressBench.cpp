@@ -1,11 +1,11 @@
 // What showing progress costs the waveform program's long computations on 16384-sample frames
 // at 2 MHz: each time-frequency map (wavelet, Choi-Williams, Wigner) of the shown frame, and
 // the frame table's batch recognition over a recording of 12 such frames, each once through
-// the main frame's own status-bar progress (the batch also with its progress window, as the
-// frame table shows it) and once without any progress. The two times should differ by at most
-// 2 %: the counters give the median time of each and the median ratio (with / without) of
-// runs made side by side, a map's in pairs (each in the other order than the one before, the
-// ratio over two pairs in a row), the batch's frame by frame; the same ratio of the process's
+// the main frame's own status-bar progress (the batch through the frame table's own command,
+// with its progress window owned by the table) and once without any progress. The two times
+// should differ by at most 2 %: the counters give the median time of each and the median
+// ratio (with / without) of runs made side by side in pairs (each in the other order than the
+// one before, the ratio over two pairs in a row); the same ratio of the process's
 // CPU time (cpu_ratio) tells what the progress costs from what the other programs of a loaded
 // machine took meanwhile. Each timed run ends with one pass of the event loop, as the
 // program's own loop takes over after a computation: what the progress left to draw is
@@ -35,9 +35,12 @@
 #include "platform/qt/QtProfileStore.h"
 #include "wave/analysis/KembraStrings.h"
 #include "wave/files/PercentShown.h"
+#include "platform/BinaryFile.h"
 #include "wave/shell/CMainFrame.h"
+#include "wave/shell/FrameCommands.h"
 #include "wave/shell/StatusBarProgress.h"
 #include "wave/shell/base/DialogProgress.h"
+#include "wave/shell/table/CWaveHeaderDlg.h"
 
 namespace {
 
@@ -215,13 +218,12 @@ void BM_Map(benchmark::State& state)
     pm.m_pStatusProgress = p.frame->StatusProgress();
 }
 
-// The frame table's loop over the frames, once with its progress (its window polled and moved
-// by frames, each frame's Wigner map and search on the status bar) and once with none. A batch
-// run lasts seconds, over which a busy machine's load moves as much as the progress costs:
-// the two loops are interleaved frame by frame, each frame's pair in the other order than the
-// one before, so that both meet the same load. The loop with progress is timed from the making
-// of its window to its taking away and the event loop's pass after it; the loop without
-// serves no event meanwhile, so nothing the progress leaves to draw falls into its time.
+// The frame table's "Dispersion curves auto recognizing" as the operator runs it: the command
+// of the frame table opened on the recording (CWaveHeaderDlg::OnAutoRecognize), whose progress
+// window the table owns and disables while it runs, each frame's Wigner map and search on the
+// status bar, the table filled again at the end; against the same loop over the recording's
+// frames (read from the file, mapped, searched, their results stored) with no progress at all.
+// The two run in pairs as the maps do, each pair in the other order than the one before.
 void BM_BatchRecognition(benchmark::State& state)
 {
     Program& p = TheProgram();
@@ -231,65 +233,46 @@ void BM_BatchRecognition(benchmark::State& state)
     }
     CProcMan& pm = p.frame->ProcMan();
     StatusBarProgress* const status = p.frame->StatusProgress();
-    const auto recognize = [&](int i) {
-        pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(p.frames[static_cast<std::size_t>(i)]));
-        pm.RecognizeModesBatch(0, static_cast<std::uint32_t>(i));
-        benchmark::DoNotOptimize(pm.m_Recog[0]);
-    };
-    // The first map and search of the process fault in their memory and plans: left out.
-    recognize(0);
-    std::vector<double> without, with, withoutCpu, withCpu;
-    bool progressFirst = false;
-    for (auto _ : state) {
-        RunTimes none;
-        RunTimes shownTimes;
-        std::unique_ptr<DialogProgress> window;
-        std::unique_ptr<PercentShown> shown;
-        shownTimes += TimedStep([&] {
-            window = std::make_unique<DialogProgress>(kembraStrings(), p.prompt, p.frame.get(), 59394, true);
-            shown = std::make_unique<PercentShown>(window.get(), 0);
-        });
-        bool stopped = false;
-        for (int i = 0; i < kFrames && !stopped; ++i) {
-            const auto withProgress = [&] {
-                pm.m_pStatusProgress = status;
-                stopped = window->stopRequested();
-                if (stopped)
-                    return;
-                shown->show(static_cast<std::uint64_t>(i), kFrames);
-                recognize(i);
-            };
-            const auto withoutProgress = [&] {
-                pm.m_pStatusProgress = nullptr;
-                recognize(i);
-            };
-            if (progressFirst) {
-                shownTimes += TimedStep(withProgress);
-                none += TimedStep(withoutProgress);
-            } else {
-                none += TimedStep(withoutProgress);
-                shownTimes += TimedStep(withProgress);
-            }
-            progressFirst = !progressFirst;
+    std::vector<TAG_OSC_FRAME_INFO>& records = p.frame->Slot(0).records;
+    const std::filesystem::path path = p.frame->Slot(0).path;
+    const auto withoutProgress = [&] {
+        pm.m_pStatusProgress = nullptr;
+        BinaryFile file(path, BinaryFile::Mode::Read);
+        std::vector<std::int16_t> samples(65536);
+        for (std::uint32_t i = 0; i < records.size(); ++i) {
+            TAG_OSC_FRAME_INFO& record = records[i];
+            const std::uint32_t n = record.wave.samples;
+            std::fill(samples.begin(), samples.end(), std::int16_t{0});
+            file.seek(record.wave.position() + sizeof(TAG_SDO_WAVE));
+            file.readExact(samples.data(), std::size_t{n} * sizeof(std::int16_t));
+            pm.PrepareBatchMaps(0, TfSettings::MapWigner, std::span<const std::int16_t>(samples.data(), n));
+            pm.RecognizeModesBatch(0, i);
+            const LambRecognition& r = pm.m_Recog[0];
+            record.wave.thicknessMm = static_cast<float>(r.m_dRecogThickness);
+            record.wave.recognizedDistance = static_cast<float>(r.m_dRecogDistance);
+            record.wave.recognizedStartUs = static_cast<std::uint32_t>(r.m_nRecogT0);
         }
-        shownTimes += TimedStep([&] {
-            shown.reset();
-            window.reset();
-            QCoreApplication::processEvents();
+    };
+    bool ran = false;
+    DialogRunner::ScopedScript table("CWaveHeaderDlg", [&](QDialog& d) {
+        auto& dlg = static_cast<CWaveHeaderDlg&>(d);
+        // The first map and search of the process fault in their memory and plans: left out.
+        withoutProgress();
+        RunPaired(state, [&](bool withProgress) {
+            if (!withProgress) {
+                withoutProgress();
+                return;
+            }
+            pm.m_pStatusProgress = status;
+            dlg.OnAutoRecognize();
         });
-        none += TimedStep([] { QCoreApplication::processEvents(); });
-        without.push_back(none.wall);
-        with.push_back(shownTimes.wall);
-        withoutCpu.push_back(none.cpu);
-        withCpu.push_back(shownTimes.cpu);
-        state.SetIterationTime((none.wall + shownTimes.wall) / 1000.0);
-    }
+        ran = true;
+        return DialogRunner::pressCancel(d);
+    });
+    p.frame->OnCommand(FrameCommands::ShowHeader1);
     pm.m_pStatusProgress = status;
-    state.counters["without_ms"] = Median(without);
-    state.counters["with_ms"] = Median(with);
-    state.counters["ratio"] = MedianRatio(without, with);
-    state.counters["cpu_ratio"] = MedianRatio(withoutCpu, withCpu);
-    state.counters["runs"] = static_cast<double>(with.size());
+    if (!ran)
+        state.SkipWithError("the frame table did not open");
 }
 
 // The progress alone, as one computation of `steps` steps that take no time reports it: what
@@ -336,7 +319,7 @@ BENCHMARK(BM_Map)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(10.0);
-// A set number of runs: a batch run lasts seconds, and the runs the library makes to find how
+// A set number of pairs: a batch run lasts seconds, and the runs the library makes to find how
 // many fill a minimum time would be thrown away. Forty, since on a busy machine the same
 // frame's time scatters by a tenth or more from one run to the next: with twenty the median
 // ratio still moved by about a per cent between runs of the benchmark.

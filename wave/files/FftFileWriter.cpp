@@ -5,6 +5,7 @@
 
 #include "common/TagFileHdr.h"
 #include "platform/ReplacingFile.h"
+#include "wave/files/SaveFailure.h"
 
 TAG_FFT_HDR FftFileWriter::MakeHeader(const TAG_FFT_HDR& slotRecord, const FftSlotState& slot)
 {
@@ -42,13 +43,15 @@ TAG_FFT_HDR FftFileWriter::MakeHeader(const TAG_FFT_HDR& slotRecord, const FftSl
 
 OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_HDR& header,
                               std::span<const std::int32_t> spectrum, std::span<const float> map,
-                              std::size_t mapColumns)
+                              std::size_t mapColumns, SaveFailure* failure)
 {
     // Written beside a file of the name, which it replaces once whole.
     ReplacingFile file;
     try {
         file.open(path);
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::OpenFailed;
     }
     try {
@@ -71,7 +74,9 @@ OscError FftFileWriter::Write(const std::filesystem::path& path, const TAG_FFT_H
             }
         }
         file.commit();
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::WriteFailed;
     }
     return OscError::None;

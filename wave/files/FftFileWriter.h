@@ -7,6 +7,8 @@
 #include "wave/files/OscError.h"
 #include "wave/files/TagFftHdr.h"
 
+class SaveFailure;
+
 // What a slot shows when its spectrum is saved: the fields of the spectrum file's descriptor
 // that come from the slot and from the application's settings.
 struct FftSlotState {
@@ -40,8 +42,8 @@ public:
     // Writes the whole file. map holds the header.mapBytes / (8 · 65,536) rows of the map when
     // the map type is not 0, each mapColumns cells long: a row is stored as 65,536 doubles,
     // zero beyond its cells. OpenFailed when the file cannot be created; WriteFailed after a
-    // write error (the file keeps what was written).
+    // write error (a file of the name stays as it was); failure, when given, keeps the error.
     static OscError Write(const std::filesystem::path& path, const TAG_FFT_HDR& header,
                           std::span<const std::int32_t> spectrum, std::span<const float> map,
-                          std::size_t mapColumns = Bins);
+                          std::size_t mapColumns = Bins, SaveFailure* failure = nullptr);
 };

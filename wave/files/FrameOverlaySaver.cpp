@@ -4,15 +4,21 @@
 #include "platform/BinaryFile.h"
 #include "wave/files/OscFileReader.h"
 #include "wave/files/PercentShown.h"
+#include "wave/files/SaveFailure.h"
 
 OscError FrameOverlaySaver::Save(const std::filesystem::path& path, std::span<const TAG_OSC_FRAME_INFO> records,
-                                 IProgress* progress)
+                                 IProgress* progress, SaveFailure* failure)
 {
+    const auto failed = [failure](const FileError& e, OscError result) {
+        if (failure)
+            failure->Keep(e);
+        return result;
+    };
     BinaryFile file;
     try {
         file.open(path, BinaryFile::Mode::ReadWrite);
-    } catch (const FileError&) {
-        return OscError::OpenFailed;
+    } catch (const FileError& e) {
+        return failed(e, OscError::OpenFailed);
     }
     TAG_SDO_HDR info{};
     if (OscFileReader::ReadOscInfo(file, info) != OscError::None)
@@ -36,15 +42,15 @@ OscError FrameOverlaySaver::Save(const std::filesystem::path& path, std::span<co
             file.seek(at);
             file.write(&wave, sizeof wave);
             file.seek(at + sizeof wave + 2 * std::uint64_t{wave.samples});
-        } catch (const FileError&) {
-            return OscError::WriteFailed;
+        } catch (const FileError& e) {
+            return failed(e, OscError::WriteFailed);
         }
         shown.show(i + 1, records.size());
     }
     try {
         file.close();
-    } catch (const FileError&) {
-        return OscError::WriteFailed;
+    } catch (const FileError& e) {
+        return failed(e, OscError::WriteFailed);
     }
     return OscError::None;
 }

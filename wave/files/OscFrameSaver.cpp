@@ -15,7 +15,7 @@ OscFrameSaver::OscFrameSaver(BinaryFile& source, std::uint64_t headerLength, con
 }
 
 OscFrameSaver::Status OscFrameSaver::SaveHdrToFile(BinaryFile& source, BinaryFile& destination,
-                                                   std::uint64_t size)
+                                                   std::uint64_t size, SaveFailure* failure)
 {
     const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(size, 4096));
     std::vector<char> buffer;
@@ -34,7 +34,9 @@ OscFrameSaver::Status OscFrameSaver::SaveHdrToFile(BinaryFile& source, BinaryFil
             destination.write(buffer.data(), part);
             done += part;
         }
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        if (failure && error.path() == destination.path())
+            failure->Keep(error);
         status = Status::HeaderCopyFailed;
     }
     RestorePosition(source, size);
@@ -68,12 +70,14 @@ OscFrameSaver::Status OscFrameSaver::begin(const std::filesystem::path& destinat
         return Status::SameAsSource;
     if (headerLength_ < OscFileReader::CfgImageOffset)
         return Status::HeaderCopyFailed;
+    failure_ = SaveFailure{};
     try {
         out.open(destination);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        failure_.Keep(error);
         return Status::OpenFailed;
     }
-    const Status copied = SaveHdrToFile(source_, out.file(), headerLength_);
+    const Status copied = SaveHdrToFile(source_, out.file(), headerLength_, &failure_);
     if (copied != Status::Written)
         return copied;
     try {
@@ -121,6 +125,8 @@ OscFrameSaver::Status OscFrameSaver::failed(ReplacingFile& out, const FileError&
     // destination that cannot be written is dropped, and an earlier file of its name stays.
     if (error.path() != out.target())
         out.tryCommit();
+    else
+        failure_.Keep(error);
     return finish(Status::FramesFailed);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/ReplacingFile.h"
 #include "wave/files/IProgress.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/TagOscFrameInfo.h"
 
 // Writes new waveform files from frames of an open one: the selected frames, the filtered
@@ -24,8 +25,12 @@ public:
     //   HeaderCopyFailed          "File (<source><destination>) \nerror in
     //                             CMainFrame::SaveHdrToFile", then the saver's
     //   BufferFailed              the saver's "MemFailed in CMainFrame::Save…SDO"
-    //   FramesFailed              nothing; the output keeps what was written
+    //   FramesFailed              nothing when a frame of the source could not be read (the
+    //                             output keeps what was written); a destination that could
+    //                             not be written leaves a file of its name as it was
     //   NothingSelected           nothing; no file was created
+    // Whatever the status, failure() names the destination and the cause when writing it
+    // failed, and the program tells that.
     enum class Status {
         Written,
         OpenFailed,
@@ -61,7 +66,12 @@ public:
 
     // Copies the first size bytes of source to destination in chunks of at most 4096 bytes;
     // leaves the source at size.
-    static Status SaveHdrToFile(BinaryFile& source, BinaryFile& destination, std::uint64_t size);
+    // failure, when given, keeps a write error of the destination.
+    static Status SaveHdrToFile(BinaryFile& source, BinaryFile& destination, std::uint64_t size,
+                                SaveFailure* failure = nullptr);
+
+    // The error that ended the writing of the last destination, if it failed there.
+    const SaveFailure& failure() const { return failure_; }
 
     // "a.osc" becomes "a_filtered.osc": the suffix goes before the last four characters.
     static std::filesystem::path FilteredDefaultName(const std::filesystem::path& source);
@@ -87,4 +97,5 @@ private:
     std::span<const std::uint8_t> marks_;
     IProgress* progress_;
     int lastPercent_ = -1;
+    SaveFailure failure_;
 };

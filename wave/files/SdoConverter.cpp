@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/ReplacingFile.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/FrameReader.h"
 #include "wave/files/OscFileReader.h"
 #include "wave/files/PercentShown.h"
@@ -66,7 +67,7 @@ std::filesystem::path SdoConverter::OutputName(const std::filesystem::path& patt
 
 OscError SdoConverter::Convert(const std::filesystem::path& source, const std::filesystem::path& pattern,
                                std::uint32_t rateHz, std::uint32_t gain, IProgress* progress,
-                               OscError* checkerError, std::uint32_t* written)
+                               OscError* checkerError, std::uint32_t* written, SaveFailure* failure)
 {
     if (written)
         *written = 0;
@@ -102,7 +103,9 @@ OscError SdoConverter::Convert(const std::filesystem::path& source, const std::f
             wav.write(header.data(), header.size());
             wav.write(frame.data(), frame.size_bytes());
             wav.commit();
-        } catch (const FileError&) {
+        } catch (const FileError& e) {
+            if (failure)
+                failure->Keep(e);
             return OscError::Stopped;
         }
         if (written)

@@ -8,6 +8,7 @@
 #include "common/TagFileHdr.h"
 #include "platform/BinaryFile.h"
 #include "platform/ReplacingFile.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/FftFileWriter.h"
 #include "wave/files/PercentShown.h"
 
@@ -102,13 +103,15 @@ std::vector<std::int32_t> AveragedSpectrum(const Accumulators& acc, bool logScal
 }
 
 OscError WriteResult(const std::filesystem::path& result, const Accumulators& acc,
-                     std::span<const std::int32_t> spectrum, const FftLayout& layout)
+                     std::span<const std::int32_t> spectrum, const FftLayout& layout, SaveFailure* failure)
 {
     // Written beside a file of the name, which it replaces once whole.
     ReplacingFile file;
     try {
         file.open(result);
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::OpenFailed;
     }
     TAG_FFT_HDR h = acc.lastHeader;
@@ -132,7 +135,9 @@ OscError WriteResult(const std::filesystem::path& result, const Accumulators& ac
             file.write(row.data(), count * sizeof(double));
         }
         file.commit();
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::WriteFailed;
     }
     return OscError::None;
@@ -157,7 +162,7 @@ bool SpectraAverager::SameParameters(const TAG_FFT_HDR& a, const TAG_FFT_HDR& b)
 
 OscError SpectraAverager::Average(std::span<const std::filesystem::path> sources, const std::filesystem::path& result,
                                   const FftFileReader::MapRowsFn& mapRows, IProgress* progress,
-                                  std::filesystem::path* failedFile)
+                                  std::filesystem::path* failedFile, SaveFailure* failure)
 {
     if (sources.size() < 2)
         return OscError::Stopped;
@@ -209,7 +214,7 @@ OscError SpectraAverager::Average(std::span<const std::filesystem::path> sources
         return fail(OscError::NothingToAverage, sources.back());
 
     const std::vector<std::int32_t> spectrum = AveragedSpectrum(acc, reference.linear == 0);
-    if (const OscError e = WriteResult(result, acc, spectrum, layout); e != OscError::None)
+    if (const OscError e = WriteResult(result, acc, spectrum, layout, failure); e != OscError::None)
         return fail(e, result);
     return OscError::None;
 }

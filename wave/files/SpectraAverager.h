@@ -8,6 +8,8 @@
 #include "wave/files/IProgress.h"
 #include "wave/files/OscError.h"
 
+class SaveFailure;
+
 // Averages spectrum files into a new one, each weighted by the number of frames it already
 // averages. Sums and products are 64-bit and the counts keep all 32 bits, so neither loud
 // spectra nor many frames overflow.
@@ -21,12 +23,13 @@ public:
     // of them; OpenFailed, ReadFailed (a damaged source, one shorter than the spectrum and map
     // its descriptor names, or a total count above 32 bits), NothingToAverage (the sources
     // count no frame between them), SpectraDiffer, AverageMemFailed or WriteFailed otherwise.
-    // failedFile, when given, names the file the error concerns. Every source's descriptor
-    // and length are checked before the map's accumulator is allocated; nothing is written
-    // unless every source was read.
+    // failedFile, when given, names the file the error concerns; failure, when given, keeps
+    // the error that ended the writing of the result. Every source's descriptor and length
+    // are checked before the map's accumulator is allocated; nothing is written unless every
+    // source was read.
     static OscError Average(std::span<const std::filesystem::path> sources, const std::filesystem::path& result,
                             const FftFileReader::MapRowsFn& mapRows, IProgress* progress = nullptr,
-                            std::filesystem::path* failedFile = nullptr);
+                            std::filesystem::path* failedFile = nullptr, SaveFailure* failure = nullptr);
 
     // The descriptor fields that must agree between the sources.
     static bool SameParameters(const TAG_FFT_HDR& a, const TAG_FFT_HDR& b);

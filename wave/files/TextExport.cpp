@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/RoundToInt.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/Utf16TextFile.h"
 
 namespace {
@@ -20,18 +21,22 @@ std::string ToChars(double value, std::chars_format format, int precision)
 
 // Runs one export: opens the file, lets write fill it and maps file errors to results.
 template <typename Write>
-OscError RunExport(const std::filesystem::path& path, Write write)
+OscError RunExport(const std::filesystem::path& path, SaveFailure* failure, Write write)
 {
     std::unique_ptr<Utf16TextFile> file;
     try {
         file = std::make_unique<Utf16TextFile>(path);
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::OpenFailed;
     }
     try {
         write(*file);
         file->close();
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (failure)
+            failure->Keep(e);
         return OscError::WriteFailed;
     }
     return OscError::None;
@@ -59,9 +64,9 @@ std::uint32_t TextExport::TransformLength(std::uint32_t samples)
 }
 
 OscError TextExport::ExportSignal(const std::filesystem::path& path, std::uint32_t rateKHz,
-                                  std::span<const std::int16_t> samples)
+                                  std::span<const std::int16_t> samples, SaveFailure* failure)
 {
-    return RunExport(path, [&](Utf16TextFile& file) {
+    return RunExport(path, failure, [&](Utf16TextFile& file) {
         const double rate = rateKHz != 0 ? rateKHz : 1000.0;
         file.writeLine(FormatG(0.001 / rate));
         file.writeLine(std::to_string(samples.size()));
@@ -72,9 +77,9 @@ OscError TextExport::ExportSignal(const std::filesystem::path& path, std::uint32
 
 OscError TextExport::ExportSpectrum(const std::filesystem::path& path, const std::string& header,
                                     std::uint32_t samples, std::uint32_t rateKHz, std::uint32_t maxSpectrumKHz,
-                                    std::span<const std::int32_t> bins)
+                                    std::span<const std::int32_t> bins, SaveFailure* failure)
 {
-    return RunExport(path, [&](Utf16TextFile& file) {
+    return RunExport(path, failure, [&](Utf16TextFile& file) {
         file.writeLine(header);
         const std::uint32_t n = TransformLength(samples);
         const double step = (rateKHz != 0 ? rateKHz : 5000.0) * 1000.0 / n;
@@ -88,9 +93,9 @@ OscError TextExport::ExportSpectrum(const std::filesystem::path& path, const std
     });
 }
 
-OscError TextExport::ExportSpectrogram(const std::filesystem::path& path, const Map& map)
+OscError TextExport::ExportSpectrogram(const std::filesystem::path& path, const Map& map, SaveFailure* failure)
 {
-    return RunExport(path, [&](Utf16TextFile& file) {
+    return RunExport(path, failure, [&](Utf16TextFile& file) {
         file.writeLine(map.header);
         for (std::int32_t r = 0; r < map.rows; ++r) {
             const std::string hz = std::to_string(RoundToInt((r + map.rowOffset) * map.freqStepKHz * 1000.0));

@@ -7,6 +7,8 @@
 
 #include "wave/files/OscError.h"
 
+class SaveFailure;
+
 // The text exports of a slot: the shown frame's signal, its spectrum and its time-frequency
 // map, as UTF-16 text (Utf16TextFile). Numbers are written in the C locale whatever the
 // desktop's locale, so a decimal point is always a point.
@@ -26,13 +28,14 @@ public:
     };
 
     // Each gives OpenFailed when the file cannot be created and WriteFailed after a write
-    // error (the file keeps the lines written before it).
+    // error (the file keeps the lines written before it); failure, when given, keeps the error.
     static OscError ExportSignal(const std::filesystem::path& path, std::uint32_t rateKHz,
-                                 std::span<const std::int16_t> samples);
+                                 std::span<const std::int16_t> samples, SaveFailure* failure = nullptr);
     static OscError ExportSpectrum(const std::filesystem::path& path, const std::string& header,
                                    std::uint32_t samples, std::uint32_t rateKHz, std::uint32_t maxSpectrumKHz,
-                                   std::span<const std::int32_t> bins);
-    static OscError ExportSpectrogram(const std::filesystem::path& path, const Map& map);
+                                   std::span<const std::int32_t> bins, SaveFailure* failure = nullptr);
+    static OscError ExportSpectrogram(const std::filesystem::path& path, const Map& map,
+                                      SaveFailure* failure = nullptr);
 
     // The time between two map columns of a wavelet or Wigner map, µs (rate 0 as 5000 kHz).
     static double SampleStepUs(std::uint32_t rateKHz);

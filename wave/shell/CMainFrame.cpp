@@ -42,6 +42,7 @@
 #include "platform/UserPrompt.h"
 #include "wave/analysis/MapExportSource.h"
 #include "wave/analysis/StoredMapGrid.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/FftFileReader.h"
 #include "wave/files/FftFileWriter.h"
 #include "wave/files/FrameOverlaySaver.h"
@@ -487,6 +488,16 @@ void CMainFrame::ShowSlotError(OscError error, const std::filesystem::path& path
     default:
         Message(static_cast<std::uint32_t>(error));
     }
+}
+
+void CMainFrame::ShowSaveError(OscError error, const SaveFailure& failure)
+{
+    // A save that failed on its file names it and says why; one that failed before (a
+    // stopped or refused save) says what its own message says.
+    if (failure.failed())
+        failure.Tell(*m_Services.prompt, *m_Services.strings);
+    else
+        ShowSlotError(error);
 }
 
 bool CMainFrame::BrowseFile(std::filesystem::path& path, bool open, std::uint32_t filterId, std::uint32_t extensionId)
@@ -1026,7 +1037,8 @@ bool CMainFrame::SaveFrames(HeaderSession& session, const std::filesystem::path&
         return false;
     }
     OscFrameSaver saver(source, session.firstFrame, session.info, *session.records, session.marks);
-    if (!SaverWritten(save(saver)))
+    const OscFrameSaver::Status status = save(saver);
+    if (!SaverWritten(status, saver.failure()))
         return false;
     written = destination;
     return true;
@@ -1044,11 +1056,17 @@ bool CMainFrame::SaveFilteredSDO(HeaderSession& session, std::filesystem::path& 
                       [&](OscFrameSaver& saver) { return m_ProcMan.SaveFilteredFrames(saver, destination); });
 }
 
-bool CMainFrame::SaverWritten(OscFrameSaver::Status status)
+bool CMainFrame::SaverWritten(OscFrameSaver::Status status, const SaveFailure& failure)
 {
-    switch (status) {
-    case OscFrameSaver::Status::Written:
+    if (status == OscFrameSaver::Status::Written)
         return true;
+    // Writing the new file failed: it is named with the cause (an old file of its name
+    // stays as it was).
+    if (failure.failed()) {
+        failure.Tell(*m_Services.prompt, *m_Services.strings);
+        return false;
+    }
+    switch (status) {
     case OscFrameSaver::Status::OpenFailed:
     case OscFrameSaver::Status::SameAsSource:
         Message(static_cast<std::uint32_t>(OscError::OpenFailed));
@@ -1355,7 +1373,9 @@ void CMainFrame::SaveFFTFile(const std::filesystem::path& path)
         header = FftFileWriter::MakeHeader(record80, state);
     }
     const std::span<const float> map(pm.m_pMap[s].Data(), state.mapRows * pm.m_pMap[s].Columns());
-    ShowSlotError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns()));
+    SaveFailure failure;
+    ShowSaveError(FftFileWriter::Write(path, header, pm.m_pSpectrum[s], map, pm.m_pMap[s].Columns(), &failure),
+                  failure);
 }
 
 void CMainFrame::ExportSignal()
@@ -1368,12 +1388,10 @@ void CMainFrame::ExportSignal()
     if (!BrowseFile(path, false, kTextFilter, kTextExtension))
         return;
     const std::size_t n = std::min<std::size_t>(record->wave.samples, m_ProcMan.m_pSamples[s].size());
-    const OscError e = TextExport::ExportSignal(path, record->wave.rateKHz,
-                                                std::span<const std::int16_t>(m_ProcMan.m_pSamples[s].data(), n));
-    if (e == OscError::WriteFailed)
-        m_Services.prompt->messageBox(Text(20111) + path.string() + Text(20112), {}, plat::MB_OK | plat::MB_ICONERROR);
-    else
-        ShowSlotError(e);
+    SaveFailure failure;
+    ShowSaveError(TextExport::ExportSignal(path, record->wave.rateKHz,
+                                           std::span<const std::int16_t>(m_ProcMan.m_pSamples[s].data(), n), &failure),
+                  failure);
 }
 
 void CMainFrame::ExportTextData(int kind)
@@ -1396,18 +1414,17 @@ void CMainFrame::ExportTextData(int kind)
         return;
     const bool log = m_ProcMan.m_bLogSpectrum[s] != 0;
     OscError e = OscError::None;
+    SaveFailure failure;
     if (kind == 1) {
         e = TextExport::ExportSpectrum(path, Text(log ? 17 : 57348), record->wave.samples, record->wave.rateKHz,
-                                       m_Settings.tf.MaxSpectrum, m_ProcMan.m_pSpectrum[s]);
+                                       m_Settings.tf.MaxSpectrum, m_ProcMan.m_pSpectrum[s], &failure);
     } else {
         static const std::uint32_t headers[4][2] = {{57351, 18}, {57351, 18}, {19, 20}, {21, 22}};
         const int type = std::clamp(m_ProcMan.m_nMapType[s], 0, 3);
-        e = TextExport::ExportSpectrogram(path, MapExportSource::From(m_ProcMan, s, Text(headers[type][log ? 1 : 0])));
+        e = TextExport::ExportSpectrogram(path, MapExportSource::From(m_ProcMan, s, Text(headers[type][log ? 1 : 0])),
+                                          &failure);
     }
-    if (e == OscError::WriteFailed)
-        m_Services.prompt->messageBox(Text(20111) + path.string() + Text(20112), {}, plat::MB_OK | plat::MB_ICONERROR);
-    else
-        ShowSlotError(e);
+    ShowSaveError(e, failure);
 }
 
 bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::filesystem::path& pattern,
@@ -1415,6 +1432,7 @@ bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::fi
 {
     OscError checker = OscError::None;
     OscError e = OscError::None;
+    SaveFailure failure;
     if (play) {
         std::vector<std::uint8_t> image;
         std::uint32_t count = 0;
@@ -1428,10 +1446,11 @@ bool CMainFrame::DoSDOConvert(const std::filesystem::path& source, const std::fi
             m_Services.sound->playImageAndWait(image);
     } else {
         DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, 57812, false);
-        e = SdoConverter::Convert(source, pattern, rateHz, gain, &progress, &checker);
+        e = SdoConverter::Convert(source, pattern, rateHz, gain, &progress, &checker, nullptr, &failure);
     }
     ShowSlotError(checker);
     ShowSlotError(e, source);
+    failure.Tell(*m_Services.prompt, *m_Services.strings);
     return e == OscError::None;
 }
 
@@ -1470,8 +1489,13 @@ void CMainFrame::SaveFrameOverlays(int s)
     const std::string question = plat::format(Text(3), slot.path.string());
     if (m_Services.prompt->messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
         return;
-    DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, 57814, true);
-    ShowSlotError(FrameOverlaySaver::Save(slot.path, slot.records, &progress));
+    SaveFailure failure;
+    OscError e = OscError::None;
+    {
+        DialogProgress progress(*m_Services.strings, *m_Services.prompt, this, 57814, true);
+        e = FrameOverlaySaver::Save(slot.path, slot.records, &progress, &failure);
+    }
+    ShowSaveError(e, failure);
 }
 
 void CMainFrame::OnAverage()

@@ -26,6 +26,7 @@ class CMyWnd;
 class CViewBar;
 class CWaveHeaderDlg;
 struct HeaderSession;
+class SaveFailure;
 class DataWindowSet;
 class QAction;
 class QDragEnterEvent;
@@ -148,6 +149,8 @@ private:
     void OnPrinterSetup();
     void OnViewBarCommand(int id);
     void ShowSlotError(OscError error, const std::filesystem::path& path = {});
+    // A save's end: its failure told with the file and the cause, or the error's own message.
+    void ShowSaveError(OscError error, const SaveFailure& failure);
     void Message(std::uint32_t id);
     std::string Text(std::uint32_t id) const;
     void ChannelAndTime(int s);
@@ -168,7 +171,7 @@ private:
     bool SaveFrames(HeaderSession& session, const std::filesystem::path& destination, std::filesystem::path& written,
                     const std::function<OscFrameSaver::Status(OscFrameSaver&)>& save);
     // A saver's outcome: true when its file was written, else the failure shown.
-    bool SaverWritten(OscFrameSaver::Status status);
+    bool SaverWritten(OscFrameSaver::Status status, const SaveFailure& failure);
     // What the main parameters show of the frame's settings, and what is taken back after OK
     // in both modes.
     void PrepareMainParams(CMainParamDlg& dlg) const;

@@ -325,7 +325,9 @@ TEST(CWaveHeaderDlgTest, FailedSaveReopensTheSlotFileWhereItWas)
     dlg.m_strPath = s.dir.path();
     EXPECT_FALSE(dlg.OnSaveHeader());
     ASSERT_EQ(s.prompt.count(), 1u);
-    EXPECT_EQ(s.prompt.questions()[0].text, "Error occurred while opening file");
+    // The box names the file and says why it could not be written.
+    EXPECT_EQ(s.prompt.questions()[0].text,
+              "File " + std::filesystem::path(s.dir.path()).string() + " : write error - Is a directory");
     EXPECT_TRUE(slotFile.isOpen());
     EXPECT_EQ(slotFile.position(), 4100u);
 }

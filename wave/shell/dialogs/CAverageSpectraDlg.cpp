@@ -15,6 +15,7 @@
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 #include "wave/analysis/StoredMapGrid.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/files/FftFileReader.h"
 #include "wave/files/SpectraAverager.h"
 #include "wave/shell/base/DialogProgress.h"
@@ -187,13 +188,18 @@ void CAverageSpectraDlg::onOK()
     if (sources.size() < 2 || m_Result.empty())
         return;
     OscError e = OscError::None;
+    SaveFailure failure;
     {
         DialogProgress progress(strings(), prompt(), this, 57850, false);
-        e = SpectraAverager::Average(sources, m_Result, &StoredMapGrid::Rows, &progress);
+        e = SpectraAverager::Average(sources, m_Result, &StoredMapGrid::Rows, &progress, nullptr, &failure);
     }
     if (e != OscError::None) {
-        // The dialog stays open on every failure, so the list can be mended.
-        prompt().messageBox(text(static_cast<std::uint32_t>(e)), {}, plat::MB_OK | plat::MB_ICONWARNING);
+        // The dialog stays open on every failure, so the list can be mended (or the result
+        // written elsewhere, its file named with the cause when writing it failed).
+        if (failure.failed())
+            failure.Tell(prompt(), strings());
+        else
+            prompt().messageBox(text(static_cast<std::uint32_t>(e)), {}, plat::MB_OK | plat::MB_ICONWARNING);
         return;
     }
     endDialog(QDialog::Accepted);

@@ -36,6 +36,7 @@
 #include "common/ui/DialogRunner.h"
 #include "wave/analysis/CProcMan.h"
 #include "wave/files/PercentShown.h"
+#include "wave/files/SaveFailure.h"
 #include "wave/shell/base/DialogProgress.h"
 #include "wave/shell/table/CFilterDlg.h"
 #include "wave/shell/table/CMainParamDlg.h"
@@ -1002,19 +1003,17 @@ bool CWaveHeaderDlg::OnSaveHeader()
     if (slotOpen)
         slot->close();
     bool saved = false;
+    SaveFailure failure;
     try {
         BinaryFile file(m_strPath, BinaryFile::Mode::ReadWrite);
-        try {
-            file.seek(96);
-            file.write(&m_Header, sizeof m_Header);
-            file.flush();
-            saved = true;
-        } catch (const FileError&) {
-            Message(10);
-        }
-    } catch (const FileError&) {
-        Message(9);
+        file.seek(96);
+        file.write(&m_Header, sizeof m_Header);
+        file.flush();
+        saved = true;
+    } catch (const FileError& e) {
+        failure.Keep(e);
     }
+    failure.Tell(prompt(), strings(), text(20054));
     // The slot's file comes back read-only where it was, whether or not the save succeeded.
     if (slotOpen) {
         try {
@@ -1161,7 +1160,8 @@ void CWaveHeaderDlg::ExportTable()
         return;
     const std::uint32_t selector = m_bAllColumns ? FrameParamFormatter::kAllColumns : FrameParamFormatter::kShownColumns;
     std::unique_ptr<Utf16TextFile> txt;
-    std::unique_ptr<IStaDocument> sta;
+    std::unique_ptr<TsvStaDocument> sta;
+    SaveFailure failure;
     std::filesystem::path path;
     if (m_nExportTarget == 0) {
         // The 512 bytes a line may take are kept as the limit of what a copy may hold.
@@ -1181,8 +1181,9 @@ void CWaveHeaderDlg::ExportTable()
                 txt = std::make_unique<Utf16TextFile>(path);
             else
                 sta = std::make_unique<TsvStaDocument>(path, TableNames());
-        } catch (const FileError&) {
-            Message(9);
+        } catch (const FileError& e) {
+            failure.Keep(e);
+            failure.Tell(prompt(), strings(), text(20054));
             return;
         }
     }
@@ -1227,8 +1228,9 @@ void CWaveHeaderDlg::ExportTable()
         }
         if (txt)
             txt->close();
-    } catch (const FileError&) {
-        Message(10);
+    } catch (const FileError& e) {
+        failure.Keep(e);
+        failure.Tell(prompt(), strings(), text(20054));
         return;
     }
     if (sta) {
@@ -1237,7 +1239,7 @@ void CWaveHeaderDlg::ExportTable()
         sta->DeleteCases(cases, cases);
         sta->DeleteVariables(variables, variables);
         if (!sta->Close())
-            Message(10);
+            sta->failure().Tell(prompt(), strings(), text(20054));
     } else if (m_nExportTarget == 0 && !clip.empty()) {
         QGuiApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<qsizetype>(clip.size())));
     }
@@ -1282,20 +1284,16 @@ void CWaveHeaderDlg::OnSaveFrameList()
     std::filesystem::path path;
     if (!m_Host.browse || !m_Host.browse(path, false, text(57347), text(57346)))
         return;
-    ReplacingFile file;
+    SaveFailure failure;
     try {
-        file.open(path);
-    } catch (const FileError&) {
-        Message(9);
-        return;
-    }
-    try {
+        ReplacingFile file(path);
         const std::string list = FrameListFile::Text(*m_pMarks);
         file.write(list.data(), list.size());
         file.commit();
-    } catch (const FileError&) {
-        Message(10);
+    } catch (const FileError& e) {
+        failure.Keep(e);
     }
+    failure.Tell(prompt(), strings(), text(20054));
 }
 
 void CWaveHeaderDlg::OnLoadFrameList()

@@ -85,7 +85,8 @@ bool TsvStaDocument::Close()
     try {
         ReplacingFile::Save(path_, text.data(), text.size());
         return true;
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        failure_.Keep(e);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "wave/files/SaveFailure.h"
 #include "wave/shell/table/IStaDocument.h"
 
 // The statistics document as a tab-separated UTF-8 table: a header row of the variable names,
@@ -19,9 +20,12 @@ public:
     void DeleteCases(int from, int to) override;
     void DeleteVariables(int from, int to) override;
     bool Close() override;
+    // Why Close failed: the file and the cause.
+    const SaveFailure& failure() const { return failure_; }
 
 private:
     std::filesystem::path path_;
     std::vector<std::string> names_;
     std::vector<std::vector<double>> cases_;
+    SaveFailure failure_;
 };
