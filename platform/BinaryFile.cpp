@@ -142,6 +142,13 @@ bool BinaryFile::IsRecordedInto(const std::filesystem::path& path)
     return held;
 }
 
+bool BinaryFile::isUnlinked() const
+{
+    requireOpen();
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+}
+
 void BinaryFile::close()
 {
     if (fd_ >= 0) {

@@ -43,6 +43,9 @@ public:
 
     // Whether a measurement records into the file now (this program's or another's).
     static bool IsRecordedInto(const std::filesystem::path& path);
+    // The open file has no name left on the disk (deleted under the program, or its folder
+    // removed): what is written into it is lost when it is closed.
+    bool isUnlinked() const;
 
     // Reads up to size bytes; fewer only at the end of the file.
     std::size_t read(void* buffer, std::size_t size);

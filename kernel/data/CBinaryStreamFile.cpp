@@ -2,6 +2,8 @@
 
 #include "platform/BinaryFile.h"
 
+#include <cerrno>
+
 bool CBinaryStreamFile::Write(const void* data, std::size_t size, int* osError)
 {
     try {
@@ -30,6 +32,10 @@ bool CBinaryStreamFile::FlushToDisk(int* osError)
 {
     try {
         file_.flush();
+        // A file deleted under the recording (a clean-up, another person) takes every record
+        // with it when it is closed: that is told as a failed write, not left to look recorded.
+        if (file_.isUnlinked())
+            throw FileError(FileError::fileNotFound, ENOENT, file_.path());
         return true;
     } catch (const FileError& error) {
         if (osError)

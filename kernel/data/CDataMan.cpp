@@ -13,12 +13,13 @@
 #include "kernel/data/IGatewaySource.h"
 #include "kernel/data/IRecordDecoder.h"
 #include "kernel/data/IStreamFile.h"
-#include "platform/Cp1251.h"
+#include "kernel/data/MarkerTextRecord.h"
+#include "kernel/data/RecordBytes.h"
 #include "platform/StopWait.h"
 #include "platform/StringTable.h"
-#include "platform/Utf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -29,25 +30,6 @@ constexpr const char* kLogSource = "DATAMAN:";
 constexpr std::uint32_t kDefaultMaxAmplitude = 8192;
 // The repeat reason of the waveform limit.
 constexpr int kRepeatAtWaveformLimit = 5;
-
-std::uint16_t readU16(const std::uint8_t* p)
-{
-    std::uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-std::uint32_t readBigU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
 
 const std::string& text(std::uint32_t id) { return datamanStrings().get(id); }
 
@@ -250,7 +232,7 @@ void CDataMan::DispatchGatewayRecord(std::uint32_t source, std::uint8_t type, st
     }
     case GW_DEVICE_MESSAGE:
         if (devices_ && length >= 4)
-            devices_->OnDeviceMessage(readBigU32(payload), source);
+            devices_->OnDeviceMessage(record_bytes::ReadBigU32(payload), source);
         break;
     case GW_OSC_DATA: {
         std::lock_guard guard(lock_);
@@ -294,11 +276,11 @@ void CDataMan::DecodeDeviceRecord(std::uint32_t source, std::uint32_t length,
 
 void CDataMan::DispatchParameterRecord(const std::uint8_t* record)
 {
-    const std::uint16_t code = readU16(record + 4);
+    const std::uint16_t code = record_bytes::ReadU16(record + 4);
     if (code == TAG_HW_BOARD_ACK) {
-        const std::uint32_t source = readU32(record);
-        const std::uint16_t slot = readU16(record + 14);
-        const std::uint16_t modules = readU16(record + 16);
+        const std::uint32_t source = record_bytes::ReadU32(record);
+        const std::uint16_t slot = record_bytes::ReadU16(record + 14);
+        const std::uint16_t modules = record_bytes::ReadU16(record + 16);
         DataManLock::Release release(lock_);
         if (devices_)
             devices_->OnBoardAck(source, slot, modules);
@@ -387,24 +369,18 @@ void CDataMan::noteWritten(const void* body, std::uint16_t kind)
         return;
     const auto* bytes = static_cast<const std::uint8_t*>(body);
     TAG_AETIME t{};
-    t.sec = readU32(bytes);
-    t.usec = static_cast<std::int32_t>(readU32(bytes + 4));
-    if (stream_.IsCut()) {
-        noteCarried(t.sec);
+    t.sec = record_bytes::ReadU32(bytes);
+    t.usec = static_cast<std::int32_t>(record_bytes::ReadU32(bytes + 4));
+    if (restart_.Holding()) {
+        restart_.NoteRecord(t.sec);
         return;
     }
     if (kind != KIND_EV_DATA)
         return;
-    const std::uint16_t channel = readU16(bytes + 8);
+    const std::uint16_t channel = record_bytes::ReadU16(bytes + 8);
     if (lastHitWritten_.size() <= channel)
         lastHitWritten_.resize(std::size_t{channel} + 1);
     lastHitWritten_[channel] = t;
-}
-
-void CDataMan::noteCarried(std::uint32_t seconds)
-{
-    if (carry_.firstSecond == 0 || seconds < carry_.firstSecond)
-        carry_.firstSecond = seconds;
 }
 
 int CDataMan::FlushData()
@@ -427,6 +403,9 @@ bool CDataMan::SyncDataFile(CDataStream::Sync sync)
 
 void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 {
+    // A file gone from the disk keeps none of the hits written into it.
+    if (failure.report && failure.osError == ENOENT)
+        stream_.CountDropped(HitsInFile());
     // The data file takes nothing more, and the waveforms stop with it: the recording flag
     // goes off, so that OSC Record no longer shows them recorded.
     kernel_->SetOscRecording(false);
@@ -439,8 +418,9 @@ void CDataMan::reportFlushFailure(const CDataStream::FlushFailure& failure)
 
 void CDataMan::stopOrRepeat(int stopReason, int repeatReason)
 {
-    // The restart under way ended the file already: what comes now is the next measurement's.
-    if (stream_.IsCut())
+    // The restart under way ended the file already (what comes now is the next
+    // measurement's), or the operator's stop has begun, which no limit cuts short.
+    if (restart_.LimitsOff())
         return;
     limitReached_ = true;
     const bool repeat = settings_.Repeat();
@@ -460,30 +440,30 @@ void CDataMan::cutForRestart(int repeatReason)
     // be lost: the file ends with the limit, and what follows is held for the next one, the
     // waveforms of the hits in this file still going into this waveform file.
     CDataStream::FlushFailure failure;
-    if (!stream_.CutForNextFile(&failure))
+    if (!restart_.Cut(repeatReason == kRepeatAtWaveformLimit ? nullptr : &lastHitWritten_, &failure))
         reportFlushFailure(failure);
-    carry_ = Carry{};
-    osc_.CutForRestart(repeatReason == kRepeatAtWaveformLimit ? nullptr : &lastHitWritten_);
     // The intervals end with the measurement's: one the records after the limit closed would
     // be shown again with the stop's.
     lastCycleEnded_ = true;
 }
 
-void CDataMan::dropCarry()
-{
-    if (stream_.IsCut())
-        FlushData();
-    stream_.HoldUntilFile(false);
-    osc_.DropHeldWaves();
-    carry_ = Carry{};
-}
-
 void CDataMan::OnNewMeas(bool restart)
 {
     std::lock_guard guard(lock_);
-    carryWanted_ = restart;
-    if (!restart)
-        dropCarry();
+    restart_.Prepared(restart);
+}
+
+void CDataMan::EndSeries()
+{
+    std::lock_guard guard(lock_);
+    CDataStream::FlushFailure failure;
+    bool failed = false;
+    const LimitRestart::Carry kept = restart_.EndAtStop(&failure, &failed);
+    if (failed)
+        reportFlushFailure(failure);
+    // The records after the limit are this measurement's after all: counted with it.
+    hitsWritten_ += kept.hits;
+    countsWritten_ += kept.counts;
 }
 
 void CDataMan::D_SetMeasTime(std::uint32_t hours, std::uint32_t minutes)
@@ -555,22 +535,7 @@ std::int32_t CDataMan::H_InsertTimeMarker(std::uint32_t value)
 
 void CDataMan::H_InsertMarkerText(const std::string& textUtf8, std::uint32_t value)
 {
-    TAG_MARKER_TEXT_OUT marker{};
-    marker.value = value;
-    // The loaders read the field as 8-bit text, so the text is stored that way ('?' for what
-    // the code page cannot hold), never in the 16-bit form that the last byte would spoil.
-    // Text of 7-bit characters reads the same in the code page and goes in as it is: an alarm
-    // may insert a marker at every hit, and converting each would cost the user-interface
-    // thread while the data thread waits for it.
-    const auto sevenBit = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    std::string converted;
-    std::string_view bytes = textUtf8;
-    if (!std::all_of(textUtf8.begin(), textUtf8.end(), sevenBit)) {
-        converted = plat::Cp1251::fromUtf16(plat::toUtf16(textUtf8));
-        bytes = converted;
-    }
-    std::memcpy(marker.text, bytes.data(), std::min(bytes.size(), sizeof marker.text - 1));
-    marker.text[sizeof marker.text - 1] = 0;
+    const TAG_MARKER_TEXT_OUT marker = MarkerTextRecord::Make(textUtf8, value);
     std::lock_guard guard(lock_);
     if (!dontWriteData_) {
         WriteRecord(&marker, KIND_MARKER_TEXT);
@@ -737,9 +702,8 @@ void CDataMan::AutosaveCheck(std::uint32_t seconds)
 
 void CDataMan::OnHitWritten(std::uint16_t counts)
 {
-    if (stream_.IsCut()) {
-        ++carry_.hits;
-        carry_.counts += counts;
+    if (restart_.Holding()) {
+        restart_.NoteHit(counts);
         return;
     }
     const std::uint32_t written = hitsWritten_.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -764,21 +728,16 @@ int CDataMan::QueryStart()
     fileKeptAtStop_ = false;
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
-    const bool restarted = stream_.IsCut() && carryWanted_;
-    if (!restarted)
-        dropCarry();
-    const bool carried = restarted && !dontWriteData_;
-    carryWanted_ = false;
+    const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);
     stream_.SetFile(nullptr);
     stream_.HoldUntilFile(!dontWriteData_);
     if (!osc_.QueryStart())
         return 0;
     firstStart_ = true;
     firstAvgRecord_ = true;
-    hitsWritten_ = carried ? carry_.hits : 0;
-    countsWritten_ = carried ? carry_.counts : 0;
-    carriedFrom_ = restarted ? carry_.firstSecond : 0;
-    carry_ = Carry{};
+    hitsWritten_ = carried.hits;
+    countsWritten_ = carried.counts;
+    carriedFrom_ = carried.firstSecond;
     lastHitWritten_.clear();
     refusedBeforeStart_ = dataThread_->GatewayHitsRefused();
     stream_.ClearHitsDropped();
@@ -792,7 +751,7 @@ int CDataMan::QueryStart()
         return 0;
     }
     // What was held for this measurement waits in the buffer's place for its file.
-    if (carried)
+    if (carried.restarted && !dontWriteData_)
         FlushData();
     stream_.Empty();
     broadcastQueryStart();

@@ -13,6 +13,7 @@
 #include "kernel/data/CServiceData.h"
 #include "kernel/data/ChannelState.h"
 #include "kernel/data/DataManLock.h"
+#include "kernel/data/LimitRestart.h"
 #include "kernel/data/LoaderRecords.h"
 #include "kernel/data/LocationLoader.h"
 #include "kernel/data/OscStream.h"
@@ -212,6 +213,10 @@ public:
     // The main program prepares a new measurement: the restart at a limit (restart) takes over
     // the records that came after the limit; any other drops them, counted lost.
     void OnNewMeas(bool restart);
+    // The operator's Stop ends a series of restarts: a limit's restart it meets before the
+    // next files came ends in the files under way, with what the restart held for the next
+    // ones, and no limit acts again until the next start.
+    void EndSeries();
     // The seconds of the first record that the measurement took over from the one its limit
     // ended, or 0 when it took none: the measurement begins there (any thread).
     std::uint32_t CarriedFrom() const { return carriedFrom_.load(); }
@@ -448,13 +453,9 @@ private:
     // A limit restarts the measurement (lock held): the file under way ends with the records
     // before it, every later record and waveform is held for the next measurement.
     void cutForRestart(int repeatReason);
-    // The records and waveforms held for a restart are given up (lock held).
-    void dropCarry();
     // A record went into the stream (lock held): a hit's time is its channel's last written,
     // a record after a restart's cut may be the next measurement's first.
     void noteWritten(const void* body, std::uint16_t kind);
-    // A record or waveform of this time is held for the next measurement (lock held).
-    void noteCarried(std::uint32_t seconds);
     // The data manager's part of the start, as soon as the modules count as running: records
     // the data thread decodes before the start's own call has reached it are converted with
     // the measurement's start time too (lock held).
@@ -534,16 +535,6 @@ private:
     // Each channel's last hit written to the file under way: at a restart's cut, a waveform
     // stamped after it belongs to the next file.
     std::vector<TAG_AETIME> lastHitWritten_;
-    // What came after a limit that restarts the measurement, held for the next one: its hits,
-    // their counts and the seconds of its first timed record (0: none yet).
-    struct Carry {
-        std::uint32_t hits = 0;
-        std::uint32_t counts = 0;
-        std::uint32_t firstSecond = 0;
-    };
-    Carry carry_;
-    // The main program's restart is preparing the next measurement: it takes the carry over.
-    bool carryWanted_ = false;
     std::atomic<std::uint32_t> carriedFrom_{0};
     std::uint32_t cycles_ = 0;
 
@@ -558,6 +549,8 @@ private:
 
     // Waveforms.
     OscStream osc_{*this};
+    // A limit's restart between the file it ended and the next measurement's start.
+    LimitRestart restart_{stream_, osc_};
 
     // Loaders.
     CLoadContext load_{*this, kernel_, hardware_};

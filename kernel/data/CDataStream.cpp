@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 bool CDataStream::Allocate()
 {
@@ -137,6 +138,31 @@ bool CDataStream::CutForNextFile(FlushFailure* failure)
     cut_ = true;
     holding_ = true;
     return written;
+}
+
+bool CDataStream::EndCut(FlushFailure* failure)
+{
+    if (!cut_)
+        return true;
+    cut_ = false;
+    holding_ = false;
+    if (held_.empty())
+        return true;
+    std::vector<std::uint32_t> held;
+    held.swap(held_);
+    const std::uint64_t hits = std::exchange(hitsHeld_, 0);
+    if (!file_) {
+        hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        return true;
+    }
+    if (sealed_ != 0) {
+        hitsDropped_.fetch_add(hits, std::memory_order_relaxed);
+        return failed(sealed_, failure);
+    }
+    int osError = 0;
+    if (writeOut(held.data(), held.size() * 4, hits, &osError))
+        return true;
+    return failed(osError, failure);
 }
 
 void CDataStream::SetBackgroundWriting(bool on)

@@ -73,6 +73,10 @@ public:
     // failed.
     bool CutForNextFile(FlushFailure* failure);
     bool IsCut() const { return cut_; }
+    // The series ends at the cut, before the next file came (the operator's Stop): what is
+    // held goes into the file after all, and the stream writes to it again. False when the
+    // write failed (the file then takes nothing more, as after any failed flush).
+    bool EndCut(FlushFailure* failure);
     IStreamFile* File() const { return file_; }
     // While acquisition runs the file is written on a writer thread of its own (see
     // QueuedStreamFile), so that the data thread never waits for the disk; off, every flush
@@ -95,6 +99,8 @@ public:
     // buffer whose write failed. Read by any thread; cleared for each measurement.
     std::uint64_t HitsDropped() const { return hitsDropped_.load(std::memory_order_relaxed); }
     void ClearHitsDropped() { hitsDropped_.store(0, std::memory_order_relaxed); }
+    // Hits the file took and lost after all (it was deleted): counted as dropped too.
+    void CountDropped(std::uint64_t hits) { hitsDropped_.fetch_add(hits, std::memory_order_relaxed); }
 
 private:
     // Where flushed words go: the file itself, or the queue that writes it.

@@ -324,7 +324,7 @@ void OscStream::holdPendingWave()
     HeldWave held{pendingWave_, std::vector<std::int16_t>(oscBuffer_.Data(), oscBuffer_.Data() + samples)};
     heldWaves_.push_back(std::move(held));
     heldSamples_ += samples;
-    dm_.noteCarried(pendingWave_.time.sec);
+    dm_.restart_.NoteRecord(pendingWave_.time.sec);
 }
 
 void OscStream::writeHeldWaves()
@@ -353,6 +353,17 @@ void OscStream::DropHeldWaves()
     cut_ = false;
     cutAll_ = false;
     cutTimes_.clear();
+}
+
+void OscStream::EndCut()
+{
+    cut_ = false;
+    cutAll_ = false;
+    cutTimes_.clear();
+    if (oscFile_ != nullptr)
+        writeHeldWaves();
+    else
+        DropHeldWaves();
 }
 
 // ---- Start ----

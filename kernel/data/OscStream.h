@@ -85,6 +85,9 @@ public:
     void CutForRestart(const std::vector<TAG_AETIME>* lastHits);
     // The waveforms held for a restart are given up.
     void DropHeldWaves();
+    // The series ends at the restart's cut, before the next file came (the operator's Stop):
+    // the waveforms held go into the file under way, which takes every later one too.
+    void EndCut();
     // The autosave check of the waveform file at the end of an interval.
     void Autosave();
 

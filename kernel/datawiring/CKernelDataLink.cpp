@@ -127,6 +127,7 @@ void CKernelDataLink::D_SetDataFilePtr(BinaryFile* file)
 void CKernelDataLink::EndCycle() { dataMan_->OnStop(); }
 
 void CKernelDataLink::OnNewMeas(bool restart) { dataMan_->OnNewMeas(restart); }
+void CKernelDataLink::EndSeries() { dataMan_->EndSeries(); }
 
 std::uint32_t CKernelDataLink::CarriedFrom() const { return dataMan_->CarriedFrom(); }
 

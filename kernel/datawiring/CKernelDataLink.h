@@ -82,6 +82,7 @@ public:
     IDataManagerExports* Exports() override { return this; }
     void EndCycle() override;
     void OnNewMeas(bool restart) override;
+    void EndSeries() override;
     std::uint32_t CarriedFrom() const override;
     void ResizeArrays() override;
     void RunLocked(const std::function<void()>& change) override;

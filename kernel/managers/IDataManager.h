@@ -21,6 +21,10 @@ public:
     // The main program prepares a new measurement: its restart at a limit (restart) or one of
     // the operator's. What a limit's restart held of the modules' records is the restart's.
     virtual void OnNewMeas(bool /*restart*/) {}
+    // The operator's Stop ends a series of limit restarts: what a restart it meets holds goes
+    // into the measurement's files, and no limit acts again until the next start. A data
+    // manager that records nothing holds nothing for a restart.
+    virtual void EndSeries() {}
     // The seconds of the first record that the measurement took over from the one its limit
     // ended, or 0 when it took none.
     virtual std::uint32_t CarriedFrom() const { return 0; }

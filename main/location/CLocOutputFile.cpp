@@ -134,7 +134,9 @@ void CLocOutputFile::Create(TAG_MEAS_HEADER header, const LocFileGeometry& geome
         // A name read from a configuration file must not destroy what it happens to name.
         if (path_.empty() || IsForeignFile(path_))
             throw FileError(FileError::accessDenied, EPERM, path_);
-        OutputFileGuard::Create(file_, path_, protectedFiles);
+        // Held as the measurement's recording, as its data file is: another program, or the
+        // batch locator, is told the file is in use and writes nothing over it.
+        OutputFileGuard::Create(file_, path_, protectedFiles, BinaryFile::Mode::Record);
     } catch (const FileError& error) {
         host_.ShowFileError(path_.string(), error);
         return;

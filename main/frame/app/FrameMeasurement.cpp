@@ -10,6 +10,7 @@
 #include "common/ui/DialogRunner.h"
 #include "kernel/config/CConfigMan.h"
 #include "kernel/core/CKernel.h"
+#include "kernel/managers/IDataManager.h"
 #include "main/frame/app/CMainApp.h"
 #include "main/frame/app/CMainFrame.h"
 #include "main/frame/app/FolderTypes.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr std::uint32_t kAskStopText = 179;
 // "Are you sure you want to stop system work and start new measurement?"
 constexpr std::uint32_t kAskRestartText = 117;
+// How long a Stop waits for a limit's restart to start its files: the modules' login again.
+constexpr int kRestartStartWaitMs = 30000;
 // The program's own text: a new configuration left no channel recording waveforms.
 constexpr std::uint32_t kRecordingEndedText = 29411;
 // The save prompts of the details dialog's Browse buttons: filters and extensions.
@@ -185,8 +188,19 @@ void FrameMeasurement::EditPreFilter(MeasDetails& details, QWidget& parent)
 
 void FrameMeasurement::OnStop()
 {
-    if (m_app.Messages().YesNoMsg(kAskStopText) == 1)
-        StopSystem();
+    if (m_app.Messages().YesNoMsg(kAskStopText) != 1)
+        return;
+    // A limit's restart may have made its next files while the question was open: they are
+    // started (the kernel's own start comes once its modules are logged in again), so that
+    // the stop ends them whole with what the restart took over, rather than leaving them
+    // without heads. Bounded: modules that never come back leave the files to the stop below.
+    if (RestartPending())
+        m_app.Messenger().waitPumping([this] { return !RestartPending(); }, kRestartStartWaitMs);
+    // Whatever else a limit's restart holds (its call may still be queued) ends in this
+    // measurement's files, and no limit cuts them from now on.
+    if (IDataManager* data = m_kernel.GetDataManPtr())
+        data->EndSeries();
+    StopSystem();
 }
 
 void FrameMeasurement::ConfigurationReplaced()
@@ -221,6 +235,7 @@ void FrameMeasurement::OnOscStart()
 void FrameMeasurement::OnOscStop()
 {
     m_kernel.m_bOscRecording = 0;
+    m_files.oscRecordWanted = false;
     m_kernel.D_StopSDO();
     m_kernel.H_StopSdo();
 }
@@ -265,12 +280,26 @@ bool FrameMeasurement::RestartPending() const
     return m_files.restartPending && m_kernel.m_bNewMeas != 0;
 }
 
+void FrameMeasurement::Restart()
+{
+    if (!m_control.acquiring || m_files.Restart() != 0)
+        return;
+    // The hits the restart held for its files are in no file: the status bar counts them.
+    if (IDataManager* data = m_kernel.GetDataManPtr())
+        data->EndSeries();
+    if (stopped)
+        stopped();
+}
+
 void FrameMeasurement::OnKernelStart()
 {
-    // The kernel asks for the start of the restart it was handed. A file opened for review
-    // since has closed that restart's files: no measurement starts without them.
-    if (!m_files.restartPending)
+    // The kernel asks for the start of the restart it was handed. A file opened for review,
+    // or a stop, since has closed that restart's files: no measurement starts without them,
+    // and Start is not offered for one.
+    if (!m_files.restartPending) {
+        SetNewMeasFlag(0);
         return;
+    }
     OnStart();
 }
 
@@ -321,12 +350,16 @@ bool FrameMeasurement::WriteOscHead(BinaryFile& file)
     return WriteHeads(nullptr, &file);
 }
 
-bool FrameMeasurement::TryDataHead(BinaryFile& file)
+bool FrameMeasurement::TryHeads(BinaryFile* data, BinaryFile* osc)
 {
     // From a copy of the frame's header: what the frame shows and keeps as recorded stays
-    // until the start writes the head again, with its start time, over the same bytes.
+    // until the start writes the heads again, with its start time, over the same bytes. One
+    // file after the other, the first kept while the second is tried (a disk with room for
+    // one head only), and a failed one ends the trial: it is told once.
     m_heads.Header() = m_frame.MeasHeader();
-    return m_heads.WriteAtStart(&file, nullptr, nullptr) == 1;
+    if (data != nullptr && m_heads.WriteAtStart(data, nullptr, nullptr) != 1)
+        return false;
+    return osc == nullptr || m_heads.WriteAtStart(nullptr, osc, nullptr) == 1;
 }
 
 void FrameMeasurement::RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop)
@@ -431,6 +464,11 @@ void FrameMeasurement::WavesFlushed()
 bool FrameMeasurement::OscRecording()
 {
     return m_kernel.m_bOscRecording != 0;
+}
+
+bool FrameMeasurement::DiskFull()
+{
+    return m_kernel.m_bDiskFull != 0;
 }
 
 void FrameMeasurement::SetOscRecording(bool on)

@@ -73,8 +73,10 @@ public:
     void OnOscRecord() { m_control.OnOscRecord(); }
     void OnOscStart();
     void OnOscStop();
-    // The kernel's restart at a limit: new files, the kernel starts again by itself.
-    void Restart() { m_files.Restart(); }
+    // The kernel's restart at a limit: new files, the kernel starts again by itself. A
+    // measurement the operator has stopped since the limit is over: nothing restarts. A
+    // restart that could not make its files ends the series, what it held counted.
+    void Restart();
     void SetKernelStop(bool on) { m_control.kernelStop = on; }
 
     // The one-second step while the kernel runs: the clock moves on.
@@ -131,6 +133,7 @@ private:
     void DataFlushed(std::uint64_t length) override;
     void WavesFlushed() override;
     bool OscRecording() override;
+    bool DiskFull() override;
     void SetOscRecording(bool on) override;
     void SetOscRecFlag(int flag) override;
     std::uint32_t OscLimit() override;
@@ -154,7 +157,7 @@ private:
     int AskYesNo(const std::string& textUtf8) override;
     std::optional<std::string> ChooseSaveName(bool osc) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
-    bool TryDataHead(BinaryFile& file) override;
+    bool TryHeads(BinaryFile* data, BinaryFile* osc) override;
     void SetOscWriteFailed(bool failed) override;
 
     // IMarkerHost

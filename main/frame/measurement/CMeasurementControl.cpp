@@ -11,6 +11,8 @@
 #include "platform/FileError.h"
 #include "platform/StringTable.h"
 
+#include <utility>
+
 CMeasurementControl::CMeasurementControl(IMeasControlHost& host, CNewMeasurement& files, TAG_MEAS_HEADER& header,
                                          FileCounters& counters, const plat::StringTable& strings)
     : host_(host), files_(files), header_(header), counters_(counters), strings_(strings)
@@ -25,9 +27,15 @@ std::string CMeasurementControl::DataFileName() const
 void CMeasurementControl::OnStart()
 {
     const std::string base = systemTitle + strings_.get(meas_ids::DATA_COLLECTION);
+    // A measurement that records its data never runs without its file (a restart that could
+    // not make one, a stop that closed it before the kernel's start came).
+    if (header_.noDataFile == 0 && !files_.dataFile) {
+        host_.SetNewMeasFlag(0);
+        return;
+    }
     // The operator's Start begins nothing that no file would hold; a restart's head was tried
     // before the kernel restarted by itself.
-    if (!files_.restartPending && !files_.DataHeadFits())
+    if (!files_.restartPending && !files_.HeadsFit())
         return;
     host_.StartAcquisition();
     acquiring = true;
@@ -67,9 +75,19 @@ void CMeasurementControl::StopSystem(bool restarting)
 {
     if (onStopping)
         onStopping(restarting);
-    host_.StopAcquisition();
+    // Marked before the kernel stops: a limit's restart whose call comes while the stop waits
+    // for the modules finds the measurement over and restarts nothing.
     acquiring = false;
-    files_.restartPending = false;
+    host_.StopAcquisition();
+    if (std::exchange(files_.restartPending, false)) {
+        // A limit's restart whose files never started: they hold nothing, not even their
+        // heads, and go; their names are the next measurement's.
+        files_.CloseEmptyFiles();
+        title = systemTitle;
+        host_.SetWindowTitle(title);
+        paused = false;
+        return;
+    }
     const std::int64_t now = host_.StopTime();
     // The kernel has let go of both files: their final heads, then they are closed.
     host_.RewriteHeads(files_.dataFile.get(), files_.oscFile.get(), now, kernelStop);
@@ -133,4 +151,5 @@ void CMeasurementControl::OnOscRecord()
         host_.SetOscLimit(*raised);
     host_.SetOscRecording(!recording);
     files_.oscRecordAtStart = false;
+    files_.oscRecordWanted = !recording;
 }

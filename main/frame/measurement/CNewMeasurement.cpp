@@ -32,6 +32,33 @@ bool CanCreate(const std::string& name)
 
 } // namespace
 
+int CNewMeasurement::FreeNumber(const std::string& base, int counter, const std::string& extension)
+{
+    // Bounded: a folder where every number is taken leaves the last one tried, whose creation
+    // then says why.
+    constexpr int kNumbersTried = 1000;
+    for (int tried = 0; tried < kNumbersTried; ++tried) {
+        const std::string name = FileNaming::NumberedName(base, counter, extension);
+        std::error_code error;
+        if (!BinaryFile::IsRecordedInto(name) && !std::filesystem::exists(name, error) && !error)
+            break;
+        ++counter;
+    }
+    return counter;
+}
+
+std::unique_ptr<BinaryFile> CNewMeasurement::CreateRestartFile(const char* field, int fieldSize)
+{
+    const std::string name = ReadCfgUtf8(field, fieldSize);
+    try {
+        // Held as this measurement's recording until it is closed.
+        return std::make_unique<BinaryFile>(name, BinaryFile::Mode::Record);
+    } catch (const FileError& error) {
+        host_.ShowFileError(name, error);
+        return nullptr;
+    }
+}
+
 CNewMeasurement::CNewMeasurement(INewMeasHost& host, TAG_MEAS_HEADER& header, FileCounters& counters,
                                  const plat::StringTable& strings)
     : host_(host), header_(header), counters_(counters), strings_(strings)
@@ -100,22 +127,26 @@ int CNewMeasurement::CreateDataFile()
     return dataFile ? 1 : 0;
 }
 
-bool CNewMeasurement::DataHeadFits()
+bool CNewMeasurement::HeadsFit()
 {
-    // Tried before anything starts: started, the measurement took hits that no file held
-    // while the full disk's box was read, and left its files behind, empty or cut.
-    if (!dataFile)
+    // Tried before anything starts, every head: started, the measurement took hits that no
+    // file held while the full disk's box was read, and left its files behind, empty or cut.
+    if (!dataFile && !oscFile)
         return true;
-    if (host_.TryDataHead(*dataFile)) {
-        // Empty again until the start writes the head with its start time: a measurement
+    if (host_.TryHeads(dataFile.get(), oscFile.get())) {
+        // Empty again until the start writes the heads with its start time: a measurement
         // never started still leaves nothing behind.
-        try {
-            dataFile->truncate(0);
-        } catch (const FileError&) {
+        for (BinaryFile* file : {dataFile.get(), oscFile.get()}) {
+            try {
+                if (file != nullptr)
+                    file->truncate(0);
+            } catch (const FileError&) {
+            }
         }
         return true;
     }
     CloseRemoving(dataFile);
+    CloseRemoving(oscFile);
     CloseEmptyFiles();
     host_.SetNewMeasFlag(0);
     return false;
@@ -161,6 +192,7 @@ void CNewMeasurement::CloseEmptyFiles()
 int CNewMeasurement::PrepareFiles()
 {
     restartPending = false;
+    oscRecordWanted = false;
     // The files of a measurement prepared before and never started go first (removed when
     // still empty).
     CloseEmptyFiles();
@@ -186,26 +218,47 @@ int CNewMeasurement::PrepareFiles()
 int CNewMeasurement::Restart()
 {
     const int sdoState = host_.GetSdoState();
-    oscRecordAtStart = host_.OscRecording();
+    // The waveforms are recorded as the measurement recorded them: also when a full disk
+    // ended their recording in the file before, which is no reason for the next to hold none.
+    oscRecordAtStart = host_.OscRecording() || (oscRecordWanted && host_.DiskFull());
     host_.StopForRestart();
     // The markers the stop put in the measurement (a stage it interrupted) are its own, and
     // its files were completed with them; the next one numbers its markers from 0.
     host_.ClearTimeMarkersAll();
+    // Nobody may be there to answer: a name another program records into, or one an earlier
+    // file has, is passed over for the next number, never asked about with the modules
+    // stopped.
+    if (header_.noDataFile == 0)
+        counters_.NumDataFile = FreeNumber(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600));
+    if (header_.noOscData == 0)
+        counters_.NumSDOFile = FreeNumber(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610));
     WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseDataName, counters_.NumDataFile, strings_.get(10600)),
                  header_.dataFileName, sizeof header_.dataFileName);
     WriteCfgUtf8(FileNaming::NumberedName(counters_.BaseSDOName, counters_.NumSDOFile, strings_.get(10610)),
                  header_.oscFileName, sizeof header_.oscFileName);
-    // A data file that cannot be made leaves the measurement running without one; one made
-    // whose head does not fit (a full disk) leaves the system stopped, as a failed head at a
-    // start does, and no file behind.
-    if (header_.noDataFile == 0 && CreateDataFile() != 0 && !DataHeadFits())
-        return 0;
+    // A measurement that records its data never goes on without a file: one that cannot be
+    // made (its failure told once), or whose heads do not fit (a full disk), leaves the system
+    // stopped, as a failed head at a start does, and no file behind.
+    if (header_.noDataFile == 0) {
+        dataFile = CreateRestartFile(header_.dataFileName, sizeof header_.dataFileName);
+        if (!dataFile) {
+            host_.SetNewMeasFlag(0);
+            return 0;
+        }
+    }
     host_.ClearLoaded();
     ResetSdoHeader();
-    if (header_.noOscData == 0 && CreateOscFile() == 0) {
-        host_.SetNewMeasFlag(0);
-        return 0;
+    if (header_.noOscData == 0) {
+        oscFile = CreateRestartFile(header_.oscFileName, sizeof header_.oscFileName);
+        host_.SetOscWriteFailed(!oscFile);
+        if (!oscFile) {
+            CloseEmptyFiles();
+            host_.SetNewMeasFlag(0);
+            return 0;
+        }
     }
+    if (!HeadsFit())
+        return 0;
     // Marked before the kernel is handed the restart: its start may be asked for at once.
     restartPending = true;
     host_.NewMeas(1, sdoState);

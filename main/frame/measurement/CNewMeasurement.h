@@ -29,6 +29,9 @@ public:
     std::unique_ptr<BinaryFile> oscFile;
     TAG_SDO_HDR sdoHeader{};
     bool oscRecordAtStart = false;
+    // The operator's OSC Record is on: a full disk that ends the recording does not change
+    // that, and the next files of a restart record waveforms again.
+    bool oscRecordWanted = false;
     // A restart has handed the kernel its new measurement, which the kernel starts by itself
     // once its modules are logged in again; until then the new files are about to be the
     // kernel's. Cleared at the start, at a stop, by a measurement prepared anew and by a file
@@ -39,15 +42,17 @@ public:
     // the oscilloscope block, the waveform file, base names and counters, the kernel's new
     // measurement. 1 when prepared; 0 leaves it unprepared (the kernel's flag cleared).
     int PrepareFiles();
-    // The kernel's restart at a limit: stop, the next names, the files, the kernel restarts by
-    // itself. 1 when prepared.
+    // The kernel's restart at a limit: stop, the next free names (passing over those of
+    // earlier files and those another program records into), the files, the kernel restarts
+    // by itself; no question is asked. 1 when prepared; 0 leaves the system stopped, its
+    // failure told.
     int Restart();
 
     int CreateDataFile();
     int CreateOscFile();
-    // Whether the data file takes its head (a full disk); when not, the failure told, the
+    // Whether the files take their heads (a full disk); when not, the failure told, the
     // measurement is given up: its files gone, the kernel's new-measurement flag cleared.
-    bool DataHeadFits();
+    bool HeadsFit();
 
     // Base name and counter of each open file from the path it really got.
     void FollowNames();
@@ -60,6 +65,11 @@ private:
     // chosen, or nothing.
     std::optional<std::string> AskAnotherName(std::uint32_t question, const std::string& name, bool osc);
     void ResetSdoHeader();
+    // The counter from `counter` on whose numbered name is free: no file has it, no
+    // measurement records into it.
+    static int FreeNumber(const std::string& base, int counter, const std::string& extension);
+    // A restart's file under the header's name, without a question; a failure is told once.
+    std::unique_ptr<BinaryFile> CreateRestartFile(const char* field, int fieldSize);
 
     INewMeasHost& host_;
     TAG_MEAS_HEADER& header_;

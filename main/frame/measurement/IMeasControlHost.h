@@ -21,6 +21,8 @@ public:
     virtual void HandOscFile(BinaryFile* file) = 0;
     // Stop: waveform capture and acquisition stopped, the new-measurement flag cleared.
     virtual void StopAcquisition() = 0;
+    // The kernel's new-measurement flag, which Start needs.
+    virtual void SetNewMeasFlag(int value) = 0;
     // The final heads of the open files (stop time now, pulses sum, reason unless the kernel
     // stopped, waveform count and length).
     virtual void RewriteHeads(BinaryFile* data, BinaryFile* osc, std::int64_t now, bool kernelStop) = 0;

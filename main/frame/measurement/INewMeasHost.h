@@ -14,6 +14,8 @@ public:
 
     virtual int GetSdoState() = 0;
     virtual bool OscRecording() = 0;
+    // A full disk has ended the files' writing (the waveforms' recording with it).
+    virtual bool DiskFull() = 0;
     // The frame's stop of a measurement that the next one follows at once: both files closed
     // with their final headers, counters moved on; whatever ran in it (a calibration stage, a
     // noise-level test) ends with it.
@@ -37,8 +39,9 @@ public:
     virtual int AskYesNo(const std::string& textUtf8) = 0;
     virtual std::optional<std::string> ChooseSaveName(bool osc) = 0;
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
-    // The new data file's head written as the start will write it, before anything starts;
-    // false, its failure reported, when it cannot be written (a full disk).
-    virtual bool TryDataHead(BinaryFile& file) = 0;
+    // The new files' heads (either may be null) written as the start will write them, before
+    // anything starts; false, the first failure reported, when one cannot be written (a full
+    // disk).
+    virtual bool TryHeads(BinaryFile* data, BinaryFile* osc) = 0;
     virtual void SetOscWriteFailed(bool failed) = 0;
 };

@@ -10,6 +10,7 @@
 #include "main/post/criteria/IEntropyKernel.h"
 #include "main/post/criteria/engine/StatCriterionSettings.h"
 #include "platform/StringTable.h"
+#include "platform/Utf.h"
 #include "platform/UserPrompt.h"
 
 #include <algorithm>
@@ -136,6 +137,8 @@ void CEntropyWnd::StartEvaluation(const TAG_MEAS_HEADER& header)
             units.kilohertz = Text(28339);
             units.intervalGroup = Text(28342);
             m_file.WriteHeader(units);
+            if (const auto failure = m_file.TakeFailure())
+                m_kernel.ShowFileError(plat::toUtf8(m_settings.resultFile.u16string()), *failure);
         }
     }
     const std::uint32_t channels = m_kernel.Channels();
@@ -207,8 +210,12 @@ void CEntropyWnd::ForgetSamples()
 void CEntropyWnd::OnSample(const StatSample& sample)
 {
     ++m_samples;
-    if (m_settings.saveToFile != 0 && m_file.IsOpen())
+    if (m_settings.saveToFile != 0 && m_file.IsOpen()) {
         m_file.WriteRow(sample);
+        // The rows before the failure stay whole in the file; it takes no more.
+        if (const auto failure = m_file.TakeFailure())
+            m_kernel.ShowFileError(plat::toUtf8(m_settings.resultFile.u16string()), *failure);
+    }
     GraphModel& model = Graph()->Model();
     if (static_cast<std::size_t>(sample.channel) < model.Series().size())
         model.AddPointXY(static_cast<std::uint32_t>(sample.channel), sample.x, sample.y, 0);

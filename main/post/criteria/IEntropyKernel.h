@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class FileError;
+
 // What the entropy window asks of the kernel: its channels, the hits of the cycle just
 // finished per channel, the kernel's conversions and the loaded file's statistics.
 class IEntropyKernel : public IStatHitValues {
@@ -17,4 +19,6 @@ public:
     virtual bool FileRange(int key, double& lower, double& upper) const = 0;
     // A data file is being read.
     virtual bool Replaying() const = 0;
+    // The kernel's file-error box for a file the window writes.
+    virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
 };

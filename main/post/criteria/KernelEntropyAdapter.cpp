@@ -95,3 +95,8 @@ bool KernelEntropyAdapter::Replaying() const
 {
     return m_kernel.m_bLoading.load() != 0;
 }
+
+void KernelEntropyAdapter::ShowFileError(const std::string& pathUtf8, const FileError& error)
+{
+    m_kernel.ShowFileError(pathUtf8, error);
+}

@@ -16,6 +16,7 @@ public:
     const TAG_EV_DATA_OUT* CycleHits(std::uint32_t channel, std::uint32_t* count) const override;
     bool FileRange(int key, double& lower, double& upper) const override;
     bool Replaying() const override;
+    void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
 
 private:
     CDataMan* DataMan() const;

@@ -26,6 +26,7 @@
 #include "tools/locate-file/lib/OutputsBeside.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -47,6 +48,8 @@ struct Failure {
 // A file of the run that could not be written, by the name it is to have, with the cause.
 Failure CannotWrite(const fs::path& name, const FileError& error)
 {
+    if (error.cause() == FileError::sharingViolation)
+        return {name.string() + " is in use by another program: a measurement is being recorded into it"};
     return {name.string() + ": cannot be written: " +
             (error.osError() != 0 ? std::string(std::strerror(error.osError())) : std::string(error.what()))};
 }
@@ -240,6 +243,10 @@ std::vector<fs::path> DirectOutputs(std::vector<TAG_LOC_GROUP>& groups, const fs
             throw Failure{file.string() + ": named by two groups"};
         if (OutputFileGuard::IsOneOf(file, inputs))
             throw Failure{file.string() + ": one of the files read, not to be replaced"};
+        // A program's live group file: replaced, its measurement would go on into a file
+        // no longer on the disk.
+        if (BinaryFile::IsRecordedInto(file))
+            throw CannotWrite(file, FileError(FileError::sharingViolation, EAGAIN, file));
         if (CLocOutputFile::IsForeignFile(file))
             throw Failure{file.string() + ": not a data file, not to be replaced"};
         names[i] = file;

@@ -1,5 +1,6 @@
 #include "tools/locate-file/lib/OutputsBeside.h"
 
+#include "platform/BinaryFile.h"
 #include "platform/FileError.h"
 
 #include <cerrno>
@@ -66,6 +67,11 @@ void OutputsBeside::PutInPlace()
         if (failed != 0)
             throw FileError::FromErrno(failed, e.name);
     }
+    // A measurement may have begun recording under a name while the run located: its file
+    // is not replaced (FileError sharingViolation), and no other is either.
+    for (const Entry& e : entries_)
+        if (BinaryFile::IsRecordedInto(e.name))
+            throw FileError(FileError::sharingViolation, EAGAIN, e.name);
     for (Entry& e : entries_) {
         if (std::rename(e.beside.c_str(), e.name.c_str()) != 0)
             throw FileError::FromErrno(errno, e.name);

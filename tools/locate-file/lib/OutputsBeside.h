@@ -20,7 +20,8 @@ public:
     // The name a file written beside is to have; empty for a path that is none of them.
     std::filesystem::path NameOf(const std::filesystem::path& beside) const;
     // Every file on the disk, then each renamed to its name; throws FileError naming the file
-    // that could not be. None is renamed unless all are on the disk.
+    // that could not be. None is renamed unless all are on the disk and no name is a file a
+    // measurement records into.
     void PutInPlace();
 
 private:

@@ -64,14 +64,18 @@ ParamSampleStats Shown(const ParamSampleStats& s)
 
 bool StatResultFile::Create(const std::filesystem::path& path)
 {
-    m_file.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    return m_file.is_open();
+    m_failure.reset();
+    try {
+        m_file.open(path, BinaryFile::Mode::Record);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
 }
 
 void StatResultFile::Close()
 {
-    if (m_file.is_open())
-        m_file.close();
+    m_file.close();
 }
 
 std::string StatResultFile::HeaderText(const Units& u)
@@ -131,8 +135,13 @@ void StatResultFile::WriteRow(const StatSample& sample)
 
 void StatResultFile::Write(const std::string& utf8)
 {
-    if (!m_file.is_open())
+    if (!m_file.isOpen())
         return;
     const std::string bytes = plat::toUtf16LeBytes(utf8);
-    m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    try {
+        m_file.writeWhole(bytes.data(), bytes.size());
+    } catch (const FileError& error) {
+        m_failure = error;
+        m_file.close();
+    }
 }

@@ -14,6 +14,8 @@
 #include "main/frame/app/MainFrameHost.h"
 #include "main/graphs/CLocMapWnd.h"
 #include "main/location/CLocalMan.h"
+#include "main/datafiles/OutputFileGuard.h"
+#include "platform/BinaryFile.h"
 #include "main/locsetup/CLinearLocSetupDlg.h"
 
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 
@@ -313,6 +316,62 @@ std::vector<char> FileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+}
+
+// A group's file while a measurement locates into it is held as the data file is: another
+// program opening it to write its own group's file (as a second copy of the program on the
+// same configuration does) is refused, and the batch locator aimed at the live folder says the
+// file is in use, ends with status 2 and leaves it in place. The measurement goes on into its
+// file, which ends whole with every event its map shows.
+TEST_F(LocatedEventsTest, AGroupsLiveFileIsInUseForAnotherProgramAndTheBatchLocator)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+    // A first recording, complete, for the batch locator to read.
+    ASSERT_NO_FATAL_FAILURE(Measure());
+    const fs::path& westFile = files[0];
+    CKernel& kernel = program->Kernel();
+    ASSERT_TRUE(PrepareMeasurement(*frame, "Live.qrd", 100000));
+    FindAction(*frame, "&Start")->trigger();
+    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 400, 11);
+    hits.averagePeriodMs = 500;
+    emulator->startHits(hits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 1u && Shown(*maps[0]) > 0; }, kTimeoutMs))
+        << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BinaryFile::IsRecordedInto(westFile); }, kTimeoutMs))
+        << "the live group file is not held";
+
+    // Another program's group file under the same name.
+    const auto inodeOf = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+    };
+    const std::uint64_t inode = inodeOf(westFile);
+    ASSERT_NE(inode, 0u);
+    BinaryFile other;
+    try {
+        OutputFileGuard::Create(other, westFile, {});
+        ADD_FAILURE() << "another program emptied the live group file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.cause(), FileError::sharingViolation);
+    }
+    EXPECT_GT(fs::file_size(westFile), 0u);
+
+    // The batch locator aimed at the live folder.
+    std::string printed;
+    const int status = test_support::RunCommand(
+        std::string(LOCATE_FILE_PROGRAM) + " --lfg '" + (dir / "plant.lfg").string() + "' --data '" +
+            (DataFolder() / "Tank.qrd").string() + "' --out '" + dir.path().string() + "' 2>&1",
+        &printed);
+    EXPECT_EQ(status, 2) << printed;
+    EXPECT_NE(printed.find(" is in use by another program"), std::string::npos) << printed;
+    EXPECT_EQ(inodeOf(westFile), inode) << "the live group file was replaced";
+
+    emulator->stopHits();
+    FindAction(*frame, "S&top")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0u; }, kTimeoutMs));
+    EXPECT_FALSE(BinaryFile::IsRecordedInto(westFile)) << "held after the stop";
+    for (int g = 0; g < 2; ++g)
+        EXPECT_EQ(std::uint64_t(Shown(*maps[g])) * 2, LocatedHits(files[g])) << "group " << g + 1;
 }
 
 // A measurement that ends at its time limit: the kernel ends the last interval by itself and

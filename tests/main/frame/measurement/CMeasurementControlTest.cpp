@@ -52,6 +52,7 @@ public:
     void DataFlushed(std::uint64_t) override { calls.push_back("data flushed"); }
     void WavesFlushed() override { calls.push_back("waves flushed"); }
     bool OscRecording() override { return recording; }
+    bool DiskFull() override { return false; }
     void SetOscRecording(bool on) override { recording = on; }
     void SetOscRecFlag(int flag) override { recFlag = flag; }
     std::uint32_t OscLimit() override { return limit; }
@@ -75,7 +76,7 @@ public:
     void RestartedClock() override {}
     int AskYesNo(const std::string&) override { return 7; }
     std::optional<std::string> ChooseSaveName(bool) override { return std::nullopt; }
-    bool TryDataHead(BinaryFile&) override { return true; }
+    bool TryHeads(BinaryFile*, BinaryFile*) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
     void SetOscWriteFailed(bool) override {}
 };
@@ -134,6 +135,30 @@ TEST_F(Control, StopClosesTheFilesAndCountsOn)
     // Only data were saved under the shared base: the waveform counter follows.
     EXPECT_EQ(counters.NumSDOFile, 4);
     EXPECT_EQ(host.windowTitle, " Orvane - " + (dir.path() / "Tank#03.qrd").string());
+}
+
+// A stop before a limit's restart has started its files: they never got a head, so they get
+// no final one either; they go, and their numbers stay for the next measurement.
+TEST_F(Control, AStopBeforeARestartsFilesStartedRemovesThemWithoutHeads)
+{
+    files.restartPending = true;
+    control.acquiring = false;
+    control.StopSystem();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"stop"})) << "heads written into a file without its own";
+    EXPECT_FALSE(files.dataFile);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Tank#03.qrd"));
+    EXPECT_EQ(counters.NumDataFile, 3);
+    EXPECT_FALSE(files.restartPending);
+}
+
+// A measurement that records its data does not start without its data file.
+TEST_F(Control, AStartWithoutTheDataFileStartsNothing)
+{
+    files.CloseEmptyFiles();
+    ASSERT_FALSE(files.dataFile);
+    control.OnStart();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_FALSE(control.acquiring);
 }
 
 TEST_F(Control, PauseTitlesAndFlushesOnlyWhatIsUnsaved)

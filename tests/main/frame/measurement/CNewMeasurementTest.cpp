@@ -33,6 +33,7 @@ public:
 
     int GetSdoState() override { return 1; }
     bool OscRecording() override { return true; }
+    bool DiskFull() override { return false; }
     void StopForRestart() override
     {
         ++stops;
@@ -77,7 +78,7 @@ public:
         chosen.pop_front();
         return c;
     }
-    bool TryDataHead(BinaryFile&) override { return true; }
+    bool TryHeads(BinaryFile*, BinaryFile*) override { return true; }
     void ShowFileError(const std::string&, const FileError&) override {}
     void SetOscWriteFailed(bool) override {}
 };
@@ -187,19 +188,17 @@ TEST_F(NewMeasurement, ARefusedOverwriteWithoutANewNameLeavesItUnprepared)
     EXPECT_EQ(std::string(header.dataFileName), path("Tank.qrd"));
 }
 
-// A file another program records into is never offered for overwriting, at a restart either:
-// the operator is told that it is in use and names another file; the recording keeps every
-// byte.
+// A file another program records into is never offered for overwriting: the operator is told
+// that it is in use and names another file; the recording keeps every byte.
 TEST_F(NewMeasurement, AFileAnotherProgramRecordsIntoIsNeverOverwritten)
 {
-    counters.BaseDataName = path("Tank");
-    counters.NumDataFile = 9;
     BinaryFile other(path("Tank#09.qrd"), BinaryFile::Mode::Record);
     other.write("recorded", 8);
+    name(path("Tank#09.qrd"));
     // Yes to the first box, whatever it asks, and a name in the save dialog.
     host.answers = {plat::IDYES, plat::IDYES};
     host.chosen = {path("Other.qrd")};
-    ASSERT_EQ(meas.Restart(), 1);
+    ASSERT_EQ(meas.PrepareFiles(), 1);
     ASSERT_FALSE(host.asked.empty());
     EXPECT_EQ(host.asked[0], "File " + path("Tank#09.qrd") +
                                  " is in use by another program: a measurement is being recorded into it.\n"
@@ -208,6 +207,44 @@ TEST_F(NewMeasurement, AFileAnotherProgramRecordsIntoIsNeverOverwritten)
     EXPECT_EQ(meas.dataFile->path(), dir.path() / "Other.qrd");
     EXPECT_EQ(TempDir::ReadAll(path("Tank#09.qrd")), (std::vector<std::uint8_t>{'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd'}));
     EXPECT_TRUE(BinaryFile::IsRecordedInto(path("Other.qrd"))) << "held as this measurement's recording";
+}
+
+// A restart, which nobody may be there to answer, asks nothing about the names another program
+// records into or an earlier file has: each file takes the next number that is free, and the
+// counters follow it. The earlier files keep every byte.
+TEST_F(NewMeasurement, ARestartPassesOverTheNamesAnotherProgramRecordsInto)
+{
+    header.noOscData = 0;
+    counters.BaseDataName = counters.BaseSDOName = path("Tank");
+    counters.NumDataFile = counters.NumSDOFile = 9;
+    BinaryFile otherData(path("Tank#09.qrd"), BinaryFile::Mode::Record);
+    BinaryFile otherOsc(path("Tank#09.osc"), BinaryFile::Mode::Record);
+    otherData.write("recorded", 8);
+    TempDir::WriteAll(path("Tank#10.qrd"), {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+    ASSERT_EQ(meas.Restart(), 1);
+    EXPECT_TRUE(host.asked.empty()) << host.asked.front();
+    ASSERT_TRUE(meas.dataFile && meas.oscFile);
+    EXPECT_EQ(meas.dataFile->path(), dir.path() / "Tank#11.qrd");
+    EXPECT_EQ(meas.oscFile->path(), dir.path() / "Tank#10.osc");
+    EXPECT_EQ(std::string(header.dataFileName), path("Tank#11.qrd"));
+    EXPECT_EQ(counters.NumDataFile, 11);
+    EXPECT_EQ(counters.NumSDOFile, 10);
+    EXPECT_EQ(TempDir::ReadAll(path("Tank#09.qrd")), (std::vector<std::uint8_t>{'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd'}));
+    EXPECT_EQ(TempDir::ReadAll(path("Tank#10.qrd")), (std::vector<std::uint8_t>{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_EQ(host.newMeasFlag, 1);
+}
+
+// A restart whose data file cannot be made leaves the system stopped, never measuring on into
+// no file.
+TEST_F(NewMeasurement, ARestartWhoseDataFileCannotBeMadeStaysStopped)
+{
+    counters.BaseDataName = path("gone/Tank");
+    counters.NumDataFile = 3;
+    ASSERT_EQ(meas.Restart(), 0);
+    EXPECT_TRUE(host.asked.empty()) << host.asked.front();
+    EXPECT_FALSE(meas.dataFile);
+    EXPECT_TRUE(host.newMeas.empty()) << "the kernel was handed a measurement without its data file";
+    EXPECT_EQ(host.newMeasFlag, 0);
 }
 
 TEST_F(NewMeasurement, AnInvalidPathCanBeChangedInTheSaveDialog)

@@ -34,6 +34,7 @@
 #include "common/TagMeasHeader.h"
 #include "main/datafiles/CFileImageView.h"
 #include "platform/BinaryFile.h"
+#include "platform/DiskSpaceLimit.h"
 
 #include <QListWidget>
 
@@ -41,6 +42,9 @@
 #include <optional>
 
 #include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 
 namespace {
 
@@ -238,6 +242,8 @@ TEST_F(ClassificationCommandsTest, TheStatisticalCriterionShownWithAPreparedMeas
     Trigger(main_cmd::StatisticCriterion);
     ASSERT_NE(host->Criteria()->EntropyWindow(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(result)) << Questions();
+    // Held as the measurement's files are: another program is told it is in use.
+    EXPECT_TRUE(BinaryFile::IsRecordedInto(result));
 }
 
 TEST_F(ClassificationCommandsTest, ALoadLineIsReportedTruncatedAndOffWhenClearedWithoutAReport)
@@ -572,6 +578,59 @@ TEST_F(RecordedClassificationTest, TheStatisticalCriterionPlotsTheSamplesOfARevi
     ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
     EXPECT_EQ(Points(*window), expected) << "opened again, the file is evaluated afresh";
     ExpectPointsDrawn(*window, "operator-stat-criterion-reopened.png");
+}
+
+// The statistical criterion's result file on a disk that fills while the reviewed file is
+// evaluated: the failure is told once, naming the file, and the file keeps whole lines only
+// (its header line and the rows before the failure).
+TEST_F(RecordedClassificationTest, TheStatisticalCriterionsResultOnAFullDiskKeepsWholeRowsAndSaysSoOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Record("stat.qrd", 1500));
+    ASSERT_NO_FATAL_FAILURE(ReviewFile(DataFolder() / "stat.qrd"));
+    const std::filesystem::path folder = dir / "results";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path result = folder / "stat-result.txt";
+    DialogRunner::ScopedScript dialog("CStatCriterionDlg", [&](QDialog& d) {
+        auto& criterion = static_cast<CStatCriterionDlg&>(d);
+        criterion.checkItem(CStatCriterionDlg::IDC_SHOW_RESULTS, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_SAVE, true);
+        criterion.checkItem(CStatCriterionDlg::IDC_DITTO, false);
+        criterion.setItemText(CStatCriterionDlg::IDC_FILE, result.string());
+        return DialogRunner::pressOk(d);
+    });
+    // Room for the header line and a few rows, not for all of them.
+    struct Limit {
+        Limit(const std::filesystem::path& folder) { DiskSpaceLimit::Set(folder, 12000); }
+        ~Limit() { DiskSpaceLimit::Lift(); }
+    } limit(folder);
+    const std::size_t asked = prompt.questions().size();
+    CEntropyWnd* window = nullptr;
+    {
+        DialogRunner::ScopedScript header("CFileHeaderDlg", [](QDialog& d) { return DialogRunner::pressOk(d); });
+        Trigger(main_cmd::StatisticCriterion);
+    }
+    window = host->Criteria()->EntropyWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->Kernel().m_bLoading == 0; }, kTimeoutMs));
+    std::size_t boxes = 0;
+    for (std::size_t i = asked; i < prompt.questions().size(); ++i)
+        boxes += prompt.questions()[i].text.find(result.string()) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(boxes, 1u) << Questions();
+    EXPECT_NE(Questions().find("Disk full."), std::string::npos) << Questions();
+
+    std::ifstream in(result, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size() % 2, 0u);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    const std::size_t headerEnd = text.find('\n');
+    ASSERT_NE(headerEnd, std::string::npos) << "the header line is whole";
+    const std::string rows = text.substr(headerEnd + 1);
+    EXPECT_TRUE(rows.empty() || rows.ends_with("\r\n")) << "a row is cut: ..." << rows.substr(rows.size() > 80 ? rows.size() - 80 : 0);
+    const auto written = std::count(rows.begin(), rows.end(), '\n');
+    EXPECT_LT(std::uint32_t(written), Points(*window)) << "the disk took every row";
+    std::cout << written << " of " << Points(*window) << " rows in the file\n";
 }
 
 // The operator opens a linear location, reviews a recorded file and ticks "Show

@@ -5,18 +5,25 @@
 // waveform file, those of the hits after the limit into the next one.
 #include "tests/support/TickBox.h"
 #include "OperatorTest.h"
+#include "tests/main/frame/HeldPrompt.h"
+#include "tests/support/FullDisk.h"
 
 #include "common/CfgText.h"
+#include "kernel/managers/IDataManager.h"
 #include "main/frame/bars/CChannelPanelView.h"
 #include "main/frame/bars/CControlBars.h"
+#include "platform/BinaryFile.h"
 #include "tools/acquisition-harness/lib/MeasurementReadBack.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,21 +119,34 @@ protected:
                                              << KernelConsole(kernel);
     }
 
-    // The files from Tank#05 to Tank#`last`, read back whole: every hit and waveform sent is in
-    // one of them. The pulse limit's files hold exactly the limit.
-    void CheckFiles(int last, const Limit& limit)
+    // The files from Tank#05 to Tank#`last`.
+    static std::vector<int> Series(int last)
+    {
+        std::vector<int> numbers;
+        for (int n = 5; n <= last; ++n)
+            numbers.push_back(n);
+        return numbers;
+    }
+
+    // The files numbered, read back whole: every hit and waveform sent is in one of them. The
+    // pulse limit's files hold exactly the limit. A measurement stopped while the modules
+    // still sent (sending) ends its waveform capture before its acquisition: the waveforms of
+    // its last hits may be in no file, and only those.
+    void CheckFiles(int last, const Limit& limit) { CheckFiles(Series(last), limit); }
+    void CheckFiles(const std::vector<int>& numbers, const Limit& limit, bool sending = false)
     {
         std::uint64_t hits = 0, waves = 0;
-        for (int n = 5; n <= last; ++n) {
+        for (const int n : numbers) {
             const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
             std::string faults;
             for (const std::string& fault : files.faults)
                 faults += fault + "\n";
             EXPECT_TRUE(files.faults.empty()) << Numbered(n, "qrd") << ":\n" << faults;
-            EXPECT_EQ(files.markedHitsWithoutWaveform, 0u)
-                << Numbered(n, "qrd") << ": a hit's waveform went to another file or nowhere";
+            if (!sending || n != numbers.back())
+                EXPECT_EQ(files.markedHitsWithoutWaveform, 0u)
+                    << Numbered(n, "qrd") << ": a hit's waveform went to another file or nowhere";
             EXPECT_GT(files.waveforms, 0u) << Numbered(n, "osc");
-            if (n < last && !limit.time)
+            if (n < numbers.back() && !limit.time)
                 EXPECT_EQ(files.hitRecords, limit.pulses) << Numbered(n, "qrd") << " holds its limit";
             std::cout << Numbered(n, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms
                       << " waveforms\n";
@@ -136,17 +156,23 @@ protected:
         std::cout << "sent " << emulator->hitsSent() << " hits and " << emulator->waveformsSent()
                   << " waveforms; the files hold " << hits << " and " << waves << "\n";
         EXPECT_EQ(hits, emulator->hitsSent());
-        EXPECT_EQ(waves, emulator->waveformsSent());
-        EXPECT_FALSE(fs::exists(File(Numbered(last + 1, "qrd"))));
+        if (sending)
+            EXPECT_LE(waves, emulator->waveformsSent());
+        else
+            EXPECT_EQ(waves, emulator->waveformsSent());
+        EXPECT_FALSE(fs::exists(File(Numbered(numbers.back() + 1, "qrd"))));
     }
 
     // The operator comes back: the modules fall silent; once the measurement under way holds
     // what they sent since the files before it closed, Stop.
-    void StopAfterAll(int last)
+    void StopAfterAll(int last) { StopAfterAll(Series(last)); }
+    void StopAfterAll(const std::vector<int>& numbers)
     {
         emulator->stopHits();
         std::uint64_t closedHits = 0, closedWaves = 0;
-        for (int n = 5; n < last; ++n) {
+        for (const int n : numbers) {
+            if (n == numbers.back())
+                break;
             const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
             closedHits += files.hitRecords;
             closedWaves += files.waveforms;
@@ -199,5 +225,180 @@ TEST_F(LimitRestartTest, ARestartAtTheTimeLimitKeepsEveryHitAndWaveformInTheirFi
     ASSERT_NO_FATAL_FAILURE(StopAfterAll(6));
     CheckFiles(6, limit);
 }
+
+// Another program records under the names the next restart takes (a second copy of the
+// program on the same folder): the restart asks nothing, with nobody there to answer, and goes
+// on into the next names that are free. Every hit and waveform is in this program's files.
+TEST_F(LimitRestartTest, ARestartPassesOverTheNamesAnotherProgramRecordsInto)
+{
+    const Limit limit{false, 2500};
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    // The other program's recording, held as a measurement holds its files.
+    BinaryFile otherData(File(Numbered(6, "qrd")), BinaryFile::Mode::Record);
+    BinaryFile otherOsc(File(Numbered(6, "osc")), BinaryFile::Mode::Record);
+    otherData.write("recorded", 8);
+    const std::size_t asked = prompt.questions().size();
+    SendHits(1, 1500);
+    ASSERT_TRUE(RecordingInto(8, 60000));
+    for (std::size_t i = asked; i < prompt.questions().size(); ++i)
+        ADD_FAILURE() << "asked at a restart: " << prompt.questions()[i].text;
+    ASSERT_NO_FATAL_FAILURE(StopAfterAll({5, 7, 8}));
+    CheckFiles({5, 7, 8}, limit);
+    EXPECT_EQ(fs::file_size(File(Numbered(6, "qrd"))), 8u) << "the other program's recording was touched";
+}
+
+// The disk fills for a moment while nobody is at the program, then has room again: the files
+// the restarts make after it record the waveforms as the measurement did. (The waveforms of
+// the hits between the limit and the restart's start come while the full disk has the
+// recording off, and are not recorded.)
+TEST_F(LimitRestartTest, TheRestartsAfterABriefFullDiskRecordWaveformsAgain)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    SendHits(1, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    {
+        const FullDisk disk(DataFolder(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetDataManPtr()->HitsNotWritten() > 0; }, kTimeoutMs))
+            << Questions();
+    }
+    ASSERT_TRUE(RecordingInto(7, 60000));
+    emulator->stopHits();
+    Trigger(main_cmd::Stop);
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    for (const int n : {6, 7}) {
+        const auto files = MeasurementReadBack::Read(File(Numbered(n, "qrd")), File(Numbered(n, "osc")));
+        std::string faults;
+        for (const std::string& fault : files.faults)
+            faults += fault + "\n";
+        EXPECT_TRUE(files.faults.empty()) << Numbered(n, "qrd") << ":\n" << faults;
+        EXPECT_GT(files.hitRecords, 0u) << Numbered(n, "qrd");
+        EXPECT_GT(files.waveforms, 0u) << Numbered(n, "osc") << " holds no waveform";
+        std::cout << Numbered(n, "qrd") << ": " << files.hitRecords << " hits, " << files.waveforms << " waveforms, "
+                  << files.markedHitsWithoutWaveform << " hits without theirs\n";
+    }
+}
+
+// The operator's Stop meeting a limit's restart, at the two moments it can meet one: before
+// the restart's call has run (the limit has cut the file and the modules still send), and
+// with the question open while the restart has made its next files, which wait for the
+// modules to come back. Either way the Stop stops: nothing restarts after it, no file is left
+// without its own head, and every hit and waveform the modules sent is in one of the files.
+enum class StopMoment { BeforeTheRestartsCall, WhileTheNextFilesWaitForTheModules };
+
+void PrintTo(StopMoment moment, std::ostream* out)
+{
+    *out << (moment == StopMoment::BeforeTheRestartsCall ? "BeforeTheRestartsCall"
+                                                          : "WhileTheNextFilesWaitForTheModules");
+}
+
+class StopAtARestartTest : public LimitRestartTest, public ::testing::WithParamInterface<StopMoment> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartRig(kChannels, 4842));
+        CMainApp::Options options = ProgramOptions();
+        options.prompt = &held;
+        ASSERT_NO_FATAL_FAILURE(Restart(std::move(options)));
+    }
+
+    std::string DataNameInHeader() const
+    {
+        const TAG_MEAS_HEADER& header = frame->MeasHeader();
+        return fs::path(ReadCfgUtf8(header.dataFileName, sizeof header.dataFileName)).filename().string();
+    }
+
+    // Every call posted before this one has been served: a restart's call the limit queued
+    // included.
+    void ServePosted()
+    {
+        auto served = std::make_shared<bool>(false);
+        ASSERT_TRUE(program->Messenger().postCall([served] { *served = true; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *served; }, kTimeoutMs));
+    }
+
+    HeldPrompt held{prompt};
+};
+
+// The operator presses Stop as the limit is reached: at the first event the program handles
+// once the file holds its limit, before the restart's call.
+class StopAtTheLimit : public QObject {
+public:
+    StopAtTheLimit(CKernel& kernel, std::uint32_t limit, std::function<void()> stop)
+        : kernel_(kernel), limit_(limit), stop_(std::move(stop))
+    {
+    }
+    bool stopped = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!stopped && kernel_.GetSystemState() == 1u && kernel_.H_GetSumEvents() >= limit_) {
+            stopped = true;
+            stop_();
+        }
+        return false;
+    }
+
+private:
+    CKernel& kernel_;
+    std::uint32_t limit_;
+    std::function<void()> stop_;
+};
+
+TEST_P(StopAtARestartTest, TheStopEndsTheSeriesWithEveryFileWholeAndEveryHitInOne)
+{
+    const Limit limit{false, 2500};
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(StartWithRestart(limit));
+    std::vector<int> numbers{5};
+    ASSERT_NE(frame, nullptr);
+    if (GetParam() == StopMoment::BeforeTheRestartsCall) {
+        StopAtTheLimit stopper(kernel, limit.pulses, [this] { Trigger(main_cmd::Stop); });
+        qApp->installEventFilter(&stopper);
+        SendHits(1, 1500);
+        const bool stopped = QTest::qWaitFor([&] { return stopper.stopped; }, 60000);
+        qApp->removeEventFilter(&stopper);
+        ASSERT_TRUE(stopped) << Questions() << KernelConsole(kernel);
+    } else {
+        // The question stays open until the limit's restart has named the next files and
+        // before the kernel has started them; then Yes.
+        bool metTheRestart = false;
+        held.Add({"Are you sure you want to stop system work?", {},
+                  [&] {
+                      metTheRestart = DataNameInHeader() == Numbered(6, "qrd") && kernel.GetSystemState() == 0u;
+                      return metTheRestart;
+                  },
+                  plat::IDYES, 60000});
+        SendHits(1, 1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() > 300; }, kTimeoutMs));
+        ASSERT_LT(kernel.H_GetSumEvents(), limit.pulses);
+        Trigger(main_cmd::Stop);
+        ASSERT_TRUE(metTheRestart) << Questions();
+        numbers.push_back(6);
+    }
+    ASSERT_NO_FATAL_FAILURE(ServePosted());
+    EXPECT_EQ(kernel.GetSystemState(), 0u) << "the Stop did not stop";
+    emulator->stopHits();
+    ASSERT_NO_FATAL_FAILURE(ServePosted());
+    EXPECT_EQ(kernel.GetSystemState(), 0u) << "measuring again after the Stop";
+    EXPECT_FALSE(Enabled(main_cmd::Start)) << "Start offered for a measurement without files";
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    EXPECT_EQ(kernel.GetDataManPtr()->HitsNotWritten(), 0u);
+    // Stopped at the limit, the limit's file holds the hits that came until the modules
+    // stopped too; stopped after the restart, it holds its limit.
+    CheckFiles(numbers, GetParam() == StopMoment::BeforeTheRestartsCall ? Limit{true, 0} : limit, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopAtARestartTest,
+                         ::testing::Values(StopMoment::BeforeTheRestartsCall,
+                                           StopMoment::WhileTheNextFilesWaitForTheModules),
+                         [](const ::testing::TestParamInfo<StopMoment>& info) {
+                             return info.param == StopMoment::BeforeTheRestartsCall
+                                        ? "BeforeTheRestartsCall"
+                                        : "WhileTheNextFilesWaitForTheModules";
+                         });
 
 } // namespace

@@ -104,6 +104,31 @@ TEST_F(MeasurementCommandsTest, TheViewBarsCountsEndWithTheFileAndStartAgainWith
         << time.toStdString() << " after " << stoppedTime.toStdString();
 }
 
+// The live data file deleted under the recording (a clean-up job, another person): the program
+// says so once, at the Stop at the latest, and the hits that went nowhere are counted as not
+// written rather than the file presented as recorded.
+TEST_F(MeasurementCommandsTest, ADataFileDeletedWhileRecordingIsToldOnce)
+{
+    CKernel& kernel = program->Kernel();
+    ASSERT_NO_FATAL_FAILURE(Prepare("deleted.qrd", {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(main_cmd::Start); }, kTimeoutMs)) << Questions();
+    Trigger(main_cmd::Start);
+    StartHits(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(DataFolder() / "deleted.qrd") > 40000; },
+                                kTimeoutMs));
+    const std::size_t asked = prompt.questions().size();
+    ASSERT_TRUE(std::filesystem::remove(DataFolder() / "deleted.qrd"));
+    Trigger(main_cmd::Stop);
+    emulator->stopHits();
+    ASSERT_EQ(kernel.GetSystemState(), 0u);
+    std::size_t told = 0;
+    for (std::size_t i = asked; i < prompt.questions().size(); ++i)
+        told += prompt.questions()[i].text.find("File not found.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 1u) << Questions();
+    ASSERT_NE(kernel.GetDataManPtr(), nullptr);
+    EXPECT_GT(kernel.GetDataManPtr()->HitsNotWritten(), 0u) << "hits after it was found gone count as not written";
+}
+
 // A new measurement leaves nothing of the stopped one in sight: the title no longer names its
 // file and the status bar's read-out of its graphs is gone.
 TEST_F(MeasurementCommandsTest, ANewMeasurementLeavesTheStoppedOnesNameAndReadOutBehind)

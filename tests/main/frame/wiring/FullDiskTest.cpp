@@ -332,4 +332,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDiskNewMeasurementTest,
                                          NewMeasurementCase{"WhileRunning", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Start on a disk that takes not every head of the measurement: waveforms only on a full disk,
+// or data and waveforms with room for the data file's head but not the waveform file's. Every
+// head is tried before anything starts: the operator is told once, nothing is acquired, and no
+// file is left behind, neither an empty one nor a cut head.
+struct HeadsCase {
+    const char* name;
+    bool dataFile;
+    bool roomForTheDataHead; // else no room at all
+};
+
+class FullDiskHeadsTest : public FullDiskRig, public testing::WithParamInterface<HeadsCase> {
+protected:
+    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_P(FullDiskHeadsTest, EveryHeadIsTriedBeforeTheStartAndAFailedOneLeavesNoFile)
+{
+    const HeadsCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ShowProgramHeld());
+    std::uint64_t room = 0;
+    if (c.roomForTheDataHead) {
+        // The data head's length, from a measurement stopped as soon as it started while the
+        // modules sent nothing: its file holds little beyond its head, far less than a
+        // waveform file's head.
+        ASSERT_NO_FATAL_FAILURE(PrepareAndStart(*frame, Kernel(), Details{"Probe.qrd", ""}));
+        ASSERT_NO_FATAL_FAILURE(StopFromMenu(*frame, Kernel()));
+        room = std::filesystem::file_size(DataFile("Probe.qrd")) + 1000;
+    }
+    StartHits(250, 25);
+    const std::set<std::string> before = FilesIn(DataFolder());
+    const FullDisk disk(DataFolder(), room);
+    const std::string newFileBox = "Error accessing file " + DataFolder().string();
+    std::uint64_t sentAtBox = 0;
+    bool acquiredUnderBox = false;
+    held.Add({newFileBox, [&] { sentAtBox = emulator->hitsSent(); },
+              [&] {
+                  acquiredUnderBox = acquiredUnderBox || Kernel().GetSystemState() != 0;
+                  return acquiredUnderBox && EmulatorSentMore(sentAtBox);
+              },
+              plat::IDOK, 2000});
+    QAction* start = FindAction(*frame, "&Start");
+    {
+        DialogRunner::ScopedScript details("CMeasDetailsDlg", [&](QDialog& d) {
+            return Fill(d, {c.dataFile ? "Heads.qrd" : "", "Heads.osc"});
+        });
+        FindAction(*frame, "&New Measurement")->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(*frame, start) || BoxesStartingWith(newFileBox) > 0; },
+                                kTimeoutMs));
+    if (Enabled(*frame, start))
+        start->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxesStartingWith(newFileBox) >= 1 && held.Open() == 0; }, kTimeoutMs))
+        << Questions();
+    EXPECT_EQ(BoxesStartingWith(newFileBox), 1u) << "the full disk is told once\n" << Questions();
+    EXPECT_EQ(BoxesStartingWith("The file with collected data"), 0u) << Questions();
+    EXPECT_EQ(BoxesStartingWith("The SDO file with collected data"), 0u) << Questions();
+    EXPECT_FALSE(acquiredUnderBox) << "nothing is acquired that no file would hold";
+    EXPECT_EQ(Kernel().GetSystemState(), 0u);
+    EXPECT_FALSE(Enabled(*frame, start));
+    EXPECT_EQ(FilesIn(DataFolder()), before) << "the attempt leaves no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskHeadsTest,
+                         testing::Values(HeadsCase{"WaveformsOnlyOnAFullDisk", false, false},
+                                         HeadsCase{"RoomForTheDataHeadOnly", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
