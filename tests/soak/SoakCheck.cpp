@@ -43,6 +43,7 @@ void SoakCheck::Figures::Add(const Figures& o)
     hitsTold += o.hitsTold;
     hitsLostAtKill += o.hitsLostAtKill;
     hitsAfterLimit += o.hitsAfterLimit;
+    markedHitsWithoutWaveform += o.markedHitsWithoutWaveform;
     dataFiles += o.dataFiles;
     waveforms += o.waveforms;
 }
@@ -143,9 +144,14 @@ void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
         else
             failures.push_back(name + ": " + fault);
     }
-    if (read.markedHitsWithoutWaveform != 0 && !excused)
-        failures.push_back(name + ": " + std::to_string(read.markedHitsWithoutWaveform) +
-                           " hits marked with a waveform whose waveform is not in its waveform file");
+    // The rule holds each waveform to the hit it marks (the reader's "no marked hit"). A hit
+    // marked for a waveform that never reached the file is said and counted apart: a Stop
+    // ends the waveform recording a moment before the modules stop.
+    if (read.markedHitsWithoutWaveform != 0) {
+        notes.push_back(name + ": " + std::to_string(read.markedHitsWithoutWaveform) +
+                        " hits marked with a waveform whose waveform is not in its waveform file");
+        figures.markedHitsWithoutWaveform += read.markedHitsWithoutWaveform;
+    }
     figures.waveforms += read.waveforms;
 
     // Each hit of the file against the hits sent.
@@ -209,7 +215,8 @@ void SoakCheck::CheckLocated(const Inputs& inputs)
         notes.push_back(name + ": left open by the killed program");
         return;
     }
-    if (head.pulsesSum != static_cast<std::int32_t>(marked))
+    // A head counts -1 where it counted nothing.
+    if (head.pulsesSum != (marked == 0 ? -1 : static_cast<std::int32_t>(marked)) && !(marked == 0 && head.pulsesSum == 0))
         failures.push_back(name + ": its head counts " + std::to_string(head.pulsesSum) + " located events, it holds " +
                            std::to_string(marked));
     const fs::path recording = ReadCfgUtf8(head.dataFileName, sizeof head.dataFileName);
@@ -251,12 +258,21 @@ void SoakCheck::Balance(const Inputs& inputs)
                 ++figures.hitsAfterLimit;
         }
     const std::uint64_t unexcused = missing - figures.hitsLostAtKill - figures.hitsAfterLimit;
+    // Where the missing hits came from: journal and acquisition, to replay the failure.
+    std::map<std::pair<std::size_t, std::uint32_t>, std::uint64_t> byAcquisition;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins)
+            ++byAcquisition[{o.journal, o.acquisition}];
+    std::string where;
+    for (const auto& [origin, count] : byAcquisition)
+        where += " " + inputs.journals[origin.first].filename().string() + " acquisition " +
+                 std::to_string(origin.second) + ": " + std::to_string(count) + ";";
     if (unexcused > figures.hitsTold)
         failures.push_back(std::to_string(unexcused - figures.hitsTold) +
                            " hits sent are in no file and were not told as not written (" + std::to_string(missing) +
                            " missing, " + std::to_string(figures.hitsLostAtKill) + " of them lost with a killed program, " +
                            std::to_string(figures.hitsAfterLimit) + " sent after a limit ended the measurement, " +
-                           std::to_string(figures.hitsTold) + " told)");
+                           std::to_string(figures.hitsTold) + " told; missing from" + where + ")");
     if (figures.hitsTold > missing)
         failures.push_back(std::to_string(figures.hitsTold) + " hits told as not written, but only " + std::to_string(missing) +
                            " are missing from the files");

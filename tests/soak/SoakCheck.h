@@ -39,6 +39,7 @@ public:
         std::uint64_t hitsAfterLimit = 0;
         std::uint64_t dataFiles = 0;
         std::uint64_t waveforms = 0;
+        std::uint64_t markedHitsWithoutWaveform = 0;
         void Add(const Figures& o);
     };
 

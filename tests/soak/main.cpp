@@ -81,12 +81,13 @@ void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals
     totals.figures.Add(check.figures);
     const SoakCheck::Figures& f = check.figures;
     std::printf("seed %llu: %s, %zu events, %llu hits sent, %llu in %llu data files, %llu told as not written, "
-                "%llu lost with a killed program, %llu after a limit, %llu waveforms (%.0f s)\n",
+                "%llu lost with a killed program, %llu after a limit, %llu waveforms, %llu marked hits without theirs (%.0f s)\n",
                 static_cast<unsigned long long>(seed), check.failures.empty() ? "passed" : "FAILED",
                 run.Plan().Events().size(), static_cast<unsigned long long>(f.hitsSent),
                 static_cast<unsigned long long>(f.hitsInFiles), static_cast<unsigned long long>(f.dataFiles),
                 static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
-                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms), seconds);
+                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
+                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), seconds);
     if (!check.failures.empty()) {
         ++totals.failedRuns;
         totals.failedSeeds.push_back(seed);
@@ -253,11 +254,13 @@ int main(int argc, char** argv)
         t.join();
     const SoakCheck::Figures& f = totals.figures;
     std::printf("soak: %llu runs, %llu events, %llu hits sent, %llu hits in files, %llu told as not written, "
-                "%llu lost with a killed program, %llu sent after a limit, %llu failed runs\n",
+                "%llu lost with a killed program, %llu sent after a limit, %llu waveforms, %llu marked hits without "
+                "theirs, %llu failed runs\n",
                 static_cast<unsigned long long>(totals.runs), static_cast<unsigned long long>(totals.events),
                 static_cast<unsigned long long>(f.hitsSent), static_cast<unsigned long long>(f.hitsInFiles),
                 static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
-                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(totals.failedRuns));
+                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
+                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), static_cast<unsigned long long>(totals.failedRuns));
     if (!totals.failedSeeds.empty()) {
         std::printf("failed seeds:");
         for (std::uint64_t s : totals.failedSeeds)
