@@ -10,12 +10,19 @@
 # there: faults that only the optimiser brings out (an uninitialised value, undefined
 # behaviour) show there.
 # ./test.sh --fuzz SECONDS builds and runs the fuzz targets instead.
+# ./test.sh --soak SECONDS [--seed S] plays the soak test of an unattended measurement (fresh
+# seeds from S on, for that long) on the sanitizer build instead of the tests; ./test.sh
+# --soak-ci plays its fixed seeds, as CI does (tests/soak/run-soak.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tsan=0
 release=0
-if [ "${1:-}" = "--tsan" ]; then
+soak=()
+if [ "${1:-}" = "--soak" ] || [ "${1:-}" = "--soak-ci" ]; then
+  soak=("$@")
+  set --
+elif [ "${1:-}" = "--tsan" ]; then
   tsan=1
   shift
 elif [ "${1:-}" = "--release" ]; then
@@ -64,7 +71,11 @@ elif [ "$release" = 1 ]; then
   cmake --build "$build" -j "$jobs"
 else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAE_SANITIZE=ON -DAE_BUILD_BENCH=ON "${sanitizer_compilers[@]}" "${launcher[@]}"
-  cmake --build "$build" -j "$jobs"
+  if [ "${#soak[@]}" -gt 0 ]; then
+    cmake --build "$build" -j "$jobs" --target soak-operator
+  else
+    cmake --build "$build" -j "$jobs"
+  fi
 fi
 echo "test build took $(( $(date +%s) - start )) s"
 tests_start=$(date +%s)
@@ -80,6 +91,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tl
 # Window tests on the X server leave small leaks in system libraries at exit.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+if [ "${#soak[@]}" -gt 0 ]; then
+  AE_SOAK_BIN="$build/bin" exec ./tests/soak/run-soak.sh "${soak[@]}"
+fi
 
 run_ctest=(ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@")
 if [ -z "${DISPLAY:-}" ]; then

@@ -30,6 +30,10 @@ struct HitOptions {
     // Averaged records (codes 0xAF31 and 0xAF51) for every channel at this period; 0 = none.
     std::uint32_t averagePeriodMs = 0;
     std::uint64_t seed = 1;
+    // Each Start of acquisition draws its hits from seed + the number of Starts before it, so
+    // that the acquisitions of one run never repeat each other's hits. Off: each Start draws
+    // the same hits from the seed.
+    bool reseedEachStart = false;
     // Send nothing until the driver's Start of acquisition arrives, and hold again at its
     // first Stop, as a module does: what a measurement receives is then exactly what was sent
     // while it ran. Off: hits flow from the handshake on, whatever the driver commands.

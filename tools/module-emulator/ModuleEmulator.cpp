@@ -103,6 +103,9 @@ bool ModuleEmulator::start(std::string* error) {
         return fail("the emulator listens on loopback addresses only: " + options_.address);
     if (!wake_.valid())
         return fail("no eventfd");
+    std::string journalError;
+    if (!options_.hitJournal.empty() && !hitJournal_.open(options_.hitJournal, &journalError))
+        return fail(journalError);
     if (!listener_.listen(ipv4_, options_.port))
         return fail("cannot listen on " + options_.address + ":" + std::to_string(options_.port) +
                     ": error " + std::to_string(listener_.lastError()));
@@ -221,10 +224,21 @@ void ModuleEmulator::queueFrame(Session& s, std::uint8_t code, const std::vector
         s.journalWhenWritten(code, payload);
 }
 
+std::uint32_t ModuleEmulator::channelOf(const DeviceRecord& r) const {
+    const std::uint32_t perBoard = std::max<std::uint32_t>(hitOptions_ ? hitOptions_->modulesPerBoard : 1, 1);
+    return (std::max<std::uint32_t>(r.group, 1) - 1) * perBoard + (std::max<std::uint32_t>(r.module, 1) - 1);
+}
+
 void ModuleEmulator::queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
-                                  std::uint16_t code, std::uint32_t device, bool waveform) {
+                                  std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit) {
     const std::uint64_t item = firstUnsent_ + unsent_.size();
-    unsent_.push_back({code, waveform, false, device, static_cast<std::uint32_t>(running.size())});
+    Unsent u{code, waveform, false, device, static_cast<std::uint32_t>(running.size())};
+    if (hit != nullptr && hitJournal_.isOpen()) {
+        u.acquisition = acquisitions_;
+        u.channel = channelOf(*hit);
+        u.hit = HitGenerator::decodeHit(hit->data.data());
+    }
+    unsent_.push_back(u);
     for (Session* s : running) {
         queueFrame(*s, kCodeDeviceData, payload, false);
         s->counted.push_back({s->queuedEnd(), item});
@@ -252,11 +266,13 @@ void ModuleEmulator::settle() {
             if (u.code == acqenc::CODE_HIT) {
                 ++sent_.hitsByDevice[u.device];
                 hitsSent_.fetch_add(1);
+                hitJournal_.add(u.acquisition, u.channel, u.hit);
             }
         }
         unsent_.pop_front();
         ++firstUnsent_;
     }
+    hitJournal_.flush();
 }
 
 void ModuleEmulator::runActions() {
@@ -457,6 +473,7 @@ void ModuleEmulator::onAcquisitionCommand(const DecodedCommand& c) {
     const bool held = hitOptions_ && hitOptions_->holdUntilStart;
     if (c.code() == kCodeStart && startsAcquisition && !acquiring_) {
         acquiring_ = true;
+        ++acquisitions_;
         heldSince_.reset();
         // Held hits take their time stamps from the start.
         if (held) {
@@ -575,7 +592,10 @@ bool ModuleEmulator::generateHits() {
         return false;
     const auto now = Clock::now();
     if (!hits_) {
-        hits_.emplace(*hitOptions_, now);
+        HitOptions drawn = *hitOptions_;
+        if (drawn.reseedEachStart)
+            drawn.seed += std::max<std::uint32_t>(acquisitions_, 1) - 1;
+        hits_.emplace(drawn, now);
         for (const auto& [channel, calibrator] : calibrators_) {
             hits_->setCalibratorSpeed(channel, calibrator.speed);
             hits_->setCalibrator(channel, calibrator.on, now);
@@ -603,7 +623,8 @@ bool ModuleEmulator::generateHits() {
             storeBe16(payload.data() + 2, r.group);
             storeBe16(payload.data() + 4, r.module);
             std::copy(r.data.begin(), r.data.end(), payload.begin() + 6);
-            queueCounted(running, payload, loadBe16(r.data.data()), std::uint32_t{r.group} << 16 | r.module, false);
+            queueCounted(running, payload, loadBe16(r.data.data()), std::uint32_t{r.group} << 16 | r.module, false,
+                         isHit ? &r : nullptr);
             if (withWaveform)
                 queueWaveforms(running, r);
         }

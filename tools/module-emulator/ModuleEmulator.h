@@ -3,6 +3,7 @@
 #include "tools/module-emulator/BoardResponder.h"
 #include "tools/module-emulator/EmulatorJournal.h"
 #include "tools/module-emulator/HitGenerator.h"
+#include "tools/module-emulator/HitJournalFile.h"
 #include "tools/module-emulator/InfoTable.h"
 #include "tools/module-emulator/WireFrame.h"
 #include "platform/StoppableThread.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +53,8 @@ struct EmulatorOptions {
     // Above 0: every board is of the filter-bank kind (type code 0xAF08) and, once enabled,
     // reports loading its filters: this many progress messages, then loaded. 0: off.
     std::uint32_t filterLoadingSteps = 0;
+    // When set, every hit sent is written to this file as it counts as sent (HitJournalFile).
+    std::filesystem::path hitJournal;
 };
 
 // Plays networked acquisition modules on a loopback address for tests and demos: accepts
@@ -130,7 +134,9 @@ private:
     void noteHeldBack(bool held);
     // Queues a counted record (or oscillogram) on every running connection.
     void queueCounted(const std::vector<Session*>& running, const std::vector<std::uint8_t>& payload,
-                      std::uint16_t code, std::uint32_t device, bool waveform);
+                      std::uint16_t code, std::uint32_t device, bool waveform, const DeviceRecord* hit = nullptr);
+    // The channel of a module's hit, numbered as the generator numbers them.
+    std::uint32_t channelOf(const DeviceRecord& r) const;
     // A connection wrote (or, closing, gave up) its copy of an item.
     void release(std::uint64_t item, bool written);
     // Counts the items every connection is done with, in the order they were generated.
@@ -192,12 +198,21 @@ private:
         bool written = false; // by at least one connection
         std::uint32_t device = 0;
         std::uint32_t claims = 0; // connections still to write it
+        // For the hit journal: the hit's acquisition, channel and values.
+        std::uint32_t acquisition = 0;
+        std::uint32_t channel = 0;
+        HitValues hit{};
     };
     std::deque<Unsent> unsent_;
     // The number of the item at unsent_'s front.
     std::uint64_t firstUnsent_ = 0;
 
+    // Starts of acquisition so far: the hit journal's acquisition number.
+    std::uint32_t acquisitions_ = 0;
+
     mutable std::mutex sentMutex_;
+    // Guarded by sentMutex_.
+    HitJournalFile hitJournal_;
     SentCounts sent_;
     // Guarded by sentMutex_: the waits on full connections, ended and under way.
     std::chrono::steady_clock::duration waitedOnFull_{};

@@ -29,6 +29,10 @@ void usage(std::FILE* out) {
                  "  --average-ms L     averaged records every L ms, 0 to 3600000 (default 1000, 0 = none)\n"
                  "  --tick-us U        microseconds per time-stamp tick, 1 to 1000000 (default 1)\n"
                  "  --seed S           random seed (default 1)\n"
+                 "  --reseed-each-start each Start of acquisition draws its hits from the seed plus the\n"
+                 "                     number of Starts before it (default: every Start draws the same hits)\n"
+                 "  --hit-journal FILE write every hit sent to FILE as it is sent, one line each:\n"
+                 "                     hit ACQUISITION CHANNEL TICKS AMPLITUDE DURATION RISE COUNTS ENERGY FLAGS\n"
                  "  --hold-until-start send hits only between the driver's Start and Stop of acquisition\n"
                  "                     (the default)\n"
                  "  --free-running     send hits from the handshake on, whatever the driver commands\n"
@@ -137,6 +141,10 @@ int main(int argc, char** argv) {
             hits.tickUs = static_cast<std::uint32_t>(n);
         } else if (arg == "--seed" && take()) {
             hits.seed = n;
+        } else if (arg == "--reseed-each-start") {
+            hits.reseedEachStart = true;
+        } else if (arg == "--hit-journal" && hasValue) {
+            options.hitJournal = argv[++i];
         } else if (arg == "--hold-until-start") {
             hits.holdUntilStart = true;
         } else if (arg == "--free-running") {
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
             hits.silentCalibrators.push_back(static_cast<std::uint32_t>(n));
         } else if (arg == "--quiet") {
             quiet = true;
-        } else if (arg == "--address" || arg == "--rate" || arg == "--noise" || arg == "--noise-spread" ||
+        } else if (arg == "--address" || arg == "--hit-journal" || arg == "--rate" || arg == "--noise" || arg == "--noise-spread" ||
                    arg == "--spacing-mm" || arg == "--velocity") {
             return refuse(arg, "a value", nullptr);
         } else {

@@ -1,5 +1,6 @@
 #include "tools/module-emulator/ModuleEmulator.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -276,6 +281,71 @@ TEST(ModuleEmulatorTest, HeldHitsFlowOnlyBetweenStartAndStopToAllDevices) {
     EXPECT_EQ(client.countDataFrames(50), 50);
     EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == 100u; }, 5)) << emulator->hitsSent();
 }
+
+// The lines of a hit journal, each split into its words.
+std::vector<std::vector<std::string>> JournalLines(const std::filesystem::path& path) {
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    return lines;
+}
+
+// Two acquisitions of 50 held hits each, with the journal on: every hit sent has its line, in
+// the acquisition that sent it. Whether the second acquisition repeats the first one's hits
+// is the case's.
+struct JournalCase {
+    bool reseed;
+    bool secondRepeatsFirst;
+};
+
+class HitJournalTest : public testing::TestWithParam<JournalCase> {};
+
+TEST_P(HitJournalTest, EveryHitSentHasItsLineAndEachStartDrawsAsAsked) {
+    TempDir dir;
+    EmulatorOptions options;
+    options.handshake = EmulatorOptions::Handshake::Burst;
+    options.keepAliveMs = 0;
+    options.respondAsBoards = false;
+    options.hitJournal = dir / "hits.txt";
+    auto emulator = start(options);
+    emu::HitOptions hits;
+    hits.channels = 2;
+    hits.ratePerChannel = 0;
+    hits.maxHits = 50;
+    hits.seed = 9;
+    hits.reseedEachStart = GetParam().reseed;
+    emulator->startHits(hits);
+    Client client(*emulator);
+    client.expectNoDataUntilSilent();
+    for (int acquisition = 0; acquisition < 2; ++acquisition) {
+        client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 20});
+        EXPECT_EQ(client.countDataFrames(50), 50);
+        client.send(48, {28, 0, 0, 0, 0, 0, 0, 0, 0, 21});
+        EXPECT_TRUE(WaitUntil([&] { return emulator->hitsSent() == 50u * (acquisition + 1); }, 5));
+    }
+    const auto lines = JournalLines(options.hitJournal);
+    ASSERT_EQ(lines.size(), 100u);
+    std::vector<std::vector<std::string>> values[2];
+    for (const auto& words : lines) {
+        ASSERT_EQ(words.size(), 10u);
+        EXPECT_EQ(words[0], "hit");
+        const int acquisition = std::stoi(words[1]);
+        ASSERT_TRUE(acquisition == 1 || acquisition == 2) << words[1];
+        EXPECT_LT(std::stoi(words[2]), 2);
+        values[acquisition - 1].emplace_back(words.begin() + 2, words.end());
+    }
+    ASSERT_EQ(values[0].size(), 50u);
+    EXPECT_EQ(values[0] == values[1], GetParam().secondRepeatsFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByDefaultOrReseeded, HitJournalTest,
+                         testing::Values(JournalCase{false, true}, JournalCase{true, false}),
+                         [](const testing::TestParamInfo<JournalCase>& info) {
+                             return std::string(info.param.reseed ? "Reseeded" : "SameSeed");
+                         });
 
 // A reader that takes nothing: the hits fill its socket and then the emulator's own buffer,
 // where the generator waits. Returns once it has waited a while.

@@ -1,0 +1,279 @@
+#include "SoakCheck.h"
+
+#include "ChildProcess.h"
+
+#include "LinearSchemeFiles.h"
+#include "common/CfgText.h"
+#include "common/CMsgMan.h"
+#include "common/TagEvDataOut.h"
+#include "kernel/data/CDataFileLoader.h"
+#include "kernel/data/DataRecords.h"
+#include "main/datafiles/CFileHeadReader.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "main/datafiles/SorvikStrings.h"
+#include "platform/BinaryFile.h"
+#include "platform/FileError.h"
+#include "platform/ScriptedPrompt.h"
+#include "tools/acquisition-harness/lib/MeasurementReadBack.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsRecording(const std::string& name)
+{
+    return name.rfind("Tank#", 0) == 0 || name.rfind("Other#", 0) == 0;
+}
+
+} // namespace
+
+void SoakCheck::Figures::Add(const Figures& o)
+{
+    hitsSent += o.hitsSent;
+    hitsInFiles += o.hitsInFiles;
+    hitsTold += o.hitsTold;
+    hitsLostAtKill += o.hitsLostAtKill;
+    hitsAfterLimit += o.hitsAfterLimit;
+    markedHitsWithoutWaveform += o.markedHitsWithoutWaveform;
+    dataFiles += o.dataFiles;
+    waveforms += o.waveforms;
+}
+
+bool SoakCheck::HitKey::operator<(const HitKey& o) const
+{
+    return std::tie(channel, amplitude, duration, rise, counts, energy) <
+           std::tie(o.channel, o.amplitude, o.duration, o.rise, o.counts, o.energy);
+}
+
+SoakCheck SoakCheck::Run(const Inputs& inputs)
+{
+    SoakCheck check;
+    check.ReadJournals(inputs);
+    check.ReadTold(inputs);
+    check.CheckFolder(inputs);
+    check.CheckLocated(inputs);
+    check.Balance(inputs);
+    return check;
+}
+
+// Each journal's whole lines: a line cut by the emulator's end is not a hit sent.
+void SoakCheck::ReadJournals(const Inputs& inputs)
+{
+    for (std::size_t j = 0; j < inputs.journals.size(); ++j) {
+        std::ifstream in(inputs.journals[j]);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (in.eof())
+                break; // no line end: cut
+            std::istringstream words(line);
+            std::string tag;
+            unsigned long long energy = 0;
+            std::uint32_t acquisition = 0, ticks = 0, flags = 0;
+            HitKey key{};
+            if (!(words >> tag >> acquisition >> key.channel >> ticks >> key.amplitude >> key.duration >> key.rise >>
+                  key.counts >> energy >> flags) ||
+                tag != "hit")
+                continue;
+            key.energy = energy;
+            unmatched_[key].push_back({j, acquisition});
+            ++figures.hitsSent;
+        }
+    }
+}
+
+// What the programs told of hits that did not reach their files.
+void SoakCheck::ReadTold(const Inputs& inputs)
+{
+    static const std::regex told(R"(console: .*?(\d+) hits were (not written to the data file|lost on the way))");
+    for (const fs::path& log : inputs.toldLogs) {
+        std::ifstream in(log);
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, m, told))
+                figures.hitsTold += std::stoull(m[1].str());
+    }
+}
+
+void SoakCheck::CheckFolder(const Inputs& inputs)
+{
+    std::error_code ec;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(inputs.dataFolder, ec))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    for (const fs::path& path : entries) {
+        const std::string name = path.filename().string();
+        const std::string ext = path.extension().string();
+        if (path == inputs.locatedFile)
+            continue;
+        if (!IsRecording(name) || (ext != ".qrd" && ext != ".osc")) {
+            failures.push_back(name + ": a file the run should not leave in the save folder");
+            continue;
+        }
+        if (ext == ".qrd")
+            CheckDataFile(path, inputs);
+        else if (!fs::exists(fs::path(path).replace_extension(".qrd")))
+            failures.push_back(name + ": a waveform file without its data file");
+    }
+}
+
+void SoakCheck::CheckDataFile(const fs::path& data, const Inputs& inputs)
+{
+    const fs::path osc = fs::path(data).replace_extension(".osc");
+    const std::string name = data.filename().string();
+    ++figures.dataFiles;
+    const MeasurementReadBack read = MeasurementReadBack::Read(data, osc);
+    // A recording never closed (its program killed): its head is the open one, and what it
+    // holds is whatever reached the disk. Its records must still be whole.
+    const bool open = read.dataHeader.stopTime == 0;
+    const bool excused = open && inputs.killed;
+    // What SIGKILL leaves (an open head, an empty file, a last record cut where a block of
+    // the writer ended) is said apart: the program had no chance to close anything.
+    for (const std::string& fault : read.faults) {
+        if (excused)
+            notes.push_back(name + " (left by a killed program): " + fault);
+        else
+            failures.push_back(name + ": " + fault);
+    }
+    // The rule holds each waveform to the hit it marks (the reader's "no marked hit"). A hit
+    // marked for a waveform that never reached the file is said and counted apart: a Stop
+    // ends the waveform recording a moment before the modules stop.
+    if (read.markedHitsWithoutWaveform != 0) {
+        notes.push_back(name + ": " + std::to_string(read.markedHitsWithoutWaveform) +
+                        " hits marked with a waveform whose waveform is not in its waveform file");
+        figures.markedHitsWithoutWaveform += read.markedHitsWithoutWaveform;
+    }
+    figures.waveforms += read.waveforms;
+
+    // Each hit of the file against the hits sent.
+    try {
+        BinaryFile file(data, BinaryFile::Mode::Read);
+        plat::ScriptedPrompt prompt;
+        CMsgMan messages(sorvikStrings(), &prompt);
+        const CFileHeaderChecker checker(messages);
+        CFileHeadReader::DataFileHead head;
+        if (CFileHeadReader::ReadDataFileHead(file, checker, head, nullptr) != CFileHeadReader::Result::Ok)
+            return;
+        CDataFileLoader loader(file);
+        if (!loader.Allocate())
+            return;
+        loader.Start(head.firstRecord);
+        CDataFileLoader::Record record;
+        std::uint64_t phantoms = 0;
+        std::set<std::pair<std::size_t, std::uint32_t>> acquisitions;
+        while (loader.Next(&record)) {
+            if (record.kind != KIND_EV_DATA && record.kind != KIND_EV_DATA_OLD)
+                continue;
+            TAG_EV_DATA_OUT hit{};
+            std::memcpy(&hit, record.body, std::min<std::size_t>(sizeof hit, record.length));
+            const HitKey key{hit.channel, hit.amplitude, hit.duration, hit.riseTime, hit.counts, HitEnergy(hit)};
+            const auto found = unmatched_.find(key);
+            if (found == unmatched_.end() || found->second.empty()) {
+                ++phantoms;
+                continue;
+            }
+            acquisitions.insert({found->second.back().journal, found->second.back().acquisition});
+            found->second.pop_back();
+            ++figures.hitsInFiles;
+        }
+        const TAG_MEAS_HEADER& h = read.dataHeader;
+        if (h.autoRestart == 0 && (h.stopReason == MEAS_STOP_PULSES || h.stopReason == MEAS_STOP_TIME))
+            limited_.insert(acquisitions.begin(), acquisitions.end());
+        if (phantoms != 0)
+            failures.push_back(name + ": " + std::to_string(phantoms) +
+                               " hits that no module sent, or that another file holds already");
+        phantoms_ += phantoms;
+    } catch (const FileError& e) {
+        failures.push_back(name + ": " + e.what());
+    }
+}
+
+// The group's file against the batch locator on the recording its head names.
+void SoakCheck::CheckLocated(const Inputs& inputs)
+{
+    if (inputs.locatedFile.empty() || !fs::exists(inputs.locatedFile))
+        return;
+    const std::string name = inputs.locatedFile.filename().string();
+    std::uint64_t marked = 0;
+    if (!loc_test::ForEachHit(inputs.locatedFile,
+                              [&marked](const TAG_EV_DATA_OUT& h) { marked += LocHit::Mark(h) == LocHit::kMarkLocated; })) {
+        failures.push_back(name + ": the location group's file does not open");
+        return;
+    }
+    const TAG_MEAS_HEADER head = loc_test::MeasHeaderOf(inputs.locatedFile);
+    const bool open = head.stopTime == 0;
+    if (open && inputs.killed) {
+        notes.push_back(name + ": left open by the killed program");
+        return;
+    }
+    // A head counts -1 where it counted nothing.
+    if (head.pulsesSum != (marked == 0 ? -1 : static_cast<std::int32_t>(marked)) && !(marked == 0 && head.pulsesSum == 0))
+        failures.push_back(name + ": its head counts " + std::to_string(head.pulsesSum) + " located events, it holds " +
+                           std::to_string(marked));
+    const fs::path recording = ReadCfgUtf8(head.dataFileName, sizeof head.dataFileName);
+    if (recording.empty() || !fs::exists(recording)) {
+        notes.push_back(name + ": the recording it names (" + recording.string() + ") is not in the folder");
+        return;
+    }
+    fs::remove_all(inputs.scratch);
+    ChildProcess locate;
+    const fs::path log = inputs.scratch.parent_path() / "locate-check.log";
+    if (!locate.Start({inputs.locateProgram, "--lfg", inputs.lfg.string(), "--data", recording.string(), "--out",
+                       inputs.scratch.string(), "--config", inputs.config.string()},
+                      log)) {
+        failures.push_back("locate-file did not start");
+        return;
+    }
+    const auto status = locate.WaitExit(120000);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        failures.push_back(name + ": locate-file on " + recording.filename().string() + " failed (see locate-check.log)");
+        return;
+    }
+    const fs::path batch = inputs.scratch / inputs.locatedFile.filename();
+    const std::uint64_t live = loc_test::LocatedHits(inputs.locatedFile);
+    const std::uint64_t again = fs::exists(batch) ? loc_test::LocatedHits(batch) : 0;
+    if (live != again)
+        failures.push_back(name + ": holds " + std::to_string(live) + " located hits, locate-file finds " +
+                           std::to_string(again) + " in " + recording.filename().string());
+}
+
+void SoakCheck::Balance(const Inputs& inputs)
+{
+    std::uint64_t missing = 0;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins) {
+            ++missing;
+            if (inputs.killedAcquisitions.count({o.journal, o.acquisition}) != 0)
+                ++figures.hitsLostAtKill;
+            else if (limited_.count({o.journal, o.acquisition}) != 0)
+                ++figures.hitsAfterLimit;
+        }
+    const std::uint64_t unexcused = missing - figures.hitsLostAtKill - figures.hitsAfterLimit;
+    // Where the missing hits came from: journal and acquisition, to replay the failure.
+    std::map<std::pair<std::size_t, std::uint32_t>, std::uint64_t> byAcquisition;
+    for (const auto& [key, origins] : unmatched_)
+        for (const Origin& o : origins)
+            ++byAcquisition[{o.journal, o.acquisition}];
+    std::string where;
+    for (const auto& [origin, count] : byAcquisition)
+        where += " " + inputs.journals[origin.first].filename().string() + " acquisition " +
+                 std::to_string(origin.second) + ": " + std::to_string(count) + ";";
+    if (unexcused > figures.hitsTold)
+        failures.push_back(std::to_string(unexcused - figures.hitsTold) +
+                           " hits sent are in no file and were not told as not written (" + std::to_string(missing) +
+                           " missing, " + std::to_string(figures.hitsLostAtKill) + " of them lost with a killed program, " +
+                           std::to_string(figures.hitsAfterLimit) + " sent after a limit ended the measurement, " +
+                           std::to_string(figures.hitsTold) + " told; missing from" + where + ")");
+    if (figures.hitsTold > missing)
+        failures.push_back(std::to_string(figures.hitsTold) + " hits told as not written, but only " + std::to_string(missing) +
+                           " are missing from the files");
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The rule a soak run is checked against once every program has ended, read from the files
+// alone with the project's own readers: every hit the modules sent (the emulators' journals)
+// is in exactly one data file, or told as not written; every file the run left is whole and
+// opens; every header counts what its file holds; each waveform marks its hit; the location
+// group's file holds what the batch locator finds in the recording it names.
+class SoakCheck {
+public:
+    struct Inputs {
+        std::filesystem::path dataFolder;
+        std::vector<std::filesystem::path> journals;
+        std::vector<std::filesystem::path> toldLogs;
+        // Acquisitions under way when the program was killed: (journal, acquisition). Their
+        // hits still in the program when it died are lost without a word, as SIGKILL allows.
+        std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions;
+        bool killed = false;
+        std::filesystem::path locatedFile; // the group's file
+        std::filesystem::path lfg, config;
+        std::string locateProgram;
+        std::filesystem::path scratch; // where the batch locator writes
+    };
+
+    struct Figures {
+        std::uint64_t hitsSent = 0;
+        std::uint64_t hitsInFiles = 0;
+        std::uint64_t hitsTold = 0;
+        std::uint64_t hitsLostAtKill = 0;
+        // Sent after a limit without restart had ended the measurement: the modules stop a
+        // moment later, and the file holds its limit.
+        std::uint64_t hitsAfterLimit = 0;
+        std::uint64_t dataFiles = 0;
+        std::uint64_t waveforms = 0;
+        std::uint64_t markedHitsWithoutWaveform = 0;
+        void Add(const Figures& o);
+    };
+
+    static SoakCheck Run(const Inputs& inputs);
+
+    Figures figures;
+    std::vector<std::string> failures;
+    // Said of the files without being a failure (a killed recording's open head).
+    std::vector<std::string> notes;
+
+private:
+    struct HitKey {
+        std::uint32_t channel, amplitude, duration, rise, counts;
+        std::uint64_t energy;
+        bool operator<(const HitKey& o) const;
+    };
+    struct Origin {
+        std::size_t journal;
+        std::uint32_t acquisition;
+    };
+
+    void ReadJournals(const Inputs& inputs);
+    void ReadTold(const Inputs& inputs);
+    void CheckFolder(const Inputs& inputs);
+    void CheckDataFile(const std::filesystem::path& data, const Inputs& inputs);
+    void CheckLocated(const Inputs& inputs);
+    void Balance(const Inputs& inputs);
+
+    std::map<HitKey, std::vector<Origin>> unmatched_;
+    // Acquisitions that a limit without restart ended.
+    std::set<std::pair<std::size_t, std::uint32_t>> limited_;
+    std::uint64_t phantoms_ = 0;
+};

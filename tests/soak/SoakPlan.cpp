@@ -1,0 +1,150 @@
+#include "SoakPlan.h"
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+namespace {
+
+using Kind = SoakEvent::Kind;
+
+// Where the plan has led the program, as far as the next event's choice depends on it.
+struct PlanState {
+    enum class Program { Idle, Prepared, Running, Paused } program = Program::Idle;
+    bool diskFull = false;
+    bool linkLost = false;
+    // The last Start's pulse limit with restart (0: none), for a Stop placed near it.
+    std::uint32_t restartPulses = 0;
+};
+
+struct Choice {
+    Kind kind;
+    int weight;
+};
+
+std::vector<Choice> Choices(const PlanState& s)
+{
+    using P = PlanState::Program;
+    std::vector<Choice> c;
+    switch (s.program) {
+    case P::Idle:
+        c = {{Kind::NewMeasurement, 60}};
+        break;
+    case P::Prepared:
+        c = {{Kind::Start, 60}};
+        break;
+    case P::Running:
+        c = {{Kind::Pause, 8},  {Kind::StopYes, 8},           {Kind::StopNo, 4},  {Kind::StopEscape, 4},
+             {Kind::NewWhileMeasuring, 6}, {Kind::LiveFileDeleted, 2}};
+        break;
+    case P::Paused:
+        c = {{Kind::Continue, 20}, {Kind::StopYes, 5}, {Kind::StopNo, 2}, {Kind::StopEscape, 2},
+             {Kind::NewWhileMeasuring, 4}};
+        break;
+    }
+    c.push_back({s.diskFull ? Kind::DiskFreed : Kind::DiskFull, s.diskFull ? 12 : 4});
+    c.push_back({s.linkLost ? Kind::LinkBack : Kind::LinkLost, s.linkLost ? 14 : 2});
+    c.push_back({Kind::SecondRecords, 3});
+    c.push_back({Kind::SecondReviews, 2});
+    c.push_back({Kind::SecondLocates, 2});
+    c.push_back({Kind::Terminate, 2});
+    c.push_back({Kind::Kill, 2});
+    return c;
+}
+
+Kind Pick(std::mt19937_64& random, const std::vector<Choice>& choices)
+{
+    int total = 0;
+    for (const Choice& c : choices)
+        total += c.weight;
+    int at = std::uniform_int_distribution<int>(0, total - 1)(random);
+    for (const Choice& c : choices) {
+        if (at < c.weight)
+            return c.kind;
+        at -= c.weight;
+    }
+    return choices.back().kind;
+}
+
+void Follow(PlanState& s, SoakEvent& e, std::mt19937_64& random)
+{
+    using P = PlanState::Program;
+    switch (e.kind) {
+    case Kind::NewMeasurement: {
+        // No limit, a pulse limit, or a time limit; with restart at it mostly.
+        const int limit = std::uniform_int_distribution<int>(0, 2)(random);
+        if (limit == 1)
+            e.value = std::uniform_int_distribution<std::uint32_t>(2, 12)(random) * 250;
+        if (limit == 2)
+            e.seconds = std::uniform_int_distribution<std::uint32_t>(3, 8)(random);
+        e.restart = limit != 0 && std::uniform_int_distribution<int>(0, 3)(random) != 0;
+        s.restartPulses = limit == 1 && e.restart ? e.value : 0;
+        s.program = P::Prepared;
+        break;
+    }
+    case Kind::Start: s.program = P::Running; break;
+    case Kind::Pause: s.program = P::Paused; break;
+    case Kind::Continue: s.program = P::Running; break;
+    case Kind::StopYes: s.program = P::Idle; break;
+    case Kind::DiskFull:
+        s.diskFull = true;
+        e.value = std::uniform_int_distribution<std::uint32_t>(0, 400)(random) * 1024;
+        break;
+    case Kind::DiskFreed: s.diskFull = false; break;
+    case Kind::LinkLost: s.linkLost = true; break;
+    case Kind::LinkBack: s.linkLost = false; break;
+    case Kind::SecondRecords:
+        // The name the program's next restart takes, or one of its own.
+        e.value = std::uniform_int_distribution<int>(0, 1)(random) == 0 ? 1 : 0;
+        break;
+    case Kind::Terminate:
+    case Kind::Kill:
+        // The program starts again with nothing prepared, its disk whole.
+        s.program = P::Idle;
+        s.diskFull = false;
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+SoakPlan SoakPlan::Draw(std::uint64_t seed, const Shape& shape)
+{
+    std::mt19937_64 random(seed * 0x9E3779B97F4A7C15ull + 1);
+    SoakPlan plan;
+    PlanState state;
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < shape.events; ++i) {
+        SoakEvent e;
+        e.kind = Pick(random, Choices(state));
+        const bool wasPrepared = state.program == PlanState::Program::Prepared;
+        std::uint32_t gap = std::uniform_int_distribution<std::uint32_t>(300, 2500)(random);
+        // A Stop near a pulse limit's restart: just before or after the moment the limit
+        // falls due, now and then.
+        if (!wasPrepared && state.program == PlanState::Program::Running && state.restartPulses != 0 &&
+            (e.kind == Kind::StopYes || e.kind == Kind::StopNo || e.kind == Kind::StopEscape)) {
+            const double period = state.restartPulses / shape.hitsPerSecond * 1000;
+            const int k = std::uniform_int_distribution<int>(1, 2)(random);
+            gap = static_cast<std::uint32_t>(std::max(100.0, k * period + std::uniform_int_distribution<int>(-150, 150)(random)));
+        }
+        at += gap;
+        e.atMs = at;
+        Follow(state, e, random);
+        plan.events_.push_back(e);
+    }
+    return plan;
+}
+
+std::string SoakPlan::Text() const
+{
+    std::string text;
+    for (const SoakEvent& e : events_)
+        text += "  " + e.Text() + "\n";
+    return text;
+}
+
+bool SoakPlan::Has(SoakEvent::Kind kind) const
+{
+    return std::any_of(events_.begin(), events_.end(), [kind](const SoakEvent& e) { return e.kind == kind; });
+}

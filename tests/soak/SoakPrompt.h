@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/UserPrompt.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+// The soak program's boxes, answered as an operator who leaves the program to itself answers
+// them: the Stop question as the plan's step says, Yes to the program's other questions, No
+// to overwriting a file, taking another name or saving a changed configuration, OK to what
+// it tells, Cancel to a retry. Every box is written to the run's log of what the program told
+// at once, so that a killed program leaves what it said.
+class SoakPrompt : public plat::IUserPrompt {
+public:
+    explicit SoakPrompt(const std::filesystem::path& log);
+    ~SoakPrompt() override;
+    SoakPrompt(const SoakPrompt&) = delete;
+    SoakPrompt& operator=(const SoakPrompt&) = delete;
+
+    int messageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    // The answer to the next Stop question.
+    void AnswerNextStop(int answer);
+    // Writes a line of the program's console (or anything else it told) to the log.
+    void Told(const std::string& line);
+
+private:
+    int AnswerTo(const std::string& text, unsigned type);
+
+    std::mutex mutex_;
+    std::FILE* log_ = nullptr;
+    std::deque<int> stopAnswers_;
+};

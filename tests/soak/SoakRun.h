@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "SoakCheck.h"
+#include "SoakPlan.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// One seeded soak run in a folder of its own: the module emulator with its journal of hits
+// sent, the operator's program (SoakProgram, a process of its own so that it can be
+// signalled and started again) with a location group saving its file and waveform recording
+// on, the plan's events played at their moments, then every program ended and the folder
+// checked (SoakCheck).
+class SoakRun {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        std::filesystem::path folder;
+        std::string self;          // this program, to start the operator's program
+        std::string emulator;      // module-emulator
+        std::string locateFile;    // locate-file
+        SoakPlan::Shape shape;
+        double ratePerChannel = 200;
+        std::uint32_t channels = 4;
+        std::uint32_t addressSalt = 0; // keeps runs side by side on addresses of their own
+    };
+
+    explicit SoakRun(Options options);
+    ~SoakRun();
+
+    // Plays the plan and checks the folder.
+    SoakCheck Play();
+    const SoakPlan& Plan() const { return plan_; }
+    // What happened, one line each, as the failure report prints it.
+    const std::vector<std::string>& Log() const { return log_; }
+
+private:
+    struct Emulator {
+        ChildProcess process;
+        std::string address;
+        std::uint16_t port = 0;
+        std::size_t journal = 0;
+    };
+
+    void Note(const std::string& line);
+    void Fail(const std::string& line);
+    bool StartEmulator(Emulator& e, std::uint64_t seed, bool withHits);
+    void StopEmulator(Emulator& e);
+    bool StartProgram();
+    void StopProgram(int signal);
+    void PlayEvent(const SoakEvent& e);
+    void StartSecond(const SoakEvent& e);
+    void EndSecond();
+    void Locate();
+    void DeleteLive();
+    void NoteKilledAcquisition();
+    std::filesystem::path NewestRecording() const;
+    int NextNumber() const;
+    std::string Address(int which) const;
+
+    Options options_;
+    SoakPlan plan_;
+    std::filesystem::path data_;
+    std::vector<std::string> log_;
+    std::vector<std::string> failures_;
+    std::vector<std::filesystem::path> journals_;
+    std::vector<std::filesystem::path> toldLogs_;
+    std::set<std::pair<std::size_t, std::uint32_t>> killedAcquisitions_;
+    bool killed_ = false;
+    Emulator emulatorA_;
+    Emulator emulatorB_;
+    ChildProcess program_;
+    ChildProcess second_;
+    int seconds_ = 0; // second programs started
+    bool linkLost_ = false;
+    std::int64_t startMs_ = 0;
+};

@@ -1,0 +1,275 @@
+// soak-operator: a long unattended measurement with its edges thrown in at random, checked
+// against one rule after every run (see SoakRun and SoakCheck). Each run draws its plan from
+// its seed, so a failure replays with that seed.
+#include "SoakCheck.h"
+#include "SoakPlan.h"
+#include "SoakProgram.h"
+#include "SoakRun.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Usage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: soak-operator --seeds S1,S2,...   the runs of these seeds\n"
+                 "       soak-operator --seconds T [--seed S]  runs of seeds S, S+1, ... until T seconds\n"
+                 "                                            have passed (default S: from the clock)\n"
+                 "       soak-operator --plan S               prints the plan of seed S\n"
+                 "       soak-operator --survey N             the kinds of event each seed from 1 to N reaches\n"
+                 "  --events N   events per run (default 12)\n"
+                 "  --rate R     hits per second and channel of the modules (default 200)\n"
+                 "  --jobs J     runs side by side (default 1)\n"
+                 "  --out DIR    the runs' folders (default: a new folder under the temporary folder)\n"
+                 "  --keep       keep the folders of runs that passed too\n"
+                 "Needs an X server (DISPLAY). A failed run prints its seed, its events, what happened\n"
+                 "and what broke the rule, and keeps its folder. Status 1 when any run failed.\n");
+}
+
+struct Totals {
+    std::uint64_t runs = 0, events = 0, failedRuns = 0;
+    SoakCheck::Figures figures;
+    std::vector<std::uint64_t> failedSeeds;
+};
+
+struct Settings {
+    SoakPlan::Shape shape;
+    double rate = 200;
+    fs::path out;
+    bool keep = false;
+    std::string self;
+};
+
+std::mutex printing;
+
+void RunSeed(std::uint64_t seed, unsigned salt, const Settings& settings, Totals& totals)
+{
+    SoakRun::Options options;
+    options.seed = seed;
+    options.folder = settings.out / ("seed-" + std::to_string(seed));
+    options.self = settings.self;
+    options.emulator = MODULE_EMULATOR_PROGRAM;
+    options.locateFile = LOCATE_FILE_PROGRAM;
+    options.shape = settings.shape;
+    options.shape.hitsPerSecond = settings.rate * options.channels;
+    options.ratePerChannel = settings.rate;
+    options.addressSalt = salt;
+    const auto began = std::chrono::steady_clock::now();
+    SoakRun run(options);
+    const SoakCheck check = run.Play();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::lock_guard lock(printing);
+    ++totals.runs;
+    totals.events += run.Plan().Events().size();
+    totals.figures.Add(check.figures);
+    const SoakCheck::Figures& f = check.figures;
+    std::printf("seed %llu: %s, %zu events, %llu hits sent, %llu in %llu data files, %llu told as not written, "
+                "%llu lost with a killed program, %llu after a limit, %llu waveforms, %llu marked hits without theirs (%.0f s)\n",
+                static_cast<unsigned long long>(seed), check.failures.empty() ? "passed" : "FAILED",
+                run.Plan().Events().size(), static_cast<unsigned long long>(f.hitsSent),
+                static_cast<unsigned long long>(f.hitsInFiles), static_cast<unsigned long long>(f.dataFiles),
+                static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
+                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
+                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), seconds);
+    if (!check.failures.empty()) {
+        ++totals.failedRuns;
+        totals.failedSeeds.push_back(seed);
+        std::printf("  what broke the rule:\n");
+        for (const std::string& failure : check.failures)
+            std::printf("    %s\n", failure.c_str());
+        for (const std::string& note : check.notes)
+            std::printf("    (note) %s\n", note.c_str());
+        std::printf("  the plan of seed %llu (replay: soak-operator --seeds %llu):\n%s",
+                    static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed), run.Plan().Text().c_str());
+        std::printf("  what happened:\n");
+        for (const std::string& line : run.Log())
+            std::printf("    %s\n", line.c_str());
+        std::printf("  the run's folder is kept: %s\n", options.folder.c_str());
+    } else if (!settings.keep) {
+        std::error_code ec;
+        fs::remove_all(options.folder, ec);
+    }
+    std::fflush(stdout);
+}
+
+std::vector<std::uint64_t> ParseSeeds(const std::string& text)
+{
+    std::vector<std::uint64_t> seeds;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty())
+            seeds.push_back(std::stoull(item));
+    return seeds;
+}
+
+int Survey(std::uint64_t last, const SoakPlan::Shape& shape)
+{
+    for (std::uint64_t seed = 1; seed <= last; ++seed) {
+        const SoakPlan plan = SoakPlan::Draw(seed, shape);
+        std::printf("%llu:", static_cast<unsigned long long>(seed));
+        for (int k = 0; k <= static_cast<int>(SoakEvent::Kind::Kill); ++k)
+            if (plan.Has(static_cast<SoakEvent::Kind>(k)))
+                std::printf(" %s", SoakEvent::Name(static_cast<SoakEvent::Kind>(k)));
+        std::printf("\n");
+    }
+    return 0;
+}
+
+// The operator's program of a run (started by the run itself).
+int RunProgram(int argc, char** argv)
+{
+    SoakProgram::Options options;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i], value = argv[i + 1];
+        if (arg == "--role")
+            options.role = value;
+        else if (arg == "--folder")
+            options.folder = value;
+        else if (arg == "--data")
+            options.dataFolder = value;
+        else if (arg == "--config")
+            options.config = value;
+        else if (arg == "--lfg")
+            options.lfg = value;
+        else if (arg == "--address")
+            options.address = value;
+        else if (arg == "--port")
+            options.port = static_cast<std::uint16_t>(std::stoul(value));
+        else if (arg == "--script") {
+            std::stringstream in(value);
+            for (std::string step; std::getline(in, step, ';');)
+                options.script.push_back(step);
+        }
+    }
+    QApplication application(argc, argv);
+    SoakProgram program(options);
+    return program.Run();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--program")
+        return RunProgram(argc, argv);
+    Settings settings;
+    std::vector<std::uint64_t> seeds;
+    double seconds = 0;
+    std::uint64_t firstSeed = static_cast<std::uint64_t>(std::time(nullptr));
+    unsigned jobs = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help") {
+            Usage(stdout);
+            return 0;
+        } else if (arg == "--seeds" && hasValue) {
+            seeds = ParseSeeds(argv[++i]);
+        } else if (arg == "--seconds" && hasValue) {
+            seconds = std::atof(argv[++i]);
+        } else if (arg == "--seed" && hasValue) {
+            firstSeed = std::stoull(argv[++i]);
+        } else if (arg == "--plan" && hasValue) {
+            std::printf("%s", SoakPlan::Draw(std::stoull(argv[++i]), settings.shape).Text().c_str());
+            return 0;
+        } else if (arg == "--survey" && hasValue) {
+            return Survey(std::stoull(argv[++i]), settings.shape);
+        } else if (arg == "--events" && hasValue) {
+            settings.shape.events = std::stoul(argv[++i]);
+        } else if (arg == "--rate" && hasValue) {
+            settings.rate = std::atof(argv[++i]);
+        } else if (arg == "--jobs" && hasValue) {
+            jobs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--out" && hasValue) {
+            settings.out = argv[++i];
+        } else if (arg == "--keep") {
+            settings.keep = true;
+        } else {
+            std::fprintf(stderr, "soak-operator: unknown option '%s'\n", arg.c_str());
+            Usage(stderr);
+            return 2;
+        }
+    }
+    if (seeds.empty() && seconds <= 0) {
+        Usage(stderr);
+        return 2;
+    }
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "soak-operator: needs an X server (DISPLAY is not set)\n");
+        return 2;
+    }
+    settings.self = fs::read_symlink("/proc/self/exe").string();
+    if (settings.out.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "soak-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return 2;
+        settings.out = pattern;
+    }
+    fs::create_directories(settings.out);
+    std::printf("soak runs in %s\n", settings.out.c_str());
+    std::fflush(stdout);
+
+    Totals totals;
+    const auto began = std::chrono::steady_clock::now();
+    const auto timeLeft = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < seconds;
+    };
+    std::atomic<std::size_t> nextIndex{0};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < jobs; ++w)
+        workers.emplace_back([&, w] {
+            for (;;) {
+                const std::size_t index = nextIndex++;
+                std::uint64_t seed = 0;
+                if (!seeds.empty()) {
+                    if (index >= seeds.size())
+                        return;
+                    seed = seeds[index];
+                } else {
+                    if (!timeLeft())
+                        return;
+                    seed = firstSeed + index;
+                }
+                RunSeed(seed, static_cast<unsigned>(index % 30000) * 2 + w, settings, totals);
+            }
+        });
+    for (std::thread& t : workers)
+        t.join();
+    const SoakCheck::Figures& f = totals.figures;
+    std::printf("soak: %llu runs, %llu events, %llu hits sent, %llu hits in files, %llu told as not written, "
+                "%llu lost with a killed program, %llu sent after a limit, %llu waveforms, %llu marked hits without "
+                "theirs, %llu failed runs\n",
+                static_cast<unsigned long long>(totals.runs), static_cast<unsigned long long>(totals.events),
+                static_cast<unsigned long long>(f.hitsSent), static_cast<unsigned long long>(f.hitsInFiles),
+                static_cast<unsigned long long>(f.hitsTold), static_cast<unsigned long long>(f.hitsLostAtKill),
+                static_cast<unsigned long long>(f.hitsAfterLimit), static_cast<unsigned long long>(f.waveforms),
+                static_cast<unsigned long long>(f.markedHitsWithoutWaveform), static_cast<unsigned long long>(totals.failedRuns));
+    if (!totals.failedSeeds.empty()) {
+        std::printf("failed seeds:");
+        for (std::uint64_t s : totals.failedSeeds)
+            std::printf(" %llu", static_cast<unsigned long long>(s));
+        std::printf("\n");
+    }
+    if (totals.failedRuns == 0 && !settings.keep) {
+        std::error_code ec;
+        fs::remove_all(settings.out, ec);
+    }
+    return totals.failedRuns == 0 ? 0 : 1;
+}
