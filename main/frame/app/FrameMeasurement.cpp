@@ -294,12 +294,10 @@ void FrameMeasurement::Restart()
 void FrameMeasurement::OnKernelStart()
 {
     // The kernel asks for the start of the restart it was handed. A file opened for review,
-    // or a stop, since has closed that restart's files: no measurement starts without them,
-    // and Start is not offered for one.
-    if (!m_files.restartPending) {
-        SetNewMeasFlag(0);
+    // or a stop, since has closed that restart's files: no measurement starts without them
+    // (nor does the operator's Start: see CMeasurementControl::OnStart).
+    if (!m_files.restartPending)
         return;
-    }
     OnStart();
 }
 
