@@ -210,9 +210,9 @@ int SoakRun::NextNumber() const
     return highest + 1;
 }
 
-// A second program on the same folder and location, with modules of its own: it records
-// (under the name the first program takes next, or one of its own) or reviews, then ends by
-// itself.
+// A second program on the same folder (and location, when the event says so), with modules
+// of its own: it records (under the name the first program takes next, or one of its own)
+// or reviews, then ends by itself.
 void SoakRun::StartSecond(const SoakEvent& e)
 {
     EndSecond();
@@ -230,8 +230,12 @@ void SoakRun::StartSecond(const SoakEvent& e)
         script = "review;wait 2000;finish";
     std::vector<std::string> argv = {options_.self, "--program", "--role", role, "--folder", options_.folder.string(),
                                      "--data", data_.string(), "--config", (options_.folder / ("sorvik-" + role + ".cfg")).string(),
-                                     "--lfg", (options_.folder / "deck.lfg").string(), "--address", emulatorB_.address,
-                                     "--port", std::to_string(emulatorB_.port), "--script", script};
+                                     "--address", emulatorB_.address, "--port", std::to_string(emulatorB_.port),
+                                     "--script", script};
+    if (e.restart) {
+        argv.push_back("--lfg");
+        argv.push_back((options_.folder / "deck.lfg").string());
+    }
     toldLogs_.push_back(options_.folder / ("told-" + role + ".log"));
     if (!second_.Start(argv, options_.folder / ("program-" + role + ".err")))
         Fail("the second program did not start");
