@@ -100,6 +100,8 @@ void SoakCheck::ReadTold(const Inputs& inputs)
         for (std::string line; std::getline(in, line);)
             if (std::regex_search(line, m, told))
                 figures.hitsTold += std::stoull(m[1].str());
+            else if (const std::size_t at = line.find("FAULT: "); at != std::string::npos)
+                failures.push_back(log.filename().string() + ": " + line.substr(at + 7));
     }
 }
 
@@ -222,6 +224,11 @@ void SoakCheck::CheckLocated(const Inputs& inputs)
     const fs::path recording = ReadCfgUtf8(head.dataFileName, sizeof head.dataFileName);
     if (recording.empty() || !fs::exists(recording)) {
         notes.push_back(name + ": the recording it names (" + recording.string() + ") is not in the folder");
+        return;
+    }
+    // A recording the killed program left open or empty has no end to locate to.
+    if (inputs.killed && (fs::file_size(recording) < 4096 || loc_test::MeasHeaderOf(recording).stopTime == 0)) {
+        notes.push_back(name + ": names " + recording.filename().string() + ", left by the killed program");
         return;
     }
     fs::remove_all(inputs.scratch);

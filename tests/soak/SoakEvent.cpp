@@ -44,5 +44,7 @@ std::string SoakEvent::Text() const
     } else if (kind == Kind::SecondRecords) {
         text += " name=" + std::to_string(value);
     }
+    if ((kind == Kind::SecondRecords || kind == Kind::SecondReviews) && restart)
+        text += " same-location";
     return text;
 }

@@ -34,7 +34,8 @@ struct SoakEvent {
     std::uint32_t value = 0;
     // NewMeasurement: a time limit of this many seconds (0: none).
     std::uint32_t seconds = 0;
-    // NewMeasurement: restart at the limit.
+    // NewMeasurement: restart at the limit. SecondRecords, SecondReviews: the second program
+    // opens the same location configuration as the first (its group's file has the same name).
     bool restart = false;
 
     static const char* Name(Kind kind);

@@ -131,6 +131,10 @@ SoakPlan SoakPlan::Draw(std::uint64_t seed, const Shape& shape)
         at += gap;
         e.atMs = at;
         Follow(state, e, random);
+        // Half the second programs open the same location as the first; decided apart from
+        // the draws above, so that the other events of a seed stay as they were.
+        if (e.kind == Kind::SecondRecords || e.kind == Kind::SecondReviews)
+            e.restart = (seed * 31 + i) % 2 == 1;
         plan.events_.push_back(e);
     }
     return plan;

@@ -163,10 +163,11 @@ void SoakProgram::ReadInput()
 
 void SoakProgram::Poll()
 {
-    static bool inPoll = false;
-    if (inPoll || program_ == nullptr)
+    // A step's command may serve events meanwhile (a wait that pumps): no step starts inside
+    // another.
+    if (inPoll_ || program_ == nullptr)
         return;
-    inPoll = true;
+    inPoll_ = true;
     if (host_ == nullptr && program_->MainFrame() != nullptr) {
         host_ = dynamic_cast<MainFrameHost*>(program_->Frame());
         frame_ = program_->MainFrame();
@@ -201,27 +202,27 @@ void SoakProgram::Poll()
         steps_.pop_front();
         Step(step);
     }
-    inPoll = false;
+    inPoll_ = false;
 }
 
 // A dialog that no step closes would hold the unattended program: it is cancelled, and said.
 void SoakProgram::CloseStrayDialogs()
 {
-    static QDialog* seen = nullptr;
     QDialog* open = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible() && dialog->isModal())
             open = dialog;
-    if (open != nullptr && open == seen) {
+    if (open != nullptr && open == strayDialog_) {
         Log(std::string("a dialog stayed open and was cancelled: ") + open->metaObject()->className());
         open->reject();
         open = nullptr;
     }
-    seen = open;
+    strayDialog_ = open;
 }
 
 void SoakProgram::Step(const std::string& line)
 {
+    ++stepsRun_;
     Log("step: " + line);
     std::istringstream words(line);
     std::string command;
@@ -252,6 +253,8 @@ void SoakProgram::Step(const std::string& line)
         }
         prompt_.AnswerNextStop(answer == "yes" ? plat::IDYES : answer == "no" ? plat::IDNO : plat::IDCANCEL);
         Trigger(main_cmd::Stop);
+        if (answer == "yes")
+            CheckStoppedLater();
     } else if (command == "newwhile") {
         if (program_->Kernel().GetSystemState() == 0)
             Log("  not measuring: nothing to do");
@@ -397,8 +400,12 @@ void SoakProgram::Review()
     Trigger(main_cmd::DataOpen);
 }
 
+// Stop if measuring, then Exit; the operator tries again a few times while the program
+// stays open.
 void SoakProgram::Finish()
 {
+    if (!finishing_)
+        CheckStoppedLater();
     finishing_ = true;
     if (Measuring() && Enabled(main_cmd::Stop)) {
         prompt_.AnswerNextStop(plat::IDYES);
@@ -406,6 +413,25 @@ void SoakProgram::Finish()
     }
     Log("  closes the main window");
     frame_->close();
+    if (++finishTries_ < kFinishTries)
+        QTimer::singleShot(3000, this, [this] {
+            if (frame_ != nullptr && frame_->isVisible()) {
+                Log("the main window is still open: Stop and Exit again");
+                Finish();
+            }
+        });
+}
+
+// A Stop answered Yes stops: a measurement still running a few seconds later (no step has
+// started one since) is a fault the run reports.
+void SoakProgram::CheckStoppedLater()
+{
+    const std::uint64_t steps = stepsRun_;
+    QTimer::singleShot(kStopCheckMs, this, [this, steps] {
+        if (program_ != nullptr && stepsRun_ == steps && Measuring())
+            Log("FAULT: a Stop answered Yes " + std::to_string(kStopCheckMs / 1000) +
+                " s ago left the measurement running");
+    });
 }
 
 void SoakProgram::Log(const std::string& line)

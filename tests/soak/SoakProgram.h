@@ -16,6 +16,7 @@
 class CMainApp;
 class CMainFrame;
 class MainFrameHost;
+class QDialog;
 class QSocketNotifier;
 
 // The operator's program of a soak run, driven as the operator drives it: the real main frame
@@ -68,6 +69,7 @@ private:
     void StartMeasurement();
     void Review();
     void Finish();
+    void CheckStoppedLater();
     void Log(const std::string& line);
     void CopyConsole();
     int NextFreeNumber() const;
@@ -83,7 +85,14 @@ private:
     std::deque<std::string> steps_;
     QTimer poll_;
     bool ready_ = false;
+    bool inPoll_ = false;
+    // A modal dialog seen open at the last look: still open at the next, it is cancelled.
+    QDialog* strayDialog_ = nullptr;
     bool finishing_ = false;
+    static constexpr int kFinishTries = 5;
+    int finishTries_ = 0;
+    static constexpr int kStopCheckMs = 4000;
+    std::uint64_t stepsRun_ = 0;
     std::int64_t waitUntilMs_ = 0;
     static constexpr std::int64_t kHoldMs = 10000;
     std::int64_t holdSince_ = 0;

@@ -210,8 +210,9 @@ int SoakRun::NextNumber() const
     return highest + 1;
 }
 
-// A second program on the same folder, with modules of its own: it records (under the name
-// the first program takes next, or one of its own) or reviews, then ends by itself.
+// A second program on the same folder (and location, when the event says so), with modules
+// of its own: it records (under the name the first program takes next, or one of its own)
+// or reviews, then ends by itself.
 void SoakRun::StartSecond(const SoakEvent& e)
 {
     EndSecond();
@@ -231,6 +232,10 @@ void SoakRun::StartSecond(const SoakEvent& e)
                                      "--data", data_.string(), "--config", (options_.folder / ("sorvik-" + role + ".cfg")).string(),
                                      "--address", emulatorB_.address, "--port", std::to_string(emulatorB_.port),
                                      "--script", script};
+    if (e.restart) {
+        argv.push_back("--lfg");
+        argv.push_back((options_.folder / "deck.lfg").string());
+    }
     toldLogs_.push_back(options_.folder / ("told-" + role + ".log"));
     if (!second_.Start(argv, options_.folder / ("program-" + role + ".err")))
         Fail("the second program did not start");
