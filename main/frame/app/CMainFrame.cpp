@@ -326,6 +326,15 @@ void CMainFrame::EndSession()
     close();
 }
 
+void CMainFrame::EndRecordings()
+{
+    if (m_closed)
+        return;
+    if (m_exitConfirmedHandler)
+        m_exitConfirmedHandler();
+    CloseMeasurementFiles();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!m_closed && !QueryExit()) {
