@@ -114,6 +114,8 @@ public:
     const TAG_MEAS_HEADER* RecordedHeader() const;
 
 private:
+    void KeepNextNames();
+
     // IMeasControlHost
     void StartAcquisition() override;
     bool WriteDataHead(BinaryFile& file) override;
@@ -152,6 +154,7 @@ private:
     std::uint32_t Din() override;
     void RestartedClock() override;
     int AskYesNo(const std::string& textUtf8) override;
+    int AskOverwrite(const std::string& textUtf8) override;
     std::optional<std::string> ChooseSaveName(bool osc) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
     bool TryDataHead(BinaryFile& file) override;
