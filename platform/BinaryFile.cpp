@@ -1,6 +1,7 @@
 #include "platform/BinaryFile.h"
 
 #include "platform/DiskSpaceLimit.h"
+#include "platform/SessionEnd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,7 +74,8 @@ BinaryFile::~BinaryFile()
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_))
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+      unfinishedSave_(std::exchange(other.unfinishedSave_, false)), failedWith_(std::exchange(other.failedWith_, 0))
 {
 }
 
@@ -84,6 +86,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept
             ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        unfinishedSave_ = std::exchange(other.unfinishedSave_, false);
+        failedWith_ = std::exchange(other.failedWith_, 0);
     }
     return *this;
 }
@@ -155,6 +159,15 @@ void BinaryFile::close()
         ::close(fd_);
         fd_ = -1;
     }
+    unfinishedSave_ = false;
+    failedWith_ = 0;
+}
+
+void BinaryFile::adopt(int fd, const std::filesystem::path& path)
+{
+    close();
+    fd_ = fd;
+    path_ = path;
 }
 
 void BinaryFile::fail(int osError) const
@@ -196,6 +209,33 @@ void BinaryFile::readExact(void* buffer, std::size_t size)
 void BinaryFile::write(const void* buffer, std::size_t size)
 {
     requireOpen();
+    if (!unfinishedSave_) {
+        writeAll(buffer, size);
+        return;
+    }
+    if (failedWith_ == 0 && SessionEnd::Begun())
+        dropContents(ECANCELED);
+    if (failedWith_ != 0)
+        fail(failedWith_);
+    try {
+        writeAll(buffer, size);
+    } catch (const FileError& error) {
+        dropContents(error.osError());
+        throw;
+    }
+}
+
+void BinaryFile::dropContents(int osError)
+{
+    failedWith_ = osError != 0 ? osError : EIO;
+    try {
+        truncate(0);
+    } catch (const FileError&) {
+    }
+}
+
+void BinaryFile::writeAll(const void* buffer, std::size_t size)
+{
     const std::size_t fits = DiskSpaceLimit::Active() ? bytesThatFit(size) : size;
     const auto* in = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;

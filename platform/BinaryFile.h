@@ -75,6 +75,15 @@ private:
     friend class ReplacingFile;
 
     [[noreturn]] void fail(int osError) const;
+    // Takes an open descriptor as this file (a new file with no name yet).
+    void adopt(int fd, const std::filesystem::path& path);
+    // The new contents of a replacing save: once a write fails or the session ends, what was
+    // written goes at once (the space with it) and every later write fails the same way, so
+    // that no cut or holed file can replace the old one.
+    void markUnfinishedSave() { unfinishedSave_ = true; }
+    bool saveFailed() const { return failedWith_ != 0; }
+    void dropContents(int osError);
+    void writeAll(const void* buffer, std::size_t size);
     // Of `size` bytes about to be written, how many fit under a disk-space limit.
     std::size_t bytesThatFit(std::size_t size) const;
     void requireOpen() const;
@@ -84,4 +93,6 @@ private:
 
     int fd_ = -1;
     std::filesystem::path path_;
+    bool unfinishedSave_ = false;
+    int failedWith_ = 0;
 };

@@ -1,40 +1,95 @@
 #include "platform/ReplacingFile.h"
 
 #include "platform/DiskSpaceLimit.h"
+#include "platform/SessionEnd.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// A link under the target's name keeps pointing where it did: the file it leads to is the
-// one replaced.
+constexpr std::size_t kHexDigits = 12;
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+// A link under the target's name keeps pointing where it did, even where nothing is there
+// yet: the file it leads to is the one replaced, or made.
 std::filesystem::path Resolved(const std::filesystem::path& target)
 {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(target, error))
-        return target;
-    std::filesystem::path real = std::filesystem::weakly_canonical(target, error);
-    return error ? target : real;
+    std::filesystem::path real = target;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(real, error))
+            return real;
+        const std::filesystem::path next = std::filesystem::read_symlink(real, error);
+        if (error)
+            return real;
+        real = next.is_absolute() ? next : real.parent_path() / next;
+    }
+    return real;
 }
 
-// Hidden, so that file lists do not offer it while it is written; short enough for any name.
+std::filesystem::path FolderOf(const std::filesystem::path& file)
+{
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// Hidden, so that file lists do not offer it; short enough for any name. Only a save between
+// its last two steps, or on a system without files that have no name, gives a file this name.
+std::string HiddenPrefix(const std::filesystem::path& real)
+{
+    return "." + real.filename().string().substr(0, 200) + ".";
+}
+
 std::filesystem::path NameBeside(const std::filesystem::path& real, std::mt19937_64& random)
 {
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-    return real.parent_path() / ("." + real.filename().string().substr(0, 200) + suffix);
+    std::snprintf(suffix, sizeof suffix, "%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    return FolderOf(real) / (HiddenPrefix(real) + suffix);
+}
+
+bool IsNameBeside(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kHexDigits + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                       name.end() - 4, [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+// A save in progress holds a lock on its new file; a new file nobody holds is a leftover of a
+// program that was killed.
+bool Locked(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool HeldBySave(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
 }
 
 // The new name is on the disk too, not only the new contents.
 void SyncFolder(const std::filesystem::path& folder)
 {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -48,6 +103,37 @@ std::uint64_t SpaceOf(const std::filesystem::path& file)
     if (!DiskSpaceLimit::Active() || ::stat(file.c_str(), &st) != 0)
         return 0;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+// A file with no name in the folder; -1 with errno where the system makes none there.
+int OpenUnnamed(const std::filesystem::path& folder, mode_t mode)
+{
+    int fd = -1;
+    do
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool NoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+bool FolderTakesNoFile(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Gives the file open under `fd` the name `name`.
+bool LinkOpenFile(int fd, const std::filesystem::path& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 } // namespace
@@ -74,11 +160,19 @@ void ReplacingFile::open(const std::filesystem::path& target)
     if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         file_.open(real_, BinaryFile::Mode::Create);
         file_.path_ = target_;
+        way_ = Way::device;
         return;
     }
     if (exists)
         checkTarget(real_, S_ISDIR(st.st_mode));
-    openBeside(real_);
+    removeLeftovers();
+    // A file with other names keeps them all: a new file would take only this one.
+    if (exists && st.st_nlink > 1) {
+        openInPlace();
+        return;
+    }
+    if (!openBeside(exists ? &st : nullptr))
+        openInPlace();
 }
 
 void ReplacingFile::checkTarget(const std::filesystem::path& real, bool folder) const
@@ -91,54 +185,170 @@ void ReplacingFile::checkTarget(const std::filesystem::path& real, bool folder) 
         throw FileError(FileError::sharingViolation, EAGAIN, target_);
 }
 
-void ReplacingFile::openBeside(const std::filesystem::path& real)
+bool ReplacingFile::openBeside(const struct stat* old)
 {
-    std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
-    for (int attempt = 0;; ++attempt) {
-        const std::filesystem::path name = NameBeside(real, random);
-        try {
-            file_.open(name, BinaryFile::Mode::CreateNew);
-            temporary_ = name;
-            break;
-        } catch (const FileError& error) {
-            if (error.osError() != EEXIST || attempt == 100)
-                throw FileError(error.cause(), error.osError(), target_);
+    const std::filesystem::path folder = FolderOf(real_);
+    int fd = OpenUnnamed(folder, 0666);
+    if (fd < 0 && NoUnnamedFiles(errno)) {
+        std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            named_ = NameBeside(real_, random);
+            fd = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
         }
+        if (fd < 0)
+            named_.clear();
     }
-    // The replacement keeps the old file's owner and permissions, as far as this program may
-    // give them.
-    struct stat st {};
-    if (::stat(real.c_str(), &st) == 0) {
-        if (::chown(temporary_.c_str(), st.st_uid, st.st_gid) != 0) {
-            // Only an owner's own files or a privileged program can change hands.
-        }
-        ::chmod(temporary_.c_str(), st.st_mode & 07777);
+    if (fd < 0) {
+        const int error = errno;
+        if (old != nullptr && FolderTakesNoFile(error))
+            return false;
+        throw FileError::FromErrno(error, target_);
     }
-    file_.path_ = target_;
+    // The replacement keeps the old file's owner and permissions; where this program may not
+    // give it the owner, the old file is written in place instead.
+    struct stat made {};
+    if (old != nullptr && ::fstat(fd, &made) == 0 && (made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        ::close(fd);
+        if (!named_.empty())
+            ::unlink(named_.c_str());
+        named_.clear();
+        return false;
+    }
+    if (old != nullptr)
+        ::fchmod(fd, old->st_mode & 07777);
+    Locked(fd, F_WRLCK);
+    file_.adopt(fd, target_);
+    file_.markUnfinishedSave();
+    way_ = Way::beside;
+    return true;
+}
+
+void ReplacingFile::openInPlace()
+{
+    // Opened now, so that a file that cannot be written is said before anything is written.
+    inPlace_.open(real_, BinaryFile::Mode::ReadWrite);
+    // The new contents wait whole in a file with no name outside the folder.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error)
+        folder = "/tmp";
+    int fd = OpenUnnamed(folder, 0600);
+    if (fd < 0 && NoUnnamedFiles(errno)) {
+        std::string name = (folder / ".save-XXXXXX").string();
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0) {
+        const int why = errno;
+        inPlace_.close();
+        throw FileError::FromErrno(why, target_);
+    }
+    file_.adopt(fd, target_);
+    file_.markUnfinishedSave();
+    way_ = Way::inPlace;
+}
+
+void ReplacingFile::removeLeftovers() const
+{
+    const std::string prefix = HiddenPrefix(real_);
+    std::error_code error;
+    std::vector<std::filesystem::path> leftovers;
+    for (std::filesystem::directory_iterator it(FolderOf(real_), error), end; !error && it != end; it.increment(error))
+        if (IsNameBeside(it->path().filename().string(), prefix) && !HeldBySave(it->path()))
+            leftovers.push_back(it->path());
+    for (const std::filesystem::path& leftover : leftovers) {
+        const std::uint64_t space = SpaceOf(leftover);
+        if (::unlink(leftover.c_str()) == 0)
+            DiskSpaceLimit::Give(leftover, space);
+    }
 }
 
 void ReplacingFile::commit()
 {
-    if (temporary_.empty() && file_.isOpen()) {
-        file_.close();  // a device: what was written went straight to it
+    if (way_ == Way::device) {
+        file_.close();  // what was written went straight to the device
+        way_ = Way::none;
         return;
     }
     try {
-        file_.sync();
-        file_.close();
+        file_.requireOpen();
+        if (file_.failedWith_ != 0)
+            file_.fail(file_.failedWith_);
+        // The session ends: the save is dropped, whatever it had written.
+        if (SessionEnd::Begun())
+            file_.fail(ECANCELED);
         // A recording may have begun under the name since the file was opened.
         if (BinaryFile::IsRecordedInto(real_))
             throw FileError(FileError::sharingViolation, EAGAIN, target_);
-        const std::uint64_t replaced = SpaceOf(real_);
-        if (::rename(temporary_.c_str(), real_.c_str()) != 0)
-            throw FileError::FromErrno(errno, target_);
-        DiskSpaceLimit::Give(real_, replaced);
+        if (way_ == Way::inPlace)
+            commitInPlace();
+        else
+            commitBeside();
     } catch (const FileError&) {
         discard();
         throw;
     }
-    temporary_.clear();
-    SyncFolder(real_.parent_path());
+    way_ = Way::none;
+}
+
+void ReplacingFile::commitBeside()
+{
+    file_.sync();
+    std::filesystem::path name = named_;
+    if (name.empty()) {
+        std::mt19937_64 random(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32);
+        for (int attempt = 0; name.empty(); ++attempt) {
+            const std::filesystem::path candidate = NameBeside(real_, random);
+            if (LinkOpenFile(file_.fd_, candidate))
+                name = candidate;
+            else if (errno != EEXIST || attempt == 100)
+                file_.fail(errno);
+        }
+    }
+    named_.clear();
+    Locked(file_.fd_, F_UNLCK);
+    const std::uint64_t replaced = SpaceOf(real_);
+    if (::rename(name.c_str(), real_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        file_.fail(error);
+    }
+    file_.close();
+    DiskSpaceLimit::Give(real_, replaced);
+    SyncFolder(FolderOf(real_));
+}
+
+void ReplacingFile::commitInPlace()
+{
+    const std::uint64_t size = file_.length();
+    const std::uint64_t old = inPlace_.length();
+    // The room the new contents need is taken before the old ones are touched.
+    if (size > old && ::fallocate(inPlace_.fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old),
+                                  static_cast<off_t>(size - old)) != 0 &&
+        !NoUnnamedFiles(errno) && errno != ENOSYS)
+        inPlace_.fail(errno);
+    std::vector<unsigned char> chunk(std::min<std::uint64_t>(size, kCopyChunk));
+    file_.seek(0);
+    inPlace_.seek(0);
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t n = file_.read(chunk.data(), std::min<std::uint64_t>(chunk.size(), size - done));
+        if (n == 0)
+            file_.fail(EIO);
+        inPlace_.writeAll(chunk.data(), n);
+        done += n;
+    }
+    // The new contents took their room under the limit as they were written; the old ones
+    // are gone.
+    if (::ftruncate(inPlace_.fd_, static_cast<off_t>(size)) != 0)
+        inPlace_.fail(errno);
+    inPlace_.sync();
+    inPlace_.close();
+    file_.close();
+    DiskSpaceLimit::Give(real_, old);
 }
 
 bool ReplacingFile::tryCommit() noexcept
@@ -153,13 +363,22 @@ bool ReplacingFile::tryCommit() noexcept
 
 void ReplacingFile::discard()
 {
-    file_.close();
-    if (!temporary_.empty()) {
-        const std::uint64_t written = SpaceOf(temporary_);
-        if (::unlink(temporary_.c_str()) == 0)
-            DiskSpaceLimit::Give(temporary_, written);
-        temporary_.clear();
+    std::uint64_t written = 0;
+    if (way_ != Way::device && file_.isOpen() && DiskSpaceLimit::Active()) {
+        try {
+            written = file_.length();
+        } catch (const FileError&) {
+        }
     }
+    file_.close();
+    inPlace_.close();
+    if (!named_.empty()) {
+        ::unlink(named_.c_str());
+        named_.clear();
+    }
+    if (way_ == Way::beside || way_ == Way::inPlace)
+        DiskSpaceLimit::Give(target_, written);
+    way_ = Way::none;
 }
 
 void ReplacingFile::Save(const std::filesystem::path& target, const void* data, std::size_t size)

@@ -4,11 +4,17 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <sys/stat.h>
 
-// Saving over a file without risking it: the new contents go into a file of a unique name
-// beside the target (same folder, so the same file system), which replaces the target only
-// once it is whole and on the disk. A save that fails anywhere (a full disk, a failing write,
-// the program ending) leaves the old file exactly as it was and removes the new one.
+// Saving over a file without risking it: the new contents go into a file with no name in the
+// target's folder (the same file system), which takes the target's place only once it is
+// whole and on the disk. A save that fails anywhere (a full disk, a failing write, the
+// program ending, even killed) leaves the old file exactly as it was and nothing beside it.
+//
+// Where no new file can be made beside the old one (a folder the user may not add files to, a
+// shared sticky folder) or replacing would change the file's owner or cut its other links, the
+// new contents are written in place, as the system always has, once they are whole and are
+// known to fit on the disk.
 //
 // Every error is a FileError that names the target, as the operator named it; the caller
 // reports it once. A file a measurement records into (BinaryFile::Mode::Record) is never
@@ -25,14 +31,14 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Starts the new file beside the target. Throws when the target could not be replaced:
-    // it is a folder, it is not writable, the folder takes no new file, a recording holds it.
+    // Starts the new file. Throws when the target could not be saved over: it is a folder, it
+    // is not writable, its folder takes no new file and it does not exist, a recording holds it.
     void open(const std::filesystem::path& target);
     bool isOpen() const { return file_.isOpen(); }
     const std::filesystem::path& target() const { return target_; }
 
     // The new file, for writing (and reading back what was written); its path() and its
-    // errors name the target.
+    // errors name the target. A write that fails drops what was written at once.
     BinaryFile& file() { return file_; }
     void write(const void* buffer, std::size_t size) { file_.write(buffer, size); }
 
@@ -52,13 +58,23 @@ public:
     static void Probe(const std::filesystem::path& target);
 
 private:
-    void openBeside(const std::filesystem::path& real);
+    enum class Way { none, device, beside, inPlace };
+
     void checkTarget(const std::filesystem::path& real, bool folder) const;
+    // The new file in the target's folder; false where the folder takes none.
+    bool openBeside(const struct stat* old);
+    void openInPlace();
+    void commitBeside();
+    void commitInPlace();
+    void removeLeftovers() const;
 
     BinaryFile file_;
+    Way way_ = Way::none;
     std::filesystem::path target_;
-    // The file the new one replaces (the target, or where a link under its name leads) and
-    // the new file's own name (none while writing into a device).
+    // The file the new one replaces (the target, or where a link under its name leads).
     std::filesystem::path real_;
-    std::filesystem::path temporary_;
+    // Where the system makes no file without a name: the new file's own name beside the target.
+    std::filesystem::path named_;
+    // In place: the target, open for writing from the start.
+    BinaryFile inPlace_;
 };

@@ -457,5 +457,9 @@ int CConfigMan::QueryExit()
         if (ChooseFile(false, target) == 0)
             return 0;
     }
-    return Save(target) ? 1 : 0;
+    if (Save(target))
+        return 1;
+    // The save has told its fault; why the program does not end is told too.
+    host_.ErrMsg(ids::CFG_NOT_SAVED_STAYS);
+    return 0;
 }

@@ -16,6 +16,8 @@ inline constexpr std::uint32_t CFG_INVALID_VERSION = 29;
 inline constexpr std::uint32_t FILE_EXISTS_OVERWRITE = 30;
 // The kernel's own text: an image of a known version whose sizes disagree.
 inline constexpr std::uint32_t CFG_DAMAGED = 29410;
+// The kernel's own text: the exit stays, the changed configuration could not be saved.
+inline constexpr std::uint32_t CFG_NOT_SAVED_STAYS = 29420;
 inline constexpr std::uint32_t REPORT_START_SESSION = 33;
 inline constexpr std::uint32_t REPORT_CLOSE_SESSION = 34;
 inline constexpr std::uint32_t REPORT_PROGRAM_LAUNCH = 35;

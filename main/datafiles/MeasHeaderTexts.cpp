@@ -2,10 +2,12 @@
 
 #include "common/CfgText.h"
 #include "common/TagMeasHeader.h"
+#include "platform/BinaryFile.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
 
 #include <ctime>
+#include <filesystem>
 
 std::string MeasHeaderTexts::StopReason(std::uint32_t reason)
 {
@@ -18,6 +20,14 @@ std::string MeasHeaderTexts::StopReason(std::uint32_t reason)
     case MEAS_STOP_CONNECTION_LOST: return "System hardware connection lost";
     default: return "Manually stopped";
     }
+}
+
+bool MeasHeaderTexts::NotClosed(const TAG_MEAS_HEADER& header, const std::string& pathUtf8)
+{
+    // The start writes the head with its time and no stop time; only Stop writes the stop.
+    if (header.dataSource != MEAS_SOURCE_MEASUREMENT || header.startTime == 0 || header.stopTime != 0)
+        return false;
+    return pathUtf8.empty() || !BinaryFile::IsRecordedInto(std::filesystem::path(plat::toUtf16(pathUtf8)));
 }
 
 std::string MeasHeaderTexts::DataSource(std::uint32_t source)

@@ -10,6 +10,10 @@ class MeasHeaderTexts {
 public:
     // 1 to 6 their reasons; 0 and any other value "Manually stopped".
     static std::string StopReason(std::uint32_t reason);
+    // A measurement's file that was started and never stopped (its program was killed), and
+    // that no measurement records into now: told as such, never as stopped by the operator.
+    static bool NotClosed(const TAG_MEAS_HEADER& header, const std::string& pathUtf8);
+    static std::string NotClosedText() { return "Not closed: the program ended before Stop"; }
     // 0 to 4 their sources, others "Unknown data source [%d]".
     static std::string DataSource(std::uint32_t source);
     // The location text, then " [%s]" with the scheme's name when the type has one.

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/SessionEnd.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -170,6 +177,167 @@ TEST(ReplacingFile, AFileARecordingHoldsIsNotReplaced)
     EXPECT_EQ(TempDir::ReadAll(live).size(), 8u);
     EXPECT_EQ(TempDir::ReadAll(dir / "late.qrd").size(), 3u);
     EXPECT_TRUE(Others(dir, {"live.qrd", "late.qrd"}).empty());
+}
+
+// The disk fills while the new file is written: its bytes are free again as soon as the write
+// fails, before the caller tells the operator, and nothing written later revives it.
+TEST(ReplacingFile, AWriteThatFailsFreesTheSpaceAtOnce)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "export.txt";
+    TempDir::WriteAll(target, kOld);
+    const std::vector<std::uint8_t> image = Image(19100);
+    FullDisk full(dir.path(), 8192);
+    ReplacingFile file(target);
+    EXPECT_THROW(file.write(image.data(), image.size()), FileError);
+    EXPECT_EQ(DiskSpaceLimit::FreeBytes(), 8192u) << "the space stays taken while the box is read";
+    full.Free(image.size());
+    EXPECT_THROW(file.write("tail", 4), FileError);
+    EXPECT_THROW(file.commit(), FileError);
+    EXPECT_EQ(TempDir::ReadAll(target), kOld);
+    EXPECT_TRUE(Others(dir, {"export.txt"}).empty());
+}
+
+// The program is killed in the middle of a save: the old file is whole and nothing is left
+// beside it. A leftover of an earlier program under the save's hidden name goes with the next
+// save of the name.
+TEST(ReplacingFile, AKilledSaveLeavesNothingBehindAndALeftoverGoesWithTheNextSave)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "big_AE.txt";
+    TempDir::WriteAll(target, kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile file(target);
+        const std::vector<std::uint8_t> image = Image(1 << 20);
+        file.write(image.data(), image.size());
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(TempDir::ReadAll(target), kOld);
+    EXPECT_TRUE(Others(dir, {"big_AE.txt"}).empty());
+
+    const std::string leftover = ".big_AE.txt.0123456789ab.tmp";
+    const std::string stranger = ".big_AE.txt.mine.tmp";
+    TempDir::WriteAll(dir / leftover, Image(4096));
+    TempDir::WriteAll(dir / stranger, kOld);
+    ReplacingFile::Save(target, "new", 3);
+    EXPECT_EQ(Others(dir, {"big_AE.txt"}), std::vector<std::string>{stranger});
+}
+
+// Once the session ends, a save under way is dropped at its next write or at its end.
+TEST(ReplacingFile, TheEndOfTheSessionDropsAnUnfinishedSave)
+{
+    TempDir dir;
+    const std::filesystem::path target = dir / "export.txt";
+    TempDir::WriteAll(target, kOld);
+    for (const bool writesAfter : {true, false}) {
+        ReplacingFile file(target);
+        file.write("new", 3);
+        SessionEnd::Begin();
+        if (writesAfter) {
+            EXPECT_THROW(file.write("more", 4), FileError);
+        }
+        EXPECT_THROW(file.commit(), FileError);
+        SessionEnd::End();
+        EXPECT_EQ(TempDir::ReadAll(target), kOld);
+        EXPECT_TRUE(Others(dir, {"export.txt"}).empty());
+    }
+}
+
+struct Identity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+};
+
+Identity IdentityOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777), st.st_nlink};
+}
+
+// A file with a second name, or a link that leads nowhere yet, keeps what it is: both names
+// show the new contents; the link still leads to the file, now made.
+TEST(ReplacingFile, AFileWithAnotherNameAndALinkLeadingNowhereKeepWhatTheyAre)
+{
+    TempDir dir;
+    TempDir::WriteAll(dir / "a.cfg", kOld);
+    std::filesystem::create_hard_link(dir / "a.cfg", dir / "b.cfg");
+    ReplacingFile::Save(dir / "a.cfg", "new", 3);
+    EXPECT_EQ(TempDir::ReadAll(dir / "b.cfg"), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(IdentityOf(dir / "a.cfg").links, 2u);
+
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_symlink(dir / "real" / "made.cfg", dir / "dangling.cfg");
+    ReplacingFile::Save(dir / "dangling.cfg", "new", 3);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.cfg"));
+    EXPECT_EQ(TempDir::ReadAll(dir / "real" / "made.cfg"), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_TRUE(Others(dir, {"a.cfg", "b.cfg", "real", "dangling.cfg"}).empty());
+}
+
+// Saves by an ordinary user where no new file can be made beside the old one, or where a new
+// one would change hands: the old file gets the new contents in place and keeps its owner,
+// group and mode. Run as that user in a process of its own; needs the privilege to become one.
+TEST(ReplacingFile, AnOrdinaryUserSavesWhereReplacingCannotAndTheFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to become another user";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t owner;
+        gid_t group;
+    };
+    const Case cases[] = {
+        {"a folder the user may not add files to", 0555, 0, 0},
+        {"a shared sticky folder, another user's file", 01777, 1234, 2345},
+        {"a shared folder, another user's file", 0777, 1234, 2345},
+    };
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dir / (std::to_string(c.folderMode) + "-folder");
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path target = folder / "harness.cfg";
+        TempDir::WriteAll(target, kOld);
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::vector<std::uint8_t> image = Image(19100);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                ::_exit(100);
+            try {
+                ReplacingFile::Save(target, image.data(), image.size());
+                ::_exit(0);
+            } catch (const FileError& error) {
+                ::_exit(error.cause());
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": the cause of the error";
+        EXPECT_EQ(TempDir::ReadAll(target), image) << c.what;
+        const Identity after = IdentityOf(target);
+        EXPECT_EQ(after.uid, c.owner) << c.what;
+        EXPECT_EQ(after.gid, c.group) << c.what;
+        EXPECT_EQ(after.mode, 0666u) << c.what;
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << c.what;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "common/ui/TerminationSignals.h"
 #include "platform/qt/QtMessenger.h"
 #include "platform/qt/QtProfileStore.h"
 #include "platform/qt/QtSoundPlayer.h"
@@ -18,6 +19,7 @@ CKembraApp::~CKembraApp()
     plat::setDefaultUserPrompt(m_pPrompt.get());
     m_pMainFrame.reset();
     plat::setDefaultUserPrompt(nullptr);
+    m_pSignals.reset();
 }
 
 bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::filesystem::path& profileFile)
@@ -38,6 +40,8 @@ bool CKembraApp::InitInstance(const std::vector<std::string>& args, const std::f
     m_pMainFrame = std::make_unique<CMainFrame>(m_Settings, services);
     // Code without a prompt of its own asks as the frame's windows do.
     plat::setDefaultUserPrompt(&m_pMainFrame->Prompt());
+    // This program records nothing: the session's end has only its dialogs and saves to end.
+    m_pSignals = std::make_unique<TerminationSignals>(nullptr);
     m_pMainFrame->showMaximized();
     // A file named on the command line opens into OSC-1 once the frame is on screen: its
     // header dialog shows over the frame, and its data windows take their places in the

@@ -9,6 +9,7 @@
 #include "wave/shell/KembraServices.h"
 
 class CMainFrame;
+class TerminationSignals;
 namespace plat {
 class QtMessenger;
 class QtProfileStore;
@@ -19,7 +20,8 @@ class QtUserPrompt;
 // The waveform program's application object: reads the analysis settings from the profile
 // (INI under the maker's key "Mirosten"), creates and shows the main frame, and opens a
 // waveform file named on the command line into OSC-1 as soon as the event loop runs. Run
-// inside a QApplication.
+// inside a QApplication. The end of the desktop session ends the program's loop in any state,
+// an unfinished save dropped.
 class CKembraApp {
 public:
     static constexpr const char* ApplicationName = "VOR ozuzizuzo";
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<plat::QtProfileStore> m_pProfile;
     std::unique_ptr<plat::QtSoundPlayer> m_pSound;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<TerminationSignals> m_pSignals;
 };

@@ -165,7 +165,8 @@ bool CFileHeaderDlg::onInitDialog()
 
     const auto& h = header_;
     setItemText(IDC_FILE_SIZE, std::to_string(m_nFileSize));
-    setItemText(IDC_STOP_REASON, MeasHeaderTexts::StopReason(h.stopReason));
+    const bool notClosed = m_bRecording == 0 && MeasHeaderTexts::NotClosed(h, m_strPath);
+    setItemText(IDC_STOP_REASON, notClosed ? MeasHeaderTexts::NotClosedText() : MeasHeaderTexts::StopReason(h.stopReason));
     setItemText(IDC_START, MeasHeaderTexts::Time(h.startTime, false));
     setItemText(IDC_STOP, MeasHeaderTexts::Time(h.stopTime, true));
     setItemText(IDC_PULSES, MeasHeaderTexts::PulsesSum(h.pulsesSum));

@@ -10,7 +10,7 @@
 #include "main/frame/app/FolderTypes.h"
 #include "main/frame/app/IAppFrame.h"
 #include "main/frame/app/MainFrameHost.h"
-#include "main/frame/app/TerminationSignals.h"
+#include "common/ui/TerminationSignals.h"
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/menu/MainCommands.h"
 #include "main/frame/services/AppStringIds.h"
@@ -103,12 +103,13 @@ CMainApp::CMainApp(Options options)
 CMainApp::~CMainApp()
 {
     gCurrent = nullptr;
-    m_signals.reset();
     m_frame.reset();
     // No kernel thread may wait on a window from here on.
     m_messenger.shutdown();
     m_kernel.reset();
     plat::setDefaultUserPrompt(nullptr);
+    // Last: a signal while the kernel stops still ends the program within seconds.
+    m_signals.reset();
 }
 
 CMainApp* CMainApp::Current()
@@ -141,14 +142,13 @@ bool CMainApp::InitInstance()
     }
     if (!m_frame || !m_frame->LoadFrame())
         return false;
-    // The session ends without the operator: the main window closes without its questions.
-    // Taken before the window shows, so that a session ending as soon as it sees the window
-    // still closes it this way.
+    // The session ends without the operator: every recording is closed whole at once, in
+    // whatever dialog or operation the program is; the main window closes without its
+    // questions once the program is back from them (Run). Taken before the window shows, so
+    // that a session ending as soon as it sees the window still ends it this way.
     m_signals = std::make_unique<TerminationSignals>([this] {
         if (CMainFrame* frame = MainFrame())
-            frame->EndSession();
-        else if (m_frame)
-            m_frame->Window().close();
+            frame->EndRecordings();
     });
     ShowFrame();
     OpenStartFiles(commandLine);
@@ -245,15 +245,25 @@ int CMainApp::ExitInstance()
     return 0;
 }
 
+void CMainApp::EndSession()
+{
+    if (CMainFrame* frame = MainFrame())
+        frame->EndSession();
+    else if (m_frame)
+        m_frame->Window().close();
+}
+
 int CMainApp::Run()
 {
     if (!InitInstance()) {
         ExitInstance();
         return m_batchExitCode.value_or(1);
     }
-    // A session that ended while the start-up files were read has closed the window already.
-    const bool closed = m_frame && !m_frame->Window().isVisible();
-    const int code = closed ? 0 : QApplication::exec();
+    // A session that ended while the start-up files were read has left no loop to run.
+    const bool ended = m_signals && m_signals->Received();
+    const int code = ended ? 0 : QApplication::exec();
+    if (m_signals && m_signals->Received())
+        EndSession();
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
 }

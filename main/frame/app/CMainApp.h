@@ -77,6 +77,8 @@ public:
     // Writes the recent-file lists; the exit code.
     int ExitInstance();
     int Run();
+    // The session ended: the main window closes without questions.
+    void EndSession();
 
     // Commands of the application.
     void OnAppAbout();

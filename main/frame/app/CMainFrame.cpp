@@ -308,12 +308,16 @@ bool CMainFrame::QueryExit()
     if (m_parts.messages.YesNoMsg(kExitText) == 0)
         return false;
     m_desktop.SaveState();
+    // Every question first: a Cancel on the configuration's save keeps the program as it was,
+    // a paused measurement still paused.
+    if (!m_parts.kernel.QueryExit())
+        return false;
     // The kernel's exit stops the modules and closes the driver: a paused measurement ends
     // before, as at Stop.
     if (m_exitConfirmedHandler)
         m_exitConfirmedHandler();
     CloseMeasurementFiles();
-    return m_parts.kernel.QueryExit();
+    return m_parts.kernel.FinishExit();
 }
 
 void CMainFrame::EndSession()
@@ -324,6 +328,15 @@ void CMainFrame::EndSession()
     CloseMeasurementFiles();
     TearDown(true);
     close();
+}
+
+void CMainFrame::EndRecordings()
+{
+    if (m_closed)
+        return;
+    if (m_exitConfirmedHandler)
+        m_exitConfirmedHandler();
+    CloseMeasurementFiles();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -50,6 +50,9 @@ public:
     // The session ends without the operator: the desktop is saved and the files closed
     // without questions, and the window closes.
     void EndSession();
+    // Every file a measurement records into is closed whole now, its measurement ended as at
+    // Stop, whatever dialog or operation is under way; nothing else of the window changes.
+    void EndRecordings();
 
     // --- the graph windows -----------------------------------------------------------------
     CMyWnd* CreateGraphWindow(int type) { return m_windows.CreateGraphWindow(type); }

@@ -12,6 +12,7 @@
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FilePrompts.h"
 #include "platform/Format.h"
+#include "platform/SessionEnd.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
 
@@ -71,6 +72,9 @@ const std::uint8_t* FrameExports::ExportInfo()
 
 void FrameExports::ShowFileError(const std::string& path, const FileError& error)
 {
+    // An export dropped because the session ends is no fault to tell: nobody reads it.
+    if (SessionEnd::Begun())
+        return;
     m_kernel.ShowFileError(path, error);
 }
 
@@ -167,6 +171,9 @@ bool FrameExports::ProgressCancelled()
 
 bool FrameExports::AskTerminate()
 {
+    // The session ends: the operation does, without a question.
+    if (SessionEnd::Begun())
+        return true;
     return m_app.Prompt().messageBox("Terminate operation?", sorvikStrings().get(CMainApp::kAppNameText),
                                      plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
 }

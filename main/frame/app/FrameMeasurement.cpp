@@ -17,6 +17,7 @@
 #include "main/datafiles/SorvikStrings.h"
 #include "main/frame/measurement/CMarkerTextDlg.h"
 #include "main/frame/measurement/CMeasDetailsDlg.h"
+#include "main/frame/measurement/MeasStopRules.h"
 #include "main/frame/measurement/MeasTimeText.h"
 #include "main/frame/menu/CommandHandlers.h"
 #include "main/frame/services/FilePrompts.h"
@@ -391,9 +392,24 @@ const TAG_MEAS_HEADER* FrameMeasurement::RecordedHeader() const
 
 void FrameMeasurement::StartAcquisition()
 {
+    KeepNextNames();
     // The kernel may have started by itself (a restart at a limit) and only tells the frame.
     if (m_kernel.GetSystemState() != 1)
         m_kernel.H_StartSystem();
+}
+
+// The numbers of the next files reach the profile as soon as a measurement takes its files,
+// not only at a clean exit: a program killed while it records proposes, once started again,
+// the names after them, never a name of theirs.
+void FrameMeasurement::KeepNextNames()
+{
+    FileCounters next = m_app.Counters();
+    if (m_files.dataFile)
+        ++next.NumDataFile;
+    if (m_files.oscFile)
+        ++next.NumSDOFile;
+    MeasStopRules::SyncCounters(next, m_frame.MeasHeader());
+    next.Write(m_app.Profile(), m_app.DayText());
 }
 
 void FrameMeasurement::HandDataFile(BinaryFile* file)
@@ -601,6 +617,14 @@ int FrameMeasurement::AskYesNo(const std::string& textUtf8)
 {
     return m_app.Prompt().messageBox(textUtf8, sorvikStrings().get(CMainApp::kAppNameText),
                                      plat::MB_YESNO | plat::MB_ICONQUESTION);
+}
+
+// A return pressed out of habit never empties a recording, such as the one a killed program
+// left under the name.
+int FrameMeasurement::AskOverwrite(const std::string& textUtf8)
+{
+    return m_app.Prompt().messageBox(textUtf8, sorvikStrings().get(CMainApp::kAppNameText),
+                                     plat::MB_YESNO | plat::MB_ICONQUESTION | plat::MB_DEFBUTTON2);
 }
 
 std::optional<std::string> FrameMeasurement::ChooseSaveName(bool osc)

@@ -116,6 +116,8 @@ public:
     const TAG_MEAS_HEADER* RecordedHeader() const;
 
 private:
+    void KeepNextNames();
+
     // IMeasControlHost
     void StartAcquisition() override;
     bool WriteDataHead(BinaryFile& file) override;
@@ -155,6 +157,7 @@ private:
     std::uint32_t Din() override;
     void RestartedClock() override;
     int AskYesNo(const std::string& textUtf8) override;
+    int AskOverwrite(const std::string& textUtf8) override;
     std::optional<std::string> ChooseSaveName(bool osc) override;
     void ShowFileError(const std::string& pathUtf8, const FileError& error) override;
     bool TryHeads(BinaryFile* data, BinaryFile* osc) override;

@@ -1,5 +1,8 @@
 #include "main/frame/desktop/CKernelFrameLink.h"
 
+#include "kernel/config/CConfigMan.h"
+#include "kernel/managers/IHardwareManager.h"
+
 #include "kernel/core/CKernel.h"
 
 bool CKernelFrameLink::QueryBlock(std::uint32_t id) const
@@ -94,7 +97,26 @@ bool CKernelFrameLink::QueryExit()
     // A file under review shows its own channels; the configuration kept is the live one.
     if (m_kernel.m_bDataLoaded != 0 || m_kernel.m_bOscLoaded != 0)
         m_kernel.H_RestoreChannels();
-    return m_kernel.QueryExit() != 0;
+    // The hardware's blocks go into the image before the save question; the hardware itself
+    // is shut down only once every question is answered (FinishExit).
+    IHardwareManager* hardware = m_kernel.GetHardwareManager();
+    CConfigMan* config = m_kernel.GetConfigMan();
+    if (hardware == nullptr || config == nullptr)
+        return true;
+    hardware->SaveConfigBlocks();
+    return config->QueryExit() != 0;
+}
+
+std::filesystem::path CKernelFrameLink::ConfigPath() const
+{
+    const CConfigMan* config = m_kernel.GetConfigMan();
+    return config != nullptr ? config->GetPath() : std::filesystem::path();
+}
+
+bool CKernelFrameLink::FinishExit()
+{
+    IHardwareManager* hardware = m_kernel.GetHardwareManager();
+    return hardware == nullptr || hardware->QueryExit() != 0;
 }
 
 void CKernelFrameLink::SetNotifyWnd(std::uint64_t window, std::uint32_t message)

@@ -25,6 +25,8 @@ public:
     void SetAmpCountsWnd(bool on) override;
     void MemFailed(const std::string& label, std::size_t bytes) override;
     bool QueryExit() override;
+    bool FinishExit() override;
+    std::filesystem::path ConfigPath() const override;
     void SetNotifyWnd(std::uint64_t window, std::uint32_t message) override;
 
 private:

@@ -118,7 +118,11 @@ std::optional<std::filesystem::path> ConfigCommands::AskSaveTarget(const std::fi
 
 void ConfigCommands::OnSaveConfig()
 {
-    const std::filesystem::path current = CurrentConfigPath();
+    // The file the configuration in use came from (the one the program was started with, or
+    // opened or saved last); the header's name may be where the image was saved long ago.
+    std::filesystem::path current = m_kernel.ConfigPath();
+    if (current.empty())
+        current = CurrentConfigPath();
     std::filesystem::path folder = current.parent_path();
     if (folder.empty())
         folder = m_host.ConfigFolder(false);

@@ -21,6 +21,8 @@ public:
     virtual void RemoveBlock(std::uint32_t id) = 0;
     virtual bool DoOpenConfig(const std::filesystem::path& path) = 0;
     virtual bool DoSaveConfig(const std::filesystem::path& path) = 0;
+    // The file the configuration was last read from or saved to; empty for none.
+    virtual std::filesystem::path ConfigPath() const = 0;
     // The kernel's configuration wizard; false when the operator cancelled it.
     virtual bool CreateConfig() = 0;
     // Block 253 as the data manager holds it now.
@@ -40,7 +42,11 @@ public:
 
     // --- life ------------------------------------------------------------------------------
     virtual void MemFailed(const std::string& label, std::size_t bytes) = 0;
-    // The kernel's own exit checks (hardware, configuration); false keeps the program.
+    // The kernel's own exit questions (the changed configuration's save); false keeps the
+    // program, and then nothing has ended.
     virtual bool QueryExit() = 0;
+    // Once every question is answered and the measurement has ended: the hardware is shut
+    // down for the exit; false keeps the program.
+    virtual bool FinishExit() = 0;
     virtual void SetNotifyWnd(std::uint64_t window, std::uint32_t message) = 0;
 };

@@ -162,8 +162,9 @@ int CDataExport::WriteExportFile(const std::filesystem::path& input, const std::
     try {
         const std::filesystem::path sources[] = {input};
         OutputFileGuard::Create(out, output, sources);
-    } catch (const FileError&) {
-        host_.ShowFileError(output.string(), FileError(FileError::accessDenied, 0, output));
+    } catch (const FileError& error) {
+        // The cause as the system gave it: a recording's lock, a folder without access.
+        host_.ShowFileError(output.string(), error);
         return 0;
     }
     state.output = &out.file();

@@ -220,8 +220,9 @@ int COscExport::DoSDOExport(const std::filesystem::path& input, const std::files
     try {
         const std::filesystem::path sources[] = {input};
         OutputFileGuard::Create(out, output, sources);
-    } catch (const FileError&) {
-        host_.ShowFileError(output.string(), FileError(FileError::accessDenied, 0, output));
+    } catch (const FileError& error) {
+        // The cause as the system gave it: a recording's lock, a folder without access.
+        host_.ShowFileError(output.string(), error);
         return 0;
     }
     TextOut text(out.file());
@@ -312,8 +313,8 @@ int COscExport::DoSDOExports(const std::filesystem::path& input, const std::file
             ReplacingFile hdr;
             try {
                 OutputFileGuard::Create(hdr, path, sources);
-            } catch (const FileError&) {
-                host_.ShowFileError(path.string(), FileError(FileError::accessDenied, 0, path));
+            } catch (const FileError& error) {
+                host_.ShowFileError(path.string(), error);
                 return 0;
             }
             TextOut text(hdr.file());
@@ -336,8 +337,8 @@ int COscExport::DoSDOExports(const std::filesystem::path& input, const std::file
             ReplacingFile file;
             try {
                 OutputFileGuard::Create(file, path, sources);
-            } catch (const FileError&) {
-                host_.ShowFileError(path.string(), FileError(FileError::accessDenied, 0, path));
+            } catch (const FileError& error) {
+                host_.ShowFileError(path.string(), error);
                 return 0;
             }
             TextOut text(file.file());

@@ -213,7 +213,8 @@ bool COscHeaderDlg::onInitDialog()
     setItemText(IDC_MAX_HOURS, std::to_string(h.stopAtTime ? h.maxTimeHours : 0));
     setItemText(IDC_MAX_MINUTES, std::to_string(h.stopAtTime ? h.maxTimeMinutes : 0));
     setItemText(IDC_START, MeasHeaderTexts::Time(h.startTime, false));
-    setItemText(IDC_STOP, MeasHeaderTexts::Time(h.stopTime, true));
+    setItemText(IDC_STOP, MeasHeaderTexts::NotClosed(h, m_strPath) ? MeasHeaderTexts::NotClosedText()
+                                                                    : MeasHeaderTexts::Time(h.stopTime, true));
     setItemText(IDC_DATA_NAME, h.noDataFile == 0 ? MeasHeaderTexts::Field(h.dataFileName, sizeof h.dataFileName)
                                                  : text(file_ids::DATA_NOT_RECORDED));
     showGeneralInfo();

@@ -92,7 +92,7 @@ std::unique_ptr<BinaryFile> CNewMeasurement::CreateFile(char* field, int fieldSi
         }
         // An existing file is replaced only when the operator says so.
         if (askOverwrite && std::filesystem::exists(name) &&
-            host_.AskYesNo(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) != plat::IDYES) {
+            host_.AskOverwrite(plat::format(strings_.get(meas_ids::FILE_EXISTS), name)) != plat::IDYES) {
             const auto chosen = host_.ChooseSaveName(osc);
             if (!chosen)
                 return nullptr;

@@ -37,6 +37,8 @@ public:
     // Questions and prompts of file creation: Yes/No (plat::IDYES or IDNO), a save dialog
     // (osc: for a waveform file) that gives the chosen name or nothing, a file error.
     virtual int AskYesNo(const std::string& textUtf8) = 0;
+    // The question whose Yes empties an existing file: where the answer is not chosen, No.
+    virtual int AskOverwrite(const std::string& textUtf8) { return AskYesNo(textUtf8); }
     virtual std::optional<std::string> ChooseSaveName(bool osc) = 0;
     virtual void ShowFileError(const std::string& pathUtf8, const FileError& error) = 0;
     // The new files' heads (either may be null) written as the start will write them, before

@@ -8,6 +8,7 @@
 namespace app_ids {
 
 inline constexpr std::uint32_t FILE_EXISTS_OVERWRITE = 132;
+inline constexpr std::uint32_t FILE_IN_USE = 29021;
 inline constexpr std::uint32_t EXT_WMF = 114;
 inline constexpr std::uint32_t EXT_EMF = 115;
 inline constexpr std::uint32_t EXT_CFG = 116;

@@ -3,6 +3,7 @@
 #include "kernel/core/IFileChooser.h"
 #include "main/frame/services/AppStringIds.h"
 #include "main/frame/services/FolderMemory.h"
+#include "platform/BinaryFile.h"
 #include "platform/Format.h"
 #include "platform/StringTable.h"
 #include "platform/UserPrompt.h"
@@ -43,11 +44,21 @@ int FilePrompts::PromptFileName(fs::path& out, int open, const std::string& filt
     fs::path path;
     if (ShowFileDialog(path, open, filter, defaultExtension, proposedName, initialFolder) == 0)
         return 0;
-    while (open == 0 && m_folders.Exists(path)) {
-        const std::string question =
-            plat::format(m_strings.get(app_ids::FILE_EXISTS_OVERWRITE), path.string());
-        if (m_prompt.messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+    while (open == 0) {
+        // A file another program records into is never offered for overwriting: said first,
+        // as New Measurement says it.
+        if (BinaryFile::IsRecordedInto(path)) {
+            const std::string question = plat::format(m_strings.get(app_ids::FILE_IN_USE), path.string());
+            if (m_prompt.messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+                return 0;
+        } else if (!m_folders.Exists(path)) {
             break;
+        } else {
+            const std::string question =
+                plat::format(m_strings.get(app_ids::FILE_EXISTS_OVERWRITE), path.string());
+            if (m_prompt.messageBox(question, {}, plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+                break;
+        }
         if (!Choose(path, open, filter, defaultExtension))
             return 0;
     }

@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 #include "SaveRendering.h"
 
 namespace {
@@ -659,6 +661,82 @@ TEST_F(HeaderCommandsTest, SaveHeaderRewritesOnlyTheMeasurementHeaderOfTheFile)
     EXPECT_EQ(ReadCfgText(written.operatorName, sizeof written.operatorName), u"J. Doe");
     EXPECT_EQ(ReadCfgText(program->MainFrame()->MeasHeader().operatorName, 255), u"J. Doe")
         << "the frame keeps the saved header";
+}
+
+} // namespace
+
+namespace {
+
+// The files of a measurement whose program was killed: started, never stopped. Opened, each
+// header dialog says so instead of showing it stopped by the operator; a file a measurement
+// records into now is still being recorded and says nothing of the kind.
+TEST_F(HeaderCommandsTest, AFileWhoseProgramWasKilledIsToldAsNotClosed)
+{
+    struct Case {
+        const char* what;
+        bool recordedNow;
+        const char* stopShown;
+    };
+    const Case cases[] = {
+        {"killed before Stop", false, "Not closed: the program ended before Stop"},
+        {"recorded into now", true, "Manually stopped"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path data = home / (std::string(c.what) + ".qrd");
+        const std::filesystem::path osc = home / (std::string(c.what) + ".osc");
+        {
+            TAG_MEAS_HEADER header = Header(u"Tank farm");
+            header.stopTime = 0;
+            header.pulsesSum = -1;
+            header.stopReason = 0;
+            BinaryFile file(data, BinaryFile::Mode::Create);
+            const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
+            const auto image = Image();
+            file.write(&fileHeader, sizeof fileHeader);
+            file.write(&header, sizeof header);
+            file.write(image.data(), image.size());
+            BinaryFile waves(osc, BinaryFile::Mode::Create);
+            TAG_SDO_HDR sdo{};
+            sdo.waveBufferSize = 64;
+            sdo.descriptorSize = sizeof(TAG_SDO_WAVE);
+            WriteOscHead(waves, header, sdo, Image());
+            WriteWaves(waves, {MakeWave(0, 16, 1700000010)});
+        }
+        // The recording's lock, as a measurement of another program holds it.
+        std::vector<int> held;
+        if (c.recordedNow) {
+            for (const std::filesystem::path& file : {data, osc}) {
+                held.push_back(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                ASSERT_EQ(::fcntl(held.back(), F_OFD_SETLK, &lock), 0);
+            }
+        }
+        QString dataStop, oscStop;
+        {
+            DialogRunner::ScopedScript open("CFileHeaderDlg", [&](QDialog& d) {
+                dataStop = EditText(static_cast<CFileHeaderDlg&>(d), CFileHeaderDlg::IDC_STOP_REASON);
+                return DialogRunner::pressCancel(d);
+            });
+            program->Frame()->LoadDataFile(data, 0, 0);
+        }
+        {
+            DialogRunner::ScopedScript open("COscHeaderDlg", [&](QDialog& d) {
+                oscStop = EditText(static_cast<COscHeaderDlg&>(d), COscHeaderDlg::IDC_STOP);
+                return DialogRunner::pressCancel(d);
+            });
+            program->Frame()->SdoFileOpen(osc, 0);
+        }
+        EXPECT_EQ(dataStop.toStdString(), c.stopShown) << c.what;
+        if (c.recordedNow) {
+            EXPECT_NE(oscStop.toStdString(), "Not closed: the program ended before Stop") << c.what;
+        } else {
+            EXPECT_EQ(oscStop.toStdString(), c.stopShown) << c.what;
+        }
+        for (int fd : held)
+            ::close(fd);
+    }
 }
 
 } // namespace

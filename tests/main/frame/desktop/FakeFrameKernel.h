@@ -58,6 +58,8 @@ public:
     void SetAmpCountsWnd(bool on) override { ampCountsWnd = on; }
     void MemFailed(const std::string&, std::size_t) override {}
     bool QueryExit() override { return true; }
+    bool FinishExit() override { return finishExit; }
+    std::filesystem::path ConfigPath() const override { return configPath; }
     void SetNotifyWnd(std::uint64_t window, std::uint32_t message) override
     {
         notifyWindow = window;
@@ -76,6 +78,8 @@ public:
     std::uint32_t state = 0;
     std::uint16_t systemType = 1;
     bool loading = false;
+    bool finishExit = true;
+    std::filesystem::path configPath;
     bool maxAmpWnd = false;
     bool ampCountsWnd = false;
     std::uint64_t notifyWindow = 0;

@@ -1,0 +1,170 @@
+// The desktop session ends the operator's program (SIGTERM sent to the running program) while a
+// box, a file dialog or a long export is up: the program ends by itself within seconds, asks
+// nothing, and an export it had not finished leaves the earlier export of the name as it was.
+#include "FrameFilesFixture.h"
+
+#include "common/TagMeasHeader.h"
+#include "common/ui/CLoadProgressDlg.h"
+#include "main/datafiles/CFileHeaderChecker.h"
+#include "kernel/core/CKernel.h"
+#include "main/frame/menu/MainCommands.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// A data file of three channels with `hits` hits.
+std::vector<std::uint8_t> ManyHitsFile(std::size_t hits)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&bytes](const void* data, std::size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    const TAG_FILE_HDR fileHeader = CFileHeaderChecker::MakeHeader(HeadedFileKind::Data, 7);
+    TAG_MEAS_HEADER header{};
+    header.averagingUnit = 1;
+    append(&fileHeader, sizeof fileHeader);
+    append(&header, sizeof header);
+    const auto image = ChannelImage(3);
+    append(image.data(), image.size());
+    for (std::size_t i = 0; i < hits; ++i) {
+        std::uint8_t record[4 + 52] = {};
+        const std::uint32_t tag = 5u | (52u << 16);
+        const std::uint32_t seconds = 1000 + static_cast<std::uint32_t>(i / 100);
+        const std::uint16_t channel = static_cast<std::uint16_t>(i % 3);
+        const std::uint16_t amplitude = 100;
+        std::memcpy(record, &tag, 4);
+        std::memcpy(record + 4, &seconds, 4);
+        std::memcpy(record + 12, &channel, 2);
+        std::memcpy(record + 14, &amplitude, 2);
+        append(record, sizeof record);
+    }
+    return bytes;
+}
+
+// The export writes the hit group with every column, as the operator sets it.
+void ExportEveryHitColumn(CMainApp& program)
+{
+    std::uint8_t* info = program.Kernel().H_GetExportInfo();
+    ASSERT_NE(info, nullptr);
+    for (int group = 0; group < 5; ++group)
+        for (int word = 0; word < 64; ++word) {
+            const std::uint32_t on = group == 0 ? 1 : 0;
+            std::memcpy(info + 8 + 256 * group + 4 * word, &on, 4);
+        }
+}
+
+bool ProgressShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<CLoadProgressDlg*>(widget) != nullptr && widget->isVisible())
+            return true;
+    return false;
+}
+
+template <typename Window>
+bool Shown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Window*>(widget) != nullptr && widget->isVisible())
+            return true;
+    return false;
+}
+
+std::vector<std::string> HiddenFiles(const fs::path& folder)
+{
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().front() == '.')
+            hidden.push_back(entry.path().filename().string());
+    return hidden;
+}
+
+class SessionEndTest : public FrameFilesTest {
+protected:
+    struct State {
+        const char* what;
+        int command;
+        std::function<bool()> reached;
+        // The desktop's own file dialog and boxes, or the test's answers (Yes to writing over
+        // the earlier export).
+        bool desktopDialogs;
+        std::function<void(CMainApp&)> prepare;
+    };
+
+    // Runs the program with the desktop's own boxes; the command runs once the main window
+    // shows, and SIGTERM comes as soon as the state is reached. The program's exit code, or
+    // -1 when it did not end by itself within a minute.
+    int EndSessionIn(const State& state, bool& reached)
+    {
+        CMainApp::Options options;
+        options.commandLine = "/p";
+        options.chooser = state.desktopDialogs ? nullptr : &chooser;
+        options.prompt = state.desktopDialogs ? nullptr : &prompt;
+        if (!state.desktopDialogs)
+            prompt.queueAnswer(plat::IDYES);
+        options.currentFolder = home.path();
+        CMainApp program(std::move(options));
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!state.reached())
+                return;
+            reached = true;
+            poll.stop();
+            ::kill(::getpid(), SIGTERM);
+        });
+        bool hung = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            hung = true;
+            QCoreApplication::exit(99);
+        });
+        QTimer::singleShot(0, [&] {
+            CMainFrame* frame = program.MainFrame();
+            ASSERT_NE(frame, nullptr);
+            auto* menu = frame->findChild<CMainMenu*>();
+            ASSERT_NE(menu, nullptr);
+            if (state.prepare)
+                state.prepare(program);
+            poll.start();
+            giveUp.start(60000);
+            Trigger(*menu, state.command);
+        });
+        const int code = program.Run();
+        giveUp.stop();
+        return hung ? -1 : code;
+    }
+};
+
+TEST_F(SessionEndTest, TheProgramEndsByItselfWithABoxADialogOrAnExportUp)
+{
+    const std::vector<std::uint8_t> earlierExport(300000, 'e');
+    TempDir::WriteAll(home / "big.qrd", ManyHitsFile(300000));
+    TempDir::WriteAll(home / "big_AE.txt", earlierExport);
+    const State states[] = {
+        {"the exit question", main_cmd::Exit, [] { return Shown<QMessageBox>(); }, true, nullptr},
+        {"File > Open's file dialog", main_cmd::DataOpen, [] { return Shown<QFileDialog>(); }, true, nullptr},
+        {"an export over an earlier one", main_cmd::ExportData, ProgressShown, false, ExportEveryHitColumn},
+    };
+    for (const State& state : states) {
+        chooser.picks = {home / "big.qrd", home / "big_AE.txt"};
+        bool reached = false;
+        EXPECT_EQ(EndSessionIn(state, reached), 0) << state.what;
+        EXPECT_TRUE(reached) << state.what;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->isVisible()) << state.what << ": " << widget->metaObject()->className();
+        EXPECT_TRUE(TempDir::ReadAll(home / "big_AE.txt") == earlierExport) << state.what;
+        EXPECT_TRUE(HiddenFiles(home.path()).empty()) << state.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+// The desktop session ends the waveform program (SIGTERM sent to it) while a dialog or a box
+// is up: the program's loop ends by itself within seconds, nothing asked, every window gone.
+#include "wave/shell/CKembraApp.h"
+
+#include "wave/shell/CMainFrame.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+#include "OscFixture.h"
+#include "TempDir.h"
+
+namespace {
+
+bool KembraWindowShown(const char* className)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits(className))
+            return true;
+    return false;
+}
+
+TEST(KembraSessionEndTest, TheProgramEndsByItselfWithADialogOrABoxUp)
+{
+    TempDir dir;
+    OscFixture fx;
+    fx.frames = {{0, 2000, OscFixture::ramp(500, 0)}};
+    fx.write(dir / "cmd.osc");
+    struct State {
+        const char* what;
+        std::filesystem::path opened;
+        const char* shown;
+    };
+    const State states[] = {
+        {"the file's header dialog", dir / "cmd.osc", "CWaveHeaderDlg"},
+        {"the box of a file that is not there", dir / "missing.osc", "QMessageBox"},
+    };
+    for (const State& state : states) {
+        CKembraApp app;
+        ASSERT_TRUE(app.InitInstance({state.opened.string()}, dir / "kembra.ini"));
+        bool reached = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!KembraWindowShown(state.shown))
+                return;
+            reached = true;
+            poll.stop();
+            ::kill(::getpid(), SIGTERM);
+        });
+        poll.start();
+        bool hung = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            hung = true;
+            QCoreApplication::exit(99);
+        });
+        giveUp.start(60000);
+        const int code = QApplication::exec();
+        giveUp.stop();
+        EXPECT_TRUE(reached) << state.what;
+        EXPECT_FALSE(hung) << state.what;
+        EXPECT_EQ(code, 0) << state.what;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != app.MainFrame())
+                EXPECT_FALSE(widget->isVisible()) << state.what << ": " << widget->metaObject()->className();
+    }
+}
+
+} // namespace
