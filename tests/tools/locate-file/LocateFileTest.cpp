@@ -15,7 +15,9 @@
 #include "tests/support/CommandOutput.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -187,9 +189,9 @@ TEST_F(LocateFileTest, BadOrMissingInputGivesOneLineAndStatusTwo)
 }
 
 // A group's file that cannot be written whole (the disk full at its heads, in its
-// configuration image, in its records or at its last byte) ends the run with one line and
-// status 2: no cut file is left under a group's name nor beside it, and the files an earlier
-// run left in the folder stay as they were.
+// configuration image, in its records or at its last byte) ends the run with one line that
+// names the cause and status 2: no cut file is left under a group's name nor beside it, and
+// the files an earlier run left in the folder stay as they were.
 TEST_F(LocateFileTest, AWriteThatFailsGivesOneLineAndLeavesTheFolderAsItWas)
 {
     ASSERT_FALSE(recorded.empty());
@@ -211,6 +213,8 @@ TEST_F(LocateFileTest, AWriteThatFailsGivesOneLineAndLeavesTheFolderAsItWas)
         printed.clear();
         EXPECT_EQ(RunProgramWithRoom(arguments(out), room, &printed), 2) << room << ": " << printed;
         EXPECT_TRUE(OneErrorLine(printed)) << room << ": " << printed;
+        // The size limit stands for the full disk here: the line names what stopped the write.
+        EXPECT_NE(printed.find(std::strerror(EFBIG)), std::string::npos) << room << ": " << printed;
         EXPECT_TRUE(FolderBytes(out) == earlier) << room << ": the folder changed";
 
         const fs::path fresh = dir->path / ("room-" + std::to_string(room));

@@ -4,6 +4,7 @@
 #include "common/CMsgMan.h"
 #include "common/TagFileHdr.h"
 #include "common/TagMeasHeader.h"
+#include "kernel/config/CConfigMan.h"
 #include "kernel/core/CKernel.h"
 #include "kernel/core/KernelNotify.h"
 #include "kernel/hardware/COrvaneHard.h"
@@ -107,6 +108,7 @@ public:
     Output(CKernel& kernel, CKernelLocView& view, fs::path source, bool recordGain, const CMarkerTexts& markers,
            const OutputsBeside& files)
         : heads_(kernel, [&kernel] { return kernel.GetContrVersion(); })
+        , kernel_(kernel)
         , view_(view)
         , source_(std::move(source))
         , recordGain_(recordGain)
@@ -126,7 +128,7 @@ public:
         const int saved = heads_.DoSaveConfigData(file);
         const fs::path name = files_.NameOf(written);
         if (saved == 0 && !name.empty())
-            errors.push_back(name.string() + ": its configuration image cannot be written");
+            errors.push_back(name.string() + ": its configuration image cannot be written" + WhyNotWritten(written));
         return saved;
     }
     void ShowFileError(const std::string& path, const FileError& error) override
@@ -152,7 +154,27 @@ public:
     bool RecordGain() override { return recordGain_; }
 
 private:
+    // The kernel tells why in its box only: the image written once more at the end of the
+    // file it was cut short in (a cut file is never kept) meets the same cause, a full disk
+    // or a size limit, which the line then names.
+    std::string WhyNotWritten(const fs::path& cut) const
+    {
+        const CConfigMan* config = kernel_.GetConfigMan();
+        if (config == nullptr)
+            return {};
+        const std::vector<std::uint8_t> image = config->GetImage();
+        try {
+            BinaryFile file(cut, BinaryFile::Mode::Append);
+            file.write(image.data(), image.size());
+            file.flush();
+        } catch (const FileError& error) {
+            return ": " + (error.osError() != 0 ? std::string(std::strerror(error.osError())) : std::string(error.what()));
+        }
+        return {};
+    }
+
     CKernelHeadHost heads_;
+    CKernel& kernel_;
     CKernelLocView& view_;
     fs::path source_;
     bool recordGain_;
