@@ -119,6 +119,14 @@ CMainApp* CMainApp::Current()
 
 bool CMainApp::InitInstance()
 {
+    // The session ends without the operator: every recording is closed whole at once, in
+    // whatever dialog or operation the program is; the main window closes without its
+    // questions once the program is back from them (Run). Taken first, so that a session
+    // ending while a question of the start-up is open ends the program too.
+    m_signals = std::make_unique<TerminationSignals>([this] {
+        if (CMainFrame* frame = MainFrame())
+            frame->EndRecordings();
+    });
     CommandLine commandLine(sorvikStrings(), *m_folders, *m_prompt, m_programFolder / "Filters");
     commandLine.Parse(m_options.commandLine);
 
@@ -142,14 +150,6 @@ bool CMainApp::InitInstance()
     }
     if (!m_frame || !m_frame->LoadFrame())
         return false;
-    // The session ends without the operator: every recording is closed whole at once, in
-    // whatever dialog or operation the program is; the main window closes without its
-    // questions once the program is back from them (Run). Taken before the window shows, so
-    // that a session ending as soon as it sees the window still ends it this way.
-    m_signals = std::make_unique<TerminationSignals>([this] {
-        if (CMainFrame* frame = MainFrame())
-            frame->EndRecordings();
-    });
     ShowFrame();
     OpenStartFiles(commandLine);
     if (!commandLine.saveFolder().empty()) {
