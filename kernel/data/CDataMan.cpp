@@ -477,6 +477,7 @@ void CDataMan::dropCarry()
     stream_.HoldUntilFile(false);
     osc_.DropHeldWaves();
     carry_ = Carry{};
+    hitsForNext_.clear();
 }
 
 void CDataMan::OnNewMeas(bool restart)
@@ -816,6 +817,10 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
+    // The hits after the last measurement's limit begin this one's location, as its file.
+    for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
+        hits_.Add(hit, 0);
+    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
@@ -954,6 +959,12 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
 {
+    // After a restart's limit the hits are the next measurement's, as in its file: they wait
+    // for its first interval instead of ending this one's location.
+    if (stream_.IsCut()) {
+        hitsForNext_.push_back(hit);
+        return true;
+    }
     const auto result = hits_.Add(hit, filePosition);
     if (result == CHitStorage::AddResult::NoMemory)
         log(dataman_ids::LOCATION_NOT_AVAILABLE);

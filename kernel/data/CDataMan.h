@@ -549,6 +549,8 @@ private:
         std::uint32_t firstSecond = 0;
     };
     Carry carry_;
+    // The hits decoded after a restart's limit, for the next measurement's first interval.
+    std::vector<TAG_EV_DATA_OUT> hitsForNext_;
     // The main program's restart is preparing the next measurement: it takes the carry over.
     bool carryWanted_ = false;
     std::atomic<std::uint32_t> carriedFrom_{0};
