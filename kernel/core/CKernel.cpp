@@ -243,13 +243,9 @@ void CKernel::N_StopSystem(int reason)
 {
     // The stop happens whether or not a window listens.
     if (dataMan_)
-        dataMan_->EndCycleAtStop();
+        dataMan_->EndCycle();
     if (hardware_)
         hardware_->StopSystem();
-    // The hardware ended the last cycle once it had drained the modules, unless it found
-    // nothing to stop: then it ends here.
-    if (dataMan_)
-        dataMan_->OnStopDrained();
     Post(KN_STOPSYSTEM, reason);
 }
 

@@ -26,13 +26,9 @@ void CKernel::H_StopSystem()
 {
     oscStoppedByPause_ = false;
     if (dataMan_)
-        dataMan_->EndCycleAtStop();
+        dataMan_->EndCycle();
     if (hardware_)
         hardware_->StopSystem();
-    // The hardware ended the last cycle once it had drained the modules, unless it found
-    // nothing to stop: then it ends here.
-    if (dataMan_)
-        dataMan_->OnStopDrained();
 }
 
 void CKernel::H_PauseSystem()

@@ -23,7 +23,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <utility>
 
 namespace {
 
@@ -587,7 +586,7 @@ void CDataMan::OnContinue()
         decoder_->OnContinue();
 }
 
-void CDataMan::OnStop(bool drainFollows)
+void CDataMan::OnStop()
 {
     std::unique_lock guard(lock_);
     // A cycle end that the data thread has under way, its lock released while a window reads
@@ -607,18 +606,9 @@ void CDataMan::OnStop(bool drainFollows)
     lastCycleEnded_ = true;
     // A time limit is reached at a cycle's end, which has ended the location already; any other
     // limit stops in mid-cycle, and the hits since the last cycle end are still to be located
-    // and shown, as at the operator's stop (they are in the data file a replay reads). The
-    // modules stop after the data manager, and what they send until then is in the recording
-    // too: when the hardware drains them after this call, the last cycle waits for that
-    // (OnStopDrained), so that the groups locate the measurement's last hits together with the
-    // hits before them, as its review does. A restart's file ends at its limit: what comes
-    // after is the next measurement's.
-    if (!(limitReached_ && limitEndedCycle_)) {
-        if (drainFollows && !stream_.IsCut() && kernel_->GetSystemState() != SYSTEM_STOPPED)
-            stopCycleDue_ = true;
-        else
-            OnCycleEnd(1);
-    }
+    // and shown, as at the operator's stop (they are in the data file a replay reads).
+    if (!(limitReached_ && limitEndedCycle_))
+        OnCycleEnd(1);
     limitReached_ = false;
     limitEndedCycle_ = false;
     if (!dontWriteData_) {
@@ -633,13 +623,6 @@ void CDataMan::OnStop(bool drainFollows)
     if (!fileKeptAtStop_)
         stream_.SetFile(nullptr);
     osc_.Stop();
-}
-
-void CDataMan::OnStopDrained()
-{
-    std::lock_guard guard(lock_);
-    if (std::exchange(stopCycleDue_, false))
-        OnCycleEnd(1);
 }
 
 void CDataMan::OnCycleEnd(int stopLoc)
@@ -747,7 +730,6 @@ int CDataMan::QueryStart()
                                                     : hardware_->GetMaxAmplitude();
     callKernel([&] { kernel_->ClearHitStatistics(); });
     fileKeptAtStop_ = false;
-    stopCycleDue_ = false;
     // The records and waveforms after the last measurement's limit are this one's when its
     // restart is what prepares it (the records when it writes a data file: see below).
     const LimitRestart::Carry carried = restart_.Start(!dontWriteData_);

@@ -28,10 +28,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <iomanip>
-#include <sstream>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -632,72 +628,6 @@ void ExpectSameHitRecords(const fs::path& liveFile, const fs::path& locatedFile,
     EXPECT_EQ(live.size(), located.size()) << name;
     EXPECT_EQ(differing, 0u) << name << ": of " << live.size() << " records, first " << first;
 }
-
-// The groups a recording is located by, live and from its data file.
-struct LiveGroups {
-    const char* name;
-    std::vector<TAG_LOC_GROUP> (*make)(const fs::path& folder);
-};
-
-std::vector<TAG_LOC_GROUP> PacksOnAPlate(const fs::path& folder)
-{
-    return {PlateByPacks((folder / "packs.qrd").string())};
-}
-
-std::vector<TAG_LOC_GROUP> PacksAndZones(const fs::path& folder)
-{
-    TAG_LOC_GROUP packs = PlateByPacks((folder / "packs.qrd").string());
-    TAG_LOC_GROUP zones = Zones((folder / "zones.qrd").string());
-    return {packs, zones};
-}
-
-void PrintTo(const LiveGroups& groups, std::ostream* out) { *out << groups.name; }
-
-class LiveAgainstRecordingTest : public LocatedEventsTest, public ::testing::WithParamInterface<LiveGroups> {};
-
-// The modules send fast on every channel, and the operator stops the measurement while they
-// do: each group's file, written live, holds record for record what the batch locator writes
-// from the recording, from its first second to its last hit.
-TEST_P(LiveAgainstRecordingTest, AFastRecordingStoppedByTheOperatorIsLocatedLiveAsFromItsFile)
-{
-    const std::vector<TAG_LOC_GROUP> groups = GetParam().make(dir.path());
-    ASSERT_NO_FATAL_FAILURE(OpenGroups(groups));
-    ASSERT_TRUE(PrepareMeasurement(*frame, "Tank.qrd", 100000));
-    CKernel& kernel = program->Kernel();
-    FindAction(*frame, "&Start")->trigger();
-    emu::HitOptions hits = HitsOnEveryChannel(kChannels, 2000, 11);
-    hits.averagePeriodMs = 1000;
-    emulator->startHits(hits);
-    // Three seconds of hits and more, then the Stop while the modules send on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.H_GetSumEvents() >= 3 * 2000 * kChannels; }, kTimeoutMs))
-        << Questions();
-    FindAction(*frame, "S&top")->trigger();
-    const auto completed = [&] {
-        for (const TAG_LOC_GROUP& g : groups)
-            if (loc_test::MeasHeaderOf(g.OutputFile).stopTime == 0)
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kernel.GetSystemState() == 0 && completed(); }, kTimeoutMs))
-        << Questions();
-    emulator->stopHits();
-
-    const fs::path batch = dir / "batch";
-    std::string printed;
-    const int status = test_support::RunCommand(std::string(LOCATE_FILE_PROGRAM) + " --lfg '" +
-                                                    (dir / "deck.lfg").string() + "' --data '" +
-                                                    (DataFolder() / "Tank.qrd").string() + "' --out '" +
-                                                    batch.string() + "' 2>&1",
-                                                &printed);
-    ASSERT_EQ(status, 0) << printed;
-    for (const TAG_LOC_GROUP& g : groups)
-        ExpectSameHitRecords(g.OutputFile, batch / fs::path(g.OutputFile).filename(), g.Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Groups, LiveAgainstRecordingTest,
-                         ::testing::Values(LiveGroups{"PacksOnAPlate", PacksOnAPlate},
-                                           LiveGroups{"PacksAndZones", PacksAndZones}),
-                         [](const ::testing::TestParamInfo<LiveGroups>& info) { return info.param.name; });
 
 // The measurement restarts at its pulse limit while the modules send fast, and the operator
 // stops the next one: each recording's hits are located live in its own measurement, the
