@@ -34,6 +34,7 @@
 #include "main/graphs/CGridDlg.h"
 #include "main/location/CLocalMan.h"
 #include "main/locsetup/CLocFilterDlg.h"
+#include "platform/SessionEnd.h"
 #include "platform/TcpSocket.h"
 #include "tests/main/location/LinearSchemeFiles.h"
 
@@ -735,19 +736,25 @@ TEST_F(CalibrationPanelTest, ASessionEndedUnderTheLimitBoxLeavesTheClosedWindows
         boxShown = true;
         ::raise(SIGTERM);
     };
-    limit.released = [&] { return !frame->isVisible(); };
+    // The session's end closes the box itself; the main window goes once the program is back
+    // from its loops, which the program's run does and this test does by hand below.
+    limit.released = [&] { return SessionEnd::Begun(); };
     limit.answer = plat::IDOK;
-    limit.boundMs = 10000;
+    limit.boundMs = 3000;
     operatorBoxes.Add(limit);
 
     emu::HitOptions hits = HitsOnEveryChannel(kChannels, 200, 7);
     hits.averagePeriodMs = 500;
     emulator->startHits(hits);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !frame->isVisible(); }, kTimeoutMs)) << Questions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && operatorBoxes.Open() == 0; }, kTimeoutMs))
+        << Questions();
     emulator->stopHits();
-    // The box answered and its stop done: the program carries on to its end.
-    QTest::qWait(500);
-    EXPECT_EQ(operatorBoxes.Open(), 0);
+    EXPECT_TRUE(SessionEnd::Begun());
+    program->EndSession();
+    EXPECT_FALSE(frame->isVisible());
+    // The program would now end: this test's process goes on, so it ends the program's part of
+    // it at once instead of outlasting the grace the signal gave.
+    program.reset();
 }
 
 // A noise test whose question is open when the measurement reaches its limit, then answered
