@@ -451,8 +451,6 @@ void CDataMan::OnNewMeas(bool restart)
 {
     std::lock_guard guard(lock_);
     restart_.Prepared(restart);
-    if (!restart)
-        hitsForNext_.clear();
 }
 
 void CDataMan::EndSeries()
@@ -461,8 +459,6 @@ void CDataMan::EndSeries()
     CDataStream::FlushFailure failure;
     bool failed = false;
     const LimitRestart::Carry kept = restart_.EndAtStop(&failure, &failed);
-    // The series ends here: no next measurement will locate what came after the limit.
-    hitsForNext_.clear();
     if (failed)
         reportFlushFailure(failure);
     // The records after the limit are this measurement's after all: counted with it.
@@ -761,12 +757,6 @@ int CDataMan::QueryStart()
     broadcastQueryStart();
     callKernel([&] { kernel_->N_ReadyLoc(); });
     hits_.ResetCycle();
-    // The hits after the last measurement's limit begin this one's location, as its file.
-    if (carried.restarted) {
-        for (const TAG_EV_DATA_OUT& hit : hitsForNext_)
-            hits_.Add(hit, 0);
-    }
-    hitsForNext_.clear();
     loaded_.Clear();
     if (!avg_.Create(1, ChannelCount(), service_.GetMaxServ())) {
         log(dataman_ids::CREATE_AVG_STORAGE_FAILED);
@@ -905,12 +895,6 @@ void CDataMan::applyAutoThreshold(std::uint32_t ch, std::vector<std::uint32_t>* 
 
 bool CDataMan::StoreHit(const TAG_EV_DATA_OUT& hit, std::uint32_t filePosition)
 {
-    // After a restart's limit the hits are the next measurement's, as in its file: they wait
-    // for its first interval instead of ending this one's location.
-    if (stream_.IsCut()) {
-        hitsForNext_.push_back(hit);
-        return true;
-    }
     const auto result = hits_.Add(hit, filePosition);
     if (result == CHitStorage::AddResult::NoMemory)
         log(dataman_ids::LOCATION_NOT_AVAILABLE);
